@@ -1,0 +1,832 @@
+// Platform layer for Linux: folders, path case, file operations, process services.
+#include "HalUnix.h"
+
+#include <SDL.h>
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Seconds between 1601-01-01 and 1970-01-01, and file-time units per second.
+const int64_t kEpochDifference  = 11644473600LL;
+const int64_t kFileTimeUnits    = 10000000LL;
+const uint32_t kUserFolderSize  = 1024;
+
+// Folders are always made private to the user.
+const mode_t kFolderMode = 0700;
+
+char        g_UserDataFolder[kUserFolderSize];
+bool        g_UserDataFolderBuilt = false;
+
+char        g_ResourceFolder[PATH_MAX];
+bool        g_ResourceFolderBuilt = false;
+bool        g_ResourceFolderFound = false;
+
+LeaveFullScreenHook g_LeaveFullScreenHook = nullptr;
+
+// Names are compared the way the rest of the engine compares them: ASCII letters folded, every
+// other byte as it is. Equal names therefore always have the same length.
+inline unsigned char FoldCase(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? (unsigned char)(c + ('a' - 'A')) : c;
+}
+
+bool SameNameIgnoringCase(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        if (FoldCase((unsigned char)*a) != FoldCase((unsigned char)*b))
+            return false;
+        if (*a == 0)
+            return true;
+    }
+}
+
+void BackslashesToSlashes(char* path)
+{
+    for (; *path; ++path)
+        if (*path == '\\')
+            *path = '/';
+}
+
+bool Exists(const char* path)
+{
+    return access(path, F_OK) == 0;
+}
+
+bool IsFolder(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Copies a path into a local buffer; false when it does not fit.
+bool CopyPath(char (&out)[PATH_MAX], const char* path)
+{
+    if (!path)
+        return false;
+    size_t length = strlen(path);
+    if (length >= PATH_MAX)
+        return false;
+    memcpy(out, path, length + 1);
+    return true;
+}
+
+// A copy of the path with its spelling corrected against the disk where possible. A path that
+// does not exist (yet) keeps the components that could not be matched.
+bool ResolvedCopy(char (&out)[PATH_MAX], const char* path)
+{
+    if (!CopyPath(out, path))
+        return false;
+    ResolvePathCase(out);
+    return true;
+}
+
+// Creates one folder unless it exists (in any case); a race with another creator is fine.
+bool EnsureFolder(char* path)
+{
+    if (Exists(path) || FindFileIgnoringCase(path))
+        return true;
+    return mkdir(path, kFolderMode) == 0 || errno == EEXIST;
+}
+
+// Creates every missing level of an exact path (no case correction), mode 0700 each.
+void CreateExactPath(char* path)
+{
+    for (char* p = path + 1; *p; ++p) {
+        if (*p != '/')
+            continue;
+        *p = 0;
+        if (!Exists(path))
+            mkdir(path, kFolderMode);
+        *p = '/';
+    }
+    if (!Exists(path))
+        mkdir(path, kFolderMode);
+}
+
+const char* HomeFolder()
+{
+    const char* home = getenv("HOME");
+    if (home && *home)
+        return home;
+    // Without HOME the password database still knows where the user lives.
+    struct passwd* entry = getpwuid(getuid());
+    if (entry && entry->pw_dir && *entry->pw_dir)
+        return entry->pw_dir;
+    return nullptr;
+}
+
+void BuildUserDataFolder()
+{
+    g_UserDataFolder[0] = 0;
+    const char* xdg = getenv("XDG_DATA_HOME");
+    int written;
+    // A relative XDG_DATA_HOME is invalid and must be ignored.
+    if (xdg && xdg[0] == '/') {
+        written = snprintf(g_UserDataFolder, sizeof(g_UserDataFolder), "%s/Marlowind", xdg);
+    } else {
+        const char* home = HomeFolder();
+        if (!home)
+            return;
+        written = snprintf(g_UserDataFolder, sizeof(g_UserDataFolder), "%s/.local/share/Marlowind",
+                           home);
+    }
+    if (written < 0 || (uint32_t)written >= sizeof(g_UserDataFolder)) {
+        g_UserDataFolder[0] = 0;
+        return;
+    }
+    CreateExactPath(g_UserDataFolder);
+}
+
+bool CopyOut(char* buffer, uint32_t size, const char* text)
+{
+    if (!buffer || size == 0)
+        return false;
+    size_t length = strlen(text);
+    if (length >= size) {
+        buffer[0] = 0;
+        return false;
+    }
+    memcpy(buffer, text, length + 1);
+    return true;
+}
+
+// The first program argument, as the runtime kept it.
+const char* FirstProgramArgument()
+{
+    return (program_invocation_name && *program_invocation_name) ? program_invocation_name
+                                                                 : nullptr;
+}
+
+bool FindResourceFolderFromArgument(char* buffer, uint32_t size)
+{
+    const char* argument = FirstProgramArgument();
+    if (!argument)
+        return false;
+    if (strchr(argument, '/')) {
+        if (!CopyOut(buffer, size, argument))
+            return false;
+        *strrchr(buffer, '/') = 0;
+        if (buffer[0] == 0 && size > 1)
+            strcpy(buffer, "/");
+    } else {
+        const char* path = getenv("PATH");
+        if (!path)
+            return false;
+        char list[PATH_MAX * 4];
+        if (!CopyOut(list, sizeof(list), path))
+            return false;
+        if (!FindInPathList(argument, list, buffer, size))
+            return false;
+    }
+    char canonical[PATH_MAX];
+    if (realpath(buffer, canonical) && strlen(canonical) < size)
+        strcpy(buffer, canonical);
+    return true;
+}
+
+void BuildResourceFolder()
+{
+    g_ResourceFolderBuilt = true;
+    char exe[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    if (length > 0) {
+        exe[length] = 0;
+        char* slash = strrchr(exe, '/');
+        if (slash) {
+            if (slash == exe)
+                slash[1] = 0;
+            else
+                *slash = 0;
+            strcpy(g_ResourceFolder, exe);
+            g_ResourceFolderFound = true;
+            return;
+        }
+    }
+    g_ResourceFolderFound = FindResourceFolderFromArgument(g_ResourceFolder,
+                                                           sizeof(g_ResourceFolder));
+}
+
+bool HasDotDotComponent(const char* path)
+{
+    const char* start = path;
+    for (const char* p = path;; ++p) {
+        if (*p == '/' || *p == '\\' || *p == 0) {
+            if (p - start == 2 && start[0] == '.' && start[1] == '.')
+                return true;
+            if (*p == 0)
+                return false;
+            start = p + 1;
+        }
+    }
+}
+
+// Writes exactly `count` bytes; false on any error.
+bool WriteAll(int fd, const char* data, size_t count)
+{
+    while (count > 0) {
+        ssize_t done = write(fd, data, count);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += done;
+        count -= (size_t)done;
+    }
+    return true;
+}
+
+// Moves `from` onto `to`; with failIfExists an existing `to` is never replaced.
+bool RenameInto(const char* from, const char* to, bool failIfExists)
+{
+    if (!failIfExists)
+        return rename(from, to) == 0;
+    // A hard link is created atomically or not at all, so an existing target is never touched.
+    if (link(from, to) == 0) {
+        unlink(from);
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    // File systems without hard links: test first (a small window remains).
+    if (Exists(to))
+        return false;
+    return rename(from, to) == 0;
+}
+
+// The opener runs detached from the game: a small thread waits for it so that no zombie stays.
+void* ReapChild(void* argument)
+{
+    pid_t pid = (pid_t)(intptr_t)argument;
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return nullptr;
+}
+
+bool IsWebAddress(const char* target)
+{
+    const char* rest;
+    if (strncasecmp(target, "http://", 7) == 0)
+        rest = target + 7;
+    else if (strncasecmp(target, "https://", 8) == 0)
+        rest = target + 8;
+    else
+        return false;
+    if (*rest == 0)
+        return false;
+    // Blanks and control characters never belong in an address.
+    for (const unsigned char* p = (const unsigned char*)target; *p; ++p)
+        if (*p <= ' ' || *p == 0x7F)
+            return false;
+    return true;
+}
+
+bool SpawnOpener(const char* argument)
+{
+    char program[] = "xdg-open";
+    char* argv[] = { program, const_cast<char*>(argument), nullptr };
+    pid_t pid;
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
+        return false;
+    pthread_t thread;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    if (pthread_create(&thread, &attributes, ReapChild, (void*)(intptr_t)pid) != 0)
+        waitpid(pid, nullptr, WNOHANG);
+    pthread_attr_destroy(&attributes);
+    return true;
+}
+
+class CSDLMutexImplementation : public CMutexImplementation
+{
+public:
+                        CSDLMutexImplementation() : m_Mutex(SDL_CreateMutex()) {}
+                        ~CSDLMutexImplementation() override { SDL_DestroyMutex(m_Mutex); }
+    void                Lock() override { SDL_mutexP(m_Mutex); }
+    void                Unlock() override { SDL_mutexV(m_Mutex); }
+
+private:
+    SDL_mutex*          m_Mutex;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Program and user folders
+// ---------------------------------------------------------------------------------------------
+
+const char* GetUserDataFolder()
+{
+    if (!g_UserDataFolderBuilt) {
+        g_UserDataFolderBuilt = true;
+        BuildUserDataFolder();
+    }
+    return g_UserDataFolder;
+}
+
+int SetWorkingFolderToUserData()
+{
+    const char* folder = GetUserDataFolder();
+    if (!*folder)
+        return -1;
+    return chdir(folder);
+}
+
+bool GetResourceFolder(char* buffer, uint32_t size)
+{
+    if (!g_ResourceFolderBuilt)
+        BuildResourceFolder();
+    if (!g_ResourceFolderFound)
+        return false;
+    return CopyOut(buffer, size, g_ResourceFolder);
+}
+
+void SetWorkingFolderToResources()
+{
+    char folder[1024];
+    if (!GetResourceFolder(folder, sizeof(folder)) || folder[0] == 0)
+        return;
+    size_t length = strlen(folder);
+    while (length > 1 && folder[length - 1] == '/')
+        folder[--length] = 0;
+    if (chdir(folder) != 0)
+        fprintf(stderr, "Cannot enter the resource folder %s: %s\n", folder, strerror(errno));
+}
+
+bool FindInPathList(const char* name, char* list, char* buffer, uint32_t size)
+{
+    size_t nameLength = strlen(name);
+    char* entry = list;
+    for (;;) {
+        char* colon = strchr(entry, ':');
+        if (colon)
+            *colon = 0;
+        size_t entryLength = strlen(entry);
+        if (entryLength + nameLength + 2 > size)
+            return false;
+        strcpy(buffer, entry);
+        if (entryLength == 0 || buffer[entryLength - 1] != '/')
+            strcat(buffer, "/");
+        strcat(buffer, name);
+        if (access(buffer, X_OK) == 0) {
+            strcpy(buffer, entry);
+            return true;
+        }
+        if (!colon)
+            return false;
+        entry = colon + 1;
+    }
+}
+
+bool GetProgramName(char* buffer, uint32_t size)
+{
+    const char* argument = FirstProgramArgument();
+    if (!argument)
+        return false;
+    const char* slash = strrchr(argument, '/');
+    return CopyOut(buffer, size, slash ? slash + 1 : argument);
+}
+
+bool GetProgramBaseName(char* buffer, uint32_t size)
+{
+    if (!GetProgramName(buffer, size))
+        return false;
+    const char* name = buffer;
+    for (const char* p = buffer; *p; ++p)
+        if (*p == '/' || *p == '\\')
+            name = p + 1;
+    memmove(buffer, name, strlen(name) + 1);
+    buffer[strcspn(buffer, ". ")] = 0;
+    return true;
+}
+
+bool GetTempFolder(char* buffer, uint32_t size)
+{
+    return CopyOut(buffer, size, "/tmp");
+}
+
+void GetComputerName(char* buffer, uint32_t size)
+{
+    if (buffer && size > 0)
+        snprintf(buffer, size, "My %s Computer", "Linux");
+}
+
+void GetUserName(char* buffer, uint32_t size)
+{
+    if (!buffer || size == 0)
+        return;
+    const char* user = getenv("USER");
+    snprintf(buffer, size, "%s", user ? user : "User");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Case-insensitive path resolution
+// ---------------------------------------------------------------------------------------------
+
+bool FindFileIgnoringCase(char* path)
+{
+    if (!path || !*path)
+        return false;
+    char* slash = strrchr(path, '/');
+    char* name = slash ? slash + 1 : path;
+    if (*name == 0)
+        return false;
+
+    DIR* folder;
+    if (!slash)
+        folder = opendir(".");
+    else if (slash == path)
+        folder = opendir("/");
+    else {
+        *slash = 0;
+        folder = opendir(path);
+        *slash = '/';
+    }
+    if (!folder)
+        return false;
+
+    // Several spellings may exist side by side on this file system: the exact one wins, else the
+    // first in byte order, so the answer never depends on the order of the folder on disk.
+    char best[NAME_MAX + 1];
+    best[0] = 0;
+    while (struct dirent* entry = readdir(folder)) {
+        if (!SameNameIgnoringCase(entry->d_name, name))
+            continue;
+        if (strcmp(entry->d_name, name) == 0 || best[0] == 0 || strcmp(entry->d_name, best) < 0)
+            strcpy(best, entry->d_name);
+        if (strcmp(entry->d_name, name) == 0)
+            break;
+    }
+    closedir(folder);
+    if (best[0] == 0)
+        return false;
+    memcpy(name, best, strlen(best));
+    return true;
+}
+
+bool ResolvePathCase(char* path)
+{
+    if (!path || !*path)
+        return false;
+    BackslashesToSlashes(path);
+    if (Exists(path))
+        return true;
+    for (char* p = path + 1; *p; ++p) {
+        if (*p != '/')
+            continue;
+        *p = 0;
+        bool found = Exists(path) || FindFileIgnoringCase(path);
+        *p = '/';
+        if (!found)
+            return false;
+    }
+    return Exists(path) || FindFileIgnoringCase(path);
+}
+
+bool PathExists(const char* path)
+{
+    char copy[PATH_MAX];
+    return CopyPath(copy, path) && ResolvePathCase(copy);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folders
+// ---------------------------------------------------------------------------------------------
+
+bool CreateFolderPath(const char* path)
+{
+    char copy[PATH_MAX];
+    if (!CopyPath(copy, path) || copy[0] == 0)
+        return false;
+    BackslashesToSlashes(copy);
+    for (char* p = copy + 1; *p; ++p) {
+        if (*p != '/' || p[-1] == '/')
+            continue;
+        *p = 0;
+        bool made = EnsureFolder(copy);
+        *p = '/';
+        if (!made)
+            return false;
+    }
+    size_t length = strlen(copy);
+    if (copy[length - 1] != '/' && !EnsureFolder(copy))
+        return false;
+    return IsFolder(copy);
+}
+
+bool RemoveFolderTree(const char* path)
+{
+    char copy[PATH_MAX];
+    if (!ResolvedCopy(copy, path))
+        return false;
+    bool removed = false;
+    for (size_t i = strlen(copy); i-- > 1;) {
+        if (copy[i] != '/')
+            continue;
+        copy[i] = 0;
+        if (copy[i - 1] == '/')
+            continue;                                     // doubled separator: same folder again
+        char marker[PATH_MAX];
+        if (snprintf(marker, sizeof(marker), "%s/vssver.scc", copy) < (int)sizeof(marker))
+            unlink(marker);
+        // A folder that stays holds the one before it, so no outer folder can go either; stopping
+        // here also keeps the walk away from folders above the tree the caller named.
+        if (rmdir(copy) != 0)
+            break;
+        removed = true;
+    }
+    return removed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+// ---------------------------------------------------------------------------------------------
+
+// The copy goes to a temporary file beside the target and is renamed into place only when every
+// byte was written, so a failed copy never destroys an existing target.
+bool HalCopyFile(const char* source, const char* target, bool failIfExists)
+{
+    char from[PATH_MAX], to[PATH_MAX];
+    if (!ResolvedCopy(from, source) || !ResolvedCopy(to, target))
+        return false;
+    if (failIfExists && Exists(to))
+        return false;
+
+    int in = open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st;
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(in);
+        return false;
+    }
+
+    char temp[PATH_MAX];
+    const char* slash = strrchr(to, '/');
+    int folderLength = slash ? (int)(slash - to + 1) : 0;
+    if (snprintf(temp, sizeof(temp), "%.*s.copy-XXXXXX", folderLength, to) >= (int)sizeof(temp)) {
+        close(in);
+        return false;
+    }
+    int out = mkstemp(temp);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+
+    char block[10240];
+    off_t remaining = st.st_size;
+    bool ok = true;
+    while (ok && remaining > 0) {
+        ssize_t got = read(in, block, sizeof(block));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            ok = false;                                   // the source ended early or failed
+        else {
+            ok = WriteAll(out, block, (size_t)got);
+            remaining -= got;
+        }
+    }
+    ok = ok && fchmod(out, st.st_mode & 07777) == 0;
+    ok = (close(out) == 0) && ok;
+    close(in);
+    if (ok && RenameInto(temp, to, failIfExists))
+        return true;
+    unlink(temp);
+    return false;
+}
+
+bool CanWriteFile(const char* path)
+{
+    char copy[PATH_MAX];
+    if (!CopyPath(copy, path))
+        return false;
+    if (ResolvePathCase(copy))
+        return access(copy, W_OK) == 0;
+    char* slash = strrchr(copy, '/');
+    if (!slash)
+        return IsFolder(".");
+    if (slash == copy)
+        return IsFolder("/");
+    *slash = 0;
+    return IsFolder(copy);
+}
+
+bool IsReadOnly(const char* path)
+{
+    char copy[PATH_MAX];
+    return CopyPath(copy, path) && ResolvePathCase(copy) && access(copy, W_OK) != 0;
+}
+
+void ClearReadOnly(const char* path)
+{
+    char copy[PATH_MAX];
+    struct stat st;
+    if (CopyPath(copy, path) && ResolvePathCase(copy) && stat(copy, &st) == 0)
+        chmod(copy, (st.st_mode & 07777) | S_IWUSR | S_IWGRP | S_IWOTH);
+}
+
+bool HalBackupFile(const char* path)
+{
+    char file[PATH_MAX];
+    if (!CopyPath(file, path) || !ResolvePathCase(file) || access(file, W_OK) != 0)
+        return false;
+    // The backup must stay inside "Backup": a ".." would place it elsewhere.
+    if (HasDotDotComponent(file))
+        return false;
+    char backup[PATH_MAX];
+    if (snprintf(backup, sizeof(backup), "Backup/%s.BAK", file) >= (int)sizeof(backup))
+        return false;
+    char folder[PATH_MAX];
+    strcpy(folder, backup);
+    *strrchr(folder, '/') = 0;
+    if (!CreateFolderPath(folder))
+        return false;
+    ResolvePathCase(backup);                              // replace an older backup in any case
+    return rename(file, backup) == 0;
+}
+
+bool HalMakeUniqueFileName(char* buffer, uint32_t size, const char* pattern)
+{
+    for (int number = 0; number >= 0; ++number) {
+        int written = snprintf(buffer, size, pattern, number);
+        // A name cut by the buffer would repeat for ever.
+        if (written < 0 || (uint32_t)written >= size)
+            return false;
+        if (!PathExists(buffer))
+            return true;
+    }
+    return false;
+}
+
+bool IsFileNewer(const char* a, const char* b)
+{
+    if (strchr(a, '*'))
+        return false;
+    char first[PATH_MAX], second[PATH_MAX];
+    struct stat sa, sb;
+    if (!ResolvedCopy(first, a) || !ResolvedCopy(second, b))
+        return false;
+    if (stat(first, &sa) != 0 || stat(second, &sb) != 0)
+        return false;
+    return sa.st_mtime > sb.st_mtime;
+}
+
+int64_t PosixTimeToFileTime(int64_t seconds)
+{
+    return (seconds + kEpochDifference) * kFileTimeUnits;
+}
+
+int64_t FileTimeToPosixTime(int64_t fileTime)
+{
+    return fileTime / kFileTimeUnits - kEpochDifference;
+}
+
+int64_t GetFileTimeOnDisk(const char* path, uint32_t which)
+{
+    char copy[PATH_MAX];
+    struct stat st;
+    if (!CopyPath(copy, path) || !ResolvePathCase(copy) || stat(copy, &st) != 0)
+        return 0;
+    return PosixTimeToFileTime(which == kFileTimeAccess ? st.st_atime : st.st_mtime);
+}
+
+bool SetFileTimeOnDisk(const char* path, int64_t fileTime, uint32_t which)
+{
+    char copy[PATH_MAX];
+    if (!CopyPath(copy, path) || !ResolvePathCase(copy))
+        return false;
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = (time_t)FileTimeToPosixTime(fileTime);
+    times[0].tv_nsec = (which & kFileTimeAccess) ? 0 : UTIME_OMIT;
+    times[1].tv_nsec = (which & (kFileTimeModification | kFileTimeCreation)) ? 0 : UTIME_OMIT;
+    return utimensat(AT_FDCWD, copy, times, 0) == 0;
+}
+
+int64_t GetSystemTimeAsFileTime()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return PosixTimeToFileTime(now.tv_sec) + now.tv_nsec / 100;
+}
+
+int64_t DosDateTimeToFileTime(uint16_t date, uint16_t time)
+{
+    struct tm parts;
+    memset(&parts, 0, sizeof(parts));
+    parts.tm_year  = 80 + (date >> 9);
+    parts.tm_mon   = ((date >> 5) & 15) - 1;
+    parts.tm_mday  = date & 31;
+    parts.tm_hour  = time >> 11;
+    parts.tm_min   = (time >> 5) & 63;
+    parts.tm_sec   = 2 * (time & 31);
+    parts.tm_isdst = -1;
+    return PosixTimeToFileTime((int64_t)mktime(&parts));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Process services
+// ---------------------------------------------------------------------------------------------
+
+void PostQuitEvent()
+{
+    SDL_Event event;
+    memset(&event, 0, sizeof(event));
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+void SetLeaveFullScreenHook(LeaveFullScreenHook hook)
+{
+    g_LeaveFullScreenHook = hook;
+}
+
+int OpenDocument(const char* target, bool leaveFullScreen)
+{
+    if (!target || !*target)
+        return -1;
+    char argument[PATH_MAX];
+    if (IsWebAddress(target)) {
+        if (!CopyPath(argument, target))
+            return -1;
+    } else {
+        // Only existing files are handed on, as absolute paths, so the opener can never take the
+        // text for one of its options or for some other kind of address.
+        char file[PATH_MAX];
+        struct stat st;
+        if (!CopyPath(file, target) || !ResolvePathCase(file) || !realpath(file, argument) ||
+            stat(argument, &st) != 0 || !S_ISREG(st.st_mode)) {
+            fprintf(stderr, "Not opening \"%s\": it is neither a web address nor a file\n", target);
+            return -1;
+        }
+    }
+    if (leaveFullScreen && g_LeaveFullScreenHook)
+        g_LeaveFullScreenHook();
+    if (!SpawnOpener(argument)) {
+        fprintf(stderr, "Cannot start xdg-open for \"%s\"\n", argument);
+        return -1;
+    }
+    return 0;
+}
+
+int GetDesktopBitDepth()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return 0;
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    return (info && info->vfmt) ? info->vfmt->BitsPerPixel : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mutex and processor information
+// ---------------------------------------------------------------------------------------------
+
+CMutexImplementation* CreateMutexImplementation()
+{
+    return new CSDLMutexImplementation();
+}
+
+CMutex::CMutex() : m_Implementation(CreateMutexImplementation())
+{
+}
+
+CMutex::~CMutex()
+{
+    delete m_Implementation;
+}
+
+const char* CCPUInfo::GetVendorName() const    { return "Unknown"; }
+const char* CCPUInfo::GetProcessorName() const { return "Unknown"; }
+int         CCPUInfo::GetClass() const         { return 8; }
+bool        CCPUInfo::HasMMX() const           { return false; }
+bool        CCPUInfo::HasSSE() const           { return SDL_HasSSE() != SDL_FALSE; }
+bool        CCPUInfo::HasSSE2() const          { return SDL_HasSSE2() != SDL_FALSE; }
+bool        CCPUInfo::Has3DNow() const         { return SDL_Has3DNow() != SDL_FALSE; }
+bool        CCPUInfo::HasAltiVec() const       { return SDL_HasAltiVec() != SDL_FALSE; }
+
+CCPUInfo* GetCPUInfo()
+{
+    // Made on first use and never destroyed: it holds no data.
+    static CCPUInfo* s_Info = new CCPUInfo();
+    return s_Info;
+}

@@ -1,0 +1,92 @@
+// Fixed-size memory pools for the system's many small blocks (strings, small
+// arrays, pooled objects); larger blocks go to the tracked heap.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+// Hands out elements of one size from chunks taken from the tracked
+// allocator; released elements wait on a free list. Not locked itself: the
+// process-wide pool array locks around it.
+class CMemoryPool
+{
+public:
+    CMemoryPool();
+
+    void        SetElementSize(uint32_t bytes);     // raised to kMinimumElementSize
+    void        SetElementsPerChunk(uint32_t count);
+    void        SetChunkBytes(uint32_t bytes);      // after SetElementSize
+    void*       Allocate();                         // never null
+    void        Free(void* element);                // not checked
+    void        Grow();                             // adds one chunk
+    void        ReleaseAll();                       // only when no element is in use
+
+    uint32_t    GetElementSize() const      { return m_ElementSize; }
+    uint32_t    GetElementsPerChunk() const { return m_ElementsPerChunk; }
+    uint32_t    GetTotalElements() const    { return m_TotalElements; }
+    uint32_t    GetElementsInUse() const    { return m_ElementsInUse; }
+    void*       GetChunkList() const        { return m_ChunkList; }
+
+    // A free element holds the link to the next one, so it must hold a pointer.
+    static const uint32_t kMinimumElementSize = sizeof(void*);
+    // Room in front of a chunk's elements for the link to the older chunk;
+    // 16 bytes keep the elements as aligned as the tracked payload.
+    static const uint32_t kChunkLinkBytes = 16;
+
+private:
+    uint32_t    m_ElementSize;          // bytes per element, at least kMinimumElementSize
+    void*       m_ChunkList;            // newest chunk; its first word links to the older one
+    void*       m_FreeList;             // first free element; each links to the next
+    uint32_t    m_ElementsPerChunk;     // elements made by one growth
+    uint32_t    m_TotalElements;        // elements in all chunks
+    uint32_t    m_ElementsInUse;        // handed out and not yet returned
+};
+
+// The process-wide set of pools: pool i serves sizes 4i-3 to 4i, blocks above
+// the maximum come from the tracked heap as kind "memory pool".
+class CMemoryPoolArray
+{
+public:
+    explicit CMemoryPoolArray(uint32_t maximumSize);
+    ~CMemoryPoolArray();
+
+    // Never null: exhausted memory ends the process with the out-of-memory exit.
+    void*       Allocate(size_t size, const char* file, int line);
+    void        Free(void* block, size_t size);     // null is ignored; size as allocated
+
+    uint32_t    GetMaximumPooledSize() const { return m_MaximumPooledSize; }
+    uint32_t    GetPoolCount() const         { return m_PoolCount; }
+    CMemoryPool* GetPool(uint32_t index)     { return &m_Pools[index]; }
+    // The pool that serves a block size up to the maximum.
+    static uint32_t SPoolIndex(size_t size)  { return uint32_t((size + 3) / 4); }
+
+private:
+    friend CMemoryPoolArray* GetMemoryPoolArray();
+    friend void DestroyMemoryPoolArray();
+    struct CRetired {};
+    explicit CMemoryPoolArray(CRetired);    // the stand-in that serves after the exit walk
+
+    uint32_t    m_MaximumPooledSize;    // largest size served by a pool, a multiple of 4
+    uint32_t    m_PoolCount;            // (maximum + 3) / 4 + 1
+    CMemoryPool* m_Pools;               // index 0 to count - 1; null in the retired stand-in
+};
+
+// The process-wide pool array, made on first use. Once the exit-time leak walk
+// has destroyed it, a retired stand-in answers instead: it takes new blocks
+// from the tracked heap and lets releases of blocks that were pooled pass
+// harmlessly, so static objects destroyed after the walk can still release.
+CMemoryPoolArray* GetMemoryPoolArray();
+void        DestroyMemoryPoolArray();
+bool        IsMemoryPoolArrayRetired();
+
+// Base of classes whose objects come from the pools. Objects are deleted
+// through their virtual destructor, so the release names the complete size.
+class CPooledClassBase
+{
+public:
+    static void* operator new(size_t size, const char* file, int line);
+    static void  operator delete(void* pointer, size_t size);
+};
+
+// The silent self-test of the pools; answers 0. Runs at start-up.
+int         TestMemoryPool(void* record);

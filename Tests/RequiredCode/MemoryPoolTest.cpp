@@ -1,0 +1,227 @@
+// Fixed-size pools, the process-wide pool array and pooled objects.
+#include "MemoryPool.h"
+#include "Debug.h"
+
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+
+namespace {
+
+uint64_t CurrentBytes()
+{
+    uint64_t current;
+    GetMemoryCounters(&current, nullptr, nullptr);
+    return current;
+}
+
+TEST(MemoryPool, SizesMapToTheirPools)
+{
+    struct Case { size_t size; uint32_t pool; uint32_t elementSize; };
+    const Case cases[] = {
+        {0, 0, 8}, {1, 1, 8}, {2, 1, 8}, {3, 1, 8}, {4, 1, 8}, {5, 2, 8}, {8, 2, 8},
+        {9, 3, 12}, {20, 5, 20}, {497, 125, 500}, {500, 125, 500},
+    };
+    CMemoryPoolArray* array = GetMemoryPoolArray();
+    ASSERT_EQ(500u, array->GetMaximumPooledSize());
+    ASSERT_EQ(126u, array->GetPoolCount());
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.pool, CMemoryPoolArray::SPoolIndex(c.size)) << c.size;
+        EXPECT_EQ(c.elementSize, array->GetPool(c.pool)->GetElementSize()) << c.size;
+    }
+    // Each chunk holds at most 4000 bytes of elements.
+    EXPECT_EQ(500u, array->GetPool(0)->GetElementsPerChunk());
+    EXPECT_EQ(333u, array->GetPool(3)->GetElementsPerChunk());
+    EXPECT_EQ(8u, array->GetPool(125)->GetElementsPerChunk());
+}
+
+TEST(MemoryPool, ArrayServesSmallBlocksFromPools)
+{
+    CMemoryPoolArray* array = GetMemoryPoolArray();
+    for (size_t size : {size_t(0), size_t(1), size_t(5), size_t(500)}) {
+        CMemoryPool* pool = array->GetPool(CMemoryPoolArray::SPoolIndex(size));
+        uint32_t inUse = pool->GetElementsInUse();
+        void* block = array->Allocate(size, "Test", 1);
+        EXPECT_EQ(inUse + 1, pool->GetElementsInUse()) << size;
+        EXPECT_EQ(nullptr, FindLiveBlock(block)) << size;
+        EXPECT_EQ(0u, uintptr_t(block) % 4) << size;
+        array->Free(block, size);
+        EXPECT_EQ(inUse, pool->GetElementsInUse()) << size;
+    }
+    array->Free(nullptr, 20);
+}
+
+TEST(MemoryPool, LargerBlocksAreTrackedAsMemoryPool)
+{
+    CMemoryPoolArray* array = GetMemoryPoolArray();
+    uint64_t before = CurrentBytes();
+    void* block = array->Allocate(501, "Source/Caller", 9);
+    CMemoryBlockHeader* h = FindLiveBlock(block);
+    ASSERT_NE(nullptr, h);
+    EXPECT_EQ(kAllocMemoryPool, h->m_Kind);
+    EXPECT_STREQ("Source/Caller", h->m_AllocFile);
+    EXPECT_EQ(9, h->m_AllocLine);
+    EXPECT_EQ(before + 501, CurrentBytes());
+    array->Free(block, 501);
+    EXPECT_EQ(before, CurrentBytes());
+}
+
+TEST(MemoryPool, ElementsComeInAddressOrderThenLastInFirstOut)
+{
+    CMemoryPool pool;
+    pool.SetElementSize(20);
+    pool.SetElementsPerChunk(4);
+    uint8_t* a = static_cast<uint8_t*>(pool.Allocate());
+    uint8_t* b = static_cast<uint8_t*>(pool.Allocate());
+    uint8_t* c = static_cast<uint8_t*>(pool.Allocate());
+    uint8_t* d = static_cast<uint8_t*>(pool.Allocate());
+    EXPECT_EQ(a + 20, b);
+    EXPECT_EQ(b + 20, c);
+    EXPECT_EQ(c + 20, d);
+    // The lowest element sits right after the chunk's link.
+    EXPECT_EQ(static_cast<uint8_t*>(pool.GetChunkList()) + CMemoryPool::kChunkLinkBytes, a);
+    void* firstChunk = pool.GetChunkList();
+    pool.Free(b);
+    EXPECT_EQ(b, pool.Allocate());
+    EXPECT_EQ(firstChunk, pool.GetChunkList());
+    EXPECT_EQ(4u, pool.GetTotalElements());
+    void* e = pool.Allocate();     // the fifth needs a second chunk
+    EXPECT_NE(firstChunk, pool.GetChunkList());
+    EXPECT_EQ(8u, pool.GetTotalElements());
+    EXPECT_EQ(5u, pool.GetElementsInUse());
+    for (void* p : {static_cast<void*>(a), static_cast<void*>(b), static_cast<void*>(c),
+                    static_cast<void*>(d), e})
+        pool.Free(p);
+    pool.ReleaseAll();
+}
+
+TEST(MemoryPool, ReleaseAllWaitsForTheLastElement)
+{
+    uint64_t before = CurrentBytes();
+    CMemoryPool pool;
+    pool.SetElementSize(16);
+    pool.SetElementsPerChunk(2);
+    void* x = pool.Allocate();
+    void* y = pool.Allocate();
+    void* z = pool.Allocate();
+    pool.Free(x);
+    pool.Free(y);
+    uint64_t withChunks = CurrentBytes();
+    EXPECT_GT(withChunks, before);
+    pool.ReleaseAll();              // z is still in use: nothing goes
+    EXPECT_EQ(withChunks, CurrentBytes());
+    EXPECT_NE(nullptr, pool.GetChunkList());
+    pool.Free(z);
+    pool.ReleaseAll();
+    EXPECT_EQ(before, CurrentBytes());
+    EXPECT_EQ(nullptr, pool.GetChunkList());
+    EXPECT_EQ(0u, pool.GetTotalElements());
+}
+
+TEST(MemoryPool, ChunksAreTrackedArrays)
+{
+    CMemoryPool pool;
+    pool.SetElementSize(12);
+    pool.SetElementsPerChunk(10);
+    void* element = pool.Allocate();
+    CMemoryBlockHeader* h = FindLiveBlock(pool.GetChunkList());
+    ASSERT_NE(nullptr, h);
+    EXPECT_EQ(kAllocArray, h->m_Kind);
+    EXPECT_STREQ("Source/RequiredCode/MemoryPool", h->m_AllocFile);
+    EXPECT_EQ(200, h->m_AllocLine);
+    EXPECT_EQ(120u + CMemoryPool::kChunkLinkBytes, h->m_Size);
+    pool.Free(element);
+    pool.ReleaseAll();
+}
+
+TEST(MemoryPool, ElementsHoldAtLeastALink)
+{
+    CMemoryPool pool;
+    pool.SetElementSize(1);
+    EXPECT_EQ(sizeof(void*), pool.GetElementSize());
+    pool.SetChunkBytes(4000);
+    EXPECT_EQ(4000u / sizeof(void*), pool.GetElementsPerChunk());
+}
+
+class CSmallPooled : public CPooledClassBase
+{
+public:
+    virtual ~CSmallPooled() {}
+    uint8_t m_Bytes[88];
+};
+
+class CLargePooled : public CSmallPooled
+{
+public:
+    uint8_t m_More[500];
+};
+
+TEST(MemoryPool, PooledObjectsReleaseTheirCompleteSize)
+{
+    ASSERT_EQ(96u, sizeof(CSmallPooled));
+    CMemoryPool* pool96 = GetMemoryPoolArray()->GetPool(24);
+    uint32_t inUse = pool96->GetElementsInUse();
+    CSmallPooled* small = new ("Source/Caller", 3) CSmallPooled;
+    EXPECT_EQ(nullptr, FindLiveBlock(small));
+    EXPECT_EQ(inUse + 1, pool96->GetElementsInUse());
+
+    uint64_t before = CurrentBytes();
+    // Deleted through the base: the virtual destructor passes the full size.
+    CSmallPooled* large = new ("Source/Caller", 4) CLargePooled;
+    CMemoryBlockHeader* h = FindLiveBlock(large);
+    ASSERT_NE(nullptr, h);
+    EXPECT_EQ(kAllocMemoryPool, h->m_Kind);
+    EXPECT_EQ(4, h->m_AllocLine);
+    EXPECT_EQ(sizeof(CLargePooled), h->m_Size);
+    delete large;
+    EXPECT_EQ(before, CurrentBytes());
+    delete small;
+    EXPECT_EQ(inUse, pool96->GetElementsInUse());
+}
+
+TEST(MemoryPool, ArrayRecordsArePlaced)
+{
+    CMemoryPoolArray* array = GetMemoryPoolArray();
+    CMemoryBlockHeader* h = FindLiveBlock(array);
+    ASSERT_NE(nullptr, h);
+    EXPECT_STREQ("Source/RequiredCode/MemoryPoolArray", h->m_AllocFile);
+    EXPECT_EQ(31, h->m_AllocLine);
+    CMemoryBlockHeader* pools = FindLiveBlock(array->GetPool(0));
+    ASSERT_NE(nullptr, pools);
+    EXPECT_EQ(49, pools->m_AllocLine);
+    EXPECT_EQ(kAllocArray, pools->m_Kind);
+}
+
+TEST(MemoryPoolDeathTest, ExitWalkReturnsFreeChunksAndKeepsUsedOnes)
+{
+    EXPECT_EXIT(
+        {
+            CMemoryPoolArray* array = GetMemoryPoolArray();
+            void* kept = array->Allocate(200, "F", 1);
+            void* keptChunk = array->GetPool(50)->GetChunkList();
+            array->Free(array->Allocate(300, "F", 2), 300);
+            void* freedChunk = array->GetPool(75)->GetChunkList();
+            DestroyMemoryPoolArray();
+            if (!FindLiveBlock(keptChunk))
+                _exit(2);
+            if (FindLiveBlock(freedChunk))
+                _exit(3);
+            if (GetMemoryPoolArray() == array)
+                _exit(4);
+            GetMemoryPoolArray()->Free(kept, 200);   // harmless
+            DestroyMemoryPoolArray();                // and once only
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(MemoryPool, SelfTestLeavesNothingBehind)
+{
+    uint64_t before = CurrentBytes();
+    uint32_t next = GetAllocationCounter();
+    EXPECT_EQ(0, TestMemoryPool(nullptr));
+    EXPECT_EQ(before, CurrentBytes());
+    EXPECT_EQ(next + 2, GetAllocationCounter());   // two chunks came and went
+}
+
+} // namespace

@@ -49,6 +49,15 @@ TEST(MemoryPool, ArrayServesSmallBlocksFromPools)
         EXPECT_EQ(inUse, pool->GetElementsInUse()) << size;
     }
     array->Free(nullptr, 20);
+    // Elements whose size is a multiple of 16 keep the 16-byte alignment of
+    // the tracked payload.
+    void* blocks[3];
+    for (void*& b : blocks) {
+        b = array->Allocate(48, "Test", 2);
+        EXPECT_EQ(0u, uintptr_t(b) % 16);
+    }
+    for (void* b : blocks)
+        array->Free(b, 48);
 }
 
 TEST(MemoryPool, LargerBlocksAreTrackedAsMemoryPool)
@@ -211,6 +220,19 @@ TEST(MemoryPoolDeathTest, ExitWalkReturnsFreeChunksAndKeepsUsedOnes)
             GetMemoryPoolArray()->Free(kept, 200);   // harmless
             DestroyMemoryPoolArray();                // and once only
             _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(MemoryPoolDeathTest, ProcessExitWithLiveElementsIsClean)
+{
+    // The ordinary exit runs the leak walk; elements still in use keep their
+    // chunks and nothing fails.
+    EXPECT_EXIT(
+        {
+            new ("F", 1) CSmallPooled;
+            GetMemoryPoolArray()->Allocate(700, "F", 2);
+            exit(0);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -9,7 +9,8 @@
 
 namespace {
 
-char g_TempRoot[] = "/tmp/marlowind-test-XXXXXX";
+char  g_TempRoot[] = "/tmp/marlowind-test-XXXXXX";
+pid_t g_OwnerPid;     // only the process that made the folder removes it
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 {
@@ -18,6 +19,9 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 
 void RemoveTempRoot()
 {
+    // Death-test children that end through exit() run this too.
+    if (getpid() != g_OwnerPid)
+        return;
     if (chdir("/") == 0)
         nftw(g_TempRoot, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
@@ -37,6 +41,7 @@ int main(int argc, char** argv)
         perror("chdir");
         return 1;
     }
+    g_OwnerPid = getpid();
     atexit(RemoveTempRoot);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl1.2-dev libopenal-dev libvorbis-dev libjpeg-dev libfreetype-dev
   libagg-dev zlib1g-dev libevdev-dev
-  xvfb xauth
+  xvfb xauth zip unzip
 )
 
 missing=()

@@ -1,0 +1,55 @@
+// The engine's own pseudo-random numbers: an R250 shift-register generator
+// seeded through a linear congruential generator, and its shared instances.
+// The same seed always gives the same sequence, bit for bit.
+#pragma once
+
+#include <stdint.h>
+
+class CFile;
+
+constexpr uint32_t RANDOM_WORD_COUNT = 250;
+constexpr uint32_t RANDOM_TAP_DISTANCE = 103;
+
+class CRandomGenerator
+{
+public:
+                CRandomGenerator();                 // seeded from the clock
+
+    void        Seed(uint32_t seed);
+    void        SeedFromClock();                    // Seed with the millisecond tick count
+
+    // Every operation below draws exactly one word, except NextBelow(0).
+    uint32_t    NextBelow(uint32_t n);              // [0, n); 0 for n = 0, without drawing
+    int32_t     NextInRange(int32_t low, int32_t high);   // [low, high]; low <= high
+    float       NextFloat(float low, float high);   // low to high; high itself is possible
+    bool        Chance(float probability);          // 1 always true, 0 never
+    bool        ChanceOverTime(float probabilityPerUnit, float time);
+    float       NextFloatCentreWeighted(float low, float high);
+    float       NextFloatEdgeWeighted(float low, float high);
+
+    // Takes over the other generator's sequence; the draw count starts again at 0.
+    void        CopyState(const CRandomGenerator& other);
+    uint32_t    GetDrawCount() const { return m_DrawCount; }
+    uint32_t    GetWord(uint32_t index) const;      // index < RANDOM_WORD_COUNT
+
+    // Smallest all-ones mask covering the value (0 for 0).
+    static uint32_t SGetCoveringMask(uint32_t value);
+
+private:
+    uint32_t    DrawWord();
+
+    uint32_t    m_InitWord;             // 1 from construction on; nothing reads it
+    uint32_t    m_DrawCount;            // draws since the last Seed
+    uint32_t    m_Seed;                 // the last seed given
+    uint32_t    m_CongruentialState;    // seeding generator's state after the 250 steps
+    uint32_t    m_FirstTap;             // the word a draw replaces; 0 after seeding
+    uint32_t    m_SecondTap;            // always RANDOM_TAP_DISTANCE places after the first
+    uint32_t    m_Words[RANDOM_WORD_COUNT];
+};
+
+// The shared generator, made (and seeded from the clock) on the first call.
+CRandomGenerator& GetRandomGenerator();
+
+// Process-wide generators made before the program's entry.
+extern CRandomGenerator g_RandomGeneratorA;
+extern CRandomGenerator g_RandomGeneratorB;

@@ -1,0 +1,60 @@
+// The integer rectangle of windows, buttons, overlays and dirty areas: left
+// and top inside, right and bottom outside.
+#pragma once
+
+#include <stdint.h>
+
+struct CRect
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;          // first column outside
+    int32_t bottom = 0;         // first row outside
+
+    void    Set(int32_t newLeft, int32_t newTop, int32_t newRight, int32_t newBottom)
+    {
+        left = newLeft;
+        top = newTop;
+        right = newRight;
+        bottom = newBottom;
+    }
+
+    int32_t GetWidth() const { return right - left; }
+    int32_t GetHeight() const { return bottom - top; }
+
+    // Grows this rectangle to include the other. The all-zero rectangle is
+    // the empty one and simply takes the other; any other rectangle, even one
+    // without area, keeps its edges in the union.
+    void    Union(const CRect& other)
+    {
+        if (left == 0 && top == 0 && right == 0 && bottom == 0) {
+            *this = other;
+            return;
+        }
+        if (other.left < left)
+            left = other.left;
+        if (other.top < top)
+            top = other.top;
+        if (other.right > right)
+            right = other.right;
+        if (other.bottom > bottom)
+            bottom = other.bottom;
+    }
+
+    // True when the overlap has area; rectangles that only touch do not intersect.
+    bool    Intersects(const CRect& other) const
+    {
+        const int32_t l = left > other.left ? left : other.left;
+        const int32_t t = top > other.top ? top : other.top;
+        const int32_t r = right < other.right ? right : other.right;
+        const int32_t b = bottom < other.bottom ? bottom : other.bottom;
+        return l < r && t < b;
+    }
+
+    bool    operator==(const CRect& other) const
+    {
+        return left == other.left && top == other.top && right == other.right &&
+               bottom == other.bottom;
+    }
+    bool    operator!=(const CRect& other) const { return !(*this == other); }
+};

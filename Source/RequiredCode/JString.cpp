@@ -1,0 +1,887 @@
+// The string value: buffer sharing, width rules, construction, appending, access, buffer
+// control, comparison and width conversion. The text operations live in JStringText.cpp.
+#include "JString.h"
+
+#include "Debug.h"
+#include "MemoryPool.h"
+#include "StringParse.h"
+
+#include <assert.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+
+namespace {
+
+// The shared empty buffer: constant-initialised, so it exists before any static string is
+// built, whatever order the translation units initialise in. Its count starts at 1, so the
+// last release of a string never hands it to the pools.
+struct CJStringEmptyBuffer {
+    CJStringBuffer m_Header;
+    uint32_t       m_Text; // one zero 8-bit character, padded
+};
+CJStringEmptyBuffer s_EmptyBuffer = {{{1u}, 0u, 0}, 0u};
+
+const char s_BufferPlace[] = "Source/RequiredCode/JString";
+const int  s_BufferLine = 3730;
+
+// Byte size of the pool block behind a buffer: header, capacity and one byte.
+inline unsigned int BlockSize(uint32_t capacity)
+{
+    return capacity + (unsigned int)sizeof(CJStringBuffer) + 1;
+}
+
+// Copies count characters of one buffer into another at the given positions, widening 8-bit
+// characters when the destination is 16-bit. The destination is never 8-bit with a 16-bit
+// source: every caller widens first.
+void CopyChars(CJStringBuffer* destination, unsigned int at, const CJStringBuffer* source,
+               unsigned int from, unsigned int count)
+{
+    if (count == 0)
+        return;
+    if (!destination->m_Wide) {
+        assert(!source->m_Wide);
+        memcpy(destination->GetText() + at, source->GetText() + from, count);
+    } else if (source->m_Wide) {
+        memcpy(destination->GetWideText() + at, source->GetWideText() + from, count * sizeof(uint16_t));
+    } else {
+        uint16_t* out = destination->GetWideText() + at;
+        const unsigned char* in = (const unsigned char*)source->GetText() + from;
+        for (unsigned int i = 0; i < count; ++i)
+            out[i] = in[i];
+    }
+}
+
+void SetTerminator(CJStringBuffer* buffer, unsigned int position)
+{
+    if (buffer->m_Wide)
+        buffer->GetWideText()[position] = 0;
+    else
+        buffer->GetText()[position] = 0;
+}
+
+unsigned int WideStrnlen(const uint16_t* text, unsigned int maximum)
+{
+    unsigned int length = 0;
+    while (length < maximum && text[length])
+        ++length;
+    return length;
+}
+
+// Calls the function with the string's characters as unsigned 8-bit or 16-bit units.
+template <class F>
+auto WithUnits(const CJString& string, F function)
+{
+    return string.IsWide() ? function(string.GetWideText())
+                           : function((const unsigned char*)string.GetText());
+}
+
+template <class A, class B, class Fold>
+int CompareUnitsN(const A* a, const B* b, unsigned int n, Fold fold)
+{
+    for (unsigned int i = 0; i < n; ++i) {
+        const int ca = (int)fold((uint32_t)a[i]);
+        const int cb = (int)fold((uint32_t)b[i]);
+        if (ca != cb)
+            return ca - cb;
+        if (ca == 0)
+            break;
+    }
+    return 0;
+}
+
+uint32_t SameChar(uint32_t character) { return character; }
+
+// The empty-string rule shared by every comparison: empty sorts first.
+inline bool CompareEmpty(bool thisEmpty, bool otherEmpty, int& result)
+{
+    if (thisEmpty) {
+        result = otherEmpty ? 0 : -1;
+        return true;
+    }
+    if (otherEmpty) {
+        result = 1;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- buffers -------------------------------------------------------------------------------
+
+CJStringBuffer* CJString::GetEmptyBuffer()
+{
+    return &s_EmptyBuffer.m_Header;
+}
+
+// A new buffer of the given number of characters with count 1 and a terminator at the end
+// (and at the start, so that it reads as empty until the caller writes).
+CJStringBuffer* CJString::AllocBuffer(unsigned int characters, bool wide)
+{
+    const uint64_t capacity = wide ? 2 * (uint64_t)characters + 1 : characters;
+    if (capacity > 0x7FFFFFF0u)
+        ExitOutOfMemory();
+    void* block = GetMemoryPoolArray()->Allocate(BlockSize((uint32_t)capacity), s_BufferPlace, s_BufferLine);
+    CJStringBuffer* buffer = new (block) CJStringBuffer;
+    buffer->m_RefCount.store(1, std::memory_order_relaxed);
+    buffer->m_Capacity = (uint32_t)capacity;
+    buffer->m_Wide = wide ? 1 : 0;
+    SetTerminator(buffer, 0);
+    SetTerminator(buffer, characters);
+    return buffer;
+}
+
+void CJString::Release()
+{
+    CJStringBuffer* buffer = m_pBuffer;
+    if (!buffer)
+        return;
+    m_pBuffer = nullptr;
+    if (buffer->m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        assert(buffer != GetEmptyBuffer());
+        GetMemoryPoolArray()->Free(buffer, BlockSize(buffer->m_Capacity));
+    }
+}
+
+void CJString::Attach(CJStringBuffer* buffer)
+{
+    buffer->m_RefCount.fetch_add(1, std::memory_order_relaxed);
+    m_pBuffer = buffer;
+}
+
+void CJString::TakeBuffer(CJStringBuffer* buffer)
+{
+    Release();
+    m_pBuffer = buffer;
+}
+
+// ---- construction --------------------------------------------------------------------------
+
+CJString::CJString()
+{
+    Attach(GetEmptyBuffer());
+}
+
+CJString::CJString(const CJString& other)
+{
+    Attach(other.m_pBuffer);
+}
+
+CJString::CJString(CJString&& other) noexcept
+{
+    m_pBuffer = other.m_pBuffer;
+    other.Attach(GetEmptyBuffer());
+}
+
+CJString::CJString(const char* text)
+{
+    const unsigned int length = text ? (unsigned int)strlen(text) : 0;
+    if (length == 0) {
+        Attach(GetEmptyBuffer());
+        return;
+    }
+    m_pBuffer = AllocBuffer(length, false);
+    memcpy(m_pBuffer->GetText(), text, length);
+}
+
+CJString::CJString(const char* text, unsigned int length)
+{
+    if (!text || length == 0) {
+        Attach(GetEmptyBuffer());
+        return;
+    }
+    m_pBuffer = AllocBuffer(length, false);
+    strncpy(m_pBuffer->GetText(), text, length); // stops at a zero and fills the rest with zeros
+}
+
+CJString::CJString(const uint16_t* text)
+{
+    Attach(GetEmptyBuffer());
+    if (text)
+        AssignWide(text, WideLength(text));
+}
+
+CJString::CJString(const uint16_t* text, unsigned int length)
+{
+    Attach(GetEmptyBuffer());
+    if (text && length)
+        AssignWide(text, length);
+}
+
+CJString::CJString(const char16_t* text) : CJString(reinterpret_cast<const uint16_t*>(text))
+{
+}
+
+CJString::CJString(const char16_t* text, unsigned int length)
+    : CJString(reinterpret_cast<const uint16_t*>(text), length)
+{
+}
+
+CJString::CJString(uint16_t character, unsigned int count)
+{
+    Attach(GetEmptyBuffer());
+    AppendRepeated(character, count);
+}
+
+CJString::CJString(const char* a, unsigned int lengthA, const char* b, unsigned int lengthB)
+{
+    if (lengthA + lengthB == 0) {
+        Attach(GetEmptyBuffer());
+        return;
+    }
+    m_pBuffer = AllocBuffer(lengthA + lengthB, false);
+    memcpy(m_pBuffer->GetText(), a, lengthA);
+    memcpy(m_pBuffer->GetText() + lengthA, b, lengthB);
+}
+
+CJString::~CJString()
+{
+    Release();
+}
+
+// ---- assignment ----------------------------------------------------------------------------
+
+CJString& CJString::operator=(const CJString& other)
+{
+    Assign(other);
+    return *this;
+}
+
+CJString& CJString::operator=(CJString&& other) noexcept
+{
+    if (this != &other) {
+        CJStringBuffer* taken = other.m_pBuffer;
+        other.Attach(GetEmptyBuffer());
+        TakeBuffer(taken);
+    }
+    return *this;
+}
+
+CJString& CJString::operator=(const char* text)
+{
+    Assign(text);
+    return *this;
+}
+
+void CJString::Assign(const CJString& other)
+{
+    if (this == &other)
+        return;
+    CJStringBuffer* buffer = other.m_pBuffer; // count it first: the two may share a buffer
+    buffer->m_RefCount.fetch_add(1, std::memory_order_relaxed);
+    TakeBuffer(buffer);
+}
+
+void CJString::Assign(const char* text)
+{
+    if (!text) {
+        Empty();
+    } else if (m_pBuffer->m_Wide) {
+        CJString narrow(text); // the text may lie in this string's own buffer
+        *this = static_cast<CJString&&>(narrow);
+    } else {
+        Assign(text, (unsigned int)strlen(text));
+    }
+}
+
+void CJString::Assign(const char* text, unsigned int length)
+{
+    if (!text || length == 0) {
+        Empty();
+        return;
+    }
+    if (!m_pBuffer->m_Wide && !IsShared() && m_pBuffer->m_Capacity >= length) {
+        // Reuse in place. The text may lie inside this buffer, always at or after its start,
+        // so a forward copy is safe.
+        char* out = m_pBuffer->GetText();
+        unsigned int i = 0;
+        for (; i < length && text[i]; ++i)
+            out[i] = text[i];
+        for (; i < length; ++i)
+            out[i] = 0;
+        out[length] = 0;
+        return;
+    }
+    CJStringBuffer* buffer = AllocBuffer(length, false);
+    strncpy(buffer->GetText(), text, length);
+    TakeBuffer(buffer);
+}
+
+void CJString::Assign(const uint16_t* text)
+{
+    if (!text)
+        Empty();
+    else
+        AssignWide(text, WideLength(text));
+}
+
+void CJString::Assign(const uint16_t* text, unsigned int length)
+{
+    if (!text || length == 0)
+        Empty();
+    else
+        AssignWide(text, length);
+}
+
+void CJString::AssignWide(const uint16_t* text, unsigned int length)
+{
+    CJStringBuffer* buffer = AllocBuffer(length, true);
+    WideCopyN(buffer->GetWideText(), text, length);
+    TakeBuffer(buffer);
+}
+
+void CJString::AssignLeft(const CJString& other, unsigned int count)
+{
+    *this = other.Mid(0, count);
+}
+
+// ---- appending -----------------------------------------------------------------------------
+
+void CJString::Append(const char* text)
+{
+    if (text)
+        Append(text, (unsigned int)strlen(text));
+}
+
+void CJString::Append(const char* text, unsigned int length)
+{
+    if (!text || length == 0)
+        return;
+    length = (unsigned int)strnlen(text, length);
+    if (length == 0)
+        return;
+    if (IsEmpty()) {
+        Assign(text, length);
+        return;
+    }
+    AppendNarrowUnits(text, length);
+}
+
+// Appends count 8-bit characters (no zero among them) to a non-empty string of either width.
+void CJString::AppendNarrowUnits(const char* text, unsigned int count)
+{
+    const unsigned int length = GetLength();
+    // The text may lie inside this string's buffer; find it again after the buffer moves.
+    const char* own = m_pBuffer->GetText();
+    const bool inside = text >= own && text < own + m_pBuffer->m_Capacity + 1;
+    const size_t offset = inside ? (size_t)(text - own) : 0;
+    MakeUnique(length + count);
+    if (inside)
+        text = m_pBuffer->GetText() + offset;
+    if (!m_pBuffer->m_Wide) {
+        memcpy(m_pBuffer->GetText() + length, text, count);
+    } else {
+        uint16_t* out = m_pBuffer->GetWideText() + length;
+        for (unsigned int i = 0; i < count; ++i)
+            out[i] = (unsigned char)text[i];
+    }
+    SetTerminator(m_pBuffer, length + count);
+}
+
+void CJString::Append(const uint16_t* text, unsigned int count)
+{
+    if (!text || count == 0)
+        return;
+    count = WideStrnlen(text, count);
+    if (count == 0)
+        return;
+    bool wide = m_pBuffer->m_Wide != 0;
+    for (unsigned int i = 0; i < count && !wide; ++i)
+        wide = text[i] > 255;
+    const unsigned int length = GetLength();
+    const char* own = m_pBuffer->GetText();
+    const char* source = reinterpret_cast<const char*>(text);
+    const bool inside = source >= own && source < own + m_pBuffer->m_Capacity + 1;
+    const size_t offset = inside ? (size_t)(source - own) : 0;
+    if (wide)
+        MakeWideWithRoom(length + count);
+    else
+        MakeUnique(length + count);
+    if (inside)
+        text = reinterpret_cast<const uint16_t*>(m_pBuffer->GetText() + offset);
+    if (wide) {
+        memcpy(m_pBuffer->GetWideText() + length, text, count * sizeof(uint16_t));
+    } else {
+        char* out = m_pBuffer->GetText() + length;
+        for (unsigned int i = 0; i < count; ++i)
+            out[i] = (char)text[i];
+    }
+    SetTerminator(m_pBuffer, length + count);
+}
+
+void CJString::Append(const CJString& other)
+{
+    Append(other, other.GetLength());
+}
+
+void CJString::Append(const CJString& other, unsigned int count)
+{
+    if (count == 0)
+        return;
+    if (IsEmpty()) {
+        *this = other.Mid(0, count);
+        return;
+    }
+    const unsigned int otherLength = other.GetLength();
+    if (count > otherLength)
+        count = otherLength;
+    if (count == 0)
+        return;
+    const unsigned int length = GetLength();
+    if (other.m_pBuffer->m_Wide)
+        MakeWideWithRoom(length + count);
+    else
+        MakeUnique(length + count);
+    // When other is this string it now reads the new buffer, whose first characters are the
+    // old text; a different string sharing the old buffer still holds it.
+    CopyChars(m_pBuffer, length, other.m_pBuffer, 0, count);
+    SetTerminator(m_pBuffer, length + count);
+}
+
+void CJString::AppendRepeated(uint16_t character, unsigned int count)
+{
+    if (count == 0)
+        return;
+    const unsigned int length = GetLength();
+    if (character > 255)
+        MakeWideWithRoom(length + count);
+    else
+        MakeUnique(length + count);
+    if (m_pBuffer->m_Wide) {
+        uint16_t* out = m_pBuffer->GetWideText() + length;
+        for (unsigned int i = 0; i < count; ++i)
+            out[i] = character;
+    } else {
+        memset(m_pBuffer->GetText() + length, character, count);
+    }
+    SetTerminator(m_pBuffer, length + count);
+}
+
+CJString& CJString::operator+=(const CJString& other)
+{
+    Append(other);
+    return *this;
+}
+
+CJString& CJString::operator+=(const char* text)
+{
+    Append(text);
+    return *this;
+}
+
+CJString& CJString::operator+=(char character)
+{
+    Append(&character, 1);
+    return *this;
+}
+
+CJString& CJString::operator+=(uint16_t character)
+{
+    AppendRepeated(character, 1);
+    return *this;
+}
+
+CJString& CJString::operator<<(const CJString& other)
+{
+    Append(other);
+    return *this;
+}
+
+CJString& CJString::operator<<(const char* text)
+{
+    Append(text);
+    return *this;
+}
+
+CJString& CJString::operator<<(char character)
+{
+    Append(&character, 1);
+    return *this;
+}
+
+CJString& CJString::operator<<(int value)
+{
+    AppendFormat("%d", value);
+    return *this;
+}
+
+CJString& CJString::operator<<(unsigned int value)
+{
+    AppendFormat("%u", value);
+    return *this;
+}
+
+CJString& CJString::operator<<(double value)
+{
+    AppendFormat("%f", value);
+    return *this;
+}
+
+// ---- access --------------------------------------------------------------------------------
+
+unsigned int CJString::GetLength() const
+{
+    return m_pBuffer->m_Wide ? WideLength(GetWideText()) : (unsigned int)strlen(GetText());
+}
+
+unsigned int CJString::GetByteLength() const
+{
+    return m_pBuffer->m_Wide ? 2 * GetLength() : GetLength();
+}
+
+unsigned int CJString::GetByteSize() const
+{
+    return m_pBuffer->m_Wide ? 2 * GetLength() + 2 : GetLength() + 1;
+}
+
+uint16_t CJString::GetAt(unsigned int index) const
+{
+    if (IsEmpty())
+        return 0;
+    return GetAtUnchecked(index);
+}
+
+uint16_t CJString::GetAtChecked(unsigned int index) const
+{
+    return index < GetLength() ? GetAtUnchecked(index) : 0;
+}
+
+void CJString::SetAt(unsigned int index, uint16_t character)
+{
+    if (character > 255 && !m_pBuffer->m_Wide)
+        MakeWide();
+    MakeUnique(m_pBuffer->GetCharCapacity());
+    // Storing past the capacity, or over the final terminator, would leave an unterminated text.
+    assert(index < m_pBuffer->GetCharCapacity() || (index == m_pBuffer->GetCharCapacity() && character == 0));
+    if (m_pBuffer->m_Wide)
+        m_pBuffer->GetWideText()[index] = character;
+    else
+        m_pBuffer->GetText()[index] = (char)character;
+}
+
+// ---- substrings ----------------------------------------------------------------------------
+
+CJString CJString::Mid(unsigned int start) const
+{
+    const unsigned int length = GetLength();
+    if (start >= length)
+        return CJString();
+    return Mid(start, length - start);
+}
+
+CJString CJString::Mid(unsigned int start, unsigned int count) const
+{
+    const unsigned int length = GetLength();
+    if (start >= length)
+        return CJString();
+    if (count > length - start)
+        count = length - start;
+    if (start == 0 && count == length)
+        return *this;
+    CJString result;
+    if (count == 0)
+        return result;
+    CJStringBuffer* buffer = AllocBuffer(count, m_pBuffer->m_Wide != 0);
+    CopyChars(buffer, 0, m_pBuffer, start, count);
+    result.TakeBuffer(buffer);
+    return result;
+}
+
+CJString CJString::Right(unsigned int count) const
+{
+    const unsigned int length = GetLength();
+    if (count > length)
+        count = length;
+    return Mid(length - count, count);
+}
+
+// ---- buffer control ------------------------------------------------------------------------
+
+void CJString::Empty()
+{
+    Release();
+    Attach(GetEmptyBuffer());
+}
+
+void CJString::SafeEmpty()
+{
+    if (!m_pBuffer || m_pBuffer == GetEmptyBuffer())
+        return;
+    Empty();
+}
+
+void CJString::ClearKeepCapacity()
+{
+    if (IsShared())
+        Empty();
+    else
+        SetTerminator(m_pBuffer, 0);
+}
+
+void CJString::Reserve(unsigned int characters)
+{
+    if (m_pBuffer->GetCharCapacity() >= characters)
+        return;
+    CJStringBuffer* buffer = AllocBuffer(characters, m_pBuffer->m_Wide != 0);
+    const unsigned int length = GetLength();
+    CopyChars(buffer, 0, m_pBuffer, 0, length);
+    SetTerminator(buffer, length);
+    TakeBuffer(buffer);
+}
+
+void CJString::FreeExtra()
+{
+    const unsigned int length = GetLength();
+    if (length >= m_pBuffer->GetCharCapacity())
+        return;
+    CJStringBuffer* buffer = AllocBuffer(length, m_pBuffer->m_Wide != 0);
+    CopyChars(buffer, 0, m_pBuffer, 0, length);
+    TakeBuffer(buffer);
+}
+
+unsigned int CJString::GetSpareCapacity() const
+{
+    return m_pBuffer->GetCharCapacity() - GetLength();
+}
+
+bool CJString::IsBelowCapacity() const
+{
+    return GetLength() < m_pBuffer->GetCharCapacity();
+}
+
+// Copy on write: a shared buffer, or one too small for the given number of characters, is
+// replaced by a buffer of exactly that many characters (never fewer than the length) that
+// holds the whole text. Growth is exact; callers that append much reserve first.
+void CJString::MakeUnique(unsigned int characters)
+{
+    if (m_pBuffer->GetCharCapacity() >= characters && !IsShared())
+        return;
+    const unsigned int length = GetLength();
+    if (characters < length)
+        characters = length;
+    CJStringBuffer* buffer = AllocBuffer(characters, m_pBuffer->m_Wide != 0);
+    CopyChars(buffer, 0, m_pBuffer, 0, length);
+    SetTerminator(buffer, length);
+    TakeBuffer(buffer);
+}
+
+void CJString::MakeUniqueDiscard(unsigned int characters)
+{
+    if (m_pBuffer->GetCharCapacity() >= characters && !IsShared())
+        return;
+    TakeBuffer(AllocBuffer(characters, m_pBuffer->m_Wide != 0));
+}
+
+char* CJString::GetBuffer(unsigned int characters)
+{
+    const unsigned int capacity = m_pBuffer->GetCharCapacity();
+    MakeUnique(characters > capacity ? characters : capacity);
+    return m_pBuffer->GetText();
+}
+
+uint16_t* CJString::GetWideBuffer(unsigned int characters)
+{
+    const unsigned int capacity = m_pBuffer->GetCharCapacity();
+    MakeUnique(characters > capacity ? characters : capacity);
+    return m_pBuffer->GetWideText();
+}
+
+char* CJString::GetBufferForOverwrite(unsigned int characters)
+{
+    const unsigned int capacity = m_pBuffer->GetCharCapacity();
+    if (characters < capacity)
+        characters = capacity;
+    // With nothing to make room for, the answer would be the shared empty buffer.
+    assert(characters != 0);
+    if (characters != 0)
+        MakeUniqueDiscard(characters);
+    return m_pBuffer->GetText();
+}
+
+void CJString::ReleaseBuffer(int length)
+{
+    if (IsShared())
+        MakeUnique(m_pBuffer->GetCharCapacity());
+    const unsigned int end = length < 0 ? GetLength() : (unsigned int)length;
+    assert(end <= m_pBuffer->GetCharCapacity());
+    SetTerminator(m_pBuffer, end);
+}
+
+// this = the characters before position + string + the characters from position + count, in
+// one new buffer that is 16-bit when either side is. Positions past the end are cut to it.
+void CJString::ReplaceRange(unsigned int position, unsigned int count, const CJString& string)
+{
+    const unsigned int length = GetLength();
+    if (position > length)
+        position = length;
+    if (count > length - position)
+        count = length - position;
+    const unsigned int insertLength = string.GetLength();
+    const unsigned int newLength = length - count + insertLength;
+    if (newLength == 0) {
+        Empty();
+        return;
+    }
+    CJStringBuffer* buffer = AllocBuffer(newLength, IsWide() || string.IsWide());
+    CopyChars(buffer, 0, m_pBuffer, 0, position);
+    CopyChars(buffer, position, string.m_pBuffer, 0, insertLength);
+    CopyChars(buffer, position + insertLength, m_pBuffer, position + count, length - position - count);
+    TakeBuffer(buffer);
+}
+
+// ---- comparison ----------------------------------------------------------------------------
+
+int CJString::Compare(const CJString& other) const
+{
+    int result;
+    if (CompareEmpty(IsEmpty(), other.IsEmpty(), result))
+        return result;
+    if (!m_pBuffer->m_Wide && !other.m_pBuffer->m_Wide)
+        return strcmp(GetText(), other.GetText());
+    return WithUnits(*this, [&](auto a) {
+        return WithUnits(other, [&](auto b) { return CompareUnitsN(a, b, 0xFFFFFFFFu, SameChar); });
+    });
+}
+
+int CJString::Compare(const char* text) const
+{
+    if (!text)
+        text = "";
+    if (!m_pBuffer->m_Wide)
+        return strcmp(GetText(), text);
+    int result;
+    if (CompareEmpty(IsEmpty(), text[0] == 0, result))
+        return result;
+    return WideCompareNarrow(GetWideText(), text);
+}
+
+int CJString::CompareNoCase(const CJString& other) const
+{
+    int result;
+    if (CompareEmpty(IsEmpty(), other.IsEmpty(), result))
+        return result;
+    if (!m_pBuffer->m_Wide && !other.m_pBuffer->m_Wide)
+        return ::CompareNoCase(GetText(), other.GetText());
+    return WithUnits(*this, [&](auto a) {
+        return WithUnits(other, [&](auto b) { return CompareUnitsN(a, b, 0xFFFFFFFFu, FoldUpperAscii); });
+    });
+}
+
+int CJString::CompareNoCase(const char* text) const
+{
+    if (!text)
+        text = "";
+    int result;
+    if (CompareEmpty(IsEmpty(), text[0] == 0, result))
+        return result;
+    if (!m_pBuffer->m_Wide)
+        return ::CompareNoCase(GetText(), text);
+    return WideCompareNarrowNoCase(GetWideText(), text);
+}
+
+int CJString::CompareN(const CJString& other, unsigned int n) const
+{
+    int result;
+    if (CompareEmpty(IsEmpty(), other.IsEmpty(), result))
+        return result;
+    return WithUnits(*this, [&](auto a) {
+        return WithUnits(other, [&](auto b) { return CompareUnitsN(a, b, n, SameChar); });
+    });
+}
+
+int CJString::CompareN(const char* text, unsigned int n) const
+{
+    if (!text)
+        text = "";
+    int result;
+    if (CompareEmpty(IsEmpty(), text[0] == 0, result))
+        return result;
+    return WithUnits(*this, [&](auto a) { return CompareUnitsN(a, (const unsigned char*)text, n, SameChar); });
+}
+
+int CJString::CompareNoCaseN(const CJString& other, unsigned int n) const
+{
+    if (n == 0)
+        return 0;
+    int result;
+    if (CompareEmpty(IsEmpty(), other.IsEmpty(), result))
+        return result;
+    return WithUnits(*this, [&](auto a) {
+        return WithUnits(other, [&](auto b) { return CompareUnitsN(a, b, n, FoldUpperAscii); });
+    });
+}
+
+int CJString::CompareNoCaseN(const char* text, unsigned int n) const
+{
+    if (n == 0)
+        return 0;
+    if (!text)
+        text = "";
+    int result;
+    if (CompareEmpty(IsEmpty(), text[0] == 0, result))
+        return result;
+    return WithUnits(*this, [&](auto a) { return CompareUnitsN(a, (const unsigned char*)text, n, FoldUpperAscii); });
+}
+
+// ---- width conversion ----------------------------------------------------------------------
+
+// Makes the string 16-bit with room for the given number of characters in one step: widening
+// and growing share one new buffer.
+void CJString::MakeWideWithRoom(unsigned int characters)
+{
+    if (m_pBuffer->m_Wide) {
+        MakeUnique(characters);
+        return;
+    }
+    const unsigned int length = GetLength();
+    if (characters < length)
+        characters = length;
+    CJStringBuffer* buffer = AllocBuffer(characters, true);
+    CopyChars(buffer, 0, m_pBuffer, 0, length);
+    SetTerminator(buffer, length);
+    TakeBuffer(buffer);
+}
+
+void CJString::MakeWide()
+{
+    if (!m_pBuffer->m_Wide)
+        MakeWideWithRoom(GetLength());
+}
+
+void CJString::MakeNarrow()
+{
+    if (!m_pBuffer->m_Wide)
+        return;
+    const unsigned int length = GetLength();
+    CJStringBuffer* buffer = AllocBuffer(length, false);
+    const uint16_t* in = GetWideText();
+    char* out = buffer->GetText();
+    for (unsigned int i = 0; i < length; ++i)
+        out[i] = in[i] < 256 ? (char)in[i] : '*';
+    TakeBuffer(buffer);
+}
+
+bool CJString::IsNarrowable() const
+{
+    if (!m_pBuffer->m_Wide)
+        return true;
+    for (const uint16_t* p = GetWideText(); *p; ++p)
+        if (*p > 255)
+            return false;
+    return true;
+}
+
+void CJString::MakeNarrowFirstBytes()
+{
+    if (!m_pBuffer->m_Wide)
+        return;
+    const unsigned int length = GetLength();
+    CJStringBuffer* buffer = AllocBuffer(length, false);
+    const uint16_t* in = GetWideText();
+    char* out = buffer->GetText();
+    for (unsigned int i = 0; i < length; ++i)
+        out[i] = (char)(in[i] >> 8);
+    TakeBuffer(buffer);
+}

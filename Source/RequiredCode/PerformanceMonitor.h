@@ -1,0 +1,154 @@
+// The built-in profiler: named monitors that time nested work per frame while profiling is on
+// and keep 90 frames of history, and two scope timers for ad-hoc measurements.
+#pragma once
+
+#include "JString.h"
+#include "List.h"
+
+#include <stdint.h>
+
+class CPerformanceMonitor;
+
+// Process-wide profiler state. Main thread only.
+struct CProfilerState {
+    bool                 m_ProfilingOn;        // false at start-up; Start and Stop test only this
+    int32_t              m_TimeAllCounter;     // 1: time every monitor; 0 and up: open selected monitors
+    CPerformanceMonitor* m_pRunning;           // the innermost open monitor, null when none
+    bool                 m_SwitchPending;      // an on/off order waits for the end of the frame
+    bool                 m_SwitchValue;        // what the pending order asks for
+    uint32_t             m_OverheadCorrection; // subtracted from every interval; kept at 0
+};
+extern CProfilerState g_ProfilerState;
+
+// One static object per monitored activity, declared at file scope by its module; it
+// registers itself in the monitor list when constructed. Start and Stop bracket the work and
+// may nest (also recursively: only the outermost pair of a monitor measures).
+class CPerformanceMonitor {
+public:
+    static const uint32_t kHistoryFrames = 90;
+
+                    CPerformanceMonitor(const char* name, float targetTime = 0.0f);
+                    CPerformanceMonitor(const char* name, int group, float targetTime);
+                    CPerformanceMonitor(const CPerformanceMonitor&) = delete;
+    CPerformanceMonitor& operator=(const CPerformanceMonitor&) = delete;
+
+    void            Start()                 { if (g_ProfilerState.m_ProfilingOn) StartTiming(); }
+    void            Stop()                  { if (g_ProfilerState.m_ProfilingOn) StopTiming(); }
+    void            EndFrame();             // moves this frame's figures into the history
+    void            ResetHistory();         // ends the frame, then empties the history
+
+    const char*     GetName() const         { return m_Name; }
+    int             GetGroup() const        { return m_Group; }
+    float           GetTargetTime() const   { return m_TargetTime; }
+    uint32_t        GetFrameInclusive() const { return m_FrameInclusive; }
+    uint32_t        GetFrameExclusive() const { return m_FrameExclusive; }
+    uint32_t        GetFrameCalls() const   { return m_FrameCalls; }
+    int32_t         GetDepth() const        { return m_Depth; }
+    uint32_t        GetHistoryCount() const { return m_HistoryCount; }
+    uint64_t        GetExclusiveSum() const { return m_ExclusiveSum; }
+    uint64_t        GetInclusiveSum() const { return m_InclusiveSum; }
+    uint64_t        GetCallSum() const      { return m_CallSum; }
+    // The entry 'age' frames back (0 = the last frame ended); age below GetHistoryCount.
+    uint64_t        GetHistoryExclusive(uint32_t age) const { return m_ExclusiveHistory[HistoryIndex(age)]; }
+    uint64_t        GetHistoryInclusive(uint32_t age) const { return m_InclusiveHistory[HistoryIndex(age)]; }
+    uint64_t        GetHistoryCalls(uint32_t age) const     { return m_CallHistory[HistoryIndex(age)]; }
+    bool            IsSelected() const      { return m_Selected; }
+    void            SetWantedSelection(bool selected) { m_WantedSelection = selected; } // from the next frame end
+    bool            GetWantedSelection() const { return m_WantedSelection; }
+
+private:
+    friend void     UpdateProfileMonitors(); // adopts the wanted selections
+
+    void            Construct(const char* name, int group, float targetTime);
+    void            StartTiming();
+    void            StopTiming();
+    uint32_t        HistoryIndex(uint32_t age) const
+                    { return (m_HistoryNext + kHistoryFrames - 1 - age) % kHistoryFrames; }
+
+    const char*     m_Name;             // the monitor's identity
+    int32_t         m_Group;            // kept for displays; nothing groups by it
+    int64_t         m_InclusiveStart;   // clock at the outermost Start; 0 when not running
+    int64_t         m_ExclusiveStart;   // clock when own (exclusive) timing last resumed; 0 when paused
+    uint32_t        m_FrameInclusive;   // this frame, microseconds including nested monitors
+    uint32_t        m_FrameExclusive;   // this frame, microseconds without them
+    uint32_t        m_FrameCalls;       // this frame, outermost calls
+    int32_t         m_Depth;            // open Start calls; negative after an unmatched Stop
+    CPerformanceMonitor* m_pParent;     // the monitor running when this one started
+    uint32_t        m_HistoryCount;     // frames held, 0 to 90
+    uint32_t        m_HistoryNext;      // next write position, 0 to 89
+    uint64_t        m_ExclusiveHistory[kHistoryFrames];
+    uint64_t        m_InclusiveHistory[kHistoryFrames];
+    uint64_t        m_CallHistory[kHistoryFrames];
+    uint64_t        m_ExclusiveSum;     // always the total of the stored entries
+    uint64_t        m_InclusiveSum;
+    uint64_t        m_CallSum;
+    float           m_TargetTime;       // 1000.0 when constructed with 0; only orders reports
+    bool            m_WantedSelection;  // adopted at the end of the frame
+    bool            m_Selected;         // while any monitor is selected, only selected work is timed
+};
+
+// Every monitor in construction order. A function-local static, made by the first monitor.
+class CPerformanceMonitorList {
+public:
+    uint32_t             GetCount() const { return m_Monitors.GetCount(); }
+    CPerformanceMonitor* GetMonitor(uint32_t index) const { return m_Monitors.m_Data[index]; }
+    const char*          GetItemName(uint32_t index) const;          // null past the end
+    CJString             GetItemNameString(uint32_t index) const;    // empty past the end
+    void                 Add(CPerformanceMonitor* monitor) { m_Monitors.Add(monitor); }
+
+    CList<CPerformanceMonitor*> m_Monitors;
+};
+
+CPerformanceMonitorList& GetPerformanceMonitorList();
+CPerformanceMonitor&     GetEverythingMonitor();   // "Everything": the whole frame
+CPerformanceMonitor&     GetNothingMonitor();      // "Nothing"
+
+void BeginProfileFrame();       // main loop, start of each pass
+void EndProfileFrame();         // main loop, end of each pass; runs UpdateProfileMonitors
+void UpdateProfileMonitors();
+void ResetProfileMonitors();
+// Gives the on/off order that the end of the next frame carries out (the debugging display's switch).
+void RequestProfilingSwitch(bool on);
+inline bool IsProfilingOn() { return g_ProfilerState.m_ProfilingOn; }
+
+// Report order, heaviest first, for sorting a list of monitor pointers: -1 when the first
+// monitor's load is larger, 1 when the second's is, 0 when equal.
+int  ComparePerformanceMonitors(const void* a, const void* b);
+void StoreClockFrequency(int64_t* frequency);       // 1000000 ticks per second
+void FormatSeconds(uint64_t ticks, CJString& text); // "%g seconds"
+
+// ---- scope timers: the report is made when the timer goes out of scope ------------------------
+
+// Process-wide debug counter: cleared by every scope timer, printed after a report when not 0.
+extern int32_t g_DebugCounter;
+
+class CCalcualteExecutionTime {
+public:
+                    CCalcualteExecutionTime();
+    virtual         ~CCalcualteExecutionTime();
+    virtual void    Report(uint64_t elapsedTicks) = 0;
+    void            Finish();               // called by the derived destructors
+
+protected:
+    int64_t         m_StartTime;            // microsecond clock at construction
+};
+
+class CPrintExecutionTime : public CCalcualteExecutionTime {
+public:
+    explicit        CPrintExecutionTime(const char* name);
+                    ~CPrintExecutionTime() override;
+    void            Report(uint64_t elapsedTicks) override;
+
+private:
+    CJString        m_Name;                 // printed before " took "
+};
+
+class CLogExecutionTime : public CCalcualteExecutionTime {
+public:
+    explicit        CLogExecutionTime(const char* fileName);
+                    ~CLogExecutionTime() override;
+    void            Report(uint64_t elapsedTicks) override;
+
+private:
+    CJString        m_FileName;             // appended to; nothing when it cannot be opened
+};

@@ -1,6 +1,8 @@
 // Platform layer for Linux: folders, path case, file operations, process services.
 #include "HalUnix.h"
 
+#include "StringParse.h"
+
 #include <SDL.h>
 
 #include <dirent.h>
@@ -316,6 +318,26 @@ bool SpawnOpener(const char* argument)
     return true;
 }
 
+// Sorts folder entries: ignoring case first, then by bytes so that the order is total.
+int CompareEntryNames(const void* a, const void* b)
+{
+    const char* first = *(const char* const*)a;
+    const char* second = *(const char* const*)b;
+    int order = CompareNoCase(first, second);
+    return order != 0 ? order : strcmp(first, second);
+}
+
+bool IsCommandLineBlank(char c)
+{
+    return c == '\t' || c == ' ' || c == '\r' || c == '\n';
+}
+
+CJString& CommandLineText()
+{
+    static CJString s_Text;
+    return s_Text;
+}
+
 class CSDLMutexImplementation : public CMutexImplementation
 {
 public:
@@ -502,6 +524,16 @@ bool ResolvePathCase(char* path)
     return Exists(path) || FindFileIgnoringCase(path);
 }
 
+bool ResolvePathCase(CJString& path)
+{
+    if (path.IsWide() || path.IsEmpty())
+        return false;
+    unsigned int length = path.GetLength();
+    bool found = ResolvePathCase(path.GetBuffer(length));
+    path.ReleaseBuffer((int)length);
+    return found;
+}
+
 bool PathExists(const char* path)
 {
     char copy[PATH_MAX];
@@ -555,6 +587,35 @@ bool RemoveFolderTree(const char* path)
         removed = true;
     }
     return removed;
+}
+
+bool ListFolderSorted(const char* folder, const char* prefix, CArray<CJString>& names)
+{
+    char path[PATH_MAX];
+    if (!CopyPath(path, (folder && *folder) ? folder : "."))
+        return false;
+    ResolvePathCase(path);
+    DIR* directory = opendir(path);
+    if (!directory)
+        return false;
+    size_t prefixLength = prefix ? strlen(prefix) : 0;
+    CArrayPOD<char*> found;
+    while (struct dirent* entry = readdir(directory)) {
+        const char* name = entry->d_name;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+            continue;
+        if (prefixLength > 0 && CompareNoCaseN(name, prefix, (unsigned int)prefixLength) != 0)
+            continue;
+        found.Add(DuplicateString(name, "Source/RequiredCode/HalUnix", __LINE__));
+    }
+    closedir(directory);
+    found.Sort(CompareEntryNames);
+    names.EnsureCapacity(names.GetCount() + found.GetCount());
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+        names.Add(CJString(found[i]));
+        delete[] found[i];
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -795,6 +856,69 @@ int GetDesktopBitDepth()
         return 0;
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     return (info && info->vfmt) ? info->vfmt->BitsPerPixel : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command line
+// ---------------------------------------------------------------------------------------------
+
+const char* GetCommandLine()
+{
+    return CommandLineText().GetText();
+}
+
+void SetCommandLine(const char* text)
+{
+    CommandLineText() = text;
+}
+
+// Every occurrence counts: "/NoJPEGs /NoJPEG" holds the switch "/NoJPEG".
+bool HasCommandLineSwitch(const char* name)
+{
+    if (!name || !*name)
+        return false;
+    size_t length = strlen(name);
+    for (const char* p = FindNoCase(GetCommandLine(), name); p; p = FindNoCase(p + 1, name))
+        if (p[length] == 0 || IsCommandLineBlank(p[length]))
+            return true;
+    return false;
+}
+
+bool GetCommandLineOption(const char* name, CJString& value)
+{
+    if (!name || !*name)
+        return false;
+    const char* p = FindNoCase(GetCommandLine(), name);
+    if (!p)
+        return false;
+    p += strlen(name);
+    while (IsCommandLineBlank(*p))
+        ++p;
+    if (*p == 0)
+        return false;
+    const char* end;
+    if (*p == '"') {
+        ++p;
+        end = strchr(p, '"');
+        if (!end)
+            end = p + strlen(p);
+    } else {
+        end = p;
+        while (*end && !IsCommandLineBlank(*end))
+            ++end;
+    }
+    value.Assign(p, (unsigned int)(end - p));
+    return true;
+}
+
+int GetCommandLineOptionInt(const char* name, int defaultValue)
+{
+    CJString value;
+    if (!GetCommandLineOption(name, value))
+        return defaultValue;
+    char* end;
+    long number = strtol(value.GetText(), &end, 10);
+    return end == value.GetText() ? defaultValue : (int)number;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 // disk, folders, file copies, backups and times, process services and processor queries.
 #pragma once
 
+#include "ArrayPOD.h"
+#include "JString.h"
+
 #include <stdint.h>
 
 // ---------------------------------------------------------------------------------------------
@@ -37,6 +40,7 @@ void        GetUserName(char* buffer, uint32_t size);
 bool        ResolvePathCase(char* path);                  // true when the whole path exists
 bool        FindFileIgnoringCase(char* path);             // corrects the last component only
 bool        PathExists(const char* path);                 // ResolvePathCase on a copy
+bool        ResolvePathCase(CJString& path);              // the same on an 8-bit string
 
 // ---------------------------------------------------------------------------------------------
 // Folders
@@ -50,6 +54,12 @@ bool        CreateFolderPath(const char* path);
 // only when empty apart from a "vssver.scc"); stops at the first folder that stays. True when at
 // least one folder was removed. A path without a trailing separator keeps its last component.
 bool        RemoveFolderTree(const char* path);
+
+// Appends to `names` the entries of a folder other than "." and "..", only those whose names
+// begin with the prefix (ignoring case) when one is given, sorted by name ignoring case (names
+// equal but for case in byte order), so a listing never depends on the order of the disk. The
+// folder's own spelling is corrected first. False when the folder cannot be opened.
+bool        ListFolderSorted(const char* folder, const char* prefix, CArray<CJString>& names);
 
 // ---------------------------------------------------------------------------------------------
 // Files
@@ -96,6 +106,21 @@ void        SetLeaveFullScreenHook(LeaveFullScreenHook hook);
 int         OpenDocument(const char* target, bool leaveFullScreen);
 
 int         GetDesktopBitDepth();
+
+// ---------------------------------------------------------------------------------------------
+// Command line: one text, empty unless a platform start-up sets it. Switch names are found
+// ignoring case ("/ScreenWidth", "/ScreenHeight", "/ScreenBitDepth", "/NoJPEG", "/NoCompression",
+// "/SkipMovies", "BuildAllData").
+// ---------------------------------------------------------------------------------------------
+
+const char* GetCommandLine();                             // never null
+void        SetCommandLine(const char* text);
+// True when the name stands in the text followed by its end or by a tab, blank, CR or LF.
+bool        HasCommandLineSwitch(const char* name);
+// The word after the name (blanks skipped), or the text between double quotes when it starts
+// with one. False when the name is missing or nothing follows it.
+bool        GetCommandLineOption(const char* name, CJString& value);
+int         GetCommandLineOptionInt(const char* name, int defaultValue);
 
 // ---------------------------------------------------------------------------------------------
 // Mutex (nothing in the program constructs one; the sound layer has its own lock)

@@ -268,6 +268,20 @@ TEST_F(HalUnixPathCase, ChoosesTheExactSpellingElseTheFirstInByteOrder)
     EXPECT_FALSE(FindFileIgnoringCase(empty));
 }
 
+TEST_F(HalUnixPathCase, StringFormCorrectsInPlace)
+{
+    CJString path("data\\frames\\BUTTON.frm");
+    EXPECT_TRUE(ResolvePathCase(path));
+    EXPECT_STREQ(path.GetText(), "Data/Frames/Button.frm");
+    CJString other("DATA/missing");
+    CJString shared = other;
+    EXPECT_FALSE(ResolvePathCase(other));
+    EXPECT_STREQ(other.GetText(), "Data/missing");
+    EXPECT_STREQ(shared.GetText(), "DATA/missing");
+    CJString empty;
+    EXPECT_FALSE(ResolvePathCase(empty));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Folders
 // ---------------------------------------------------------------------------------------------
@@ -327,6 +341,30 @@ TEST(HalUnixFolders, RemoveFolderTreeKeepsTheLastComponentWithoutASeparator)
     EXPECT_TRUE(IsDir("p/q"));
     EXPECT_TRUE(RemoveFolderTree("P/Q/"));                // case is corrected first
     EXPECT_FALSE(Exists("p"));
+}
+
+TEST(HalUnixFolders, ListingIsSortedIgnoringCaseAndFilteredByPrefix)
+{
+    ASSERT_TRUE(CreateFolderPath("Art/-Source"));
+    ASSERT_TRUE(CreateFolderPath("Art/-frames"));
+    const char* files[] = { "Art/zebra.tga", "Art/Apple.tga", "Art/banana.TGA", "Art/BANANA.tga",
+                            "Art/-notes.txt" };
+    for (const char* file : files)
+        WriteFile(file, "");
+
+    auto list = [](const char* folder, const char* prefix) {
+        CArray<CJString> names;
+        std::string joined = ListFolderSorted(folder, prefix, names) ? "" : "<failed>";
+        for (uint32_t i = 0; i < names.GetCount(); ++i)
+            joined += std::string(names[i].GetText()) + ";";
+        return joined;
+    };
+    EXPECT_EQ(list("Art", nullptr), "-frames;-notes.txt;-Source;Apple.tga;BANANA.tga;banana.TGA;zebra.tga;");
+    EXPECT_EQ(list("art/", ""), "-frames;-notes.txt;-Source;Apple.tga;BANANA.tga;banana.TGA;zebra.tga;");
+    EXPECT_EQ(list("ART", "-"), "-frames;-notes.txt;-Source;");
+    EXPECT_EQ(list("Art", "BAN"), "BANANA.tga;banana.TGA;");
+    EXPECT_EQ(list("Art", "x"), "");
+    EXPECT_EQ(list("Nowhere", nullptr), "<failed>");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -558,6 +596,61 @@ TEST_F(HalUnixOpenDocument, RefusesEverythingElse)
     EXPECT_EQ(OpenDocument(nullptr, false), -1);
     usleep(100000);
     EXPECT_FALSE(Exists(m_Log.c_str()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command line
+// ---------------------------------------------------------------------------------------------
+
+TEST(HalUnixCommandLine, EmptyUntilSetSoEverySwitchIsAbsent)
+{
+    EXPECT_STREQ(GetCommandLine(), "");
+    EXPECT_FALSE(HasCommandLineSwitch("/NoJPEG"));
+    EXPECT_EQ(GetCommandLineOptionInt("/ScreenWidth", 800), 800);
+}
+
+TEST(HalUnixCommandLine, SwitchesStandAsWholeWordsIgnoringCase)
+{
+    struct Case { const char* text; const char* name; bool present; };
+    const Case cases[] = {
+        { "/nojpeg /SkipMovies",  "/NoJPEG",     true  },
+        { "/NoJPEGs",             "/NoJPEG",     false },
+        { "/NoJPEGs /NOJPEG",     "/NoJPEG",     true  },
+        { "/SkipMovies",          "/SkipMovies", true  },
+        { "x\t/SkipMovies\r\n",   "/SkipMovies", true  },
+        { "BuildAllData",         "BuildAllData", true },
+        { "",                     "/NoJPEG",     false },
+    };
+    for (const Case& c : cases) {
+        SetCommandLine(c.text);
+        EXPECT_EQ(HasCommandLineSwitch(c.name), c.present) << c.text;
+    }
+    SetCommandLine("");
+}
+
+TEST(HalUnixCommandLine, OptionValuesFollowTheirSwitch)
+{
+    struct Case { const char* text; const char* name; bool found; const char* value; int number; };
+    const Case cases[] = {
+        { "/ScreenWidth \"1024\" /x",      "/ScreenWidth",    true,  "1024",      1024 },
+        { "/screenwidth\t 640",            "/ScreenWidth",    true,  "640",       640 },
+        { "/ScreenBitDepth 16 /NoJPEG",    "/ScreenBitDepth", true,  "16",        16 },
+        { "/Name \"Deep Reef\" /x",        "/Name",           true,  "Deep Reef", -1 },
+        { "/Name \"open ended",            "/Name",           true,  "open ended", -1 },
+        { "/ScreenWidth   ",               "/ScreenWidth",    false, "",          -1 },
+        { "/ScreenHeight 600",             "/ScreenWidth",    false, "",          -1 },
+        { "/ScreenWidth wide",             "/ScreenWidth",    true,  "wide",      -1 },
+    };
+    for (const Case& c : cases) {
+        SetCommandLine(c.text);
+        CJString value("unchanged");
+        EXPECT_EQ(GetCommandLineOption(c.name, value), c.found) << c.text;
+        if (c.found) {
+            EXPECT_STREQ(value.GetText(), c.value) << c.text;
+        }
+        EXPECT_EQ(GetCommandLineOptionInt(c.name, -1), c.number) << c.text;
+    }
+    SetCommandLine("");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,656 @@
+// Settings store, ".ini" import and registry emulation over small files in the per-user folder.
+#include "OptionsFile.h"
+
+#include "Debug.h"
+#include "HalUnix.h"
+
+#include <ctype.h>
+#include <errno.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+COptionsFile g_OptionsFile;
+
+namespace {
+
+// Paths of the store never exceed this; a longer one is refused, never cut into another name.
+const uint32_t kPathSize = 1024;
+// Integers and floats are read from at most this many bytes.
+const uint32_t kNumberBytes = 511;
+// ".ini" lines and registry values beyond these are damaged data, not settings.
+const uint32_t kIniLineLength = 511;
+const long     kRegistryValueLimit = 1 << 20;
+
+const char kFlagCharacter = 1;
+
+// The escapes a "%" would be read as; a "%" followed by one of them is escaped itself.
+bool StartsWithEscapeCode(const char* text)
+{
+    return strncmp(text, "25", 2) == 0 || strncmp(text, "2F", 2) == 0 ||
+           strncmp(text, "5C", 2) == 0 || strncmp(text, "2E", 2) == 0;
+}
+
+bool IsBlank(char c)
+{
+    return c == '\t' || c == ' ' || c == '\r' || c == '\n';
+}
+
+// A text with every character 1 removed, in a buffer of its own.
+class CFilteredName
+{
+public:
+    explicit CFilteredName(const char* text)
+    {
+        uint32_t n = 0;
+        for (; *text && n + 1 < sizeof(m_Text); ++text)
+            if (*text != kFlagCharacter)
+                m_Text[n++] = *text;
+        m_Text[n] = 0;
+        m_Complete = (*text == 0);
+    }
+    const char* GetText() const   { return m_Complete ? m_Text : nullptr; }  // null when too long
+
+private:
+    char        m_Text[kPathSize];
+    bool        m_Complete;
+};
+
+// Folders of a file name, read as given; only a climb out of the store is refused.
+bool IsSafeFileName(const char* file)
+{
+    if (!file || !*file || file[0] == '/' || file[0] == '\\')
+        return false;
+    const char* start = file;
+    for (const char* p = file;; ++p) {
+        if (*p == '/' || *p == '\\' || *p == 0) {
+            if (p - start == 2 && start[0] == '.' && start[1] == '.')
+                return false;
+            if (*p == 0)
+                return true;
+            start = p + 1;
+        }
+    }
+}
+
+bool Append(char* path, uint32_t& length, const char* text)
+{
+    size_t add = strlen(text);
+    if (length + add >= kPathSize)
+        return false;
+    memcpy(path + length, text, add + 1);
+    length += (uint32_t)add;
+    return true;
+}
+
+bool AppendEscaped(char* path, uint32_t& length, const char* name)
+{
+    char escaped[kPathSize];
+    return EscapeSettingName(name, escaped, sizeof(escaped)) && Append(path, length, escaped);
+}
+
+// "<user>/INI/<file>/<section>" into folder; false when a name is refused or it does not fit.
+bool BuildSectionFolder(char* folder, const char* file, const char* section)
+{
+    const char* user = GetUserDataFolder();
+    if (!*user || !IsSafeFileName(file) || !section)
+        return false;
+    while (IsBlank(*section))
+        ++section;
+    uint32_t length = 0;
+    folder[0] = 0;
+    return Append(folder, length, user) && Append(folder, length, "/INI/") &&
+           Append(folder, length, file) && Append(folder, length, "/") &&
+           AppendEscaped(folder, length, section);
+}
+
+bool BuildValuePath(char* path, const char* file, const char* section, const char* key)
+{
+    if (!key || !BuildSectionFolder(path, file, section))
+        return false;
+    uint32_t length = (uint32_t)strlen(path);
+    return Append(path, length, "/") && AppendEscaped(path, length, key);
+}
+
+// "<user>/Registry/<key path>", each component of the key path escaped as a setting name.
+bool BuildRegistryKeyFolder(char* folder, const char* key)
+{
+    const char* user = GetUserDataFolder();
+    if (!*user || !key)
+        return false;
+    uint32_t length = 0;
+    folder[0] = 0;
+    if (!Append(folder, length, user) || !Append(folder, length, "/Registry"))
+        return false;
+    char component[kPathSize];
+    const char* p = key;
+    while (*p) {
+        size_t n = strcspn(p, "/\\");
+        if (n >= sizeof(component))
+            return false;
+        if (n > 0) {
+            memcpy(component, p, n);
+            component[n] = 0;
+            if (!Append(folder, length, "/") || !AppendEscaped(folder, length, component))
+                return false;
+        }
+        p += n;
+        if (*p)
+            ++p;
+    }
+    return true;
+}
+
+bool BuildRegistryValuePath(char* path, const char* key, const char* valueName)
+{
+    if (!valueName || !BuildRegistryKeyFolder(path, key))
+        return false;
+    uint32_t length = (uint32_t)strlen(path);
+    return Append(path, length, "/") && AppendEscaped(path, length, valueName);
+}
+
+// Reads at most `size` bytes of the value file; -1 when it cannot be opened.
+int ReadValueFile(const char* path, char* buffer, uint32_t size)
+{
+    char resolved[kPathSize];
+    strcpy(resolved, path);
+    ResolvePathCase(resolved);
+    FILE* f = fopen(resolved, "rb");
+    if (!f)
+        return -1;
+    size_t got = fread(buffer, 1, size, f);
+    fclose(f);
+    return (int)got;
+}
+
+// Replaces the value file in a folder that exists: the bytes go to a temporary file beside it,
+// which is renamed over the old value only when every write and the close succeeded.
+bool ReplaceValueFile(const char* folder, const char* path, const char* data, size_t count)
+{
+    char target[kPathSize];
+    strcpy(target, path);
+    ResolvePathCase(target);                        // an existing value of another case is replaced
+
+    char temp[kPathSize];
+    if (snprintf(temp, sizeof(temp), "%s/.value-XXXXXX", folder) >= (int)sizeof(temp))
+        return false;
+    int fd = mkstemp(temp);
+    if (fd < 0)
+        return false;
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        unlink(temp);
+        return false;
+    }
+    bool ok = fwrite(data, 1, count, f) == count;
+    ok = (fclose(f) == 0) && ok;
+    if (ok && rename(temp, target) == 0)
+        return true;
+    unlink(temp);
+    return false;
+}
+
+// Creates the folder of the value (reusing folders of another case) and writes it there.
+bool StoreValue(const char* folder, const char* path, const char* data, size_t count)
+{
+    char resolvedFolder[kPathSize];
+    strcpy(resolvedFolder, folder);
+    if (!CreateFolderPath(resolvedFolder))
+        return false;
+    ResolvePathCase(resolvedFolder);
+    return ReplaceValueFile(resolvedFolder, path, data, count);
+}
+
+bool WriteSettingText(const char* file, const char* section, const char* key, const char* text)
+{
+    char folder[kPathSize], path[kPathSize];
+    if (!BuildSectionFolder(folder, file, section) || !BuildValuePath(path, file, section, key)) {
+        DebugPrint("A setting with a refused or overlong name was not saved");
+        return false;
+    }
+    if (!StoreValue(folder, path, text, strlen(text))) {
+        char message[kPathSize + 64];
+        snprintf(message, sizeof(message), "Could not save the setting %s", path);
+        DebugPrint(message);
+        return false;
+    }
+    return true;
+}
+
+// The text of a number setting, or null when it has no value (missing or empty file).
+const char* ReadNumberText(const char* file, const char* section, const char* key,
+                           char (&text)[kNumberBytes + 1])
+{
+    char path[kPathSize];
+    if (!BuildValuePath(path, file, section, key))
+        return nullptr;
+    int got = ReadValueFile(path, text, kNumberBytes);
+    if (got <= 0)
+        return nullptr;
+    text[got] = 0;
+    return text;
+}
+
+// ReadSettingString, answering whether a value file was read.
+bool ReadSettingStringFrom(const char* file, const char* section, const char* key, char* buffer,
+                           uint32_t size)
+{
+    if (!buffer || size == 0 || !section || !key)
+        return false;
+    CFilteredName filteredSection(section), filteredKey(key);
+    char path[kPathSize];
+    if (!filteredSection.GetText() || !filteredKey.GetText() ||
+        !BuildValuePath(path, file, filteredSection.GetText(), filteredKey.GetText()))
+        return false;
+
+    // A default that carries the flag asks for the flag in front of every character read.
+    bool flagged = memchr(buffer, kFlagCharacter, strnlen(buffer, size)) != nullptr;
+    char* value = (char*)malloc(size);
+    if (!value)
+        return false;
+    int got = ReadValueFile(path, value, size - 1);
+    if (got < 0) {
+        free(value);
+        return false;
+    }
+    uint32_t out = 0;
+    for (int i = 0; i < got && out + 1 < size; ++i) {
+        if (value[i] == kFlagCharacter)
+            continue;
+        if (flagged) {
+            if (out + 2 >= size)
+                break;
+            buffer[out++] = kFlagCharacter;
+        }
+        buffer[out++] = value[i];
+    }
+    buffer[out] = 0;
+    free(value);
+    return true;
+}
+
+void TrimTrailingBlanks(char* text)
+{
+    size_t length = strlen(text);
+    while (length > 1 && isspace((unsigned char)text[length - 1]))
+        text[--length] = 0;
+}
+
+// Reads one ".ini" line after its first character; false when it was longer than a line may be
+// (the rest of it is consumed). CR, LF or the end of the file ends a line.
+bool ReadIniLine(FILE* f, int first, char* line, uint32_t& length)
+{
+    length = 0;
+    bool fits = true;
+    for (int c = first; c != EOF && c != '\r' && c != '\n'; c = getc(f)) {
+        if (length < kIniLineLength)
+            line[length++] = (char)c;
+        else
+            fits = false;
+    }
+    line[length] = 0;
+    return fits;
+}
+
+void ImportIniLines(FILE* f, const char* name)
+{
+    char section[kIniLineLength + 1];
+    bool inSection = false;
+    char line[kIniLineLength + 1];
+    for (;;) {
+        int c;
+        while ((c = getc(f)) != EOF && isspace(c)) {
+        }
+        if (c == EOF)
+            return;
+        bool sectionLine = (c == '[');
+        if (sectionLine)
+            c = getc(f);
+        uint32_t length;
+        // An overlong line is damaged: it is skipped whole rather than stored cut short.
+        if (!ReadIniLine(f, c, line, length) || length == 0)
+            continue;
+        TrimTrailingBlanks(line);
+        length = (uint32_t)strlen(line);
+
+        if (sectionLine) {
+            if (line[length - 1] != ']')
+                continue;                               // no closing bracket: not a section
+            line[length - 1] = 0;
+            TrimTrailingBlanks(line);
+            strcpy(section, line);                      // leading blanks included
+            inSection = true;
+            continue;
+        }
+        if (line[0] == ';' || !inSection)
+            continue;
+        char* equals = strchr(line, '=');
+        if (!equals || equals == line)
+            continue;
+        *equals = 0;
+        char* value = equals + 1;
+        TrimTrailingBlanks(line);
+        while (isspace((unsigned char)*value))
+            ++value;
+        WriteSettingString(name, section, line, value);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Setting names on disk
+// ---------------------------------------------------------------------------------------------
+
+bool EscapeSettingName(const char* name, char* buffer, uint32_t size)
+{
+    if (!name || !*name || !buffer || size == 0)
+        return false;
+    const char* whole = nullptr;
+    if (strcmp(name, ".") == 0)
+        whole = "%2E";
+    else if (strcmp(name, "..") == 0)
+        whole = "%2E%2E";
+    if (whole) {
+        if (strlen(whole) >= size)
+            return false;
+        strcpy(buffer, whole);
+        return true;
+    }
+    uint32_t out = 0;
+    for (const char* p = name; *p; ++p) {
+        const char* piece = nullptr;
+        if (*p == '/')
+            piece = "%2F";
+        else if (*p == '\\')
+            piece = "%5C";
+        else if (*p == '%' && StartsWithEscapeCode(p + 1))
+            piece = "%25";
+        uint32_t n = piece ? 3 : 1;
+        if (out + n >= size)
+            return false;
+        if (piece)
+            memcpy(buffer + out, piece, 3);
+        else
+            buffer[out] = *p;
+        out += n;
+    }
+    buffer[out] = 0;
+    return true;
+}
+
+bool UnescapeSettingName(const char* escaped, char* buffer, uint32_t size)
+{
+    if (!escaped || !*escaped || !buffer || size == 0)
+        return false;
+    const char* whole = nullptr;
+    if (strcmp(escaped, "%2E") == 0)
+        whole = ".";
+    else if (strcmp(escaped, "%2E%2E") == 0)
+        whole = "..";
+    if (whole) {
+        if (strlen(whole) >= size)
+            return false;
+        strcpy(buffer, whole);
+        return true;
+    }
+    uint32_t out = 0;
+    for (const char* p = escaped; *p; ++p) {
+        if (out + 1 >= size)
+            return false;
+        char c = *p;
+        if (c == '%' && StartsWithEscapeCode(p + 1) && strncmp(p + 1, "2E", 2) != 0) {
+            c = p[1] == '2' ? (p[2] == '5' ? '%' : '/') : '\\';
+            p += 2;
+        }
+        buffer[out++] = c;
+    }
+    buffer[out] = 0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings store
+// ---------------------------------------------------------------------------------------------
+
+int ReadSettingInt(const char* file, const char* section, const char* key, int defaultValue)
+{
+    char text[kNumberBytes + 1];
+    return ReadNumberText(file, section, key, text) ? atoi(text) : defaultValue;
+}
+
+bool ReadSettingBool(const char* file, const char* section, const char* key, bool defaultValue)
+{
+    return ReadSettingInt(file, section, key, defaultValue ? 1 : 0) != 0;
+}
+
+float ReadSettingFloat(const char* file, const char* section, const char* key, float defaultValue)
+{
+    char text[kNumberBytes + 1];
+    return ReadNumberText(file, section, key, text) ? (float)atof(text) : defaultValue;
+}
+
+void ReadSettingString(const char* file, const char* section, const char* key, char* buffer,
+                       uint32_t size)
+{
+    ReadSettingStringFrom(file, section, key, buffer, size);
+}
+
+bool WriteSettingInt(const char* file, const char* section, const char* key, int value)
+{
+    char text[16];
+    snprintf(text, sizeof(text), "%d", value);
+    return WriteSettingText(file, section, key, text);
+}
+
+bool WriteSettingBool(const char* file, const char* section, const char* key, bool value)
+{
+    return WriteSettingInt(file, section, key, value ? 1 : 0);
+}
+
+bool WriteSettingFloat(const char* file, const char* section, const char* key, float value)
+{
+    char text[64];
+    snprintf(text, sizeof(text), "%f", (double)value);
+    return WriteSettingText(file, section, key, text);
+}
+
+bool WriteSettingString(const char* file, const char* section, const char* key, const char* text)
+{
+    if (!section || !key || !text)
+        return false;
+    CFilteredName filteredSection(section), filteredKey(key);
+    if (!filteredSection.GetText() || !filteredKey.GetText())
+        return false;
+    size_t length = strlen(text);
+    char* value = (char*)malloc(length + 1);
+    if (!value)
+        return false;
+    size_t n = 0;
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] != kFlagCharacter)
+            value[n++] = text[i];
+    value[n] = 0;
+    bool stored = WriteSettingText(file, filteredSection.GetText(), filteredKey.GetText(), value);
+    free(value);
+    return stored;
+}
+
+void ImportIniFile(const char* name)
+{
+    char path[PATH_MAX];
+    if (!name || !GetResourceFolder(path, sizeof(path)))
+        return;
+    size_t length = strlen(path);
+    int written = snprintf(path + length, sizeof(path) - length, "%s%s",
+                           (length > 0 && path[length - 1] == '/') ? "" : "/", name);
+    if (written < 0 || (size_t)written >= sizeof(path) - length)
+        return;
+    if (!ResolvePathCase(path))
+        return;
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return;
+    ImportIniLines(f, name);
+    fclose(f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// COptionsFile
+// ---------------------------------------------------------------------------------------------
+
+COptionsFile::COptionsFile()
+{
+    SetFile("./Config.INI");
+    SetSection("Options");
+}
+
+COptionsFile::COptionsFile(const char* file, const char* section)
+{
+    SetFile(file);
+    SetSection(section);
+    ImportIniFile(m_File);
+}
+
+void COptionsFile::SetFile(const char* name)
+{
+    snprintf(m_File, sizeof(m_File), "%s", name ? name : "");
+}
+
+void COptionsFile::SetSection(const char* name)
+{
+    snprintf(m_Section, sizeof(m_Section), "%s", name ? name : "");
+}
+
+void COptionsFile::ReadString(const char* key, CJString& value) const
+{
+    CJString narrow;
+    CJString::ToNarrowWithUnicodeHex(narrow, value);
+    char buffer[256];
+    snprintf(buffer, sizeof(buffer), "%s", narrow.GetText());
+    // A missing value keeps the caller's whole text, even one longer than a stored value may be.
+    if (!ReadSettingStringFrom(m_File, m_Section, key, buffer, sizeof(buffer)))
+        return;
+    value = buffer;
+    value.DecodeUnicodeHex();
+}
+
+bool COptionsFile::WriteString(const char* key, const CJString& value) const
+{
+    return WriteStringIn(m_Section, key, value);
+}
+
+bool COptionsFile::WriteStringIn(const char* section, const char* key, const CJString& value) const
+{
+    CJString narrow;
+    CJString::ToNarrowWithUnicodeHex(narrow, value);
+    return WriteSettingString(m_File, section, key, narrow.GetText());
+}
+
+int   COptionsFile::ReadInt(const char* key, int defaultValue) const     { return ReadSettingInt(m_File, m_Section, key, defaultValue); }
+bool  COptionsFile::ReadBool(const char* key, bool defaultValue) const   { return ReadSettingBool(m_File, m_Section, key, defaultValue); }
+float COptionsFile::ReadFloat(const char* key, float defaultValue) const { return ReadSettingFloat(m_File, m_Section, key, defaultValue); }
+bool  COptionsFile::WriteInt(const char* key, int value) const           { return WriteSettingInt(m_File, m_Section, key, value); }
+bool  COptionsFile::WriteBool(const char* key, bool value) const         { return WriteSettingBool(m_File, m_Section, key, value); }
+bool  COptionsFile::WriteFloat(const char* key, float value) const       { return WriteSettingFloat(m_File, m_Section, key, value); }
+
+CJString COptionsFile::GetConfigIniPath()
+{
+    return CJString("./Config.INI");
+}
+
+CJString COptionsFile::GetConfigFilePath(const char* name, bool writable)
+{
+    CJString path;
+    path.Format(writable ? "./%s.CFG" : "%sCD.INI", name);
+    return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registry emulation
+// ---------------------------------------------------------------------------------------------
+
+CJString RegistryReadString(const char* key, const char* valueName, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    CJString value;
+    char path[kPathSize];
+    if (!BuildRegistryValuePath(path, key, valueName))
+        return value;
+    ResolvePathCase(path);
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return value;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kRegistryValueLimit) {
+        uint32_t size = (uint32_t)st.st_size;
+        if (size == 0) {
+            if (ok)
+                *ok = true;
+        } else {
+            char* text = value.GetBufferForOverwrite(size);
+            size_t got = fread(text, 1, size, f);
+            value.ReleaseBuffer((int)got);
+            if (ok)
+                *ok = (got == size);
+        }
+    }
+    fclose(f);
+    return value;
+}
+
+bool RegistryWriteString(const char* key, const char* valueName, const char* text)
+{
+    char folder[kPathSize], path[kPathSize];
+    if (!text || !BuildRegistryKeyFolder(folder, key) ||
+        !BuildRegistryValuePath(path, key, valueName))
+        return false;
+    size_t length = strlen(text);
+    return StoreValue(folder, path, text, length) && length > 0;
+}
+
+int RegistryReadInt(const char* key, const char* valueName, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    char path[kPathSize], text[kNumberBytes + 1];
+    if (!BuildRegistryValuePath(path, key, valueName))
+        return 0;
+    int got = ReadValueFile(path, text, kNumberBytes);
+    if (got <= 0)
+        return 0;
+    text[got] = 0;
+    int value;
+    if (sscanf(text, "%d", &value) != 1)
+        return 0;
+    if (ok)
+        *ok = true;
+    return value;
+}
+
+bool RegistryWriteInt(const char* key, const char* valueName, int value)
+{
+    char text[16];
+    snprintf(text, sizeof(text), "%d", value);
+    return RegistryWriteString(key, valueName, text);
+}
+
+bool RegistryKeyExists(const char* key)
+{
+    char folder[kPathSize];
+    struct stat st;
+    return BuildRegistryKeyFolder(folder, key) && ResolvePathCase(folder) &&
+           stat(folder, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void RegistryCreateKey(const char* key)
+{
+    char folder[kPathSize];
+    if (BuildRegistryKeyFolder(folder, key))
+        CreateFolderPath(folder);
+}

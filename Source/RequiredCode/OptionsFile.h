@@ -1,0 +1,97 @@
+// The settings store: one small text file per value under the per-user folder, found by file,
+// section and key as in a ".ini" file; the options-file accessor; the registry emulation.
+#pragma once
+
+#include "JString.h"
+
+#include <stdint.h>
+
+// ---------------------------------------------------------------------------------------------
+// Settings store
+//
+// A value lives in "<user folder>/INI/<file>/<section>/<key>". The file name is the program's own
+// and may name sub-folders ("./Marlowind.CFG"); it must not climb out with "..". Sections and keys
+// are single components: a "/", a backslash, a "." or ".." name, or a "%" that would read as one
+// of their escapes is written escaped ("%2F", "%5C", "%2E", "%25"), every other name unchanged.
+// Leading blanks of a section are dropped. Character 1 is removed from the names, default and
+// value of the string operations. Reads give the default when the value file is missing or empty;
+// writes replace the value file through a temporary file and answer whether it was stored.
+// ---------------------------------------------------------------------------------------------
+
+int         ReadSettingInt(const char* file, const char* section, const char* key, int defaultValue);
+bool        ReadSettingBool(const char* file, const char* section, const char* key, bool defaultValue);
+float       ReadSettingFloat(const char* file, const char* section, const char* key,
+                             float defaultValue);
+// The buffer holds the default on entry and is left alone when the value file is missing.
+void        ReadSettingString(const char* file, const char* section, const char* key, char* buffer,
+                              uint32_t size);
+
+bool        WriteSettingInt(const char* file, const char* section, const char* key, int value);
+bool        WriteSettingBool(const char* file, const char* section, const char* key, bool value);
+bool        WriteSettingFloat(const char* file, const char* section, const char* key, float value);
+bool        WriteSettingString(const char* file, const char* section, const char* key,
+                               const char* text);
+
+// The on-disk form of one section or key name, and back. False when the name is empty or the
+// result does not fit the buffer.
+bool        EscapeSettingName(const char* name, char* buffer, uint32_t size);
+bool        UnescapeSettingName(const char* escaped, char* buffer, uint32_t size);
+
+// Copies every value of the ".ini" file of that name in the resource folder into the store, under
+// the same file name. Nothing happens when the file does not exist.
+void        ImportIniFile(const char* name);
+
+// ---------------------------------------------------------------------------------------------
+// Options-file accessor: a file name and a section, so that callers name only the key.
+// ---------------------------------------------------------------------------------------------
+
+class COptionsFile
+{
+public:
+                        COptionsFile();                             // "./Config.INI", "Options"
+    // Binds the names and imports the ".ini" file of that name from the resource folder.
+                        COptionsFile(const char* file, const char* section);
+
+    void                SetFile(const char* name);                  // at most 255 characters kept
+    void                SetSection(const char* name);
+    const char*         GetFile() const                             { return m_File; }
+    const char*         GetSection() const                          { return m_Section; }
+
+    // The string's text is the default and stays when the key has no value; 16-bit text travels
+    // through the store in its "UNICODE-HEX<...>" form. At most 255 bytes come back.
+    void                ReadString(const char* key, CJString& value) const;
+    bool                WriteString(const char* key, const CJString& value) const;
+    bool                WriteStringIn(const char* section, const char* key, const CJString& value) const;
+
+    int                 ReadInt(const char* key, int defaultValue) const;
+    bool                ReadBool(const char* key, bool defaultValue) const;
+    float               ReadFloat(const char* key, float defaultValue) const;
+    bool                WriteInt(const char* key, int value) const;
+    bool                WriteBool(const char* key, bool value) const;
+    bool                WriteFloat(const char* key, float value) const;
+
+    static CJString     GetConfigIniPath();                         // "./Config.INI"
+    // "./<name>.CFG" where the resource folder is writable, "<name>CD.INI" where it is not.
+    static CJString     GetConfigFilePath(const char* name, bool writable);
+
+private:
+    char                m_File[256];        // settings file name, terminated
+    char                m_Section[256];     // section name, terminated
+};
+
+// The program's options: "./Config.INI", section "Options", until the game framework names the
+// file after the product while it starts.
+extern COptionsFile g_OptionsFile;
+
+// ---------------------------------------------------------------------------------------------
+// Registry emulation: "<user folder>/Registry/<key path>/<value name>", the key path's
+// backslashes becoming folders. Values are raw text or "%d" text.
+// ---------------------------------------------------------------------------------------------
+
+CJString    RegistryReadString(const char* key, const char* valueName, bool* ok = nullptr);
+// False for an empty text, although its empty value file is stored.
+bool        RegistryWriteString(const char* key, const char* valueName, const char* text);
+int         RegistryReadInt(const char* key, const char* valueName, bool* ok = nullptr);
+bool        RegistryWriteInt(const char* key, const char* valueName, int value);
+bool        RegistryKeyExists(const char* key);
+void        RegistryCreateKey(const char* key);

@@ -1,0 +1,426 @@
+// Settings store, ".ini" import and registry emulation.
+#include "OptionsFile.h"
+
+#include "HalUnix.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string UserPath(const std::string& relative)
+{
+    return std::string(GetUserDataFolder()) + "/" + relative;
+}
+
+int ModeOf(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 ? (int)(st.st_mode & 07777) : -1;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return "<missing>";
+    std::string text;
+    char block[1024];
+    size_t n;
+    while ((n = fread(block, 1, sizeof(block), f)) > 0)
+        text.append(block, n);
+    fclose(f);
+    return text;
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+// A value file written by hand, as a user or an older version would leave it.
+void PlaceValue(const char* file, const char* section, const char* key, const std::string& text)
+{
+    std::string folder = UserPath(std::string("INI/") + file + "/" + section);
+    ASSERT_TRUE(CreateFolderPath(folder.c_str()));
+    WriteFile(folder + "/" + key, text);
+}
+
+std::vector<std::string> FolderEntries(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(path.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An ".ini" file beside the test program, where the store imports from; removed afterwards.
+class CResourceIni
+{
+public:
+    explicit CResourceIni(const std::string& text)
+    {
+        char folder[PATH_MAX];
+        EXPECT_TRUE(GetResourceFolder(folder, sizeof(folder)));
+        m_Name = "TestImport" + std::to_string(getpid()) + ".ini";
+        m_Path = std::string(folder) + "/" + m_Name;
+        WriteFile(m_Path, text);
+    }
+    ~CResourceIni() { unlink(m_Path.c_str()); }
+
+    std::string m_Name;
+    std::string m_Path;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Values
+// ---------------------------------------------------------------------------------------------
+
+TEST(SettingsStore, IntegerGoesToItsOwnFileUnderTheUserFolder)
+{
+    EXPECT_TRUE(WriteSettingInt("./Marlowind.CFG", "Options", "Screen Bit Depth", 42));
+    EXPECT_EQ(ReadFile(UserPath("INI/./Marlowind.CFG/Options/Screen Bit Depth")), "42");
+    EXPECT_EQ(ReadSettingInt("./Marlowind.CFG", "Options", "Screen Bit Depth", 0), 42);
+    EXPECT_EQ(ReadSettingInt("./Marlowind.CFG", "Options", "Screen Bit Depth", -7), 42);
+    // The section's leading blanks are not part of it; names are found whatever their case.
+    EXPECT_EQ(ReadSettingInt("./Marlowind.CFG", " \tOptions", "Screen Bit Depth", 0), 42);
+    EXPECT_EQ(ReadSettingInt("./marlowind.cfg", "OPTIONS", "screen bit depth", 0), 42);
+    EXPECT_EQ(ReadSettingInt("./Marlowind.CFG", "Options", "Missing", 9), 9);
+    EXPECT_EQ(ModeOf(UserPath("INI").c_str()), 0700);
+}
+
+TEST(SettingsStore, RewritingReplacesTheValueWhateverTheCaseOfItsName)
+{
+    EXPECT_TRUE(WriteSettingInt("./Game.CFG", "Options", "Volume", 1));
+    EXPECT_TRUE(WriteSettingInt("./game.cfg", "options", "VOLUME", 2));
+    EXPECT_EQ(FolderEntries(UserPath("INI/./Game.CFG/Options")), std::vector<std::string>{ "Volume" });
+    EXPECT_EQ(ReadFile(UserPath("INI/./Game.CFG/Options/Volume")), "2");
+    EXPECT_EQ(FolderEntries(UserPath("INI/.")), std::vector<std::string>{ "Game.CFG" });
+}
+
+TEST(SettingsStore, NumbersAreReadFromTheStartOfTheText)
+{
+    PlaceValue("F", "S", "Letters", "abc");
+    PlaceValue("F", "S", "Empty", "");
+    PlaceValue("F", "S", "Padded", "  17 apples");
+    // Only the first 511 bytes count: the digits after them are not part of the number.
+    PlaceValue("F", "S", "Long", std::string(510, ' ') + "7" + std::string(89, '8'));
+    struct Case { const char* key; int asInt; float asFloat; };
+    const Case cases[] = {
+        { "Letters", 0,  0.0f },          // not a number: 0, not the default
+        { "Empty",   -5, -5.5f },         // nothing stored: the default
+        { "Missing", -5, -5.5f },
+        { "Padded",  17, 17.0f },
+        { "Long",    7,  7.0f },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadSettingInt("F", "S", c.key, -5), c.asInt) << c.key;
+        EXPECT_EQ(ReadSettingFloat("F", "S", c.key, -5.5f), c.asFloat) << c.key;
+    }
+}
+
+TEST(SettingsStore, BooleansAndFloatsHaveTheirTextForms)
+{
+    EXPECT_TRUE(WriteSettingBool("F", "S", "On", true));
+    EXPECT_TRUE(WriteSettingBool("F", "S", "Off", false));
+    EXPECT_EQ(ReadFile(UserPath("INI/F/S/On")), "1");
+    EXPECT_EQ(ReadFile(UserPath("INI/F/S/Off")), "0");
+    PlaceValue("F", "S", "Seven", "7");
+    EXPECT_TRUE(ReadSettingBool("F", "S", "Seven", false));
+    EXPECT_FALSE(ReadSettingBool("F", "S", "Off", true));
+    EXPECT_TRUE(ReadSettingBool("F", "S", "Missing", true));
+
+    EXPECT_TRUE(WriteSettingFloat("F", "S", "Half", 0.5f));
+    EXPECT_EQ(ReadFile(UserPath("INI/F/S/Half")), "0.500000");
+    EXPECT_EQ(ReadSettingFloat("F", "S", "Half", 3.0f), 0.5f);
+}
+
+TEST(SettingsStore, StringsKeepTheDefaultOnlyWhenNothingIsStored)
+{
+    PlaceValue("F", "S", "Empty", "");
+    char buffer[16] = "default";
+    ReadSettingString("F", "S", "Missing", buffer, sizeof(buffer));
+    EXPECT_STREQ(buffer, "default");
+    ReadSettingString("F", "S", "Empty", buffer, sizeof(buffer));
+    EXPECT_STREQ(buffer, "");
+
+    EXPECT_TRUE(WriteSettingString("F", "S", "Name", "A rather long player name"));
+    EXPECT_EQ(ReadFile(UserPath("INI/F/S/Name")), "A rather long player name");
+    ReadSettingString("F", "S", "Name", buffer, sizeof(buffer));
+    EXPECT_STREQ(buffer, "A rather long p");             // size - 1 characters
+}
+
+TEST(SettingsStore, FlagCharacterIsRemovedAndCanBeAskedForByTheDefault)
+{
+    EXPECT_TRUE(WriteSettingString("F", "S\x01", "Na\x01me", "v\x01" "a\x01" "l"));
+    EXPECT_EQ(ReadFile(UserPath("INI/F/S/Name")), "val");
+    char plain[16] = "x";
+    ReadSettingString("F", "S", "\x01Name", plain, sizeof(plain));
+    EXPECT_STREQ(plain, "val");
+    char flagged[16] = "\x01" "d";
+    ReadSettingString("F", "S", "Name", flagged, sizeof(flagged));
+    EXPECT_STREQ(flagged, "\x01v\x01" "a\x01" "l");
+    char tight[6] = "\x01" "d";
+    ReadSettingString("F", "S", "Name", tight, sizeof(tight));
+    EXPECT_STREQ(tight, "\x01v\x01" "a");                 // never more than size - 1
+}
+
+TEST(SettingsStore, WriteLeavesNoTemporaryFiles)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(WriteSettingInt("F", "S", "Key", i));
+    EXPECT_EQ(FolderEntries(UserPath("INI/F/S")), std::vector<std::string>{ "Key" });
+}
+
+TEST(SettingsStore, FailedWriteIsReportedAndKeepsTheOldValue)
+{
+    EXPECT_TRUE(WriteSettingInt("F", "S", "Key", 5));
+    // A file where the section folder should be: nothing can be written below it.
+    ASSERT_TRUE(CreateFolderPath(UserPath("INI/Blocked").c_str()));
+    WriteFile(UserPath("INI/Blocked/S"), "");
+    EXPECT_FALSE(WriteSettingInt("Blocked", "S", "Key", 1));
+    EXPECT_EQ(ReadSettingInt("Blocked", "S", "Key", -1), -1);
+    // A folder where the value file should be cannot be replaced either.
+    ASSERT_TRUE(CreateFolderPath(UserPath("INI/F/S/Folder").c_str()));
+    EXPECT_FALSE(WriteSettingInt("F", "S", "Folder", 1));
+    EXPECT_EQ(ReadSettingInt("F", "S", "Key", 0), 5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names that must not leave the store
+// ---------------------------------------------------------------------------------------------
+
+TEST(SettingsStore, SectionsAndKeysStayInsideTheStore)
+{
+    struct Case { const char* section; const char* key; const char* stored; };
+    const Case cases[] = {
+        { "..",       "x",            "INI/F/%2E%2E/x" },
+        { ".",        "x",            "INI/F/%2E/x" },
+        { "S",        "../../../Out", "INI/F/S/..%2F..%2F..%2FOut" },
+        { "S",        "a\\b",         "INI/F/S/a%5Cb" },
+        { "a/b",      "..",           "INI/F/a%2Fb/%2E%2E" },
+        { "S",        "100%",         "INI/F/S/100%" },              // ordinary: unchanged
+        { "S",        "%2F",          "INI/F/S/%252F" },
+        { "S",        "Screen Width", "INI/F/S/Screen Width" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(WriteSettingString("F", c.section, c.key, c.key)) << c.key;
+        EXPECT_EQ(ReadFile(UserPath(c.stored)), c.key) << c.stored;
+        char buffer[64] = "";
+        ReadSettingString("F", c.section, c.key, buffer, sizeof(buffer));
+        EXPECT_STREQ(buffer, c.key);
+    }
+    EXPECT_EQ(FolderEntries(UserPath("")), std::vector<std::string>{ "INI" });
+    EXPECT_EQ(FolderEntries(UserPath("INI")), std::vector<std::string>{ "F" });
+}
+
+TEST(SettingsStore, EscapingIsReversible)
+{
+    const char* names[] = { "..", ".", "...", "a/b\\c", "%", "%%25", "%2E", "%2e", "100% sure",
+                            "%2F%5C", ".hidden", "plain name" };
+    std::vector<std::string> escapedNames;
+    for (const char* name : names) {
+        char escaped[64], back[64];
+        ASSERT_TRUE(EscapeSettingName(name, escaped, sizeof(escaped))) << name;
+        EXPECT_EQ(strchr(escaped, '/'), nullptr);
+        EXPECT_EQ(strchr(escaped, '\\'), nullptr);
+        EXPECT_STRNE(escaped, "..");
+        EXPECT_STRNE(escaped, ".");
+        ASSERT_TRUE(UnescapeSettingName(escaped, back, sizeof(back))) << escaped;
+        EXPECT_STREQ(back, name) << escaped;
+        escapedNames.push_back(escaped);
+    }
+    std::sort(escapedNames.begin(), escapedNames.end());
+    EXPECT_EQ(std::adjacent_find(escapedNames.begin(), escapedNames.end()), escapedNames.end());
+
+    char buffer[4];
+    EXPECT_FALSE(EscapeSettingName("", buffer, sizeof(buffer)));
+    EXPECT_FALSE(EscapeSettingName("a/b", buffer, sizeof(buffer)));   // "a%2Fb" does not fit
+}
+
+TEST(SettingsStore, FileNamesThatClimbOutAreRefused)
+{
+    const char* files[] = { "../Out.CFG", "./../Out.CFG", "a/../../Out", "/tmp/Out.CFG", "..\\Out" };
+    for (const char* file : files) {
+        EXPECT_FALSE(WriteSettingInt(file, "S", "K", 1)) << file;
+        EXPECT_EQ(ReadSettingInt(file, "S", "K", -1), -1) << file;
+    }
+    EXPECT_FALSE(WriteSettingInt("F", "", "K", 1));
+    EXPECT_FALSE(WriteSettingInt("F", "S", "", 1));
+    EXPECT_FALSE(WriteSettingInt("F", " ", "K", 1));       // nothing left of the section
+    EXPECT_TRUE(WriteSettingInt("F", "S", "K", 1));
+    EXPECT_EQ(FolderEntries(UserPath("INI")), std::vector<std::string>{ "F" });
+    EXPECT_EQ(FolderEntries(UserPath("INI/F")), std::vector<std::string>{ "S" });
+    EXPECT_EQ(FolderEntries(UserPath("")), std::vector<std::string>{ "INI" });
+}
+
+// ---------------------------------------------------------------------------------------------
+// ".ini" import and the accessor
+// ---------------------------------------------------------------------------------------------
+
+TEST(SettingsImport, StoresOnlyWellFormedValuesOfASection)
+{
+    CResourceIni ini("Orphan = 3\r\n"
+                     "[ Sound ]\r\n"
+                     "Volume = 80\n"
+                     "; note\n"
+                     "Broken\n"
+                     "=5\n"
+                     "\n"
+                     "[Unclosed\n"
+                     "Music=on  \n"
+                     "[Video]\r"
+                     "  Width\t=  1024 x 768\r\n"
+                     "[Long]\n" + std::string(600, 'k') + "=1\n"
+                     "After=2");
+    ImportIniFile(ini.m_Name.c_str());
+    std::string file = "INI/" + ini.m_Name;
+    EXPECT_EQ(FolderEntries(UserPath(file)), (std::vector<std::string>{ "Long", "Sound", "Video" }));
+    // "Music" follows a section line without its bracket, so it still belongs to " Sound".
+    EXPECT_EQ(FolderEntries(UserPath(file + "/Sound")), (std::vector<std::string>{ "Music", "Volume" }));
+    EXPECT_EQ(ReadSettingInt(ini.m_Name.c_str(), "Sound", "Volume", 0), 80);
+    EXPECT_EQ(ReadSettingInt(ini.m_Name.c_str(), " Sound", "Volume", 0), 80);
+    EXPECT_EQ(ReadFile(UserPath(file + "/Sound/Music")), "on");
+    EXPECT_EQ(ReadFile(UserPath(file + "/Video/Width")), "1024 x 768");
+    EXPECT_EQ(FolderEntries(UserPath(file + "/Long")), std::vector<std::string>{ "After" });
+}
+
+TEST(SettingsImport, MissingFileDoesNothing)
+{
+    ImportIniFile("NoSuchFile.ini");
+    EXPECT_TRUE(FolderEntries(UserPath("INI")).empty());
+}
+
+TEST(SettingsImport, AccessorImportsItsFileAndReadsThroughIt)
+{
+    CResourceIni ini("[Channel]\nAdditional Levels URL=https://example.org/levels\n");
+    COptionsFile channel(ini.m_Name.c_str(), "Channel");
+    CJString url("none");
+    channel.ReadString("Additional Levels URL", url);
+    EXPECT_STREQ(url.GetText(), "https://example.org/levels");
+    CJString missing("kept");
+    channel.ReadString("Missing", missing);
+    EXPECT_STREQ(missing.GetText(), "kept");
+
+    // Shipped values overwrite stored ones each time an accessor is made for the file.
+    EXPECT_TRUE(channel.WriteString("Additional Levels URL", CJString("changed")));
+    COptionsFile again(ini.m_Name.c_str(), "Channel");
+    again.ReadString("Additional Levels URL", url);
+    EXPECT_STREQ(url.GetText(), "https://example.org/levels");
+}
+
+TEST(OptionsFile, BindsFileAndSection)
+{
+    EXPECT_STREQ(g_OptionsFile.GetFile(), "./Config.INI");
+    EXPECT_STREQ(g_OptionsFile.GetSection(), "Options");
+    EXPECT_STREQ(COptionsFile::GetConfigIniPath().GetText(), "./Config.INI");
+    EXPECT_STREQ(COptionsFile::GetConfigFilePath("Marlowind", true).GetText(), "./Marlowind.CFG");
+    EXPECT_STREQ(COptionsFile::GetConfigFilePath("Marlowind", false).GetText(), "MarlowindCD.INI");
+
+    COptionsFile options;
+    options.SetFile("./Marlowind.CFG");
+    EXPECT_TRUE(options.WriteInt("Screen Width", 1024));
+    EXPECT_TRUE(options.WriteBool("Full Screen", true));
+    EXPECT_TRUE(options.WriteFloat("Music Volume", 0.25f));
+    EXPECT_EQ(ReadSettingInt("./Marlowind.CFG", "Options", "Screen Width", 0), 1024);
+    EXPECT_EQ(options.ReadInt("Screen Width", 0), 1024);
+    EXPECT_TRUE(options.ReadBool("Full Screen", false));
+    EXPECT_EQ(options.ReadFloat("Music Volume", 1.0f), 0.25f);
+    EXPECT_TRUE(options.WriteStringIn("Editor", "Last", CJString("Reef")));
+    EXPECT_EQ(ReadFile(UserPath("INI/./Marlowind.CFG/Editor/Last")), "Reef");
+
+    options.SetSection("Other");
+    EXPECT_EQ(options.ReadInt("Screen Width", -1), -1);
+    options.SetFile(std::string(300, 'x').c_str());
+    EXPECT_EQ(strlen(options.GetFile()), 255u);
+}
+
+TEST(OptionsFile, WideTextTravelsInItsEscapedForm)
+{
+    COptionsFile options;
+    const uint16_t wide[] = { 'A', 500, 0 };
+    EXPECT_TRUE(options.WriteString("Player", CJString(wide)));
+    EXPECT_EQ(ReadFile(UserPath("INI/./Config.INI/Options/Player")), "UNICODE-HEX<004101F4>");
+    CJString back("default");
+    options.ReadString("Player", back);
+    ASSERT_TRUE(back.IsWide());
+    EXPECT_EQ(back.GetLength(), 2u);
+    EXPECT_EQ(back.GetAt(1), 500);
+
+    // A long default survives a missing value whole.
+    CJString longDefault(std::string(400, 'd').c_str());
+    options.ReadString("Missing", longDefault);
+    EXPECT_EQ(longDefault.GetLength(), 400u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registry emulation
+// ---------------------------------------------------------------------------------------------
+
+TEST(Registry, KeyPathBecomesFolders)
+{
+    EXPECT_TRUE(RegistryWriteString("SOFTWARE\\A\\B", "InstallPath", "/opt/marlowind"));
+    EXPECT_EQ(ReadFile(UserPath("Registry/SOFTWARE/A/B/InstallPath")), "/opt/marlowind");
+    bool ok = false;
+    EXPECT_STREQ(RegistryReadString("software\\a\\b", "installpath", &ok).GetText(), "/opt/marlowind");
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(RegistryKeyExists("SOFTWARE\\A"));
+    EXPECT_FALSE(RegistryKeyExists("SOFTWARE\\C"));
+    RegistryCreateKey("SOFTWARE\\C\\D");
+    EXPECT_TRUE(RegistryKeyExists("SOFTWARE\\C\\D"));
+}
+
+TEST(Registry, EmptyStringAndMissingValues)
+{
+    EXPECT_FALSE(RegistryWriteString("K", "Empty", ""));
+    EXPECT_EQ(ReadFile(UserPath("Registry/K/Empty")), "");
+    bool ok = false;
+    EXPECT_TRUE(RegistryReadString("K", "Empty", &ok).IsEmpty());
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(RegistryReadString("K", "Missing", &ok).IsEmpty());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(RegistryReadInt("K", "Missing", &ok), 0);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(RegistryReadString("K", "Missing").IsEmpty());
+}
+
+TEST(Registry, IntegersAreDecimalText)
+{
+    EXPECT_TRUE(RegistryWriteInt("K", "Count", -12));
+    EXPECT_EQ(ReadFile(UserPath("Registry/K/Count")), "-12");
+    bool ok = false;
+    EXPECT_EQ(RegistryReadInt("K", "Count", &ok), -12);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(RegistryWriteString("K", "Text", "abc"));
+    EXPECT_EQ(RegistryReadInt("K", "Text", &ok), 0);
+    EXPECT_FALSE(ok);
+}
+
+TEST(Registry, NamesStayInsideTheRegistryFolder)
+{
+    EXPECT_TRUE(RegistryWriteString("..\\..\\..\\Out", "..", "x"));
+    EXPECT_EQ(ReadFile(UserPath("Registry/%2E%2E/%2E%2E/%2E%2E/Out/%2E%2E")), "x");
+    EXPECT_TRUE(RegistryWriteString("K", "a/b", "y"));
+    EXPECT_EQ(ReadFile(UserPath("Registry/K/a%2Fb")), "y");
+    EXPECT_EQ(FolderEntries(UserPath("")), std::vector<std::string>{ "Registry" });
+}

@@ -129,7 +129,7 @@ void CPerformanceMonitor::ResetHistory()
 
 const char* CPerformanceMonitorList::GetItemName(uint32_t index) const
 {
-    return index < GetCount() ? m_Monitors.m_Data[index]->GetName() : nullptr;
+    return index < m_Monitors.GetCount() ? m_Monitors.m_Data[index]->GetName() : nullptr;
 }
 
 CJString CPerformanceMonitorList::GetItemNameString(uint32_t index) const

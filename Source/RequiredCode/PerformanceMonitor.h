@@ -4,6 +4,7 @@
 
 #include "JString.h"
 #include "List.h"
+#include "VirtualArray.h"
 
 #include <stdint.h>
 
@@ -87,10 +88,14 @@ private:
     bool            m_Selected;         // while any monitor is selected, only selected work is timed
 };
 
-// Every monitor in construction order. A function-local static, made by the first monitor.
-class CPerformanceMonitorList {
+// Every monitor in construction order, seen by displays as a list of named items. A
+// function-local static, made by the first monitor.
+class CPerformanceMonitorList : public CSimpleVirtualArray {
 public:
-    uint32_t             GetCount() const { return m_Monitors.GetCount(); }
+    uint32_t             GetCount() override      { return m_Monitors.GetCount(); }
+    const char*          GetName(uint32_t index) override         { return GetItemName(index); }
+    CJString             GetNameString(uint32_t index) override   { return GetItemNameString(index); }
+
     CPerformanceMonitor* GetMonitor(uint32_t index) const { return m_Monitors.m_Data[index]; }
     const char*          GetItemName(uint32_t index) const;          // null past the end
     CJString             GetItemNameString(uint32_t index) const;    // empty past the end

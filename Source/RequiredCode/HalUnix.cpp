@@ -1,6 +1,8 @@
 // Platform layer for Linux: folders, path case, file operations, process services.
 #include "HalUnix.h"
 
+#include "ArrayPOD.h"
+#include "JString.h"
 #include "StringParse.h"
 
 #include <SDL.h>

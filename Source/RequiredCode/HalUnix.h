@@ -2,10 +2,10 @@
 // disk, folders, file copies, backups and times, process services and processor queries.
 #pragma once
 
-#include "ArrayPOD.h"
-#include "JString.h"
-
 #include <stdint.h>
+
+class CJString;
+template <class T> class CArray;
 
 // ---------------------------------------------------------------------------------------------
 // Program and user folders

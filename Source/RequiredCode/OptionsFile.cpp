@@ -17,6 +17,8 @@ COptionsFile g_OptionsFile;
 
 namespace {
 
+const char kSourcePath[] = "Source/RequiredCode/OptionsFile";
+
 // Paths of the store never exceed this; a longer one is refused, never cut into another name.
 const uint32_t kPathSize = 1024;
 // Integers and floats are read from at most this many bytes.
@@ -249,12 +251,10 @@ bool ReadSettingStringFrom(const char* file, const char* section, const char* ke
 
     // A default that carries the flag asks for the flag in front of every character read.
     bool flagged = memchr(buffer, kFlagCharacter, strnlen(buffer, size)) != nullptr;
-    char* value = (char*)malloc(size);
-    if (!value)
-        return false;
+    char* value = new (kSourcePath, __LINE__) char[size];
     int got = ReadValueFile(path, value, size - 1);
     if (got < 0) {
-        free(value);
+        delete[] value;
         return false;
     }
     uint32_t out = 0;
@@ -269,7 +269,7 @@ bool ReadSettingStringFrom(const char* file, const char* section, const char* ke
         buffer[out++] = value[i];
     }
     buffer[out] = 0;
-    free(value);
+    delete[] value;
     return true;
 }
 
@@ -467,16 +467,14 @@ bool WriteSettingString(const char* file, const char* section, const char* key, 
     if (!filteredSection.GetText() || !filteredKey.GetText())
         return false;
     size_t length = strlen(text);
-    char* value = (char*)malloc(length + 1);
-    if (!value)
-        return false;
+    char* value = new (kSourcePath, __LINE__) char[length + 1];
     size_t n = 0;
     for (size_t i = 0; i < length; ++i)
         if (text[i] != kFlagCharacter)
             value[n++] = text[i];
     value[n] = 0;
     bool stored = WriteSettingText(file, filteredSection.GetText(), filteredKey.GetText(), value);
-    free(value);
+    delete[] value;
     return stored;
 }
 

@@ -1,6 +1,9 @@
 // Platform layer: folders, path case, file operations and the document opener.
 #include "HalUnix.h"
 
+#include "ArrayPOD.h"
+#include "JString.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,9 +64,11 @@ bool Exists(const char* path)
 // builds once per process (the per-user folder) is built from this test's environment.
 #define IN_FRESH_PROCESS(body)                                                              \
     do {                                                                                    \
+        std::string previousStyle = GTEST_FLAG_GET(death_test_style);                       \
         GTEST_FLAG_SET(death_test_style, "threadsafe");                                     \
         EXPECT_EXIT({ body; exit(::testing::Test::HasFailure() ? 1 : 0); },                \
                     ::testing::ExitedWithCode(0), "");                                      \
+        GTEST_FLAG_SET(death_test_style, previousStyle);                                    \
     } while (0)
 
 } // namespace

@@ -39,9 +39,11 @@ public:
 // shared working folder, so the parent can read exactly what was printed.
 #define EXPECT_FATAL_REPORT(statement)                                                       \
     do {                                                                                     \
+        std::string previousStyle = GTEST_FLAG_GET(death_test_style);                        \
         GTEST_FLAG_SET(death_test_style, "fast");                                            \
         EXPECT_EXIT({ if (!freopen("report.txt", "wb", stdout)) _exit(3); statement; },      \
                     ::testing::ExitedWithCode(255), "");                                     \
+        GTEST_FLAG_SET(death_test_style, previousStyle);                                     \
     } while (0)
 
 std::string ReadReport()

@@ -221,7 +221,7 @@ int FormatLengthSelfTest(void*)
     total += EstimateAndFormat(buffer, sizeof(buffer), "%.3f %e", 2.5, 1e10);
     total += EstimateAndFormat(buffer, sizeof(buffer), "%#x %X %o", 255u, 255u, 8u);
     total += EstimateAndFormat(buffer, sizeof(buffer), "%c%c%c", 'a', 'b', 'c');
-    total += EstimateAndFormat(buffer, sizeof(buffer), "%p", (void*)buffer);
+    total += EstimateAndFormat(buffer, sizeof(buffer), "%p", (void*)nullptr);
     total += EstimateAndFormat(buffer, sizeof(buffer), "100%% done");
     total += EstimateAndFormat(buffer, sizeof(buffer), "%s=%d (%g)", "x", -1, -0.5);
     total += EstimateAndFormat(buffer, sizeof(buffer), "%08.3f", 3.14159);

@@ -139,7 +139,10 @@ void CJString::Release()
     if (!buffer)
         return;
     m_pBuffer = nullptr;
-    if (buffer->m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // A count of 1 seen here is this string's own: no other string can start sharing the
+    // buffer while this one is being released, so the atomic decrement can be skipped.
+    if (buffer->m_RefCount.load(std::memory_order_acquire) == 1 ||
+        buffer->m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         assert(buffer != GetEmptyBuffer());
         GetMemoryPoolArray()->Free(buffer, BlockSize(buffer->m_Capacity));
     }

@@ -271,6 +271,8 @@ void CJString::FormatClockTime(double seconds, CJString& output)
     output.SubstituteInt(wholeSeconds, 1, 2);
 }
 
+// Up to an hour the minutes are counted whole (exactly 3600 seconds give 60:00); up to a day
+// the hours are (exactly 86400 seconds give 24:00:00s, not a day turned into 0 hours).
 void CJString::FormatDuration(double seconds, CJString& output)
 {
     const CTimeTextPieces& pieces = GetTimeTextPieces();
@@ -282,12 +284,12 @@ void CJString::FormatDuration(double seconds, CJString& output)
     const int wholeSeconds = WholePart(rest - 60.0f * (float)minutes);
     if (seconds <= 3600) {
         output = "%d%s%d";
-        output.SubstituteInt(minutes, 0, 0);
+        output.SubstituteInt(60 * hours + minutes, 0, 0);
         output.SubstituteString(pieces.m_MinutesSecondsSeparator);
         output.SubstituteInt(wholeSeconds, 1, 2);
     } else if (seconds <= 86400) {
         output = "%d%s%d%s%d%s";
-        output.SubstituteInt(hours, 0, 0);
+        output.SubstituteInt(24 * days + hours, 0, 0);
         output.SubstituteString(pieces.m_HoursMinutesSeparator);
         output.SubstituteInt(minutes, 1, 2);
         output.SubstituteString(pieces.m_MinutesSecondsSeparator);

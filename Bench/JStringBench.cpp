@@ -1,0 +1,159 @@
+// Where our string stands: copying, appending and formatting with CJString against
+// std::string doing the same work. In this process std::string also allocates through the
+// tracked allocator (the global operators are replaced), as it would inside the engine.
+#include "JString.h"
+
+#include <benchmark/benchmark.h>
+
+#include <stdio.h>
+
+#include <string>
+
+namespace {
+
+const char kShortText[] = "Level 12";                                   // fits std::string's inline buffer
+const char kLongText[] = "Levels/Standard/-Coral Reef/Properties.txt";  // a typical path
+
+const char* TextOfLength(int64_t length)
+{
+    return length <= 8 ? kShortText : kLongText;
+}
+
+// ---- copying: a copy made and dropped ------------------------------------------------------
+
+void BM_CopyJString(benchmark::State& state)
+{
+    const CJString source(TextOfLength(state.range(0)));
+    for (auto _ : state) {
+        CJString copy(source);
+        benchmark::DoNotOptimize(copy.GetStringBuffer());
+    }
+}
+BENCHMARK(BM_CopyJString)->Arg(8)->Arg(43);
+
+void BM_CopyStdString(benchmark::State& state)
+{
+    const std::string source(TextOfLength(state.range(0)));
+    for (auto _ : state) {
+        std::string copy(source);
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_CopyStdString)->Arg(8)->Arg(43);
+
+// A copy that is then changed: copy on write pays here.
+void BM_CopyAndChangeJString(benchmark::State& state)
+{
+    const CJString source(kLongText);
+    for (auto _ : state) {
+        CJString copy(source);
+        copy.SetAt(0, 'l');
+        benchmark::DoNotOptimize(copy.GetText());
+    }
+}
+BENCHMARK(BM_CopyAndChangeJString);
+
+void BM_CopyAndChangeStdString(benchmark::State& state)
+{
+    const std::string source(kLongText);
+    for (auto _ : state) {
+        std::string copy(source);
+        copy[0] = 'l';
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_CopyAndChangeStdString);
+
+// ---- appending: a text built from n pieces of 8 characters ---------------------------------
+
+void BM_AppendJString(benchmark::State& state)
+{
+    const int64_t pieces = state.range(0);
+    for (auto _ : state) {
+        CJString text;
+        for (int64_t i = 0; i < pieces; ++i)
+            text.Append("piece-8,", 8); // exact growth: one new buffer per append
+        benchmark::DoNotOptimize(text.GetText());
+    }
+    state.SetItemsProcessed(state.iterations() * pieces);
+}
+BENCHMARK(BM_AppendJString)->Arg(4)->Arg(64)->Arg(1024);
+
+void BM_AppendJStringReserved(benchmark::State& state)
+{
+    const int64_t pieces = state.range(0);
+    for (auto _ : state) {
+        CJString text;
+        text.Reserve((unsigned int)pieces * 8);
+        for (int64_t i = 0; i < pieces; ++i)
+            text.Append("piece-8,", 8);
+        benchmark::DoNotOptimize(text.GetText());
+    }
+    state.SetItemsProcessed(state.iterations() * pieces);
+}
+BENCHMARK(BM_AppendJStringReserved)->Arg(4)->Arg(64)->Arg(1024);
+
+void BM_AppendStdString(benchmark::State& state)
+{
+    const int64_t pieces = state.range(0);
+    for (auto _ : state) {
+        std::string text;
+        for (int64_t i = 0; i < pieces; ++i)
+            text.append("piece-8,", 8);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetItemsProcessed(state.iterations() * pieces);
+}
+BENCHMARK(BM_AppendStdString)->Arg(4)->Arg(64)->Arg(1024);
+
+// ---- formatting: a text, an integer and a float into a string ------------------------------
+
+void BM_FormatJString(benchmark::State& state)
+{
+    CJString text;
+    int value = 0;
+    for (auto _ : state) {
+        text.Format("%s: %d points in %.2f seconds", "Coral Reef", ++value, 93.25);
+        benchmark::DoNotOptimize(text.GetText());
+    }
+}
+BENCHMARK(BM_FormatJString);
+
+// The same with a fresh string each time, so the buffer is never reused.
+void BM_FormatJStringFresh(benchmark::State& state)
+{
+    int value = 0;
+    for (auto _ : state) {
+        CJString text;
+        text.Format("%s: %d points in %.2f seconds", "Coral Reef", ++value, 93.25);
+        benchmark::DoNotOptimize(text.GetText());
+    }
+}
+BENCHMARK(BM_FormatJStringFresh);
+
+void BM_FormatStdString(benchmark::State& state)
+{
+    std::string text;
+    int value = 0;
+    for (auto _ : state) {
+        char local[256];
+        const int length = snprintf(local, sizeof(local), "%s: %d points in %.2f seconds", "Coral Reef", ++value, 93.25);
+        text.assign(local, (size_t)length);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_FormatStdString);
+
+void BM_FormatStdStringFresh(benchmark::State& state)
+{
+    int value = 0;
+    for (auto _ : state) {
+        char local[256];
+        const int length = snprintf(local, sizeof(local), "%s: %d points in %.2f seconds", "Coral Reef", ++value, 93.25);
+        std::string text(local, (size_t)length);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_FormatStdStringFresh);
+
+} // namespace

@@ -24,7 +24,7 @@ namespace {
 
 const char kSourcePlace[] = "Source/RequiredCode/File";
 
-CPerformanceMonitor g_OpenMonitor("CFile_Open", 0);
+CPerformanceMonitor g_OpenMonitor("CFile_Open");
 
 // Streamed sounds open files on their own threads, so the counters are atomic.
 std::atomic<uint32_t> g_OpenFiles(0);
@@ -453,6 +453,8 @@ bool CFile::Open(const char* name, uint32_t flags)
     }
 
     if ((flags & (FILE_COMPRESSED_IMAGE | FILE_WRITE)) == (FILE_COMPRESSED_IMAGE | FILE_WRITE)) {
+        if (fileName.IsEmpty())
+            return false;
         m_ImageName = fileName;
         return Attach(new (kSourcePlace, __LINE__) CMemFileBuf, flags);
     }

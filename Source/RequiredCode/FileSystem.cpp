@@ -32,15 +32,15 @@ const bool kFileOpenHookSwitch = false;
 CFileOpenHook g_FileOpenHook = nullptr;
 std::atomic<int> g_FileOpenHookSuspension(0);
 
-CPerformanceMonitor g_IsNewerMonitor("IsNewer", 0);
-CPerformanceMonitor g_FileReadMonitor("File_Read", 0);
-CPerformanceMonitor g_ReadLineMonitor("ReadLine", 0);
-CPerformanceMonitor g_TryDiskFirstMonitor("OpenFileTryFOpenFirst", 0);
-CPerformanceMonitor g_ArchiveTreeMonitor("OpenFromZipArchiveTree", 0);
-CPerformanceMonitor g_PreEnumeratedMonitor("OpenFromPreEnumeratedZipArchiveTree", 0);
-CPerformanceMonitor g_NeverFoundMonitor("OpenNeverFound", 0);
-CPerformanceMonitor g_FopenMonitor("fopen", 0);
-CPerformanceMonitor g_ContentsLoadingMonitor("FileContentsLoading", 0);
+CPerformanceMonitor g_IsNewerMonitor("IsNewer");
+CPerformanceMonitor g_FileReadMonitor("File_Read");
+CPerformanceMonitor g_ReadLineMonitor("ReadLine");
+CPerformanceMonitor g_TryDiskFirstMonitor("OpenFileTryFOpenFirst");
+CPerformanceMonitor g_ArchiveTreeMonitor("OpenFromZipArchiveTree");
+CPerformanceMonitor g_PreEnumeratedMonitor("OpenFromPreEnumeratedZipArchiveTree");
+CPerformanceMonitor g_NeverFoundMonitor("OpenNeverFound");
+CPerformanceMonitor g_FopenMonitor("fopen");
+CPerformanceMonitor g_ContentsLoadingMonitor("FileContentsLoading");
 
 // Brackets one step of the resolution with its monitor.
 class CMonitorScope {

@@ -6,6 +6,7 @@
 #include "FileSystem.h"
 #include "HalUnix.h"
 #include "MemFile.h"
+#include "RequiredCode/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,26 +21,8 @@
 
 namespace {
 
-void WriteDiskFile(const std::string& path, const std::string& text)
-{
-    FILE* stream = fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, stream) << path;
-    fwrite(text.data(), 1, text.size(), stream);
-    fclose(stream);
-}
-
-std::string ReadDiskFile(const std::string& path)
-{
-    std::string text;
-    FILE* stream = fopen(path.c_str(), "rb");
-    if (!stream)
-        return "<missing>";
-    int c;
-    while ((c = fgetc(stream)) != EOF)
-        text += (char)c;
-    fclose(stream);
-    return text;
-}
+using FileTestSupport::ReadDiskFile;
+using FileTestSupport::WriteDiskFile;
 
 void MakeFolders(const char* path)
 {
@@ -329,7 +312,7 @@ TEST(FileSystem, UniqueNames)
     EXPECT_STREQ("Shot 00.jpg", name.GetText()) << "relative to the working folder";
 }
 
-TEST(FileSystem, CanWriteDataFile)
+TEST(FileSystemDeathTest, CanWriteDataFile)
 {
     InitFileSystem("Data", true, true);
     MakeFolders("Data");
@@ -337,9 +320,9 @@ TEST(FileSystem, CanWriteDataFile)
     EXPECT_FALSE(CanWriteDataFile("NoFolder/new.txt", 0));
     WriteDiskFile("Data/locked.txt", "x");
     chmod("Data/locked.txt", 0444);
-    if (access("Data/locked.txt", W_OK) == 0)
-        GTEST_SKIP() << "running with privileges that ignore permissions";
-    EXPECT_FALSE(CanWriteDataFile("locked.txt", 0));
+    FileTestSupport::ExpectAsUnprivileged({ "Data", "Data/locked.txt" }, [] {
+        return !CanWriteDataFile("locked.txt", 0) && CanWriteDataFile("unlocked.txt", 0);
+    });
 }
 
 TEST(FileSystem, FileOpenHook)

@@ -2,6 +2,7 @@
 // buffer names, and saves that keep the old file when they fail.
 #include "File.h"
 #include "MemFile.h"
+#include "RequiredCode/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -498,18 +499,19 @@ TEST(File, FailedWriteIsReportedAndKeepsTheOldFile)
     EXPECT_TRUE(HiddenEntries().empty());
 }
 
-TEST(File, CreatingOverAProtectedFileFailsLikeAPlainOpen)
+TEST(FileDeathTest, CreatingOverAProtectedFileFailsLikeAPlainOpen)
 {
     WriteDiskFile("locked.txt", "locked");
     chmod("locked.txt", 0444);
-    if (access("locked.txt", W_OK) == 0)
-        GTEST_SKIP() << "running with privileges that ignore permissions";
-    CFile file;
-    EXPECT_FALSE(file.Open("locked.txt", FILE_CREATE | FILE_WRITE));
-    EXPECT_TRUE(file.Open("locked.txt", FILE_CREATE | FILE_WRITE | FILE_CLEAR_READ_ONLY));
-    file.WriteText("unlocked");
-    EXPECT_TRUE(file.Close());
-    EXPECT_EQ(ToBytes("unlocked"), ReadDiskFile("locked.txt"));
+    FileTestSupport::ExpectAsUnprivileged({ "locked.txt" }, [] {
+        CFile file;
+        if (file.Open("locked.txt", FILE_CREATE | FILE_WRITE))
+            return false;
+        if (!file.Open("locked.txt", FILE_CREATE | FILE_WRITE | FILE_CLEAR_READ_ONLY))
+            return false;
+        file.WriteText("unlocked");
+        return file.Close() && ReadDiskFile("locked.txt") == ToBytes("unlocked");
+    });
 }
 
 TEST(File, AppendAndWriteInPlace)

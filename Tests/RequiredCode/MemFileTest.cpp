@@ -38,9 +38,11 @@ TEST(MemFile, GrowsByHalfAndAtLeastToTheNeed)
 
     CMemFileBuf small;
     Put(small, "a");
-    EXPECT_EQ(1u, small.GetCapacity());
-    Put(small, "b");
-    EXPECT_EQ(5u, small.GetCapacity()) << "growth is at least 4 bytes";
+    EXPECT_EQ(4u, small.GetCapacity()) << "the first block holds at least 4 bytes";
+    Put(small, "bcd");
+    EXPECT_EQ(4u, small.GetCapacity());
+    Put(small, "e");
+    EXPECT_EQ(8u, small.GetCapacity()) << "growth is at least 4 bytes";
 }
 
 TEST(MemFile, OverwriteKeepsSizeAndReplacesBytes)

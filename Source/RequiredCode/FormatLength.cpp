@@ -15,7 +15,7 @@ namespace {
 // Size of the integer argument a conversion takes, from its length modifiers.
 enum EArgumentSize { eSizeInt, eSizeLong, eSizeLongLong };
 
-struct CConversionSpec {
+struct CConversion {
     unsigned int  m_Count = 0;       // characters this conversion may write
     bool          m_HasWidth = false;
     unsigned int  m_Width = 0;
@@ -36,10 +36,10 @@ void SkipInteger(va_list& arguments, EArgumentSize size)
         (void)va_arg(arguments, int);
 }
 
-unsigned int TextLength(va_list& arguments, const CConversionSpec& spec)
+unsigned int TextLength(va_list& arguments, const CConversion& conversion)
 {
-    const unsigned int limit = spec.m_HasPrecision ? spec.m_Precision : UINT_MAX;
-    if (spec.m_WideText) {
+    const unsigned int limit = conversion.m_HasPrecision ? conversion.m_Precision : UINT_MAX;
+    if (conversion.m_WideText) {
         const wchar_t* text = va_arg(arguments, const wchar_t*);
         if (!text)
             return 6; // "(null)"
@@ -54,9 +54,9 @@ unsigned int TextLength(va_list& arguments, const CConversionSpec& spec)
     return (unsigned int)strnlen(text, limit);
 }
 
-// Reads one conversion specification after its "%". Answers false when the format ends inside
-// it; the walk then stops.
-bool EstimateConversion(const char*& p, va_list& arguments, CConversionSpec& spec)
+// Reads one conversion after its "%": flags, width, precision, modifiers and the conversion
+// character. Answers false when the format ends inside it; the walk then stops.
+bool EstimateConversion(const char*& p, va_list& arguments, CConversion& conversion)
 {
     bool inPrecision = false;
     for (;;) {
@@ -68,86 +68,86 @@ bool EstimateConversion(const char*& p, va_list& arguments, CConversionSpec& spe
         case ' ': case '+': case '-':
             break;
         case '#':
-            spec.m_Count += 2;
+            conversion.m_Count += 2;
             break;
         case '.':
             inPrecision = true;
-            spec.m_HasPrecision = true;
-            spec.m_Precision = 0;
+            conversion.m_HasPrecision = true;
+            conversion.m_Precision = 0;
             break;
         case '0': case '1': case '2': case '3': case '4':
         case '5': case '6': case '7': case '8': case '9':
             if (inPrecision) {
-                spec.m_Precision = spec.m_Precision * 10 + (unsigned int)(character - '0');
+                conversion.m_Precision = conversion.m_Precision * 10 + (unsigned int)(character - '0');
             } else {
-                spec.m_HasWidth = true;
-                spec.m_Width = spec.m_Width * 10 + (unsigned int)(character - '0');
+                conversion.m_HasWidth = true;
+                conversion.m_Width = conversion.m_Width * 10 + (unsigned int)(character - '0');
             }
             break;
         case '*': {
             const int value = va_arg(arguments, int);
             if (inPrecision) {
-                spec.m_HasPrecision = value >= 0; // a negative precision counts as none
-                spec.m_Precision = value >= 0 ? (unsigned int)value : 0;
+                conversion.m_HasPrecision = value >= 0; // a negative precision counts as none
+                conversion.m_Precision = value >= 0 ? (unsigned int)value : 0;
             } else {
-                spec.m_HasWidth = true;       // a negative width pads on the other side
-                spec.m_Width = value < 0 ? 0u - (unsigned int)value : (unsigned int)value;
+                conversion.m_HasWidth = true;       // a negative width pads on the other side
+                conversion.m_Width = value < 0 ? 0u - (unsigned int)value : (unsigned int)value;
             }
             break;
         }
         case 'l':
-            spec.m_Size = spec.m_Size == eSizeLong ? eSizeLongLong : eSizeLong;
-            spec.m_WideText = true;
+            conversion.m_Size = conversion.m_Size == eSizeLong ? eSizeLongLong : eSizeLong;
+            conversion.m_WideText = true;
             break;
         case 'q': case 'j':
-            spec.m_Size = eSizeLongLong;
+            conversion.m_Size = eSizeLongLong;
             break;
         case 'z': case 't':
-            spec.m_Size = eSizeLong;
+            conversion.m_Size = eSizeLong;
             break;
         case 'L':
-            spec.m_LongDouble = true;
-            spec.m_Size = eSizeLongLong;
+            conversion.m_LongDouble = true;
+            conversion.m_Size = eSizeLongLong;
             break;
         case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
-            spec.m_Count += 32; // 22 octal digits of a 64-bit value fit as well
-            SkipInteger(arguments, spec.m_Size);
+            conversion.m_Count += 32; // 22 octal digits of a 64-bit value fit as well
+            SkipInteger(arguments, conversion.m_Size);
             return true;
         case 'e': case 'f': case 'g': case 'E': case 'G': case 'F': case 'a': case 'A':
-            spec.m_Count += 64;
-            if (spec.m_LongDouble)
+            conversion.m_Count += 64;
+            if (conversion.m_LongDouble)
                 (void)va_arg(arguments, long double);
             else
                 (void)va_arg(arguments, double);
             return true;
         case 'p':
             // "0x" and the digits of a pointer: 10 for 32-bit addresses, 18 for ours.
-            spec.m_Count += 2 + 2 * (unsigned int)sizeof(void*);
+            conversion.m_Count += 2 + 2 * (unsigned int)sizeof(void*);
             (void)va_arg(arguments, void*);
             return true;
         case 'c':
-            spec.m_Count += spec.m_WideText ? MB_LEN_MAX : 1;
+            conversion.m_Count += conversion.m_WideText ? MB_LEN_MAX : 1;
             (void)va_arg(arguments, int);
             return true;
         case 'C':
-            spec.m_Count += MB_LEN_MAX;
+            conversion.m_Count += MB_LEN_MAX;
             (void)va_arg(arguments, int);
             return true;
         case 's':
-            spec.m_Count += TextLength(arguments, spec);
+            conversion.m_Count += TextLength(arguments, conversion);
             return true;
         case 'S':
-            spec.m_WideText = true;
-            spec.m_Count += TextLength(arguments, spec);
+            conversion.m_WideText = true;
+            conversion.m_Count += TextLength(arguments, conversion);
             return true;
         case 'n':
             (void)va_arg(arguments, void*);
             return true;
         case 'm':
-            spec.m_Count += (unsigned int)strlen(strerror(errno));
+            conversion.m_Count += (unsigned int)strlen(strerror(errno));
             return true;
         case '%':
-            spec.m_Count += 1;
+            conversion.m_Count += 1;
             return true;
         default: // any other character is a modifier ("h" of "%hd", for instance)
             break;
@@ -168,12 +168,12 @@ unsigned int EstimateFormattedLength(const char* format, va_list arguments)
             ++total;
             continue;
         }
-        CConversionSpec spec;
-        if (!EstimateConversion(p, walk, spec))
+        CConversion conversion;
+        if (!EstimateConversion(p, walk, conversion))
             break;
-        if (spec.m_HasWidth && spec.m_Count < spec.m_Width)
-            spec.m_Count = spec.m_Width;
-        total += spec.m_Count;
+        if (conversion.m_HasWidth && conversion.m_Count < conversion.m_Width)
+            conversion.m_Count = conversion.m_Width;
+        total += conversion.m_Count;
     }
     va_end(walk);
     return total;

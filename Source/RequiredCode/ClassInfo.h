@@ -304,10 +304,12 @@ struct TPropertyAcceptsMember : std::is_same<typename TProperty::ValueType, TMem
 // functions), for which offsetof is conditionally supported; GCC supports it for every class
 // without virtual bases, and reflective classes have none.
 #define CLASS_MEMBER_OFFSET(ClassName, member)                                                  \
-    _Pragma("GCC diagnostic push")                                                              \
-    _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")                                    \
-    uint32_t(offsetof(ClassName, member))                                                       \
-    _Pragma("GCC diagnostic pop")
+    ([]() -> uint32_t {                                                                         \
+        _Pragma("GCC diagnostic push")                                                          \
+        _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")                                \
+        return uint32_t(offsetof(ClassName, member));                                           \
+        _Pragma("GCC diagnostic pop")                                                           \
+    }())
 
 template <class TOwner, class TProperty, class TMember, class... TArguments>
 TProperty* AddMemberProperty(const char* file, int line, const char* memberName, uint32_t offset,

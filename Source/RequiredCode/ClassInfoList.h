@@ -67,7 +67,7 @@ inline CClassInfoList& GetClassInfoList()
 class CClassInfoTree : public CVirtualTree
 {
 public:
-    static const uint32_t kAllClasses = 0xFFFFFFFFu;
+    static constexpr uint32_t kAllClasses = 0xFFFFFFFFu;
 
                         CClassInfoTree(CClassInfoList* list, CClassInfo* root = nullptr);
 

@@ -3,6 +3,7 @@
 
 #include "Debug.h"
 #include "File.h"
+#include "FileSystem.h"
 #include "List.h"
 #include "StringParse.h"
 
@@ -189,11 +190,13 @@ bool CLocalizedTextTable::Load(const char* fileName)
 
 // Collects the continuation lines of an entry: while the last line read holds no "[END]", the
 // next line is appended after a line feed. A line that starts another entry is reported, and
-// taken all the same.
+// taken all the same. At the end of the file the line stays the last one read.
 bool CLocalizedTextTable::ReadPart(CFile& file, CJString& line, CJString& text, uint32_t& lineNumber,
                                    const CJString& english)
 {
-    while (line.Find(kEndMark) < 0 && file.ReadLine(line)) {
+    CJString next;
+    while (line.Find(kEndMark) < 0 && file.ReadLine(next)) {
+        line = next;
         ++lineNumber;
         if (StartsWithNoCase(line, kLocalizedPrefix, kLocalizedPrefixLength) ||
             StartsWithNoCase(line, kEnglishPrefix, kEnglishPrefixLength)) {
@@ -236,8 +239,11 @@ void CLocalizedTextTable::ReadEntries(CFile& file)
 
         // The localised part follows at once; at the end of the file the last line is examined
         // again, which reports the missing "LOCALIZED: " line.
-        if (file.ReadLine(line))
+        CJString next;
+        if (file.ReadLine(next)) {
+            line = next;
             ++lineNumber;
+        }
         if (!StartsWithNoCase(line, kLocalizedPrefix, kLocalizedPrefixLength))
             ReportError(MakeExpectedLineMessage(kLocalizedPrefix, line), int32_t(lineNumber), english);
         CJString translation;
@@ -365,9 +371,10 @@ bool CLocalizedTextTable::StartsWithControlCode(const CJString& text)
 // on disk (one found inside an archive) gets nothing.
 void CLocalizedTextTable::AppendBlockToFile(const CJString& text, const char* comment)
 {
-    uint32_t flags = m_FoundByDataSearch ? 0 : FILE_ABSOLUTE;
+    CJString path;
+    GetDataPath(path, m_FileName, m_FoundByDataSearch ? 0u : uint32_t(FILE_ABSOLUTE));
     CFile oldFile;
-    if (!oldFile.Open(m_FileName, flags | FILE_READ | FILE_ARCHIVES_ONLY * 0 | FILE_LOAD_INTO_MEMORY))
+    if (!oldFile.Open(path.GetText(), FILE_READ | FILE_ABSOLUTE | FILE_LOAD_INTO_MEMORY))
         return;
     uint32_t size = oldFile.GetSize();
     uint8_t* contents = size ? new (kThisFile, __LINE__) uint8_t[size] : nullptr;
@@ -386,7 +393,7 @@ void CLocalizedTextTable::AppendBlockToFile(const CJString& text, const char* co
 
     CFile newFile;
     bool stored = false;
-    if (complete && newFile.Open(m_FileName, flags | FILE_CREATE | FILE_WRITE)) {
+    if (complete && newFile.Open(path.GetText(), FILE_CREATE | FILE_WRITE | FILE_ABSOLUTE)) {
         newFile.Write(contents, size);
         if (wide) {
             CJString lines(english);
@@ -406,7 +413,7 @@ void CLocalizedTextTable::AppendBlockToFile(const CJString& text, const char* co
     delete[] contents;
     if (!stored) {
         CJString message;
-        message.Format("Could not add a new text to \"%s\"; the file was left unchanged.", m_FileName);
+        message.Format("Could not add a new text to \"%s\"; the file was left unchanged.", path.GetText());
         ShowSystemMessage(kErrorTitle, message.GetText());
     }
 }

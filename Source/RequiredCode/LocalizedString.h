@@ -44,8 +44,9 @@ public:
     // placeholders are checked against the English text.
     void                Translate();
 
-    CJString            m_English;
-    CJString            m_Translated;
+private:
+    CJString            m_English;              // the text as stored in files
+    CJString            m_Translated;           // what is shown
 };
 
 // One entry of the table: the key (English text, with "[END] (comment)" when it has a comment)

@@ -95,7 +95,8 @@ void WriteWideUnits(CFile& file, const CJString& text)
 
 } // namespace
 
-CLocalizedTextTable g_LocalizedTextTable;
+// Constant-initialised: the table works before any static initialiser has run.
+__constinit CLocalizedTextTable g_LocalizedTextTable;
 int32_t g_bCheckLocalizationTokens = 1;
 
 // ---------------------------------------------------------------------------------------------
@@ -160,8 +161,10 @@ bool CLocalizedTextTable::Load(const char* fileName)
 {
     m_Error = 0;
     m_FoundByDataSearch = 0;
-    strncpy(m_FileName, fileName, sizeof(m_FileName) - 1);
-    m_FileName[sizeof(m_FileName) - 1] = 0;
+    if (fileName != m_FileName) {
+        strncpy(m_FileName, fileName, sizeof(m_FileName) - 1);
+        m_FileName[sizeof(m_FileName) - 1] = 0;
+    }
 
     CFile file;
     if (!file.Open(m_FileName, FILE_READ | FILE_ABSOLUTE | FILE_LOAD_INTO_MEMORY)) {

@@ -1,9 +1,13 @@
 // Interface texts and the "Local.txt" translation table.
 #include "LocalizedString.h"
 
+#include "FileSystem.h"
+
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,6 +244,47 @@ TEST_F(LocalizedTextTest, UnknownTextIsAppendedInSixteenBitsToASixteenBitFile)
         expected += char(c & 0xFF);
     }
     EXPECT_EQ(expected, ReadFile(kFile).substr(loadedSize));
+}
+
+TEST_F(LocalizedTextTest, FileFoundInTheDataFolderGetsTheNewTexts)
+{
+    mkdir("Data", 0700);
+    WriteFile("Data/Local.txt", "ENGLISH: Yes[END]\nLOCALIZED: Ja[END]\n\n");
+    InitFileSystem("Data", true, true);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(g_LocalizedTextTable.Load(kFile));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ("Ja", Translate("Yes"));
+    EXPECT_EQ("Shell", Translate("Shell"));
+    InitFileSystem(".", true, true);
+
+    std::string contents = ReadFile("Data/Local.txt");
+    EXPECT_EQ(0u, contents.find("ENGLISH: Yes[END]\nLOCALIZED: Ja[END]\n\n"));
+    EXPECT_NE(std::string::npos, contents.find("ENGLISH: Shell[END]\r\nLOCALIZED: Shell[END]\r\n\r\n"));
+    struct stat info;
+    EXPECT_NE(0, stat(kFile, &info));           // nothing beside the program
+}
+
+TEST_F(LocalizedTextTest, FailedAppendIsReportedAndKeepsTheFile)
+{
+    Load("ENGLISH: Yes[END]\nLOCALIZED: Ja[END]\n\n");
+    std::string loaded = ReadFile(kFile);
+
+    // A file-size limit at the present size makes the rewrite fail, as a full disk would.
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit saved;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    struct rlimit limit = saved;
+    limit.rlim_cur = loaded.size();
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    testing::internal::CaptureStdout();
+    std::string reef = Translate("Reef");
+    std::string output = testing::internal::GetCapturedStdout();
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ("Reef", reef);
+    EXPECT_NE(std::string::npos, output.find("Could not add a new text to \"Local.txt\"")) << output;
+    EXPECT_EQ(loaded, ReadFile(kFile));
 }
 
 TEST_F(LocalizedTextTest, WithoutTableOnlyTheCallbackRuns)

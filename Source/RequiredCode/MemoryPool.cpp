@@ -3,6 +3,7 @@
 #include "Debug.h"
 
 #include <new>
+#include <string.h>
 
 // ===========================================================================
 // CMemoryPool
@@ -33,20 +34,35 @@ void CMemoryPool::SetChunkBytes(uint32_t bytes)
     m_ElementsPerChunk = bytes / m_ElementSize;
 }
 
+// Elements of sizes such as 12 or 20 bytes are only 4-byte aligned, so the
+// free-list link in their first bytes is moved as bytes, never through a
+// pointer-typed load.
+static inline void* LoadLink(const void* element)
+{
+    void* link;
+    memcpy(&link, element, sizeof link);
+    return link;
+}
+
+static inline void StoreLink(void* element, void* link)
+{
+    memcpy(element, &link, sizeof link);
+}
+
 void* CMemoryPool::Allocate()
 {
     if (!m_FreeList)
         Grow();
     ++m_ElementsInUse;
     void* element = m_FreeList;
-    m_FreeList = *static_cast<void**>(element);
+    m_FreeList = LoadLink(element);
     return element;
 }
 
 void CMemoryPool::Free(void* element)
 {
     --m_ElementsInUse;
-    *static_cast<void**>(element) = m_FreeList;
+    StoreLink(element, m_FreeList);
     m_FreeList = element;
 }
 
@@ -62,7 +78,7 @@ void CMemoryPool::Grow()
     void* next = nullptr;
     for (uint32_t i = m_ElementsPerChunk; i-- > 0;) {
         void* slot = element + size_t(i) * m_ElementSize;
-        *static_cast<void**>(slot) = next;
+        StoreLink(slot, next);
         next = slot;
     }
     m_FreeList = next;

@@ -9,6 +9,8 @@ class CFile;
 
 constexpr uint32_t RANDOM_WORD_COUNT = 250;
 constexpr uint32_t RANDOM_TAP_DISTANCE = 103;
+// Stored state: draw count, seed, both taps and the words, 32-bit big-endian each.
+constexpr uint32_t RANDOM_STATE_BYTES = (4 + RANDOM_WORD_COUNT) * 4;     // 1016
 
 class CRandomGenerator
 {
@@ -26,6 +28,13 @@ public:
     bool        ChanceOverTime(float probabilityPerUnit, float time);
     float       NextFloatCentreWeighted(float low, float high);
     float       NextFloatEdgeWeighted(float low, float high);
+
+    // The state in its stored form. Save answers whether every byte was
+    // written. Load answers false, and leaves the generator as it was, when
+    // the stream ends early or holds a tap outside the words; the
+    // congruential state is not stored and stays as it was.
+    bool        Save(CFile& file) const;
+    bool        Load(CFile& file);
 
     // Takes over the other generator's sequence; the draw count starts again at 0.
     void        CopyState(const CRandomGenerator& other);

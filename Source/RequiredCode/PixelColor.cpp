@@ -1,0 +1,49 @@
+// The colour value.
+#include "PixelColor.h"
+
+#include "Debug.h"
+
+CPixelColor::CPixelColor()
+    : m_Flags(0)
+{
+    // Each channel takes its own reading of the clock; the colour only has to be some colour.
+    int red = int(GetTickCount() >> 16);
+    int green = int(GetTickCount() >> 8);
+    int blue = int(GetTickCount());
+    SetComponents(red, green, blue, 255);
+    m_24Bit[3] = 0;
+    m_PaletteIndex = uint8_t(GetTickCount());
+}
+
+void CPixelColor::SetBlack()
+{
+    m_Red = m_Green = m_Blue = 0;
+    m_Alpha = 255;
+    m_24Bit[0] = m_24Bit[1] = m_24Bit[2] = m_24Bit[3] = 0;
+    m_16Bit = 0;
+    m_PaletteIndex = 0;
+}
+
+void CPixelColor::SetRGBAValid(int red, int green, int blue, int alpha)
+{
+    SetComponents(red, green, blue, alpha);
+    m_Flags |= kRGBValid;
+}
+
+void CPixelColor::SetRGBANoFlag(int red, int green, int blue, int alpha)
+{
+    SetComponents(red, green, blue, alpha);
+    m_Flags &= ~uint32_t(kRGBValid);
+}
+
+void CPixelColor::SetComponents(int red, int green, int blue, int alpha)
+{
+    m_Red = uint8_t(red);
+    m_Green = uint8_t(green);
+    m_Blue = uint8_t(blue);
+    m_Alpha = uint8_t(alpha);
+    m_24Bit[0] = m_Blue;
+    m_24Bit[1] = m_Green;
+    m_24Bit[2] = m_Red;
+    m_16Bit = uint16_t(((m_Red >> 3) << 11) | ((m_Green >> 2) << 5) | (m_Blue >> 3));
+}

@@ -1,0 +1,67 @@
+// The colour value: channels, pixel forms and flags.
+#include "PixelColor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PixelColorTest, SetRGBAValidStoresLowBytesAndBothPixelForms)
+{
+    CPixelColor color;
+    color.m_Flags = CPixelColor::kPaletteIndexValid;
+    color.SetRGBAValid(255, 128, 0x1FF, 300);
+    EXPECT_EQ(255, color.m_Red);
+    EXPECT_EQ(128, color.m_Green);
+    EXPECT_EQ(255, color.m_Blue);      // 0x1FF keeps its low byte
+    EXPECT_EQ(44, color.m_Alpha);      // 300 - 256
+    EXPECT_EQ(255, color.m_24Bit[0]);  // blue, green, red
+    EXPECT_EQ(128, color.m_24Bit[1]);
+    EXPECT_EQ(255, color.m_24Bit[2]);
+    EXPECT_EQ(0xFC1F, color.m_16Bit);  // 31 << 11 | 32 << 5 | 31
+    EXPECT_EQ(CPixelColor::kPaletteIndexValid | CPixelColor::kRGBValid, color.m_Flags);
+}
+
+TEST(PixelColorTest, SetRGBANoFlagClearsOnlyTheRGBFlag)
+{
+    CPixelColor color;
+    color.SetRGBAValid(1, 2, 3, 4);
+    color.m_Flags |= CPixelColor::kPaletteIndexValid;
+    color.SetRGBANoFlag(8, 4, 16, 200);
+    EXPECT_EQ(CPixelColor::kPaletteIndexValid, color.m_Flags);
+    EXPECT_EQ(200, color.m_Alpha);
+    EXPECT_EQ(uint16_t((1 << 11) | (1 << 5) | 2), color.m_16Bit);
+    EXPECT_EQ(16, color.m_24Bit[0]);
+    EXPECT_EQ(8, color.m_24Bit[2]);
+}
+
+TEST(PixelColorTest, SetBlackClearsEveryFormAndKeepsFlags)
+{
+    CPixelColor color;
+    color.SetRGBAValid(10, 20, 30, 40);
+    color.m_24Bit[3] = 9;
+    color.m_PaletteIndex = 7;
+    color.SetBlack();
+    EXPECT_EQ(0, color.m_Red);
+    EXPECT_EQ(0, color.m_Green);
+    EXPECT_EQ(0, color.m_Blue);
+    EXPECT_EQ(255, color.m_Alpha);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(0, color.m_24Bit[i]) << i;
+    EXPECT_EQ(0, color.m_16Bit);
+    EXPECT_EQ(0, color.m_PaletteIndex);
+    EXPECT_EQ(uint32_t(CPixelColor::kRGBValid), color.m_Flags);
+}
+
+TEST(PixelColorTest, NewColourIsOpaqueWithConsistentFormsAndNoFlags)
+{
+    CPixelColor color;
+    EXPECT_EQ(0u, color.m_Flags);
+    EXPECT_EQ(255, color.m_Alpha);
+    EXPECT_EQ(color.m_Blue, color.m_24Bit[0]);
+    EXPECT_EQ(color.m_Green, color.m_24Bit[1]);
+    EXPECT_EQ(color.m_Red, color.m_24Bit[2]);
+    EXPECT_EQ(uint16_t(((color.m_Red >> 3) << 11) | ((color.m_Green >> 2) << 5) | (color.m_Blue >> 3)),
+              color.m_16Bit);
+}
+
+} // namespace

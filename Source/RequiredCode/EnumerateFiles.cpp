@@ -79,8 +79,8 @@ bool MatchesExtension(const CJString& name, const char* extension)
 {
     if (!extension[0])
         return true;
-    int dot = name.Find('.', 0, false);
-    return dot >= 0 && CompareNoCase(name.GetText() + dot + 1, extension) == 0;
+    const char* dot = strrchr(name.GetText(), '.');
+    return dot && CompareNoCase(dot + 1, extension) == 0;
 }
 
 } // namespace
@@ -183,8 +183,8 @@ void EnumerateFolder(CEnumerateFilesCallback* callback, const CFileSearchSpec& s
     // empty. Its spelling is corrected to the disk's, which keeps its length.
     CJString base(spec.GetPath());
     base.ReplaceChar('\\', '/');
-    int lastSlash = base.Find('/', 0, false);
-    base = lastSlash >= 0 ? base.Mid(0, (unsigned int)lastSlash + 1) : CJString();
+    const char* lastSlash = strrchr(base.GetText(), '/');
+    base = lastSlash ? base.Mid(0, (unsigned int)(lastSlash - base.GetText()) + 1) : CJString();
     if (base.GetLength() > 1)
         ResolvePathCase(base);
     CArray<CFolderEntry> entries;
@@ -217,9 +217,8 @@ void EnumerateFolder(CEnumerateFilesCallback* callback, const CFileSearchSpec& s
             }
             CJString name(entry.m_Name);
             if (dropExtension) {
-                int dot = name.Find('.', 0, false);
-                if (dot >= 0)
-                    name = name.Mid(0, (unsigned int)dot);
+                if (const char* dot = strrchr(name.GetText(), '.'))
+                    name = name.Mid(0, (unsigned int)(dot - name.GetText()));
             }
             if (spec.GetOptions() == 0) {
                 CJString path(reportedFolder);

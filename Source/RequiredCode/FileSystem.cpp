@@ -112,6 +112,9 @@ void SortNamesIgnoringCase(CArray<CJString>& names)
     }
 }
 
+// "QKD" names of this length or more are not mounted.
+const uint32_t kMaxPatchNameLength = 80;
+
 // Mounts one archive as a new root at "/", read at once; the main archive and the "QKD" archives.
 bool MountRootArchive(const char* path)
 {
@@ -148,8 +151,16 @@ void MountDataArchives(const char* rootName)
         path.Format("%s%s%s", g_DataFolder, rootName, ".DAT");
         MountRootArchive(path.GetText());
     }
-    // Patches are searched before the main archive, the last in name order first.
+    // Patches are searched before the main archive, the last in name order first. An overlong
+    // name is skipped with a message; the start-up goes on.
     for (uint32_t i = 0; i < patches.m_Count; i++) {
+        if (patches.m_Data[i].GetLength() >= kMaxPatchNameLength) {
+            CJString message;
+            message.Format("\"%s\" is an illegal file name because it is more than %d characters long",
+                           patches.m_Data[i].GetText(), (int)kMaxPatchNameLength - 1);
+            ShowSystemMessage("Illegal file name", message.GetText());
+            continue;
+        }
         CJString patch;
         GetDataPath(patch, patches.m_Data[i].GetText(), 0);
         MountRootArchive(patch.GetText());

@@ -1,0 +1,347 @@
+// File-name arrays and file lists over the results of a file search.
+#include "FileList.h"
+
+#include "Debug.h"
+#include "DirectoryTree.h"
+#include "RandomGenerator.h"
+#include "StringParse.h"
+
+#include <assert.h>
+#include <stdlib.h>
+
+namespace {
+
+const char kSourcePlace[] = "Source/RequiredCode/FileList";
+
+// The comparison of the running CFileNameArray::Sort.
+int (*s_NameCompare)(const char*, const char*) = nullptr;
+
+// The list whose play order the running CFileList::Sort orders.
+CFileList* s_SortingList = nullptr;
+
+int CompareRecords(const void* a, const void* b)
+{
+    const CFileNameRecord* first = *static_cast<CFileNameRecord* const*>(a);
+    const CFileNameRecord* second = *static_cast<CFileNameRecord* const*>(b);
+    return s_NameCompare(first->m_Name.GetText(), second->m_Name.GetText());
+}
+
+// The one path buffer of every file list. A string rather than a fixed array, so that no folder
+// and name can be too long for it.
+CJString& GetSharedPath()
+{
+    static CJString s_Path;
+    return s_Path;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CFileNameArray
+// ---------------------------------------------------------------------------------------------
+
+CFileNameArray::~CFileNameArray()
+{
+    // Not the virtual RemoveAll: a derived array is already gone.
+    CFileNameArray::RemoveAll();
+    m_Records.FreeMemory();
+}
+
+const char* CFileNameArray::GetName(uint32_t index)
+{
+    return index < m_Records.GetCount() ? m_Records[index]->m_Name.GetText() : nullptr;
+}
+
+CJString CFileNameArray::GetNameString(uint32_t index)
+{
+    assert(index < m_Records.GetCount());
+    return index < m_Records.GetCount() ? m_Records[index]->m_Name : CJString();
+}
+
+void CFileNameArray::RemoveAll()
+{
+    m_Records.DeleteAll();
+}
+
+void CFileNameArray::AddName(const char* name, const CFileInformation& information)
+{
+    CFileNameRecord* record = new (kSourcePlace, __LINE__) CFileNameRecord;
+    record->m_Name = name;
+    record->m_Size = information.m_Size;
+    record->m_Time = information.m_Time;
+    m_Records.Add(record);
+}
+
+bool CFileNameArray::FindName(const char* name)
+{
+    for (uint32_t i = 0; i < m_Records.GetCount(); ++i)
+        if (m_Records[i]->m_Name.CompareNoCase(name) == 0)
+            return true;
+    return false;
+}
+
+uint32_t CFileNameArray::Enumerate(const CFileSearchSpec& spec, uint32_t openFlags)
+{
+    RemoveAll();
+    CEnumerateFilesCallbackTemplate<CFileNameArray> callback(this);
+    return EnumerateFiles(&callback, spec, openFlags);
+}
+
+void CFileNameArray::RemoveExtensions(const CFileSearchSpec& spec)
+{
+    for (uint32_t i = 0; i < m_Records.GetCount(); ++i) {
+        for (uint32_t e = 0; e < spec.GetExtensionCount(); ++e) {
+            CJString suffix(".");
+            suffix += spec.GetExtension(e);
+            m_Records[i]->m_Name.RemoveSuffixNoCase(suffix);
+        }
+    }
+}
+
+void CFileNameArray::RemoveFolderPrefix(const CFileSearchSpec& spec)
+{
+    for (uint32_t i = 0; i < m_Records.GetCount(); ++i)
+        m_Records[i]->m_Name.RemovePrefixNoCase(spec.GetPath());
+}
+
+void CFileNameArray::Sort(int (*compare)(const char* a, const char* b))
+{
+    s_NameCompare = compare ? compare : static_cast<int (*)(const char*, const char*)>(CompareNoCase);
+    m_Records.Sort(CompareRecords);
+    s_NameCompare = nullptr;
+}
+
+const CFileNameRecord* CFileNameArray::GetRecord(uint32_t index) const
+{
+    return index < m_Records.GetCount() ? m_Records[index] : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CFileListEnumerateCallback
+// ---------------------------------------------------------------------------------------------
+
+uint32_t CFileListEnumerateCallback::GetCount()
+{
+    return m_Owner->GetCount();
+}
+
+void CFileListEnumerateCallback::OnFile(const char* name, const CFileInformation& information)
+{
+    m_Owner->AppendItem(name, information.m_Size);
+}
+
+// Names found on disk come first, so a file both on disk and in an archive keeps its disk copy.
+bool CFileListEnumerateCallback::IsFull(const char* name)
+{
+    for (uint32_t i = 0; i < m_Owner->m_Items.GetCount(); ++i)
+        if (m_Owner->m_Items[i]->m_Name.CompareNoCase(name) == 0)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CFileList: contents
+// ---------------------------------------------------------------------------------------------
+
+CFileList::CFileList()
+    : m_PlayPosition(kNone), m_CurrentItem(kNone), m_PlayMode(kPlayInOrder), m_DirectoryTree(nullptr),
+      m_Loading(0)
+{
+}
+
+CFileList::~CFileList()
+{
+    DeleteItems();
+    m_Items.FreeMemory();
+    m_PlayOrder.FreeMemory();
+    delete m_DirectoryTree;
+}
+
+void CFileList::DeleteItems()
+{
+    m_Items.DeleteAll();
+    m_PlayOrder.FreeMemory();
+}
+
+const char* CFileList::GetName(uint32_t index)
+{
+    return index < m_Items.GetCount() ? m_Items[index]->m_Name.GetText() : nullptr;
+}
+
+CJString CFileList::GetNameString(uint32_t index)
+{
+    return index < m_Items.GetCount() ? m_Items[index]->m_Name : CJString();
+}
+
+const char* CFileList::GetItemName(uint32_t index)
+{
+    return GetName(index);
+}
+
+const CFileListItem* CFileList::GetItem(uint32_t index) const
+{
+    return index < m_Items.GetCount() ? m_Items[index] : nullptr;
+}
+
+void CFileList::AppendItem(const char* name, uint32_t userWord)
+{
+    CFileListItem* item = new (kSourcePlace, __LINE__) CFileListItem;
+    item->m_Name = name;
+    item->m_UserWord = userWord;
+    m_Items.Add(item);
+}
+
+// The play order keeps one entry per item, so a file added after Load is handed out too (at the
+// end of the round) instead of leaving the order shorter than the list.
+void CFileList::AddFile(const char* name, uint32_t userWord)
+{
+    AppendItem(name, userWord);
+    m_PlayOrder.Add(m_Items.GetCount() - 1);
+}
+
+uint32_t CFileList::Load(const CFileSearchSpec& spec, int32_t playMode, FileListCompare compare,
+                         uint32_t openFlags)
+{
+    m_Folder = spec.GetPath();
+    m_PlayMode = playMode;
+    DeleteItems();
+    m_CurrentItem = kNone;
+    m_PlayPosition = kNone;
+
+    m_Loading = 1;
+    CFileListEnumerateCallback callback(this);
+    EnumerateFiles(&callback, spec, openFlags);
+    m_Loading = 0;
+
+    uint32_t count = m_Items.GetCount();
+    m_PlayOrder.SetCount(count);
+    for (uint32_t i = 0; i < count; ++i)
+        m_Items[i]->m_Name.RemovePrefixNoCase(m_Folder);
+
+    if (playMode == kPlayShuffled) {
+        Shuffle();
+    } else if (playMode == kPlaySorted) {
+        Sort(SCompareNames);
+    } else if (playMode == kPlaySortedByCaller) {
+        Sort(compare);
+    } else {
+        FillPlayOrder();
+        m_PlayPosition = 0;
+    }
+
+    delete m_DirectoryTree;
+    m_DirectoryTree = new (kSourcePlace, __LINE__) CDirectoryTree(this);
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CFileList: play order
+// ---------------------------------------------------------------------------------------------
+
+void CFileList::FillPlayOrder()
+{
+    m_PlayOrder.SetCount(m_Items.GetCount());
+    for (uint32_t i = 0; i < m_PlayOrder.GetCount(); ++i)
+        m_PlayOrder[i] = i;
+}
+
+// Swaps every place with a random one of the whole order, drawing from the process-wide
+// generator; redone while the round would start with the item just played.
+void CFileList::Shuffle()
+{
+    m_PlayPosition = 0;
+    uint32_t count = m_Items.GetCount();
+    do {
+        FillPlayOrder();
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t j = g_RandomGeneratorA.NextBelow(count);
+            uint32_t entry = m_PlayOrder[i];
+            m_PlayOrder[i] = m_PlayOrder[j];
+            m_PlayOrder[j] = entry;
+        }
+    } while (count >= 2 && m_PlayOrder[0] == m_CurrentItem);
+}
+
+void CFileList::Sort(FileListCompare compare)
+{
+    FillPlayOrder();
+    CFileList* outer = s_SortingList;
+    s_SortingList = this;
+    m_PlayOrder.Sort(compare ? compare : SCompareNames);
+    s_SortingList = outer;
+}
+
+CFileList* CFileList::SGetSortingList()
+{
+    return s_SortingList;
+}
+
+int CFileList::SCompareNames(const void* a, const void* b)
+{
+    CFileList* list = s_SortingList;
+    assert(list);
+    const CJString& first = list->m_Items[*static_cast<const uint32_t*>(a)]->m_Name;
+    const CJString& second = list->m_Items[*static_cast<const uint32_t*>(b)]->m_Name;
+    return first.CompareNoCase(second);
+}
+
+// The position runs past the end after a round, and stands at kNone after Load in the sorted
+// modes: either way a new round begins, reshuffled in the shuffled mode.
+const char* CFileList::NextName(const char* preferred)
+{
+    uint32_t count = m_Items.GetCount();
+    if (count == 0)
+        return nullptr;
+    assert(m_PlayOrder.GetCount() == count);
+    if (m_PlayPosition >= count) {
+        if (m_PlayMode == kPlayShuffled)
+            Shuffle();
+        else
+            m_PlayPosition = 0;
+    }
+    if (preferred) {
+        int32_t item = FindIndex(preferred, -1);
+        int32_t place = item == -1 ? -1 : m_PlayOrder.Find(uint32_t(item), kNone);
+        if (place != -1) {
+            if (uint32_t(place) < m_PlayPosition)
+                --m_PlayPosition;
+            MoveArrayElement(m_PlayOrder.m_Data, sizeof(uint32_t), m_PlayPosition, uint32_t(place));
+        }
+    }
+    m_CurrentItem = m_PlayOrder[m_PlayPosition++];
+    return m_Items[m_CurrentItem]->m_Name.GetText();
+}
+
+const char* CFileList::GetCurrentName()
+{
+    return GetName(m_CurrentItem);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CFileList: paths in the shared buffer
+// ---------------------------------------------------------------------------------------------
+
+// Joined as AppendPathComponent joins: a "/" only when the folder does not end with a separator.
+const char* CFileList::GetPath(const char* name)
+{
+    if (!name)
+        return nullptr;
+    CJString piece(name);               // the name may lie in the shared buffer itself
+    CJString& path = GetSharedPath();
+    path = m_Folder;
+    uint32_t length = path.GetLength();
+    if (length > 0 && path.GetAt(length - 1) != '/' && path.GetAt(length - 1) != '\\')
+        path += "/";
+    path += piece;
+    return path.GetText();
+}
+
+const char* CFileList::GetNextPath(const char* preferred)
+{
+    return GetPath(NextName(preferred));
+}
+
+const char* CFileList::GetCurrentPath()
+{
+    return GetPath(GetCurrentName());
+}

@@ -1,8 +1,10 @@
 // File-name arrays and file lists: filling from a search, play orders, shuffles and paths.
 #include "DirectoryTree.h"
 #include "FileList.h"
+#include "FileSystem.h"
 #include "FileTestSupport.h"
 #include "RandomGenerator.h"
+#include "ZipTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,22 @@ std::vector<std::string> NextNames(CFileList& list, int count, const char* prefe
 }
 
 using Names = std::vector<std::string>;
+
+// Mounts "Data.ZIP" holding the entries and makes "Data" the data folder, after writing the disk
+// files below "Data/".
+void MountDataWith(std::vector<std::string> diskNames, std::vector<std::string> archiveNames)
+{
+    ZipTestSupport::TestArchive archive;
+    for (const std::string& name : archiveNames)
+        archive.entries.push_back(ZipTestSupport::TestEntry(name, "archived " + name));
+    WriteDiskFile("Data.ZIP", ZipTestSupport::Build(archive).bytes);
+    for (const std::string& name : diskNames) {
+        ZipTestSupport::MakeFolders("Data/" + name.substr(0, name.rfind('/')));
+        WriteDiskFile("Data/" + name, name);
+    }
+    InitFileSystem("Data", false, true);
+    ASSERT_TRUE(AreArchivesPresent());
+}
 
 } // namespace
 
@@ -116,6 +134,21 @@ TEST(FileNameArray, EnumerateEmptiesAndFillsFromTheDisk)
     EXPECT_EQ(names.Enumerate(none, 0), 0u);
 }
 
+// Disk names come first; a name also in the archive is held once, with its disk size.
+TEST(FileNameArray, NameOnDiskAndInAnArchiveIsHeldOnce)
+{
+    MountDataWith({ "Levels/a.txt" }, { "Levels/A.TXT", "Levels/b.txt", "Other/c.txt" });
+    CFileNameArray names;
+    CFileSearchSpec spec;
+    spec.SetFileSearch("Levels/", "txt");
+    ASSERT_EQ(names.Enumerate(spec, 0), 2u);
+    EXPECT_STREQ(names.GetName(0), "Levels/a.txt");
+    EXPECT_EQ(names.GetRecord(0)->m_Size, 12u);                     // "Levels/a.txt"
+    EXPECT_STREQ(names.GetName(1), "Levels/b.txt");
+    EXPECT_EQ(names.GetRecord(1)->m_Size, 21u);                     // "archived Levels/b.txt"
+    EXPECT_NE(names.GetRecord(1)->m_Time, 0);                       // the entry's time
+}
+
 TEST(FileNameArray, TrimsAndSortsNames)
 {
     CFileNameArray names;
@@ -173,6 +206,18 @@ TEST(FileList, LoadKeepsNamesRelativeToTheFolderWithATree)
     EXPECT_EQ(tree->GetItemCount(), 3u);
     EXPECT_STREQ(tree->GetPath(sea).GetText(), "Calm/sea.OGG");
     EXPECT_STREQ(tree->GetName(tree->GetParent(sea)).GetText(), "Calm");
+}
+
+// The archive's names follow the disk's in the order found; the sorted mode sorts them all.
+TEST(FileList, LoadTakesDiskAndArchiveNamesOnce)
+{
+    MountDataWith({ "Music/x.ogg", "Music/z.ogg" }, { "Music/X.OGG", "Music/a.ogg", "Music/Deep/b.ogg" });
+    CFileList list;
+    ASSERT_EQ(LoadMusic(list, CFileList::kPlayInOrder), 4u);
+    EXPECT_EQ(NextNames(list, 4), Names({ "x.ogg", "z.ogg", "a.ogg", "Deep/b.ogg" }));
+    EXPECT_STREQ(list.GetCurrentPath(), "Music/Deep/b.ogg");
+    ASSERT_EQ(LoadMusic(list, CFileList::kPlaySorted), 4u);
+    EXPECT_EQ(NextNames(list, 5), Names({ "a.ogg", "Deep/b.ogg", "x.ogg", "z.ogg", "a.ogg" }));
 }
 
 TEST(FileList, EmptyListAnswersNull)

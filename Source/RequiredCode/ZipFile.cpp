@@ -18,6 +18,8 @@ namespace {
 
 const char kSourcePlace[] = "Source/RequiredCode/ZipFile";
 
+typedef std::lock_guard<std::recursive_mutex> CZipLock;
+
 // Bit 3 of the general-purpose flags: sizes and CRC follow the data in a descriptor. A rewritten
 // entry has them in its headers and no descriptor, so the bit is cleared.
 const uint16_t kZipFlagDataDescriptor = 0x0008;
@@ -268,6 +270,7 @@ bool CZipFile::ReopenForReading()
 
 void CZipFile::EnsureDirectory()
 {
+    CZipLock lock(m_Mutex);
     if (m_DirectoryRead || ReadDirectory())
         return;
     CJString message;
@@ -502,6 +505,7 @@ CZipEntry* CZipFile::FindEntry(const char* name, uint32_t* insertPosition)
 
 bool CZipFile::HasEntry(const char* name)
 {
+    CZipLock lock(m_Mutex);
     EnsureDirectory();
     CSlashedName slashed(name);
     return MountPathCovers(GetMountPath(), slashed.GetText()) && FindEntry(slashed.GetText(), nullptr);
@@ -509,6 +513,7 @@ bool CZipFile::HasEntry(const char* name)
 
 bool CZipFile::FileExists(const char* name, bool* writable)
 {
+    CZipLock lock(m_Mutex);
     if (!HasEntry(name))
         return false;
     if (writable)
@@ -518,6 +523,7 @@ bool CZipFile::FileExists(const char* name, bool* writable)
 
 bool CZipFile::IsEntryNewer(const char* name, const char* otherName)
 {
+    CZipLock lock(m_Mutex);
     EnsureDirectory();
     CSlashedName slashed(name);
     if (!MountPathCovers(GetMountPath(), slashed.GetText()))
@@ -527,6 +533,7 @@ bool CZipFile::IsEntryNewer(const char* name, const char* otherName)
 
 int64_t CZipFile::GetEntryTime(const char* name)
 {
+    CZipLock lock(m_Mutex);
     EnsureDirectory();
     CSlashedName slashed(name);
     if (!MountPathCovers(GetMountPath(), slashed.GetText()))
@@ -542,6 +549,7 @@ int64_t CZipFile::GetEntryTime(const char* name)
 
 CFileBuf* CZipFile::OpenEntry(const char* name, uint32_t openFlags)
 {
+    CZipLock lock(m_Mutex);
     EnsureDirectory();
     CSlashedName slashed(name);
     const char* text = slashed.GetText();
@@ -601,6 +609,7 @@ CFileBuf* CZipFile::OpenEntry(const char* name, uint32_t openFlags)
 
 bool CZipFile::AddStreamRef()
 {
+    CZipLock lock(m_Mutex);
     if (!IsArchiveFileOpen() && !ReopenForReading())
         return false;
     m_StreamCount++;
@@ -611,6 +620,7 @@ bool CZipFile::AddStreamRef()
 // reopened for them once the directory is written.
 bool CZipFile::ReleaseStreamRef()
 {
+    CZipLock lock(m_Mutex);
     if (m_StreamCount > 0)
         m_StreamCount--;
     bool stored = true;
@@ -623,9 +633,27 @@ bool CZipFile::ReleaseStreamRef()
     return stored;
 }
 
+void CZipFile::AddOwnStream()
+{
+    CZipLock lock(m_Mutex);
+    m_OwnStreamCount++;
+}
+
+void CZipFile::ReleaseOwnStream()
+{
+    CZipLock lock(m_Mutex);
+    m_OwnStreamCount--;
+}
+
 // ---------------------------------------------------------------------------------------------
 // CZipFile: rewriting
 // ---------------------------------------------------------------------------------------------
+
+void CZipFile::EndWriting()
+{
+    CZipLock lock(m_Mutex);
+    m_WriterOpen = 0;
+}
 
 bool CZipFile::OpenForWriting()
 {
@@ -753,6 +781,7 @@ CZipEntry* CZipFile::RemoveEntryData(CZipEntry* entry)
 
 void CZipFile::EnumerateEntries(CEnumerateFilesCallback* callback, const CFileSearchSpec& spec)
 {
+    CZipLock lock(m_Mutex);
     EnsureDirectory();
     CSlashedName slashedFolder(spec.GetPath());
     const char* folder = slashedFolder.GetText();
@@ -874,6 +903,10 @@ uint32_t CZipFileBuf::Read(void* data, uint32_t count)
         return 0;
     if (count > end - m_Position)
         count = end - m_Position;
+    // The shared file's position belongs to whichever entry seeks it: seek and read as one step.
+    std::unique_lock<std::recursive_mutex> lock(m_Archive->GetMutex(), std::defer_lock);
+    if (!m_OwnHandle)
+        lock.lock();
     if (!m_File->Seek(m_Position))
         return 0;
     uint32_t got = m_File->Read(data, count);
@@ -885,6 +918,7 @@ uint32_t CZipFileBuf::Write(const void* data, uint32_t count)
 {
     if (!IsWriting())
         return 0;
+    CZipLock lock(m_Archive->GetMutex());
     uint32_t written = m_File->Seek(m_Position) ? m_File->Write(data, count) : 0;
     if (written != count)
         SetFailed();
@@ -945,6 +979,7 @@ void CZipFileBuf::Close()
         m_Entry = nullptr;
         return;
     }
+    CZipLock lock(m_Archive->GetMutex());
     if (IsWriting()) {
         m_Entry->m_Fields.m_CRC = ComputeFileBufCRC(this);
         if (!m_Archive->WriteLocalHeader(m_Entry))

@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include <mutex>
+
 class CEnumerateFilesCallback;
 class CFileSearchSpec;
 
@@ -130,8 +132,8 @@ public:
     // Entry streams on the shared archive handle.
     bool                AddStreamRef();
     bool                ReleaseStreamRef();
-    void                AddOwnStream()          { m_OwnStreamCount++; }
-    void                ReleaseOwnStream()      { m_OwnStreamCount--; }
+    void                AddOwnStream();
+    void                ReleaseOwnStream();
 
     // Writing steps of a rewrite.
     bool                OpenForWriting();
@@ -142,7 +144,7 @@ public:
     bool                WriteLocalHeader(const CZipEntry* entry);
     CZipEntry*          RemoveEntryData(CZipEntry* entry);  // the entry, moved to the end; null on failure
     void                SortIndex();
-    void                EndWriting()            { m_WriterOpen = 0; }
+    void                EndWriting();
 
     const char*         GetArchivePath() const  { return m_ArchivePath; }
     const char*         GetMountPath() const    { return m_MountPath ? m_MountPath : ""; }
@@ -158,6 +160,7 @@ public:
     CFile*              GetArchiveFile()        { return m_ArchiveFile; }
     bool                IsArchiveFileOpen() const;
     bool                ReopenForReading();
+    std::recursive_mutex& GetMutex()            { return m_Mutex; }
 
 private:
     enum EReadResult { kReadOK, kReadNotArchive, kReadDamaged };
@@ -188,6 +191,9 @@ private:
     uint32_t            m_EndRecordSignature;   // as read; "PK" 05 06 until one is read
     uint32_t            m_ArchiveSize;          // size of the archive file when last read or written
     int32_t             m_Writable;             // entries may be rewritten
+    // Guards the entries, the counts and the shared archive file: streamed sounds open and read
+    // entries on their own threads while the main thread reads others of the same archive.
+    std::recursive_mutex m_Mutex;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -12,7 +12,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -225,6 +227,36 @@ TEST_F(ZipFileTest, EntriesOpenAtOnceAreReadInTurn)
         EXPECT_EQ(Pattern(300, 3), c) << "own handle " << ownHandle;
     }
     EXPECT_EQ(0u, archive.GetStreamCount());
+}
+
+// Streamed sounds read entries on their own threads while the main thread reads others of the
+// same archive through the same handle.
+TEST_F(ZipFileTest, EntriesSharingTheHandleAreReadOnTwoThreadsAtOnce)
+{
+    TestArchive made;
+    made.entries = { { "one.bin", Pattern(65536, 1) }, { "two.bin", Pattern(65536, 2) } };
+    const std::string path = Write(made);
+    CZipFile archive;
+    ASSERT_TRUE(archive.Open(path.c_str(), false, "/", true, FILE_ABSOLUTE));
+    CFile one, two;
+    ASSERT_TRUE(one.Attach(archive.OpenEntry("one.bin", FILE_READ), FILE_READ));
+    ASSERT_TRUE(two.Attach(archive.OpenEntry("two.bin", FILE_READ), FILE_READ));
+    std::atomic<int> wrong(0);
+    auto readOften = [&wrong](CFile* file, unsigned seed) {
+        const std::string expected = Pattern(65536, seed);
+        std::string data(65536, '\0');
+        for (int round = 0; round < 100; round++) {
+            file->Seek(0);
+            for (uint32_t done = 0; done < data.size();)
+                done += file->Read(&data[done], 1000);
+            wrong += data != expected;
+        }
+    };
+    std::thread a(readOften, &one, 1u);
+    std::thread b(readOften, &two, 2u);
+    a.join();
+    b.join();
+    EXPECT_EQ(0, wrong.load());
 }
 
 TEST_F(ZipFileTest, EndRecordWithQKIsReadAndARewriteKeepsIt)

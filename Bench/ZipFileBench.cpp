@@ -1,0 +1,175 @@
+// What serving stored entries costs: every entry of a 50 MB stored archive read through CFile
+// (entry buffer on the archive's shared handle, a seek before every read) against reading the
+// same bytes of the same file with plain read(). The chunk size is the size of each read call.
+#include "ByteOrder.h"
+#include "File.h"
+#include "FileFlags.h"
+#include "ZipFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace {
+
+const uint32_t kEntryCount = 200;
+const uint32_t kEntrySize = 256 * 1024;     // 200 entries of 256 KB: 50 MB of data
+
+// The archive, made once in a temporary folder that is removed at exit.
+class CBenchArchive
+{
+public:
+    CBenchArchive()
+    {
+        strcpy(m_Folder, "/tmp/marlowind-zipbench-XXXXXX");
+        if (!mkdtemp(m_Folder)) {
+            m_Folder[0] = 0;
+            return;
+        }
+        snprintf(m_Path, sizeof(m_Path), "%s/Bench.zip", m_Folder);
+        m_Written = Write();
+        m_Opened = m_Written && m_Archive.Open(m_Path, false, "/", false, FILE_ABSOLUTE);
+    }
+
+    ~CBenchArchive()
+    {
+        m_Archive.Close();
+        if (m_Folder[0]) {
+            unlink(m_Path);
+            rmdir(m_Folder);
+        }
+    }
+
+    bool        IsReady() const { return m_Opened; }
+    CZipFile&   GetArchive()    { return m_Archive; }
+    const char* GetPath() const { return m_Path; }
+
+private:
+    // Stored entries written the way the zip format lays them out: local header, name, data;
+    // then the central directory and the end record.
+    bool Write()
+    {
+        FILE* stream = fopen(m_Path, "wb");
+        if (!stream)
+            return false;
+        uint8_t* data = static_cast<uint8_t*>(malloc(kEntrySize));
+        uint8_t* directory = static_cast<uint8_t*>(malloc(kEntryCount * 64));
+        uint32_t directorySize = 0;
+        uint32_t offset = 0;
+        bool written = data && directory;
+        for (uint32_t i = 0; written && i < kEntryCount; i++) {
+            for (uint32_t k = 0; k < kEntrySize; k++)
+                data[k] = (uint8_t)(k * 31 + i);
+            char name[16];
+            uint16_t nameLength = (uint16_t)snprintf(name, sizeof(name), "E%05u.bin", i);
+            CZipCentralFields fields = {};
+            fields.m_VersionMadeBy = 20;
+            fields.m_VersionNeeded = 10;
+            fields.m_CRC = CRC32(data, kEntrySize);
+            fields.m_CompressedSize = kEntrySize;
+            fields.m_UncompressedSize = kEntrySize;
+            fields.m_NameLength = nameLength;
+            fields.m_LocalHeaderOffset = offset;
+
+            uint8_t header[kZipLocalHeaderSize] = {};
+            WriteLE32(header, kZipLocalSignature);
+            WriteLE16(header + 4, fields.m_VersionNeeded);
+            WriteLE32(header + 14, fields.m_CRC);
+            WriteLE32(header + 18, kEntrySize);
+            WriteLE32(header + 22, kEntrySize);
+            WriteLE16(header + 26, nameLength);
+            written = fwrite(header, 1, sizeof(header), stream) == sizeof(header)
+                   && fwrite(name, 1, nameLength, stream) == nameLength
+                   && fwrite(data, 1, kEntrySize, stream) == kEntrySize;
+            offset += kZipLocalHeaderSize + nameLength + kEntrySize;
+
+            WriteLE32(directory + directorySize, kZipCentralSignature);
+            fields.Encode(directory + directorySize + 4);
+            memcpy(directory + directorySize + kZipCentralRecordSize, name, nameLength);
+            directorySize += kZipCentralRecordSize + nameLength;
+        }
+        uint8_t end[kZipEndRecordSize] = {};
+        WriteLE32(end, kZipEndSignaturePK);
+        WriteLE16(end + 8, kEntryCount);
+        WriteLE16(end + 10, kEntryCount);
+        WriteLE32(end + 12, directorySize);
+        WriteLE32(end + 16, offset);
+        written = written && fwrite(directory, 1, directorySize, stream) == directorySize
+               && fwrite(end, 1, sizeof(end), stream) == sizeof(end);
+        free(data);
+        free(directory);
+        return fclose(stream) == 0 && written;
+    }
+
+    char     m_Folder[64];
+    char     m_Path[96];
+    bool     m_Written = false;
+    bool     m_Opened = false;
+    CZipFile m_Archive;             // read once, kept open like the archives mounted at start-up
+};
+
+CBenchArchive& GetBenchArchive()
+{
+    static CBenchArchive archive;
+    return archive;
+}
+
+void EveryEntryThroughCFile(benchmark::State& state)
+{
+    CBenchArchive& bench = GetBenchArchive();
+    if (!bench.IsReady()) {
+        state.SkipWithError("the benchmark archive could not be made");
+        return;
+    }
+    CZipFile& archive = bench.GetArchive();
+    const uint32_t chunk = (uint32_t)state.range(0);
+    uint8_t* buffer = static_cast<uint8_t*>(malloc(chunk));
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < archive.GetEntryCount(); i++) {
+            CFile file;
+            file.Attach(archive.OpenEntry(archive.GetEntry(i)->m_Name, FILE_READ), FILE_READ);
+            while (file.Read(buffer, chunk) == chunk)
+                benchmark::DoNotOptimize(buffer[0]);
+        }
+    }
+    free(buffer);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kEntryCount * kEntrySize);
+}
+
+void SameBytesWithPlainRead(benchmark::State& state)
+{
+    CBenchArchive& bench = GetBenchArchive();
+    if (!bench.IsReady()) {
+        state.SkipWithError("the benchmark archive could not be made");
+        return;
+    }
+    CZipFile& archive = bench.GetArchive();
+    const uint32_t chunk = (uint32_t)state.range(0);
+    uint8_t* buffer = static_cast<uint8_t*>(malloc(chunk));
+    int descriptor = open(bench.GetPath(), O_RDONLY);
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < archive.GetEntryCount(); i++) {
+            const CZipEntry* entry = archive.GetEntry(i);
+            lseek(descriptor, entry->m_DataOffset, SEEK_SET);
+            for (uint32_t left = entry->m_Fields.m_UncompressedSize; left > 0;) {
+                ssize_t got = read(descriptor, buffer, left < chunk ? left : chunk);
+                if (got <= 0)
+                    break;
+                benchmark::DoNotOptimize(buffer[0]);
+                left -= (uint32_t)got;
+            }
+        }
+    }
+    close(descriptor);
+    free(buffer);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kEntryCount * kEntrySize);
+}
+
+} // namespace
+
+BENCHMARK(EveryEntryThroughCFile)->Arg(4096)->Arg(65536)->Arg(kEntrySize)->Unit(benchmark::kMillisecond);
+BENCHMARK(SameBytesWithPlainRead)->Arg(4096)->Arg(65536)->Arg(kEntrySize)->Unit(benchmark::kMillisecond);

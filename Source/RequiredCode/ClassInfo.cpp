@@ -2,6 +2,7 @@
 #include "ClassInfo.h"
 
 #include "ClassInfoList.h"
+#include "DynamicProperty.h"
 #include "StringParse.h"
 
 #include <assert.h>
@@ -58,6 +59,7 @@ CClassInfo::CClassInfo(const char* name, float version, CClassInfo* parent, uint
       m_Name(name),
       m_Version(version),
       m_Parent(parent),
+      m_DynamicProperties(new (__FILE__, __LINE__) CDynamicPropertyRegistry(false)),
       m_PropertyCount(0),
       m_InheritedCount(0),
       m_Abstract(0),
@@ -78,6 +80,7 @@ CClassInfo::~CClassInfo()
     for (uint32_t i = 0; i < m_PropertyCount; ++i)
         DeleteDescriptor(m_Properties[i]);
     delete[] m_Properties;
+    delete m_DynamicProperties;
 }
 
 CNormalClassInfo::CNormalClassInfo(CClassInfo** publish, const char* name, float version, CClassInfo* parent,
@@ -215,6 +218,18 @@ int32_t CClassInfo::GetClassListIndex() const
 void CClassInfo::AddChildClass(CClassInfo* child)
 {
     m_Children.Add(child);
+    for (uint32_t i = 0; i < m_DynamicProperties->GetCount(); ++i)
+        child->AddDynamicPropertyToSubtree(m_DynamicProperties->GetPropertyAt(i), m_DynamicProperties->GetMenuModeAt(i));
+}
+
+void CClassInfo::AddDynamicPropertyToSubtree(CProperty* property, int32_t menuMode)
+{
+    if (m_DynamicProperties->Contains(property))
+        return;
+    property->SetDynamic();
+    m_DynamicProperties->Add(property, menuMode);
+    for (uint32_t i = 0; i < m_Children.GetCount(); ++i)
+        m_Children[i]->AddDynamicPropertyToSubtree(property, menuMode);
 }
 
 uint32_t CClassInfo::CountConcreteDescendants() const

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 class CClassInfo;
+class CDynamicPropertyRegistry;
 class CObject;
 class CProperty;
 
@@ -86,7 +87,12 @@ public:
     // True when the record is this one or an ancestor of it; a null record matches every record.
     bool                IsKindOf(const CClassInfo* record) const;
     int32_t             GetClassListIndex() const;
+    // Appends the child and hands it every dynamic property registered here so far.
     void                AddChildClass(CClassInfo* child);
+    // Flags the descriptor dynamic and registers it here and in every class below, depth-first;
+    // a class that holds it already (and so its subtree) is left as it is.
+    void                AddDynamicPropertyToSubtree(CProperty* property, int32_t menuMode);
+    CDynamicPropertyRegistry* GetDynamicPropertyRegistry() const    { return m_DynamicProperties; }
     uint32_t            CountConcreteDescendants() const;
     void                CollectConcreteDescendants(CArrayPOD<CClassInfo*>& records) const;
 
@@ -114,6 +120,7 @@ private:
     CJString            m_CategoryPath;
     CClassInfo*         m_Parent;               // null only for the root
     CArrayPOD<CClassInfo*> m_Children;          // records whose parent this is, in the order built
+    CDynamicPropertyRegistry* m_DynamicProperties; // owned; the dynamic descriptors of the class
     uint32_t            m_PropertyCount;
     uint32_t            m_InheritedCount;       // index of the first descriptor the class declares
     int32_t             m_Abstract;             // non-zero: no object of the class can be created

@@ -75,6 +75,10 @@ public:
     // Closes the file. False when something written could not be stored (the write, the flush,
     // the close or the compressed image failed); the old file on disk is then left unchanged.
     virtual bool     Close();
+    // What the writers of objects ask of the stream they write to: a plain file tracks no object
+    // references and omits no default values; the object stream answers for its pass.
+    virtual bool     IsTrackingReferences() const { return false; }
+    virtual bool     IsOmittingDefaults() const { return false; }
 
     bool             Open(const char* name, uint32_t flags);
     bool             Attach(CFileBuf* buffer, uint32_t flags);

@@ -1,0 +1,423 @@
+// CObject: the generic walks over an object's property descriptors, dynamic values and pooled
+// allocation.
+#include "Object.h"
+
+#include "ClassInfoList.h"
+#include "DynamicProperty.h"
+#include "File.h"
+#include "MemoryPool.h"
+#include "NetworkMessageStream.h"
+#include "Property.h"
+
+#include <assert.h>
+
+IMPLEMENT_ROOT_CLASS_INFO(CObject, 0.0f)
+{
+    CLASS_PROPERTY(CDynamicPropertyProperty, "Dynamic Properties", nullptr, m_pDynamicValues, PROPERTY_SUMMARY);
+}
+
+IMPLEMENT_ABSTRACT_CLASS_INFO(CClassThatCanNotBeConstructedOrDerivedFrom, 0.0f)
+{
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle and allocation
+// ---------------------------------------------------------------------------------------------
+
+CObject::CObject()
+    : m_pDynamicValues(nullptr)
+{
+    ConstructOwnProperties();
+}
+
+CObject::~CObject()
+{
+    delete m_pDynamicValues;
+    m_pDynamicValues = nullptr;
+    DestructOwnProperties();
+}
+
+void* CObject::operator new(size_t size, const char* file, int line)
+{
+    return GetMemoryPoolArray()->Allocate(size, file, line);
+}
+
+void CObject::operator delete(void* pointer, size_t size)
+{
+    GetMemoryPoolArray()->Free(pointer, size);
+}
+
+// Only reached when a constructor throws, which the engine's never do; the block is released all
+// the same, at the size of the smallest object.
+void CObject::operator delete(void* pointer, const char*, int)
+{
+    GetMemoryPoolArray()->Free(pointer, sizeof(CObject));
+}
+
+// Called by each level's constructor (and destructor) while the object is of that level's class,
+// so GetClassInfo answers that level's record: it handles exactly the descriptors the level
+// declares. Members with a C++ lifetime of their own are left to the compiler.
+void CObject::ConstructOwnProperties()
+{
+    CClassInfo* record = GetClassInfo();
+    for (uint32_t i = record->GetInheritedCount(); i < record->GetCount(); ++i) {
+        CProperty* property = record->GetProperty(i);
+        if (!property->HasNativeLifetime())
+            property->ConstructValue(this);
+    }
+}
+
+void CObject::DestructOwnProperties()
+{
+    CClassInfo* record = GetClassInfo();
+    for (uint32_t i = record->GetInheritedCount(); i < record->GetCount(); ++i) {
+        CProperty* property = record->GetProperty(i);
+        if (!property->HasNativeLifetime())
+            property->DestructValue(this);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Virtual hooks
+// ---------------------------------------------------------------------------------------------
+
+void CObject::AddCustomEditors(CObjectEditor*)
+{
+}
+
+void CObject::AddEditorControls(CObjectEditor*)
+{
+}
+
+void CObject::LoadReferencedItems()
+{
+    CClassInfo* record = GetClassInfo();
+    for (uint32_t i = 0; i < record->GetCount(); ++i)
+        record->GetProperty(i)->LoadReferencedItems(this);
+}
+
+void CObject::SearchPropertyTree(CPropertyTreeSearchCallBack& callBack)
+{
+    callBack.Visit(this);
+    CClassInfo* record = GetClassInfo();
+    for (uint32_t i = 0; i < record->GetCount(); ++i)
+        record->GetProperty(i)->SearchPropertyTree(this, callBack);
+}
+
+uint32_t CObject::GetSaveFlags()
+{
+    return 0;
+}
+
+void CObject::WriteCustomProperties(CFile&)
+{
+}
+
+bool CObject::UsesIndentation()
+{
+    return true;
+}
+
+bool CObject::UsesObjectReferences()
+{
+    return false;
+}
+
+bool CObject::OmitDefaultValues()
+{
+    return false;
+}
+
+namespace {
+
+// Skips the block that may follow a line the reader could not place: an optional class-name line
+// and a "{" line open it; the block ends where the braces balance. Anything else is left unread.
+void SkipBlockAfterLine(CFile& stream)
+{
+    int32_t position = stream.Tell();
+    CJString line;
+    if (!stream.ReadNonEmptyLine(line))
+        return;
+    line.TrimLeft();
+    if (line.GetAt(0) == 'C' && line.Find('=') < 0) {
+        if (!stream.ReadNonEmptyLine(line)) {
+            stream.Seek(uint32_t(position));
+            return;
+        }
+        line.TrimLeft();
+    }
+    if (line.GetAt(0) != '{') {
+        stream.Seek(uint32_t(position));
+        return;
+    }
+    int32_t depth = 1;
+    while (depth > 0 && stream.ReadNonEmptyLine(line)) {
+        line.TrimLeft();
+        if (line.GetAt(0) == '{')
+            ++depth;
+        else if (line.GetAt(0) == '}')
+            --depth;
+    }
+}
+
+} // namespace
+
+void CObject::ReadCustomProperties(const char* name, const CJString& value, CFile& stream)
+{
+    CProperty* dynamic = GetDynamicPropertyRegistry()->FindByName(name);
+    if (dynamic && value.IsNotEmpty() && value.Compare("0") != 0) {
+        // A second line for a value that exists already is read into that value.
+        void* storage = GetOrAddDynamicValue(dynamic);
+        dynamic->ReadText(storage, value, &stream);
+        return;
+    }
+    // Ignored names, unknown names and empty dynamic values alike.
+    SkipBlockAfterLine(stream);
+}
+
+void CObject::WriteCustomXml(CFile&)
+{
+}
+
+void CObject::WriteCustomPropBin(CFile&)
+{
+}
+
+bool CObject::ReadCustomPropBin(CFile&)
+{
+    return true;
+}
+
+// The reference must hold the receiver's starting state, so it is of the object's own class; any
+// other reference would compare members at offsets it does not have, and counts as none.
+void CObject::WriteToBitStream(CNetworkMessageStream& stream, const CObject* reference)
+{
+    CClassInfo* record = GetClassInfo();
+    assert(!reference || reference->GetClassInfo() == record);
+    if (reference && reference->GetClassInfo() != record)
+        reference = nullptr;
+    for (uint32_t i = 0; i < record->GetCount(); ++i) {
+        CProperty* property = record->GetProperty(i);
+        bool equal = reference && property->IsEqual(this, reference, property);
+        stream.WriteBool(equal);
+        if (!equal)
+            property->WriteBits(this, stream, reference);
+    }
+}
+
+void CObject::ReadFromBitStream(CNetworkMessageStream& stream)
+{
+    CClassInfo* record = GetClassInfo();
+    for (uint32_t i = 0; i < record->GetCount(); ++i) {
+        bool equal = false;
+        stream.ReadBool(equal);
+        if (!equal)
+            record->GetProperty(i)->ReadBits(this, stream);
+    }
+}
+
+void CObject::PreRead()
+{
+}
+
+void CObject::PostRead(CGenericTypedCObjectPointer*)
+{
+}
+
+void CObject::ResetToDefaults()
+{
+    CClassInfo* record = GetClassInfo();
+    for (uint32_t i = 0; i < record->GetCount(); ++i)
+        record->GetProperty(i)->SetToDefault(this);
+}
+
+void CObject::ValidateProperties()
+{
+    ValidateClass();
+    CClassInfo* record = GetClassInfo();
+    for (uint32_t i = 0; i < record->GetCount(); ++i)
+        record->GetProperty(i)->Validate(this);
+}
+
+void CObject::ValidateClass()
+{
+}
+
+// Inherited descriptors keep their parent's index, so descriptors 0 to n - 1 of the nearest
+// common base K are the same members in both objects.
+void CObject::CopyFrom(const CObject* other)
+{
+    if (!other || other == this)
+        return;
+    CClassInfo* own = GetClassInfo();
+    CClassInfo* common = other->GetClassInfo();
+    while (common && !own->IsKindOf(common) && !common->IsKindOf(own))
+        common = common->GetParent();
+    if (!common)
+        return;
+
+    uint32_t shared = own->GetCount() < common->GetCount() ? own->GetCount() : common->GetCount();
+    for (uint32_t i = 0; i < shared; ++i) {
+        CProperty* property = own->GetProperty(i);
+        property->CopyValue(this, other, property);
+    }
+    for (uint32_t i = shared; i < own->GetCount(); ++i)
+        own->GetProperty(i)->SetToDefault(this);
+}
+
+uint32_t CObject::GetMemoryUsage()
+{
+    return GetClassInfo()->GetObjectSize();
+}
+
+void CObject::GetDescription(CJString& out, const char* textToRemove) const
+{
+    CClassInfo* record = GetClassInfo();
+    record->GetDisplayName(out, textToRemove);
+    out += " ";
+    uint32_t shown = 0;
+    for (uint32_t i = 0; i < record->GetCount() && shown < 2; ++i) {
+        CProperty* property = record->GetProperty(i);
+        if (!property->IsShown())
+            continue;
+        CJString value;
+        property->ValueToText(this, value);
+        out += value;
+        out += " ";
+        ++shown;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The class
+// ---------------------------------------------------------------------------------------------
+
+bool CObject::IsKindOf(const CClassInfo* record) const
+{
+    return GetClassInfo()->IsKindOf(record);
+}
+
+int32_t CObject::GetClassListIndex() const
+{
+    return GetClassInfo()->GetClassListIndex();
+}
+
+CObject* CObject::CreateSameClass(const char* file, int line) const
+{
+    return GetClassInfo()->Create(file, line);
+}
+
+CObject* CObject::Clone(const char* file, int line) const
+{
+    CObject* copy = GetClassInfo()->Create(file, line);
+    if (copy)
+        copy->CopyFrom(this);
+    return copy;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generic walks
+// ---------------------------------------------------------------------------------------------
+
+bool CObject::IsEqual(const CObject* other) const
+{
+    CClassInfo* record = GetClassInfo();
+    if (!other || other->GetClassInfo() != record)
+        return false;
+    for (uint32_t i = 0; i < record->GetCount(); ++i) {
+        CProperty* property = record->GetProperty(i);
+        if (!property->IsEqual(this, other, property))
+            return false;
+    }
+    return true;
+}
+
+bool CObject::AreAllPropertiesDefault() const
+{
+    CClassInfo* record = GetClassInfo();
+    for (uint32_t i = 0; i < record->GetCount(); ++i)
+        if (!record->GetProperty(i)->IsDefault(this))
+            return false;
+    return true;
+}
+
+uint32_t CObject::GetPropertyCount() const
+{
+    return GetClassInfo()->GetCount();
+}
+
+uint32_t CObject::CountSummaryProperties() const
+{
+    CClassInfo* record = GetClassInfo();
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < record->GetCount(); ++i)
+        if (record->GetProperty(i)->IsSummary())
+            ++count;
+    return count;
+}
+
+void CObject::SetPropertyFromText(const char* name, const CJString& text, CFile* stream)
+{
+    CProperty* property = GetClassInfo()->FindProperty(name);
+    if (property)
+        property->ReadText(this, text, stream);
+}
+
+void CObject::AppendPropertyText(const CProperty* property, CJString& text, bool append) const
+{
+    CJString value;
+    property->ValueToText(this, value);
+    if (append)
+        text += value;
+    else
+        text = value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dynamic values
+// ---------------------------------------------------------------------------------------------
+
+CDynamicPropertyRegistry* CObject::GetDynamicPropertyRegistry() const
+{
+    return GetClassInfo()->GetDynamicPropertyRegistry();
+}
+
+CDynamicValueContainer* CObject::GetOrMakeDynamicValues()
+{
+    if (!m_pDynamicValues)
+        m_pDynamicValues = new (__FILE__, __LINE__) CDynamicValueContainer;
+    return m_pDynamicValues;
+}
+
+void* CObject::AddDynamicValue(const CProperty* property)
+{
+    assert(property->IsDynamic());
+    return GetOrMakeDynamicValues()->Add(property);
+}
+
+void* CObject::AddDynamicValueWithDefault(const CProperty* property)
+{
+    assert(property->IsDynamic());
+    return GetOrMakeDynamicValues()->AddWithDefault(property);
+}
+
+bool CObject::RemoveDynamicValue(const CProperty* property)
+{
+    return m_pDynamicValues && m_pDynamicValues->Remove(property);
+}
+
+void* CObject::FindDynamicValue(const CProperty* property) const
+{
+    return m_pDynamicValues ? m_pDynamicValues->Find(property) : nullptr;
+}
+
+void* CObject::GetOrAddDynamicValue(const CProperty* property)
+{
+    assert(property->IsDynamic());
+    return GetOrMakeDynamicValues()->GetOrAdd(property);
+}
+
+bool CObject::HasDynamicValues(const CProperty* property) const
+{
+    return FindDynamicValue(property) != nullptr;
+}

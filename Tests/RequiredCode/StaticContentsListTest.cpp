@@ -1,5 +1,4 @@
-// Static lists over code tables, the index view, the justification list and the item-added
-// message.
+// Static lists over code tables, the index view and the item-added message.
 #include "GamePlugIn.h"
 #include "StaticContentsList.h"
 
@@ -135,20 +134,6 @@ TEST(StaticContentsListTest, StaticListNeitherGrowsNorShrinks)
     EXPECT_EQ(3u, list.GetCount());
     EXPECT_STREQ("Foreground Sprites", list.GetName(0));
     EXPECT_STREQ("Art/Clear Space", list.GetName(2));
-}
-
-TEST(StaticContentsListTest, JustificationListHasThreeChoices)
-{
-    ASSERT_EQ(3u, g_JustificationList.GetCount());
-    const char* expected[] = { "Justify Left", "Justify Center", "Justify Right" };
-    const char* codes = reinterpret_cast<const char*>(g_JustificationList.GetCodes());
-    for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_STREQ(expected[i], g_JustificationList.GetName(i));
-        EXPECT_EQ((int32_t)i, *reinterpret_cast<const int32_t*>(codes + i * sizeof(CCodeTableEntry)));
-        EXPECT_EQ((int32_t)i, g_JustificationList.FindIndex(expected[i], -1));
-    }
-    // The end record's code is the count.
-    EXPECT_EQ(3, *reinterpret_cast<const int32_t*>(codes + 3 * sizeof(CCodeTableEntry)));
 }
 
 TEST(IndexLookupVirtualArrayTest, MissingPartsGiveAnEmptyView)

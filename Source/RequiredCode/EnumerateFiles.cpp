@@ -233,7 +233,8 @@ void EnumerateFolder(CEnumerateFilesCallback* callback, const CFileSearchSpec& s
     if (recursion != CFileSearchSpec::kRecurseAll && recursion != CFileSearchSpec::kRecurseNoSource)
         return;
     // Cache folders hold built data, never archives to mount.
-    const bool zipSearch = spec.GetExtensionCount() == 1 && CompareNoCase(spec.GetExtension(0), "ZIP") == 0;
+    const bool zipSearch = !spec.GetFoldersOnly() && spec.GetExtensionCount() == 1
+                        && CompareNoCase(spec.GetExtension(0), "ZIP") == 0;
     for (uint32_t i = 0; i < entries.m_Count; i++) {
         const CFolderEntry& entry = entries.m_Data[i];
         if (!entry.m_IsFolder || entry.m_IsLink || entry.m_Name.Find('.') >= 0)

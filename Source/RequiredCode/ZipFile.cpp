@@ -287,6 +287,13 @@ void CZipFile::ReportDamage(const char* reason)
     ShowSystemMessage("Damaged Zip File", message.GetText());
 }
 
+void CZipFile::ReportWriteFailure(const char* reason)
+{
+    CJString message;
+    message.Format("%s could not be rewritten: %s.", m_ArchivePath ? m_ArchivePath : "", reason);
+    ShowSystemMessage("Zip File Not Written", message.GetText());
+}
+
 void CZipFile::ExitCompressed()
 {
     CJString message;
@@ -570,8 +577,11 @@ CFileBuf* CZipFile::OpenEntry(const char* name, uint32_t openFlags)
         if (entry != &m_Entries[m_EntryCount - 1]) {
             entry = RemoveEntryData(entry);
             if (!entry) {
-                ReportDamage("moving an entry to the end failed");
+                // Part of the data may have moved: the directory in memory no longer describes
+                // the file, so it is read again at the next use.
+                ReportWriteFailure("moving an entry to the end failed");
                 Flush();
+                FreeEntries();
                 return nullptr;
             }
         }
@@ -590,8 +600,8 @@ CFileBuf* CZipFile::OpenEntry(const char* name, uint32_t openFlags)
             Flush();
             return nullptr;
         }
-        // The rewrite goes through the archive's own handle: it is the one opened for writing,
-        // and closing the entry must write the directory back.
+        // The rewrite goes through the archive's shared handle: it is the one opened for
+        // writing, and closing the entry must write the directory back.
         openFlags &= ~(uint32_t)FILE_OWN_HANDLE;
     }
 
@@ -684,7 +694,7 @@ bool CZipFile::Flush()
     if (!m_ArchiveFile->Close())
         stored = false;
     if (!stored)
-        ReportDamage("writing the archive failed");
+        ReportWriteFailure("its directory could not be written");
     return stored;
 }
 

@@ -170,6 +170,7 @@ private:
     EReadResult         ReadCentralRecords(uint32_t directoryOffset, uint32_t directoryEnd);
     EReadResult         LocateEntryData(uint32_t directoryOffset);
     void                ReportDamage(const char* reason);
+    void                ReportWriteFailure(const char* reason);
     [[noreturn]] void   ExitCompressed();
     void                FreeEntries();
     uint32_t            GetStoredNameOffset() const;        // length of the mount path in entry names

@@ -252,6 +252,37 @@ TEST(ZipFileSystem, ListedEntriesComeFromTheArchiveOthersFromTheDiskFirst)
     EXPECT_EQ(2u, CountFiles(spec, 0)) << "the counter counts both copies";
 }
 
+// Text files are read line by line from memory, level sets are compressed blocks unpacked into
+// memory: both start from an archive entry.
+TEST(ZipFileSystem, EntriesLoadIntoMemoryAndUnpackAsCompressedImages)
+{
+    {
+        CFile image;
+        ASSERT_TRUE(image.Open("image.bin", FILE_CREATE | FILE_WRITE | FILE_COMPRESSED_IMAGE | FILE_ABSOLUTE));
+        image.WriteText("first line\r\nsecond line\n");
+        ASSERT_TRUE(image.Close());
+    }
+    TestArchive made;
+    made.entries = { TestEntry("Sets/Lines.txt", "one\r\ntwo\nthree"), TestEntry("Sets/Set.qzt", ReadDiskFile("image.bin")) };
+    WriteDiskFile("Data.ZIP", Build(made).bytes);
+    InitFileSystem("Data", false, false);
+
+    CFile text;
+    ASSERT_TRUE(text.Open("sets/lines.TXT", FILE_READ | FILE_LOAD_INTO_MEMORY));
+    CJString line;
+    Names lines;
+    while (text.ReadLine(line))
+        lines.push_back(line.GetText());
+    EXPECT_EQ(Names({ "one", "two", "three" }), lines);
+
+    CFile set;
+    ASSERT_TRUE(set.Open("Sets/Set.qzt", FILE_READ | FILE_COMPRESSED_IMAGE));
+    ASSERT_TRUE(set.ReadLine(line));
+    EXPECT_STREQ("first line", line.GetText());
+    ASSERT_TRUE(set.ReadLine(line));
+    EXPECT_STREQ("second line", line.GetText());
+}
+
 TEST(ZipFileSystem, EntryOfAWritableArchiveIsRewrittenThroughCFile)
 {
     SKIP_WITHOUT_TOOL("unzip");

@@ -27,11 +27,12 @@ TEST_F(FileListListTest, EmptyRegistryFindsNothing)
     EXPECT_EQ(nullptr, m_Registry.FindItem(&list));
     EXPECT_EQ(-1, m_Registry.IndexOf(&list));
     EXPECT_EQ(nullptr, m_Registry.GetName(0));
+    CObject* object = list.GetItemVirtual(0);
     int32_t listIndex = 5, itemIndex = 6;
-    EXPECT_FALSE(m_Registry.FindObject(list.Token(0), listIndex, itemIndex));
+    EXPECT_FALSE(m_Registry.FindObject(object, listIndex, itemIndex));
     EXPECT_EQ(5, listIndex);
     CJString path;
-    EXPECT_FALSE(m_Registry.GetObjectFilePath(list.Token(0), path));
+    EXPECT_FALSE(m_Registry.GetObjectFilePath(object, path));
 }
 
 TEST_F(FileListListTest, RegistrationAppendsEntriesAndLooksUpLists)
@@ -59,20 +60,22 @@ TEST_F(FileListListTest, ObjectIsFoundInTheFirstListThatHoldsIt)
     CTestList fonts("Fonts", { "c", "d" });
     m_Registry.Register("Frames", nullptr, &frames, nullptr, 0);
     m_Registry.Register("Fonts", nullptr, &fonts, nullptr, 0);
-    fonts.GetItemVirtual(1);
+    CObject* held = fonts.GetItemVirtual(1);
 
     int32_t listIndex = -1, itemIndex = -1;
-    ASSERT_TRUE(m_Registry.FindObject(fonts.Token(1), listIndex, itemIndex));
+    ASSERT_TRUE(m_Registry.FindObject(held, listIndex, itemIndex));
     EXPECT_EQ(1, listIndex);
     EXPECT_EQ(1, itemIndex);
     CJString path;
-    ASSERT_TRUE(m_Registry.GetObjectFilePath(fonts.Token(1), path));
+    ASSERT_TRUE(m_Registry.GetObjectFilePath(held, path));
     EXPECT_STREQ("Fonts/d.txt", path.GetText());
-    EXPECT_FALSE(m_Registry.FindObject(fonts.Token(0), listIndex, itemIndex));   // not loaded
+    CObject stranger;
+    EXPECT_FALSE(m_Registry.FindObject(&stranger, listIndex, itemIndex));
+    EXPECT_FALSE(m_Registry.GetObjectFilePath(&stranger, path));
 
-    // Registered a second time ahead of nothing: the earlier entry still answers first.
+    // Registered a second time: the earlier entry still answers first.
     m_Registry.Register("Fonts copy", nullptr, &fonts, nullptr, 0);
-    ASSERT_TRUE(m_Registry.FindObject(fonts.Token(1), listIndex, itemIndex));
+    ASSERT_TRUE(m_Registry.FindObject(held, listIndex, itemIndex));
     EXPECT_EQ(1, listIndex);
 }
 
@@ -191,11 +194,12 @@ TEST_F(FileListListTest, ProcessWideRegistryAnswersTheNamingHook)
     static CTestList sets("Board Sets", { "Reef", "Lagoon" });
     int32_t index = registry->Register("Board Sets", nullptr, &sets, nullptr, 0);
     EXPECT_EQ((int32_t)registry->GetCount() - 1, index);
-    sets.GetItemVirtual(1);
+    CObject* lagoon = sets.GetItemVirtual(1);
 
     CJString path;
-    ASSERT_TRUE(GetObjectFilePathFromLists(sets.Token(1), &path));
+    ASSERT_TRUE(GetObjectFilePathFromLists(lagoon, &path));
     EXPECT_STREQ("Board Sets/Lagoon.txt", path.GetText());
-    EXPECT_FALSE(GetObjectFilePathFromLists(sets.Token(0), &path));
-    EXPECT_FALSE(GetObjectFilePathFromLists(sets.Token(1), nullptr));
+    CObject stranger;
+    EXPECT_FALSE(GetObjectFilePathFromLists(&stranger, &path));
+    EXPECT_FALSE(GetObjectFilePathFromLists(lagoon, nullptr));
 }

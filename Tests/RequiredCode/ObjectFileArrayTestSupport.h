@@ -1,8 +1,10 @@
 // A small object list for the tests of the object-file array base and the list registry: items
-// are names with a loaded flag and statistics, and every load, free and reference load is logged.
+// are names with an object while loaded and statistics, and every load, free and reference load
+// is logged.
 #pragma once
 
 #include "LoadingProgress.h"
+#include "Object.h"
 #include "ObjectFileArray.h"
 
 #include <string>
@@ -39,14 +41,18 @@ class CTestList : public CObjectFileArray
 public:
     CTestList(const char* listName, std::vector<std::string> names)
         : m_ListName(listName), m_Names(names), m_Loaded(names.size(), false),
-          m_Statistics(names.size()), m_Tokens(names.size())
+          m_Statistics(names.size()), m_Objects(names.size(), nullptr)
     {
         for (CItemStatistics& statistics : m_Statistics)
             InitItemStatistics(&statistics);
     }
+    ~CTestList() override
+    {
+        for (CObject* object : m_Objects)
+            delete object;
+    }
 
-    // The object of an item: an address that stands for it. The base never looks inside.
-    CObject* Token(uint32_t index) { return reinterpret_cast<CObject*>(&m_Tokens[index]); }
+    CObject* GetLoadedObject(uint32_t index) { return m_Objects[index]; }
 
     const char* GetName(uint32_t index) override
     {
@@ -66,11 +72,12 @@ public:
             index = 0;
         if (!m_Loaded[index]) {
             m_Loaded[index] = true;
+            m_Objects[index] = new (__FILE__, __LINE__) CObject;
             RecordItemLoad(&m_Statistics[index]);
             Log().push_back("load:" + m_ListName + "/" + m_Names[index]);
         }
         RecordItemAccess(&m_Statistics[index]);
-        return Token(index);
+        return m_Objects[index];
     }
 
     void FreeItemObject(uint32_t index) override
@@ -78,6 +85,8 @@ public:
         if (!m_Loaded[index])
             return;
         m_Loaded[index] = false;
+        delete m_Objects[index];
+        m_Objects[index] = nullptr;
         RecordItemUnload(&m_Statistics[index]);
         Log().push_back("free:" + m_ListName + "/" + m_Names[index]);
     }
@@ -95,7 +104,7 @@ public:
     int32_t IndexOfObject(const CObject* object) override
     {
         for (uint32_t i = 0; i < m_Names.size(); ++i)
-            if (m_Loaded[i] && object == Token(i))
+            if (object && object == m_Objects[i])
                 return (int32_t)i;
         return -1;
     }
@@ -127,7 +136,7 @@ public:
     std::vector<std::string>     m_Names;
     std::vector<bool>            m_Loaded;
     std::vector<CItemStatistics> m_Statistics;
-    std::vector<int>             m_Tokens;
+    std::vector<CObject*>        m_Objects;      // owned; null while the item is not loaded
     bool                         m_CanUnload = true;
 };
 

@@ -1,0 +1,68 @@
+// Helpers of the property-type tests: a memory file to write values into, byte dumps, and a
+// reflective sample class per test file.
+#pragma once
+
+#include "File.h"
+#include "MemFile.h"
+#include "NetworkMessageStream.h"
+#include "Property.h"
+
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+namespace proptest {
+
+typedef std::vector<uint8_t> Bytes;
+
+// A CFile over a fresh memory buffer, open for reading and writing.
+class CMemoryFile : public CFile
+{
+public:
+    CMemoryFile()
+    {
+        m_pBuffer = new ("PropertyTypesTest", __LINE__) CMemFileBuf;
+        Attach(m_pBuffer, FILE_READ | FILE_WRITE);
+    }
+    explicit CMemoryFile(const Bytes& bytes) : CMemoryFile()
+    {
+        if (!bytes.empty())
+            Write(bytes.data(), uint32_t(bytes.size()));
+        Seek(0);
+    }
+    Bytes Contents() const
+    {
+        return Bytes(m_pBuffer->GetData(), m_pBuffer->GetData() + m_pBuffer->GetDataSize());
+    }
+
+private:
+    CMemFileBuf* m_pBuffer;     // owned by the file
+};
+
+inline Bytes BinaryOf(const CProperty* property, const void* object)
+{
+    CMemoryFile file;
+    property->WriteBinary(object, file);
+    return file.Contents();
+}
+
+inline Bytes StreamBytes(const CNetworkMessageStream& stream)
+{
+    return Bytes(stream.GetData(), stream.GetData() + stream.GetLength());
+}
+
+inline std::string TextOf(const CProperty* property, const void* object)
+{
+    CJString text;
+    property->ValueToText(object, text);
+    return text.GetText();
+}
+
+inline void ReadText(const CProperty* property, void* object, const char* text)
+{
+    EXPECT_TRUE(property->ReadText(object, CJString(text), nullptr)) << text;
+}
+
+} // namespace proptest

@@ -475,6 +475,11 @@ TEST_F(PropertyTypes, StringsCompareWithCaseAndKnowTheirDefault)
 TEST_F(PropertyTypes, StringValueLifetime)
 {
     CIntegerSample* sample = Make();
+    // Copying a missing text gives an empty, existing one.
+    CIntegerSample* empty = Make();
+    m_pNote->CopyValue(sample, empty, m_pNote);
+    ASSERT_NE(nullptr, sample->m_Note);
+    EXPECT_STREQ("", sample->m_Note);
     m_pNote->SetValue(sample, "owned");
     m_pNote->DestructValue(sample);
     EXPECT_EQ(nullptr, sample->m_Note);

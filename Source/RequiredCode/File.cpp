@@ -234,8 +234,8 @@ uint8_t* CFileBuf::GetMemory()
 // CR or LF one line, so CR CR and LF LF end two lines, the second empty.
 bool CFileBuf::ReadLine(CJString& line)
 {
-    if (!m_Stream)
-        return false;
+    // Buffers without a disk stream (archive entries) read lines through Read like any
+    // other; a closed buffer answers a negative Tell below.
     if (line.IsWide())
         line.Empty();
     else

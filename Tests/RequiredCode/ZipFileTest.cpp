@@ -206,6 +206,24 @@ TEST_F(ZipFileTest, ReadsAndSeeksStayInsideTheEntry)
     EXPECT_EQ(0u, file.Write("zz", 2)) << "an entry opened for reading is not written";
 }
 
+TEST_F(ZipFileTest, EntryOpenedDirectlyReadsLineByLine)
+{
+    TestArchive made;
+    made.entries = { { "lines.txt", "first\r\nsecond\nthird" } };
+    const std::string path = Write(made);
+    CZipFile archive;
+    ASSERT_TRUE(archive.Open(path.c_str(), false, "/", false, FILE_ABSOLUTE));
+    CFile file;
+    ASSERT_TRUE(file.Attach(archive.OpenEntry("lines.txt", FILE_READ), FILE_READ));
+    CJString line;
+    const char* expected[] = { "first", "second", "third" };
+    for (const char* text : expected) {
+        ASSERT_TRUE(file.ReadLine(line)) << text;
+        EXPECT_STREQ(text, line.GetText());
+    }
+    EXPECT_FALSE(file.ReadLine(line)) << "no line after the last";
+}
+
 TEST_F(ZipFileTest, EntriesOpenAtOnceAreReadInTurn)
 {
     const std::string path = Write(ThreeEntries());

@@ -47,13 +47,6 @@ void CObject::operator delete(void* pointer, size_t size)
     GetMemoryPoolArray()->Free(pointer, size);
 }
 
-// Only reached when a constructor throws, which the engine's never do; the block is released all
-// the same, at the size of the smallest object.
-void CObject::operator delete(void* pointer, const char*, int)
-{
-    GetMemoryPoolArray()->Free(pointer, sizeof(CObject));
-}
-
 // Called by each level's constructor (and destructor) while the object is of that level's class,
 // so GetClassInfo answers that level's record: it handles exactly the descriptors the level
 // declares. Members with a C++ lifetime of their own are left to the compiler.

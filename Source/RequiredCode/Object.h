@@ -37,8 +37,7 @@ public:
                         ~CObject() override;
 
     static void*        operator new(size_t size, const char* file, int line);
-    static void         operator delete(void* pointer, size_t size);
-    static void         operator delete(void* pointer, const char* file, int line);
+    static void         operator delete(void* pointer, size_t size);      // size: the object's class's
 
     // ---- virtual hooks, in their order ------------------------------------------------------
     virtual void        AddCustomEditors(CObjectEditor* editor);        // class-specific tools; nothing

@@ -6,11 +6,14 @@
 #include "ClassInfo.h"
 #include "DynamicProperty.h"
 #include "File.h"
+#include "FileFlags.h"
+#include "MemFile.h"
 #include "NetworkMessageStream.h"
 #include "Object.h"
 #include "Property.h"
 
 #include <new>
+#include <string>
 
 namespace testprops {
 
@@ -167,6 +170,30 @@ public:
 // The "Comment" dynamic property of these tests, registered on CObject on first use.
 CTestStringProperty* GetCommentProperty();
 
+// A file in memory whose stream state a test chooses (an object stream answers these for its
+// pass; a plain file tracks no references and omits nothing).
+class CTestMemoryFile : public CFile
+{
+public:
+    CTestMemoryFile()                               { Attach(new (__FILE__, __LINE__) CMemFileBuf, FILE_READ | FILE_WRITE); }
+    explicit CTestMemoryFile(const std::string& text) : CTestMemoryFile()
+    {
+        Write(text.data(), uint32_t(text.size()));
+        Seek(0);
+    }
+
+    std::string Contents()
+    {
+        CMemFileBuf* buffer = static_cast<CMemFileBuf*>(GetFileBuf());
+        return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetDataSize());
+    }
+    bool        IsTrackingReferences() const override   { return m_Tracking; }
+    bool        IsOmittingDefaults() const override     { return m_Omitting; }
+
+    bool        m_Tracking = false;
+    bool        m_Omitting = false;
+};
+
 // ---- reflective test classes ----------------------------------------------------------------
 
 class CObjTestBase : public CObject
@@ -211,7 +238,7 @@ public:
     CObjTestFlags()             { ConstructOwnProperties(); }
     ~CObjTestFlags() override   { DestructOwnProperties(); }
 
-    uint32_t    m_Flags;
+    uint32_t    m_Flags = 0;                // the bits no descriptor names stay 0
     int32_t     m_Count;
 };
 

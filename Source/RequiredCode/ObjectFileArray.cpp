@@ -38,6 +38,28 @@ const CJString& CObjectFileArray::GetDescription(uint32_t)
     return GetEmptyItemDescription();
 }
 
+int32_t CObjectFileArray::FindIndex(const char* name, int32_t hint)
+{
+    int32_t found = CSimpleVirtualArray::FindIndex(name, hint);
+    return found != -1 ? found : m_RemapList.Find(name);
+}
+
+int32_t CObjectFileArray::FindIndex(const CJString& name, int32_t hint)
+{
+    int32_t found = CSimpleVirtualArray::FindIndex(name, hint);
+    if (found != -1)
+        return found;
+    CJString narrow(name);
+    narrow.MakeNarrow();
+    return m_RemapList.Find(narrow.GetText());
+}
+
+uint32_t CObjectFileArray::AddRemap(const char* oldName, const char* newName)
+{
+    uint32_t index = FindIndexOrDie(newName, -1);
+    return m_RemapList.Add(oldName, (int32_t)index);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Defaults
 // ---------------------------------------------------------------------------------------------

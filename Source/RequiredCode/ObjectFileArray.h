@@ -3,6 +3,7 @@
 // once into the data build log, unload all, unused or stale items).
 #pragma once
 
+#include "RemapList.h"
 #include "VirtualArray.h"
 
 #include <stdint.h>
@@ -33,6 +34,14 @@ public:
                             ~CObjectFileArray() override;
 
     const CJString&         GetDescription(uint32_t index) override;   // always empty
+    // The list's own search; when that misses, an old name registered with AddRemap.
+    int32_t                 FindIndex(const char* name, int32_t hint) override;
+    int32_t                 FindIndex(const CJString& name, int32_t hint) override;
+    // Keeps the old name resolvable as the item now called newName (which must exist: a missing
+    // one ends the program with the not-found report, nothing added). Answers the rename's
+    // position in the remap list.
+    uint32_t                AddRemap(const char* oldName, const char* newName);
+    CRemapList&             GetRemapList()              { return m_RemapList; }
 
     // ---- what a derived list provides ------------------------------------------------------
     virtual CItemStatistics* GetItemStatistics(uint32_t index) = 0;
@@ -78,4 +87,7 @@ public:
     static void             RecordItemUnload(CItemStatistics* statistics);     // when the object is deleted
     // Milliseconds of a stale-unloading time in seconds, rounded half away from zero.
     static uint32_t         SStaleThreshold(float seconds);
+
+private:
+    CRemapList              m_RemapList;        // old item names; empty unless data renames items
 };

@@ -5,56 +5,12 @@
 #include "Debug.h"
 #include "File.h"
 #include "FileFlags.h"
+#include "RemapListIndexManager.h"
 #include "StringParse.h"
 
 #include <assert.h>
 #include <stdlib.h>
 #include <string.h>
-
-// ---------------------------------------------------------------------------------------------
-// Name tables: per list (by its identifier) one entry per item index of the sending end,
-// kUnknown until known. Reading end: the local index the sender's index stands for. Writing
-// end: 0 once the item's name has been sent.
-// ---------------------------------------------------------------------------------------------
-
-class CStreamNameTables
-{
-public:
-    static const uint32_t kUnknown = 0xFFFFFFFFu;
-
-                        ~CStreamNameTables()                    { Clear(); }
-
-    CArrayPOD<uint32_t>* GetTable(CVirtualArray* list) const
-    {
-        uint32_t id = uint32_t(list->GetId());
-        return id < m_Tables.GetCount() ? m_Tables[id] : nullptr;
-    }
-
-    CArrayPOD<uint32_t>* CreateTable(CVirtualArray* list, uint32_t count)
-    {
-        uint32_t id = uint32_t(list->GetId());
-        while (m_Tables.GetCount() <= id)
-            m_Tables.Add(nullptr);
-        delete m_Tables[id];
-        CArrayPOD<uint32_t>* table = new (__FILE__, __LINE__) CArrayPOD<uint32_t>;
-        table->SetCount(count);
-        for (uint32_t i = 0; i < count; ++i)
-            (*table)[i] = kUnknown;
-        m_Tables[id] = table;
-        return table;
-    }
-
-    void                Clear()
-    {
-        for (uint32_t i = 0; i < m_Tables.GetCount(); ++i) {
-            delete m_Tables[i];
-            m_Tables[i] = nullptr;
-        }
-    }
-
-private:
-    CArrayPOD<CArrayPOD<uint32_t>*> m_Tables;   // owned tables by list identifier; null: none
-};
 
 // ---------------------------------------------------------------------------------------------
 // Block readers
@@ -151,20 +107,22 @@ void CNetworkMessageStream::Reserve(uint32_t count)
     m_Capacity = uint32_t(capacity);
 }
 
+// The managers are plug-ins: from now on an item added to any list makes both forget their
+// tables, so the next reference to a list sends its count and names again.
 void CNetworkMessageStream::MakeNameTables()
 {
     if (!m_pReadTables)
-        m_pReadTables = new (__FILE__, __LINE__) CStreamNameTables;
+        m_pReadTables = new (__FILE__, __LINE__) CRemapListIndexManager;
     if (!m_pWriteTables)
-        m_pWriteTables = new (__FILE__, __LINE__) CStreamNameTables;
+        m_pWriteTables = new (__FILE__, __LINE__) CRemapListIndexManager;
 }
 
 void CNetworkMessageStream::ResetNameTables()
 {
-    if (m_pReadTables && m_pWriteTables) {
-        m_pReadTables->Clear();
-        m_pWriteTables->Clear();
-    }
+    if (m_pReadTables)
+        m_pReadTables->Reset();
+    if (m_pWriteTables)
+        m_pWriteTables->Reset();
     MakeNameTables();
 }
 
@@ -669,14 +627,13 @@ void CNetworkMessageStream::ReadRangedPoint(float point[2], int32_t minX, int32_
 void CNetworkMessageStream::WriteListIndex(uint32_t index, CVirtualArray* list)
 {
     MakeNameTables();
-    CArrayPOD<uint32_t>* table = m_pWriteTables->GetTable(list);
-    if (!table) {
+    if (!m_pWriteTables->HasTable(list)) {
         uint32_t count = list->GetCount();
         WriteUint32(count);
-        table = m_pWriteTables->CreateTable(list, count);
+        m_pWriteTables->CreateTable(list, count);
         m_DeliveryFlag = 1;
     }
-    uint32_t count = table->GetCount();
+    uint32_t count = m_pWriteTables->GetCount(list);
     if (count == 0)
         return;
     assert(index < count);
@@ -684,36 +641,35 @@ void CNetworkMessageStream::WriteListIndex(uint32_t index, CVirtualArray* list)
         index = count - 1;
     if (count > 1)
         WriteRangedInt(int32_t(index), 0, int32_t(count - 1));
-    if ((*table)[index] == CStreamNameTables::kUnknown) {
+    if (!m_pWriteTables->IsMapped(list, index)) {
         WriteASCII(list->GetName(index));
-        (*table)[index] = 0;
+        m_pWriteTables->SetSent(list, index);
         m_DeliveryFlag = 1;
     }
 }
 
+// A sender's count of 0 announces an empty list: no index follows and the answer is item 0,
+// without asking the (entry-less) table.
 uint32_t CNetworkMessageStream::ReadListIndex(CVirtualArray* list)
 {
     MakeNameTables();
-    CArrayPOD<uint32_t>* table = m_pReadTables->GetTable(list);
-    if (!table) {
+    if (!m_pReadTables->HasTable(list)) {
         uint32_t count = 0;
         ReadUint32(count);
         if (count > kMaxListCount)
             ReportBadListItem(list, "");
-        table = m_pReadTables->CreateTable(list, count);
+        m_pReadTables->CreateTable(list, count);
     }
-    uint32_t count = table->GetCount();
+    uint32_t count = m_pReadTables->GetCount(list);
     if (count == 0)
         return 0;
     uint32_t index = count > 1 ? uint32_t(ReadRangedInt(0, int32_t(count - 1))) : 0;
-    if ((*table)[index] == CStreamNameTables::kUnknown) {
+    if (!m_pReadTables->IsMapped(list, index)) {
         const char* name = ReadASCII();
-        int32_t local = list->FindIndex(name, -1);
-        if (local < 0)
+        if (!m_pReadTables->MapName(list, index, name))
             ReportBadListItem(list, name);
-        (*table)[index] = uint32_t(local);
     }
-    return (*table)[index];
+    return m_pReadTables->GetLocalIndex(list, index);
 }
 
 bool CNetworkMessageStream::ReadListIndex(CVirtualArray* list, uint8_t& index)

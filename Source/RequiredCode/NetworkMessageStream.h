@@ -10,7 +10,7 @@
 #include <stdint.h>
 
 class CNetworkMessageStream;
-class CStreamNameTables;
+class CRemapListIndexManager;
 
 // The handler of one message type. Readers are static objects of the modules that handle
 // messages; each joins the process-wide reader list when it is constructed and leaves it when it
@@ -187,8 +187,8 @@ private:
     uint32_t            m_ReadBitsLeft;         // 0 to 7 unread bits of the byte before the read position
     uint32_t            m_WritePosition;        // bytes written; the end of the readable data
     uint32_t            m_WriteBitsFree;        // 0 to 7 unused bits of the last written byte
-    CStreamNameTables*  m_pReadTables;          // owned; null until the first list reference or reset
-    CStreamNameTables*  m_pWriteTables;
+    CRemapListIndexManager* m_pReadTables;      // owned; null until the first list reference or reset
+    CRemapListIndexManager* m_pWriteTables;
     CBlockReaderObject* m_pCurrentHandler;      // whose message is being dispatched; null before the first
 };
 

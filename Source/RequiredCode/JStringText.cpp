@@ -3,6 +3,7 @@
 #include "JString.h"
 
 #include "Debug.h"
+#include "LocalizedString.h"
 #include "StringParse.h"
 
 #include <stdio.h>
@@ -88,19 +89,19 @@ const CJString& PercentText()
 const char s_UnicodeHexOpen[] = "UNICODE-HEX<";
 const unsigned int s_UnicodeHexOpenLength = sizeof(s_UnicodeHexOpen) - 1;
 
-// The pieces of time texts. They are interface texts: the localisation table translates them
-// in place once it holds them.
+// The pieces of time texts. They are interface texts: registered like every other, and
+// translated in place when the localisation table loads.
 struct CTimeTextPieces {
-    CJString m_HoursMinutesSeparator;   // ":"  "Hours:Minutes separator"
-    CJString m_MinutesSecondsSeparator; // ":"  "Minutes:Seconds separator"
-    CJString m_DaysSuffix;              // "d"  "\"d\" is short for the days"
-    CJString m_MinutesSuffix;           // "m"  "suffix indicating minutes"
-    CJString m_SecondsSuffix;           // "s"  "suffix indicating seconds"
+    CLocalizedString m_HoursMinutesSeparator{":", "Hours:Minutes separator"};
+    CLocalizedString m_MinutesSecondsSeparator{":", "Minutes:Seconds separator"};
+    CLocalizedString m_DaysSuffix{"d", "\"d\" is short for the days"};
+    CLocalizedString m_MinutesSuffix{"m", "suffix indicating minutes"};
+    CLocalizedString m_SecondsSuffix{"s", "suffix indicating seconds"};
 };
 
 const CTimeTextPieces& GetTimeTextPieces()
 {
-    static const CTimeTextPieces s_Pieces = {":", ":", "d", "m", "s"};
+    static const CTimeTextPieces s_Pieces;
     return s_Pieces;
 }
 
@@ -265,9 +266,9 @@ void CJString::FormatClockTime(double seconds, CJString& output)
     const int wholeSeconds = WholePart(rest - 60.0f * (float)minutes);
     output = "%d%s%d%s%d";
     output.SubstituteInt(hours, 1, 2);
-    output.SubstituteString(pieces.m_HoursMinutesSeparator);
+    output.SubstituteString(pieces.m_HoursMinutesSeparator.GetString());
     output.SubstituteInt(minutes, 1, 2);
-    output.SubstituteString(pieces.m_MinutesSecondsSeparator);
+    output.SubstituteString(pieces.m_MinutesSecondsSeparator.GetString());
     output.SubstituteInt(wholeSeconds, 1, 2);
 }
 
@@ -285,24 +286,24 @@ void CJString::FormatDuration(double seconds, CJString& output)
     if (seconds <= 3600) {
         output = "%d%s%d";
         output.SubstituteInt(60 * hours + minutes, 0, 0);
-        output.SubstituteString(pieces.m_MinutesSecondsSeparator);
+        output.SubstituteString(pieces.m_MinutesSecondsSeparator.GetString());
         output.SubstituteInt(wholeSeconds, 1, 2);
     } else if (seconds <= 86400) {
         output = "%d%s%d%s%d%s";
         output.SubstituteInt(24 * days + hours, 0, 0);
-        output.SubstituteString(pieces.m_HoursMinutesSeparator);
+        output.SubstituteString(pieces.m_HoursMinutesSeparator.GetString());
         output.SubstituteInt(minutes, 1, 2);
-        output.SubstituteString(pieces.m_MinutesSecondsSeparator);
+        output.SubstituteString(pieces.m_MinutesSecondsSeparator.GetString());
         output.SubstituteInt(wholeSeconds, 1, 2);
-        output.SubstituteString(pieces.m_SecondsSuffix);
+        output.SubstituteString(pieces.m_SecondsSuffix.GetString());
     } else {
         output = "%d%s %d%s%d%s";
         output.SubstituteInt(days, 0, 0);
-        output.SubstituteString(pieces.m_DaysSuffix);
+        output.SubstituteString(pieces.m_DaysSuffix.GetString());
         output.SubstituteInt(hours, 0, 0);
-        output.SubstituteString(pieces.m_HoursMinutesSeparator);
+        output.SubstituteString(pieces.m_HoursMinutesSeparator.GetString());
         output.SubstituteInt(minutes, 1, 2);
-        output.SubstituteString(pieces.m_MinutesSuffix);
+        output.SubstituteString(pieces.m_MinutesSuffix.GetString());
     }
 }
 

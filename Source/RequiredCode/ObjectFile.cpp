@@ -1,0 +1,338 @@
+// Objects in files and in memory: the binary form, loading and saving object files, object text
+// in memory blocks.
+#include "ObjectFile.h"
+
+#include "ClassInfoList.h"
+#include "FileFlags.h"
+#include "FileSystem.h"
+#include "MemFile.h"
+#include "Object.h"
+#include "ObjectStream.h"
+#include "PerformanceMonitor.h"
+#include "Property.h"
+#include "ReferencePatcher.h"
+#include "VirtualArray.h"
+
+namespace {
+
+const char kObjectSourcePlace[] = "Source/RequiredCode/Object";
+const char kSourcePlace[] = "Source/RequiredCode/ObjectFile";
+
+CPerformanceMonitor g_ReadBinMonitor("CObject_ReadBin");
+
+class CMonitorScope
+{
+public:
+    explicit CMonitorScope(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Start(); }
+    ~CMonitorScope() { m_Monitor.Stop(); }
+
+private:
+    CPerformanceMonitor& m_Monitor;
+};
+
+// Puts the referencing-source text back on every way out of a loader.
+class CReferencingSourceScope
+{
+public:
+    explicit CReferencingSourceScope(const char* path) : m_Saved(g_ReferencingSource) { g_ReferencingSource = path; }
+    ~CReferencingSourceScope() { g_ReferencingSource = m_Saved; }
+
+private:
+    CJString m_Saved;
+};
+
+// Reads a 32-bit value only when four bytes remain; a short file is a failed read, never a value.
+bool ReadFloat(CFile& file, float& value)
+{
+    if (file.GetRemaining() < 4)
+        return false;
+    file >> value;
+    return true;
+}
+
+// The class name of an object text: the first non-blank line, without surrounding white space.
+CJString ReadClassNameLine(CFile& file)
+{
+    CJString name;
+    if (!file.ReadNonEmptyLine(name))
+        name.Empty();
+    if (name.IsWide())
+        name.MakeNarrow();
+    name.TrimLeft();
+    name.TrimRight();
+    return name;
+}
+
+// Creates the object a text names and reads it. On a failure the patcher forgets what this read
+// registered before the object (and whatever it owns) is deleted, so that finishing the pass
+// touches nothing that is gone.
+CObject* CreateAndReadObject(CObjectStream& stream, int line, CObject** slot)
+{
+    CJString className = ReadClassNameLine(stream);
+    CObject* object = GetClassInfoList().CreateObject(className.GetText(), kObjectSourcePlace, line);
+    if (slot)
+        *slot = object;
+    CReferencePatcher* patcher = stream.GetReferencePatcher();
+    CPatcherMark mark = patcher->GetMark();
+    if (ReadObjectAscii(object, stream))
+        return object;
+    patcher->DiscardSince(mark);
+    if (slot)
+        *slot = nullptr;
+    delete object;
+    return nullptr;
+}
+
+void ReportUnreadableFile(const char* path)
+{
+    CJString message;
+    message.Format("The object file %s could not be read (its block is damaged or not closed); nothing was loaded",
+                   path);
+    DebugPrint(message.GetText());
+}
+
+// The open flags of a whole-file write: reading, appending and loading into memory would turn
+// the write into something else (an append, or a copy in memory that is never stored).
+uint32_t WriteFlags(uint32_t flags)
+{
+    return (flags & ~(FILE_READ | FILE_APPEND | FILE_LOAD_INTO_MEMORY)) | FILE_CREATE | FILE_WRITE;
+}
+
+// Writes the text of a finished memory pass over the file unless the file already holds exactly
+// these bytes. A pass that tracks references always writes.
+bool StoreIfChanged(CObjectStream& memory, const char* path, uint32_t flags, bool alwaysWrite)
+{
+    bool differs = true;
+    if (!alwaysWrite) {
+        CFile existing;
+        if (existing.Open(path, (flags & ~(FILE_WRITE | FILE_CREATE | FILE_APPEND)) | FILE_READ)) {
+            differs = !memory.HasSameContents(existing);
+            existing.Close();
+        }
+    }
+    if (!differs)
+        return true;
+    CFile target;
+    if (!target.Open(path, WriteFlags(flags)))
+        return false;
+    if (!memory.CopyFrom(target, nullptr))
+        target.DiscardWrites();
+    return target.Close();
+}
+
+typedef void (*CTextWriter)(CObject* object, CFile& file);
+
+void WriteTextWithHeader(CObject* object, CFile& file)
+{
+    WriteObjectAscii(object, file, true);
+}
+
+// The save path shared by the text and the XML-like form.
+bool SaveText(CObject* object, const char* path, uint32_t flags, CTextWriter writer)
+{
+    flags |= object->GetSaveFlags();
+    if (!(flags & FILE_CREATE_FOLDERS) && !CanWriteDataFile(path, flags))
+        return false;
+    bool track = object->UsesObjectReferences();
+
+    if (flags & FILE_COMPRESSED_IMAGE) {
+        // A compressed image cannot carry a reference list; refuse before touching the file.
+        if (track)
+            return false;
+        CObjectStream stream;
+        if (!stream.Open(path, WriteFlags(flags), true))
+            return false;
+        if (!object->UsesIndentation())
+            stream.DisableIndent();
+        writer(object, stream);
+        return stream.Close();
+    }
+
+    CObjectStream memory;
+    memory.Attach(new (kSourcePlace, __LINE__) CMemFileBuf, WriteFlags(flags), !track);
+    if (!object->UsesIndentation())
+        memory.DisableIndent();
+    writer(object, memory);
+    memory.Finish();
+    bool stored = StoreIfChanged(memory, path, flags, track);
+    memory.Close();
+    return stored;
+}
+
+} // namespace
+
+// ---- The binary form ------------------------------------------------------------------------
+
+void WriteObjectBin(CObject* object, CFile& file)
+{
+    CObjectStream* stream = GetObjectStream(file);
+    if (stream)
+        stream->SetBinary(true);
+    file << kBinaryObjectFormat;
+    if (stream && stream->GetMode()) {
+        CReferencePatcher* patcher = stream->GetReferencePatcher();
+        patcher->BeginBinaryReferenceList();
+        patcher->RegisterSavedObject(object);
+        file << GetObjectIdentifier(object);
+    }
+    CClassInfo* record = object->GetClassInfo();
+    file << record->GetVersion();
+    for (uint32_t i = 0; i < record->GetCount(); ++i) {
+        CProperty* property = record->GetProperty(i);
+        if (property->IsWrittenInBinary(file))
+            property->WriteBinary(object, file);
+    }
+    object->WriteCustomPropBin(file);
+}
+
+bool ReadObjectBin(CObject* object, CFile& file)
+{
+    CObjectStream* stream = GetObjectStream(file);
+    if (stream)
+        stream->SetBinary(true);
+    CMonitorScope timing(g_ReadBinMonitor);
+    if (CObjectReadHook hook = GetObjectReadHook())
+        hook();
+
+    float format = 0.0f;
+    if (!ReadFloat(file, format))
+        return false;
+    if (stream && stream->GetMode()) {
+        CReferencePatcher* patcher = stream->GetReferencePatcher();
+        patcher->ReadBinaryReferenceList();
+        if (file.GetRemaining() < 4)
+            return false;
+        uint32_t id = 0;
+        file >> id;
+        patcher->RegisterLoadedObject(id, object);
+    } else if (format == 24.0f) {
+        file.SeekRelative(4);
+    }
+    if (!(format >= 4.0f))
+        return false;
+    CClassInfo* record = object->GetClassInfo();
+    float version = 0.0f;
+    if (!ReadFloat(file, version))
+        return false;
+    if (format != kBinaryObjectFormat || version != record->GetVersion())
+        return false;
+    for (uint32_t i = 0; i < record->GetCount(); ++i) {
+        CProperty* property = record->GetProperty(i);
+        if (property->IsWrittenInBinary(file) && !property->ReadBinary(object, file))
+            return false;
+    }
+    return object->ReadCustomPropBin(file);
+}
+
+// ---- Files ----------------------------------------------------------------------------------
+
+bool LoadObjectFileInto(CObject* object, const char* path, uint32_t openFlags)
+{
+    CObjectStream stream;
+    if (!stream.Open(path, openFlags | FILE_READ, true)) {
+        object->ResetToDefaults();
+        return false;
+    }
+    bool read;
+    {
+        CReferencingSourceScope source(path);
+        read = ReadObjectAscii(object, stream);
+    }
+    stream.Close();
+    return read;
+}
+
+bool SaveObjectToFile(CObject* object, const char* path, uint32_t openFlags)
+{
+    return SaveText(object, path, openFlags, WriteTextWithHeader);
+}
+
+bool SaveObjectAsXml(CObject* object, const char* path, uint32_t openFlags)
+{
+    return SaveText(object, path, openFlags, WriteObjectXml);
+}
+
+CObject* LoadObjectFromFile(const char* path, uint32_t openFlags, bool resave, CObject** slot, bool trackReferences)
+{
+    CObjectStream stream;
+    if (!stream.Open(path, openFlags | FILE_READ | FILE_LOAD_INTO_MEMORY, !trackReferences))
+        return nullptr;
+    CReferencingSourceScope source(path);
+    CObject* object = CreateAndReadObject(stream, 163, slot);
+    stream.Close();
+    if (!object) {
+        ReportUnreadableFile(path);
+        return nullptr;
+    }
+    if (resave)
+        SaveObjectToFile(object, path, 0);
+    return object;
+}
+
+CObject* LoadObjectFromFileBuf(CFileBuf* buffer, uint32_t openFlags, CObject** slot, bool trackReferences)
+{
+    CObjectStream stream;
+    stream.Attach(buffer, openFlags | FILE_READ, !trackReferences);
+    CObject* object = CreateAndReadObject(stream, 203, slot);
+    stream.Close();
+    return object;
+}
+
+CObject* CreateObjectFromStream(CObjectStream& stream)
+{
+    return CreateAndReadObject(stream, 1088, nullptr);
+}
+
+// ---- Object text in memory ------------------------------------------------------------------
+
+CObject* CreateObjectFromMemory(const uint8_t* text, uint32_t length)
+{
+    // The block is only read; the memory file borrows it and never writes, grows or frees it.
+    CMemFileBuf* buffer = new (kSourcePlace, __LINE__) CMemFileBuf(const_cast<uint8_t*>(text), length, false);
+    CObjectStream stream;
+    stream.Attach(buffer, FILE_READ, false);
+    CObject* object = CreateObjectFromStream(stream);
+    stream.Close();
+    return object;
+}
+
+CClassInfo* GetClassInfoOfObjectText(const uint8_t* text, uint32_t length)
+{
+    CObject* object = CreateObjectFromMemory(text, length);
+    if (!object)
+        return nullptr;
+    CClassInfo* record = object->GetClassInfo();
+    delete object;
+    return record;
+}
+
+uint8_t* WriteObjectTextToMemory(CObject* object, uint32_t* length)
+{
+    CObjectStream stream;
+    stream.Attach(new (kSourcePlace, __LINE__) CMemFileBuf, FILE_WRITE, false);
+    WriteObjectAscii(object, stream, true);
+    stream.Finish();
+    int32_t end = stream.Tell();
+    uint8_t* block = stream.GetMemory();
+    stream.Close();
+    if (length)
+        *length = block && end > 0 ? uint32_t(end) : 0;
+    return block;
+}
+
+bool ObjectsHaveEqualText(CObject* a, CObject* b)
+{
+    uint32_t lengthA = 0;
+    uint32_t lengthB = 0;
+    uint8_t* textA = WriteObjectTextToMemory(a, &lengthA);
+    uint8_t* textB = WriteObjectTextToMemory(b, &lengthB);
+    bool equal = lengthA == lengthB && (lengthA == 0 || memcmp(textA, textB, lengthA) == 0);
+    delete[] textA;
+    delete[] textB;
+    return equal;
+}
+
+bool ObjectsHaveDifferentText(CObject* a, CObject* b)
+{
+    return !ObjectsHaveEqualText(a, b);
+}

@@ -1,0 +1,60 @@
+// Objects in files and in memory: the binary object form, loading an object file by name (the
+// class is created from the file's first line), saving an object's text only when it changed,
+// and object text in memory blocks for the clipboard.
+#pragma once
+
+#include <stdint.h>
+
+class CClassInfo;
+class CFile;
+class CFileBuf;
+class CObject;
+class CObjectStream;
+
+// The format value that opens every binary object: the float 27.0, stored as 41 D8 00 00.
+const float kBinaryObjectFormat = 27.0f;
+
+// ---- The binary form ------------------------------------------------------------------------
+// The format float, in a stream tracking references the list position (first object only) and
+// the identifier, the class's version value as a float, the binary-stored property values in
+// declaration order and the class's own part. The version value guards the fixed layout: data
+// written for another layout of the class fails to read.
+
+void        WriteObjectBin(CObject* object, CFile& file);
+// Neither resets the object nor calls PreRead or PostRead. False on a format other than 27.0, a
+// stored version value different from the class's, or the first property that fails.
+bool        ReadObjectBin(CObject* object, CFile& file);
+
+// ---- Files ----------------------------------------------------------------------------------
+
+// Reads the object's text file into the existing object (the block may name the object's class
+// or a base class). A file that does not open resets the object and answers false; a failed
+// read keeps what was read so far.
+bool        LoadObjectFileInto(CObject* object, const char* path, uint32_t openFlags);
+// Writes the object's text file with the object's own save flags added. The text is built in
+// memory and the file rewritten (through a temporary file and a rename) only when its bytes
+// differ. True when the file holds the object's text afterwards; false when it may not be
+// written or the write failed, the old file then being left as it was.
+bool        SaveObjectToFile(CObject* object, const char* path, uint32_t openFlags);
+
+// Creates an object from an object text file: the first non-blank line names the class (an
+// unknown or abstract class stops the program). The object is stored in *slot while it is
+// read. Null, and *slot null, when the file does not open or the text cannot be read. With
+// resave set, a successful load saves the object back when its text has changed.
+CObject*    LoadObjectFromFile(const char* path, uint32_t openFlags, bool resave, CObject** slot,
+                               bool trackReferences);
+// The same over a buffer that is already open, without resave; the stream takes the buffer.
+CObject*    LoadObjectFromFileBuf(CFileBuf* buffer, uint32_t openFlags, CObject** slot, bool trackReferences);
+// Reads a class-name line, creates the object and reads it; null when the text cannot be read.
+CObject*    CreateObjectFromStream(CObjectStream& stream);
+
+// ---- Object text in memory ------------------------------------------------------------------
+// These passes track references, so references between the objects of one text survive.
+
+CObject*    CreateObjectFromMemory(const uint8_t* text, uint32_t length);
+CClassInfo* GetClassInfoOfObjectText(const uint8_t* text, uint32_t length);
+// A new block that the caller frees with delete[]; *length receives its size.
+uint8_t*    WriteObjectTextToMemory(CObject* object, uint32_t* length);
+// The texts carry each object's identifier, so two distinct objects never have equal texts.
+bool        ObjectsHaveEqualText(CObject* a, CObject* b);
+bool        ObjectsHaveDifferentText(CObject* a, CObject* b);

@@ -1,0 +1,332 @@
+// The object stream, the process-wide state of object reading and the text form of objects.
+#include "ObjectStream.h"
+
+#include "ClassInfoList.h"
+#include "Object.h"
+#include "ObjectFile.h"
+#include "PerformanceMonitor.h"
+#include "Property.h"
+#include "ReferencePatcher.h"
+#include "TagText.h"
+#include "VirtualArray.h"
+
+#include <stdlib.h>
+
+namespace {
+
+CObjectReadHook g_ObjectReadHook = nullptr;
+
+CPerformanceMonitor g_ReadAsciiMonitor("Object_ReadAsciiNoReset");
+
+class CMonitorScope
+{
+public:
+    explicit CMonitorScope(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Start(); }
+    ~CMonitorScope() { m_Monitor.Stop(); }
+
+private:
+    CPerformanceMonitor& m_Monitor;
+};
+
+const char kSeparatorLine[] = "----------";
+
+// The line without its leading tabs, blanks, CR and LF; trailing characters stay.
+CJString TrimLeading(const CJString& line)
+{
+    unsigned int count = line.CountLeadingWhitespace();
+    return count ? line.Mid(count) : line;
+}
+
+bool StartsWith(const CJString& text, const char* prefix)
+{
+    return text.CompareN(prefix, (unsigned int)strlen(prefix)) == 0;
+}
+
+// Names are 8-bit; a 16-bit name keeps its characters below 256 and matches no property.
+CJString NarrowName(const CJString& text)
+{
+    CJString name(text);
+    if (name.IsWide())
+        name.MakeNarrow();
+    return name;
+}
+
+[[noreturn]] void ReportUnexpectedBrace(CObject* object)
+{
+    CJString source(g_ReferencingSource);
+    if (source.IsWide())
+        source.MakeNarrow();
+    CJString text;
+    text.Format("Found unexpected '{' while parsing class \"%s\" in file \"%s\".  ReadCustomProperties was likely "
+                "overridden without calling through to the base class for unhandled properties.",
+                object->GetClassInfo()->GetClassName(), source.GetText());
+    ShowSystemMessage("Fatal Error", text.GetText());
+    exit(-1);
+}
+
+// The block header of a top-level read: "{" alone, or the name of the object's class or of one of
+// its bases followed by "{".
+bool ReadBlockHeader(CObject* object, CFile& file)
+{
+    CJString line;
+    if (!file.ReadNonEmptyLine(line))
+        return false;
+    CJString trimmed = TrimLeading(line);
+    if (trimmed.Compare("{") == 0)
+        return true;
+    CJString name = NarrowName(trimmed);
+    name.TrimRight();
+    CClassInfo* named = GetClassInfoList().Find(name.GetText());
+    if (!named || !object->IsKindOf(named))
+        return false;
+    if (!file.ReadNonEmptyLine(line))
+        return false;
+    return TrimLeading(line).Compare("{") == 0;
+}
+
+} // namespace
+
+CObjectStream::CObjectStream()
+    : m_Patcher(new ("Source/RequiredCode/ObjectStream", __LINE__) CReferencePatcher),
+      m_Finished(0), m_Text(1), m_OmitDefaults(0)
+{
+}
+
+CObjectStream::~CObjectStream()
+{
+    Close();
+    delete m_Patcher;
+}
+
+bool CObjectStream::Open(const char* path, uint32_t openFlags, bool ignoreReferences)
+{
+    if (!CFile::Open(path, openFlags))
+        return false;
+    m_Finished = 0;
+    m_Patcher->Attach(this, openFlags, ignoreReferences);
+    return true;
+}
+
+bool CObjectStream::Attach(CFileBuf* buffer, uint32_t openFlags, bool ignoreReferences)
+{
+    CFile::Attach(buffer, openFlags);
+    m_Finished = 0;
+    m_Patcher->Attach(this, openFlags, ignoreReferences);
+    return true;
+}
+
+bool CObjectStream::Finish()
+{
+    if (m_Finished)
+        return false;
+    m_Finished = 1;
+    m_Patcher->Finish();
+    return true;
+}
+
+bool CObjectStream::Close()
+{
+    Finish();
+    return CFile::Close();
+}
+
+bool CObjectStream::GetMode() const
+{
+    return m_Patcher->IsTracking();
+}
+
+void SetObjectReadHook(CObjectReadHook hook)
+{
+    g_ObjectReadHook = hook;
+}
+
+CObjectReadHook GetObjectReadHook()
+{
+    return g_ObjectReadHook;
+}
+
+CObjectStream* GetObjectStream(CFile& file)
+{
+    return dynamic_cast<CObjectStream*>(&file);
+}
+
+// ---- Writing --------------------------------------------------------------------------------
+
+void WriteObjectAscii(CObject* object, CFile& file, bool withHeader)
+{
+    CObjectStream* stream = GetObjectStream(file);
+    bool omittedBefore = stream && stream->IsOmittingDefaults();
+    if (stream && object->OmitDefaultValues())
+        stream->SetOmitDefaults(true);
+
+    CClassInfo* record = object->GetClassInfo();
+    if (withHeader) {
+        file.NewLine(record->GetClassName());
+        file.NewLine("{");
+        file.Indent();
+    }
+    if (stream && stream->GetMode()) {
+        CReferencePatcher* patcher = stream->GetReferencePatcher();
+        patcher->BeginTextReferenceList();
+        patcher->RegisterSavedObject(object);
+        CJString line;
+        line.Format("%s=0x%08X", kObjectIDName, GetObjectIdentifier(object));
+        file.NewLine(line.GetText());
+    }
+    for (uint32_t i = 0; i < record->GetCount(); ++i) {
+        CProperty* property = record->GetProperty(i);
+        if (!property->IsWrittenInText(object, file))
+            continue;
+        property->WriteTextName(object, file);
+        property->WriteTextValue(object, file);
+    }
+    object->WriteCustomProperties(file);
+    if (withHeader) {
+        file.Unindent();
+        file.NewLine("}");
+    }
+    if (stream)
+        stream->SetOmitDefaults(omittedBefore);
+}
+
+// ---- Reading --------------------------------------------------------------------------------
+
+bool ReadObjectAscii(CObject* object, CFile& file)
+{
+    object->PreRead();
+    object->ResetToDefaults();
+    if (!ReadObjectAsciiNoReset(object, file, false))
+        return false;
+    CObjectStream* stream = GetObjectStream(file);
+    if (stream && stream->GetMode()) {
+        object->PostRead(nullptr);
+    } else {
+        // A top-level object cannot replace itself: no object is of this class.
+        CClassThatCanNotBeConstructedOrDerivedFrom* place = nullptr;
+        CTypedCObjectPointer<CClassThatCanNotBeConstructedOrDerivedFrom> pointer(&place);
+        object->PostRead(&pointer);
+    }
+    return true;
+}
+
+// A nested object leaves the line that ends it unread (the read position goes back to the line's
+// start); a top-level object reads through its closing brace. Text after that brace (such as the
+// reference list) is not read here.
+bool ReadObjectAsciiNoReset(CObject* object, CFile& file, bool nested)
+{
+    CMonitorScope timing(g_ReadAsciiMonitor);
+    if (g_ObjectReadHook)
+        g_ObjectReadHook();
+    if (!nested && !ReadBlockHeader(object, file))
+        return false;
+
+    CObjectStream* stream = GetObjectStream(file);
+    CReferencePatcher* patcher = stream ? stream->GetReferencePatcher() : nullptr;
+    CClassInfo* record = object->GetClassInfo();
+    CProperty* first = nullptr;
+    bool idAllowed = true;
+    CJString line;
+    CJString trimmed;
+    for (;;) {
+        int32_t position = file.Tell();
+        if (!file.ReadNonEmptyLine(line))
+            break;
+        trimmed = TrimLeading(line);
+        if (StartsWith(trimmed, kSeparatorLine))
+            continue;
+        if (trimmed.GetAt(0) == '}') {
+            if (!nested)
+                break;
+            file.Seek(uint32_t(position));
+            return true;
+        }
+        if (trimmed.GetAt(0) == '{')
+            ReportUnexpectedBrace(object);
+        int equals = trimmed.Find('=');
+        if (equals < 0)
+            continue;
+        CJString name = NarrowName(trimmed.Mid(0, (unsigned int)equals));
+        CJString value = trimmed.Mid((unsigned int)equals + 1);
+
+        if (idAllowed && name.CompareNoCase(kObjectIDName) == 0) {
+            CJString number = NarrowName(value);
+            if (patcher)
+                patcher->RegisterLoadedObject(uint32_t(strtoul(number.GetText(), nullptr, 0)), object);
+            continue;
+        }
+        CProperty* property = record->FindProperty(name.GetText());
+        if (!property)
+            property = record->FindPropertyMatching(name.GetText());
+        if (property) {
+            if (nested) {
+                if (!first) {
+                    first = property;
+                } else if (property == first) {
+                    file.Seek(uint32_t(position));
+                    return true;
+                }
+            }
+            ReadObjectPropertyLine(object, property, name.GetText(), value, file, position);
+            idAllowed = false;
+            continue;
+        }
+        int qualifier = name.Find("::");
+        if (qualifier >= 0) {
+            // A qualified line whose property is found is read and done with; the class part is
+            // not checked.
+            CJString unqualified = name.Mid((unsigned int)qualifier + 2);
+            if (CProperty* named = record->FindProperty(unqualified.GetText())) {
+                ReadQualifiedPropertyValue(object, named, value, file);
+                idAllowed = false;
+                continue;
+            }
+        }
+        if (name.CompareNoCase(kReferenceListLocationName) == 0) {
+            if (patcher) {
+                CJString location = NarrowName(value);
+                patcher->ReadTextReferenceList(location.GetText());
+            }
+            continue;
+        }
+        if (nested) {
+            file.Seek(uint32_t(position));
+            return true;
+        }
+        object->ReadCustomProperties(name.GetText(), value, file);
+        idAllowed = false;
+    }
+    // The end of the file inside a block, or a closing line with more than the brace, fails.
+    return trimmed.Compare("}") == 0;
+}
+
+bool ReadObjectPropertyLine(CObject* object, CProperty* property, const char* name, const CJString& value,
+                            CFile& file, int32_t linePosition)
+{
+    return property->ReadLine(object, name, value, &file, linePosition);
+}
+
+bool ReadQualifiedPropertyValue(CObject* object, CProperty* property, const CJString& value, CFile& file)
+{
+    return property->ReadText(object, value, &file);
+}
+
+// ---- The XML-like form ----------------------------------------------------------------------
+
+void WriteObjectXml(CObject* object, CFile& file)
+{
+    CClassInfo* record = object->GetClassInfo();
+    CJString tagName = MakeTagName(CJString(record->GetClassName()));
+    CJString tag;
+    MakeOpenTag(tag, tagName);
+    file.NewLine(tag.GetText());
+    file.Indent();
+    for (uint32_t i = 0; i < record->GetCount(); ++i) {
+        CProperty* property = record->GetProperty(i);
+        if (property->GetNameString().IsNotEmpty() && property->ShouldSave(object))
+            property->WriteXml(object, file);
+    }
+    object->WriteCustomXml(file);
+    file.Unindent();
+    MakeCloseTag(tag, tagName);
+    file.NewLine(tag.GetText());
+}

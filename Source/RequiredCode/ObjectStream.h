@@ -1,0 +1,84 @@
+// The object stream: the file through which objects are written and read in their text and
+// binary forms, carrying the pass's reference mode and the patcher that makes references
+// between objects survive a save and a load.
+#pragma once
+
+#include "File.h"
+
+#include <stdint.h>
+
+class CObject;
+class CProperty;
+class CReferencePatcher;
+
+class CObjectStream : public CFile
+{
+public:
+                        CObjectStream();
+                        ~CObjectStream() override;      // closes, then deletes the patcher
+
+    // Open and Attach start a pass with its reference mode; most files are written and read
+    // with references ignored.
+    bool                Open(const char* path, uint32_t openFlags, bool ignoreReferences);
+    bool                Attach(CFileBuf* buffer, uint32_t openFlags, bool ignoreReferences);   // always true
+    // Ends the pass once: after writing the reference list is appended, after reading the
+    // pending references are filled. True when it did so now.
+    bool                Finish();
+    bool                FinishReferences()              { return Finish(); }
+    // Finish, then CFile::Close; false when something written could not be stored.
+    bool                Close() override;
+
+    bool                GetMode() const;                // true when the pass tracks references
+    bool                IsTrackingReferences() const    { return GetMode(); }
+    bool                IsOmittingDefaults() const      { return m_OmitDefaults != 0; }
+    void                SetOmitDefaults(bool omit)      { m_OmitDefaults = omit ? 1 : 0; }
+    void                SetBinary(bool binary)          { m_Text = binary ? 0 : 1; }
+    bool                IsText() const                  { return m_Text != 0; }
+    bool                IsFinished() const              { return m_Finished != 0; }
+    CReferencePatcher*  GetReferencePatcher() const     { return m_Patcher; }
+
+private:
+                        CObjectStream(const CObjectStream&) = delete;
+    CObjectStream&      operator=(const CObjectStream&) = delete;
+
+    CReferencePatcher*  m_Patcher;          // owned, from the pools
+    int32_t             m_Finished;         // 0 after every open or attach, 1 once the pass has ended
+    int32_t             m_Text;             // 1 in text mode; the binary writer and reader clear it
+    int32_t             m_OmitDefaults;     // set by the writer for the duration of one object
+};
+
+// ---- Process-wide state of object reading ---------------------------------------------------
+
+typedef void (*CObjectReadHook)();
+
+// Called at the start of reading every object, text or binary; null (the default) for none.
+void            SetObjectReadHook(CObjectReadHook hook);
+CObjectReadHook GetObjectReadHook();
+
+// The object stream behind a file, or null for a plain file (which tracks no references).
+CObjectStream*  GetObjectStream(CFile& file);
+
+// ---- The text form of objects ---------------------------------------------------------------
+// A class-name line, "{", one line per stored property ("name=value", nested objects in their own
+// blocks), "}"; lines end in CR LF and every level inside a block is indented by one tab. Each
+// operation takes the file a property hands on; it is the object stream of the pass, and a plain
+// file is treated as a stream that ignores references.
+
+// Writes the object; without the header only the lines inside the braces are written.
+void            WriteObjectAscii(CObject* object, CFile& file, bool withHeader);
+// PreRead, ResetToDefaults, the top-level read and, on success, PostRead.
+bool            ReadObjectAscii(CObject* object, CFile& file);
+// Reads property lines into the object without resetting it. A top-level read wants the block
+// with its braces (a class-name line of the object's class or a base class may come first); a
+// nested read ends at the first line its class cannot place, at the repetition of its first
+// property or at a "}", each left unread for the enclosing object.
+bool            ReadObjectAsciiNoReset(CObject* object, CFile& file, bool nested);
+bool            ReadObjectPropertyLine(CObject* object, CProperty* property, const char* name,
+                                       const CJString& value, CFile& file, int32_t linePosition);
+bool            ReadQualifiedPropertyValue(CObject* object, CProperty* property, const CJString& value,
+                                           CFile& file);
+
+// The XML-like form: the class name as a tag (characters not allowed in a tag become "_") around
+// one element per saved property. Nothing in the game reads it.
+void            WriteObjectXml(CObject* object, CFile& file);
+bool            SaveObjectAsXml(CObject* object, const char* path, uint32_t openFlags);

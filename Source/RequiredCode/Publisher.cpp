@@ -1,0 +1,132 @@
+// Publishers and subscriber references.
+#include "Publisher.h"
+
+#include "Property.h"
+#include "ReferencePatcher.h"
+
+namespace {
+
+const char kNullSubscriberName[] = "(null)";
+
+} // namespace
+
+// ---- CSubscriberReference -------------------------------------------------------------------
+
+IMPLEMENT_CLASS_INFO(CSubscriberReference, 1.0f)
+{
+}
+
+CSubscriberReference::CSubscriberReference()
+    : m_pSubscriber(nullptr), m_MemberOffset(0)
+{
+    ConstructOwnProperties();
+}
+
+CSubscriberReference::~CSubscriberReference()
+{
+    DestructOwnProperties();
+}
+
+// ---- CPublisher -----------------------------------------------------------------------------
+
+IMPLEMENT_CLASS_INFO(CPublisher, 4.0f)
+{
+    SAddAlternativeName("CBroadcaster");
+}
+
+CPublisher::CPublisher()
+    : m_NamesDirty(1), m_CurrentIndex(-1)
+{
+    ConstructOwnProperties();
+}
+
+CPublisher::~CPublisher()
+{
+    CReferencePatcher::SForgetPublisher(this);
+    DestructOwnProperties();
+    m_pSubscribers.DeleteAll();
+}
+
+CSubscriberReference* CPublisher::NewReference(CObject* subscriber, uint32_t memberOffset, const char* memberName)
+{
+    CSubscriberReference* reference = static_cast<CSubscriberReference*>(
+        CSubscriberReference::SCreate("Source/RequiredCode/Publisher", __LINE__));
+    reference->ResetToDefaults();
+    reference->m_pSubscriber = subscriber;
+    reference->m_MemberOffset = memberOffset;
+    reference->m_MemberName = memberName;
+    return reference;
+}
+
+// In a pass that tracks references a legacy entry may still hold the parked identifier of an
+// object stored later in the stream; moving it now would copy the identifier away from the
+// field the pass is going to fill.
+void CPublisher::PostRead(CGenericTypedCObjectPointer* place)
+{
+    CReferencePatcher* waiting = nullptr;
+    for (uint32_t i = 0; i < m_LegacySubscribers.GetCount() && !waiting; ++i)
+        waiting = CReferencePatcher::SFindPatcherOfPendingField(&m_LegacySubscribers[i]);
+    if (waiting)
+        waiting->DeferLegacyConversion(this);
+    else
+        ConvertLegacySubscribers();
+    CObject::PostRead(place);
+}
+
+void CPublisher::ConvertLegacySubscribers()
+{
+    while (m_LegacySubscribers.GetCount() > 0) {
+        uint32_t last = m_LegacySubscribers.GetCount() - 1;
+        m_pSubscribers.Add(NewReference(m_LegacySubscribers[last], kConvertedMemberOffset, ""));
+        m_LegacySubscribers.RemoveAt(last);
+    }
+    m_NamesDirty = 1;
+}
+
+void CPublisher::RefreshSubscriberNames()
+{
+    if (!m_NamesDirty)
+        return;
+    m_SubscriberNames.SetCount(0);
+    for (uint32_t i = 0; i < m_pSubscribers.GetCount(); ++i) {
+        CObject* subscriber = m_pSubscribers[i]->m_pSubscriber;
+        m_SubscriberNames.Add(subscriber ? subscriber->GetClassInfo()->GetClassName() : kNullSubscriberName);
+    }
+    m_NamesDirty = 0;
+}
+
+// The walk keeps its place in m_CurrentIndex, which Unsubscribe moves down when it removes a
+// reference below it, so removals at any place neither skip nor repeat a subscriber.
+void CPublisher::Publish(intptr_t first, intptr_t second)
+{
+    RefreshSubscriberNames();
+    int32_t outer = m_CurrentIndex;
+    for (m_CurrentIndex = int32_t(m_pSubscribers.GetCount()) - 1; m_CurrentIndex >= 0; --m_CurrentIndex) {
+        if (uint32_t(m_CurrentIndex) >= m_pSubscribers.GetCount())
+            continue;
+        if (CObject* subscriber = m_pSubscribers[uint32_t(m_CurrentIndex)]->m_pSubscriber)
+            subscriber->Notify(first, second);
+    }
+    m_CurrentIndex = outer;
+}
+
+void CPublisher::Subscribe(CObject* subscriber, uint32_t memberOffset, const char* memberName)
+{
+    RefreshSubscriberNames();
+    m_pSubscribers.Add(NewReference(subscriber, memberOffset, memberName));
+    m_SubscriberNames.Add(subscriber ? subscriber->GetClassInfo()->GetClassName() : kNullSubscriberName);
+}
+
+void CPublisher::Unsubscribe(CObject* subscriber)
+{
+    RefreshSubscriberNames();
+    for (uint32_t i = 0; i < m_pSubscribers.GetCount(); ++i) {
+        if (m_pSubscribers[i]->m_pSubscriber != subscriber)
+            continue;
+        m_pSubscribers.DeleteAt(i);
+        m_SubscriberNames.RemoveAt(i);
+        if (int32_t(i) < m_CurrentIndex)
+            --m_CurrentIndex;
+        return;
+    }
+}

@@ -29,8 +29,8 @@ public:
     bool                Close() override;
 
     bool                GetMode() const;                // true when the pass tracks references
-    bool                IsTrackingReferences() const    { return GetMode(); }
-    bool                IsOmittingDefaults() const      { return m_OmitDefaults != 0; }
+    bool                IsTrackingReferences() const override { return GetMode(); }
+    bool                IsOmittingDefaults() const override   { return m_OmitDefaults != 0; }
     void                SetOmitDefaults(bool omit)      { m_OmitDefaults = omit ? 1 : 0; }
     void                SetBinary(bool binary)          { m_Text = binary ? 0 : 1; }
     bool                IsText() const                  { return m_Text != 0; }

@@ -2,6 +2,7 @@
 #include "Publisher.h"
 
 #include "Property.h"
+#include "PropertyTypes.h"
 #include "ReferencePatcher.h"
 
 namespace {
@@ -12,8 +13,11 @@ const char kNullSubscriberName[] = "(null)";
 
 // ---- CSubscriberReference -------------------------------------------------------------------
 
+// "Subscriber" (a reference to any object) and "Member Name" (a string) join "Member Offset" once
+// the reference and string property types exist.
 IMPLEMENT_CLASS_INFO(CSubscriberReference, 1.0f)
 {
+    CLASS_PROPERTY(CUintProperty, "Member Offset", nullptr, m_MemberOffset, PROPERTY_READ_ONLY, 0, nullptr, 0, 0);
 }
 
 CSubscriberReference::CSubscriberReference()
@@ -29,6 +33,8 @@ CSubscriberReference::~CSubscriberReference()
 
 // ---- CPublisher -----------------------------------------------------------------------------
 
+// The array properties "Subscriber" (legacy references) and "Objects Listening" (the subscriber
+// references) join once the array, reference and embedded-object property types exist.
 IMPLEMENT_CLASS_INFO(CPublisher, 4.0f)
 {
     SAddAlternativeName("CBroadcaster");

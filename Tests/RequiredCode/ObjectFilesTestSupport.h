@@ -1,5 +1,6 @@
-// Test-only property types and reflective classes of the object-file tests: an integer, a text
-// and an object reference, just enough to drive the text and binary forms and the patcher.
+// Reflective classes of the object-file tests, with two test-only property types (a text held in
+// a CJString and an object reference), just enough to drive the text and binary forms and the
+// patcher.
 #pragma once
 
 #include "ClassInfo.h"
@@ -8,6 +9,7 @@
 #include "Object.h"
 #include "ObjectStream.h"
 #include "Property.h"
+#include "PropertyTypes.h"
 #include "ReferencePatcher.h"
 
 #include <stdio.h>
@@ -15,38 +17,6 @@
 #include <string>
 
 namespace objfiles {
-
-// A 32-bit integer with a default.
-class CFileTestIntProperty : public CProperty
-{
-public:
-    typedef int32_t ValueType;
-
-    CFileTestIntProperty(const char* name, const char* units, uint32_t offset, uint32_t size, int32_t editMode,
-                         int32_t defaultValue)
-        : CProperty(name, units, offset, size, editMode), m_Default(defaultValue) {}
-
-    CProperty*  Clone() const override                      { return new (__FILE__, __LINE__) CFileTestIntProperty(*this); }
-    bool        IsSimpleValue() const override              { return true; }
-    void        CopyValue(void* d, const void* s, const CProperty* sp) const override { Value<int32_t>(d) = sp->Value<int32_t>(s); }
-    bool        IsEqual(const void* a, const void* b, const CProperty* pb) const override { return Value<int32_t>(a) == pb->Value<int32_t>(b); }
-    void        SetToDefault(void* o) const override        { Value<int32_t>(o) = m_Default; }
-    bool        IsDefault(const void* o) const override     { return Value<int32_t>(o) == m_Default; }
-    void        ValueToText(const void* o, CJString& out) const override { out.Format("%d", Value<int32_t>(o)); }
-    bool        ReadText(void* o, const CJString& text, CFile*) const override { Value<int32_t>(o) = text.ToInt(); return true; }
-    void        WriteBinary(const void* o, CFile& file) const override { file << int(Value<int32_t>(o)); }
-    bool        ReadBinary(void* o, CFile& file) const override
-    {
-        if (file.GetRemaining() < 4)
-            return false;
-        int v = 0;
-        file >> v;
-        Value<int32_t>(o) = v;
-        return true;
-    }
-
-    int32_t     m_Default;
-};
 
 // A text held in a CJString member.
 class CFileTestTextProperty : public CProperty

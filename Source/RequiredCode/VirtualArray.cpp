@@ -174,6 +174,8 @@ int32_t CVirtualArray::GetId()
 // its search starts at the front.
 int32_t CVirtualArray::BinarySearch(const char* name, int32_t start)
 {
+    if (!name)
+        name = "";                  // a missing name finds nothing rather than being read
     int32_t low = 0, high = (int32_t)GetCount() - 1;
     int32_t probe = (start < 0 || start > high) ? high / 2 : start;
     if (name[0] == '!')
@@ -250,6 +252,8 @@ int32_t CVirtualArray::LinearFind(const CJString& name)
 
 int32_t CVirtualArray::FindIndexFrom(const char* name, int32_t hint)
 {
+    if (!name)
+        name = "";
     uint32_t count = GetCount();
     if ((uint32_t)hint < count) {
         const char* itemName = GetName((uint32_t)hint);

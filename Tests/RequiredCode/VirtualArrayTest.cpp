@@ -156,6 +156,21 @@ TEST(VirtualArraySearch, SortedFlagChoosesTheBinarySearch)
     EXPECT_EQ(list.FindIndex("hotel", -1), -1);
 }
 
+TEST(VirtualArraySearch, AMissingNameFindsNothingInEverySearch)
+{
+    CNameTable list({ "", "alpha", "beta" });
+    EXPECT_EQ(list.BinarySearch((const char*)nullptr, -1), 0);   // read as the empty name
+    CNameTable named(std::vector<const char*>(std::begin(kSortedNames), std::end(kSortedNames)));
+    EXPECT_EQ(named.FindIndexFrom((const char*)nullptr, 2), -1);
+    EXPECT_EQ(named.FindIndex((const char*)nullptr, -1), -1);
+    named.SetSorted(true);
+    EXPECT_EQ(named.FindIndex((const char*)nullptr, 3), -1);
+    EXPECT_EQ(named.Find((const char*)nullptr, -1), -1);
+    CDynamicList typed;
+    typed.Add("alpha");
+    EXPECT_EQ(typed.FindIndex((const char*)nullptr, 0), -1);
+}
+
 TEST(VirtualArraySearch, CountNamesUntilNullStopsAtTheCount)
 {
     CNameTable list({ "a", "b", nullptr, "d" });

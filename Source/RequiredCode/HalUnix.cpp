@@ -2,6 +2,9 @@
 #include "HalUnix.h"
 
 #include "ArrayPOD.h"
+#include "EnumerateFiles.h"
+#include "File.h"
+#include "FileSystem.h"
 #include "JString.h"
 #include "StringParse.h"
 
@@ -338,6 +341,38 @@ CJString& CommandLineText()
 {
     static CJString s_Text;
     return s_Text;
+}
+
+// Gathers the names a search reports, each once, so that the files can be changed after the
+// search has ended rather than while it lists their folder.
+class CNameCollector : public CEnumerateFilesCallback
+{
+public:
+    uint32_t            GetCount() override { return m_Names.GetCount(); }
+    void                OnFile(const char* name, const CFileInformation&) override { m_Names.Add(CJString(name)); }
+    bool                IsFull(const char* name) override
+    {
+        for (uint32_t i = 0; i < m_Names.GetCount(); ++i)
+            if (m_Names[i].CompareNoCase(name) == 0)
+                return true;
+        return false;
+    }
+
+    CArray<CJString>    m_Names;            // relative to the data folder, in the order found
+};
+
+// The files of one data folder (not of its sub-folders) with the extension.
+void ListFilesOfFolder(const char* folder, const char* extension, uint32_t openFlags,
+                       CNameCollector& names)
+{
+    CJString path(folder);
+    uint32_t length = path.GetLength();
+    if (length > 0 && path[length - 1] != '/' && path[length - 1] != '\\')
+        path += "/";
+    CFileSearchSpec spec;
+    spec.SetFileSearch(path.GetText(), extension ? extension : "");
+    spec.SetRecursion(CFileSearchSpec::kRecurseNone);
+    EnumerateFiles(&names, spec, openFlags);
 }
 
 class CSDLMutexImplementation : public CMutexImplementation
@@ -805,6 +840,46 @@ int64_t DosDateTimeToFileTime(uint16_t date, uint16_t time)
     parts.tm_sec   = 2 * (time & 31);
     parts.tm_isdst = -1;
     return PosixTimeToFileTime((int64_t)mktime(&parts));
+}
+
+uint32_t DeleteAllFilesInFolder(const char* folder, bool clearWriteProtection)
+{
+    if (!folder)
+        return 0;
+    CNameCollector names;
+    ListFilesOfFolder(folder, "", 0, names);
+    uint32_t deleted = 0;
+    for (uint32_t i = 0; i < names.m_Names.GetCount(); ++i) {
+        const char* name = names.m_Names[i].GetText();
+        if (clearWriteProtection) {
+            CJString path;
+            GetDataPath(path, name, 0);
+            if (IsReadOnly(path.GetText()))
+                ClearReadOnly(path.GetText());
+        }
+        // Names found only inside an archive have no file to delete.
+        if (DeleteFile(name, 0))
+            ++deleted;
+    }
+    return deleted;
+}
+
+uint32_t CopyAllFilesInFolder(const char* folder, uint32_t openFlags, const char* target,
+                              uint32_t copyFlags, const char* extension)
+{
+    if (!folder || !target)
+        return 0;
+    CNameCollector names;
+    ListFilesOfFolder(folder, extension, openFlags, names);
+    uint32_t copied = 0;
+    for (uint32_t i = 0; i < names.m_Names.GetCount(); ++i) {
+        const char* name = names.m_Names[i].GetText();
+        CJString targetName(target);
+        targetName.AppendPath(GetFileNamePart(name));
+        if (CopyFile(name, openFlags, targetName.GetText(), copyFlags, nullptr))
+            ++copied;
+    }
+    return copied;
 }
 
 // ---------------------------------------------------------------------------------------------

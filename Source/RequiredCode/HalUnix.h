@@ -88,6 +88,13 @@ bool        SetFileTimeOnDisk(const char* path, int64_t fileTime, uint32_t which
 int64_t     GetSystemTimeAsFileTime();
 int64_t     DosDateTimeToFileTime(uint16_t date, uint16_t time);
 
+// The files (no sub-folders) of a data folder, through the file layer: deleted, the write
+// protection cleared first when asked; or those with the extension ("" for all) copied into the
+// target folder under their own names. Each answers how many files it deleted or copied.
+uint32_t    DeleteAllFilesInFolder(const char* folder, bool clearWriteProtection);
+uint32_t    CopyAllFilesInFolder(const char* folder, uint32_t openFlags, const char* target,
+                                 uint32_t copyFlags, const char* extension);
+
 // ---------------------------------------------------------------------------------------------
 // Process services
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "HalUnix.h"
 
 #include "ArrayPOD.h"
+#include "FileFlags.h"
 #include "JString.h"
 
 #include <gtest/gtest.h>
@@ -467,6 +468,33 @@ TEST(HalUnixFiles, MakeUniqueFileNameTakesTheFirstFreeNumber)
     EXPECT_STREQ(name, "Shot 02.jpg");
     char tiny[8];
     EXPECT_FALSE(HalMakeUniqueFileName(tiny, sizeof(tiny), "Shot %02d.jpg"));
+}
+
+TEST(HalUnixFiles, FolderWideCopyAndDeleteKeepToTheFolderItself)
+{
+    ASSERT_TRUE(CreateFolderPath("Src/Sub"));
+    WriteFile("Src/a.txt", "A");
+    WriteFile("Src/B.TXT", "B");
+    WriteFile("Src/c.dat", "C");
+    WriteFile("Src/Sub/d.txt", "D");
+    chmod("Src/c.dat", 0444);
+
+    EXPECT_EQ(CopyAllFilesInFolder("Src", 0, "Dst", FILE_CREATE_FOLDERS, "txt"), 2u);
+    EXPECT_EQ(ReadFile("Dst/a.txt"), "A");
+    EXPECT_EQ(ReadFile("Dst/B.TXT"), "B");
+    EXPECT_FALSE(Exists("Dst/c.dat"));                    // another extension
+    EXPECT_FALSE(Exists("Dst/d.txt"));                    // a sub-folder's file
+    EXPECT_FALSE(Exists("Dst/Sub"));
+    EXPECT_EQ(CopyAllFilesInFolder("Src", 0, "Dst2", FILE_CREATE_FOLDERS, ""), 3u);
+    EXPECT_EQ(ReadFile("Dst2/c.dat"), "C");
+
+    EXPECT_EQ(DeleteAllFilesInFolder("src/", true), 3u);
+    EXPECT_FALSE(Exists("Src/a.txt"));
+    EXPECT_FALSE(Exists("Src/c.dat"));
+    EXPECT_EQ(ReadFile("Src/Sub/d.txt"), "D");
+    EXPECT_EQ(DeleteAllFilesInFolder("Src", false), 0u);
+    EXPECT_EQ(DeleteAllFilesInFolder("Missing", false), 0u);
+    EXPECT_EQ(CopyAllFilesInFolder("Missing", 0, "Dst", FILE_CREATE_FOLDERS, ""), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------

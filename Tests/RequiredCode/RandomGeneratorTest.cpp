@@ -1,5 +1,6 @@
 #include "RandomGenerator.h"
 
+#include "Debug.h"
 #include "File.h"
 #include "FileFlags.h"
 
@@ -303,6 +304,25 @@ TEST(RandomGenerator, CopyStateContinuesTheSameSequence)
     EXPECT_EQ(0u, copy.GetDrawCount());
     for (int i = 0; i < 500; ++i)
         ASSERT_EQ(RawWord(original), RawWord(copy)) << "draw " << i;
+}
+
+// A new generator is seeded with the millisecond tick count at its construction: one of the
+// ticks seen around it gives the same words.
+TEST(RandomGenerator, ConstructionSeedsFromTheTickCount)
+{
+    const uint32_t before = GetTickCount();
+    CRandomGenerator made;
+    const uint32_t after = GetTickCount();
+    bool matched = false;
+    for (uint32_t tick = before; tick <= after && !matched; ++tick) {
+        CRandomGenerator seeded;
+        seeded.Seed(tick);
+        matched = true;
+        for (uint32_t i = 0; i < RANDOM_WORD_COUNT; ++i)
+            matched = matched && seeded.GetWord(i) == made.GetWord(i);
+    }
+    EXPECT_TRUE(matched);
+    EXPECT_EQ(0u, made.GetDrawCount());
 }
 
 TEST(RandomGenerator, SharedInstancesExist)

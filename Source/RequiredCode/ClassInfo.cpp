@@ -3,44 +3,10 @@
 
 #include "ClassInfoList.h"
 #include "DynamicProperty.h"
+#include "Property.h"
 #include "StringParse.h"
 
 #include <assert.h>
-
-// The few things a record asks of its descriptors. The descriptor class lives in its own module;
-// until that module exists no descriptor can be made, so no record can hold one and the
-// fallbacks below are never reached.
-#if __has_include("Property.h")
-#include "Property.h"
-
-namespace {
-const char* DescriptorName(CProperty* property)                  { return property->GetName(); }
-const char* DescriptorAlternativeName(CProperty* property)       { return property->GetAlternativeName().GetText(); }
-CProperty*  CloneDescriptor(CProperty* property)                 { return property->Clone(); }
-void        DeleteDescriptor(CProperty* property)                { delete property; }
-void        SetDescriptorPlace(CProperty* property, const char* file, int line) { property->SetSourceLocation(file, line); }
-bool        DescriptorMatchesName(CProperty* property, const char* name) { return property->MatchesName(name); }
-int32_t     DescriptorOffset(CProperty* property)                { return int32_t(property->GetValueOffset()); }
-uint32_t    DescriptorBitMask(CProperty* property)               { return property->GetBitMask(); }
-bool        DescriptorSkipsOffsetCheck(CProperty* property)      { return property->SkipsOffsetCheck(); }
-} // namespace
-
-#else
-
-namespace {
-void        NoDescriptorsYet()                                   { assert(!"no descriptor can exist before the descriptor module"); }
-const char* DescriptorName(CProperty*)                           { NoDescriptorsYet(); return ""; }
-const char* DescriptorAlternativeName(CProperty*)                { NoDescriptorsYet(); return ""; }
-CProperty*  CloneDescriptor(CProperty*)                          { NoDescriptorsYet(); return nullptr; }
-void        DeleteDescriptor(CProperty*)                         { NoDescriptorsYet(); }
-void        SetDescriptorPlace(CProperty*, const char*, int)     { NoDescriptorsYet(); }
-bool        DescriptorMatchesName(CProperty*, const char*)       { NoDescriptorsYet(); return false; }
-int32_t     DescriptorOffset(CProperty*)                         { NoDescriptorsYet(); return 0; }
-uint32_t    DescriptorBitMask(CProperty*)                        { NoDescriptorsYet(); return 0; }
-bool        DescriptorSkipsOffsetCheck(CProperty*)               { NoDescriptorsYet(); return false; }
-} // namespace
-
-#endif
 
 namespace {
 
@@ -78,7 +44,7 @@ CClassInfo::CClassInfo(const char* name, float version, CClassInfo* parent, uint
 CClassInfo::~CClassInfo()
 {
     for (uint32_t i = 0; i < m_PropertyCount; ++i)
-        DeleteDescriptor(m_Properties[i]);
+        delete m_Properties[i];
     delete[] m_Properties;
     delete m_DynamicProperties;
 }
@@ -260,12 +226,12 @@ void CClassInfo::CollectConcreteDescendants(CArrayPOD<CClassInfo*>& records) con
 
 const char* CClassInfo::GetName(uint32_t index)
 {
-    return index < m_PropertyCount ? DescriptorName(m_Properties[index]) : nullptr;
+    return index < m_PropertyCount ? m_Properties[index]->GetName() : nullptr;
 }
 
 CJString CClassInfo::GetNameString(uint32_t index)
 {
-    return index < m_PropertyCount ? CJString(DescriptorName(m_Properties[index])) : CJString();
+    return index < m_PropertyCount ? CJString(m_Properties[index]->GetName()) : CJString();
 }
 
 CProperty* CClassInfo::GetLastProperty() const
@@ -277,7 +243,7 @@ CProperty* CClassInfo::GetLastProperty() const
 void CClassInfo::AddProperty(CProperty* property, const char* file, int line)
 {
     assert(property);
-    SetDescriptorPlace(property, file, line);
+    property->SetSourceLocation(file, line);
     CProperty** properties = new ("Source/RequiredCode/ClassInfo", 522) CProperty*[m_PropertyCount + 1];
     for (uint32_t i = 0; i < m_PropertyCount; ++i)
         properties[i] = m_Properties[i];
@@ -296,7 +262,7 @@ void CClassInfo::InheritProperties()
         return;
     m_Properties = new ("Source/RequiredCode/ClassInfo", 498) CProperty*[count];
     for (uint32_t i = 0; i < count; ++i)
-        m_Properties[i] = CloneDescriptor(m_Parent->m_Properties[i]);
+        m_Properties[i] = m_Parent->m_Properties[i]->Clone();
 }
 
 CProperty* CClassInfo::FindProperty(const char* name, int32_t* index)
@@ -308,14 +274,14 @@ CProperty* CClassInfo::FindProperty(const char* name, int32_t* index)
 
     if (g_FindPropertyCursor >= m_PropertyCount)
         g_FindPropertyCursor = 0;
-    if (CompareNoCase(DescriptorName(m_Properties[g_FindPropertyCursor]), name) == 0) {
+    if (CompareNoCase(m_Properties[g_FindPropertyCursor]->GetName(), name) == 0) {
         if (index)
             *index = int32_t(g_FindPropertyCursor);
         return m_Properties[g_FindPropertyCursor++];
     }
 
     for (uint32_t i = 0; i < m_PropertyCount; ++i) {
-        if (CompareNoCase(DescriptorName(m_Properties[i]), name) == 0) {
+        if (CompareNoCase(m_Properties[i]->GetName(), name) == 0) {
             if (index)
                 *index = int32_t(i);
             g_FindPropertyCursor = i + 1;
@@ -325,7 +291,7 @@ CProperty* CClassInfo::FindProperty(const char* name, int32_t* index)
 
     // Older names only after every current name failed.
     for (uint32_t i = 0; i < m_PropertyCount; ++i) {
-        const char* alternative = DescriptorAlternativeName(m_Properties[i]);
+        const char* alternative = m_Properties[i]->GetAlternativeName().GetText();
         if (alternative[0] && CompareNoCase(alternative, name) == 0) {
             if (index)
                 *index = int32_t(i);
@@ -338,7 +304,7 @@ CProperty* CClassInfo::FindProperty(const char* name, int32_t* index)
 CProperty* CClassInfo::FindPropertyMatching(const char* name)
 {
     for (uint32_t i = 0; i < m_PropertyCount; ++i)
-        if (DescriptorMatchesName(m_Properties[i], name))
+        if (m_Properties[i]->MatchesName(name))
             return m_Properties[i];
     return nullptr;
 }
@@ -349,16 +315,16 @@ bool CClassInfo::CheckPropertiesUnique()
 {
     for (uint32_t i = 0; i < m_PropertyCount; ++i) {
         CProperty* first = m_Properties[i];
-        const char* firstName = DescriptorName(first);
+        const char* firstName = first->GetName();
         for (uint32_t j = i + 1; j < m_PropertyCount; ++j) {
             CProperty* second = m_Properties[j];
-            const char* secondName = DescriptorName(second);
+            const char* secondName = second->GetName();
             if (firstName[0] && secondName[0] && CompareNoCase(firstName, secondName) == 0)
                 return false;
-            if (DescriptorOffset(first) != DescriptorOffset(second) || DescriptorSkipsOffsetCheck(first))
+            if (first->GetValueOffset() != second->GetValueOffset() || first->SkipsOffsetCheck())
                 continue;
-            uint32_t firstMask = DescriptorBitMask(first);
-            uint32_t secondMask = DescriptorBitMask(second);
+            uint32_t firstMask = first->GetBitMask();
+            uint32_t secondMask = second->GetBitMask();
             if (!firstMask || !secondMask || (firstMask & secondMask))
                 return false;
         }
@@ -370,8 +336,8 @@ CProperty* CClassInfo::FindNextPropertyByOffset(int32_t offset)
 {
     CProperty* next = nullptr;
     for (uint32_t i = 0; i < m_PropertyCount; ++i) {
-        int32_t candidate = DescriptorOffset(m_Properties[i]);
-        if (candidate > offset && (!next || candidate < DescriptorOffset(next)))
+        int32_t candidate = int32_t(m_Properties[i]->GetValueOffset());
+        if (candidate > offset && (!next || candidate < int32_t(next->GetValueOffset())))
             next = m_Properties[i];
     }
     return next;
@@ -384,6 +350,6 @@ bool CClassInfo::CheckLayout()
     int32_t offset = -1;
     for (CProperty* property = FindNextPropertyByOffset(offset); property;
          property = FindNextPropertyByOffset(offset))
-        offset = DescriptorOffset(property);
+        offset = int32_t(property->GetValueOffset());
     return true;
 }

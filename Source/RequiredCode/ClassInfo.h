@@ -168,7 +168,8 @@ bool RegisterClassInClassList(ClassInfoGetter getter);
 //   // Board.cpp
 //   IMPLEMENT_CLASS_INFO(CBoard, 1.0f)
 //   {
-//       CLASS_PROPERTY(CIntProperty, "Width", "Tiles", m_Width, 1, 8)->SetDescription("...");
+//       CLASS_PROPERTY(CIntProperty, "Width", "Tiles", m_Width, PROPERTY_SHOWN, 8, nullptr, 1, 16)
+//           ->SetDescription("...");
 //       SAddAlternativeName("CPlayfield");
 //   }
 //
@@ -295,13 +296,14 @@ CObject* CreateClassObjectArray(uint32_t count, const char* classFile, int class
 // ---------------------------------------------------------------------------------------------
 // The property line
 //
-//   CLASS_PROPERTY(TProperty, "Group/Name", units, m_Member, editMode, type's own arguments...)
+//   CLASS_PROPERTY(TProperty, "Group/Name", units, m_Member, the type's own arguments...)
 //
 // names the member once: its offset, its size and its name text come from it, and its C++ type
 // is checked at compile time against the property type. A property type says which member type
 // it describes with a ValueType typedef, or specialises TPropertyAcceptsMember when it accepts
-// several. Its constructor takes (name, units, value offset, value size, edit mode, own
-// arguments...). The line answers the new descriptor, typed, for adjustments.
+// several. Its constructor takes (name, units, value offset, value size, own arguments...), the
+// own arguments (edit mode, default, setter, limits ...) in the type's order. The line answers
+// the new descriptor, typed, for adjustments.
 // ---------------------------------------------------------------------------------------------
 
 template <class TProperty, class TMember>

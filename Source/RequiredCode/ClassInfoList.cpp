@@ -165,6 +165,8 @@ CClassInfo* CClassInfoList::FindByName(const char* name, int32_t* index)
 CClassInfo* CClassInfoList::Find(const char* name, int32_t* index)
 {
     int32_t found = -1;
+    if (!name)
+        name = "";
     CClassInfo* record = FindByName(name, &found);
     if (!record && name[0] != 'C') {
         CJString prefixed;

@@ -1,10 +1,18 @@
-// Class records: building, version values, names, categories and the hierarchy.
+// Class records: building, version values, names, categories, the hierarchy, the descriptor
+// look-ups and checks, and classes declared with the macros as every reflective class is.
 #include "ClassInfo.h"
 #include "ClassInfoList.h"
+#include "Object.h"
+#include "Property.h"
+#include "PropertyTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -333,6 +341,310 @@ TEST(ClassDeclaration, MemberOffsetsAndTypeCheck)
     static_assert(!TPropertyAcceptsMember<CIntValueProperty, decltype(CWithVirtuals::m_Third)>::value, "");
     static_assert(TPropertyAcceptsMember<CAnyIntegerProperty, decltype(CWithVirtuals::m_Third)>::value, "");
     static_assert(!TPropertyAcceptsMember<CAnyIntegerProperty, decltype(CDerivedWithVirtuals::m_Fourth)>::value, "");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Descriptors of a record
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// An integer descriptor that answers the questions the record's checks and look-ups ask.
+class CCheckedIntProperty : public CIntProperty
+{
+public:
+    CCheckedIntProperty(const char* name, uint32_t offset, bool skipsOffsetCheck, const char* claimedPrefix)
+        : CIntProperty(name, nullptr, offset, 4, PROPERTY_SHOWN, 0, nullptr, 0, 0),
+          m_SkipsOffsetCheck(skipsOffsetCheck), m_ClaimedPrefix(claimedPrefix) {}
+
+    CProperty*  Clone() const override              { return new (__FILE__, __LINE__) CCheckedIntProperty(*this); }
+    bool        SkipsOffsetCheck() const override   { return m_SkipsOffsetCheck; }
+    // Claims the lines whose names begin with its prefix (an empty prefix claims none).
+    bool        MatchesName(const char* name) const override
+    {
+        return m_ClaimedPrefix[0] && strncmp(name, m_ClaimedPrefix, strlen(m_ClaimedPrefix)) == 0;
+    }
+
+    bool        m_SkipsOffsetCheck;
+    const char* m_ClaimedPrefix;
+};
+
+struct SDescriptor
+{
+    const char* name;
+    uint32_t    offset;
+    const char* alternative = "";
+    bool        skipsOffsetCheck = false;
+    const char* claimedPrefix = "";
+};
+
+// What the next record's declare function adds, and the record it adds to.
+std::vector<SDescriptor> g_Declared;
+CClassInfo* g_Declaring;
+
+void DeclareTheTable()
+{
+    for (const SDescriptor& d : g_Declared) {
+        CCheckedIntProperty* property = new (__FILE__, __LINE__) CCheckedIntProperty(d.name, d.offset,
+                                                                                    d.skipsOffsetCheck,
+                                                                                    d.claimedPrefix);
+        property->SetAlternativeName(d.alternative);
+        g_Declaring->AddProperty(property, __FILE__, __LINE__);
+    }
+}
+
+class ClassDescriptorTest : public ClassInfoTest
+{
+protected:
+    CClassInfo* MakeWithDescriptors(const char* name, CClassInfo* parent, std::vector<SDescriptor> descriptors,
+                                    float version = 1.0f)
+    {
+        g_Declared = descriptors;
+        g_Declaring = nullptr;
+        new (__FILE__, __LINE__) CNormalClassInfo(&g_Declaring, name, version, parent, 64, false, nullptr, nullptr,
+                                                  DeclareTheTable);
+        m_Made.Add(g_Declaring);
+        return g_Declaring;
+    }
+};
+
+int32_t FoundIndex(CClassInfo* record, const char* name)
+{
+    int32_t index = 99;
+    CProperty* found = record->FindProperty(name, &index);
+    EXPECT_EQ(found, index >= 0 ? record->GetProperty(uint32_t(index)) : nullptr) << name;
+    return index;
+}
+
+// The cursor is shared by every record and moves on after each hit, so a reader that meets the
+// lines in declaration order finds even a repeated name at its own place.
+TEST_F(ClassDescriptorTest, FindPropertyFollowsDeclarationOrderWithItsSharedCursor)
+{
+    CClassInfo* record = MakeWithDescriptors("CFound", nullptr, {
+        { "Name", 0, "Depth" }, { "Layer", 4, "Level" }, { "Name", 8 }, { "Depth", 12 } });
+    ASSERT_EQ(4u, record->GetCount());
+    EXPECT_STREQ("Layer", record->GetName(1));
+    EXPECT_STREQ("Depth", record->GetNameString(3).GetText());
+    EXPECT_EQ(nullptr, record->GetName(4));
+
+    EXPECT_EQ(3, FoundIndex(record, "depth"));      // the cursor now lies past the end
+    EXPECT_EQ(3, FoundIndex(record, "DEPTH"));      // every current name before any older one
+    EXPECT_EQ(1, FoundIndex(record, "LEVEL"));      // by its older name; the cursor is not moved
+    EXPECT_EQ(0, FoundIndex(record, "NAME"));       // at the cursor
+    EXPECT_EQ(1, FoundIndex(record, "layer"));
+    EXPECT_EQ(2, FoundIndex(record, "Name"));       // the repeated name at the cursor
+    EXPECT_EQ(0, FoundIndex(record, "Name"));       // elsewhere: the first in order
+    EXPECT_EQ(-1, FoundIndex(record, "Width"));
+    EXPECT_EQ(-1, FoundIndex(record, ""));          // empty older names never match
+
+    CClassInfo* empty = MakeWithDescriptors("CEmpty", nullptr, {});
+    EXPECT_EQ(-1, FoundIndex(empty, "Name"));
+    EXPECT_EQ(nullptr, empty->FindProperty("Name"));
+}
+
+TEST_F(ClassDescriptorTest, FindPropertyMatchingAsksTheDescriptorsInOrder)
+{
+    CClassInfo* record = MakeWithDescriptors("CMatching", nullptr, {
+        { "Tiles", 0, "", false, "Tile " }, { "Layers", 4, "", false, "Layer " }, { "More", 8, "", false, "Layer " } });
+    EXPECT_EQ(record->GetProperty(1), record->FindPropertyMatching("Layer 3"));
+    EXPECT_EQ(record->GetProperty(0), record->FindPropertyMatching("Tile 12"));
+    EXPECT_EQ(nullptr, record->FindPropertyMatching("Layers"));
+}
+
+TEST_F(ClassDescriptorTest, PropertiesMustHaveUniqueNamesAndOffsets)
+{
+    struct Case { const char* what; std::vector<SDescriptor> descriptors; bool unique; };
+    const Case cases[] = {
+        { "distinct", { { "A", 0 }, { "B", 4 }, { "C", 8 } }, true },
+        { "one name in two cases", { { "Width", 0 }, { "B", 4 }, { "WIDTH", 8 } }, false },
+        { "empty names are not compared", { { "", 0 }, { "", 4 } }, true },
+        { "one offset twice", { { "A", 0 }, { "B", 4 }, { "C", 4 } }, false },
+        { "the first one leaves the offset check", { { "A", 4, "", true }, { "B", 4 } }, true },
+        { "only the second one leaves it", { { "A", 4 }, { "B", 4, "", true } }, false },
+    };
+    for (const Case& c : cases) {
+        CClassInfo* record = MakeWithDescriptors("CChecked", nullptr, c.descriptors);
+        EXPECT_EQ(c.unique, record->CheckPropertiesUnique()) << c.what;
+    }
+}
+
+TEST_F(ClassDescriptorTest, LayoutIsWalkedInAscendingOffsets)
+{
+    CClassInfo* record = MakeWithDescriptors("CLaidOut", nullptr, {
+        { "C", 12 }, { "A", 4 }, { "B", 8 }, { "A2", 4, "", true } });
+    std::vector<std::string> order;
+    for (CProperty* p = record->FindNextPropertyByOffset(-1); p;
+         p = record->FindNextPropertyByOffset(int32_t(p->GetValueOffset())))
+        order.push_back(p->GetName());
+    EXPECT_EQ(std::vector<std::string>({ "A", "B", "C" }), order) << "each offset once, the first declared";
+    EXPECT_EQ(nullptr, record->FindNextPropertyByOffset(12));
+    EXPECT_TRUE(record->CheckLayout());
+}
+
+// Every record owns copies of its parent's descriptors, of their own type and with every field,
+// so a record can go without taking its parent's descriptors along.
+TEST_F(ClassDescriptorTest, InheritedDescriptorsAreTheRecordsOwnCopies)
+{
+    CClassInfo* parent = MakeWithDescriptors("CParentRecord", nullptr, {
+        { "Width", 0, "Columns", true, "Width " }, { "Height", 4 } }, 2.0f);
+    EXPECT_EQ(2.0f + 14.0f, parent->GetVersion());
+    CClassInfo* child = MakeWithDescriptors("CChildRecord", parent, { { "Depth", 8 } }, 1.0f);
+    ASSERT_EQ(3u, child->GetCount());
+    EXPECT_EQ(2u, child->GetInheritedCount());
+    EXPECT_EQ(1.0f + 7.0f + 3.0f * 16.0f, child->GetVersion());
+    for (uint32_t i = 0; i < 2; ++i) {
+        CProperty* original = parent->GetProperty(i);
+        CProperty* copy = child->GetProperty(i);
+        EXPECT_NE(original, copy);
+        EXPECT_STREQ(original->GetName(), copy->GetName());
+        EXPECT_EQ(original->GetValueOffset(), copy->GetValueOffset());
+        EXPECT_NE(nullptr, dynamic_cast<CCheckedIntProperty*>(copy)) << "the copy keeps its type";
+    }
+    EXPECT_TRUE(child->GetProperty(0)->SkipsOffsetCheck());
+    EXPECT_EQ(child->GetProperty(0), child->FindProperty("columns")) << "older names come along";
+    EXPECT_EQ(child->GetProperty(0), child->FindPropertyMatching("Width 2"));
+    EXPECT_STREQ("Depth", child->GetLastProperty()->GetName());
+
+    // The parent's descriptors outlive the child's record.
+    m_Made.RemoveAt(m_Made.GetCount() - 1);
+    delete child;
+    EXPECT_STREQ("Width", parent->GetProperty(0)->GetName());
+    EXPECT_STREQ("Columns", parent->GetProperty(0)->GetAlternativeName().GetText());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Classes declared with the macros
+// ---------------------------------------------------------------------------------------------
+
+// Out of the anonymous namespace, like every reflective class: the class functions the macros
+// define are there for every caller, used here or not.
+namespace reeftest {
+
+// A direct child of CObject without descriptors of its own, a child of it with two, and an
+// abstract class: the shapes every reflective class of the program takes.
+class CReefShelf : public CObject
+{
+    DECLARE_CLASS_INFO(CReefShelf, CObject)
+public:
+    CReefShelf()                { ConstructOwnProperties(); }
+    ~CReefShelf() override      { DestructOwnProperties(); }
+};
+
+class CReefBoardSet : public CReefShelf
+{
+    DECLARE_CLASS_INFO(CReefBoardSet, CReefShelf)
+public:
+    CReefBoardSet()             { ConstructOwnProperties(); }
+    ~CReefBoardSet() override   { DestructOwnProperties(); }
+
+    int32_t     m_Width = 0;
+    int32_t     m_Height = 0;
+};
+
+class CReefCreature : public CObject
+{
+    DECLARE_CLASS_INFO(CReefCreature, CObject)
+public:
+    virtual int32_t CountFins() const = 0;
+};
+
+IMPLEMENT_CLASS_INFO(CReefShelf, 2.0f)
+{
+}
+
+IMPLEMENT_CLASS_INFO(CReefBoardSet, 1.0f)
+{
+    CLASS_PROPERTY(CIntProperty, "Width", "Tiles", m_Width, PROPERTY_SHOWN, 8, nullptr, 1, 16);
+    SGetLastProperty()->SetDescription("Tiles across");
+    CLASS_PROPERTY(CIntProperty, "Height", "Tiles", m_Height, PROPERTY_SHOWN, 6, nullptr, 1, 16)
+        ->SetAlternativeName("Rows");
+    SAddAlternativeName("CAtollBoardSet");
+}
+
+IMPLEMENT_ABSTRACT_CLASS_INFO(CReefCreature, 1.0f)
+{
+}
+
+} // namespace reeftest
+
+namespace {
+
+using namespace reeftest;
+
+TEST(DeclaredClasses, VersionValuesFollowTheHierarchy)
+{
+    CClassInfo* root = CObject::SGetClassInfo();
+    CClassInfo* shelf = CReefShelf::SGetClassInfo();
+    CClassInfo* boardSet = CReefBoardSet::SGetClassInfo();
+    EXPECT_EQ(7.0f, root->GetVersion());
+    EXPECT_EQ(23.0f, shelf->GetVersion());          // 2 + 0 + 3 x 7
+    EXPECT_EQ(84.0f, boardSet->GetVersion());       // 1 + 14 + 3 x 23
+
+    EXPECT_EQ(root, shelf->GetParent());
+    EXPECT_EQ(shelf, boardSet->GetParent());
+    EXPECT_EQ(1u, shelf->GetCount());
+    EXPECT_EQ(1u, shelf->GetInheritedCount());
+    ASSERT_EQ(3u, boardSet->GetCount());
+    EXPECT_EQ(1u, boardSet->GetInheritedCount());
+    EXPECT_STREQ("Dynamic Properties", boardSet->GetName(0));
+    EXPECT_STREQ("Width", boardSet->GetName(1));
+    EXPECT_STREQ("Tiles across", boardSet->GetProperty(1)->GetDescription().GetText());
+    EXPECT_EQ(boardSet->GetProperty(2), boardSet->FindProperty("rows"));
+    EXPECT_EQ(sizeof(CReefBoardSet), boardSet->GetObjectSize());
+    EXPECT_FALSE(boardSet->IsAbstract());
+    EXPECT_TRUE(CReefCreature::SGetClassInfo()->IsAbstract());
+    EXPECT_TRUE(boardSet->CheckPropertiesUnique());
+}
+
+TEST(DeclaredClasses, NamesInAnyCaseFindTheirClassAndCreateIt)
+{
+    CClassInfoList& list = GetClassInfoList();
+    CClassInfo* boardSet = CReefBoardSet::SGetClassInfo();
+    for (int sorted = 0; sorted < 2; ++sorted) {
+        if (sorted)
+            list.Sort();
+        for (const char* name : { "CReefBoardSet", "creefboardset", "ReefBoardSet", "REEFBOARDSET", "catollboardset",
+                                  "AtollBoardSet" })
+            EXPECT_EQ(boardSet, list.Find(name)) << name << (sorted ? " sorted" : "");
+    }
+
+    CObject* object = list.CreateObject("reefboardset", __FILE__, __LINE__);
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(boardSet, object->GetClassInfo());
+    EXPECT_TRUE(object->IsKindOf(CReefShelf::SGetClassInfo()));
+    EXPECT_EQ(sizeof(CReefBoardSet), object->GetMemoryUsage());
+    object->ResetToDefaults();
+    EXPECT_EQ(8, static_cast<CReefBoardSet*>(object)->m_Width);
+    delete object;
+
+    CObject* first = boardSet->CreateArray(3, __FILE__, __LINE__);
+    ASSERT_NE(nullptr, first);
+    CReefBoardSet* objects = static_cast<CReefBoardSet*>(first);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(boardSet, objects[i].GetClassInfo()) << i;
+    delete[] objects;
+
+    EXPECT_EQ(nullptr, CReefCreature::SGetClassInfo()->Create(__FILE__, __LINE__));
+    EXPECT_EQ(nullptr, CReefCreature::SGetClassInfo()->CreateArray(2, __FILE__, __LINE__));
+}
+
+TEST(DeclaredClassesDeathTest, CreatingAnAbstractClassByNameEndsTheProgram)
+{
+    for (const char* name : { "reefcreature", "CObject" }) {
+        ASSERT_NE(nullptr, GetClassInfoList().Find(name)) << "the record exists";
+        std::string expected = std::string("SYSTEM MESSAGE: FATAL ERROR! \\.\\.\\. Tried to use a class named \"") +
+                               name + "\" but that class is an Abstract Base Class \\(ABC\\) and can not be used\\.";
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                GetClassInfoList().CreateObject(name, __FILE__, __LINE__);
+            },
+            testing::ExitedWithCode(255), expected) << name;
+    }
 }
 
 } // namespace

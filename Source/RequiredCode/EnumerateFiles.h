@@ -71,8 +71,8 @@ protected:
                         ~CEnumerateFilesCallback() {}
 };
 
-// Lists the files (or folders) that match the specification: first on disk, in the data folder
-// joined with the specification's folder path (with FILE_ABSOLUTE in the flags: the folder path
+// Lists the files (or folders) that match the search: first on disk, in the data folder
+// joined with the search's folder path (with FILE_ABSOLUTE in the flags: the folder path
 // as given), names reported relative to the data folder; then in the mounted archives whatever
 // the flags. Answers the callback's GetCount.
 uint32_t    EnumerateFiles(CEnumerateFilesCallback* callback, const CFileSearchSpec& spec, uint32_t openFlags);
@@ -83,7 +83,7 @@ uint32_t    CountFiles(const CFileSearchSpec& spec, uint32_t openFlags);
 uint32_t    EnumerateFilesToArray(const CFileSearchSpec& spec, char* names, void* sizes, uint32_t slotSize,
                                   uint32_t capacity, uint32_t openFlags);
 
-// The disk walk: lists the disk entries of the specification's folder (a path on disk) that
+// The disk walk: lists the disk entries of the search's folder (a path on disk) that
 // match it, in name order ignoring case, and reports each through ReportFile with its size and a
 // zero time. dropExtension: names lose their extension; requiredExtension (or null): a folder is
 // only reported when a search for files of that extension inside it finds one. Reported names

@@ -5,8 +5,9 @@
 #include "ArrayPOD.h"
 #include "Debug.h"
 #include "File.h"
-#include "PerformanceMonitor.h"
 #include "HalUnix.h"
+#include "LoadingProgress.h"
+#include "PerformanceMonitor.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -172,10 +173,16 @@ void MountDataArchives(const char* rootName)
 // their first use.
 void MountZipArchives()
 {
-    if (!g_ArchiveProvider)
-        return;
+    CLoadingProgress& progress = GetLoadingProgress();
+    progress.ShowMessage("Enumerating Zip Files", 1, 0);
     CArray<CJString> archives;
-    g_ArchiveProvider->ListFiles("", "zip", 0, archives);
+    if (g_ArchiveProvider)
+        g_ArchiveProvider->ListFiles("", "zip", 0, archives);
+    if (archives.m_Count == 0) {
+        progress.ShowMessage("No zip files found", 1, 0);
+        return;
+    }
+    progress.ShowMessage("Opening Zip Files and Retreiving File Lists", 1, 0);
     for (uint32_t i = 0; i < archives.m_Count; i++) {
         const CJString& name = archives.m_Data[i];
         uint32_t length = name.GetLength();
@@ -189,6 +196,7 @@ void MountZipArchives()
         }
         g_ArchivesPresent = true;
     }
+    progress.ShowMessage("Done Opening Zip Files and Retreiving File Lists", 1, 0);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ public:
     // Archives mounted at a root are passed over; the first below one decides.
     bool                IsFileNewer(const char* name, const char* otherName);
     int64_t             GetFileTime(const char* name, uint32_t openFlags);
-    // Every root from the last: walks the node of the specification's folder path.
+    // Every root from the last: walks the node of the search's folder path.
     void                EnumerateFiles(CEnumerateFilesCallback* callback, const CFileSearchSpec& spec);
 
     // The archive responsible for the name in one root: the archive of the deepest node along

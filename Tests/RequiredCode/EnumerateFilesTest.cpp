@@ -1,4 +1,4 @@
-// File enumeration: the search specification, the disk walk, the listing of one archive's
+// File enumeration: the search settings, the disk walk, the listing of one archive's
 // entries, and the ready-made callbacks.
 #include "EnumerateFiles.h"
 #include "FileFlags.h"
@@ -57,7 +57,7 @@ void MakeFile(const std::string& path, const std::string& text = "x")
     WriteDiskFile(path, text);
 }
 
-// ---- Search specification -------------------------------------------------------------------
+// ---- Search settings ------------------------------------------------------------------------
 
 TEST(FileSearchSpec, FileAndFolderSearchesSetTheirFields)
 {

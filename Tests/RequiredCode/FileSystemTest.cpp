@@ -5,6 +5,7 @@
 #include "File.h"
 #include "FileSystem.h"
 #include "HalUnix.h"
+#include "LoadingProgress.h"
 #include "MemFile.h"
 #include "RequiredCode/FileTestSupport.h"
 
@@ -152,6 +153,15 @@ public:
         return false;
     }
 };
+
+// The texts the start-up shows on the loading display.
+std::vector<std::string> g_LoadingTexts;
+
+void FollowLoadingTexts()
+{
+    g_LoadingTexts.clear();
+    GetLoadingProgress().SetMessageHook([](const char* text) { g_LoadingTexts.push_back(text); });
+}
 
 // Mounts the table as the main archive "Data.ZIP".
 void StartWithArchives(CTableArchives& archives)
@@ -432,6 +442,7 @@ TEST(FileSystem, StartUpMountsMainArchivePatchesAndZipArchivesInOrder)
     SetArchiveProvider(&archives);
     char program[256];
     ASSERT_TRUE(GetProgramName(program, sizeof(program)));
+    FollowLoadingTexts();
 
     InitFileSystem("Data", false, false);
     EXPECT_TRUE(AreArchivesPresent());
@@ -448,13 +459,24 @@ TEST(FileSystem, StartUpMountsMainArchivePatchesAndZipArchivesInOrder)
         "mount Music/Pack.zip root=0 writable=1 at=Music/Pack/ deferred=1 flags=0x0",
     };
     EXPECT_EQ(expected, archives.m_Calls);
+    EXPECT_EQ(std::vector<std::string>({ "Enumerating Zip Files", "Opening Zip Files and Retreiving File Lists",
+                                         "Done Opening Zip Files and Retreiving File Lists" }),
+              g_LoadingTexts);
 }
 
-TEST(FileSystem, StartUpWithoutArchiveModuleMountsNothing)
+TEST(FileSystem, StartUpWithoutArchivesMountsNothing)
 {
+    FollowLoadingTexts();
     InitFileSystem("Data", false, false);
     EXPECT_FALSE(AreArchivesPresent());
     EXPECT_STREQ("Data", GetDataFolder());
+    EXPECT_EQ(std::vector<std::string>({ "Enumerating Zip Files", "No zip files found" }), g_LoadingTexts);
+
+    // Without zip mounting the loading display hears nothing.
+    ShutdownFileSystem();
+    FollowLoadingTexts();
+    InitFileSystem("Data", true, true);
+    EXPECT_TRUE(g_LoadingTexts.empty());
 }
 
 TEST(FileSystemDeathTest, ZipArchiveThatDoesNotMountEndsTheProgram)

@@ -141,6 +141,41 @@ TEST_F(ClassInfoListTest, VersionRuleForTwoClassesOfOneName)
     EXPECT_FALSE(m_List.Add(m_BoardSet));
 }
 
+// A table of records, as a module that registers several classes at once would hand it over.
+CClassInfo* g_Table[3];
+
+uint32_t TableCount()
+{
+    return 3;
+}
+
+CClassInfo* TableAt(uint32_t index)
+{
+    return g_Table[index];
+}
+
+TEST_F(ClassInfoListTest, AddFromTableAddsEveryRecordUnderTheVersionRule)
+{
+    g_Table[0] = MakeRecord("CCoral", 1.0f, m_Root);
+    g_Table[1] = MakeRecord("CTile", 5.0f, m_Root);     // lower than the listed CTile
+    g_Table[2] = MakeRecord("CKelp", 1.0f, m_Root);
+    EXPECT_TRUE(m_List.AddFromTable(TableCount, TableAt));
+    m_Refused.Add(g_Table[1]);
+    ASSERT_EQ(6u, m_List.GetCount());
+    EXPECT_EQ(g_Table[0], m_List.GetAt(4));
+    EXPECT_EQ(g_Table[2], m_List.GetAt(5));
+    EXPECT_EQ(m_Tile, m_List.Find("CTile"));
+
+    // Nothing new: the answer says so.
+    g_Table[0] = MakeRecord("CCoral", 1.0f, m_Root);
+    g_Table[1] = MakeRecord("CKelp", 0.5f, m_Root);
+    g_Table[2] = MakeRecord("CObject", 7.0f, nullptr, true);
+    EXPECT_FALSE(m_List.AddFromTable(TableCount, TableAt));
+    for (CClassInfo* record : g_Table)
+        m_Refused.Add(record);
+    EXPECT_EQ(6u, m_List.GetCount());
+}
+
 TEST_F(ClassInfoListTest, SortAndAddKeepTheSortedFlagRight)
 {
     Add(MakeRecord("Cactus", 1.0f, m_Root));

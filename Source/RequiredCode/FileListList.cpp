@@ -2,6 +2,7 @@
 #include "FileListList.h"
 
 #include "LoadingProgress.h"
+#include "ObjectNaming.h"
 #include "ObjectFileArray.h"
 
 namespace {
@@ -42,9 +43,16 @@ CFileListList::~CFileListList()
     m_Entries.FreeMemory();
 }
 
+// The first registration installs the naming hook through which objects find their files: from
+// then on an object held by a registered list can be saved without knowing its list.
 int32_t CFileListList::Register(const char* name, const char* folder, CObjectFileArray* list,
                                 CBrowserItemFactory factory, uint32_t staleUnloading)
 {
+    static bool s_NameHookInstalled = false;
+    if (!s_NameHookInstalled) {
+        s_NameHookInstalled = true;
+        AddObjectNameHook(GetObjectFilePathFromLists);
+    }
     CFileListListItem* entry = new ("Source/RequiredCode/FileListList", __LINE__) CFileListListItem;
     entry->m_Name = name;
     entry->m_Folder = folder;

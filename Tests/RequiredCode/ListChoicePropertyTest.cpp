@@ -4,9 +4,12 @@
 #include "ListChoiceProperty.h"
 
 #include "FatalReportTestSupport.h"
+#include "ObjectFile.h"
 #include "ObjectFileArray.h"
 #include "PropertyTypesTestSupport.h"
 #include "StaticContentsList.h"
+
+#include <stdio.h>
 
 #include <string>
 #include <vector>
@@ -55,7 +58,12 @@ class CChoiceSample : public CObject
 {
     DECLARE_CLASS_INFO(CChoiceSample, CObject)
 public:
-    CChoiceSample()             { ConstructOwnProperties(); }
+    CChoiceSample()
+    {
+        ConstructOwnProperties();
+        m_Choices.Add("First");
+        m_Choices.Add("Second");
+    }
     ~CChoiceSample() override   { DestructOwnProperties(); }
 
     void        SetSound(int32_t index)         { m_Sound = index; ++m_SetterCalls; }
@@ -63,7 +71,7 @@ public:
     int32_t     m_Sound;
     int32_t     m_Music;
     int32_t     m_Choice;
-    CDynamicList m_Choices;                     // the list of the member-list property; not stored
+    CDynamicList m_Choices;                     // the member-list property's list; not stored
     int         m_SetterCalls = 0;              // not a property
 };
 
@@ -109,8 +117,6 @@ protected:
         g_Music.m_Names = { "Intro", "Theme" };
         g_ReferencingSource = "Levels/Reef.txt";
         m_pSample = new (__FILE__, __LINE__) CChoiceSample;
-        m_pSample->m_Choices.Add("First");
-        m_pSample->m_Choices.Add("Second");
         m_pSample->ResetToDefaults();
         m_pSample->m_SetterCalls = 0;
     }
@@ -619,4 +625,52 @@ TEST_F(ListChoice, BitStreamOfOneItemAndEmptyLists)
         EXPECT_EQ(0, sample->m_Music);
     }
     EXPECT_FALSE(stream.HasMoreData());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Object files
+// ---------------------------------------------------------------------------------------------
+
+namespace listtest {
+
+void WriteTextFile(const char* path, const char* text)
+{
+    FILE* f = fopen(path, "wb");
+    ASSERT_NE(nullptr, f);
+    fputs(text, f);
+    fclose(f);
+}
+
+} // namespace listtest
+
+TEST_F(ListChoice, ObjectFilesStoreNamesAndReadThemBack)
+{
+    m_pSample->m_Sound = 2;
+    m_pSample->m_Music = 0;
+    m_pSample->m_Choice = 0;
+    ASSERT_TRUE(SaveObjectToFile(m_pSample, "Choice.txt", 0));
+
+    // The receiving lists hold the same items in another order.
+    g_Sounds.m_Names = { "Wave", "Splash", "Bubble" };
+    g_Music.m_Names = { "Theme", "Intro" };
+    CObject* slot = nullptr;
+    CObject* loaded = LoadObjectFromFile("Choice.txt", 0, false, &slot, false);
+    ASSERT_NE(nullptr, loaded);
+    CChoiceSample* sample = static_cast<CChoiceSample*>(loaded);
+    EXPECT_EQ(0, sample->m_Sound);              // "Wave"
+    EXPECT_EQ(1, sample->m_Music);              // "Intro"
+    EXPECT_EQ(1, sample->m_SetterCalls);        // the text read went through the setter
+    delete loaded;
+}
+
+TEST_F(ListChoice, ObjectFileNamingAMissingItemStopsTheProgram)
+{
+    WriteTextFile("Reef.txt", "CChoiceSample\r\n{\r\n\tSound=Bubble\r\n\tMusic=Sponge\r\n}\r\n");
+    CObject* slot = nullptr;
+    EXPECT_FATAL_STDOUT(LoadObjectFromFile("Reef.txt", 0, false, &slot, false));
+    std::string report = ReadFatalReport();
+    EXPECT_EQ(0u, report.find("SYSTEM MESSAGE: Fatal Not Found Error ... The game is looking for some "
+                              "data or a file but can not find it.")) << report;
+    EXPECT_NE(std::string::npos, report.find("for is \"Sponge\"")) << report;
+    EXPECT_NE(std::string::npos, report.find("Reef.txt:Music\"")) << report;
 }

@@ -75,12 +75,19 @@ bool ReadFolder(const CJString& folder, CArray<CFolderEntry>& entries)
     return true;
 }
 
+// The name ends in "." and the extension, ignoring case. For an extension without a dot that is
+// the text after the name's last "."; extensions of two parts (the lists' "FONT.TXT",
+// "Object.txt") match on disk as they do in the archives.
 bool MatchesExtension(const CJString& name, const char* extension)
 {
     if (!extension[0])
         return true;
-    const char* dot = strrchr(name.GetText(), '.');
-    return dot && CompareNoCase(dot + 1, extension) == 0;
+    const size_t extensionLength = strlen(extension);
+    const size_t nameLength = strlen(name.GetText());
+    if (nameLength <= extensionLength)
+        return false;
+    const char* suffix = name.GetText() + nameLength - extensionLength;
+    return suffix[-1] == '.' && CompareNoCase(suffix, extension) == 0;
 }
 
 } // namespace

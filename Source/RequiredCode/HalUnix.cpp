@@ -994,8 +994,12 @@ int GetCommandLineOptionInt(const char* name, int defaultValue)
     if (!GetCommandLineOption(name, value))
         return defaultValue;
     char* end;
+    errno = 0;
     long number = strtol(value.GetText(), &end, 10);
-    return end == value.GetText() ? defaultValue : (int)number;
+    // A number beyond an int is no value for it: cut down, it would be some other number.
+    if (end == value.GetText() || errno == ERANGE || number < INT_MIN || number > INT_MAX)
+        return defaultValue;
+    return (int)number;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -673,6 +673,9 @@ TEST(HalUnixCommandLine, OptionValuesFollowTheirSwitch)
         { "/ScreenWidth   ",               "/ScreenWidth",    false, "",          -1 },
         { "/ScreenHeight 600",             "/ScreenWidth",    false, "",          -1 },
         { "/ScreenWidth wide",             "/ScreenWidth",    true,  "wide",      -1 },
+        { "/ScreenWidth 4294968320",       "/ScreenWidth",    true,  "4294968320", -1 },
+        { "/ScreenWidth -2147483648",      "/ScreenWidth",    true,  "-2147483648", -2147483647 - 1 },
+        { "/ScreenWidth 99999999999999999999", "/ScreenWidth", true, "99999999999999999999", -1 },
     };
     for (const Case& c : cases) {
         SetCommandLine(c.text);

@@ -21,9 +21,11 @@ public:
     bool HandleMessage(CMessage* message) override
     {
         g_Calls.push_back(m_Name + ":" + std::to_string(message->m_Type));
+        // The action may delete this probe, so nothing of it is read afterwards.
+        const bool consume = m_Consume;
         if (m_OnMessage)
             m_OnMessage(this, message);
-        return m_Consume;
+        return consume;
     }
 
     std::string m_Name;

@@ -24,8 +24,9 @@ void WriteDiskFile(const char* path, const Bytes& bytes)
 {
     FILE* stream = fopen(path, "wb");
     ASSERT_NE(nullptr, stream);
-    if (!bytes.empty())     // fwrite must not be handed the null data of an empty vector
+    if (!bytes.empty()) {   // fwrite must not be handed the null data of an empty vector
         ASSERT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), stream));
+    }
     fclose(stream);
 }
 

@@ -39,9 +39,15 @@ const uint32_t kElementNameCapacity = 1024;
 
 // Whether count elements of elementSize bytes may be made for data that has `remaining` bytes
 // left, each element taking at least minimumBytes of them.
+// Whether count elements of elementSize bytes exceed what an array may hold (or a 32-bit count).
+bool ExceedsArrayLimit(uint64_t count, uint32_t elementSize)
+{
+    return count > 0xFFFFFFFFu || (elementSize && count > kMaxArrayPropertyBytes / elementSize);
+}
+
 bool IsPlausibleCount(uint64_t count, uint32_t elementSize, uint64_t remaining, uint32_t minimumBytes)
 {
-    if (count * elementSize > kMaxArrayPropertyBytes)
+    if (ExceedsArrayLimit(count, elementSize))
         return false;
     return count * minimumBytes <= remaining;
 }
@@ -208,9 +214,9 @@ uint8_t* CPropertyArrayProperty::AllocateStorage(uint32_t capacity) const
 {
     if (capacity == 0)
         return nullptr;
-    uint64_t bytes = uint64_t(capacity) * m_ElementSize;
-    if (bytes > kMaxArrayPropertyBytes)
+    if (ExceedsArrayLimit(capacity, m_ElementSize))
         ExitOutOfMemory();
+    uint64_t bytes = uint64_t(capacity) * m_ElementSize;
     if (m_UsePools)
         return static_cast<uint8_t*>(GetMemoryPoolArray()->Allocate(size_t(bytes), __FILE__, __LINE__));
     return static_cast<uint8_t*>(m_pElement->AllocateValueArray(capacity, __FILE__, __LINE__));
@@ -255,7 +261,7 @@ void CPropertyArrayProperty::SetCount(void* object, uint32_t n, int32_t position
             wanted = n + n / 16;
         if (k < n)
             wanted = uint64_t(n) * 2;
-        if (wanted * m_ElementSize > kMaxArrayPropertyBytes)
+        if (ExceedsArrayLimit(wanted, m_ElementSize))
             wanted = n;         // no spare room near the limit
     }
     uint32_t newCapacity = uint32_t(wanted);
@@ -760,7 +766,7 @@ uint8_t* CObjectArrayProperty::CreateBlock(uint32_t capacity) const
 {
     if (capacity == 0)
         return nullptr;
-    if (uint64_t(capacity) * m_ElementSize > kMaxArrayPropertyBytes)
+    if (ExceedsArrayLimit(capacity, m_ElementSize))
         ExitOutOfMemory();
     CObject* first = m_pElementClass->CreateArray(capacity, __FILE__, __LINE__);
     if (!first) {
@@ -809,7 +815,7 @@ void CObjectArrayProperty::SetCount(void* object, uint32_t n, int32_t position) 
         wanted = k;
         if (k < n)
             wanted = uint64_t(n) * 2;
-        if (wanted * m_ElementSize > kMaxArrayPropertyBytes)
+        if (ExceedsArrayLimit(wanted, m_ElementSize))
             wanted = n;
     }
     uint32_t newCapacity = uint32_t(wanted);

@@ -358,6 +358,13 @@ TEST_F(ArrayPropertyTest, BitFormSendsOnlyWhatDiffers)
     CScoreSheet empty;
     EXPECT_TRUE(scores->ReadBits(&empty, withoutReference));
     EXPECT_EQ((std::vector<int32_t>{ 1, 9, 3, 4 }), Values(empty.m_Scores));
+
+    // A count no array may hold is refused before anything is allocated.
+    CNetworkMessageStream damaged;
+    damaged.WriteBool(false);
+    damaged.WriteUint32(0xFFFFFFF0u);
+    EXPECT_FALSE(scores->ReadBits(&empty, damaged));
+    EXPECT_EQ(4u, empty.m_Scores.m_Count);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,9 +1,13 @@
 // Publishers and subscriber references.
 #include "Publisher.h"
 
+#include "ArrayProperty.h"
+#include "ObjectPointerProperty.h"
+#include "ObjectReferenceProperty.h"
 #include "Property.h"
 #include "PropertyTypes.h"
 #include "ReferencePatcher.h"
+#include "ValueProperties.h"
 
 namespace {
 
@@ -13,11 +17,11 @@ const char kNullSubscriberName[] = "(null)";
 
 // ---- CSubscriberReference -------------------------------------------------------------------
 
-// "Subscriber" (a reference to any object) and "Member Name" (a string) join "Member Offset" once
-// the reference and string property types exist.
 IMPLEMENT_CLASS_INFO(CSubscriberReference, 1.0f)
 {
+    CLASS_REFERENCE_PROPERTY("Subscriber", m_pSubscriber, PROPERTY_READ_ONLY, nullptr);
     CLASS_PROPERTY(CUintProperty, "Member Offset", nullptr, m_MemberOffset, PROPERTY_READ_ONLY, 0, nullptr, 0, 0);
+    CLASS_PROPERTY(CJStringProperty, "Member Name", nullptr, m_MemberName, PROPERTY_READ_ONLY, "", nullptr);
 }
 
 CSubscriberReference::CSubscriberReference()
@@ -33,10 +37,14 @@ CSubscriberReference::~CSubscriberReference()
 
 // ---- CPublisher -----------------------------------------------------------------------------
 
-// The array properties "Subscriber" (legacy references) and "Objects Listening" (the subscriber
-// references) join once the array, reference and embedded-object property types exist.
 IMPLEMENT_CLASS_INFO(CPublisher, 4.0f)
 {
+    CPObjectReferenceProperty* legacy = new (__FILE__, __LINE__) CPObjectReferenceProperty(
+        "Subscriber", 0, uint32_t(sizeof(CObject*)), CObject::SGetClassInfo(), PROPERTY_SHOWN, nullptr);
+    legacy->SetSourceLocation(__FILE__, __LINE__);
+    CLASS_ARRAY_PROPERTY("Subscriber", m_LegacySubscribers, PROPERTY_HIDDEN, nullptr, legacy);
+    CLASS_ARRAY_PROPERTY("Objects Listening", m_pSubscribers, PROPERTY_READ_ONLY, nullptr,
+                         ELEMENT_POINTER_PROPERTY(CSubscriberReference, "Subscriber Ref", PROPERTY_READ_ONLY, nullptr));
     SAddAlternativeName("CBroadcaster");
 }
 
@@ -46,11 +54,12 @@ CPublisher::CPublisher()
     ConstructOwnProperties();
 }
 
+// The references go last first; the property walk then releases the emptied arrays.
 CPublisher::~CPublisher()
 {
     CReferencePatcher::SForgetPublisher(this);
-    DestructOwnProperties();
     m_pSubscribers.DeleteAll();
+    DestructOwnProperties();
 }
 
 CSubscriberReference* CPublisher::NewReference(CObject* subscriber, uint32_t memberOffset, const char* memberName)

@@ -3,6 +3,7 @@
 
 #include "FileFlags.h"
 #include "Object.h"
+#include "ObjectReferenceProperty.h"
 #include "ObjectStream.h"
 #include "Publisher.h"
 #include "StringParse.h"
@@ -196,6 +197,24 @@ void ReportProgrammingError(const char* text)
         g_ProgrammingErrorHook(message);
     else
         DebugPrint(message.GetText());
+}
+
+// ---- CAddressOldNew -------------------------------------------------------------------------
+
+IMPLEMENT_CLASS_INFO(CAddressOldNew, 0.0f)
+{
+    CLASS_REFERENCE_PROPERTY("New Object To Be Patched", m_pNewObject, PROPERTY_SHOWN, nullptr);
+}
+
+CAddressOldNew::CAddressOldNew()
+    : m_OldID(0), m_pNewObject(nullptr)
+{
+    ConstructOwnProperties();
+}
+
+CAddressOldNew::~CAddressOldNew()
+{
+    DestructOwnProperties();
 }
 
 // ---- CReferencePatcher ----------------------------------------------------------------------

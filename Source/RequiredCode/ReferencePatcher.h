@@ -7,6 +7,7 @@
 #include "ArrayPOD.h"
 #include "JString.h"
 #include "MemoryPool.h"
+#include "Object.h"
 
 #include <stdint.h>
 
@@ -56,6 +57,19 @@ struct CPatchItem
     uint32_t    m_OldID;        // the target's identifier in the stream
     CObject**   m_Field;        // the reference member; holds the old identifier until resolved
     int32_t     m_Resolved;     // 1 when the target was already loaded when the field was queued
+};
+
+// The stored form of one entry of a pass's loaded objects: the identifier an object carried in a
+// stream and the object made for it. The patcher keeps its entries as plain records (below).
+class CAddressOldNew : public CObject
+{
+    DECLARE_CLASS_INFO(CAddressOldNew, CObject)
+public:
+                        CAddressOldNew();
+                        ~CAddressOldNew() override;
+
+    uint32_t            m_OldID;            // not a property
+    CObject*            m_pNewObject;       // "New Object To Be Patched"; not owned
 };
 
 // A loaded object and the identifier it carried in the stream.

@@ -3,6 +3,8 @@
 #include "ObjectFilesTestSupport.h"
 
 #include "ClassInfoList.h"
+#include "FileTestSupport.h"
+#include "ObjectFile.h"
 #include "Publisher.h"
 
 #include <gtest/gtest.h>
@@ -56,11 +58,112 @@ protected:
 
 } // namespace
 
-TEST(PublisherClassTest, OldClassNameFindsThePublisher)
+TEST(PublisherClassTest, ClassesAndTheirStoredPropertiesAreRegistered)
 {
     EXPECT_EQ(CPublisher::SGetClassInfo(), GetClassInfoList().Find("CBroadcaster"));
-    EXPECT_EQ(CPublisher::SGetClassInfo(), GetClassInfoList().Find("CPublisher"));
-    EXPECT_NE(nullptr, GetClassInfoList().Find("CSubscriberReference"));
+    CClassInfo* publisher = GetClassInfoList().Find("CPublisher");
+    ASSERT_EQ(CPublisher::SGetClassInfo(), publisher);
+    ASSERT_NE(nullptr, publisher->FindProperty("Subscriber"));
+    ASSERT_NE(nullptr, publisher->FindProperty("Objects Listening"));
+    EXPECT_EQ(PROPERTY_READ_ONLY, publisher->FindProperty("Objects Listening")->GetEditMode());
+    EXPECT_STREQ("m_pSubscribers", publisher->FindProperty("Objects Listening")->GetMemberName().GetText());
+    EXPECT_STREQ("m_LegacySubscribers", publisher->FindProperty("Subscriber")->GetMemberName().GetText());
+
+    CClassInfo* reference = GetClassInfoList().Find("CSubscriberReference");
+    ASSERT_NE(nullptr, reference);
+    const char* names[] = { "Subscriber", "Member Offset", "Member Name" };
+    for (uint32_t i = 0; i < 3; ++i) {
+        CProperty* property = reference->GetProperty(reference->GetInheritedCount() + i);
+        ASSERT_NE(nullptr, property);
+        EXPECT_STREQ(names[i], property->GetName());
+        EXPECT_EQ(PROPERTY_READ_ONLY, property->GetEditMode());
+    }
+}
+
+// A text that tracks references brings back every subscription, with the publisher itself as a
+// subscriber where it was one.
+TEST(PublisherFileTest, SubscriptionsSurviveATrackedTextPass)
+{
+    CPublisher* source = static_cast<CPublisher*>(CPublisher::SCreate(__FILE__, __LINE__));
+    source->ResetToDefaults();
+    source->Subscribe(source, 4, "m_Self");
+    source->Subscribe(nullptr, 8, "");
+    uint32_t length = 0;
+    uint8_t* text = WriteObjectTextToMemory(source, &length);
+    CObject* pasted = CreateObjectFromMemory(text, length);
+    delete[] text;
+    delete source;
+    ASSERT_NE(nullptr, pasted);
+    ASSERT_TRUE(pasted->IsKindOf(CPublisher::SGetClassInfo()));
+    CPublisher* copy = static_cast<CPublisher*>(pasted);
+    ASSERT_EQ(2u, copy->GetSubscriberCount());
+    EXPECT_EQ(copy, copy->GetSubscriberReference(0)->m_pSubscriber);
+    EXPECT_EQ(4u, copy->GetSubscriberReference(0)->m_MemberOffset);
+    EXPECT_STREQ("m_Self", copy->GetSubscriberReference(0)->m_MemberName.GetText());
+    EXPECT_EQ(nullptr, copy->GetSubscriberReference(1)->m_pSubscriber);
+    EXPECT_EQ(8u, copy->GetSubscriberReference(1)->m_MemberOffset);
+    EXPECT_FALSE(copy->AreNamesDirty());        // refreshed when the pass ended
+    ASSERT_EQ(2u, copy->GetSubscriberNameCount());
+    EXPECT_STREQ("CPublisher", copy->GetSubscriberName(0));
+    EXPECT_STREQ("(null)", copy->GetSubscriberName(1));
+    delete pasted;
+}
+
+// The legacy array names an object stored later in the text (one of the subscriber references):
+// the conversion waits until the pass has filled the entry, so the new reference holds that
+// object and not the identifier that stood in for it.
+TEST(PublisherFileTest, LegacyEntryNamingALaterObjectIsConvertedAfterTheReferencesResolve)
+{
+    const std::string text =
+        "CBroadcaster\r\n{\r\n"
+        "\tObject ID=0x00000010\r\n"
+        "\tSubscriber=Array\r\n\t{\r\n"
+        "\t\tItem Count=2\r\n"
+        "\t\tSubscriber=0x00000030 (CSubscriberReference)\r\n"
+        "\t\tSubscriber=0x00000010 (CPublisher)\r\n"
+        "\t}\r\n"
+        "\tObjects Listening=Array\r\n\t{\r\n"
+        "\t\tSubscriber Ref=CSubscriberReference\r\n\t\t{\r\n"
+        "\t\t\tObject ID=0x00000030\r\n"
+        "\t\t\tMember Offset=4\r\n"
+        "\t\t\tMember Name=m_Thing\r\n"
+        "\t\t}\r\n"
+        "\t}\r\n"
+        "}\r\n";
+    CObject* pasted = CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
+    ASSERT_NE(nullptr, pasted);
+    ASSERT_TRUE(pasted->IsKindOf(CPublisher::SGetClassInfo()));
+    CPublisher* publisher = static_cast<CPublisher*>(pasted);
+    EXPECT_EQ(0u, publisher->m_LegacySubscribers.GetCount());
+    ASSERT_EQ(3u, publisher->GetSubscriberCount());
+    CSubscriberReference* stored = publisher->GetSubscriberReference(0);
+    EXPECT_STREQ("m_Thing", stored->m_MemberName.GetText());
+    EXPECT_EQ(publisher, publisher->GetSubscriberReference(1)->m_pSubscriber);
+    EXPECT_EQ(stored, publisher->GetSubscriberReference(2)->m_pSubscriber);
+    EXPECT_EQ(CPublisher::kConvertedMemberOffset, publisher->GetSubscriberReference(2)->m_MemberOffset);
+    ASSERT_EQ(3u, publisher->GetSubscriberNameCount());
+    EXPECT_STREQ("CSubscriberReference", publisher->GetSubscriberName(2));
+    delete pasted;
+}
+
+// Object files are read with references ignored: a file of the old layout, under the old class
+// name, gives references without subscribers.
+TEST(PublisherFileTest, OldFileLoadsAsAPublisherWithEmptyConvertedReferences)
+{
+    FileTestSupport::WriteDiskFile("Old.txt",
+        "CBroadcaster\r\n{\r\n\tSubscriber=Array\r\n\t{\r\n\t\tItem Count=2\r\n"
+        "\t\tSubscriber=0x00000030 (CTile)\r\n\t\tSubscriber=\r\n\t}\r\n}\r\n");
+    CObject* loaded = LoadObjectFromFile("Old.txt", 0, false, nullptr, false);
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_TRUE(loaded->IsKindOf(CPublisher::SGetClassInfo()));
+    CPublisher* publisher = static_cast<CPublisher*>(loaded);
+    EXPECT_EQ(0u, publisher->m_LegacySubscribers.GetCount());
+    ASSERT_EQ(2u, publisher->GetSubscriberCount());
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(nullptr, publisher->GetSubscriberReference(i)->m_pSubscriber);
+        EXPECT_EQ(CPublisher::kConvertedMemberOffset, publisher->GetSubscriberReference(i)->m_MemberOffset);
+    }
+    delete loaded;
 }
 
 TEST_F(PublisherTest, PublishNotifiesFromTheLastReferenceToTheFirst)

@@ -2,6 +2,7 @@
 // reference fields, and passes that ignore references.
 #include "ObjectFilesTestSupport.h"
 
+#include "ClassInfoList.h"
 #include "ObjectFile.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,14 @@ TEST(ObjectIdentifierTest, TableKeepsEveryIdentifierThroughGrowthAndRemovals)
         ForgetObjectIdentifier(objects[i]);
         delete objects[i];
     }
+}
+
+TEST(AddressOldNewTest, BookkeepingClassIsRegisteredWithItsReference)
+{
+    CClassInfo* record = GetClassInfoList().Find("CAddressOldNew");
+    ASSERT_EQ(CAddressOldNew::SGetClassInfo(), record);
+    EXPECT_FALSE(record->IsAbstract());
+    EXPECT_NE(nullptr, record->FindProperty("New Object To Be Patched"));
 }
 
 // ---- Text passes ----------------------------------------------------------------------------

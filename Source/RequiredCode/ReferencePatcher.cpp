@@ -488,6 +488,43 @@ CReferencePatcher* CReferencePatcher::SFindPatcherOfPendingField(CObject* const*
     return nullptr;
 }
 
+namespace {
+
+bool LiesInBlock(const void* address, const void* block, size_t bytes)
+{
+    uintptr_t p = uintptr_t(address);
+    return p >= uintptr_t(block) && p - uintptr_t(block) < bytes;
+}
+
+} // namespace
+
+void CReferencePatcher::SMovePendingFields(const void* oldBlock, size_t bytes, void* newBlock)
+{
+    CArrayPOD<CReferencePatcher*>& patchers = GetReadingPatchers();
+    for (uint32_t i = 0; i < patchers.GetCount(); ++i) {
+        CArrayPOD<CPatchItem>& pending = patchers[i]->m_PendingPatches;
+        for (uint32_t k = 0; k < pending.GetCount(); ++k) {
+            CObject** field = pending[k].m_Field;
+            if (LiesInBlock(field, oldBlock, bytes)) {
+                size_t offset = uintptr_t(field) - uintptr_t(oldBlock);
+                pending[k].m_Field = reinterpret_cast<CObject**>(static_cast<uint8_t*>(newBlock) + offset);
+            }
+        }
+    }
+}
+
+void CReferencePatcher::SDropPendingFields(const void* block, size_t bytes)
+{
+    CArrayPOD<CReferencePatcher*>& patchers = GetReadingPatchers();
+    for (uint32_t i = 0; i < patchers.GetCount(); ++i) {
+        CArrayPOD<CPatchItem>& pending = patchers[i]->m_PendingPatches;
+        for (uint32_t k = pending.GetCount(); k-- > 0;) {
+            if (LiesInBlock(pending[k].m_Field, block, bytes))
+                pending.RemoveAt(k);
+        }
+    }
+}
+
 void CReferencePatcher::DeferLegacyConversion(CPublisher* publisher)
 {
     if (publisher && !m_DeferredPublishers.Contains(publisher))

@@ -130,6 +130,11 @@ public:
     static CReferencePatcher* SFindPatcherOfPendingField(CObject* const* field);
     // A publisher being destroyed is taken out of every pass that waits to convert it.
     static void         SForgetPublisher(CPublisher* publisher);
+    // Storage that holds reference fields and moves or goes away while a reading pass runs (an
+    // array that grows or is emptied) tells the passes, so that no field is filled at an address
+    // that no longer holds it: moved fields are filled at their new place, dropped ones never.
+    static void         SMovePendingFields(const void* oldBlock, size_t bytes, void* newBlock);
+    static void         SDropPendingFields(const void* block, size_t bytes);
 
     bool                IsActive() const                { return m_Active != 0; }
     bool                IsTracking() const              { return m_ReferenceMode == kReferencesTracked; }

@@ -362,6 +362,39 @@ TEST_F(ReferencePatcherTest, DiscardingAFailedReadForgetsItsFields)
     EXPECT_EQ(uintptr_t(4), uintptr_t(dropped));    // never touched again
 }
 
+// Storage holding reference fields that moves during the pass takes its pending fields along;
+// storage that goes away takes them out of the pass.
+TEST_F(ReferencePatcherTest, MovedFieldsAreFilledAtTheirNewPlaceAndDroppedOnesNever)
+{
+    CObjectStream reader;
+    AttachMemory(reader, FILE_READ, false);
+    CReferencePatcher* patcher = reader.GetReferencePatcher();
+    CObject* oldBlock[3] = { nullptr, nullptr, nullptr };
+    CObject* newBlock[3] = { nullptr, nullptr, nullptr };
+    CObject* gone[2] = { nullptr, nullptr };
+    CObject* outside = nullptr;
+    patcher->AddPatch(7, nullptr, &oldBlock[0]);
+    patcher->AddPatch(7, nullptr, &oldBlock[2]);
+    patcher->AddPatch(7, nullptr, &gone[1]);
+    patcher->AddPatch(7, nullptr, &outside);
+    memcpy(newBlock, oldBlock, sizeof(oldBlock));
+    CReferencePatcher::SMovePendingFields(oldBlock, sizeof(oldBlock), newBlock);
+    CReferencePatcher::SDropPendingFields(gone, sizeof(gone));
+    EXPECT_EQ(3u, patcher->GetPendingPatches().GetCount());
+    EXPECT_TRUE(patcher->IsFieldPending(&newBlock[2]));
+    EXPECT_FALSE(patcher->IsFieldPending(&oldBlock[2]));
+
+    Cls target;
+    patcher->RegisterLoadedObject(7, &target);
+    reader.Finish();
+    EXPECT_EQ(&target, newBlock[0]);
+    EXPECT_EQ(nullptr, newBlock[1]);
+    EXPECT_EQ(&target, newBlock[2]);
+    EXPECT_EQ(&target, outside);
+    EXPECT_EQ(uintptr_t(7), uintptr_t(oldBlock[0]));     // the old place is not written
+    EXPECT_EQ(uintptr_t(7), uintptr_t(gone[1]));
+}
+
 // ---- Binary passes --------------------------------------------------------------------------
 
 TEST_F(ReferencePatcherTest, BinaryPassWritesTheListAndFillsItsOffset)

@@ -1,6 +1,7 @@
 // Object lists: enumeration of a folder into item names, lazy loading of item objects, the
 // recursive-load guard, statistics and unloading, over item classes declared here.
 #include "FileListList.h"
+#include "FatalReportTestSupport.h"
 #include "FileSystem.h"
 #include "GeneralObjects.h"
 #include "LoadingProgress.h"
@@ -173,21 +174,6 @@ void ExpectFontExampleNames(CTestFontList& list)
     EXPECT_EQ(0, strcasecmp("Fonts/a", names[0].c_str())) << names[0];
     EXPECT_EQ("Fonts/Menu", names[1]);
     EXPECT_EQ("Fonts/Sans/Big", names[2]);
-}
-
-// Runs the statement in a forked child whose standard output goes to "report.txt".
-#define EXPECT_FATAL_REPORT(statement)                                                       \
-    do {                                                                                     \
-        std::string previousStyle = GTEST_FLAG_GET(death_test_style);                        \
-        GTEST_FLAG_SET(death_test_style, "fast");                                            \
-        EXPECT_EXIT({ if (!freopen("report.txt", "wb", stdout)) _exit(3); statement; },      \
-                    ::testing::ExitedWithCode(255), "");                                     \
-        GTEST_FLAG_SET(death_test_style, previousStyle);                                     \
-    } while (0)
-
-std::string ReadReport()
-{
-    return ZipTestSupport::ReadDiskFile("report.txt");
 }
 
 // What the statement prints on standard output.
@@ -637,8 +623,8 @@ TEST_F(ObjectArrayLoading, RenamedItemsAreFoundByTheirOldNames)
 TEST_F(ObjectArrayLoading, UnknownNameEndsTheProgram)
 {
     EXPECT_EQ(0u, m_List.IndexOfName("Fonts/Nothing"));
-    EXPECT_FATAL_REPORT(m_List.GetItemByName("Fonts/Nothing"));
-    std::string report = ReadReport();
+    EXPECT_FATAL_STDOUT(m_List.GetItemByName("Fonts/Nothing"));
+    std::string report = ReadFatalReport();
     EXPECT_EQ(0u, report.find("SYSTEM MESSAGE: Fatal Not Found Error ... The game is looking for some data or "
                               "a file but can not find it.  The item we are looking for is \"Fonts/Nothing\""))
         << report;
@@ -651,12 +637,12 @@ TEST_F(ObjectArrayLoading, ItemThatRefersToItselfEndsTheProgram)
     WriteFile("Resources/Fonts/Loop.FONT.TXT", ItemText("CListTestFont", "Refers To=Fonts/Loop"));
     CTestFontList& shared = GetTestFontList();
     shared.SetFolder("Shared Fonts", "Resources", 0);
-    EXPECT_FATAL_REPORT(shared.GetItemByName("Fonts/Loop"));
+    EXPECT_FATAL_STDOUT(shared.GetItemByName("Fonts/Loop"));
 
     EXPECT_EQ("SYSTEM MESSAGE: Fatal Error ... Got stuck in an infinite loop while trying to load "
               "\"Fonts/Loop\".  This is usually caused by that file refering to itself.  The actions "
               "in this file need to be re-scripted to go through a canned object or relay or some "
-              "other indirect method\n", ReadReport());
+              "other indirect method\n", ReadFatalReport());
 }
 
 TEST_F(ObjectArrayLoading, ReferencesLoadOncePerLoad)

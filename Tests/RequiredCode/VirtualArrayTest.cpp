@@ -1,5 +1,6 @@
 // Indexed collections: searches, identifiers, the fatal reports and the typed record lists.
 #include "DynamicList.h"
+#include "FatalReportTestSupport.h"
 #include "VirtualArray.h"
 
 #include <gtest/gtest.h>
@@ -34,31 +35,6 @@ public:
     const char*              m_Folder;
     std::vector<uint32_t>    m_Probes;
 };
-
-// Runs the statement in a forked child with its standard output going to "report.txt" in the
-// shared working folder, so the parent can read exactly what was printed.
-#define EXPECT_FATAL_REPORT(statement)                                                       \
-    do {                                                                                     \
-        std::string previousStyle = GTEST_FLAG_GET(death_test_style);                        \
-        GTEST_FLAG_SET(death_test_style, "fast");                                            \
-        EXPECT_EXIT({ if (!freopen("report.txt", "wb", stdout)) _exit(3); statement; },      \
-                    ::testing::ExitedWithCode(255), "");                                     \
-        GTEST_FLAG_SET(death_test_style, previousStyle);                                     \
-    } while (0)
-
-std::string ReadReport()
-{
-    std::string text;
-    FILE* f = fopen("report.txt", "rb");
-    if (!f)
-        return "<no report>";
-    char block[4096];
-    size_t n;
-    while ((n = fread(block, 1, sizeof(block), f)) > 0)
-        text.append(block, n);
-    fclose(f);
-    return text;
-}
 
 const char* const kSortedNames[] = { "alpha", "Beta", "charlie", "Delta", "echo", "Foxtrot", "golf" };
 
@@ -248,8 +224,8 @@ TEST(VirtualArrayId, ReleasingInEitherOrderGivesBothBack)
 TEST(VirtualArrayDeathTest, EmptyListReportsThatItHoldsNoItems)
 {
     CNameTable list({});
-    EXPECT_FATAL_REPORT(list.FindIndexOrDie("Missing", -1));
-    std::string report = ReadReport();
+    EXPECT_FATAL_STDOUT(list.FindIndexOrDie("Missing", -1));
+    std::string report = ReadFatalReport();
     EXPECT_NE(report.find("\r\n\r\n***List contains no items*** \r\n\r\nThe item was referenced by"),
               std::string::npos) << report;
 }
@@ -258,7 +234,7 @@ TEST(VirtualArrayDeathTest, MissingItemReportNamesListFolderItemsAndSource)
 {
     CNameTable list({ "Coral", "Kelp" }, "Frames", "Art/Frames");
     g_ReferencingSource = "Levels/One.txt";
-    EXPECT_FATAL_REPORT(list.FindIndexOrDie(CJString("Reef"), -1));
+    EXPECT_FATAL_STDOUT(list.FindIndexOrDie(CJString("Reef"), -1));
     g_ReferencingSource = "Program.EXE";
     const char* expected =
         "SYSTEM MESSAGE: Fatal Not Found Error ... "
@@ -278,7 +254,7 @@ TEST(VirtualArrayDeathTest, MissingItemReportNamesListFolderItemsAndSource)
         "\r\n\r\n   B) You (or someone else) deleted \"Reef\" but it is being used by "
         "\"Levels/One.txt\".  You need to un-delete \"Reef\" or manually edit the text for "
         "\"Levels/One.txt\" to make it no longer reference \"Reef\"\n";
-    EXPECT_EQ(ReadReport(), expected);
+    EXPECT_EQ(ReadFatalReport(), expected);
 }
 
 TEST(VirtualArrayDeathTest, ReportVariantsOfListFolderAndSource)
@@ -293,8 +269,8 @@ TEST(VirtualArrayDeathTest, ReportVariantsOfListFolderAndSource)
     for (const Case& c : cases) {
         CNameTable list({ "Coral" }, c.listName, c.folder);
         g_ReferencingSource = c.source;
-        EXPECT_FATAL_REPORT(list.FindIndexOrDie("Reef", -1));
-        std::string report = ReadReport();
+        EXPECT_FATAL_STDOUT(list.FindIndexOrDie("Reef", -1));
+        std::string report = ReadFatalReport();
         EXPECT_NE(report.find(c.part), std::string::npos) << report;
     }
     g_ReferencingSource = "Program.EXE";
@@ -303,8 +279,8 @@ TEST(VirtualArrayDeathTest, ReportVariantsOfListFolderAndSource)
 TEST(VirtualArrayDeathTest, LongListIsCutAfterTenItems)
 {
     CNameTable list({ "i0", "i1", "i2", "i3", "i4", "i5", "i6", "i7", "i8", "i9", "i10", "i11" });
-    EXPECT_FATAL_REPORT(list.FindIndexOrDie("Reef", -1));
-    std::string report = ReadReport();
+    EXPECT_FATAL_STDOUT(list.FindIndexOrDie("Reef", -1));
+    std::string report = ReadFatalReport();
     EXPECT_NE(report.find("\r\n 8) i8\r\n 9) i9\r\n ...\r\n\r\nThe item"), std::string::npos) << report;
     EXPECT_EQ(report.find("i10"), std::string::npos);
 }
@@ -322,8 +298,8 @@ TEST(VirtualArrayDeathTest, DuplicateFileNamePartsAreFatal)
     clean.CheckForDuplicateNames();                    // returns
 
     CNameTable list({ "Art/Title", "Menu", "Other\\title" }, "Frames", "Art");
-    EXPECT_FATAL_REPORT(list.CheckForDuplicateNames());
-    EXPECT_EQ(ReadReport(),
+    EXPECT_FATAL_STDOUT(list.CheckForDuplicateNames());
+    EXPECT_EQ(ReadFatalReport(),
               "SYSTEM MESSAGE: Fatal Error ... Found two items with the same name.\r\n\r\n"
               "Art/Title\r\nOther\\title\r\n\r\nThe problem is in the \"Frames\" list located in "
               "the \"Art\" folder\n");

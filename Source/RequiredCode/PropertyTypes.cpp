@@ -100,9 +100,8 @@ CIntProperty::CIntProperty(const char* name, uint32_t valueOffset, uint32_t valu
 CIntProperty::CIntProperty(const char* name, const char* units, uint32_t valueOffset, uint32_t valueSize,
                            int32_t editMode, int32_t defaultValue, Setter setter,
                            int32_t minimum, int32_t maximum)
-    : CProperty(name, units, valueOffset, valueSize, editMode),
-      m_Min(minimum), m_Max(maximum), m_Step(1.0f), m_Default(defaultValue), m_Setter(setter),
-      m_pFormula(CNullFormula<int32_t>::SGetShared())
+    : CSimpleValueProperty(name, units, valueOffset, valueSize, editMode, defaultValue, setter),
+      m_Min(minimum), m_Max(maximum), m_Step(1.0f), m_pFormula(CNullFormula<int32_t>::SGetShared())
 {
 }
 
@@ -114,16 +113,6 @@ CProperty* CIntProperty::Clone() const
 CProperty* CLongProperty::Clone() const
 {
     return new (__FILE__, __LINE__) CLongProperty(*this);
-}
-
-void CIntProperty::CopyValue(void* destination, const void* source, const CProperty* sourceProperty) const
-{
-    SetValue(destination, sourceProperty->Value<int32_t>(source));
-}
-
-bool CIntProperty::IsEqual(const void* a, const void* b, const CProperty* propertyOfB) const
-{
-    return Value<int32_t>(a) == propertyOfB->Value<int32_t>(b);
 }
 
 void CIntProperty::ValueToText(const void* object, CJString& out) const
@@ -186,25 +175,6 @@ void CIntProperty::SetValueFromFormulaText(void* object, const CJString& text) c
     SetValue(object, m_pFormula->FromDisplay(ParseInt32(GetNarrowPropertyText(text, narrowCopy))));
 }
 
-void CIntProperty::SetValue(void* object, int32_t value) const
-{
-    if (m_Setter.IsSet())
-        m_Setter.Call(object, value);
-    else
-        Value<int32_t>(object) = value;
-}
-
-int32_t CIntProperty::GetDynamicValue(const CObject* object) const
-{
-    const void* storage = FindDynamicValue(object);
-    return storage ? Value<int32_t>(storage) : m_Default;
-}
-
-void CIntProperty::SetDynamicValue(CObject* object, int32_t value) const
-{
-    Value<int32_t>(GetOrAddDynamicValue(object)) = value;
-}
-
 void CIntProperty::SetFormula(const CFormula<int32_t>* formula, const char* label)
 {
     m_pFormula = formula;
@@ -224,25 +194,10 @@ CUintProperty::CUintProperty(const char* name, uint32_t valueOffset, uint32_t va
 CUintProperty::CUintProperty(const char* name, const char* units, uint32_t valueOffset, uint32_t valueSize,
                              int32_t editMode, uint32_t defaultValue, Setter setter,
                              uint32_t minimum, uint32_t maximum)
-    : CProperty(name, units, valueOffset, valueSize, editMode),
-      m_Min(minimum), m_Max(maximum), m_Step(1.0f), m_Default(defaultValue),
-      m_pFormula(CNullFormula<uint32_t>::SGetShared()), m_Setter(setter), m_pNamedValues(nullptr)
+    : CSimpleValueProperty(name, units, valueOffset, valueSize, editMode, defaultValue, setter),
+      m_Min(minimum), m_Max(maximum), m_Step(1.0f), m_pFormula(CNullFormula<uint32_t>::SGetShared())
 {
     SetLimits(minimum, maximum);
-}
-
-CUintProperty::CUintProperty(const CUintProperty& other)
-    : CProperty(other),
-      m_Min(other.m_Min), m_Max(other.m_Max), m_Step(other.m_Step), m_Default(other.m_Default),
-      m_pFormula(other.m_pFormula), m_Setter(other.m_Setter),
-      m_pNamedValues(other.m_pNamedValues
-                     ? new (__FILE__, __LINE__) CTypedDynamicList<uint32_t>(*other.m_pNamedValues) : nullptr)
-{
-}
-
-CUintProperty::~CUintProperty()
-{
-    delete m_pNamedValues;
 }
 
 // Equal limits mean the whole range. (Declarations with a units text used to get 4294967294 as
@@ -262,32 +217,14 @@ CProperty* CUintProperty::Clone() const
     return new (__FILE__, __LINE__) CUintProperty(*this);
 }
 
-void CUintProperty::CopyValue(void* destination, const void* source, const CProperty* sourceProperty) const
-{
-    SetValue(destination, sourceProperty->Value<uint32_t>(source));
-}
-
-bool CUintProperty::IsEqual(const void* a, const void* b, const CProperty* propertyOfB) const
-{
-    return Value<uint32_t>(a) == propertyOfB->Value<uint32_t>(b);
-}
-
 void CUintProperty::ValueToText(const void* object, CJString& out) const
 {
     uint32_t value = Value<uint32_t>(object);
-    if (m_pNamedValues) {
-        int32_t index = m_pNamedValues->FindValue(value);
-        if (index >= 0) {
-            out = m_pNamedValues->GetNameString(uint32_t(index));
-            return;
-        }
-    }
-    out.Format("%u", value);
+    if (!m_NamedValues.FindName(value, out))
+        out.Format("%u", value);
 }
 
 // A number that is a named value and a text that is a name are kept even outside the limits.
-// A text without a number tries the names before its parsed 0 may count as the named value 0,
-// so that every written name reads back as its own value.
 bool CUintProperty::ReadText(void* object, const CJString& text, CFile*) const
 {
     CJString narrowCopy;
@@ -295,20 +232,10 @@ bool CUintProperty::ReadText(void* object, const CJString& text, CFile*) const
     bool parsed = false;
     uint32_t value = ParseUint32(chars, &parsed);
     if (m_Min != m_Max) {
-        if (m_pNamedValues) {
-            if (parsed && m_pNamedValues->FindValue(value) >= 0) {
-                SetValue(object, value);
-                return true;
-            }
-            int32_t byName = FindNamedValueByName(*m_pNamedValues, chars);
-            if (byName >= 0) {
-                SetValue(object, m_pNamedValues->GetValue(uint32_t(byName)));
-                return true;
-            }
-            if (!parsed && m_pNamedValues->FindValue(value) >= 0) {
-                SetValue(object, value);
-                return true;
-            }
+        uint32_t named;
+        if (m_NamedValues.FindReadValue(chars, parsed, value, named)) {
+            SetValue(object, named);
+            return true;
         }
         if (value < m_Min)
             value = m_Min;
@@ -366,32 +293,6 @@ void CUintProperty::SetValueFromFormulaText(void* object, const CJString& text) 
     SetValue(object, m_pFormula->FromDisplay(uint32_t(typed)));
 }
 
-void CUintProperty::SetValue(void* object, uint32_t value) const
-{
-    if (m_Setter.IsSet())
-        m_Setter.Call(object, value);
-    else
-        Value<uint32_t>(object) = value;
-}
-
-uint32_t CUintProperty::GetDynamicValue(const CObject* object) const
-{
-    const void* storage = FindDynamicValue(object);
-    return storage ? Value<uint32_t>(storage) : m_Default;
-}
-
-void CUintProperty::SetDynamicValue(CObject* object, uint32_t value) const
-{
-    Value<uint32_t>(GetOrAddDynamicValue(object)) = value;
-}
-
-int32_t CUintProperty::AddNamedValue(uint32_t value, const char* name)
-{
-    if (!m_pNamedValues)
-        m_pNamedValues = new (__FILE__, __LINE__) CTypedDynamicList<uint32_t>();
-    return m_pNamedValues->Add(name, value);
-}
-
 void CUintProperty::SetFormula(const CFormula<uint32_t>* formula, const char* label)
 {
     m_pFormula = formula;
@@ -404,23 +305,13 @@ void CUintProperty::SetFormula(const CFormula<uint32_t>* formula, const char* la
 
 CBoolProperty::CBoolProperty(const char* name, const char* units, uint32_t valueOffset, uint32_t valueSize,
                              int32_t editMode, uint32_t defaultValue, Setter setter)
-    : CProperty(name, units, valueOffset, valueSize, editMode), m_Setter(setter), m_Default(defaultValue)
+    : CSimpleValueProperty(name, units, valueOffset, valueSize, editMode, defaultValue, setter)
 {
 }
 
 CProperty* CBoolProperty::Clone() const
 {
     return new (__FILE__, __LINE__) CBoolProperty(*this);
-}
-
-void CBoolProperty::CopyValue(void* destination, const void* source, const CProperty* sourceProperty) const
-{
-    SetValue(destination, sourceProperty->Value<uint32_t>(source));
-}
-
-bool CBoolProperty::IsEqual(const void* a, const void* b, const CProperty* propertyOfB) const
-{
-    return Value<uint32_t>(a) == propertyOfB->Value<uint32_t>(b);
 }
 
 void CBoolProperty::ValueToText(const void* object, CJString& out) const
@@ -463,25 +354,6 @@ bool CBoolProperty::ReadBits(void* object, CNetworkMessageStream& stream) const
     stream.ReadBool(value);                     // past the data: filler bits, not reported
     Value<uint32_t>(object) = value ? 1u : 0u;
     return true;
-}
-
-void CBoolProperty::SetValue(void* object, uint32_t value) const
-{
-    if (m_Setter.IsSet())
-        m_Setter.Call(object, value);
-    else
-        Value<uint32_t>(object) = value;
-}
-
-uint32_t CBoolProperty::GetDynamicValue(const CObject* object) const
-{
-    const void* storage = FindDynamicValue(object);
-    return storage ? Value<uint32_t>(storage) : m_Default;
-}
-
-void CBoolProperty::SetDynamicValue(CObject* object, uint32_t value) const
-{
-    Value<uint32_t>(GetOrAddDynamicValue(object)) = value;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -92,6 +92,125 @@ int32_t FindNamedValueByName(CTypedDynamicList<T>& names, const char* text)
 }
 
 // ---------------------------------------------------------------------------------------------
+// CSimpleValueProperty: what every property of one plain T member shares. It holds the default
+// and the setter; copying a value goes through the setter, resetting writes the member.
+// ---------------------------------------------------------------------------------------------
+
+template <class T>
+class CSimpleValueProperty : public CProperty
+{
+public:
+    typedef T           ValueType;
+    typedef TPropertySetter<T> Setter;
+
+    bool                IsSimpleValue() const override              { return true; }
+    void                CopyValue(void* destination, const void* source, const CProperty* sourceProperty) const override
+                        { SetValue(destination, sourceProperty->Value<T>(source)); }
+    // For floating point: 0 equals -0 and a NaN equals nothing.
+    bool                IsEqual(const void* a, const void* b, const CProperty* propertyOfB) const override
+                        { return Value<T>(a) == propertyOfB->Value<T>(b); }
+    void                SetToDefault(void* object) const override   { Value<T>(object) = m_Default; }
+    bool                IsDefault(const void* object) const override { return Value<T>(object) == m_Default; }
+
+    void                SetValue(void* object, T value) const;      // through the setter when set
+    T                   GetValue(const void* object) const          { return Value<T>(object); }
+    T                   GetDynamicValue(const CObject* object) const;   // the default when absent
+    void                SetDynamicValue(CObject* object, T value) const;
+    T                   GetDefault() const                          { return m_Default; }
+
+protected:
+                        CSimpleValueProperty(const char* name, const char* units, uint32_t valueOffset,
+                                             uint32_t valueSize, int32_t editMode, T defaultValue, Setter setter)
+                            : CProperty(name, units, valueOffset, valueSize, editMode),
+                              m_Default(defaultValue), m_Setter(setter) {}
+
+    T                   m_Default;
+    Setter              m_Setter;
+};
+
+template <class T>
+void CSimpleValueProperty<T>::SetValue(void* object, T value) const
+{
+    if (m_Setter.IsSet())
+        m_Setter.Call(object, value);
+    else
+        Value<T>(object) = value;
+}
+
+template <class T>
+T CSimpleValueProperty<T>::GetDynamicValue(const CObject* object) const
+{
+    const void* storage = FindDynamicValue(object);
+    return storage ? Value<T>(storage) : m_Default;
+}
+
+template <class T>
+void CSimpleValueProperty<T>::SetDynamicValue(CObject* object, T value) const
+{
+    Value<T>(GetOrAddDynamicValue(object)) = value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPropertyNamedValues: the named values of a number property. The list is owned, created by
+// the first Add and copied with the descriptor.
+// ---------------------------------------------------------------------------------------------
+
+template <class T>
+class TPropertyNamedValues
+{
+public:
+                        TPropertyNamedValues() : m_pList(nullptr) {}
+                        TPropertyNamedValues(const TPropertyNamedValues& other)
+                            : m_pList(other.m_pList ? new (__FILE__, __LINE__) CTypedDynamicList<T>(*other.m_pList)
+                                                    : nullptr) {}
+                        ~TPropertyNamedValues()                     { delete m_pList; }
+    TPropertyNamedValues& operator=(const TPropertyNamedValues&) = delete;
+
+    CTypedDynamicList<T>* GetList() const                           { return m_pList; }
+    int32_t             Add(T value, const char* name)              // index of the new record
+    {
+        if (!m_pList)
+            m_pList = new (__FILE__, __LINE__) CTypedDynamicList<T>();
+        return m_pList->Add(name, value);
+    }
+    // The (first) name of the value into out; false when it has none.
+    bool                FindName(T value, CJString& out) const
+    {
+        int32_t index = m_pList ? m_pList->FindValue(value) : -1;
+        if (index < 0)
+            return false;
+        out = m_pList->GetNameString(uint32_t(index));
+        return true;
+    }
+    // The named value a text read as value (parsed: it began with a number) stands for, into
+    // result. A number that is a named value comes first, then a name; a text without a number
+    // tries the names before its parsed 0 may count as the named value 0, so that every written
+    // name reads back as its own value. False: the text means no named value.
+    bool                FindReadValue(const char* text, bool parsed, T value, T& result) const
+    {
+        if (!m_pList)
+            return false;
+        if (parsed && m_pList->FindValue(value) >= 0) {
+            result = value;
+            return true;
+        }
+        int32_t byName = FindNamedValueByName(*m_pList, text);
+        if (byName >= 0) {
+            result = m_pList->GetValue(uint32_t(byName));
+            return true;
+        }
+        if (!parsed && m_pList->FindValue(value) >= 0) {
+            result = value;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    CTypedDynamicList<T>* m_pList;              // null until the first Add
+};
+
+// ---------------------------------------------------------------------------------------------
 // CTemplateValueProperty: float, double and 64-bit members.
 //
 // Text: with named values, a value that has a name is written as its (first) name; otherwise
@@ -103,10 +222,9 @@ int32_t FindNamedValueByName(CTypedDynamicList<T>& names, const char* text)
 // ---------------------------------------------------------------------------------------------
 
 template <class T, class TConverter>
-class CTemplateValueProperty : public CProperty
+class CTemplateValueProperty : public CSimpleValueProperty<T>
 {
 public:
-    typedef T           ValueType;
     typedef TPropertySetter<T> Setter;
 
                         CTemplateValueProperty(const char* name, uint32_t valueOffset, uint32_t valueSize,
@@ -115,17 +233,10 @@ public:
                         CTemplateValueProperty(const char* name, const char* units, uint32_t valueOffset,
                                                uint32_t valueSize, int32_t editMode, T defaultValue,
                                                Setter setter, T minimum, T maximum, T step);
-                        CTemplateValueProperty(const CTemplateValueProperty& other);
-                        ~CTemplateValueProperty() override;
 
     CProperty*          Clone() const override;
-    bool                IsSimpleValue() const override              { return true; }
-    void                CopyValue(void* destination, const void* source, const CProperty* sourceProperty) const override;
-    bool                IsEqual(const void* a, const void* b, const CProperty* propertyOfB) const override;
-    void                SetToDefault(void* object) const override   { Value<T>(object) = m_Default; }
     void                ValueToText(const void* object, CJString& out) const override;
     bool                ReadText(void* object, const CJString& text, CFile* file) const override;
-    bool                IsDefault(const void* object) const override { return Value<T>(object) == m_Default; }
     void                WriteBinary(const void* object, CFile& file) const override;
     bool                ReadBinary(void* object, CFile& file) const override;   // false: too few bytes
     void                WriteBits(const void* object, CNetworkMessageStream& stream, const void* reference) const override;
@@ -134,28 +245,23 @@ public:
     // limits or named values.
     virtual void        SetValueFromFormulaText(void* object, const CJString& text) const;
 
-    void                SetValue(void* object, T value) const;      // through the setter when set
-    T                   GetValue(const void* object) const          { return Value<T>(object); }
-    T                   GetDynamicValue(const CObject* object) const;   // the default when absent
-    void                SetDynamicValue(CObject* object, T value) const;
-    int32_t             AddNamedValue(T value, const char* name);   // index of the new record
+    int32_t             AddNamedValue(T value, const char* name)    { return m_NamedValues.Add(value, name); }
 
-    T                   GetDisplayValue(const void* object) const   { return m_pFormula->ToDisplay(Value<T>(object)); }
+    T                   GetDisplayValue(const void* object) const   { return m_pFormula->ToDisplay(this->GetValue(object)); }
     T                   GetDisplayMin() const                       { return m_pFormula->ToDisplay(m_Min); }
     T                   GetDisplayMax() const                       { return m_pFormula->ToDisplay(m_Max); }
     T                   GetMin() const                              { return m_Min; }
     T                   GetMax() const                              { return m_Max; }
     T                   GetStep() const                             { return m_Step; }
-    T                   GetDefault() const                          { return m_Default; }
     void                SetMin(T minimum)                           { m_Min = minimum; }
     void                SetMax(T maximum)                           { m_Max = maximum; }
     void                SetStep(T step)                             { m_Step = step; }
-    void                SetDefault(T value)                         { m_Default = value; }
+    void                SetDefault(T value)                         { this->m_Default = value; }
     bool                HasLimits() const                           { return m_Min != m_Max; }
     const CFormula<T>*  GetFormula() const                          { return m_pFormula; }
     // The formula is shared, never owned; the label replaces the units text.
     void                SetFormula(const CFormula<T>* formula, const char* label);
-    CTypedDynamicList<T>* GetNamedValues() const                    { return m_pNamedValues; }
+    CTypedDynamicList<T>* GetNamedValues() const                    { return m_NamedValues.GetList(); }
 
 private:
     CTemplateValueProperty& operator=(const CTemplateValueProperty&) = delete;
@@ -163,10 +269,8 @@ private:
     T                   m_Min;
     T                   m_Max;                  // equal to m_Min: no limits
     T                   m_Step;                 // spin step of the editor
-    T                   m_Default;
-    Setter              m_Setter;
     const CFormula<T>*  m_pFormula;             // never null; shared, not owned
-    CTypedDynamicList<T>* m_pNamedValues;       // owned; null until the first AddNamedValue
+    TPropertyNamedValues<T> m_NamedValues;
 };
 
 typedef CTemplateValueProperty<float, CStringFloatConverter>          CFloatProperty;
@@ -184,11 +288,9 @@ struct TPropertyAcceptsMember<CLongLongProperty, int64_t> : std::true_type {};
 // ranged integer, one without as a raw big-endian word.
 // ---------------------------------------------------------------------------------------------
 
-class CIntProperty : public CProperty
+class CIntProperty : public CSimpleValueProperty<int32_t>
 {
 public:
-    typedef int32_t     ValueType;
-    typedef TPropertySetter<int32_t> Setter;
 
                         CIntProperty(const char* name, uint32_t valueOffset, uint32_t valueSize, int32_t editMode,
                                      int32_t defaultValue, Setter setter, int32_t minimum, int32_t maximum);
@@ -197,23 +299,13 @@ public:
                                      int32_t minimum, int32_t maximum);
 
     CProperty*          Clone() const override;
-    bool                IsSimpleValue() const override              { return true; }
-    void                CopyValue(void* destination, const void* source, const CProperty* sourceProperty) const override;
-    bool                IsEqual(const void* a, const void* b, const CProperty* propertyOfB) const override;
-    void                SetToDefault(void* object) const override   { Value<int32_t>(object) = m_Default; }
     void                ValueToText(const void* object, CJString& out) const override;
     bool                ReadText(void* object, const CJString& text, CFile* file) const override;
-    bool                IsDefault(const void* object) const override { return Value<int32_t>(object) == m_Default; }
     void                WriteBinary(const void* object, CFile& file) const override;
     bool                ReadBinary(void* object, CFile& file) const override;
     void                WriteBits(const void* object, CNetworkMessageStream& stream, const void* reference) const override;
     bool                ReadBits(void* object, CNetworkMessageStream& stream) const override;
     virtual void        SetValueFromFormulaText(void* object, const CJString& text) const;
-
-    void                SetValue(void* object, int32_t value) const;
-    int32_t             GetValue(const void* object) const          { return Value<int32_t>(object); }
-    int32_t             GetDynamicValue(const CObject* object) const;
-    void                SetDynamicValue(CObject* object, int32_t value) const;
 
     int32_t             GetDisplayValue(const void* object) const   { return m_pFormula->ToDisplay(Value<int32_t>(object)); }
     int32_t             GetDisplayMin() const                       { return m_pFormula->ToDisplay(m_Min); }
@@ -221,7 +313,6 @@ public:
     int32_t             GetMin() const                              { return m_Min; }
     int32_t             GetMax() const                              { return m_Max; }
     float               GetStep() const                             { return m_Step; }
-    int32_t             GetDefault() const                          { return m_Default; }
     bool                HasLimits() const                           { return m_Min != m_Max; }
     const CFormula<int32_t>* GetFormula() const                     { return m_pFormula; }
     void                SetFormula(const CFormula<int32_t>* formula, const char* label);
@@ -230,8 +321,6 @@ private:
     int32_t             m_Min;
     int32_t             m_Max;                  // equal to m_Min: no limits
     float               m_Step;                 // always 1
-    int32_t             m_Default;
-    Setter              m_Setter;
     const CFormula<int32_t>* m_pFormula;        // never null; shared, not owned
 };
 
@@ -250,39 +339,26 @@ public:
 // value or a text that is a name is kept even outside the limits, anything else is clamped.
 // ---------------------------------------------------------------------------------------------
 
-class CUintProperty : public CProperty
+class CUintProperty : public CSimpleValueProperty<uint32_t>
 {
 public:
-    typedef uint32_t    ValueType;
-    typedef TPropertySetter<uint32_t> Setter;
 
                         CUintProperty(const char* name, uint32_t valueOffset, uint32_t valueSize, int32_t editMode,
                                       uint32_t defaultValue, Setter setter, uint32_t minimum, uint32_t maximum);
                         CUintProperty(const char* name, const char* units, uint32_t valueOffset, uint32_t valueSize,
                                       int32_t editMode, uint32_t defaultValue, Setter setter,
                                       uint32_t minimum, uint32_t maximum);
-                        CUintProperty(const CUintProperty& other);
-                        ~CUintProperty() override;
 
     CProperty*          Clone() const override;
-    bool                IsSimpleValue() const override              { return true; }
-    void                CopyValue(void* destination, const void* source, const CProperty* sourceProperty) const override;
-    bool                IsEqual(const void* a, const void* b, const CProperty* propertyOfB) const override;
-    void                SetToDefault(void* object) const override   { Value<uint32_t>(object) = m_Default; }
     void                ValueToText(const void* object, CJString& out) const override;
     bool                ReadText(void* object, const CJString& text, CFile* file) const override;
-    bool                IsDefault(const void* object) const override { return Value<uint32_t>(object) == m_Default; }
     void                WriteBinary(const void* object, CFile& file) const override;
     bool                ReadBinary(void* object, CFile& file) const override;
     void                WriteBits(const void* object, CNetworkMessageStream& stream, const void* reference) const override;
     bool                ReadBits(void* object, CNetworkMessageStream& stream) const override;
     virtual void        SetValueFromFormulaText(void* object, const CJString& text) const;
 
-    void                SetValue(void* object, uint32_t value) const;
-    uint32_t            GetValue(const void* object) const          { return Value<uint32_t>(object); }
-    uint32_t            GetDynamicValue(const CObject* object) const;
-    void                SetDynamicValue(CObject* object, uint32_t value) const;
-    int32_t             AddNamedValue(uint32_t value, const char* name);
+    int32_t             AddNamedValue(uint32_t value, const char* name) { return m_NamedValues.Add(value, name); }
 
     uint32_t            GetDisplayValue(const void* object) const   { return m_pFormula->ToDisplay(Value<uint32_t>(object)); }
     uint32_t            GetDisplayMin() const                       { return m_pFormula->ToDisplay(m_Min); }
@@ -290,10 +366,9 @@ public:
     uint32_t            GetMin() const                              { return m_Min; }
     uint32_t            GetMax() const                              { return m_Max; }
     float               GetStep() const                             { return m_Step; }
-    uint32_t            GetDefault() const                          { return m_Default; }
     const CFormula<uint32_t>* GetFormula() const                    { return m_pFormula; }
     void                SetFormula(const CFormula<uint32_t>* formula, const char* label);
-    CTypedDynamicList<uint32_t>* GetNamedValues() const             { return m_pNamedValues; }
+    CTypedDynamicList<uint32_t>* GetNamedValues() const             { return m_NamedValues.GetList(); }
     // Whether the stream carries the member as a raw word rather than a ranged integer.
     bool                IsRawInStream() const                       { return m_Min == m_Max || m_Max >= 2147483647u; }
 
@@ -304,10 +379,8 @@ private:
     uint32_t            m_Min;
     uint32_t            m_Max;                  // never equal to m_Min after construction
     float               m_Step;                 // always 1
-    uint32_t            m_Default;
     const CFormula<uint32_t>* m_pFormula;       // never null; shared, not owned
-    Setter              m_Setter;
-    CTypedDynamicList<uint32_t>* m_pNamedValues;    // owned; null until the first AddNamedValue
+    TPropertyNamedValues<uint32_t> m_NamedValues;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -315,11 +388,9 @@ private:
 // reads as 1. One bit in the stream.
 // ---------------------------------------------------------------------------------------------
 
-class CBoolProperty : public CProperty
+class CBoolProperty : public CSimpleValueProperty<uint32_t>
 {
 public:
-    typedef uint32_t    ValueType;
-    typedef TPropertySetter<uint32_t> Setter;
 
                         CBoolProperty(const char* name, const char* units, uint32_t valueOffset, uint32_t valueSize,
                                       int32_t editMode, uint32_t defaultValue, Setter setter);
@@ -328,30 +399,15 @@ public:
                             : CBoolProperty(name, nullptr, valueOffset, valueSize, editMode, defaultValue, setter) {}
 
     CProperty*          Clone() const override;
-    bool                IsSimpleValue() const override              { return true; }
-    void                CopyValue(void* destination, const void* source, const CProperty* sourceProperty) const override;
-    bool                IsEqual(const void* a, const void* b, const CProperty* propertyOfB) const override;
-    void                SetToDefault(void* object) const override   { Value<uint32_t>(object) = m_Default; }
     void                ValueToText(const void* object, CJString& out) const override;
     bool                ReadText(void* object, const CJString& text, CFile* file) const override;
     // False only at the default while the always-save flag is off; the flag is on in every
     // descriptor, so the answer is true.
     bool                ShouldSave(const void* object) const override;
-    bool                IsDefault(const void* object) const override { return Value<uint32_t>(object) == m_Default; }
     void                WriteBinary(const void* object, CFile& file) const override;
     bool                ReadBinary(void* object, CFile& file) const override;
     void                WriteBits(const void* object, CNetworkMessageStream& stream, const void* reference) const override;
     bool                ReadBits(void* object, CNetworkMessageStream& stream) const override;
-
-    void                SetValue(void* object, uint32_t value) const;
-    uint32_t            GetValue(const void* object) const          { return Value<uint32_t>(object); }
-    uint32_t            GetDynamicValue(const CObject* object) const;
-    void                SetDynamicValue(CObject* object, uint32_t value) const;
-    uint32_t            GetDefault() const                          { return m_Default; }
-
-private:
-    Setter              m_Setter;
-    uint32_t            m_Default;              // 0 or 1
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -491,26 +547,9 @@ template <class T, class TConverter>
 CTemplateValueProperty<T, TConverter>::CTemplateValueProperty(const char* name, const char* units,
         uint32_t valueOffset, uint32_t valueSize, int32_t editMode, T defaultValue, Setter setter,
         T minimum, T maximum, T step)
-    : CProperty(name, units, valueOffset, valueSize, editMode),
-      m_Min(minimum), m_Max(maximum), m_Step(step), m_Default(defaultValue), m_Setter(setter),
-      m_pFormula(CNullFormula<T>::SGetShared()), m_pNamedValues(nullptr)
+    : CSimpleValueProperty<T>(name, units, valueOffset, valueSize, editMode, defaultValue, setter),
+      m_Min(minimum), m_Max(maximum), m_Step(step), m_pFormula(CNullFormula<T>::SGetShared())
 {
-}
-
-template <class T, class TConverter>
-CTemplateValueProperty<T, TConverter>::CTemplateValueProperty(const CTemplateValueProperty& other)
-    : CProperty(other),
-      m_Min(other.m_Min), m_Max(other.m_Max), m_Step(other.m_Step), m_Default(other.m_Default),
-      m_Setter(other.m_Setter), m_pFormula(other.m_pFormula),
-      m_pNamedValues(other.m_pNamedValues
-                     ? new (__FILE__, __LINE__) CTypedDynamicList<T>(*other.m_pNamedValues) : nullptr)
-{
-}
-
-template <class T, class TConverter>
-CTemplateValueProperty<T, TConverter>::~CTemplateValueProperty()
-{
-    delete m_pNamedValues;
 }
 
 template <class T, class TConverter>
@@ -519,34 +558,13 @@ CProperty* CTemplateValueProperty<T, TConverter>::Clone() const
     return new (__FILE__, __LINE__) CTemplateValueProperty(*this);
 }
 
-template <class T, class TConverter>
-void CTemplateValueProperty<T, TConverter>::CopyValue(void* destination, const void* source,
-                                                      const CProperty* sourceProperty) const
-{
-    SetValue(destination, sourceProperty->Value<T>(source));
-}
-
-// Floating-point equality: 0 equals -0 and a NaN equals nothing.
-template <class T, class TConverter>
-bool CTemplateValueProperty<T, TConverter>::IsEqual(const void* a, const void* b,
-                                                    const CProperty* propertyOfB) const
-{
-    return Value<T>(a) == propertyOfB->Value<T>(b);
-}
-
 // Files hold the stored value, never the displayed one: the formula plays no part.
 template <class T, class TConverter>
 void CTemplateValueProperty<T, TConverter>::ValueToText(const void* object, CJString& out) const
 {
-    T value = Value<T>(object);
-    if (m_pNamedValues) {
-        int32_t index = m_pNamedValues->FindValue(value);
-        if (index >= 0) {
-            out = m_pNamedValues->GetNameString(uint32_t(index));
-            return;
-        }
-    }
-    TConverter::SToText(value, out);
+    T value = this->GetValue(object);
+    if (!m_NamedValues.FindName(value, out))
+        TConverter::SToText(value, out);
 }
 
 // Named values are looked up with and without limits (a name written for a property without
@@ -559,22 +577,10 @@ bool CTemplateValueProperty<T, TConverter>::ReadText(void* object, const CJStrin
     const char* chars = GetNarrowPropertyText(text, narrowCopy);
     bool parsed = false;
     T value = T(TConverter::SFromText(chars, &parsed));
-    if (m_pNamedValues) {
-        // A number that is a named value, then a name; text without a number tries the name
-        // first, and failing that counts as 0 like any other.
-        if (parsed && m_pNamedValues->FindValue(value) >= 0) {
-            SetValue(object, value);
-            return true;
-        }
-        int32_t byName = FindNamedValueByName(*m_pNamedValues, chars);
-        if (byName >= 0) {
-            SetValue(object, m_pNamedValues->GetValue(uint32_t(byName)));
-            return true;
-        }
-        if (!parsed && m_pNamedValues->FindValue(value) >= 0) {
-            SetValue(object, value);
-            return true;
-        }
+    T named;
+    if (m_NamedValues.FindReadValue(chars, parsed, value, named)) {
+        this->SetValue(object, named);
+        return true;
     }
     // Below first, then above: a NaN passes both tests and is stored as it is.
     if (m_Min != m_Max) {
@@ -583,14 +589,14 @@ bool CTemplateValueProperty<T, TConverter>::ReadText(void* object, const CJStrin
         else if (value > m_Max)
             value = m_Max;
     }
-    SetValue(object, value);
+    this->SetValue(object, value);
     return true;
 }
 
 template <class T, class TConverter>
 void CTemplateValueProperty<T, TConverter>::WriteBinary(const void* object, CFile& file) const
 {
-    file << Value<T>(object);
+    file << this->GetValue(object);
 }
 
 template <class T, class TConverter>
@@ -599,7 +605,7 @@ bool CTemplateValueProperty<T, TConverter>::ReadBinary(void* object, CFile& file
     uint8_t bytes[sizeof(T)];
     if (!CPropertyBytes::SReadFromFile(file, bytes, sizeof(T)))
         return false;
-    CPropertyBytes::SGet(bytes, Value<T>(object));
+    CPropertyBytes::SGet(bytes, this->template Value<T>(object));
     return true;
 }
 
@@ -608,7 +614,7 @@ void CTemplateValueProperty<T, TConverter>::WriteBits(const void* object, CNetwo
                                                       const void*) const
 {
     uint8_t bytes[sizeof(T)];
-    CPropertyBytes::SPut(Value<T>(object), bytes);
+    CPropertyBytes::SPut(this->GetValue(object), bytes);
     CPropertyBytes::SWriteToStream(stream, bytes, sizeof(T));
 }
 
@@ -618,7 +624,7 @@ bool CTemplateValueProperty<T, TConverter>::ReadBits(void* object, CNetworkMessa
     uint8_t bytes[sizeof(T)];
     if (!CPropertyBytes::SReadFromStream(stream, bytes, sizeof(T)))
         return false;
-    CPropertyBytes::SGet(bytes, Value<T>(object));
+    CPropertyBytes::SGet(bytes, this->template Value<T>(object));
     return true;
 }
 
@@ -627,44 +633,14 @@ void CTemplateValueProperty<T, TConverter>::SetValueFromFormulaText(void* object
 {
     CJString narrowCopy;
     T shown = T(TConverter::SFromEditorText(GetNarrowPropertyText(text, narrowCopy)));
-    SetValue(object, m_pFormula->FromDisplay(shown));
-}
-
-template <class T, class TConverter>
-void CTemplateValueProperty<T, TConverter>::SetValue(void* object, T value) const
-{
-    if (m_Setter.IsSet())
-        m_Setter.Call(object, value);
-    else
-        Value<T>(object) = value;
-}
-
-template <class T, class TConverter>
-T CTemplateValueProperty<T, TConverter>::GetDynamicValue(const CObject* object) const
-{
-    const void* storage = FindDynamicValue(object);
-    return storage ? Value<T>(storage) : m_Default;
-}
-
-template <class T, class TConverter>
-void CTemplateValueProperty<T, TConverter>::SetDynamicValue(CObject* object, T value) const
-{
-    Value<T>(GetOrAddDynamicValue(object)) = value;
-}
-
-template <class T, class TConverter>
-int32_t CTemplateValueProperty<T, TConverter>::AddNamedValue(T value, const char* name)
-{
-    if (!m_pNamedValues)
-        m_pNamedValues = new (__FILE__, __LINE__) CTypedDynamicList<T>();
-    return m_pNamedValues->Add(name, value);
+    this->SetValue(object, m_pFormula->FromDisplay(shown));
 }
 
 template <class T, class TConverter>
 void CTemplateValueProperty<T, TConverter>::SetFormula(const CFormula<T>* formula, const char* label)
 {
     m_pFormula = formula;
-    SetSecondText(label);
+    this->SetSecondText(label);
 }
 
 // The three instances are compiled once, in NumericProperties.cpp.

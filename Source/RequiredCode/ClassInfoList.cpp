@@ -26,10 +26,11 @@ const char kNewerExe[] =
 const char kEditedByHand[] =
     "\r\n\r\nThis error could also mean that you (or some one else) manually edited \"%s\" and "
     "accidentally typed \"%s\" when you ment to type something else.";
+// The example breaks off after "Kib"; that is the report as it has always read.
 const char kFromAnotherGame[] =
     "\r\n\r\nAnother possibility is that someone may have copied \"%s\" from another game but it's use "
     "of \"%s\" makes it incompatible with this game.  For example, you can't copy an Inventory Item "
-    "Definition from Wrenhollow and use it in Kibbleton.";
+    "Definition from Wrenhollow and use it in Kib";
 const char kNotLinked[] =
     "\r\n\r\nFinally, if this project is using the Quillmark libs and the class in question is not "
     "referenced anywhere in the code then it will not be linked in. This can be fixed by adding a "

@@ -8,8 +8,33 @@
 #include "MemoryPool.h"
 #include "NetworkMessageStream.h"
 #include "Property.h"
+#include "ValueProperties.h"
 
 #include <assert.h>
+
+// ---------------------------------------------------------------------------------------------
+// Start-up registrations. They run in the order written here: the "Comment" property joins
+// CObject's record before CObject joins the class list, then the placeholder class joins it.
+// The timing monitors of the text and binary readers live with those readers.
+// ---------------------------------------------------------------------------------------------
+
+// Built on first use, so that a module initialised earlier that asks for it still gets it. The
+// process-wide dynamic-property registry owns the descriptor from then on.
+CJStringProperty* GetCommentProperty()
+{
+    static CJStringProperty* const s_pCommentProperty = [] {
+        CJStringProperty* comment = new ("Source/RequiredCode/Object", __LINE__)
+            CJStringProperty("Comment", nullptr, 0, uint32_t(sizeof(CJString)), PROPERTY_SUMMARY, nullptr,
+                             CJStringProperty::Setter());
+        RegisterDynamicProperty(CObject::SGetClassInfo(), comment, DYNAMIC_MENU_ENABLED, nullptr);
+        return comment;
+    }();
+    return s_pCommentProperty;
+}
+
+namespace {
+[[maybe_unused]] CJStringProperty* const g_pCommentRegistered = GetCommentProperty();
+} // namespace
 
 IMPLEMENT_ROOT_CLASS_INFO(CObject, 0.0f)
 {

@@ -14,6 +14,7 @@ class CDynamicValueContainer;
 class CFile;
 class CGenericTypedCObjectPointer;
 class CJString;
+class CJStringProperty;
 class CNetworkMessageStream;
 class CObjectEditor;
 class CPropertyTreeSearchCallBack;
@@ -112,6 +113,10 @@ private:
 
     CDynamicValueContainer* m_pDynamicValues;   // owned; null until the first dynamic value
 };
+
+// The "Comment" dynamic property: a text note that an object of any class can carry. Registered
+// on CObject's record before main, so every class, built before or after, knows it by name.
+CJStringProperty* GetCommentProperty();
 
 // The class no object can be of: a typed pointer bound to it accepts only null, which is how a
 // top-level object read from text is kept from replacing itself.

@@ -4,6 +4,7 @@
 
 #include "ClassInfoList.h"
 #include "ByteOrder.h"
+#include "ValueProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,13 @@ using namespace testprops;
 
 namespace {
 
-// A second dynamic property, an integer, registered on CObject on first use.
+// Beside the engine's "Comment" text, a dynamic integer registered on CObject on first use.
 CTestIntProperty* GetMoodProperty()
 {
     static CTestIntProperty* s_Mood = nullptr;
     if (!s_Mood) {
         s_Mood = new (__FILE__, __LINE__) CTestIntProperty("Mood", nullptr, 0, sizeof(int32_t), PROPERTY_SHOWN, 3, 0, 9);
-        RegisterDynamicProperty(CObject::SGetClassInfo(), s_Mood, DYNAMIC_MENU_DISABLED, nullptr);
+        RegisterDynamicProperty(CObject::SGetClassInfo(), s_Mood, DYNAMIC_MENU_DISABLED, "How the creature feels");
     }
     return s_Mood;
 }
@@ -89,7 +90,7 @@ protected:
         return object->GetClassInfo()->GetProperty(0);
     }
 
-    CTestStringProperty*  m_Comment = nullptr;
+    CJStringProperty*     m_Comment = nullptr;
     CTestIntProperty*     m_Mood = nullptr;
     CTestIntProperty*     m_Depth = nullptr;
     CArrayPOD<CObject*>   m_Made;
@@ -109,7 +110,9 @@ TEST_F(DynamicPropertyTest, RegisteredOnTheRootReachesEveryClassBuiltBeforeOrAft
         EXPECT_TRUE(m_Mood->IsRegisteredDynamic(record)) << record->GetClassName();
     }
     EXPECT_TRUE(m_Comment->IsDynamic());
-    EXPECT_STREQ("A note on the object", m_Comment->GetDescription().GetText());
+    EXPECT_TRUE(m_Mood->IsDynamic());
+    EXPECT_STREQ("How the creature feels", m_Mood->GetDescription().GetText());   // given with the registration
+    EXPECT_STREQ("", m_Comment->GetDescription().GetText());                     // registered without one
     EXPECT_TRUE(CDynamicPropertyRegistry::SGetGlobalRegistry().Contains(m_Comment));
     EXPECT_TRUE(CDynamicPropertyRegistry::SGetGlobalRegistry().Contains(m_Depth));
 

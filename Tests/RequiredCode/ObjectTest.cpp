@@ -3,6 +3,7 @@
 #include "ObjectTestSupport.h"
 
 #include "ClassInfoList.h"
+#include "ValueProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +180,7 @@ TEST_F(ObjectTest, CopyBetweenBaseAndDerivedClasses)
 
 TEST_F(ObjectTest, CopyBetweenClassesThatShareOnlyTheRoot)
 {
-    CTestStringProperty* comment = GetCommentProperty();
+    CJStringProperty* comment = GetCommentProperty();
     CObjTestOther* other = Make<CObjTestOther>();
     other->m_A = 99;
     static_cast<CJString*>(other->AddDynamicValue(comment))->Assign("from the other");

@@ -9,17 +9,6 @@ CCallCounts& Counts()
     return s_Counts;
 }
 
-CTestStringProperty* GetCommentProperty()
-{
-    static CTestStringProperty* s_Comment = nullptr;
-    if (!s_Comment) {
-        s_Comment = new (__FILE__, __LINE__) CTestStringProperty("Comment", nullptr, 0, sizeof(CJString),
-                                                                 PROPERTY_SHOWN, "");
-        RegisterDynamicProperty(CObject::SGetClassInfo(), s_Comment, DYNAMIC_MENU_ENABLED, "A note on the object");
-    }
-    return s_Comment;
-}
-
 IMPLEMENT_CLASS_INFO(CObjTestBase, 1.0f)
 {
     CLASS_PROPERTY(CTestIntProperty, "A", nullptr, m_A, PROPERTY_SUMMARY, 1);

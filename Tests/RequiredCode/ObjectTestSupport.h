@@ -167,9 +167,6 @@ public:
     CJString    m_Default;
 };
 
-// The "Comment" dynamic property of these tests, registered on CObject on first use.
-CTestStringProperty* GetCommentProperty();
-
 // A file in memory whose stream state a test chooses (an object stream answers these for its
 // pass; a plain file tracks no references and omits nothing).
 class CTestMemoryFile : public CFile

@@ -1,5 +1,7 @@
 // What the object model has registered before main: the justification choices, the "Comment"
 // property every object can carry, and the texts of the class list's fatal report.
+#include "FatalReportTestSupport.h"
+#include "FileTestSupport.h"
 #include "ObjectTestSupport.h"
 
 #include "ClassInfoList.h"
@@ -10,47 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include <stdio.h>
-#include <string.h>
 #include <string>
-#include <unistd.h>
 
+using namespace FileTestSupport;
 using namespace testprops;
 
 namespace {
-
-std::string Escape(const std::string& text)
-{
-    std::string pattern;
-    for (char c : text) {
-        if (strchr("\\^$.|?*+()[]{}", c))
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern;
-}
-
-std::string ReadDiskFile(const char* name)
-{
-    std::string contents;
-    FILE* file = fopen(name, "rb");
-    if (!file)
-        return contents;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        contents.append(buffer, count);
-    fclose(file);
-    return contents;
-}
-
-void WriteDiskFile(const char* name, const std::string& contents)
-{
-    FILE* file = fopen(name, "wb");
-    ASSERT_NE(nullptr, file);
-    ASSERT_EQ(contents.size(), fwrite(contents.data(), 1, contents.size(), file));
-    fclose(file);
-}
 
 // A class record built only when a test asks, long after the start-up registrations: a class
 // whose module initialises late. It stays a child of its parent's record and is never deleted.
@@ -190,22 +157,22 @@ TEST(ObjectModelRegistrationsTest, ConcreteClassIsCreatedWithoutAReport)
 // With no file being read, the report names no file and says so.
 TEST(ObjectModelRegistrationsDeathTest, UnknownClassStopsTheProgramWithTheClassListReport)
 {
-    const std::string expected =
-        "SYSTEM MESSAGE: FATAL ERROR! ... Tried to use a class named \"CNoSuch\" but there is no class "
-        "with that name.  Problem originates in an unknown location.\r\n\r\n";
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            g_ReferencingSource = "";
-            GetClassInfoList().CreateObject("CNoSuch", __FILE__, __LINE__);
-        },
-        testing::ExitedWithCode(255), Escape(expected));
+    g_ReferencingSource = "";
+    EXPECT_FATAL_STDOUT(GetClassInfoList().CreateObject("CNoSuch", __FILE__, __LINE__));
+    std::string report = ReadFatalReport();
+    EXPECT_EQ(0u, report.find("SYSTEM MESSAGE: FATAL ERROR! ... Tried to use a class named \"CNoSuch\" but there "
+                              "is no class with that name.  Problem originates in an unknown location.\r\n\r\n"
+                              "This usually means that you recently got a new version of \"\" and"))
+        << report;
 }
 
 // The whole report, every text in its order, for the placeholder class that no object can be of.
 TEST(ObjectModelRegistrationsDeathTest, AbstractClassReportsEveryTextWithTheFileName)
 {
-    const std::string expected =
+    g_ReferencingSource = "Reef.txt";
+    EXPECT_FATAL_STDOUT(GetClassInfoList().CreateObject("CClassThatCanNotBeConstructedOrDerivedFrom", __FILE__, __LINE__));
+    g_ReferencingSource = "";
+    EXPECT_EQ(
         "SYSTEM MESSAGE: FATAL ERROR! ... Tried to use a class named \"CClassThatCanNotBeConstructedOrDerivedFrom\" "
         "but that class is an Abstract Base Class (ABC) and can not be used."
         "  The bad class name is used in the file \"Reef.txt\""
@@ -221,14 +188,8 @@ TEST(ObjectModelRegistrationsDeathTest, AbstractClassReportsEveryTextWithTheFile
         "you can't copy an Inventory Item Definition from Wrenhollow and use it in Kib"
         "\r\n\r\nFinally, if this project is using the Quillmark libs and the class in question is not "
         "referenced anywhere in the code then it will not be linked in. This can be fixed by adding a "
-        "SGetClassInfo() call on that class at some point in the application.\n";
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            g_ReferencingSource = "Reef.txt";
-            GetClassInfoList().CreateObject("CClassThatCanNotBeConstructedOrDerivedFrom", __FILE__, __LINE__);
-        },
-        testing::ExitedWithCode(255), "^" + Escape(expected) + "$");
+        "SGetClassInfo() call on that class at some point in the application.\n",
+        ReadFatalReport());
 }
 
 // The report's title and the corruption notice are registered for translation without a
@@ -238,15 +199,15 @@ TEST(ObjectModelRegistrationsDeathTest, ReportTitleAndCorruptionNoticeAreTransla
 {
     const std::string title = "ENGLISH: FATAL ERROR![END]\r\nLOCALIZED: ALERTE FATALE ![END]\r\n\r\n";
     WriteDiskFile("Local.txt", title);
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            g_ReferencingSource = "";
-            if (!g_LocalizedTextTable.Load("Local.txt"))
-                _exit(3);
-            GetClassInfoList().CreateObject("CNoSuch", __FILE__, __LINE__);
-        },
-        testing::ExitedWithCode(255), Escape("SYSTEM MESSAGE: ALERTE FATALE ! ... Tried to use a class named"));
+    g_ReferencingSource = "";
+    EXPECT_FATAL_STDOUT({
+        if (!g_LocalizedTextTable.Load("Local.txt"))
+            _exit(3);
+        GetClassInfoList().CreateObject("CNoSuch", __FILE__, __LINE__);
+    });
+    std::string report = ReadFatalReport();
+    EXPECT_NE(std::string::npos, report.find("SYSTEM MESSAGE: ALERTE FATALE ! ... Tried to use a class named "
+                                             "\"CNoSuch\"")) << report;
 
     const std::string notice =
         "The executable or data file appears to have become corrupted. Please reinstall the product, or "

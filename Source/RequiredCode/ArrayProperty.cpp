@@ -128,6 +128,60 @@ void CheckArrayElementSize(const CProperty* element, uint32_t elementSize, const
 }
 
 // =============================================================================================
+// CArrayPropertyBase
+// =============================================================================================
+
+CArrayPropertyBase::CArrayPropertyBase(const char* name, const CArrayPropertyLayout& layout, int32_t editMode,
+                                       uint32_t elementSize, CVirtualArray* names, const char* kind)
+    : CProperty(name, nullptr, layout.m_CountOffset, uint32_t(sizeof(uint32_t)), editMode),
+      m_Layout(layout),
+      m_ElementSize(elementSize),
+      m_pNames(names),
+      m_EditableCount(names == nullptr),
+      m_pKind(kind)
+{
+}
+
+void CArrayPropertyBase::ConstructValue(void* object) const
+{
+    m_Layout.Data(object) = nullptr;
+    m_Layout.Count(object) = 0;
+    m_Layout.SetCapacity(object, 0);
+}
+
+void CArrayPropertyBase::ValueToText(const void* object, CJString& out) const
+{
+    out.Format("%d", int(GetCount(object)));
+}
+
+bool CArrayPropertyBase::IsDefault(const void* object) const
+{
+    return GetCount(object) == 0;
+}
+
+void CArrayPropertyBase::ExitNotAnElement() const
+{
+    CJString text;
+    text.Format("The %s \"%s\" cannot be the element of an array.", m_pKind, GetName());
+    ExitPropertyProgrammingError(text.GetText());
+}
+
+void* CArrayPropertyBase::AllocateValueArray(uint32_t, const char*, int) const
+{
+    ExitNotAnElement();
+}
+
+void CArrayPropertyBase::FreeValueArray(void*) const
+{
+    ExitNotAnElement();
+}
+
+void CArrayPropertyBase::SetValueFromFormulaText(void* object, const CJString& text) const
+{
+    ReadText(object, text, nullptr);
+}
+
+// =============================================================================================
 // CPropertyArrayProperty
 // =============================================================================================
 
@@ -137,52 +191,45 @@ CPropertyArrayProperty::CPropertyArrayProperty(const char* name, uint32_t countO
                                                uint32_t layoutOffset, uint32_t layoutSize, const char* memberName,
                                                bool usePools, CProperty* element, int32_t editMode,
                                                CVirtualArray* names)
-    : CProperty(name, nullptr, countOffset, countSize, editMode),
-      m_Layout{ countOffset, capacityOffset, capacitySize, dataOffset, dataSize },
+    : CArrayPropertyBase(name, CArrayPropertyLayout{ countOffset, capacityOffset, capacitySize, dataOffset, dataSize },
+                         editMode, element->GetLayoutSize(), names, "array"),
       m_UsePools(usePools)
 {
     assert(countSize == sizeof(uint32_t) && dataSize == sizeof(void*));
     assert(!usePools || capacitySize != 0);     // pooled blocks are freed by their capacity
     SetLayout(layoutOffset, layoutSize);
     SetMemberName(memberName);
-    Initialise(element, names);
+    Initialise(element);
 }
 
 CPropertyArrayProperty::CPropertyArrayProperty(const char* name, uint32_t countOffset, uint32_t countSize,
                                                uint32_t dataOffset, uint32_t dataSize, CProperty* element,
                                                int32_t editMode, CVirtualArray* names)
-    : CProperty(name, nullptr, countOffset, countSize, editMode),
-      m_Layout{ countOffset, 0, 0, dataOffset, dataSize },
+    : CArrayPropertyBase(name, CArrayPropertyLayout{ countOffset, 0, 0, dataOffset, dataSize },
+                         editMode, element->GetLayoutSize(), names, "array"),
       m_UsePools(0)
 {
     assert(countSize == sizeof(uint32_t) && dataSize == sizeof(void*));
-    Initialise(element, names);
+    Initialise(element);
 }
 
-void CPropertyArrayProperty::Initialise(CProperty* element, CVirtualArray* names)
+void CPropertyArrayProperty::Initialise(CProperty* element)
 {
-    assert(element && element->GetValueOffset() == 0);
+    assert(element->GetValueOffset() == 0);
     m_pElement = element;
     m_pElement->SetElement(false);
-    m_ElementSize = element->GetLayoutSize();
-    m_pNames = names;
     m_CountLine = 1;
     m_Wrapper = 1;
     m_pSeparator = nullptr;
-    m_EditableCount = names == nullptr;
 }
 
 CPropertyArrayProperty::CPropertyArrayProperty(const CPropertyArrayProperty& other)
-    : CProperty(other),
-      m_Layout(other.m_Layout),
+    : CArrayPropertyBase(other),
       m_pElement(other.m_pElement->Clone()),
-      m_ElementSize(other.m_ElementSize),
-      m_pNames(other.m_pNames),
       m_UsePools(other.m_UsePools),
       m_CountLine(other.m_CountLine),
       m_Wrapper(other.m_Wrapper),
-      m_pSeparator(other.m_pSeparator),
-      m_EditableCount(other.m_EditableCount)
+      m_pSeparator(other.m_pSeparator)
 {
 }
 
@@ -334,13 +381,6 @@ bool CPropertyArrayProperty::IsEqual(const void* a, const void* b, const CProper
     return true;
 }
 
-void CPropertyArrayProperty::ConstructValue(void* object) const
-{
-    m_Layout.Data(object) = nullptr;
-    m_Layout.Count(object) = 0;
-    m_Layout.SetCapacity(object, 0);
-}
-
 void CPropertyArrayProperty::DestructValue(void* object) const
 {
     uint32_t count = GetCount(object);
@@ -368,11 +408,6 @@ void CPropertyArrayProperty::PostRead(void* object, bool referencesIgnored) cons
         m_pElement->PostRead(GetElement(object, i), referencesIgnored);
 }
 
-void CPropertyArrayProperty::ValueToText(const void* object, CJString& out) const
-{
-    out.Format("%d", int(GetCount(object)));
-}
-
 bool CPropertyArrayProperty::ReadText(void* object, const CJString& text, CFile* file) const
 {
     return ReadLine(object, nullptr, text, file, -1);
@@ -381,11 +416,6 @@ bool CPropertyArrayProperty::ReadText(void* object, const CJString& text, CFile*
 bool CPropertyArrayProperty::ShouldSave(const void* object) const
 {
     return GetCount(object) != 0 || GetSaveWhenEmpty();
-}
-
-bool CPropertyArrayProperty::IsDefault(const void* object) const
-{
-    return GetCount(object) == 0;
 }
 
 // ---- text form ------------------------------------------------------------------------------
@@ -655,20 +685,6 @@ void CPropertyArrayProperty::SearchPropertyTree(void* object, CPropertyTreeSearc
         m_pElement->SearchPropertyTree(GetElement(object, i), callBack);
 }
 
-void* CPropertyArrayProperty::AllocateValueArray(uint32_t, const char*, int) const
-{
-    CJString text;
-    text.Format("The array \"%s\" cannot be the element of an array.", GetName());
-    ExitPropertyProgrammingError(text.GetText());
-}
-
-void CPropertyArrayProperty::FreeValueArray(void*) const
-{
-    CJString text;
-    text.Format("The array \"%s\" cannot be the element of an array.", GetName());
-    ExitPropertyProgrammingError(text.GetText());
-}
-
 // Slots at and beyond the count answer the opposite of what their element says.
 bool CPropertyArrayProperty::Validate(void* object) const
 {
@@ -688,11 +704,6 @@ bool CPropertyArrayProperty::Validate(void* object) const
 bool CPropertyArrayProperty::NeedsValidate() const
 {
     return m_pElement->NeedsValidate();
-}
-
-void CPropertyArrayProperty::SetValueFromFormulaText(void* object, const CJString& text) const
-{
-    ReadText(object, text, nullptr);
 }
 
 // =============================================================================================
@@ -720,12 +731,9 @@ CObjectArrayProperty::CObjectArrayProperty(const char* name, uint32_t countOffse
                                            uint32_t dataOffset, uint32_t dataSize,
                                            uint32_t layoutOffset, uint32_t layoutSize, const char* memberName,
                                            CClassInfo* elementClass, int32_t editMode, CVirtualArray* names)
-    : CProperty(name, nullptr, countOffset, countSize, editMode),
-      m_Layout{ countOffset, capacityOffset, capacitySize, dataOffset, dataSize },
-      m_pElementClass(elementClass),
-      m_ElementSize(elementClass->GetObjectSize()),
-      m_pNames(names),
-      m_EditableCount(names == nullptr)
+    : CArrayPropertyBase(name, CArrayPropertyLayout{ countOffset, capacityOffset, capacitySize, dataOffset, dataSize },
+                         editMode, elementClass->GetObjectSize(), names, "object array"),
+      m_pElementClass(elementClass)
 {
     assert(countSize == sizeof(uint32_t) && dataSize == sizeof(void*));
     SetLayout(layoutOffset, layoutSize);
@@ -735,12 +743,9 @@ CObjectArrayProperty::CObjectArrayProperty(const char* name, uint32_t countOffse
 CObjectArrayProperty::CObjectArrayProperty(const char* name, uint32_t countOffset, uint32_t countSize,
                                            uint32_t dataOffset, uint32_t dataSize, CClassInfo* elementClass,
                                            int32_t editMode, CVirtualArray* names)
-    : CProperty(name, nullptr, countOffset, countSize, editMode),
-      m_Layout{ countOffset, 0, 0, dataOffset, dataSize },
-      m_pElementClass(elementClass),
-      m_ElementSize(elementClass->GetObjectSize()),
-      m_pNames(names),
-      m_EditableCount(names == nullptr)
+    : CArrayPropertyBase(name, CArrayPropertyLayout{ countOffset, 0, 0, dataOffset, dataSize },
+                         editMode, elementClass->GetObjectSize(), names, "object array"),
+      m_pElementClass(elementClass)
 {
     assert(countSize == sizeof(uint32_t) && dataSize == sizeof(void*));
 }
@@ -884,13 +889,6 @@ bool CObjectArrayProperty::IsEqual(const void* a, const void* b, const CProperty
     return true;
 }
 
-void CObjectArrayProperty::ConstructValue(void* object) const
-{
-    m_Layout.Data(object) = nullptr;
-    m_Layout.Count(object) = 0;
-    m_Layout.SetCapacity(object, 0);
-}
-
 void CObjectArrayProperty::DestructValue(void* object) const
 {
     DestroyBlock(m_Layout.Data(object), GetCapacity(object));
@@ -913,16 +911,6 @@ void CObjectArrayProperty::PostRead(void* object, bool referencesIgnored) const
         CTypedCObjectPointer<CClassThatCanNotBeConstructedOrDerivedFrom> place(&empty);
         GetElement(object, i)->PostRead(referencesIgnored ? &place : nullptr);
     }
-}
-
-void CObjectArrayProperty::ValueToText(const void* object, CJString& out) const
-{
-    out.Format("%d", int(GetCount(object)));
-}
-
-bool CObjectArrayProperty::IsDefault(const void* object) const
-{
-    return GetCount(object) == 0;
 }
 
 // ---- text form ------------------------------------------------------------------------------
@@ -1087,21 +1075,3 @@ void CObjectArrayProperty::SearchPropertyTree(void* object, CPropertyTreeSearchC
         GetElement(object, i)->SearchPropertyTree(callBack);
 }
 
-void* CObjectArrayProperty::AllocateValueArray(uint32_t, const char*, int) const
-{
-    CJString text;
-    text.Format("The object array \"%s\" cannot be the element of an array.", GetName());
-    ExitPropertyProgrammingError(text.GetText());
-}
-
-void CObjectArrayProperty::FreeValueArray(void*) const
-{
-    CJString text;
-    text.Format("The object array \"%s\" cannot be the element of an array.", GetName());
-    ExitPropertyProgrammingError(text.GetText());
-}
-
-void CObjectArrayProperty::SetValueFromFormulaText(void* object, const CJString& text) const
-{
-    ReadText(object, text, nullptr);
-}

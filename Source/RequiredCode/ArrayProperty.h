@@ -38,6 +38,45 @@ struct CArrayPropertyLayout
 };
 
 // ---------------------------------------------------------------------------------------------
+// CArrayPropertyBase: what both array properties share. The layout of the members in the owning
+// object, the names list and the element size, and the parts of the protocol that look only at
+// the count.
+// ---------------------------------------------------------------------------------------------
+
+class CArrayPropertyBase : public CProperty
+{
+public:
+    bool                IsSimpleValue() const override              { return false; }
+    void                ConstructValue(void* object) const override;  // no storage, no elements
+    void                ValueToText(const void* object, CJString& out) const override;     // the count
+    bool                IsDefault(const void* object) const override;   // no elements
+    // An array cannot be the element of an array: both are fatal programming errors.
+    void*               AllocateValueArray(uint32_t count, const char* file, int line) const override;
+    void                FreeValueArray(void* storage) const override;
+    virtual void        SetValueFromFormulaText(void* object, const CJString& text) const;
+
+    uint32_t            GetCount(const void* object) const          { return m_Layout.Count(object); }
+    uint32_t            GetCapacity(const void* object) const       { return m_Layout.Capacity(object); }
+    CVirtualArray*      GetNames() const                            { return m_pNames; }
+    bool                HasEditableCount() const                    { return m_EditableCount != 0; }
+
+protected:
+    // kind names the array in fatal reports ("array", "object array").
+                        CArrayPropertyBase(const char* name, const CArrayPropertyLayout& layout, int32_t editMode,
+                                           uint32_t elementSize, CVirtualArray* names, const char* kind);
+
+    CArrayPropertyLayout m_Layout;              // count, capacity and data members
+    uint32_t            m_ElementSize;          // the size of one element in the storage
+    CVirtualArray*      m_pNames;               // element i is item i; not owned; may be null
+    int32_t             m_EditableCount;        // no names list: the editor may add and remove elements
+
+private:
+    [[noreturn]] void   ExitNotAnElement() const;
+
+    const char*         m_pKind;
+};
+
+// ---------------------------------------------------------------------------------------------
 // CPropertyArrayProperty: an array of values. The element descriptor (owned, value offset 0,
 // no setter) is applied to every element; element i lies at data + i x element size. With a
 // names list the count follows the list and files name every element.
@@ -52,7 +91,7 @@ struct CArrayPropertyLayout
 //     }
 // ---------------------------------------------------------------------------------------------
 
-class CPropertyArrayProperty : public CProperty
+class CPropertyArrayProperty : public CArrayPropertyBase
 {
 public:
     // The long form, for a CArrayPOD-like member (data pointer, count, capacity): storage from
@@ -72,19 +111,15 @@ public:
                         ~CPropertyArrayProperty() override;                           // deletes the element
 
     CProperty*          Clone() const override;
-    bool                IsSimpleValue() const override              { return false; }
     void                CopyValue(void* destination, const void* source, const CProperty* sourceProperty) const override;
     bool                IsEqual(const void* a, const void* b, const CProperty* propertyOfB) const override;
-    void                ConstructValue(void* object) const override;
     void                DestructValue(void* object) const override;
     void                SetToDefault(void* object) const override;
     void                PostRead(void* object, bool referencesIgnored) const override;
-    void                ValueToText(const void* object, CJString& out) const override;     // the count
     bool                ReadText(void* object, const CJString& text, CFile* file) const override;
     bool                ReadLine(void* object, const char* name, const CJString& value, CFile* file,
                                  int32_t linePosition) const override;
     bool                ShouldSave(const void* object) const override;
-    bool                IsDefault(const void* object) const override;   // no elements
     void                WriteTextName(const void* object, CFile& file) const override;
     void                WriteTextValue(const void* object, CFile& file) const override;
     void                WriteXml(const void* object, CFile& file) const override;
@@ -98,25 +133,17 @@ public:
     bool                MatchesName(const char* name) const override;
     void                LoadReferencedItems(void* object) const override;
     void                SearchPropertyTree(void* object, CPropertyTreeSearchCallBack& callBack) const override;
-    // An array cannot be the element of an array: both are fatal programming errors.
-    void*               AllocateValueArray(uint32_t count, const char* file, int line) const override;
-    void                FreeValueArray(void* storage) const override;
     bool                Validate(void* object) const override;
     bool                NeedsValidate() const override;
-    virtual void        SetValueFromFormulaText(void* object, const CJString& text) const;
 
     // The one resizing operation. Shrinking removes, growing inserts default elements at the
     // position (-1: at the end). Growth doubles the count asked for, a capacity above 20 shrinks
     // only below a sixteenth of it, and exact sizes the storage to the count.
     void                SetCount(void* object, uint32_t count, int32_t position = -1, bool exact = false) const;
     void*               AddElement(void* object) const;             // a new default last element
-    uint32_t            GetCount(const void* object) const          { return m_Layout.Count(object); }
-    uint32_t            GetCapacity(const void* object) const       { return m_Layout.Capacity(object); }
     void*               GetElement(void* object, uint32_t index) const;
     const void*         GetElement(const void* object, uint32_t index) const;
     CProperty*          GetElementProperty() const                  { return m_pElement; }
-    CVirtualArray*      GetNames() const                            { return m_pNames; }
-    bool                HasEditableCount() const                    { return m_EditableCount != 0; }
 
     void                SetCountLine(bool countLine)                { m_CountLine = countLine; }
     void                SetWrapper(bool wrapper)                    { m_Wrapper = wrapper; }
@@ -124,7 +151,7 @@ public:
 
 private:
     CPropertyArrayProperty& operator=(const CPropertyArrayProperty&) = delete;
-    void                Initialise(CProperty* element, CVirtualArray* names);
+    void                Initialise(CProperty* element);
     uint8_t*            AllocateStorage(uint32_t capacity) const;
     void                ReleaseStorage(uint8_t* storage, uint32_t capacity) const;
     void                ConstructDefault(uint8_t* slot) const;
@@ -132,15 +159,11 @@ private:
     void                ReadBlock(void* object, CFile& file) const;
     bool                SetCountFromText(void* object, const CJString& text, CFile* file) const;
 
-    CArrayPropertyLayout m_Layout;              // count, capacity and data members
     CProperty*          m_pElement;             // owned; describes one element at value offset 0
-    uint32_t            m_ElementSize;          // the element descriptor's layout size
-    CVirtualArray*      m_pNames;               // element i is item i; not owned; may be null
     int32_t             m_UsePools;             // storage from the memory pools (needs a capacity member)
     int32_t             m_CountLine;            // the text form carries "Item Count="
     int32_t             m_Wrapper;              // the text form wraps the elements in an "Array" block
     const char*         m_pSeparator;           // a line written before every element; null for none
-    int32_t             m_EditableCount;        // no names list: the editor may add and remove elements
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -160,7 +183,7 @@ private:
 //     }
 // ---------------------------------------------------------------------------------------------
 
-class CObjectArrayProperty : public CProperty
+class CObjectArrayProperty : public CArrayPropertyBase
 {
 public:
     // The long form: a CArray<T>-like member (data pointer, count, capacity).
@@ -176,37 +199,26 @@ public:
                         CObjectArrayProperty(const CObjectArrayProperty& other) = default;
 
     CProperty*          Clone() const override;
-    bool                IsSimpleValue() const override              { return false; }
     void                CopyValue(void* destination, const void* source, const CProperty* sourceProperty) const override;
     bool                IsEqual(const void* a, const void* b, const CProperty* propertyOfB) const override;
-    void                ConstructValue(void* object) const override;
     void                DestructValue(void* object) const override;
     void                SetToDefault(void* object) const override;
     void                PostRead(void* object, bool referencesIgnored) const override;
-    void                ValueToText(const void* object, CJString& out) const override;     // the count
     bool                ReadText(void* object, const CJString& text, CFile* file) const override;
-    bool                IsDefault(const void* object) const override;   // no elements
     void                WriteTextValue(const void* object, CFile& file) const override;
     void                WriteBinary(const void* object, CFile& file) const override;
     bool                ReadBinary(void* object, CFile& file) const override;
     void                LoadReferencedItems(void* object) const override;
     void                SearchPropertyTree(void* object, CPropertyTreeSearchCallBack& callBack) const override;
-    void*               AllocateValueArray(uint32_t count, const char* file, int line) const override;  // fatal
-    void                FreeValueArray(void* storage) const override;                                     // fatal
-    virtual void        SetValueFromFormulaText(void* object, const CJString& text) const;
 
     // Shrinking removes, growing inserts elements reset to their defaults at the position (-1: at
     // the end). The capacity only grows: to twice the count when it is too small.
     void                SetCount(void* object, uint32_t count, int32_t position = -1) const;
     // Inserts one default element at the index (clamped to the count) and answers it.
     CObject*            InsertElementAt(void* object, uint32_t index) const;
-    uint32_t            GetCount(const void* object) const          { return m_Layout.Count(object); }
-    uint32_t            GetCapacity(const void* object) const       { return m_Layout.Capacity(object); }
     CObject*            GetElement(void* object, uint32_t index) const;
     const CObject*      GetElement(const void* object, uint32_t index) const;
     CClassInfo*         GetElementClass() const                     { return m_pElementClass; }
-    CVirtualArray*      GetNames() const                            { return m_pNames; }
-    bool                HasEditableCount() const                    { return m_EditableCount != 0; }
 
 private:
     CObjectArrayProperty& operator=(const CObjectArrayProperty&) = delete;
@@ -217,11 +229,7 @@ private:
     void                ReplaceBlock(void* object, uint32_t count) const;   // count fresh default elements
     bool                ReadItemBlock(CObject* target, CFile& file) const;
 
-    CArrayPropertyLayout m_Layout;              // count, capacity and data members
-    CClassInfo*         m_pElementClass;        // not owned
-    uint32_t            m_ElementSize;          // the element class's object size
-    CVirtualArray*      m_pNames;               // element i is item i; not owned; may be null
-    int32_t             m_EditableCount;        // no names list
+    CClassInfo*         m_pElementClass;        // not owned; its object size is the element size
 };
 
 // Destroys count objects laid out one after another from first (each of elementSize bytes),

@@ -47,34 +47,51 @@ bool AskObjectNameHooks(const CObject* object, CJString* name)
     return false;
 }
 
-bool SaveObject(CObject* object)
+namespace {
+
+// Asks the save or can-save hooks in order; true, with the first answer in result, when one of
+// them decides.
+template <class THook>
+bool AskDecidingHooks(CList<THook>& hooks, const CObject* object, bool& result)
 {
-    CList<ObjectSaveHook>& hooks = GetObjectSaveHooks();
     for (uint32_t i = 0; i < hooks.GetCount(); ++i) {
-        bool result = false;
+        result = false;
         if (hooks[i](object, result))
-            return result;
+            return true;
     }
-    CJString name;
+    return false;
+}
+
+// The object's file name from the naming hooks, in 8 bits; false when no hook names it.
+bool GetNarrowObjectName(const CObject* object, CJString& name)
+{
     if (!AskObjectNameHooks(object, &name))
         return false;
     if (name.IsWide())
         name.MakeNarrow();
+    return true;
+}
+
+} // namespace
+
+bool SaveObject(CObject* object)
+{
+    bool result = false;
+    if (AskDecidingHooks(GetObjectSaveHooks(), object, result))
+        return result;
+    CJString name;
+    if (!GetNarrowObjectName(object, name))
+        return false;
     return SaveObjectToFile(object, name.GetText(), 0);
 }
 
 bool CanSaveObject(const CObject* object)
 {
-    CList<ObjectCanSaveHook>& hooks = GetObjectCanSaveHooks();
-    for (uint32_t i = 0; i < hooks.GetCount(); ++i) {
-        bool result = false;
-        if (hooks[i](object, result))
-            return result;
-    }
+    bool result = false;
+    if (AskDecidingHooks(GetObjectCanSaveHooks(), object, result))
+        return result;
     CJString name;
-    if (!AskObjectNameHooks(object, &name))
+    if (!GetNarrowObjectName(object, name))
         return true;
-    if (name.IsWide())
-        name.MakeNarrow();
     return CanWriteDataFile(name.GetText(), 0);
 }

@@ -36,6 +36,26 @@ bool StartsWithEscapeCode(const char* text)
            strncmp(text, "5C", 2) == 0 || strncmp(text, "2E", 2) == 0;
 }
 
+// "." and ".." are escaped as a whole, each dot as "%2E". The other form of a text that is one of
+// them (escaping: the text is a plain name, else an escaped one), or null.
+const char* OtherFormOfWholeName(const char* text, bool escaping)
+{
+    static const char* const kForms[][2] = { { ".", "%2E" }, { "..", "%2E%2E" } };
+    for (const auto& forms : kForms)
+        if (strcmp(text, forms[escaping ? 0 : 1]) == 0)
+            return forms[escaping ? 1 : 0];
+    return nullptr;
+}
+
+// The text with its end into the buffer, or false when it does not fit.
+bool CopyIfFits(const char* text, char* buffer, uint32_t size)
+{
+    if (strlen(text) >= size)
+        return false;
+    strcpy(buffer, text);
+    return true;
+}
+
 bool IsBlank(char c)
 {
     return c == '\t' || c == ' ' || c == '\r' || c == '\n';
@@ -350,17 +370,8 @@ bool EscapeSettingName(const char* name, char* buffer, uint32_t size)
 {
     if (!name || !*name || !buffer || size == 0)
         return false;
-    const char* whole = nullptr;
-    if (strcmp(name, ".") == 0)
-        whole = "%2E";
-    else if (strcmp(name, "..") == 0)
-        whole = "%2E%2E";
-    if (whole) {
-        if (strlen(whole) >= size)
-            return false;
-        strcpy(buffer, whole);
-        return true;
-    }
+    if (const char* whole = OtherFormOfWholeName(name, true))
+        return CopyIfFits(whole, buffer, size);
     uint32_t out = 0;
     for (const char* p = name; *p; ++p) {
         const char* piece = nullptr;
@@ -387,17 +398,8 @@ bool UnescapeSettingName(const char* escaped, char* buffer, uint32_t size)
 {
     if (!escaped || !*escaped || !buffer || size == 0)
         return false;
-    const char* whole = nullptr;
-    if (strcmp(escaped, "%2E") == 0)
-        whole = ".";
-    else if (strcmp(escaped, "%2E%2E") == 0)
-        whole = "..";
-    if (whole) {
-        if (strlen(whole) >= size)
-            return false;
-        strcpy(buffer, whole);
-        return true;
-    }
+    if (const char* whole = OtherFormOfWholeName(escaped, false))
+        return CopyIfFits(whole, buffer, size);
     uint32_t out = 0;
     for (const char* p = escaped; *p; ++p) {
         if (out + 1 >= size)

@@ -7,11 +7,14 @@
 #include "ClassInfoList.h"
 #include "LocalizedString.h"
 #include "ObjectFile.h"
+#include "ObjectStream.h"
+#include "PerformanceMonitor.h"
 #include "StaticContentsList.h"
 #include "ValueProperties.h"
 
 #include <gtest/gtest.h>
 
+#include <string.h>
 #include <string>
 
 using namespace FileTestSupport;
@@ -28,6 +31,28 @@ CClassInfo* GetLateRecord()
         new (__FILE__, __LINE__) CNormalClassInfo(&s_Record, "CRegistrationsLate", 1.0f, CObjTestDerived::SGetClassInfo(),
                                                   sizeof(CObjTestDerived), true, nullptr, nullptr, nullptr);
     return s_Record;
+}
+
+// The one monitor of that name; null when there is none or more than one.
+CPerformanceMonitor* FindOnlyMonitor(const char* name)
+{
+    CPerformanceMonitorList& list = GetPerformanceMonitorList();
+    CPerformanceMonitor* found = nullptr;
+    for (uint32_t i = 0; i < list.GetCount(); ++i) {
+        if (strcmp(list.GetItemName(i), name) == 0) {
+            if (found)
+                return nullptr;
+            found = list.GetMonitor(i);
+        }
+    }
+    return found;
+}
+
+void SwitchProfiling(bool on)
+{
+    RequestProfilingSwitch(on);
+    EndProfileFrame();          // the order takes effect at the end of a frame
+    ASSERT_EQ(on, IsProfilingOn());
 }
 
 } // namespace
@@ -138,6 +163,48 @@ TEST(ObjectModelRegistrationsTest, CommentRoundTripsThroughAnObjectTextFile)
     ASSERT_TRUE(SaveObjectToFile(&plain, "Plain.txt", 0));
     EXPECT_EQ("CObjTestBase\r\n{\r\n\tDynamic Properties=1\r\n\t{\r\n\t\tComment=Kelp\r\n\t}\r\n\tA=1\r\n\tB=2\r\n}\r\n",
               ReadDiskFile("Plain.txt"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The object readers' monitors
+// ---------------------------------------------------------------------------------------------
+
+TEST(ObjectModelRegistrationsTest, ObjectReadersAreTimedByTheirOwnMonitors)
+{
+    CPerformanceMonitor* text = FindOnlyMonitor("Object_ReadAsciiNoReset");
+    CPerformanceMonitor* binary = FindOnlyMonitor("CObject_ReadBin");
+    ASSERT_NE(nullptr, text);
+    ASSERT_NE(nullptr, binary);
+    EXPECT_FLOAT_EQ(1000.0f, text->GetTargetTime());
+    EXPECT_FLOAT_EQ(1000.0f, binary->GetTargetTime());
+
+    CObjTestBase source;
+    source.ResetToDefaults();
+    source.m_A = 7;
+    CTestMemoryFile textFile;
+    WriteObjectAscii(&source, textFile, true);
+    CTestMemoryFile binaryFile;
+    WriteObjectBin(&source, binaryFile);
+
+    SwitchProfiling(true);
+    BeginProfileFrame();
+    CObjTestBase fromText;
+    textFile.Seek(0);
+    EXPECT_TRUE(ReadObjectAscii(&fromText, textFile));
+    EXPECT_EQ(1u, text->GetFrameCalls());
+    EXPECT_EQ(0u, binary->GetFrameCalls());
+
+    CObjTestBase fromBinary;
+    fromBinary.ResetToDefaults();
+    binaryFile.Seek(0);
+    EXPECT_TRUE(ReadObjectBin(&fromBinary, binaryFile));
+    EXPECT_EQ(1u, binary->GetFrameCalls());
+    EXPECT_EQ(1u, text->GetFrameCalls());
+    EndProfileFrame();
+    SwitchProfiling(false);
+
+    EXPECT_TRUE(fromText.IsEqual(&source));
+    EXPECT_TRUE(fromBinary.IsEqual(&source));
 }
 
 // ---------------------------------------------------------------------------------------------

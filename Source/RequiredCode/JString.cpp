@@ -107,6 +107,30 @@ inline bool CompareEmpty(bool thisEmpty, bool otherEmpty, int& result)
     return false;
 }
 
+// At most n characters of a and b compared after folding, the empty string first.
+template <class Fold>
+int CompareStringsN(const CJString& a, const CJString& b, unsigned int n, Fold fold)
+{
+    int result;
+    if (CompareEmpty(a.IsEmpty(), b.IsEmpty(), result))
+        return result;
+    return WithUnits(a, [&](auto x) {
+        return WithUnits(b, [&](auto y) { return CompareUnitsN(x, y, n, fold); });
+    });
+}
+
+// The same against an 8-bit text (null reads as empty).
+template <class Fold>
+int CompareStringTextN(const CJString& a, const char* text, unsigned int n, Fold fold)
+{
+    if (!text)
+        text = "";
+    int result;
+    if (CompareEmpty(a.IsEmpty(), text[0] == 0, result))
+        return result;
+    return WithUnits(a, [&](auto x) { return CompareUnitsN(x, (const unsigned char*)text, n, fold); });
+}
+
 } // namespace
 
 // ---- buffers -------------------------------------------------------------------------------
@@ -738,14 +762,9 @@ void CJString::ReplaceRange(unsigned int position, unsigned int count, const CJS
 
 int CJString::Compare(const CJString& other) const
 {
-    int result;
-    if (CompareEmpty(IsEmpty(), other.IsEmpty(), result))
-        return result;
-    if (!m_pBuffer->m_Wide && !other.m_pBuffer->m_Wide)
+    if (!m_pBuffer->m_Wide && !other.m_pBuffer->m_Wide && !IsEmpty() && !other.IsEmpty())
         return strcmp(GetText(), other.GetText());
-    return WithUnits(*this, [&](auto a) {
-        return WithUnits(other, [&](auto b) { return CompareUnitsN(a, b, 0xFFFFFFFFu, SameChar); });
-    });
+    return CompareStringsN(*this, other, 0xFFFFFFFFu, SameChar);
 }
 
 int CJString::Compare(const char* text) const
@@ -762,14 +781,9 @@ int CJString::Compare(const char* text) const
 
 int CJString::CompareNoCase(const CJString& other) const
 {
-    int result;
-    if (CompareEmpty(IsEmpty(), other.IsEmpty(), result))
-        return result;
-    if (!m_pBuffer->m_Wide && !other.m_pBuffer->m_Wide)
+    if (!m_pBuffer->m_Wide && !other.m_pBuffer->m_Wide && !IsEmpty() && !other.IsEmpty())
         return ::CompareNoCase(GetText(), other.GetText());
-    return WithUnits(*this, [&](auto a) {
-        return WithUnits(other, [&](auto b) { return CompareUnitsN(a, b, 0xFFFFFFFFu, FoldUpperAscii); });
-    });
+    return CompareStringsN(*this, other, 0xFFFFFFFFu, FoldUpperAscii);
 }
 
 int CJString::CompareNoCase(const char* text) const
@@ -786,46 +800,26 @@ int CJString::CompareNoCase(const char* text) const
 
 int CJString::CompareN(const CJString& other, unsigned int n) const
 {
-    int result;
-    if (CompareEmpty(IsEmpty(), other.IsEmpty(), result))
-        return result;
-    return WithUnits(*this, [&](auto a) {
-        return WithUnits(other, [&](auto b) { return CompareUnitsN(a, b, n, SameChar); });
-    });
+    return CompareStringsN(*this, other, n, SameChar);
 }
 
 int CJString::CompareN(const char* text, unsigned int n) const
 {
-    if (!text)
-        text = "";
-    int result;
-    if (CompareEmpty(IsEmpty(), text[0] == 0, result))
-        return result;
-    return WithUnits(*this, [&](auto a) { return CompareUnitsN(a, (const unsigned char*)text, n, SameChar); });
+    return CompareStringTextN(*this, text, n, SameChar);
 }
 
 int CJString::CompareNoCaseN(const CJString& other, unsigned int n) const
 {
     if (n == 0)
         return 0;
-    int result;
-    if (CompareEmpty(IsEmpty(), other.IsEmpty(), result))
-        return result;
-    return WithUnits(*this, [&](auto a) {
-        return WithUnits(other, [&](auto b) { return CompareUnitsN(a, b, n, FoldUpperAscii); });
-    });
+    return CompareStringsN(*this, other, n, FoldUpperAscii);
 }
 
 int CJString::CompareNoCaseN(const char* text, unsigned int n) const
 {
     if (n == 0)
         return 0;
-    if (!text)
-        text = "";
-    int result;
-    if (CompareEmpty(IsEmpty(), text[0] == 0, result))
-        return result;
-    return WithUnits(*this, [&](auto a) { return CompareUnitsN(a, (const unsigned char*)text, n, FoldUpperAscii); });
+    return CompareStringTextN(*this, text, n, FoldUpperAscii);
 }
 
 // ---- width conversion ----------------------------------------------------------------------

@@ -52,6 +52,36 @@ int FindUnits(const A* text, unsigned int length, unsigned int start, const B* n
     return -1;
 }
 
+// The first occurrence of the needle in the string at or after start, after folding, or -1.
+template <class Fold>
+int FindString(const CJString& string, const CJString& needle, unsigned int start, Fold fold)
+{
+    const unsigned int length = string.GetLength();
+    const unsigned int needleLength = needle.GetLength();
+    return WithUnits(string, [&](auto text) {
+        return WithUnits(needle, [&](auto units) {
+            return FindUnits(text, length, start, units, needleLength, fold);
+        });
+    });
+}
+
+// The same for an 8-bit needle (null finds nothing), with the search of 8-bit and of 16-bit text.
+int FindText(const CJString& string, const char* needle, unsigned int start,
+             const char* (*findNarrow)(const char*, const char*),
+             const uint16_t* (*findWide)(const uint16_t*, const char*))
+{
+    if (!needle)
+        return -1;
+    if (start >= string.GetLength())
+        return -1;
+    if (string.IsWide()) {
+        const uint16_t* found = findWide(string.GetWideText() + start, needle);
+        return found ? (int)(found - string.GetWideText()) : -1;
+    }
+    const char* found = findNarrow(string.GetText() + start, needle);
+    return found ? (int)(found - string.GetText()) : -1;
+}
+
 template <class A, class B, class Fold>
 bool MatchesUnits(const A* text, const B* needle, unsigned int count, Fold fold)
 {
@@ -416,56 +446,24 @@ int CJString::Find(const CJString& needle, unsigned int start) const
 {
     if (!IsWide() && !needle.IsWide())
         return Find(needle.GetText(), start);
-    const unsigned int length = GetLength();
-    const unsigned int needleLength = needle.GetLength();
-    return WithUnits(*this, [&](auto text) {
-        return WithUnits(needle, [&](auto units) {
-            return FindUnits(text, length, start, units, needleLength, SameChar);
-        });
-    });
+    return FindString(*this, needle, start, SameChar);
 }
 
 int CJString::Find(const char* needle, unsigned int start) const
 {
-    if (!needle)
-        return -1;
-    const unsigned int length = GetLength();
-    if (start >= length)
-        return -1;
-    if (IsWide()) {
-        const uint16_t* found = WideFindNarrow(GetWideText() + start, needle);
-        return found ? (int)(found - GetWideText()) : -1;
-    }
-    const char* found = strstr(GetText() + start, needle);
-    return found ? (int)(found - GetText()) : -1;
+    return FindText(*this, needle, start, strstr, WideFindNarrow);
 }
 
 int CJString::FindNoCase(const CJString& needle, unsigned int start) const
 {
     if (!IsWide() && !needle.IsWide())
         return FindNoCase(needle.GetText(), start);
-    const unsigned int length = GetLength();
-    const unsigned int needleLength = needle.GetLength();
-    return WithUnits(*this, [&](auto text) {
-        return WithUnits(needle, [&](auto units) {
-            return FindUnits(text, length, start, units, needleLength, FoldUpperAscii);
-        });
-    });
+    return FindString(*this, needle, start, FoldUpperAscii);
 }
 
 int CJString::FindNoCase(const char* needle, unsigned int start) const
 {
-    if (!needle)
-        return -1;
-    const unsigned int length = GetLength();
-    if (start >= length)
-        return -1;
-    if (IsWide()) {
-        const uint16_t* found = WideFindNarrowNoCase(GetWideText() + start, needle);
-        return found ? (int)(found - GetWideText()) : -1;
-    }
-    const char* found = ::FindNoCase(GetText() + start, needle);
-    return found ? (int)(found - GetText()) : -1;
+    return FindText(*this, needle, start, ::FindNoCase, WideFindNarrowNoCase);
 }
 
 unsigned int CJString::Count(uint16_t character) const

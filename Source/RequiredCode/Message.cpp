@@ -51,36 +51,21 @@ bool CMessage::IsType(const char* typeName) const
 // ---------------------------------------------------------------------------------------------
 
 // Each number is registered once, by whichever comes first: the start-up registration below or a
-// constructor running during another module's start-up.
-uint32_t CChangedAntiAliasingMessage::SGetType()
-{
-    static const uint32_t s_Type = RegisterMessageType("CChangedAntiAliasingMessage");
-    return s_Type;
-}
+// constructor running during another module's start-up. The type name is the class name.
+#define DEFINE_MESSAGE_TYPE(TMessage)                                                         \
+    uint32_t TMessage::SGetType()                                                             \
+    {                                                                                         \
+        static const uint32_t s_Type = RegisterMessageType(#TMessage);                        \
+        return s_Type;                                                                        \
+    }
 
-uint32_t CCharacterTypedMessage::SGetType()
-{
-    static const uint32_t s_Type = RegisterMessageType("CCharacterTypedMessage");
-    return s_Type;
-}
+DEFINE_MESSAGE_TYPE(CChangedAntiAliasingMessage)
+DEFINE_MESSAGE_TYPE(CCharacterTypedMessage)
+DEFINE_MESSAGE_TYPE(CDoIdleProcessingMessage)
+DEFINE_MESSAGE_TYPE(CPlaySoundMessage)
+DEFINE_MESSAGE_TYPE(CChangedGammaMessage)
 
-uint32_t CDoIdleProcessingMessage::SGetType()
-{
-    static const uint32_t s_Type = RegisterMessageType("CDoIdleProcessingMessage");
-    return s_Type;
-}
-
-uint32_t CPlaySoundMessage::SGetType()
-{
-    static const uint32_t s_Type = RegisterMessageType("CPlaySoundMessage");
-    return s_Type;
-}
-
-uint32_t CChangedGammaMessage::SGetType()
-{
-    static const uint32_t s_Type = RegisterMessageType("CChangedGammaMessage");
-    return s_Type;
-}
+#undef DEFINE_MESSAGE_TYPE
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "ObjectStream.h"
 #include "PerformanceMonitor.h"
 #include "PropertyTypes.h"
+#include "ReferencePatcher.h"
 #include "ValueProperties.h"
 #include "VirtualArray.h"
 
@@ -33,6 +34,20 @@ public:
 private:
     CPerformanceMonitor& m_Monitor;
 };
+
+// A reading pass may still wait to fill reference fields inside the elements: when elements move
+// their pending fields follow them, and the fields of elements that are gone are never filled.
+void MovePendingElements(const uint8_t* from, uint8_t* to, uint32_t count, uint32_t elementSize)
+{
+    if (count && from != to)
+        CReferencePatcher::SMovePendingFields(from, size_t(count) * elementSize, to);
+}
+
+void DropPendingElements(const uint8_t* first, uint32_t count, uint32_t elementSize)
+{
+    if (count && first)
+        CReferencePatcher::SDropPendingFields(first, size_t(count) * elementSize);
+}
 
 // Stored element names are read into a buffer of this size (names of at most 1023 bytes).
 const uint32_t kElementNameCapacity = 1024;
@@ -318,6 +333,8 @@ void CPropertyArrayProperty::SetCount(void* object, uint32_t n, int32_t position
         if (growing) {
             for (uint32_t i = c; i-- > at;)
                 m_pElement->MoveValue(data + size_t(i + changed) * m_ElementSize, data + size_t(i) * m_ElementSize);
+            MovePendingElements(data + size_t(at) * m_ElementSize, data + size_t(at + changed) * m_ElementSize,
+                                c - at, m_ElementSize);
             for (uint32_t i = at; i < at + changed; ++i)
                 ConstructDefault(data + size_t(i) * m_ElementSize);
         } else {
@@ -325,6 +342,9 @@ void CPropertyArrayProperty::SetCount(void* object, uint32_t n, int32_t position
                 m_pElement->DestructValue(data + size_t(i) * m_ElementSize);
             for (uint32_t i = at + changed; i < c; ++i)
                 m_pElement->MoveValue(data + size_t(i - changed) * m_ElementSize, data + size_t(i) * m_ElementSize);
+            DropPendingElements(data + size_t(at) * m_ElementSize, changed, m_ElementSize);
+            MovePendingElements(data + size_t(at + changed) * m_ElementSize, data + size_t(at) * m_ElementSize,
+                                c - at - changed, m_ElementSize);
         }
     } else {
         CMonitorScope reallocTiming(g_SetCountReallocMonitor);
@@ -342,6 +362,12 @@ void CPropertyArrayProperty::SetCount(void* object, uint32_t n, int32_t position
             for (uint32_t i = at + changed; i < c; ++i)
                 m_pElement->MoveValue(block + size_t(i - changed) * m_ElementSize, data + size_t(i) * m_ElementSize);
         }
+        // The kept elements' fields follow them; whatever else lay in the old storage is gone.
+        MovePendingElements(data, block, at, m_ElementSize);
+        uint32_t tail = growing ? at : at + changed;
+        MovePendingElements(data + size_t(tail) * m_ElementSize, block + size_t(growing ? at + changed : at) * m_ElementSize,
+                            c - tail, m_ElementSize);
+        DropPendingElements(data, k, m_ElementSize);
         ReleaseStorage(data, k);
         m_Layout.Data(object) = block;
     }
@@ -390,6 +416,7 @@ void CPropertyArrayProperty::DestructValue(void* object) const
         m_pElement->DestructValue(data + size_t(i) * m_ElementSize);
     m_Layout.Count(object) = 0;
     m_Layout.SetCapacity(object, 0);
+    DropPendingElements(data, capacity, m_ElementSize);
     ReleaseStorage(data, capacity);
     m_Layout.Data(object) = nullptr;
 }
@@ -785,6 +812,7 @@ uint8_t* CObjectArrayProperty::CreateBlock(uint32_t capacity) const
 
 void CObjectArrayProperty::DestroyBlock(uint8_t* block, uint32_t capacity) const
 {
+    DropPendingElements(block, capacity, m_ElementSize);
     DestroyObjectArrayBlock(reinterpret_cast<CObject*>(block), capacity, m_ElementSize);
 }
 
@@ -830,9 +858,12 @@ void CObjectArrayProperty::SetCount(void* object, uint32_t n, int32_t position) 
         if (growing) {
             for (uint32_t j = c + changed; j-- > at + changed;)
                 ElementAt(data, j)->CopyFrom(ElementAt(data, j - changed));
+            MovePendingElements(ElementBytes(data, at), ElementBytes(data, at + changed), c - at, m_ElementSize);
         } else {
             for (uint32_t j = at; j < n; ++j)
                 ElementAt(data, j)->CopyFrom(ElementAt(data, j + changed));
+            DropPendingElements(ElementBytes(data, at), changed, m_ElementSize);
+            MovePendingElements(ElementBytes(data, at + changed), ElementBytes(data, at), n - at, m_ElementSize);
         }
     } else {
         uint8_t* block = CreateBlock(newCapacity);
@@ -845,6 +876,11 @@ void CObjectArrayProperty::SetCount(void* object, uint32_t n, int32_t position) 
             for (uint32_t j = at; j < n; ++j)
                 ElementAt(block, j)->CopyFrom(ElementAt(data, j + changed));
         }
+        // The kept elements' fields follow them; DestroyBlock drops whatever else lay in the old block.
+        MovePendingElements(data, block, at, m_ElementSize);
+        uint32_t tail = growing ? at : at + changed;
+        MovePendingElements(ElementBytes(data, tail), ElementBytes(block, growing ? at + changed : at), c - tail,
+                            m_ElementSize);
         DestroyBlock(data, k);
         data = block;
         m_Layout.Data(object) = block;
@@ -990,7 +1026,13 @@ bool CObjectArrayProperty::ReadText(void* object, const CJString& text, CFile* f
                 // An item the list does not know: read into a stand-in so that its block is passed over.
                 CObject* standIn = m_pElementClass->Create(__FILE__, __LINE__);
                 if (standIn) {
+                    // Nothing the stand-in registered with the pass may be filled or found after it is gone.
+                    CObjectStream* stream = GetObjectStream(*file);
+                    CReferencePatcher* patcher = stream ? stream->GetReferencePatcher() : nullptr;
+                    CPatcherMark mark = patcher ? patcher->GetMark() : CPatcherMark();
                     ReadItemBlock(standIn, *file);
+                    if (patcher)
+                        patcher->DiscardSince(mark);
                     delete standIn;
                 }
                 continue;

@@ -226,6 +226,8 @@ private:
     void                DestroyBlock(uint8_t* block, uint32_t capacity) const;
     CObject*            ElementAt(uint8_t* block, uint32_t index) const
                         { return reinterpret_cast<CObject*>(block + size_t(index) * m_ElementSize); }
+    uint8_t*            ElementBytes(uint8_t* block, uint32_t index) const
+                        { return block + size_t(index) * m_ElementSize; }
     void                ReplaceBlock(void* object, uint32_t count) const;   // count fresh default elements
     bool                ReadItemBlock(CObject* target, CFile& file) const;
 

@@ -8,6 +8,7 @@
 #include "MemoryPool.h"
 #include "NetworkMessageStream.h"
 #include "Property.h"
+#include "ReferencePatcher.h"
 #include "ValueProperties.h"
 
 #include <assert.h>
@@ -55,8 +56,11 @@ CObject::CObject()
     ConstructOwnProperties();
 }
 
+// An object that dies gives its identifier back, so that an object made later at the same
+// address is never taken for it.
 CObject::~CObject()
 {
+    ForgetObjectIdentifier(this);
     delete m_pDynamicValues;
     m_pDynamicValues = nullptr;
     DestructOwnProperties();

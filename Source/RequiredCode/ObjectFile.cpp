@@ -18,7 +18,7 @@ namespace {
 const char kObjectSourcePlace[] = "Source/RequiredCode/Object";
 const char kSourcePlace[] = "Source/RequiredCode/ObjectFile";
 
-CPerformanceMonitor g_ReadBinMonitor("CObject_ReadBin");
+CPerformanceMonitor g_ReadBinMonitor("CObject_ReadBin", 1, 0.0f);
 
 class CMonitorScope
 {

@@ -16,7 +16,7 @@ namespace {
 
 CObjectReadHook g_ObjectReadHook = nullptr;
 
-CPerformanceMonitor g_ReadAsciiMonitor("Object_ReadAsciiNoReset");
+CPerformanceMonitor g_ReadAsciiMonitor("Object_ReadAsciiNoReset", 1, 0.0f);
 
 class CMonitorScope
 {

@@ -2,6 +2,8 @@
 // reference list of a tracked pass.
 #include "ObjectReferenceProperty.h"
 
+#include "ArrayProperty.h"
+#include "ObjectFile.h"
 #include "ObjectPointerProperty.h"
 #include "PropertyTypes.h"
 #include "ReferencePatcher.h"
@@ -14,6 +16,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 namespace structprops {
 
@@ -225,6 +228,202 @@ TEST_F(ObjectReferencePropertyTest, DescriptionStaysOnOneLine)
     ASSERT_NE(std::string::npos, at);
     std::string line = text.substr(at, text.find("\r\n", at) - at);
     EXPECT_NE(std::string::npos, line.find("two lines ]")) << line;
+}
+
+// ---------------------------------------------------------------------------------------------
+// References inside array elements: the storage moves or is emptied while the pass still waits
+// to fill the fields.
+// ---------------------------------------------------------------------------------------------
+
+// Owns four nodes, one stored before its arrays and three after them, and refers to them from an
+// array of references and from the links of nodes held by value.
+class CRefBoard : public CObject
+{
+    DECLARE_CLASS_INFO(CRefBoard, CObject)
+public:
+    CRefBoard()             { ConstructOwnProperties(); }
+    ~CRefBoard() override   { DestructOwnProperties(); }
+
+    CRefNode*               m_pEarly;
+    CArrayPOD<CRefNode*>    m_Targets;      // references
+    CArray<CRefNode>        m_Nodes;        // by value; their links are references
+    CRefNode*               m_pLateA;
+    CRefNode*               m_pLateB;
+    CRefNode*               m_pLateC;
+
+    CRefNode*               Node(int index) const
+    {
+        CRefNode* const nodes[] = { m_pEarly, m_pLateA, m_pLateB, m_pLateC };
+        return nodes[index];
+    }
+};
+
+IMPLEMENT_CLASS_INFO(CRefBoard, 1.0f)
+{
+    CLASS_POINTER_PROPERTY("Early", m_pEarly, PROPERTY_SHOWN, nullptr, nullptr);
+    CLASS_ARRAY_PROPERTY("Targets", m_Targets, PROPERTY_SHOWN, nullptr,
+                         new (__FILE__, __LINE__) CPObjectReferenceProperty("Target", 0, uint32_t(sizeof(CRefNode*)),
+                             CRefNode::SGetClassInfo(), PROPERTY_SHOWN, CPObjectReferenceProperty::Setter()));
+    CLASS_OBJECT_ARRAY_PROPERTY("Nodes", m_Nodes, PROPERTY_SHOWN, nullptr);
+    CLASS_POINTER_PROPERTY("Late A", m_pLateA, PROPERTY_SHOWN, nullptr, nullptr);
+    CLASS_POINTER_PROPERTY("Late B", m_pLateB, PROPERTY_SHOWN, nullptr, nullptr);
+    CLASS_POINTER_PROPERTY("Late C", m_pLateC, PROPERTY_SHOWN, nullptr, nullptr);
+}
+
+// Indices into CRefBoard::Node: mostly nodes stored after the arrays, whose fields wait for the
+// end of the pass, with the early node (filled at once) in between.
+const std::vector<int> kTargetOrder = { 1, 0, 2, 3, 1, 0, 2, 3, 3 };
+
+class ArrayReferencePatchingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Board.ResetToDefaults();
+        m_Board.m_pEarly = NewNode("early");
+        m_Board.m_pLateA = NewNode("late A");
+        m_Board.m_pLateB = NewNode("late B");
+        m_Board.m_pLateC = NewNode("late C");
+        SetTargets(kTargetOrder);
+    }
+
+    void SetTargets(const std::vector<int>& order)
+    {
+        const CObjectArrayProperty* nodes =
+            static_cast<const CObjectArrayProperty*>(CRefBoard::SGetClassInfo()->FindProperty("Nodes"));
+        ASSERT_NE(nullptr, nodes);
+        m_Board.m_Targets.SetCount(0);
+        nodes->SetCount(&m_Board, 0);
+        for (int index : order) {
+            m_Board.m_Targets.Add(m_Board.Node(index));
+            CRefNode* node = static_cast<CRefNode*>(nodes->InsertElementAt(&m_Board, m_Board.m_Nodes.GetCount()));
+            node->m_pLink = m_Board.Node(index);
+        }
+    }
+
+    std::string Text()
+    {
+        uint32_t length = 0;
+        uint8_t* block = WriteObjectTextToMemory(&m_Board, &length);
+        std::string text(reinterpret_cast<const char*>(block), length);
+        delete[] block;
+        return text;
+    }
+
+    CRefBoard m_Board;
+};
+
+// The text without the line that holds `part`.
+std::string WithoutLine(const std::string& text, const std::string& part)
+{
+    size_t at = text.find(part);
+    if (at == std::string::npos)
+        return text;
+    size_t start = text.rfind('\n', at);
+    start = start == std::string::npos ? 0 : start + 1;
+    return text.substr(0, start) + text.substr(text.find('\n', at) + 1);
+}
+
+// The lines from the one that holds `first` to the first line after it that is `last` exactly.
+std::string Lines(const std::string& text, const std::string& first, const std::string& last)
+{
+    size_t at = text.find(first);
+    if (at == std::string::npos)
+        return "";
+    size_t start = text.rfind('\n', at) + 1;
+    size_t end = text.find("\n" + last + "\r\n", at);
+    if (end == std::string::npos)
+        return "";
+    return text.substr(start, end + 1 + last.size() + 2 - start);
+}
+
+void ExpectTargets(const CRefBoard& copy, const std::vector<int>& order, const char* what)
+{
+    ASSERT_TRUE(copy.m_pEarly && copy.m_pLateA && copy.m_pLateB && copy.m_pLateC) << what;
+    ASSERT_EQ(order.size(), copy.m_Targets.GetCount()) << what;
+    ASSERT_EQ(order.size(), copy.m_Nodes.GetCount()) << what;
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(copy.Node(order[i]), copy.m_Targets[uint32_t(i)]) << what << ": target " << i;
+        EXPECT_EQ(copy.Node(order[i]), copy.m_Nodes[uint32_t(i)].m_pLink) << what << ": node " << i;
+    }
+}
+
+// Read without a count, or with one smaller than the elements that follow, the arrays grow and
+// move their storage element by element while the fields still wait for the nodes after them.
+TEST_F(ArrayReferencePatchingTest, ReferencesInGrowingArraysReachTheirTargets)
+{
+    std::string text = Text();
+    std::string count = "Item Count=" + std::to_string(kTargetOrder.size());
+    std::string nodeCount = "Array Count=" + std::to_string(kTargetOrder.size());
+    ASSERT_NE(std::string::npos, text.find(count)) << text;
+    ASSERT_NE(std::string::npos, text.find(nodeCount)) << text;
+
+    struct Case { const char* what; std::string text; };
+    const Case cases[] = {
+        { "as written", text },
+        { "no count lines", WithoutLine(WithoutLine(text, count), nodeCount) },
+        { "counts too small", [&] {
+              std::string small = text;
+              small.replace(small.find(count), count.size(), "Item Count=2");
+              small.replace(small.find(nodeCount), nodeCount.size(), "Array Count=1");
+              return small;
+          }() },
+    };
+    for (const Case& c : cases) {
+        CObject* created = CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(c.text.data()),
+                                                  uint32_t(c.text.size()));
+        ASSERT_NE(nullptr, created) << c.what;
+        ASSERT_TRUE(created->IsKindOf(CRefBoard::SGetClassInfo())) << c.what;
+        ExpectTargets(*static_cast<CRefBoard*>(created), kTargetOrder, c.what);
+        delete created;
+    }
+}
+
+// A repeated array block replaces the elements of the first: what the first block's fields
+// waited for never overwrites the second block's elements.
+TEST_F(ArrayReferencePatchingTest, ARepeatedArrayBlockKeepsOnlyItsOwnReferences)
+{
+    std::string first = Text();
+    std::string firstTargets = Lines(first, "\tTargets=Array", "\t}");
+    std::string firstNodes = Lines(first, "\tNodes=Array", "\t}");
+    ASSERT_FALSE(firstTargets.empty()) << first;
+    ASSERT_FALSE(firstNodes.empty()) << first;
+
+    const std::vector<int> second = { 0, 0, 2 };
+    SetTargets(second);
+    std::string text = Text();
+    size_t at = text.find("\tTargets=Array");
+    ASSERT_NE(std::string::npos, at) << text;
+    text.insert(at, firstTargets + firstNodes);
+
+    CObject* created = CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
+    ASSERT_NE(nullptr, created) << text;
+    ASSERT_TRUE(created->IsKindOf(CRefBoard::SGetClassInfo()));
+    ExpectTargets(*static_cast<CRefBoard*>(created), second, "repeated block");
+    delete created;
+}
+
+// An object that dies gives its identifier back: an object made later at the same address gets a
+// new one and cannot be taken for the dead one.
+TEST(ObjectIdentifierTest, ANewObjectAtADeadObjectsAddressGetsAFreshIdentifier)
+{
+    CRefNode* first = NewNode("first");
+    uint32_t before = GetObjectIdentifierCount();
+    uint32_t id = GetObjectIdentifier(first);
+    EXPECT_NE(0u, id);
+    EXPECT_EQ(before + 1, GetObjectIdentifierCount());
+    const void* address = first;
+    delete first;
+    EXPECT_EQ(before, GetObjectIdentifierCount());
+
+    CRefNode* second = NewNode("second");
+    ASSERT_EQ(address, static_cast<const void*>(second)) << "the pool did not give the address back";
+    uint32_t secondID = GetObjectIdentifier(second);
+    EXPECT_NE(0u, secondID);
+    EXPECT_NE(id, secondID);
+    EXPECT_EQ(secondID, GetObjectIdentifier(second));
+    delete second;
+    EXPECT_EQ(before, GetObjectIdentifierCount());
 }
 
 } // namespace structprops

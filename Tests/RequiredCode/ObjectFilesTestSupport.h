@@ -1,6 +1,6 @@
 // Reflective classes of the object-file tests, with two test-only property types (a text held in
-// a CJString and an object reference), just enough to drive the text and binary forms and the
-// patcher.
+// a CJString, the object tests' string property without a default, and an object reference),
+// just enough to drive the text and binary forms and the patcher.
 #pragma once
 
 #include "ClassInfo.h"
@@ -8,6 +8,7 @@
 #include "MemFile.h"
 #include "Object.h"
 #include "ObjectStream.h"
+#include "ObjectTestSupport.h"
 #include "Property.h"
 #include "PropertyTypes.h"
 #include "ReferencePatcher.h"
@@ -18,36 +19,14 @@
 
 namespace objfiles {
 
-// A text held in a CJString member.
-class CFileTestTextProperty : public CProperty
+// A text held in a CJString member, empty by default.
+class CFileTestTextProperty : public testprops::CTestStringProperty
 {
 public:
-    typedef CJString ValueType;
-
     CFileTestTextProperty(const char* name, const char* units, uint32_t offset, uint32_t size, int32_t editMode)
-        : CProperty(name, units, offset, size, editMode) {}
+        : CTestStringProperty(name, units, offset, size, editMode, "") {}
 
     CProperty*  Clone() const override                      { return new (__FILE__, __LINE__) CFileTestTextProperty(*this); }
-    bool        IsSimpleValue() const override              { return true; }
-    bool        HasNativeLifetime() const override          { return true; }
-    void        CopyValue(void* d, const void* s, const CProperty* sp) const override { Value<CJString>(d) = sp->Value<CJString>(s); }
-    bool        IsEqual(const void* a, const void* b, const CProperty* pb) const override { return Value<CJString>(a).Compare(pb->Value<CJString>(b)) == 0; }
-    void        ConstructValue(void* o) const override      { new (GetValueAddress(o)) CJString; }
-    void        DestructValue(void* o) const override       { Value<CJString>(o).~CJString(); }
-    void        SetToDefault(void* o) const override        { Value<CJString>(o).Empty(); }
-    bool        IsDefault(const void* o) const override     { return Value<CJString>(o).IsEmpty(); }
-    void        ValueToText(const void* o, CJString& out) const override { out = Value<CJString>(o); }
-    bool        ReadText(void* o, const CJString& text, CFile*) const override { Value<CJString>(o) = text; return true; }
-    void        WriteBinary(const void* o, CFile& file) const override { file << Value<CJString>(o).GetText(); }
-    bool        ReadBinary(void* o, CFile& file) const override
-    {
-        char* text = nullptr;
-        if (!file.ReadStringAlloc(&text))
-            return false;
-        Value<CJString>(o) = text;
-        delete[] text;
-        return true;
-    }
 };
 
 // A reference to an object owned elsewhere, stored as the target's identifier: "0x%08X (Class)".

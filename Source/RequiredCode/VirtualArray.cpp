@@ -79,6 +79,28 @@ bool DiffersFromListName(const char* folder, const CJString& listName)
     return folder && *folder && listName.CompareNoCase(folder) != 0;
 }
 
+// The binary search of both name forms over count sorted items: order(i) compares item i with
+// the name. It starts at start when that is an index, else in the middle; atFront starts it at 0.
+template <class TOrder>
+int32_t SearchSorted(uint32_t count, int32_t start, bool atFront, TOrder order)
+{
+    int32_t low = 0, high = (int32_t)count - 1;
+    int32_t probe = (start < 0 || start > high) ? high / 2 : start;
+    if (atFront)
+        probe = 0;
+    while (high >= low) {
+        int result = order((uint32_t)probe);
+        if (result == 0)
+            return probe;
+        if (result < 0)
+            low = probe + 1;
+        else
+            high = probe - 1;
+        probe = (low + high) / 2;
+    }
+    return -1;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -176,41 +198,16 @@ int32_t CVirtualArray::BinarySearch(const char* name, int32_t start)
 {
     if (!name)
         name = "";                  // a missing name finds nothing rather than being read
-    int32_t low = 0, high = (int32_t)GetCount() - 1;
-    int32_t probe = (start < 0 || start > high) ? high / 2 : start;
-    if (name[0] == '!')
-        probe = 0;
-    while (high >= low) {
-        const char* itemName = GetName((uint32_t)probe);
-        int order = CompareNoCase(itemName ? itemName : "", name);
-        if (order == 0)
-            return probe;
-        if (order < 0)
-            low = probe + 1;
-        else
-            high = probe - 1;
-        probe = (low + high) / 2;
-    }
-    return -1;
+    return SearchSorted(GetCount(), start, name[0] == '!', [&](uint32_t index) {
+        const char* itemName = GetName(index);
+        return CompareNoCase(itemName ? itemName : "", name);
+    });
 }
 
 int32_t CVirtualArray::BinarySearch(const CJString& name, int32_t start)
 {
-    int32_t low = 0, high = (int32_t)GetCount() - 1;
-    int32_t probe = (start < 0 || start > high) ? high / 2 : start;
-    if (name.GetAt(0) == '!')
-        probe = 0;
-    while (high >= low) {
-        int order = GetNameString((uint32_t)probe).CompareNoCase(name);
-        if (order == 0)
-            return probe;
-        if (order < 0)
-            low = probe + 1;
-        else
-            high = probe - 1;
-        probe = (low + high) / 2;
-    }
-    return -1;
+    return SearchSorted(GetCount(), start, name.GetAt(0) == '!',
+                        [&](uint32_t index) { return GetNameString(index).CompareNoCase(name); });
 }
 
 int32_t CVirtualArray::Find(const char* name, int32_t hint)

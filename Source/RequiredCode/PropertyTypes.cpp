@@ -100,8 +100,8 @@ CIntProperty::CIntProperty(const char* name, uint32_t valueOffset, uint32_t valu
 CIntProperty::CIntProperty(const char* name, const char* units, uint32_t valueOffset, uint32_t valueSize,
                            int32_t editMode, int32_t defaultValue, Setter setter,
                            int32_t minimum, int32_t maximum)
-    : CSimpleValueProperty(name, units, valueOffset, valueSize, editMode, defaultValue, setter),
-      m_Min(minimum), m_Max(maximum), m_Step(1.0f), m_pFormula(CNullFormula<int32_t>::SGetShared())
+    : CRangedValueProperty(name, units, valueOffset, valueSize, editMode, defaultValue, setter,
+                           minimum, maximum, 1.0f)
 {
 }
 
@@ -175,12 +175,6 @@ void CIntProperty::SetValueFromFormulaText(void* object, const CJString& text) c
     SetValue(object, m_pFormula->FromDisplay(ParseInt32(GetNarrowPropertyText(text, narrowCopy))));
 }
 
-void CIntProperty::SetFormula(const CFormula<int32_t>* formula, const char* label)
-{
-    m_pFormula = formula;
-    SetSecondText(label);
-}
-
 // ---------------------------------------------------------------------------------------------
 // CUintProperty
 // ---------------------------------------------------------------------------------------------
@@ -194,8 +188,8 @@ CUintProperty::CUintProperty(const char* name, uint32_t valueOffset, uint32_t va
 CUintProperty::CUintProperty(const char* name, const char* units, uint32_t valueOffset, uint32_t valueSize,
                              int32_t editMode, uint32_t defaultValue, Setter setter,
                              uint32_t minimum, uint32_t maximum)
-    : CSimpleValueProperty(name, units, valueOffset, valueSize, editMode, defaultValue, setter),
-      m_Min(minimum), m_Max(maximum), m_Step(1.0f), m_pFormula(CNullFormula<uint32_t>::SGetShared())
+    : CRangedValueProperty(name, units, valueOffset, valueSize, editMode, defaultValue, setter,
+                           minimum, maximum, 1.0f)
 {
     SetLimits(minimum, maximum);
 }
@@ -291,12 +285,6 @@ void CUintProperty::SetValueFromFormulaText(void* object, const CJString& text) 
     else if (typed < INT32_MIN)
         typed = INT32_MIN;
     SetValue(object, m_pFormula->FromDisplay(uint32_t(typed)));
-}
-
-void CUintProperty::SetFormula(const CFormula<uint32_t>* formula, const char* label)
-{
-    m_pFormula = formula;
-    SetSecondText(label);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -151,6 +151,41 @@ void CSimpleValueProperty<T>::SetDynamicValue(CObject* object, T value) const
 }
 
 // ---------------------------------------------------------------------------------------------
+// CRangedValueProperty: the limits, the editor's spin step and the display formula the number
+// properties share. The formula is shared, never owned; the label replaces the units text.
+// ---------------------------------------------------------------------------------------------
+
+template <class T, class TStep>
+class CRangedValueProperty : public CSimpleValueProperty<T>
+{
+public:
+    T                   GetDisplayValue(const void* object) const   { return m_pFormula->ToDisplay(this->GetValue(object)); }
+    T                   GetDisplayMin() const                       { return m_pFormula->ToDisplay(m_Min); }
+    T                   GetDisplayMax() const                       { return m_pFormula->ToDisplay(m_Max); }
+    T                   GetMin() const                              { return m_Min; }
+    T                   GetMax() const                              { return m_Max; }
+    TStep               GetStep() const                             { return m_Step; }
+    const CFormula<T>*  GetFormula() const                          { return m_pFormula; }
+    void                SetFormula(const CFormula<T>* formula, const char* label)
+    {
+        m_pFormula = formula;
+        this->SetSecondText(label);
+    }
+
+protected:
+                        CRangedValueProperty(const char* name, const char* units, uint32_t valueOffset,
+                                             uint32_t valueSize, int32_t editMode, T defaultValue,
+                                             TPropertySetter<T> setter, T minimum, T maximum, TStep step)
+                            : CSimpleValueProperty<T>(name, units, valueOffset, valueSize, editMode, defaultValue, setter),
+                              m_Min(minimum), m_Max(maximum), m_Step(step), m_pFormula(CNullFormula<T>::SGetShared()) {}
+
+    T                   m_Min;
+    T                   m_Max;                  // equal to m_Min: no limits
+    TStep               m_Step;
+    const CFormula<T>*  m_pFormula;             // never null
+};
+
+// ---------------------------------------------------------------------------------------------
 // TPropertyNamedValues: the named values of a number property. The list is owned, created by
 // the first Add and copied with the descriptor.
 // ---------------------------------------------------------------------------------------------
@@ -222,7 +257,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 
 template <class T, class TConverter>
-class CTemplateValueProperty : public CSimpleValueProperty<T>
+class CTemplateValueProperty : public CRangedValueProperty<T, T>
 {
 public:
     typedef TPropertySetter<T> Setter;
@@ -247,29 +282,16 @@ public:
 
     int32_t             AddNamedValue(T value, const char* name)    { return m_NamedValues.Add(value, name); }
 
-    T                   GetDisplayValue(const void* object) const   { return m_pFormula->ToDisplay(this->GetValue(object)); }
-    T                   GetDisplayMin() const                       { return m_pFormula->ToDisplay(m_Min); }
-    T                   GetDisplayMax() const                       { return m_pFormula->ToDisplay(m_Max); }
-    T                   GetMin() const                              { return m_Min; }
-    T                   GetMax() const                              { return m_Max; }
-    T                   GetStep() const                             { return m_Step; }
-    void                SetMin(T minimum)                           { m_Min = minimum; }
-    void                SetMax(T maximum)                           { m_Max = maximum; }
-    void                SetStep(T step)                             { m_Step = step; }
+    void                SetMin(T minimum)                           { this->m_Min = minimum; }
+    void                SetMax(T maximum)                           { this->m_Max = maximum; }
+    void                SetStep(T step)                             { this->m_Step = step; }
     void                SetDefault(T value)                         { this->m_Default = value; }
-    bool                HasLimits() const                           { return m_Min != m_Max; }
-    const CFormula<T>*  GetFormula() const                          { return m_pFormula; }
-    // The formula is shared, never owned; the label replaces the units text.
-    void                SetFormula(const CFormula<T>* formula, const char* label);
+    bool                HasLimits() const                           { return this->m_Min != this->m_Max; }
     CTypedDynamicList<T>* GetNamedValues() const                    { return m_NamedValues.GetList(); }
 
 private:
     CTemplateValueProperty& operator=(const CTemplateValueProperty&) = delete;
 
-    T                   m_Min;
-    T                   m_Max;                  // equal to m_Min: no limits
-    T                   m_Step;                 // spin step of the editor
-    const CFormula<T>*  m_pFormula;             // never null; shared, not owned
     TPropertyNamedValues<T> m_NamedValues;
 };
 
@@ -288,7 +310,7 @@ struct TPropertyAcceptsMember<CLongLongProperty, int64_t> : std::true_type {};
 // ranged integer, one without as a raw big-endian word.
 // ---------------------------------------------------------------------------------------------
 
-class CIntProperty : public CSimpleValueProperty<int32_t>
+class CIntProperty : public CRangedValueProperty<int32_t, float>
 {
 public:
 
@@ -307,21 +329,7 @@ public:
     bool                ReadBits(void* object, CNetworkMessageStream& stream) const override;
     virtual void        SetValueFromFormulaText(void* object, const CJString& text) const;
 
-    int32_t             GetDisplayValue(const void* object) const   { return m_pFormula->ToDisplay(Value<int32_t>(object)); }
-    int32_t             GetDisplayMin() const                       { return m_pFormula->ToDisplay(m_Min); }
-    int32_t             GetDisplayMax() const                       { return m_pFormula->ToDisplay(m_Max); }
-    int32_t             GetMin() const                              { return m_Min; }
-    int32_t             GetMax() const                              { return m_Max; }
-    float               GetStep() const                             { return m_Step; }
     bool                HasLimits() const                           { return m_Min != m_Max; }
-    const CFormula<int32_t>* GetFormula() const                     { return m_pFormula; }
-    void                SetFormula(const CFormula<int32_t>* formula, const char* label);
-
-private:
-    int32_t             m_Min;
-    int32_t             m_Max;                  // equal to m_Min: no limits
-    float               m_Step;                 // always 1
-    const CFormula<int32_t>* m_pFormula;        // never null; shared, not owned
 };
 
 class CLongProperty : public CIntProperty
@@ -339,7 +347,7 @@ public:
 // value or a text that is a name is kept even outside the limits, anything else is clamped.
 // ---------------------------------------------------------------------------------------------
 
-class CUintProperty : public CSimpleValueProperty<uint32_t>
+class CUintProperty : public CRangedValueProperty<uint32_t, float>
 {
 public:
 
@@ -360,26 +368,14 @@ public:
 
     int32_t             AddNamedValue(uint32_t value, const char* name) { return m_NamedValues.Add(value, name); }
 
-    uint32_t            GetDisplayValue(const void* object) const   { return m_pFormula->ToDisplay(Value<uint32_t>(object)); }
-    uint32_t            GetDisplayMin() const                       { return m_pFormula->ToDisplay(m_Min); }
-    uint32_t            GetDisplayMax() const                       { return m_pFormula->ToDisplay(m_Max); }
-    uint32_t            GetMin() const                              { return m_Min; }
-    uint32_t            GetMax() const                              { return m_Max; }
-    float               GetStep() const                             { return m_Step; }
-    const CFormula<uint32_t>* GetFormula() const                    { return m_pFormula; }
-    void                SetFormula(const CFormula<uint32_t>* formula, const char* label);
     CTypedDynamicList<uint32_t>* GetNamedValues() const             { return m_NamedValues.GetList(); }
     // Whether the stream carries the member as a raw word rather than a ranged integer.
     bool                IsRawInStream() const                       { return m_Min == m_Max || m_Max >= 2147483647u; }
 
 private:
     CUintProperty&      operator=(const CUintProperty&) = delete;
-    void                SetLimits(uint32_t minimum, uint32_t maximum);
+    void                SetLimits(uint32_t minimum, uint32_t maximum);     // never equal afterwards
 
-    uint32_t            m_Min;
-    uint32_t            m_Max;                  // never equal to m_Min after construction
-    float               m_Step;                 // always 1
-    const CFormula<uint32_t>* m_pFormula;       // never null; shared, not owned
     TPropertyNamedValues<uint32_t> m_NamedValues;
 };
 
@@ -547,8 +543,8 @@ template <class T, class TConverter>
 CTemplateValueProperty<T, TConverter>::CTemplateValueProperty(const char* name, const char* units,
         uint32_t valueOffset, uint32_t valueSize, int32_t editMode, T defaultValue, Setter setter,
         T minimum, T maximum, T step)
-    : CSimpleValueProperty<T>(name, units, valueOffset, valueSize, editMode, defaultValue, setter),
-      m_Min(minimum), m_Max(maximum), m_Step(step), m_pFormula(CNullFormula<T>::SGetShared())
+    : CRangedValueProperty<T, T>(name, units, valueOffset, valueSize, editMode, defaultValue, setter,
+                                 minimum, maximum, step)
 {
 }
 
@@ -583,11 +579,11 @@ bool CTemplateValueProperty<T, TConverter>::ReadText(void* object, const CJStrin
         return true;
     }
     // Below first, then above: a NaN passes both tests and is stored as it is.
-    if (m_Min != m_Max) {
-        if (value < m_Min)
-            value = m_Min;
-        else if (value > m_Max)
-            value = m_Max;
+    if (HasLimits()) {
+        if (value < this->m_Min)
+            value = this->m_Min;
+        else if (value > this->m_Max)
+            value = this->m_Max;
     }
     this->SetValue(object, value);
     return true;
@@ -633,14 +629,7 @@ void CTemplateValueProperty<T, TConverter>::SetValueFromFormulaText(void* object
 {
     CJString narrowCopy;
     T shown = T(TConverter::SFromEditorText(GetNarrowPropertyText(text, narrowCopy)));
-    this->SetValue(object, m_pFormula->FromDisplay(shown));
-}
-
-template <class T, class TConverter>
-void CTemplateValueProperty<T, TConverter>::SetFormula(const CFormula<T>* formula, const char* label)
-{
-    m_pFormula = formula;
-    this->SetSecondText(label);
+    this->SetValue(object, this->m_pFormula->FromDisplay(shown));
 }
 
 // The three instances are compiled once, in NumericProperties.cpp.

@@ -438,7 +438,7 @@ void CReferencePatcher::RegisterLoadedObject(uint32_t oldID, CObject* object)
 CObject* CReferencePatcher::FindLoadedObject(uint32_t oldID) const
 {
     for (uint32_t i = 0; i < m_LoadedObjects.GetCount(); ++i) {
-        if (m_LoadedObjects[i].m_OldID == oldID)
+        if (m_LoadedObjects[i].m_OldID == oldID && m_LoadedObjects[i].m_Object)
             return m_LoadedObjects[i].m_Object;
     }
     return nullptr;
@@ -510,6 +510,15 @@ void CReferencePatcher::SMovePendingFields(const void* oldBlock, size_t bytes, v
                 pending[k].m_Field = reinterpret_cast<CObject**>(static_cast<uint8_t*>(newBlock) + offset);
             }
         }
+        // Objects held by value in the storage (the elements of an object array) moved with it.
+        CArrayPOD<CLoadedObject>& loaded = patchers[i]->m_LoadedObjects;
+        for (uint32_t k = 0; k < loaded.GetCount(); ++k) {
+            CObject* object = loaded[k].m_Object;
+            if (object && LiesInBlock(object, oldBlock, bytes)) {
+                size_t offset = uintptr_t(object) - uintptr_t(oldBlock);
+                loaded[k].m_Object = reinterpret_cast<CObject*>(static_cast<uint8_t*>(newBlock) + offset);
+            }
+        }
     }
 }
 
@@ -521,6 +530,13 @@ void CReferencePatcher::SDropPendingFields(const void* block, size_t bytes)
         for (uint32_t k = pending.GetCount(); k-- > 0;) {
             if (LiesInBlock(pending[k].m_Field, block, bytes))
                 pending.RemoveAt(k);
+        }
+        // A loaded object that is gone is never found again; its entry stays so that the marks
+        // of the pass keep counting the same entries.
+        CArrayPOD<CLoadedObject>& loaded = patchers[i]->m_LoadedObjects;
+        for (uint32_t k = 0; k < loaded.GetCount(); ++k) {
+            if (loaded[k].m_Object && LiesInBlock(loaded[k].m_Object, block, bytes))
+                loaded[k].m_Object = nullptr;
         }
     }
 }

@@ -130,9 +130,11 @@ public:
     static CReferencePatcher* SFindPatcherOfPendingField(CObject* const* field);
     // A publisher being destroyed is taken out of every pass that waits to convert it.
     static void         SForgetPublisher(CPublisher* publisher);
-    // Storage that holds reference fields and moves or goes away while a reading pass runs (an
-    // array that grows or is emptied) tells the passes, so that no field is filled at an address
-    // that no longer holds it: moved fields are filled at their new place, dropped ones never.
+    // Storage that holds reference fields or loaded objects and moves or goes away while a reading
+    // pass runs (an array that grows or is emptied) tells the passes, so that no field is filled
+    // and no object found at an address that no longer holds it: moved fields are filled and moved
+    // objects found at their new place, dropped fields are never filled and dropped objects never
+    // found (their entries stay, empty, so that marks still count them).
     static void         SMovePendingFields(const void* oldBlock, size_t bytes, void* newBlock);
     static void         SDropPendingFields(const void* block, size_t bytes);
 
@@ -169,7 +171,7 @@ private:
     uint32_t            m_ReferenceMode;    // EReferenceMode of the pass
     int32_t             m_ListRead;         // a "Referenced Objects" list was read in this pass
     int32_t             m_Listed;           // listed among the reading patchers
-    CArrayPOD<CLoadedObject> m_LoadedObjects;   // in registration order; the first of an identifier wins
+    CArrayPOD<CLoadedObject> m_LoadedObjects;   // in registration order; the first of an identifier not dropped wins
     CArrayPOD<CPatchItem>    m_PendingPatches;  // in queue order
     CArrayPOD<uint32_t>      m_ReferencedIDs;   // saving: first-reference order, no duplicates; loading: the list read
     CArrayPOD<uint32_t>      m_SavedIDs;        // objects written in the pass, duplicates allowed

@@ -236,7 +236,7 @@ TEST_F(ObjectReferencePropertyTest, DescriptionStaysOnOneLine)
 // ---------------------------------------------------------------------------------------------
 
 // Owns four nodes, one stored before its arrays and three after them, and refers to them from an
-// array of references and from the links of nodes held by value.
+// array of references and from the links of nodes held by value; refers to one of those too.
 class CRefBoard : public CObject
 {
     DECLARE_CLASS_INFO(CRefBoard, CObject)
@@ -250,6 +250,7 @@ public:
     CRefNode*               m_pLateA;
     CRefNode*               m_pLateB;
     CRefNode*               m_pLateC;
+    CRefNode*               m_pFirstNode;   // a reference to the first element of m_Nodes
 
     CRefNode*               Node(int index) const
     {
@@ -268,6 +269,7 @@ IMPLEMENT_CLASS_INFO(CRefBoard, 1.0f)
     CLASS_POINTER_PROPERTY("Late A", m_pLateA, PROPERTY_SHOWN, nullptr, nullptr);
     CLASS_POINTER_PROPERTY("Late B", m_pLateB, PROPERTY_SHOWN, nullptr, nullptr);
     CLASS_POINTER_PROPERTY("Late C", m_pLateC, PROPERTY_SHOWN, nullptr, nullptr);
+    CLASS_REFERENCE_PROPERTY("First Node", m_pFirstNode, PROPERTY_SHOWN, nullptr);
 }
 
 // Indices into CRefBoard::Node: mostly nodes stored after the arrays, whose fields wait for the
@@ -299,6 +301,7 @@ protected:
             CRefNode* node = static_cast<CRefNode*>(nodes->InsertElementAt(&m_Board, m_Board.m_Nodes.GetCount()));
             node->m_pLink = m_Board.Node(index);
         }
+        m_Board.m_pFirstNode = &m_Board.m_Nodes[0];
     }
 
     std::string Text()
@@ -346,6 +349,8 @@ void ExpectTargets(const CRefBoard& copy, const std::vector<int>& order, const c
         EXPECT_EQ(copy.Node(order[i]), copy.m_Targets[uint32_t(i)]) << what << ": target " << i;
         EXPECT_EQ(copy.Node(order[i]), copy.m_Nodes[uint32_t(i)].m_pLink) << what << ": node " << i;
     }
+    // An element is found where it lies once the array has stopped moving.
+    EXPECT_EQ(&copy.m_Nodes[0], copy.m_pFirstNode) << what;
 }
 
 // Read without a count, or with one smaller than the elements that follow, the arrays grow and

@@ -139,7 +139,7 @@ bool CEnumerateFilesCallback::ReportFile(const char* name, uint32_t size, int64_
     return true;
 }
 
-uint32_t EnumerateFiles(CEnumerateFilesCallback* callback, const CFileSearchSpec& spec, uint32_t openFlags)
+uint32_t EnumerateFiles(CEnumerateFilesCallback* callback, const CFileSearchSpec& search, uint32_t openFlags)
 {
     CMonitorScope timing(g_EnumerateFilesMonitor);
     {
@@ -147,48 +147,48 @@ uint32_t EnumerateFiles(CEnumerateFilesCallback* callback, const CFileSearchSpec
         CJString folder;
         uint32_t skip = 0;
         if (openFlags & FILE_ABSOLUTE) {
-            folder = spec.GetPath();
+            folder = search.GetPath();
         } else {
             // Names come out relative to the data folder: the data folder and its separator go.
             const char* dataFolder = GetDataFolder();
             uint32_t length = (uint32_t)strlen(dataFolder);
             skip = length > 0 && dataFolder[length - 1] != '/' && dataFolder[length - 1] != '\\' ? length + 1 : length;
-            folder.MakePath(dataFolder, spec.GetPath());
+            folder.MakePath(dataFolder, search.GetPath());
         }
-        CFileSearchSpec disk(spec);
+        CFileSearchSpec disk(search);
         disk.SetPath(folder.GetText());
         EnumerateFolder(callback, disk, false, nullptr, skip);
     }
     if (AreArchivesPresent()) {
         CMonitorScope archiveTiming(g_EnumerateFilesZipMonitor);
-        GetZipArchiveTree()->EnumerateFiles(callback, spec);
+        GetZipArchiveTree()->EnumerateFiles(callback, search);
     }
     return callback->GetCount();
 }
 
-uint32_t CountFiles(const CFileSearchSpec& spec, uint32_t openFlags)
+uint32_t CountFiles(const CFileSearchSpec& search, uint32_t openFlags)
 {
     CRoughFileCounter counter;
-    return EnumerateFiles(&counter, spec, openFlags);
+    return EnumerateFiles(&counter, search, openFlags);
 }
 
-uint32_t EnumerateFilesToArray(const CFileSearchSpec& spec, char* names, void* sizes, uint32_t slotSize,
+uint32_t EnumerateFilesToArray(const CFileSearchSpec& search, char* names, void* sizes, uint32_t slotSize,
                                uint32_t capacity, uint32_t openFlags)
 {
     CEnumerateFilesToStaticArray callback(names, sizes, slotSize, capacity, slotSize > 0 ? slotSize - 1 : 0);
-    return EnumerateFiles(&callback, spec, openFlags);
+    return EnumerateFiles(&callback, search, openFlags);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The disk walk
 // ---------------------------------------------------------------------------------------------
 
-void EnumerateFolder(CEnumerateFilesCallback* callback, const CFileSearchSpec& spec, bool dropExtension,
+void EnumerateFolder(CEnumerateFilesCallback* callback, const CFileSearchSpec& search, bool dropExtension,
                      const char* requiredExtension, uint32_t skipCount)
 {
     // The base folder: the path without its file-name part, so it ends with a separator or is
     // empty. Its spelling is corrected to the disk's, which keeps its length.
-    CJString base(spec.GetPath());
+    CJString base(search.GetPath());
     base.ReplaceChar('\\', '/');
     const char* lastSlash = strrchr(base.GetText(), '/');
     base = lastSlash ? base.Mid(0, (unsigned int)(lastSlash - base.GetText()) + 1) : CJString();
@@ -199,16 +199,16 @@ void EnumerateFolder(CEnumerateFilesCallback* callback, const CFileSearchSpec& s
         return;
 
     const char* reportedFolder = skipCount < base.GetLength() ? base.GetText() + skipCount : "";
-    const char* prefix = spec.GetPrefix();
+    const char* prefix = search.GetPrefix();
     const uint32_t prefixLength = (uint32_t)strlen(prefix);
-    for (uint32_t e = 0; e < spec.GetExtensionCount(); e++) {
-        const char* extension = spec.GetExtension(e);
+    for (uint32_t e = 0; e < search.GetExtensionCount(); e++) {
+        const char* extension = search.GetExtension(e);
         for (uint32_t i = 0; i < entries.m_Count; i++) {
             const CFolderEntry& entry = entries.m_Data[i];
             // A name prefix selects the entries of the folder whose names begin with it.
             if (prefixLength && CompareNoCaseN(entry.m_Name.GetText(), prefix, prefixLength) != 0)
                 continue;
-            if (!MatchesExtension(entry.m_Name, extension) || entry.m_IsFolder != spec.GetFoldersOnly())
+            if (!MatchesExtension(entry.m_Name, extension) || entry.m_IsFolder != search.GetFoldersOnly())
                 continue;
             if (entry.m_IsFolder && requiredExtension) {
                 CJString inner(base);
@@ -216,7 +216,7 @@ void EnumerateFolder(CEnumerateFilesCallback* callback, const CFileSearchSpec& s
                 inner.Append("/");
                 CFileSearchSpec innerSpec;
                 innerSpec.SetFileSearch(inner.GetText(), requiredExtension);
-                innerSpec.SetRecursion(spec.GetRecursion());
+                innerSpec.SetRecursion(search.GetRecursion());
                 CRoughFileCounter counter;
                 EnumerateFolder(&counter, innerSpec, false, nullptr, 0);
                 if (counter.GetCount() == 0)
@@ -227,7 +227,7 @@ void EnumerateFolder(CEnumerateFilesCallback* callback, const CFileSearchSpec& s
                 if (const char* dot = strrchr(name.GetText(), '.'))
                     name = name.Mid(0, (unsigned int)(dot - name.GetText()));
             }
-            if (spec.GetOptions() == 0) {
+            if (search.GetOptions() == 0) {
                 CJString path(reportedFolder);
                 path.Append(name);
                 name = path;
@@ -236,12 +236,12 @@ void EnumerateFolder(CEnumerateFilesCallback* callback, const CFileSearchSpec& s
         }
     }
 
-    const uint32_t recursion = spec.GetRecursion();
+    const uint32_t recursion = search.GetRecursion();
     if (recursion != CFileSearchSpec::kRecurseAll && recursion != CFileSearchSpec::kRecurseNoSource)
         return;
     // Cache folders hold built data, never archives to mount.
-    const bool zipSearch = !spec.GetFoldersOnly() && spec.GetExtensionCount() == 1
-                        && CompareNoCase(spec.GetExtension(0), "ZIP") == 0;
+    const bool zipSearch = !search.GetFoldersOnly() && search.GetExtensionCount() == 1
+                        && CompareNoCase(search.GetExtension(0), "ZIP") == 0;
     for (uint32_t i = 0; i < entries.m_Count; i++) {
         const CFolderEntry& entry = entries.m_Data[i];
         if (!entry.m_IsFolder || entry.m_IsLink || entry.m_Name.Find('.') >= 0)
@@ -253,7 +253,7 @@ void EnumerateFolder(CEnumerateFilesCallback* callback, const CFileSearchSpec& s
         CJString inner(base);
         inner.Append(entry.m_Name);
         inner.Append("/");
-        CFileSearchSpec innerSpec(spec);
+        CFileSearchSpec innerSpec(search);
         innerSpec.SetPath(inner.GetText());
         EnumerateFolder(callback, innerSpec, dropExtension, requiredExtension, skipCount);
     }

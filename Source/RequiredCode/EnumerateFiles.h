@@ -75,12 +75,12 @@ protected:
 // joined with the search's folder path (with FILE_ABSOLUTE in the flags: the folder path
 // as given), names reported relative to the data folder; then in the mounted archives whatever
 // the flags. Answers the callback's GetCount.
-uint32_t    EnumerateFiles(CEnumerateFilesCallback* callback, const CFileSearchSpec& spec, uint32_t openFlags);
+uint32_t    EnumerateFiles(CEnumerateFilesCallback* callback, const CFileSearchSpec& search, uint32_t openFlags);
 // Every entry counted, duplicates included.
-uint32_t    CountFiles(const CFileSearchSpec& spec, uint32_t openFlags);
+uint32_t    CountFiles(const CFileSearchSpec& search, uint32_t openFlags);
 // Names into capacity slots of slotSize bytes each (each name once, ignoring case); sizes, when
 // given, at the same byte stride. A name longer than slotSize - 1 ends the program.
-uint32_t    EnumerateFilesToArray(const CFileSearchSpec& spec, char* names, void* sizes, uint32_t slotSize,
+uint32_t    EnumerateFilesToArray(const CFileSearchSpec& search, char* names, void* sizes, uint32_t slotSize,
                                   uint32_t capacity, uint32_t openFlags);
 
 // The disk walk: lists the disk entries of the search's folder (a path on disk) that
@@ -90,7 +90,7 @@ uint32_t    EnumerateFilesToArray(const CFileSearchSpec& spec, char* names, void
 // are the folder path without its first skipCount characters followed by the entry's name (the
 // name alone when the options are 1). Symbolic links to folders are reported but not entered,
 // so a link loop cannot make the walk endless.
-void        EnumerateFolder(CEnumerateFilesCallback* callback, const CFileSearchSpec& spec, bool dropExtension,
+void        EnumerateFolder(CEnumerateFilesCallback* callback, const CFileSearchSpec& search, bool dropExtension,
                             const char* requiredExtension, uint32_t skipCount);
 
 // ---------------------------------------------------------------------------------------------

@@ -80,28 +80,28 @@ bool CFileNameArray::FindName(const char* name)
     return false;
 }
 
-uint32_t CFileNameArray::Enumerate(const CFileSearchSpec& spec, uint32_t openFlags)
+uint32_t CFileNameArray::Enumerate(const CFileSearchSpec& search, uint32_t openFlags)
 {
     RemoveAll();
     CEnumerateFilesCallbackTemplate<CFileNameArray> callback(this);
-    return EnumerateFiles(&callback, spec, openFlags);
+    return EnumerateFiles(&callback, search, openFlags);
 }
 
-void CFileNameArray::RemoveExtensions(const CFileSearchSpec& spec)
+void CFileNameArray::RemoveExtensions(const CFileSearchSpec& search)
 {
     for (uint32_t i = 0; i < m_Records.GetCount(); ++i) {
-        for (uint32_t e = 0; e < spec.GetExtensionCount(); ++e) {
+        for (uint32_t e = 0; e < search.GetExtensionCount(); ++e) {
             CJString suffix(".");
-            suffix += spec.GetExtension(e);
+            suffix += search.GetExtension(e);
             m_Records[i]->m_Name.RemoveSuffixNoCase(suffix);
         }
     }
 }
 
-void CFileNameArray::RemoveFolderPrefix(const CFileSearchSpec& spec)
+void CFileNameArray::RemoveFolderPrefix(const CFileSearchSpec& search)
 {
     for (uint32_t i = 0; i < m_Records.GetCount(); ++i)
-        m_Records[i]->m_Name.RemovePrefixNoCase(spec.GetPath());
+        m_Records[i]->m_Name.RemovePrefixNoCase(search.GetPath());
 }
 
 void CFileNameArray::Sort(int (*compare)(const char* a, const char* b))
@@ -199,10 +199,10 @@ void CFileList::AddFile(const char* name, uint32_t userWord)
     m_PlayOrder.Add(m_Items.GetCount() - 1);
 }
 
-uint32_t CFileList::Load(const CFileSearchSpec& spec, int32_t playMode, FileListCompare compare,
+uint32_t CFileList::Load(const CFileSearchSpec& search, int32_t playMode, FileListCompare compare,
                          uint32_t openFlags)
 {
-    m_Folder = spec.GetPath();
+    m_Folder = search.GetPath();
     m_PlayMode = playMode;
     DeleteItems();
     m_CurrentItem = kNone;
@@ -210,7 +210,7 @@ uint32_t CFileList::Load(const CFileSearchSpec& spec, int32_t playMode, FileList
 
     m_Loading = 1;
     CFileListEnumerateCallback callback(this);
-    EnumerateFiles(&callback, spec, openFlags);
+    EnumerateFiles(&callback, search, openFlags);
     m_Loading = 0;
 
     uint32_t count = m_Items.GetCount();

@@ -39,11 +39,11 @@ public:
     virtual bool            FindName(const char* name);             // held, ignoring case
 
     // Empties the array and keeps each name the search reports once. Answers the count.
-    uint32_t                Enumerate(const CFileSearchSpec& spec, uint32_t openFlags);
+    uint32_t                Enumerate(const CFileSearchSpec& search, uint32_t openFlags);
     // Drops a final "." + extension (ignoring case) from every name, for each extension in turn.
-    void                    RemoveExtensions(const CFileSearchSpec& spec);
+    void                    RemoveExtensions(const CFileSearchSpec& search);
     // Drops the search's folder path (ignoring case) from the start of every name.
-    void                    RemoveFolderPrefix(const CFileSearchSpec& spec);
+    void                    RemoveFolderPrefix(const CFileSearchSpec& search);
     // Sorts by name with the comparison; null sorts ignoring case. Not reentrant.
     void                    Sort(int (*compare)(const char* a, const char* b));
     const CFileNameRecord*  GetRecord(uint32_t index) const;        // null past the end
@@ -118,7 +118,7 @@ public:
     // Forgets every item, lists the files of the search (each name once), makes the names
     // relative to the search's folder, builds the play order of the mode and a new directory
     // tree. Answers the number of items.
-    uint32_t                Load(const CFileSearchSpec& spec, int32_t playMode, FileListCompare compare,
+    uint32_t                Load(const CFileSearchSpec& search, int32_t playMode, FileListCompare compare,
                                  uint32_t openFlags);
     // The next name of the play order; a preferred name in the list plays next, the rest of the
     // round keeping its order. Null for an empty list.

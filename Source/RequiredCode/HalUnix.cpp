@@ -369,10 +369,10 @@ void ListFilesOfFolder(const char* folder, const char* extension, uint32_t openF
     uint32_t length = path.GetLength();
     if (length > 0 && path[length - 1] != '/' && path[length - 1] != '\\')
         path += "/";
-    CFileSearchSpec spec;
-    spec.SetFileSearch(path.GetText(), extension ? extension : "");
-    spec.SetRecursion(CFileSearchSpec::kRecurseNone);
-    EnumerateFiles(&names, spec, openFlags);
+    CFileSearchSpec search;
+    search.SetFileSearch(path.GetText(), extension ? extension : "");
+    search.SetRecursion(CFileSearchSpec::kRecurseNone);
+    EnumerateFiles(&names, search, openFlags);
 }
 
 class CSDLMutexImplementation : public CMutexImplementation

@@ -274,10 +274,10 @@ void CObjectArrayBaseTemplate<T, U>::SearchFiles(const char* root, const CArray<
 {
     CEnumerateFilesCallbackTemplate<CObjectArrayBaseTemplate> callback(this);
     for (uint32_t i = 0; i < patterns.GetCount(); ++i) {
-        CFileSearchSpec spec;
-        spec.SetRecursion(CFileSearchSpec::kRecurseNoSource);
-        spec.SetFileSearch(root, patterns[i].GetText());
-        EnumerateFiles(&callback, spec, flags);
+        CFileSearchSpec search;
+        search.SetRecursion(CFileSearchSpec::kRecurseNoSource);
+        search.SetFileSearch(root, patterns[i].GetText());
+        EnumerateFiles(&callback, search, flags);
     }
 }
 
@@ -317,10 +317,10 @@ void CObjectArrayBaseTemplate<T, U>::Enumerate(const char* folderText, uint32_t 
 
     if (Conventions::UsesItemFolders()) {
         CEnumerateFilesCallbackTemplate<CObjectArrayBaseTemplate> callback(this);
-        CFileSearchSpec spec;
-        spec.SetRecursion(CFileSearchSpec::kRecurseNoSource);
-        spec.SetFolderSearch(root.GetText(), true);
-        EnumerateFiles(&callback, spec, flags);
+        CFileSearchSpec search;
+        search.SetRecursion(CFileSearchSpec::kRecurseNoSource);
+        search.SetFolderSearch(root.GetText(), true);
+        EnumerateFiles(&callback, search, flags);
     } else {
         SearchFiles(root.GetText(), patterns, flags);
     }

@@ -81,11 +81,11 @@ public:
     void ListFiles(const char* folder, const char* extension, uint32_t recursionMode,
                    CArray<CJString>& names) override
     {
-        CFileSearchSpec spec;
-        spec.SetFileSearch(folder, extension);
-        spec.SetRecursion(recursionMode);
+        CFileSearchSpec search;
+        search.SetFileSearch(folder, extension);
+        search.SetRecursion(recursionMode);
         CCollectNames collect(names);
-        EnumerateFiles(&collect, spec, 0);
+        EnumerateFiles(&collect, search, 0);
     }
 };
 
@@ -194,18 +194,18 @@ CZipArchiveTreeNode* CZipArchiveTreeNode::FindArchiveForPath(const char* path)
 }
 
 // Every child is visited whatever the folder path; the archives keep to the path themselves.
-void CZipArchiveTreeNode::Enumerate(CEnumerateFilesCallback* callback, const CFileSearchSpec& spec)
+void CZipArchiveTreeNode::Enumerate(CEnumerateFilesCallback* callback, const CFileSearchSpec& search)
 {
-    const char* prefix = spec.GetPrefix();
+    const char* prefix = search.GetPrefix();
     const uint32_t prefixLength = (uint32_t)strlen(prefix);
-    const uint32_t recursion = spec.GetRecursion();
+    const uint32_t recursion = search.GetRecursion();
     for (uint32_t i = 0; i < m_Children.GetCount(); i++) {
         CZipArchiveTreeNode* child = m_Children[i];
         if (recursion == CFileSearchSpec::kRecurseAll
             || (recursion == CFileSearchSpec::kRecurseNoSource && child->m_Name[0] != '-'))
-            child->Enumerate(callback, spec);
-        if (spec.GetFoldersOnly() && CompareNoCaseN(child->m_Name.GetText(), prefix, prefixLength) == 0) {
-            if (spec.GetOptions() == 1) {
+            child->Enumerate(callback, search);
+        if (search.GetFoldersOnly() && CompareNoCaseN(child->m_Name.GetText(), prefix, prefixLength) == 0) {
+            if (search.GetOptions() == 1) {
                 callback->ReportFile(child->m_Name.GetText(), 0, 0);
             } else {
                 CJString path;
@@ -215,7 +215,7 @@ void CZipArchiveTreeNode::Enumerate(CEnumerateFilesCallback* callback, const CFi
         }
     }
     if (m_Archive)
-        m_Archive->EnumerateEntries(callback, spec);
+        m_Archive->EnumerateEntries(callback, search);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -332,14 +332,14 @@ int64_t CZipArchiveTree::GetFileTime(const char* name, uint32_t)
     return 0;
 }
 
-void CZipArchiveTree::EnumerateFiles(CEnumerateFilesCallback* callback, const CFileSearchSpec& spec)
+void CZipArchiveTree::EnumerateFiles(CEnumerateFilesCallback* callback, const CFileSearchSpec& search)
 {
-    CSlashedName folder(spec.GetPath());
+    CSlashedName folder(search.GetPath());
     for (uint32_t i = m_Roots.GetCount(); i-- > 0;) {
         CZipArchiveTreeNode* node = m_Roots[i]->FindArchiveForPath(folder.GetText());
         if (!node)
             node = m_Roots[i]->FindPath(folder.GetText());
         if (node)
-            node->Enumerate(callback, spec);
+            node->Enumerate(callback, search);
     }
 }

@@ -36,7 +36,7 @@ public:
     CZipArchiveTreeNode* FindPath(const char* path);
     // The deepest node along the path (this one included) that holds an archive, or null.
     CZipArchiveTreeNode* FindArchiveForPath(const char* path);
-    void                Enumerate(CEnumerateFilesCallback* callback, const CFileSearchSpec& spec);
+    void                Enumerate(CEnumerateFilesCallback* callback, const CFileSearchSpec& search);
 
     CZipArchiveTreeNode* GetParent() const      { return m_Parent; }
     const CJString&     GetName() const         { return m_Name; }
@@ -77,7 +77,7 @@ public:
     bool                IsFileNewer(const char* name, const char* otherName);
     int64_t             GetFileTime(const char* name, uint32_t openFlags);
     // Every root from the last: walks the node of the search's folder path.
-    void                EnumerateFiles(CEnumerateFilesCallback* callback, const CFileSearchSpec& spec);
+    void                EnumerateFiles(CEnumerateFilesCallback* callback, const CFileSearchSpec& search);
 
     // The archive responsible for the name in one root: the archive of the deepest node along
     // the name's folder (the name up to and including its last separator).

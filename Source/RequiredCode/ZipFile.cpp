@@ -789,23 +789,23 @@ CZipEntry* CZipFile::RemoveEntryData(CZipEntry* entry)
 // CZipFile: listing entries for an enumeration
 // ---------------------------------------------------------------------------------------------
 
-void CZipFile::EnumerateEntries(CEnumerateFilesCallback* callback, const CFileSearchSpec& spec)
+void CZipFile::EnumerateEntries(CEnumerateFilesCallback* callback, const CFileSearchSpec& search)
 {
     CZipLock lock(m_Mutex);
     EnsureDirectory();
-    CSlashedName slashedFolder(spec.GetPath());
+    CSlashedName slashedFolder(search.GetPath());
     const char* folder = slashedFolder.GetText();
     const uint32_t folderLength = (uint32_t)strlen(folder);
     const char* mountPath = GetMountPath();
     const uint32_t mountLength = (uint32_t)strlen(mountPath);
     if (CompareNoCaseN(mountPath, folder, mountLength < folderLength ? mountLength : folderLength) != 0)
         return;
-    const char* prefix = spec.GetPrefix() ? spec.GetPrefix() : "";
+    const char* prefix = search.GetPrefix() ? search.GetPrefix() : "";
     const uint32_t prefixLength = (uint32_t)strlen(prefix);
-    const uint32_t recursion = spec.GetRecursion();
+    const uint32_t recursion = search.GetRecursion();
 
-    for (uint32_t e = 0; e < spec.GetExtensionCount(); e++) {
-        const char* extension = spec.GetExtension(e);
+    for (uint32_t e = 0; e < search.GetExtensionCount(); e++) {
+        const char* extension = search.GetExtension(e);
         uint32_t position = 0;
         FindEntry(folder, &position);
         CJString lastFolder;
@@ -817,7 +817,7 @@ void CZipFile::EnumerateEntries(CEnumerateFilesCallback* callback, const CFileSe
             const char* rest = name + folderLength;
             const uint32_t nameLength = (uint32_t)strlen(name);
 
-            if (!spec.GetFoldersOnly()) {
+            if (!search.GetFoldersOnly()) {
                 // Folder entries ("Sub/") are no files.
                 if (!rest[0] || name[nameLength - 1] == '/')
                     continue;
@@ -827,7 +827,7 @@ void CZipFile::EnumerateEntries(CEnumerateFilesCallback* callback, const CFileSe
                     continue;
                 if (recursion == 2 && strchr(rest, '/'))
                     continue;
-                const char* reported = spec.GetOptions() == 1 ? GetFileNamePart(name) : name;
+                const char* reported = search.GetOptions() == 1 ? GetFileNamePart(name) : name;
                 int64_t time = DosDateTimeToFileTime(entry->m_Fields.m_Date, entry->m_Fields.m_Time);
                 entry->m_Listed = callback->ReportFile(reported, entry->m_Fields.m_UncompressedSize, time);
                 continue;
@@ -838,7 +838,7 @@ void CZipFile::EnumerateEntries(CEnumerateFilesCallback* callback, const CFileSe
                 const char* pieceEnd = strchr(piece, '/');
                 if (CompareNoCaseN(piece, prefix, prefixLength) == 0) {
                     CJString text;
-                    if (spec.GetOptions() == 1)
+                    if (search.GetOptions() == 1)
                         text.Assign(piece, (unsigned int)(pieceEnd - piece));
                     else
                         text.Assign(name, (unsigned int)(pieceEnd - name));

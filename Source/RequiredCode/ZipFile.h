@@ -125,7 +125,7 @@ public:
     CFileBuf*           OpenEntry(const char* name, uint32_t openFlags);
     // Lists the matching entries, each through CEnumerateFilesCallback::ReportFile, whose answer
     // becomes the entry's listed flag.
-    void                EnumerateEntries(CEnumerateFilesCallback* callback, const CFileSearchSpec& spec);
+    void                EnumerateEntries(CEnumerateFilesCallback* callback, const CFileSearchSpec& search);
     bool                IsEntryNewer(const char* name, const char* otherName);
     int64_t             GetEntryTime(const char* name);
 

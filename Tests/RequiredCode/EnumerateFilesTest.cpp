@@ -61,39 +61,39 @@ void MakeFile(const std::string& path, const std::string& text = "x")
 
 TEST(FileSearchSpec, FileAndFolderSearchesSetTheirFields)
 {
-    CFileSearchSpec spec;
-    EXPECT_EQ(1u, spec.GetRecursion());
-    EXPECT_FALSE(spec.GetFoldersOnly());
-    EXPECT_EQ(0u, spec.GetOptions());
-    EXPECT_STREQ("", spec.GetPath());
-    EXPECT_EQ(0u, spec.GetExtensionCount());
+    CFileSearchSpec search;
+    EXPECT_EQ(1u, search.GetRecursion());
+    EXPECT_FALSE(search.GetFoldersOnly());
+    EXPECT_EQ(0u, search.GetOptions());
+    EXPECT_STREQ("", search.GetPath());
+    EXPECT_EQ(0u, search.GetExtensionCount());
 
-    spec.SetRecursion(2);
-    spec.SetOptions(1);
-    spec.SetFileSearch("Levels/", ".qzt");
-    EXPECT_STREQ("Levels/", spec.GetPath());
-    EXPECT_EQ(1u, spec.GetExtensionCount());
-    EXPECT_STREQ("qzt", spec.GetExtension(0));
-    EXPECT_STREQ("", spec.GetPrefix());
-    EXPECT_EQ(2u, spec.GetRecursion()) << "kept";
-    EXPECT_EQ(1u, spec.GetOptions()) << "kept";
+    search.SetRecursion(2);
+    search.SetOptions(1);
+    search.SetFileSearch("Levels/", ".qzt");
+    EXPECT_STREQ("Levels/", search.GetPath());
+    EXPECT_EQ(1u, search.GetExtensionCount());
+    EXPECT_STREQ("qzt", search.GetExtension(0));
+    EXPECT_STREQ("", search.GetPrefix());
+    EXPECT_EQ(2u, search.GetRecursion()) << "kept";
+    EXPECT_EQ(1u, search.GetOptions()) << "kept";
 
     for (const char* extension : { "a", ".b", "c", "d", "e" })
-        spec.AddExtension(extension);
-    EXPECT_EQ(5u, spec.GetExtensionCount()) << "the sixth extension is ignored";
-    EXPECT_STREQ("b", spec.GetExtension(2));
-    EXPECT_STREQ("d", spec.GetExtension(4));
+        search.AddExtension(extension);
+    EXPECT_EQ(5u, search.GetExtensionCount()) << "the sixth extension is ignored";
+    EXPECT_STREQ("b", search.GetExtension(2));
+    EXPECT_STREQ("d", search.GetExtension(4));
 
-    CFileSearchSpec copy(spec);
-    spec.SetFolderSearch("Art/", true);
-    EXPECT_TRUE(spec.GetFoldersOnly());
-    EXPECT_STREQ("-", spec.GetPrefix());
-    EXPECT_EQ(1u, spec.GetExtensionCount());
-    EXPECT_STREQ("", spec.GetExtension(0));
+    CFileSearchSpec copy(search);
+    search.SetFolderSearch("Art/", true);
+    EXPECT_TRUE(search.GetFoldersOnly());
+    EXPECT_STREQ("-", search.GetPrefix());
+    EXPECT_EQ(1u, search.GetExtensionCount());
+    EXPECT_STREQ("", search.GetExtension(0));
     EXPECT_STREQ("Levels/", copy.GetPath()) << "a copy keeps its own fields";
     EXPECT_STREQ("d", copy.GetExtension(4));
-    spec.SetFolderSearch("Art/", false);
-    EXPECT_STREQ("", spec.GetPrefix());
+    search.SetFolderSearch("Art/", false);
+    EXPECT_STREQ("", search.GetPrefix());
 }
 
 // ---- The disk walk --------------------------------------------------------------------------
@@ -115,12 +115,12 @@ protected:
     // Before the file system starts the data folder is ".", the working folder.
     Names Search(const char* folder, const char* extension, uint32_t recursion, uint32_t options = 0)
     {
-        CFileSearchSpec spec;
-        spec.SetFileSearch(folder, extension);
-        spec.SetRecursion(recursion);
-        spec.SetOptions(options);
+        CFileSearchSpec search;
+        search.SetFileSearch(folder, extension);
+        search.SetRecursion(recursion);
+        search.SetOptions(options);
         CNameList names;
-        uint32_t count = EnumerateFiles(&names, spec, 0);
+        uint32_t count = EnumerateFiles(&names, search, 0);
         EXPECT_EQ(count, names.m_Names.size());
         return names.m_Names;
     }
@@ -141,12 +141,12 @@ TEST_F(EnumerateDiskTest, RecursionModesAndNameOrder)
 
 TEST_F(EnumerateDiskTest, ExtensionsAreListedInTurnWithSizes)
 {
-    CFileSearchSpec spec;
-    spec.SetFileSearch("Levels/", "dat");
-    spec.AddExtension("txt");
-    spec.SetRecursion(2);
+    CFileSearchSpec search;
+    search.SetFileSearch("Levels/", "dat");
+    search.AddExtension("txt");
+    search.SetRecursion(2);
     CNameList names;
-    EnumerateFiles(&names, spec, 0);
+    EnumerateFiles(&names, search, 0);
     EXPECT_EQ(Names({ "Levels/c.dat", "Levels/A.txt", "Levels/b.TXT" }), names.m_Names);
     EXPECT_EQ(std::vector<uint32_t>({ 1, 1, 2 }), names.m_Sizes);
     EXPECT_EQ(std::vector<int64_t>({ 0, 0, 0 }), names.m_Times);
@@ -159,26 +159,26 @@ TEST_F(EnumerateDiskTest, ExtensionsAreListedInTurnWithSizes)
 TEST_F(EnumerateDiskTest, AbsoluteFolderKeepsItsPath)
 {
     const std::string folder = WorkingFolder() + "/Levels/Sub/";
-    CFileSearchSpec spec;
-    spec.SetFileSearch(folder.c_str(), "txt");
+    CFileSearchSpec search;
+    search.SetFileSearch(folder.c_str(), "txt");
     CNameList names;
-    EnumerateFiles(&names, spec, FILE_ABSOLUTE);
+    EnumerateFiles(&names, search, FILE_ABSOLUTE);
     EXPECT_EQ(Names({ folder + "d.txt" }), names.m_Names);
 }
 
 TEST_F(EnumerateDiskTest, FolderSearchesListFoldersWithThePrefix)
 {
-    CFileSearchSpec spec;
-    spec.SetFolderSearch("Levels/", false);
-    spec.SetRecursion(2);
+    CFileSearchSpec search;
+    search.SetFolderSearch("Levels/", false);
+    search.SetRecursion(2);
     CNameList folders;
-    EnumerateFiles(&folders, spec, 0);
+    EnumerateFiles(&folders, search, 0);
     EXPECT_EQ(Names({ "Levels/-Source", "Levels/Cache", "Levels/dotted.folder", "Levels/Sub" }), folders.m_Names);
     EXPECT_EQ(std::vector<uint32_t>({ 0, 0, 0, 0 }), folders.m_Sizes);
 
-    spec.SetFolderSearch("Levels/", true);
+    search.SetFolderSearch("Levels/", true);
     CNameList sources;
-    EnumerateFiles(&sources, spec, 0);
+    EnumerateFiles(&sources, search, 0);
     EXPECT_EQ(Names({ "Levels/-Source" }), sources.m_Names);
 }
 
@@ -192,20 +192,20 @@ TEST_F(EnumerateDiskTest, ZipSearchesSkipCacheFolders)
 
 TEST_F(EnumerateDiskTest, DroppedExtensionsAndRequiredExtensions)
 {
-    CFileSearchSpec spec;
-    spec.SetFileSearch("./Levels/", "txt");
-    spec.SetRecursion(2);
+    CFileSearchSpec search;
+    search.SetFileSearch("./Levels/", "txt");
+    search.SetRecursion(2);
     CNameList bare;
-    EnumerateFolder(&bare, spec, true, nullptr, 2);
+    EnumerateFolder(&bare, search, true, nullptr, 2);
     EXPECT_EQ(Names({ "Levels/A", "Levels/b" }), bare.m_Names);
 
-    spec.SetFolderSearch("./Levels/", false);
-    spec.SetRecursion(0);
+    search.SetFolderSearch("./Levels/", false);
+    search.SetRecursion(0);
     CNameList holding;
-    EnumerateFolder(&holding, spec, false, "dat", 2);
+    EnumerateFolder(&holding, search, false, "dat", 2);
     EXPECT_EQ(Names(), holding.m_Names) << "no sub-folder holds a .dat file";
     MakeFile("Levels/Sub/h.dat");
-    EnumerateFolder(&holding, spec, false, "dat", 2);
+    EnumerateFolder(&holding, search, false, "dat", 2);
     EXPECT_EQ(Names({ "Levels/Sub" }), holding.m_Names);
 }
 
@@ -232,23 +232,23 @@ protected:
 
     Names Files(const char* folder, const char* extension, uint32_t recursion, uint32_t options = 0)
     {
-        CFileSearchSpec spec;
-        spec.SetFileSearch(folder, extension);
-        spec.SetRecursion(recursion);
-        spec.SetOptions(options);
+        CFileSearchSpec search;
+        search.SetFileSearch(folder, extension);
+        search.SetRecursion(recursion);
+        search.SetOptions(options);
         CNameList names;
-        m_Archive.EnumerateEntries(&names, spec);
+        m_Archive.EnumerateEntries(&names, search);
         return names.m_Names;
     }
 
     Names Folders(const char* folder, bool sourceOnly, uint32_t recursion, uint32_t options = 0)
     {
-        CFileSearchSpec spec;
-        spec.SetFolderSearch(folder, sourceOnly);
-        spec.SetRecursion(recursion);
-        spec.SetOptions(options);
+        CFileSearchSpec search;
+        search.SetFolderSearch(folder, sourceOnly);
+        search.SetRecursion(recursion);
+        search.SetOptions(options);
         CNameList names;
-        m_Archive.EnumerateEntries(&names, spec);
+        m_Archive.EnumerateEntries(&names, search);
         return names.m_Names;
     }
 
@@ -271,10 +271,10 @@ TEST_F(EnumerateArchiveTest, FileSearchKeepsToTheFolderAndTheRecursionMode)
 TEST_F(EnumerateArchiveTest, EntriesComeWithTheirSizeAndTime)
 {
     Open({ { "Levels/a.txt", "aaaa" } });
-    CFileSearchSpec spec;
-    spec.SetFileSearch("Levels/", "txt");
+    CFileSearchSpec search;
+    search.SetFileSearch("Levels/", "txt");
     CNameList names;
-    m_Archive.EnumerateEntries(&names, spec);
+    m_Archive.EnumerateEntries(&names, search);
     ASSERT_EQ(1u, names.m_Names.size());
     EXPECT_EQ(4u, names.m_Sizes[0]);
     EXPECT_EQ(DosDateTimeToFileTime(0x5A21, 0x6000), names.m_Times[0]);
@@ -323,11 +323,11 @@ TEST(EnumerateFilesToStaticArray, FillsFromTheDisk)
 {
     MakeFile("Patches/b.qkd", "bb");
     MakeFile("Patches/a.QKD", "a");
-    CFileSearchSpec spec;
-    spec.SetFileSearch("Patches/", "qkd");
+    CFileSearchSpec search;
+    search.SetFileSearch("Patches/", "qkd");
     char names[4][80];
     uint8_t sizes[4][80];
-    EXPECT_EQ(2u, EnumerateFilesToArray(spec, &names[0][0], &sizes[0][0], 80, 4, 0));
+    EXPECT_EQ(2u, EnumerateFilesToArray(search, &names[0][0], &sizes[0][0], 80, 4, 0));
     EXPECT_STREQ("Patches/a.QKD", names[0]);
     EXPECT_STREQ("Patches/b.qkd", names[1]);
 }
@@ -363,9 +363,9 @@ TEST(EnumerateFilesCallbackTemplate, ListTakesEveryReportedName)
     CTestObjectList list;
     list.AddEntryByName("held.frm");
     CEnumerateFilesCallbackTemplate<CTestObjectList> callback(&list);
-    CFileSearchSpec spec;
-    spec.SetFileSearch("Frames/", "frm");
-    EXPECT_EQ(3u, EnumerateFiles(&callback, spec, 0)) << "the list's entry count";
+    CFileSearchSpec search;
+    search.SetFileSearch("Frames/", "frm");
+    EXPECT_EQ(3u, EnumerateFiles(&callback, search, 0)) << "the list's entry count";
     EXPECT_TRUE(callback.ReportFile("Frames/a.frm", 0, 0)) << "nothing is dropped";
     EXPECT_EQ(Names({ "held.frm", "Frames/a.frm", "Frames/Sub/b.frm", "Frames/a.frm" }), list.m_Entries);
 }

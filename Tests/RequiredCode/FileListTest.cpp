@@ -33,9 +33,9 @@ void MakeMusicFolder(std::vector<std::string> names)
 
 uint32_t LoadMusic(CFileList& list, int32_t mode, FileListCompare compare = nullptr)
 {
-    CFileSearchSpec spec;
-    spec.SetFileSearch("Music/", "ogg");
-    return list.Load(spec, mode, compare, 0);
+    CFileSearchSpec search;
+    search.SetFileSearch("Music/", "ogg");
+    return list.Load(search, mode, compare, 0);
 }
 
 std::vector<std::string> NextNames(CFileList& list, int count, const char* preferred = nullptr)
@@ -120,15 +120,15 @@ TEST(FileNameArray, EnumerateEmptiesAndFillsFromTheDisk)
 
     CFileNameArray names;
     names.AddName("Old/name.txt", CFileInformation{ 1, 1 });
-    CFileSearchSpec spec;
-    spec.SetFileSearch("Levels/", "txt");
-    ASSERT_EQ(names.Enumerate(spec, 0), 2u);
+    CFileSearchSpec search;
+    search.SetFileSearch("Levels/", "txt");
+    ASSERT_EQ(names.Enumerate(search, 0), 2u);
     EXPECT_STREQ(names.GetName(0), "Levels/a.txt");
     EXPECT_STREQ(names.GetName(1), "Levels/Sub/b.TXT");
     EXPECT_EQ(names.GetRecord(0)->m_Size, 3u);
     EXPECT_EQ(names.GetRecord(1)->m_Size, 5u);
 
-    EXPECT_EQ(names.Enumerate(spec, 0), 2u);                        // not doubled
+    EXPECT_EQ(names.Enumerate(search, 0), 2u);                        // not doubled
     CFileSearchSpec none;
     none.SetFileSearch("Missing/", "txt");
     EXPECT_EQ(names.Enumerate(none, 0), 0u);
@@ -139,9 +139,9 @@ TEST(FileNameArray, NameOnDiskAndInAnArchiveIsHeldOnce)
 {
     MountDataWith({ "Levels/a.txt" }, { "Levels/A.TXT", "Levels/b.txt", "Other/c.txt" });
     CFileNameArray names;
-    CFileSearchSpec spec;
-    spec.SetFileSearch("Levels/", "txt");
-    ASSERT_EQ(names.Enumerate(spec, 0), 2u);
+    CFileSearchSpec search;
+    search.SetFileSearch("Levels/", "txt");
+    ASSERT_EQ(names.Enumerate(search, 0), 2u);
     EXPECT_STREQ(names.GetName(0), "Levels/a.txt");
     EXPECT_EQ(names.GetRecord(0)->m_Size, 12u);                     // "Levels/a.txt"
     EXPECT_STREQ(names.GetName(1), "Levels/b.txt");
@@ -154,12 +154,12 @@ TEST(FileNameArray, TrimsAndSortsNames)
     CFileNameArray names;
     for (const char* name : { "Levels/b.TXT", "levels/a.qzt", "Levels/C.txt.txt", "Other/d.txt" })
         names.AddName(name, CFileInformation{ 0, 0 });
-    CFileSearchSpec spec;
-    spec.SetFileSearch("Levels/", ".txt");
-    spec.AddExtension("qzt");
+    CFileSearchSpec search;
+    search.SetFileSearch("Levels/", ".txt");
+    search.AddExtension("qzt");
 
-    names.RemoveExtensions(spec);
-    names.RemoveFolderPrefix(spec);
+    names.RemoveExtensions(search);
+    names.RemoveFolderPrefix(search);
     Names trimmed;
     for (uint32_t i = 0; i < names.GetCount(); ++i)
         trimmed.push_back(names.GetName(i));

@@ -236,10 +236,10 @@ TEST(ZipFileSystem, ListedEntriesComeFromTheArchiveOthersFromTheDiskFirst)
     InitFileSystem("Data", false, false);
     EXPECT_EQ("disk", ReadDataName("Frames/listed.txt"));
 
-    CFileSearchSpec spec;
-    spec.SetFileSearch("Frames/", "txt");
+    CFileSearchSpec search;
+    search.SetFileSearch("Frames/", "txt");
     CNameList everything;
-    EXPECT_EQ(2u, EnumerateFiles(&everything, spec, 0));
+    EXPECT_EQ(2u, EnumerateFiles(&everything, search, 0));
     EXPECT_EQ(Names({ "Frames/listed.txt", "Frames/listed.txt" }), everything.m_Names) << "disk first";
     EXPECT_EQ("archive", ReadDataName("Frames/listed.txt")) << "listed by an enumeration: the archive's copy";
     EXPECT_EQ("disk", ReadDataName("Frames/other.dat")) << "never listed: the disk first";
@@ -247,9 +247,9 @@ TEST(ZipFileSystem, ListedEntriesComeFromTheArchiveOthersFromTheDiskFirst)
         << "an absolute name is opened as given and never in an archive";
 
     CNameList once(true);
-    EXPECT_EQ(1u, EnumerateFiles(&once, spec, 0));
+    EXPECT_EQ(1u, EnumerateFiles(&once, search, 0));
     EXPECT_EQ("disk", ReadDataName("Frames/listed.txt")) << "dropped as a duplicate: not listed any more";
-    EXPECT_EQ(2u, CountFiles(spec, 0)) << "the counter counts both copies";
+    EXPECT_EQ(2u, CountFiles(search, 0)) << "the counter counts both copies";
 }
 
 // Text files are read line by line from memory, level sets are compressed blocks unpacked into

@@ -370,16 +370,16 @@ TEST_F(ZipFileTest, PreEnumeratedLookUpServesListedEntriesOnly)
     EXPECT_EQ("<none>", ReadEntry(archive, "a.txt", firstLookUp));
     EXPECT_EQ(Pattern(100, 1), ReadEntry(archive, "a.txt", FILE_READ));
 
-    CFileSearchSpec spec;
-    spec.SetFileSearch("", "txt");
+    CFileSearchSpec search;
+    search.SetFileSearch("", "txt");
     CAnswerCallback taking(true);
-    archive.EnumerateEntries(&taking, spec);
+    archive.EnumerateEntries(&taking, search);
     EXPECT_EQ(2u, taking.GetCount());
     EXPECT_EQ(Pattern(100, 1), ReadEntry(archive, "a.txt", firstLookUp));
     EXPECT_EQ("<none>", ReadEntry(archive, "Sub/b.bin", firstLookUp)) << "not listed: other extension";
 
     CAnswerCallback refusing(false);
-    archive.EnumerateEntries(&refusing, spec);
+    archive.EnumerateEntries(&refusing, search);
     EXPECT_EQ("<none>", ReadEntry(archive, "a.txt", firstLookUp)) << "the last answer counts";
 }
 

@@ -146,6 +146,22 @@ void CheckArrayElementSize(const CProperty* element, uint32_t elementSize, const
 // CArrayPropertyBase
 // =============================================================================================
 
+bool CArrayPropertyBase::ReadBinaryCount(CFile& file, uint32_t plainBytes, uint32_t namedBytes,
+                                         uint32_t* stored, uint32_t* count) const
+{
+    uint8_t bytes[4];
+    if (!ReadPropertyBytes(file, bytes, 4))
+        return false;
+    *stored = ReadBE32(bytes);
+    *count = m_pNames ? m_pNames->GetCount() : *stored;
+    if (!IsPlausibleCount(*stored, m_ElementSize, file.GetRemaining(), m_pNames ? namedBytes : plainBytes)
+        || !IsPlausibleCount(*count, m_ElementSize, kMaxArrayPropertyBytes, 1)) {
+        ReportImplausibleCount(this, "elements", *stored);
+        return false;
+    }
+    return true;
+}
+
 CArrayPropertyBase::CArrayPropertyBase(const char* name, const CArrayPropertyLayout& layout, int32_t editMode,
                                        uint32_t elementSize, CVirtualArray* names, const char* kind)
     : CProperty(name, nullptr, layout.m_CountOffset, uint32_t(sizeof(uint32_t)), editMode),
@@ -597,16 +613,9 @@ void CPropertyArrayProperty::WriteBinary(const void* object, CFile& file) const
 // length: a count beyond that cannot be right and fails the read before anything is allocated.
 bool CPropertyArrayProperty::ReadBinary(void* object, CFile& file) const
 {
-    uint8_t bytes[4];
-    if (!ReadPropertyBytes(file, bytes, 4))
+    uint32_t stored, count;
+    if (!ReadBinaryCount(file, 1, 4, &stored, &count))
         return false;
-    uint32_t stored = ReadBE32(bytes);
-    uint32_t count = m_pNames ? m_pNames->GetCount() : stored;
-    if (!IsPlausibleCount(stored, m_ElementSize, file.GetRemaining(), m_pNames ? 4 : 1)
-        || !IsPlausibleCount(count, m_ElementSize, kMaxArrayPropertyBytes, 1)) {
-        ReportImplausibleCount(this, "elements", stored);
-        return false;
-    }
     SetCount(object, 0);
     SetCount(object, count, -1, true);
     if (!m_pNames) {
@@ -1071,16 +1080,9 @@ void CObjectArrayProperty::WriteBinary(const void* object, CFile& file) const
 // also its name's length.
 bool CObjectArrayProperty::ReadBinary(void* object, CFile& file) const
 {
-    uint8_t bytes[4];
-    if (!ReadPropertyBytes(file, bytes, 4))
+    uint32_t stored, count;
+    if (!ReadBinaryCount(file, 8, 12, &stored, &count))
         return false;
-    uint32_t stored = ReadBE32(bytes);
-    uint32_t count = m_pNames ? m_pNames->GetCount() : stored;
-    if (!IsPlausibleCount(stored, m_ElementSize, file.GetRemaining(), m_pNames ? 12 : 8)
-        || !IsPlausibleCount(count, m_ElementSize, kMaxArrayPropertyBytes, 1)) {
-        ReportImplausibleCount(this, "elements", stored);
-        return false;
-    }
     ReplaceBlock(object, count);
     if (!m_pNames) {
         for (uint32_t i = 0; i < count; ++i)

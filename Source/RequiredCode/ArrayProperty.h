@@ -65,6 +65,12 @@ protected:
                         CArrayPropertyBase(const char* name, const CArrayPropertyLayout& layout, int32_t editMode,
                                            uint32_t elementSize, CVirtualArray* names, const char* kind);
 
+    // Reads the stored element count of the binary form and the count to make (the names
+    // list's when there is one). False, with a message, when the count cannot fit what remains
+    // of the file at the least bytes an element takes (plain or named) or the size limit.
+    bool                ReadBinaryCount(CFile& file, uint32_t plainBytes, uint32_t namedBytes,
+                                        uint32_t* stored, uint32_t* count) const;
+
     CArrayPropertyLayout m_Layout;              // count, capacity and data members
     uint32_t            m_ElementSize;          // the size of one element in the storage
     CVirtualArray*      m_pNames;               // element i is item i; not owned; may be null

@@ -227,6 +227,7 @@ CPropertyArrayProperty::CPropertyArrayProperty(const char* name, uint32_t countO
       m_UsePools(usePools)
 {
     assert(countSize == sizeof(uint32_t) && dataSize == sizeof(void*));
+    (void)countSize;                            // only the assertion reads it
     assert(!usePools || capacitySize != 0);     // pooled blocks are freed by their capacity
     SetLayout(layoutOffset, layoutSize);
     SetMemberName(memberName);
@@ -241,6 +242,7 @@ CPropertyArrayProperty::CPropertyArrayProperty(const char* name, uint32_t countO
       m_UsePools(0)
 {
     assert(countSize == sizeof(uint32_t) && dataSize == sizeof(void*));
+    (void)countSize;                            // only the assertion reads it
     Initialise(element);
 }
 
@@ -772,6 +774,7 @@ CObjectArrayProperty::CObjectArrayProperty(const char* name, uint32_t countOffse
       m_pElementClass(elementClass)
 {
     assert(countSize == sizeof(uint32_t) && dataSize == sizeof(void*));
+    (void)countSize;                            // only the assertion reads it
     SetLayout(layoutOffset, layoutSize);
     SetMemberName(memberName);
 }
@@ -784,6 +787,7 @@ CObjectArrayProperty::CObjectArrayProperty(const char* name, uint32_t countOffse
       m_pElementClass(elementClass)
 {
     assert(countSize == sizeof(uint32_t) && dataSize == sizeof(void*));
+    (void)countSize;                            // only the assertion reads it
 }
 
 CProperty* CObjectArrayProperty::Clone() const

@@ -162,6 +162,27 @@ bool CArrayPropertyBase::ReadBinaryCount(CFile& file, uint32_t plainBytes, uint3
     return true;
 }
 
+bool CArrayPropertyBase::ReadBinaryElements(void* object, CFile& file, uint32_t stored, uint32_t count) const
+{
+    if (!m_pNames) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (!ReadBinaryElement(object, i, file))
+                return false;
+        return true;
+    }
+    char name[kElementNameCapacity];
+    for (uint32_t i = 0; i < stored; ++i) {
+        if (!ReadElementName(file, name))
+            return false;
+        int32_t index = m_pNames->FindIndex(name, -1);
+        if (index < 0 || uint32_t(index) >= count)
+            return false;
+        if (!ReadBinaryElement(object, uint32_t(index), file))
+            return false;
+    }
+    return true;
+}
+
 CArrayPropertyBase::CArrayPropertyBase(const char* name, const CArrayPropertyLayout& layout, int32_t editMode,
                                        uint32_t elementSize, CVirtualArray* names, const char* kind)
     : CProperty(name, nullptr, layout.m_CountOffset, uint32_t(sizeof(uint32_t)), editMode),
@@ -620,23 +641,12 @@ bool CPropertyArrayProperty::ReadBinary(void* object, CFile& file) const
         return false;
     SetCount(object, 0);
     SetCount(object, count, -1, true);
-    if (!m_pNames) {
-        for (uint32_t i = 0; i < count; ++i)
-            if (!m_pElement->ReadBinary(GetElement(object, i), file))
-                return false;
-        return true;
-    }
-    char name[kElementNameCapacity];
-    for (uint32_t i = 0; i < stored; ++i) {
-        if (!ReadElementName(file, name))
-            return false;
-        int32_t index = m_pNames->FindIndex(name, -1);
-        if (index < 0 || uint32_t(index) >= count)
-            return false;
-        if (!m_pElement->ReadBinary(GetElement(object, uint32_t(index)), file))
-            return false;
-    }
-    return true;
+    return ReadBinaryElements(object, file, stored, count);
+}
+
+bool CPropertyArrayProperty::ReadBinaryElement(void* object, uint32_t index, CFile& file) const
+{
+    return m_pElement->ReadBinary(GetElement(object, index), file);
 }
 
 // ---- bit form -------------------------------------------------------------------------------
@@ -1088,23 +1098,12 @@ bool CObjectArrayProperty::ReadBinary(void* object, CFile& file) const
     if (!ReadBinaryCount(file, 8, 12, &stored, &count))
         return false;
     ReplaceBlock(object, count);
-    if (!m_pNames) {
-        for (uint32_t i = 0; i < count; ++i)
-            if (!ReadObjectBin(GetElement(object, i), file))
-                return false;
-        return true;
-    }
-    char name[kElementNameCapacity];
-    for (uint32_t i = 0; i < stored; ++i) {
-        if (!ReadElementName(file, name))
-            return false;
-        int32_t index = m_pNames->FindIndex(name, -1);
-        if (index < 0 || uint32_t(index) >= count)
-            return false;
-        if (!ReadObjectBin(GetElement(object, uint32_t(index)), file))
-            return false;
-    }
-    return true;
+    return ReadBinaryElements(object, file, stored, count);
+}
+
+bool CObjectArrayProperty::ReadBinaryElement(void* object, uint32_t index, CFile& file) const
+{
+    return ReadObjectBin(GetElement(object, index), file);
 }
 
 // ---- the rest -------------------------------------------------------------------------------

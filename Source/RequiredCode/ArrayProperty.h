@@ -70,6 +70,10 @@ protected:
     // of the file at the least bytes an element takes (plain or named) or the size limit.
     bool                ReadBinaryCount(CFile& file, uint32_t plainBytes, uint32_t namedBytes,
                                         uint32_t* stored, uint32_t* count) const;
+    // Reads the elements of the binary form after the count: in order, or, with a names list,
+    // each behind its name. False when an element or a name cannot be read or found.
+    bool                ReadBinaryElements(void* object, CFile& file, uint32_t stored, uint32_t count) const;
+    virtual bool        ReadBinaryElement(void* object, uint32_t index, CFile& file) const = 0;
 
     CArrayPropertyLayout m_Layout;              // count, capacity and data members
     uint32_t            m_ElementSize;          // the size of one element in the storage
@@ -155,6 +159,8 @@ public:
     void                SetWrapper(bool wrapper)                    { m_Wrapper = wrapper; }
     void                SetSeparator(const char* separator)         { m_pSeparator = separator; }
 
+    bool                ReadBinaryElement(void* object, uint32_t index, CFile& file) const override;
+
 private:
     CPropertyArrayProperty& operator=(const CPropertyArrayProperty&) = delete;
     void                Initialise(CProperty* element);
@@ -225,6 +231,8 @@ public:
     CObject*            GetElement(void* object, uint32_t index) const;
     const CObject*      GetElement(const void* object, uint32_t index) const;
     CClassInfo*         GetElementClass() const                     { return m_pElementClass; }
+
+    bool                ReadBinaryElement(void* object, uint32_t index, CFile& file) const override;
 
 private:
     CObjectArrayProperty& operator=(const CObjectArrayProperty&) = delete;

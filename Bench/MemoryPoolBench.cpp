@@ -1,6 +1,6 @@
 // Why the pools exist: small objects from the pools against the platform's
 // malloc/free and against the tracked heap that serves larger blocks.
-#include "Debug.h"
+#include "TrackedAllocator.h"
 #include "MemoryPool.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,8 @@
 // MoveArrayElement and the start-up self-test of the array templates.
 #include "ArrayPOD.h"
 
+#include "Debug.h"
+
 namespace {
 
 void ReverseBytes(uint8_t* first, uint8_t* last)   // last is one past the end

@@ -2,7 +2,7 @@
 // storage from the memory pools, CArray<T> for types with constructors.
 #pragma once
 
-#include "Debug.h"
+#include "TrackedAllocator.h"
 #include "MemoryPool.h"
 
 #include <assert.h>

@@ -2,7 +2,8 @@
 #include "ArrayProperty.h"
 
 #include "ByteOrder.h"
-#include "Debug.h"
+#include "Console.h"
+#include "TrackedAllocator.h"
 #include "File.h"
 #include "MemoryPool.h"
 #include "NetworkMessageStream.h"
@@ -22,18 +23,6 @@ namespace {
 
 CPerformanceMonitor g_SetCountMonitor("ArrayProperty_SetCount");
 CPerformanceMonitor g_SetCountReallocMonitor("ArrayProperty_SetCount_Realloc");
-
-class CMonitorScope
-{
-public:
-    explicit CMonitorScope(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Start(); }
-    ~CMonitorScope() { m_Monitor.Stop(); }
-    CMonitorScope(const CMonitorScope&) = delete;
-    CMonitorScope& operator=(const CMonitorScope&) = delete;
-
-private:
-    CPerformanceMonitor& m_Monitor;
-};
 
 // A reading pass may still wait to fill reference fields inside the elements: when elements move
 // their pending fields follow them, and the fields of elements that are gone are never filled.

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ArrayPOD.h"
-#include "Debug.h"
+#include "TrackedAllocator.h"
 #include "JString.h"
 #include "VirtualArray.h"
 

@@ -1,7 +1,8 @@
 // The class list and the tree view of the class hierarchy.
 #include "ClassInfoList.h"
 
-#include "Debug.h"
+#include "Console.h"
+#include "TrackedAllocator.h"
 #include "File.h"
 #include "LocalizedString.h"
 #include "StringParse.h"

@@ -2,6 +2,7 @@
 #include "Compress.h"
 
 #include "ByteOrder.h"
+#include "TrackedAllocator.h"
 #include "Debug.h"
 #include "File.h"
 

@@ -1,6 +1,7 @@
 // The directory tree: folders made from the "/"-separated pieces of item names.
 #include "DirectoryTree.h"
 
+#include "TrackedAllocator.h"
 #include "Debug.h"
 #include "VirtualArray.h"
 

@@ -2,7 +2,7 @@
 #include "DynamicProperty.h"
 
 #include "ClassInfo.h"
-#include "Debug.h"
+#include "TrackedAllocator.h"
 #include "File.h"
 #include "NetworkMessageStream.h"
 #include "Object.h"

@@ -1,9 +1,10 @@
 // File enumeration on disk and in the mounted archives, the disk walk, and the ready-made
 // callbacks.
 #include "EnumerateFiles.h"
+#include "FolderFiles.h"
 
 #include "ArrayPOD.h"
-#include "Debug.h"
+#include "Console.h"
 #include "FileFlags.h"
 #include "FileSystem.h"
 #include "HalUnix.h"
@@ -21,16 +22,6 @@ namespace {
 CPerformanceMonitor g_EnumerateFilesMonitor("EnumerateFiles");
 CPerformanceMonitor g_EnumerateFilesZipMonitor("EnumerateFilesZip");
 CPerformanceMonitor g_EnumerateFilesNormalMonitor("EnumerateFilesNormal");
-
-class CMonitorScope
-{
-public:
-    explicit CMonitorScope(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Start(); }
-    ~CMonitorScope() { m_Monitor.Stop(); }
-
-private:
-    CPerformanceMonitor& m_Monitor;
-};
 
 const char* SkipLeadingDot(const char* extension)
 {

@@ -1,7 +1,7 @@
 // File-name arrays and file lists over the results of a file search.
 #include "FileList.h"
 
-#include "Debug.h"
+#include "TrackedAllocator.h"
 #include "DirectoryTree.h"
 #include "RandomGenerator.h"
 #include "StringParse.h"

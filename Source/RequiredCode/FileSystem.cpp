@@ -3,7 +3,8 @@
 
 #include "ArchiveProvider.h"
 #include "ArrayPOD.h"
-#include "Debug.h"
+#include "Console.h"
+#include "TrackedAllocator.h"
 #include "File.h"
 #include "HalUnix.h"
 #include "LoadingProgress.h"
@@ -42,16 +43,6 @@ CPerformanceMonitor g_PreEnumeratedMonitor("OpenFromPreEnumeratedZipArchiveTree"
 CPerformanceMonitor g_NeverFoundMonitor("OpenNeverFound");
 CPerformanceMonitor g_FopenMonitor("fopen");
 CPerformanceMonitor g_ContentsLoadingMonitor("FileContentsLoading");
-
-// Brackets one step of the resolution with its monitor.
-class CMonitorScope {
-public:
-    explicit CMonitorScope(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Start(); }
-    ~CMonitorScope() { m_Monitor.Stop(); }
-
-private:
-    CPerformanceMonitor& m_Monitor;
-};
 
 bool UseArchives(uint32_t flags)
 {

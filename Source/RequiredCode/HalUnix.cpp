@@ -1,12 +1,6 @@
 // Platform layer for Linux: folders, path case, file operations, process services.
 #include "HalUnix.h"
 
-#include "ArrayPOD.h"
-#include "EnumerateFiles.h"
-#include "File.h"
-#include "FileSystem.h"
-#include "JString.h"
-#include "StringParse.h"
 
 #include <SDL.h>
 
@@ -323,56 +317,26 @@ bool SpawnOpener(const char* argument)
     return true;
 }
 
-// Sorts folder entries: ignoring case first, then by bytes so that the order is total.
-int CompareEntryNames(const void* a, const void* b)
-{
-    const char* first = *(const char* const*)a;
-    const char* second = *(const char* const*)b;
-    int order = CompareNoCase(first, second);
-    return order != 0 ? order : strcmp(first, second);
-}
-
 bool IsCommandLineBlank(char c)
 {
     return c == '\t' || c == ' ' || c == '\r' || c == '\n';
 }
 
-CJString& CommandLineText()
-{
-    static CJString s_Text;
-    return s_Text;
-}
+// The command line as the platform start-up set it; null until then.
+char* g_CommandLine = nullptr;
 
-// Gathers the names a search reports, each once, so that the files can be changed after the
-// search has ended rather than while it lists their folder.
-class CNameCollector : public CEnumerateFilesCallback
+// The first place where the needle stands in the text, ASCII letters compared ignoring case.
+const char* FindIgnoringCase(const char* text, const char* needle)
 {
-public:
-    uint32_t            GetCount() override { return m_Names.GetCount(); }
-    void                OnFile(const char* name, const CFileInformation&) override { m_Names.Add(CJString(name)); }
-    bool                IsFull(const char* name) override
-    {
-        for (uint32_t i = 0; i < m_Names.GetCount(); ++i)
-            if (m_Names[i].CompareNoCase(name) == 0)
-                return true;
-        return false;
+    size_t length = strlen(needle);
+    for (const char* p = text; *p; ++p) {
+        size_t i = 0;
+        while (i < length && FoldCase((unsigned char)p[i]) == FoldCase((unsigned char)needle[i]))
+            ++i;
+        if (i == length)
+            return p;
     }
-
-    CArray<CJString>    m_Names;            // relative to the data folder, in the order found
-};
-
-// The files of one data folder (not of its sub-folders) with the extension.
-void ListFilesOfFolder(const char* folder, const char* extension, uint32_t openFlags,
-                       CNameCollector& names)
-{
-    CJString path(folder);
-    uint32_t length = path.GetLength();
-    if (length > 0 && path[length - 1] != '/' && path[length - 1] != '\\')
-        path += "/";
-    CFileSearchSpec search;
-    search.SetFileSearch(path.GetText(), extension ? extension : "");
-    search.SetRecursion(CFileSearchSpec::kRecurseNone);
-    EnumerateFiles(&names, search, openFlags);
+    return nullptr;
 }
 
 class CSDLMutexImplementation : public CMutexImplementation
@@ -561,16 +525,6 @@ bool ResolvePathCase(char* path)
     return Exists(path) || FindFileIgnoringCase(path);
 }
 
-bool ResolvePathCase(CJString& path)
-{
-    if (path.IsWide() || path.IsEmpty())
-        return false;
-    unsigned int length = path.GetLength();
-    bool found = ResolvePathCase(path.GetBuffer(length));
-    path.ReleaseBuffer((int)length);
-    return found;
-}
-
 bool PathExists(const char* path)
 {
     char copy[PATH_MAX];
@@ -626,7 +580,7 @@ bool RemoveFolderTree(const char* path)
     return removed;
 }
 
-bool ListFolderSorted(const char* folder, const char* prefix, CArray<CJString>& names)
+bool ListFolder(const char* folder, const char* prefix, FolderEntryVisitor visit, void* context)
 {
     char path[PATH_MAX];
     if (!CopyPath(path, (folder && *folder) ? folder : "."))
@@ -636,22 +590,18 @@ bool ListFolderSorted(const char* folder, const char* prefix, CArray<CJString>& 
     if (!directory)
         return false;
     size_t prefixLength = prefix ? strlen(prefix) : 0;
-    CArrayPOD<char*> found;
     while (struct dirent* entry = readdir(directory)) {
         const char* name = entry->d_name;
         if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
             continue;
-        if (prefixLength > 0 && CompareNoCaseN(name, prefix, (unsigned int)prefixLength) != 0)
+        size_t i = 0;
+        while (i < prefixLength && FoldCase((unsigned char)name[i]) == FoldCase((unsigned char)prefix[i]))
+            ++i;
+        if (i < prefixLength)
             continue;
-        found.Add(DuplicateString(name, "Source/RequiredCode/HalUnix", __LINE__));
+        visit(name, context);
     }
     closedir(directory);
-    found.Sort(CompareEntryNames);
-    names.EnsureCapacity(names.GetCount() + found.GetCount());
-    for (uint32_t i = 0; i < found.GetCount(); ++i) {
-        names.Add(CJString(found[i]));
-        delete[] found[i];
-    }
     return true;
 }
 
@@ -842,46 +792,6 @@ int64_t DosDateTimeToFileTime(uint16_t date, uint16_t time)
     return PosixTimeToFileTime((int64_t)mktime(&parts));
 }
 
-uint32_t DeleteAllFilesInFolder(const char* folder, bool clearWriteProtection)
-{
-    if (!folder)
-        return 0;
-    CNameCollector names;
-    ListFilesOfFolder(folder, "", 0, names);
-    uint32_t deleted = 0;
-    for (uint32_t i = 0; i < names.m_Names.GetCount(); ++i) {
-        const char* name = names.m_Names[i].GetText();
-        if (clearWriteProtection) {
-            CJString path;
-            GetDataPath(path, name, 0);
-            if (IsReadOnly(path.GetText()))
-                ClearReadOnly(path.GetText());
-        }
-        // Names found only inside an archive have no file to delete.
-        if (DeleteFile(name, 0))
-            ++deleted;
-    }
-    return deleted;
-}
-
-uint32_t CopyAllFilesInFolder(const char* folder, uint32_t openFlags, const char* target,
-                              uint32_t copyFlags, const char* extension)
-{
-    if (!folder || !target)
-        return 0;
-    CNameCollector names;
-    ListFilesOfFolder(folder, extension, openFlags, names);
-    uint32_t copied = 0;
-    for (uint32_t i = 0; i < names.m_Names.GetCount(); ++i) {
-        const char* name = names.m_Names[i].GetText();
-        CJString targetName(target);
-        targetName.AppendPath(GetFileNamePart(name));
-        if (CopyFile(name, openFlags, targetName.GetText(), copyFlags, nullptr))
-            ++copied;
-    }
-    return copied;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Process services
 // ---------------------------------------------------------------------------------------------
@@ -941,12 +851,18 @@ int GetDesktopBitDepth()
 
 const char* GetCommandLine()
 {
-    return CommandLineText().GetText();
+    return g_CommandLine ? g_CommandLine : "";
 }
 
 void SetCommandLine(const char* text)
 {
-    CommandLineText() = text;
+    size_t length = text ? strlen(text) : 0;
+    char* copy = new char[length + 1];
+    if (length)
+        memcpy(copy, text, length);
+    copy[length] = 0;
+    delete[] g_CommandLine;
+    g_CommandLine = copy;
 }
 
 // Every occurrence counts: "/NoJPEGs /NoJPEG" holds the switch "/NoJPEG".
@@ -955,51 +871,10 @@ bool HasCommandLineSwitch(const char* name)
     if (!name || !*name)
         return false;
     size_t length = strlen(name);
-    for (const char* p = FindNoCase(GetCommandLine(), name); p; p = FindNoCase(p + 1, name))
+    for (const char* p = FindIgnoringCase(GetCommandLine(), name); p; p = FindIgnoringCase(p + 1, name))
         if (p[length] == 0 || IsCommandLineBlank(p[length]))
             return true;
     return false;
-}
-
-bool GetCommandLineOption(const char* name, CJString& value)
-{
-    if (!name || !*name)
-        return false;
-    const char* p = FindNoCase(GetCommandLine(), name);
-    if (!p)
-        return false;
-    p += strlen(name);
-    while (IsCommandLineBlank(*p))
-        ++p;
-    if (*p == 0)
-        return false;
-    const char* end;
-    if (*p == '"') {
-        ++p;
-        end = strchr(p, '"');
-        if (!end)
-            end = p + strlen(p);
-    } else {
-        end = p;
-        while (*end && !IsCommandLineBlank(*end))
-            ++end;
-    }
-    value.Assign(p, (unsigned int)(end - p));
-    return true;
-}
-
-int GetCommandLineOptionInt(const char* name, int defaultValue)
-{
-    CJString value;
-    if (!GetCommandLineOption(name, value))
-        return defaultValue;
-    char* end;
-    errno = 0;
-    long number = strtol(value.GetText(), &end, 10);
-    // A number beyond an int is no value for it: cut down, it would be some other number.
-    if (end == value.GetText() || errno == ERANGE || number < INT_MIN || number > INT_MAX)
-        return defaultValue;
-    return (int)number;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,9 +4,6 @@
 
 #include <stdint.h>
 
-class CJString;
-template <class T> class CArray;
-
 // ---------------------------------------------------------------------------------------------
 // Program and user folders
 // ---------------------------------------------------------------------------------------------
@@ -40,7 +37,6 @@ void        GetUserName(char* buffer, uint32_t size);
 bool        ResolvePathCase(char* path);                  // true when the whole path exists
 bool        FindFileIgnoringCase(char* path);             // corrects the last component only
 bool        PathExists(const char* path);                 // ResolvePathCase on a copy
-bool        ResolvePathCase(CJString& path);              // the same on an 8-bit string
 
 // ---------------------------------------------------------------------------------------------
 // Folders
@@ -55,11 +51,11 @@ bool        CreateFolderPath(const char* path);
 // least one folder was removed. A path without a trailing separator keeps its last component.
 bool        RemoveFolderTree(const char* path);
 
-// Appends to `names` the entries of a folder other than "." and "..", only those whose names
-// begin with the prefix (ignoring case) when one is given, sorted by name ignoring case (names
-// equal but for case in byte order), so a listing never depends on the order of the disk. The
-// folder's own spelling is corrected first. False when the folder cannot be opened.
-bool        ListFolderSorted(const char* folder, const char* prefix, CArray<CJString>& names);
+// Calls the visitor with the name of every entry of a folder other than "." and "..", only those
+// whose names begin with the prefix (ignoring case) when one is given, in the order of the disk.
+// The folder's own spelling is corrected first. False when the folder cannot be opened.
+typedef void (*FolderEntryVisitor)(const char* name, void* context);
+bool        ListFolder(const char* folder, const char* prefix, FolderEntryVisitor visit, void* context);
 
 // ---------------------------------------------------------------------------------------------
 // Files
@@ -88,12 +84,6 @@ bool        SetFileTimeOnDisk(const char* path, int64_t fileTime, uint32_t which
 int64_t     GetSystemTimeAsFileTime();
 int64_t     DosDateTimeToFileTime(uint16_t date, uint16_t time);
 
-// The files (no sub-folders) of a data folder, through the file layer: deleted, the write
-// protection cleared first when asked; or those with the extension ("" for all) copied into the
-// target folder under their own names. Each answers how many files it deleted or copied.
-uint32_t    DeleteAllFilesInFolder(const char* folder, bool clearWriteProtection);
-uint32_t    CopyAllFilesInFolder(const char* folder, uint32_t openFlags, const char* target,
-                                 uint32_t copyFlags, const char* extension);
 
 // ---------------------------------------------------------------------------------------------
 // Process services
@@ -115,7 +105,8 @@ int         OpenDocument(const char* target, bool leaveFullScreen);
 int         GetDesktopBitDepth();
 
 // ---------------------------------------------------------------------------------------------
-// Command line: one text, empty unless a platform start-up sets it. Switch names are found
+// Command line: one text, empty unless a platform start-up sets it (the options with a value
+// are read through CommandLineOption.h). Switch names are found
 // ignoring case ("/ScreenWidth", "/ScreenHeight", "/ScreenBitDepth", "/NoJPEG", "/NoCompression",
 // "/SkipMovies", "BuildAllData").
 // ---------------------------------------------------------------------------------------------
@@ -124,10 +115,6 @@ const char* GetCommandLine();                             // never null
 void        SetCommandLine(const char* text);
 // True when the name stands in the text followed by its end or by a tab, blank, CR or LF.
 bool        HasCommandLineSwitch(const char* name);
-// The word after the name (blanks skipped), or the text between double quotes when it starts
-// with one. False when the name is missing or nothing follows it.
-bool        GetCommandLineOption(const char* name, CJString& value);
-int         GetCommandLineOptionInt(const char* name, int defaultValue);
 
 // ---------------------------------------------------------------------------------------------
 // Mutex (nothing in the program constructs one; the sound layer has its own lock)

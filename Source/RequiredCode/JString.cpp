@@ -2,7 +2,7 @@
 // control, comparison and width conversion. The text operations live in JStringText.cpp.
 #include "JString.h"
 
-#include "Debug.h"
+#include "TrackedAllocator.h"
 #include "MemoryPool.h"
 #include "StringParse.h"
 

@@ -1,6 +1,7 @@
 // List-choice properties.
 #include "ListChoiceProperty.h"
 
+#include "TrackedAllocator.h"
 #include "Debug.h"
 #include "File.h"
 #include "NetworkMessageStream.h"

@@ -1,7 +1,8 @@
 // Interface texts and the translation table read from "Local.txt".
 #include "LocalizedString.h"
 
-#include "Debug.h"
+#include "Console.h"
+#include "TrackedAllocator.h"
 #include "File.h"
 #include "FileSystem.h"
 #include "List.h"

@@ -1,6 +1,7 @@
 // 4x4 matrices, 3-D boxes and the segment-against-sphere test.
 #include "Matrix.h"
 
+#include "TrackedAllocator.h"
 #include "Debug.h"
 #include "MathUtil.h"
 #include "RandomGenerator.h"

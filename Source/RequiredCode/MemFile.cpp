@@ -2,7 +2,7 @@
 #include "MemFile.h"
 
 #include "ByteOrder.h"
-#include "Debug.h"
+#include "TrackedAllocator.h"
 
 #include <string.h>
 

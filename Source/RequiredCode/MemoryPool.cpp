@@ -1,6 +1,6 @@
 // Fixed-size memory pools and the process-wide pool array.
 #include "MemoryPool.h"
-#include "Debug.h"
+#include "TrackedAllocator.h"
 
 #include <new>
 #include <string.h>
@@ -243,5 +243,5 @@ int TestMemoryPool(void*)
 
 namespace {
 int g_MemoryPoolTestRecord = 0;
-[[maybe_unused]] const int g_MemoryPoolTestResult = CallFunctionPointer(&g_MemoryPoolTestRecord, TestMemoryPool);
+[[maybe_unused]] const int g_MemoryPoolTestResult = TestMemoryPool(&g_MemoryPoolTestRecord);
 } // namespace

@@ -2,6 +2,8 @@
 #include "NetworkMessageStream.h"
 
 #include "ByteOrder.h"
+#include "Console.h"
+#include "TrackedAllocator.h"
 #include "Debug.h"
 #include "File.h"
 #include "FileFlags.h"

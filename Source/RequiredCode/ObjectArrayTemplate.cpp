@@ -2,7 +2,8 @@
 // records and their names, item paths and the lists' messages.
 #include "ObjectArrayTemplate.h"
 
-#include "Debug.h"
+#include "Console.h"
+#include "TrackedAllocator.h"
 #include "LoadingProgress.h"
 
 #include <stdlib.h>

@@ -1,6 +1,7 @@
 // Objects in files and in memory: the binary form, loading and saving object files, object text
 // in memory blocks.
 #include "ObjectFile.h"
+#include "Console.h"
 
 #include "ClassInfoList.h"
 #include "FileFlags.h"
@@ -19,16 +20,6 @@ const char kObjectSourcePlace[] = "Source/RequiredCode/Object";
 const char kSourcePlace[] = "Source/RequiredCode/ObjectFile";
 
 CPerformanceMonitor g_ReadBinMonitor("CObject_ReadBin", 1, 0.0f);
-
-class CMonitorScope
-{
-public:
-    explicit CMonitorScope(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Start(); }
-    ~CMonitorScope() { m_Monitor.Stop(); }
-
-private:
-    CPerformanceMonitor& m_Monitor;
-};
 
 // Puts the referencing-source text back on every way out of a loader.
 class CReferencingSourceScope

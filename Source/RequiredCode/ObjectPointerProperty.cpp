@@ -3,7 +3,8 @@
 
 #include "ByteOrder.h"
 #include "ClassInfoList.h"
-#include "Debug.h"
+#include "Console.h"
+#include "TrackedAllocator.h"
 #include "File.h"
 #include "NetworkMessageStream.h"
 #include "ObjectFile.h"

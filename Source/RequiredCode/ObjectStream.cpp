@@ -1,5 +1,6 @@
 // The object stream, the process-wide state of object reading and the text form of objects.
 #include "ObjectStream.h"
+#include "Console.h"
 
 #include "ClassInfoList.h"
 #include "Object.h"
@@ -17,16 +18,6 @@ namespace {
 CObjectReadHook g_ObjectReadHook = nullptr;
 
 CPerformanceMonitor g_ReadAsciiMonitor("Object_ReadAsciiNoReset", 1, 0.0f);
-
-class CMonitorScope
-{
-public:
-    explicit CMonitorScope(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Start(); }
-    ~CMonitorScope() { m_Monitor.Stop(); }
-
-private:
-    CPerformanceMonitor& m_Monitor;
-};
 
 const char kSeparatorLine[] = "----------";
 

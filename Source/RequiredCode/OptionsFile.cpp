@@ -1,7 +1,9 @@
 // Settings store, ".ini" import and registry emulation over small files in the per-user folder.
 #include "OptionsFile.h"
+#include "FolderFiles.h"
 
-#include "Debug.h"
+#include "Console.h"
+#include "TrackedAllocator.h"
 #include "HalUnix.h"
 
 #include <ctype.h>

@@ -1,6 +1,7 @@
-// The built-in profiler and the scope timers.
+// The built-in profiler's monitors.
 #include "PerformanceMonitor.h"
 
+#include "Console.h"
 #include "Debug.h"
 
 #include <stdio.h>
@@ -19,6 +20,11 @@ inline uint32_t Interval(int64_t now, int64_t start)
 {
     return (uint32_t)now - (uint32_t)start - g_ProfilerState.m_OverheadCorrection;
 }
+
+// Monitors constructed and not yet taken in by the monitor list. Constant-initialised, so
+// monitors constructed by any static initialiser find it ready.
+CPerformanceMonitor*  g_pFirstNewMonitor = nullptr;
+CPerformanceMonitor** g_ppNewMonitorTail = &g_pFirstNewMonitor;
 
 } // namespace
 
@@ -50,8 +56,18 @@ void CPerformanceMonitor::Construct(const char* name, int group, float targetTim
     memset(m_InclusiveHistory, 0, sizeof(m_InclusiveHistory));
     memset(m_CallHistory, 0, sizeof(m_CallHistory));
     m_ExclusiveSum = m_InclusiveSum = m_CallSum = 0;
-    GetPerformanceMonitorList().Add(this);
+    m_pNextNew = nullptr;
+    *g_ppNewMonitorTail = this;
+    g_ppNewMonitorTail = &m_pNextNew;
     EndFrame(); // a new monitor holds one empty frame
+}
+
+CPerformanceMonitor* CPerformanceMonitor::STakeNewMonitors()
+{
+    CPerformanceMonitor* first = g_pFirstNewMonitor;
+    g_pFirstNewMonitor = nullptr;
+    g_ppNewMonitorTail = &g_pFirstNewMonitor;
+    return first;
 }
 
 void CPerformanceMonitor::StartTiming()
@@ -125,23 +141,7 @@ void CPerformanceMonitor::ResetHistory()
     m_ExclusiveSum = m_InclusiveSum = m_CallSum = 0;
 }
 
-// ---- the list and the frame ----------------------------------------------------------------
-
-const char* CPerformanceMonitorList::GetItemName(uint32_t index) const
-{
-    return index < m_Monitors.GetCount() ? m_Monitors.m_Data[index]->GetName() : nullptr;
-}
-
-CJString CPerformanceMonitorList::GetItemNameString(uint32_t index) const
-{
-    return CJString(GetItemName(index));
-}
-
-CPerformanceMonitorList& GetPerformanceMonitorList()
-{
-    static CPerformanceMonitorList s_List;
-    return s_List;
-}
+// ---- the frame ----------------------------------------------------------------
 
 CPerformanceMonitor& GetEverythingMonitor()
 {
@@ -153,67 +153,6 @@ CPerformanceMonitor& GetNothingMonitor()
 {
     static CPerformanceMonitor s_Nothing("Nothing");
     return s_Nothing;
-}
-
-// "Everything" is timed whatever the selection: the time-all counter is forced to 1 around it.
-void BeginProfileFrame()
-{
-    CProfilerState& state = g_ProfilerState;
-    const int32_t saved = state.m_TimeAllCounter;
-    state.m_TimeAllCounter = 1;
-    GetEverythingMonitor().Start();
-    state.m_TimeAllCounter = saved;
-}
-
-void EndProfileFrame()
-{
-    CProfilerState& state = g_ProfilerState;
-    const int32_t saved = state.m_TimeAllCounter;
-    state.m_TimeAllCounter = 1;
-    GetEverythingMonitor().Stop();
-    state.m_TimeAllCounter = saved;
-    UpdateProfileMonitors();
-}
-
-// Ends the frame of every monitor, adopts the wanted selections and a pending on/off order;
-// after any change every history starts afresh, so averages never mix selections or periods.
-void UpdateProfileMonitors()
-{
-    CProfilerState& state = g_ProfilerState;
-    CPerformanceMonitorList& list = GetPerformanceMonitorList();
-    bool changed = false;
-    bool anySelected = false;
-    if (state.m_ProfilingOn) {
-        for (uint32_t i = 0; i < list.GetCount(); ++i) {
-            CPerformanceMonitor* monitor = list.GetMonitor(i);
-            monitor->EndFrame();
-            if (monitor->GetWantedSelection() != monitor->IsSelected()) {
-                monitor->m_Selected = monitor->GetWantedSelection();
-                changed = true;
-            }
-            anySelected = anySelected || monitor->IsSelected();
-        }
-        // Every frame has ended, so nothing is open any more.
-        state.m_pRunning = nullptr;
-    }
-    state.m_TimeAllCounter = anySelected ? 0 : 1;
-    if (state.m_SwitchPending) {
-        state.m_SwitchPending = false;
-        state.m_ProfilingOn = state.m_SwitchValue;
-        changed = true;
-    }
-    if (changed) {
-        for (uint32_t i = 0; i < list.GetCount(); ++i)
-            list.GetMonitor(i)->ResetHistory();
-        state.m_pRunning = nullptr;
-    }
-}
-
-void ResetProfileMonitors()
-{
-    CPerformanceMonitorList& list = GetPerformanceMonitorList();
-    for (uint32_t i = 0; i < list.GetCount(); ++i)
-        list.GetMonitor(i)->ResetHistory();
 }
 
 void RequestProfilingSwitch(bool on)
@@ -255,12 +194,6 @@ void StoreClockFrequency(int64_t* frequency)
     *frequency = kClockFrequency;
 }
 
-void FormatSeconds(uint64_t ticks, CJString& text)
-{
-    const double seconds = (double)(ticks / kClockFrequency) + (double)(ticks % kClockFrequency) / (double)kClockFrequency;
-    text.Format("%g seconds", seconds);
-}
-
 // ---- scope timers --------------------------------------------------------------------------
 
 CCalcualteExecutionTime::CCalcualteExecutionTime() : m_StartTime(GetMicroseconds())
@@ -282,45 +215,6 @@ void CCalcualteExecutionTime::Finish()
         DebugPrint(number);
         DebugPrint("\n");
     }
-}
-
-CPrintExecutionTime::CPrintExecutionTime(const char* name) : m_Name(name)
-{
-}
-
-CPrintExecutionTime::~CPrintExecutionTime()
-{
-    Finish();
-}
-
-void CPrintExecutionTime::Report(uint64_t elapsedTicks)
-{
-    CJString seconds;
-    FormatSeconds(elapsedTicks, seconds);
-    DebugPrint(m_Name.GetText());
-    DebugPrint(" took ");
-    DebugPrint(seconds.GetText());
-    DebugPrint(" to execute\n");
-}
-
-CLogExecutionTime::CLogExecutionTime(const char* fileName) : m_FileName(fileName)
-{
-}
-
-CLogExecutionTime::~CLogExecutionTime()
-{
-    Finish();
-}
-
-void CLogExecutionTime::Report(uint64_t elapsedTicks)
-{
-    FILE* file = fopen(m_FileName.GetText(), "a");
-    if (!file)
-        return;
-    CJString seconds;
-    FormatSeconds(elapsedTicks, seconds);
-    fprintf(file, "%s\n", seconds.GetText());
-    fclose(file);
 }
 
 namespace {

@@ -1,10 +1,8 @@
-// The built-in profiler: named monitors that time nested work per frame while profiling is on
-// and keep 90 frames of history, and two scope timers for ad-hoc measurements.
+// The built-in profiler's monitors: named monitors that time nested work per frame while
+// profiling is on and keep 90 frames of history, and the scope that brackets work with one. The
+// list of every monitor, the frame functions over all of them and the reporting scope timers sit
+// above, with the collections (PerformanceMonitorList.h).
 #pragma once
-
-#include "JString.h"
-#include "List.h"
-#include "VirtualArray.h"
 
 #include <stdint.h>
 
@@ -57,8 +55,16 @@ public:
     void            SetWantedSelection(bool selected) { m_WantedSelection = selected; } // from the next frame end
     bool            GetWantedSelection() const { return m_WantedSelection; }
 
+    // Adopts the wanted selection; true when the selection changed.
+    bool            AdoptWantedSelection()
+                    { bool changed = m_WantedSelection != m_Selected; m_Selected = m_WantedSelection; return changed; }
+
+    // Monitors constructed since the monitor list last looked, in construction order; the
+    // chain is handed over (and emptied) by the call. The list of every monitor takes them in.
+    static CPerformanceMonitor* STakeNewMonitors();
+    CPerformanceMonitor* GetNextNewMonitor() const { return m_pNextNew; }
+
 private:
-    friend void     UpdateProfileMonitors(); // adopts the wanted selections
 
     void            Construct(const char* name, int group, float targetTime);
     void            StartTiming();
@@ -86,32 +92,25 @@ private:
     float           m_TargetTime;       // 1000.0 when constructed with 0; only orders reports
     bool            m_WantedSelection;  // adopted at the end of the frame
     bool            m_Selected;         // while any monitor is selected, only selected work is timed
+    CPerformanceMonitor* m_pNextNew;    // the next monitor constructed after this one, until taken in
 };
 
-// Every monitor in construction order, seen by displays as a list of named items. A
-// function-local static, made by the first monitor.
-class CPerformanceMonitorList : public CSimpleVirtualArray {
+// Times the work of one scope with a monitor.
+class CMonitorScope
+{
 public:
-    uint32_t             GetCount() override      { return m_Monitors.GetCount(); }
-    const char*          GetName(uint32_t index) override         { return GetItemName(index); }
-    CJString             GetNameString(uint32_t index) override   { return GetItemNameString(index); }
+    explicit        CMonitorScope(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Start(); }
+                    ~CMonitorScope() { m_Monitor.Stop(); }
+                    CMonitorScope(const CMonitorScope&) = delete;
+    CMonitorScope&  operator=(const CMonitorScope&) = delete;
 
-    CPerformanceMonitor* GetMonitor(uint32_t index) const { return m_Monitors.m_Data[index]; }
-    const char*          GetItemName(uint32_t index) const;          // null past the end
-    CJString             GetItemNameString(uint32_t index) const;    // empty past the end
-    void                 Add(CPerformanceMonitor* monitor) { m_Monitors.Add(monitor); }
-
-    CList<CPerformanceMonitor*> m_Monitors;
+private:
+    CPerformanceMonitor& m_Monitor;
 };
 
-CPerformanceMonitorList& GetPerformanceMonitorList();
 CPerformanceMonitor&     GetEverythingMonitor();   // "Everything": the whole frame
 CPerformanceMonitor&     GetNothingMonitor();      // "Nothing"
 
-void BeginProfileFrame();       // main loop, start of each pass
-void EndProfileFrame();         // main loop, end of each pass; runs UpdateProfileMonitors
-void UpdateProfileMonitors();
-void ResetProfileMonitors();
 // Gives the on/off order that the end of the next frame carries out (the debugging display's switch).
 void RequestProfilingSwitch(bool on);
 inline bool IsProfilingOn() { return g_ProfilerState.m_ProfilingOn; }
@@ -120,7 +119,6 @@ inline bool IsProfilingOn() { return g_ProfilerState.m_ProfilingOn; }
 // monitor's load is larger, 1 when the second's is, 0 when equal.
 int  ComparePerformanceMonitors(const void* a, const void* b);
 void StoreClockFrequency(int64_t* frequency);       // 1000000 ticks per second
-void FormatSeconds(uint64_t ticks, CJString& text); // "%g seconds"
 
 // ---- scope timers: the report is made when the timer goes out of scope ------------------------
 
@@ -136,24 +134,4 @@ public:
 
 protected:
     int64_t         m_StartTime;            // microsecond clock at construction
-};
-
-class CPrintExecutionTime : public CCalcualteExecutionTime {
-public:
-    explicit        CPrintExecutionTime(const char* name);
-                    ~CPrintExecutionTime() override;
-    void            Report(uint64_t elapsedTicks) override;
-
-private:
-    CJString        m_Name;                 // printed before " took "
-};
-
-class CLogExecutionTime : public CCalcualteExecutionTime {
-public:
-    explicit        CLogExecutionTime(const char* fileName);
-                    ~CLogExecutionTime() override;
-    void            Report(uint64_t elapsedTicks) override;
-
-private:
-    CJString        m_FileName;             // appended to; nothing when it cannot be opened
 };

@@ -2,7 +2,7 @@
 #include "Property.h"
 
 #include "ClassInfo.h"
-#include "Debug.h"
+#include "TrackedAllocator.h"
 #include "DynamicProperty.h"
 #include "File.h"
 #include "Object.h"

@@ -2,7 +2,8 @@
 #include "PropertyTypes.h"
 
 #include "ByteOrder.h"
-#include "Debug.h"
+#include "Console.h"
+#include "TrackedAllocator.h"
 #include "File.h"
 #include "NetworkMessageStream.h"
 #include "StringParse.h"

@@ -1,5 +1,6 @@
 // References between objects in object streams: identifiers, the reference list, patching.
 #include "ReferencePatcher.h"
+#include "Console.h"
 
 #include "FileFlags.h"
 #include "Object.h"

@@ -1,6 +1,7 @@
 // Text functions on zero-terminated 8-bit and 16-bit character arrays.
 #include "StringParse.h"
 
+#include "TrackedAllocator.h"
 #include "Debug.h"
 #include "PerformanceMonitor.h"
 

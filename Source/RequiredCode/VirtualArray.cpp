@@ -3,7 +3,7 @@
 #include "VirtualArray.h"
 
 #include "ArrayPOD.h"
-#include "Debug.h"
+#include "Console.h"
 #include "PerformanceMonitor.h"
 #include "StringParse.h"
 

@@ -3,7 +3,7 @@
 #include "ZipArchiveTree.h"
 
 #include "ArchiveProvider.h"
-#include "Debug.h"
+#include "TrackedAllocator.h"
 #include "EnumerateFiles.h"
 #include "FileFlags.h"
 #include "StringParse.h"

@@ -3,6 +3,8 @@
 #include "ZipFile.h"
 
 #include "ByteOrder.h"
+#include "Console.h"
+#include "TrackedAllocator.h"
 #include "Debug.h"
 #include "EnumerateFiles.h"
 #include "FileSystem.h"

@@ -1,4 +1,6 @@
 // Console messages, clocks, path text, integer helpers and the tracked allocator.
+#include "Console.h"
+#include "TrackedAllocator.h"
 #include "Debug.h"
 #include "MemoryPool.h"
 

@@ -1,5 +1,7 @@
 // Platform layer: folders, path case, file operations and the document opener.
 #include "HalUnix.h"
+#include "CommandLineOption.h"
+#include "FolderFiles.h"
 
 #include "ArrayPOD.h"
 #include "FileFlags.h"

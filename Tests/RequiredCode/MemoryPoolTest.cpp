@@ -1,6 +1,6 @@
 // Fixed-size pools, the process-wide pool array and pooled objects.
 #include "MemoryPool.h"
-#include "Debug.h"
+#include "TrackedAllocator.h"
 
 #include <gtest/gtest.h>
 

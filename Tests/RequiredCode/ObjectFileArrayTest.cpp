@@ -1,6 +1,7 @@
 // The object-file array base: the statistics record, the defaults, and the whole-list policies
 // (load all, build all once, unload all, unused or stale items, locks and use flags).
 #include "DataBuildLog.h"
+#include "Debug.h"
 #include "ObjectFileArray.h"
 
 #include "FileTestSupport.h"

@@ -8,7 +8,7 @@
 #include "LocalizedString.h"
 #include "ObjectFile.h"
 #include "ObjectStream.h"
-#include "PerformanceMonitor.h"
+#include "PerformanceMonitorList.h"
 #include "StaticContentsList.h"
 #include "ValueProperties.h"
 

@@ -1,5 +1,5 @@
 // The monitor list seen as a collection of named items.
-#include "PerformanceMonitor.h"
+#include "PerformanceMonitorList.h"
 #include "VirtualTree.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Performance monitors: registration, nested timing, the 90-frame history, selections, the
 // on/off switch and the scope timers. Each test runs in its own process, so the profiler
 // starts switched off every time.
-#include "PerformanceMonitor.h"
+#include "PerformanceMonitorList.h"
 
 #include <gtest/gtest.h>
 

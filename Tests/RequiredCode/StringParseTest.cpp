@@ -1,7 +1,7 @@
 // The 8-bit text functions and the 16-bit character functions.
 #include "StringParse.h"
-#include "Debug.h"
-#include "PerformanceMonitor.h"
+#include "TrackedAllocator.h"
+#include "PerformanceMonitorList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,127 @@
+// Folder listings on the engine's strings and the folder-wide delete and copy of data files.
+#include "FolderFiles.h"
+
+#include "ArrayPOD.h"
+#include "Debug.h"
+#include "EnumerateFiles.h"
+#include "File.h"
+#include "FileSystem.h"
+#include "HalUnix.h"
+#include "JString.h"
+#include "StringParse.h"
+
+#include <string.h>
+
+namespace {
+
+// Sorts folder entries: ignoring case first, then by bytes so that the order is total.
+int CompareEntryNames(const void* a, const void* b)
+{
+    const char* first = *(const char* const*)a;
+    const char* second = *(const char* const*)b;
+    int order = CompareNoCase(first, second);
+    return order != 0 ? order : strcmp(first, second);
+}
+
+void CollectEntryName(const char* name, void* context)
+{
+    static_cast<CArrayPOD<char*>*>(context)->Add(DuplicateString(name, "Source/RequiredCode/HalUnix", __LINE__));
+}
+
+// Gathers the names a search reports, each once, so that the files can be changed after the
+// search has ended rather than while it lists their folder.
+class CNameCollector : public CEnumerateFilesCallback
+{
+public:
+    uint32_t            GetCount() override { return m_Names.GetCount(); }
+    void                OnFile(const char* name, const CFileInformation&) override { m_Names.Add(CJString(name)); }
+    bool                IsFull(const char* name) override
+    {
+        for (uint32_t i = 0; i < m_Names.GetCount(); ++i)
+            if (m_Names[i].CompareNoCase(name) == 0)
+                return true;
+        return false;
+    }
+
+    CArray<CJString>    m_Names;            // relative to the data folder, in the order found
+};
+
+// The files of one data folder (not of its sub-folders) with the extension.
+void ListFilesOfFolder(const char* folder, const char* extension, uint32_t openFlags,
+                       CNameCollector& names)
+{
+    CJString path(folder);
+    uint32_t length = path.GetLength();
+    if (length > 0 && path[length - 1] != '/' && path[length - 1] != '\\')
+        path += "/";
+    CFileSearchSpec search;
+    search.SetFileSearch(path.GetText(), extension ? extension : "");
+    search.SetRecursion(CFileSearchSpec::kRecurseNone);
+    EnumerateFiles(&names, search, openFlags);
+}
+
+} // namespace
+
+bool ResolvePathCase(CJString& path)
+{
+    if (path.IsWide() || path.IsEmpty())
+        return false;
+    unsigned int length = path.GetLength();
+    bool found = ResolvePathCase(path.GetBuffer(length));
+    path.ReleaseBuffer((int)length);
+    return found;
+}
+
+bool ListFolderSorted(const char* folder, const char* prefix, CArray<CJString>& names)
+{
+    CArrayPOD<char*> found;
+    if (!ListFolder(folder, prefix, CollectEntryName, &found))
+        return false;
+    found.Sort(CompareEntryNames);
+    names.EnsureCapacity(names.GetCount() + found.GetCount());
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+        names.Add(CJString(found[i]));
+        delete[] found[i];
+    }
+    return true;
+}
+
+uint32_t DeleteAllFilesInFolder(const char* folder, bool clearWriteProtection)
+{
+    if (!folder)
+        return 0;
+    CNameCollector names;
+    ListFilesOfFolder(folder, "", 0, names);
+    uint32_t deleted = 0;
+    for (uint32_t i = 0; i < names.m_Names.GetCount(); ++i) {
+        const char* name = names.m_Names[i].GetText();
+        if (clearWriteProtection) {
+            CJString path;
+            GetDataPath(path, name, 0);
+            if (IsReadOnly(path.GetText()))
+                ClearReadOnly(path.GetText());
+        }
+        // Names found only inside an archive have no file to delete.
+        if (DeleteFile(name, 0))
+            ++deleted;
+    }
+    return deleted;
+}
+
+uint32_t CopyAllFilesInFolder(const char* folder, uint32_t openFlags, const char* target,
+                              uint32_t copyFlags, const char* extension)
+{
+    if (!folder || !target)
+        return 0;
+    CNameCollector names;
+    ListFilesOfFolder(folder, extension, openFlags, names);
+    uint32_t copied = 0;
+    for (uint32_t i = 0; i < names.m_Names.GetCount(); ++i) {
+        const char* name = names.m_Names[i].GetText();
+        CJString targetName(target);
+        targetName.AppendPath(GetFileNamePart(name));
+        if (CopyFile(name, openFlags, targetName.GetText(), copyFlags, nullptr))
+            ++copied;
+    }
+    return copied;
+}

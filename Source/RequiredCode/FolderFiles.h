@@ -1,0 +1,24 @@
+// Folder operations that hand back the engine's own strings and arrays or go through the file
+// layer: sorted folder listings, path case on an 8-bit string, and the folder-wide delete and copy
+// of data files.
+#pragma once
+
+#include <stdint.h>
+
+class CJString;
+template <class T> class CArray;
+
+bool        ResolvePathCase(CJString& path);              // ResolvePathCase on an 8-bit string
+
+// Appends to `names` the entries of a folder other than "." and "..", only those whose names
+// begin with the prefix (ignoring case) when one is given, sorted by name ignoring case (names
+// equal but for case in byte order), so a listing never depends on the order of the disk. The
+// folder's own spelling is corrected first. False when the folder cannot be opened.
+bool        ListFolderSorted(const char* folder, const char* prefix, CArray<CJString>& names);
+
+// The files (no sub-folders) of a data folder, through the file layer: deleted, the write
+// protection cleared first when asked; or those with the extension ("" for all) copied into the
+// target folder under their own names. Each answers how many files it deleted or copied.
+uint32_t    DeleteAllFilesInFolder(const char* folder, bool clearWriteProtection);
+uint32_t    CopyAllFilesInFolder(const char* folder, uint32_t openFlags, const char* target,
+                                 uint32_t copyFlags, const char* extension);

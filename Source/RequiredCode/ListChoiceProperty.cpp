@@ -5,7 +5,6 @@
 #include "Debug.h"
 #include "File.h"
 #include "NetworkMessageStream.h"
-#include "ObjectFileArray.h"
 #include "StringParse.h"
 #include "VirtualArray.h"
 

@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 class CListFilter;
-class CObjectFileArray;
+class CVirtualArray;
 class CVirtualArray;
 
 // ---------------------------------------------------------------------------------------------
@@ -71,9 +71,9 @@ public:
     const char*         GetDefaultName() const                      { return m_pDefaultName; }
     uint32_t            GetListOption() const                       { return m_ListOption; }
     int32_t             GetPopUpWidth() const                       { return m_PopUpWidth; }
-    CObjectFileArray*   GetOwnList() const                          { return m_pOwnList; }
+    CVirtualArray*      GetOwnList() const                          { return m_pOwnList; }
     void                SetListFilter(CListFilter* filter)          { m_pListFilter = filter; }
-    void                SetOwnList(CObjectFileArray* list)          { m_pOwnList = list; }
+    void                SetOwnList(CVirtualArray* list)             { m_pOwnList = list; }
     void                SetPopUpWidth(int32_t width)                { m_PopUpWidth = width; }
 
     // Options that declarations set directly after construction.
@@ -90,7 +90,7 @@ private:
     Setter              m_Setter;
     CListFilter*        m_pListFilter;          // not owned; null: every item
     int32_t             m_PopUpWidth;           // -1: the row's own width
-    CObjectFileArray*   m_pOwnList;             // not owned; the list of the class's own objects
+    CVirtualArray*      m_pOwnList;             // not owned; the list of the class's own objects
 };
 
 // The list is given by the declaration (lists are process-wide objects).

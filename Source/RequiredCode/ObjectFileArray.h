@@ -58,7 +58,7 @@ public:
     virtual CClassInfo*     GetElementClassInfo();                      // null here
     // True with the file path when the object is an item of this list; false here.
     virtual bool            GetObjectFilePath(const CObject* object, CJString& path);
-    virtual int32_t         IndexOfObject(const CObject* object);      // -1 here
+    int32_t                 IndexOfObject(const CObject* object) override; // -1 here
     // Whether whole-list unloading may run now (a list waiting to enumerate answers false).
     virtual bool            CanUnloadItems();                           // true here
     // Gives the list its folder, registering it under the name when one is given; the registry

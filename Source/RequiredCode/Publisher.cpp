@@ -13,6 +13,20 @@ namespace {
 
 const char kNullSubscriberName[] = "(null)";
 
+// How reading passes reach publishers once their fields are filled.
+class CPublisherPatchHook : public CPublisherHook
+{
+public:
+    CPublisher* AsPublisher(CObject* object) override
+    {
+        return object->IsKindOf(CPublisher::SGetClassInfo()) ? static_cast<CPublisher*>(object) : nullptr;
+    }
+    void        ConvertLegacySubscribers(CPublisher* publisher) override { publisher->ConvertLegacySubscribers(); }
+    void        RefreshSubscriberNames(CPublisher* publisher) override   { publisher->RefreshSubscriberNames(); }
+};
+
+CPublisherPatchHook g_PublisherPatchHook;
+
 } // namespace
 
 // ---- CSubscriberReference -------------------------------------------------------------------
@@ -51,6 +65,7 @@ IMPLEMENT_CLASS_INFO(CPublisher, 4.0f)
 CPublisher::CPublisher()
     : m_NamesDirty(1), m_CurrentIndex(-1)
 {
+    CReferencePatcher::SSetPublisherHook(&g_PublisherPatchHook);
     ConstructOwnProperties();
 }
 

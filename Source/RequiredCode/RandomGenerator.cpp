@@ -3,7 +3,6 @@
 
 #include "ByteOrder.h"
 #include "Debug.h"
-#include "File.h"
 
 #include <assert.h>
 #include <math.h>
@@ -173,25 +172,20 @@ void CRandomGenerator::CopyState(const CRandomGenerator& other)
     m_DrawCount = 0;
 }
 
-bool CRandomGenerator::Save(CFile& file) const
+void CRandomGenerator::StoreState(uint8_t* bytes) const
 {
-    uint8_t bytes[RANDOM_STATE_BYTES];
     WriteBE32(bytes + 0, m_DrawCount);
     WriteBE32(bytes + 4, m_Seed);
     WriteBE32(bytes + 8, m_FirstTap);
     WriteBE32(bytes + 12, m_SecondTap);
     for (uint32_t i = 0; i < RANDOM_WORD_COUNT; ++i)
         WriteBE32(bytes + 16 + 4 * i, m_Words[i]);
-    return file.Write(bytes, RANDOM_STATE_BYTES) == RANDOM_STATE_BYTES;
 }
 
 // Taps index the words directly, so a damaged stream must not bring in one
 // outside them.
-bool CRandomGenerator::Load(CFile& file)
+bool CRandomGenerator::RestoreState(const uint8_t* bytes)
 {
-    uint8_t bytes[RANDOM_STATE_BYTES];
-    if (file.Read(bytes, RANDOM_STATE_BYTES) != RANDOM_STATE_BYTES)
-        return false;
     const uint32_t firstTap = ReadBE32(bytes + 8);
     const uint32_t secondTap = ReadBE32(bytes + 12);
     if (firstTap >= RANDOM_WORD_COUNT || secondTap >= RANDOM_WORD_COUNT)

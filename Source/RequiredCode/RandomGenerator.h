@@ -5,7 +5,6 @@
 
 #include <stdint.h>
 
-class CFile;
 
 constexpr uint32_t RANDOM_WORD_COUNT = 250;
 constexpr uint32_t RANDOM_TAP_DISTANCE = 103;
@@ -33,8 +32,21 @@ public:
     // written. Load answers false, and leaves the generator as it was, when
     // the stream ends early or holds a tap outside the words; the
     // congruential state is not stored and stays as it was.
-    bool        Save(CFile& file) const;
-    bool        Load(CFile& file);
+    // Any stream with Read and Write answering the bytes moved will do (CFile, CMemFile).
+    template <class TStream> bool Save(TStream& file) const
+    {
+        uint8_t bytes[RANDOM_STATE_BYTES];
+        StoreState(bytes);
+        return file.Write(bytes, RANDOM_STATE_BYTES) == RANDOM_STATE_BYTES;
+    }
+    template <class TStream> bool Load(TStream& file)
+    {
+        uint8_t bytes[RANDOM_STATE_BYTES];
+        return file.Read(bytes, RANDOM_STATE_BYTES) == RANDOM_STATE_BYTES && RestoreState(bytes);
+    }
+    // The stored form in a buffer of RANDOM_STATE_BYTES; RestoreState answers as Load does.
+    void        StoreState(uint8_t* bytes) const;
+    bool        RestoreState(const uint8_t* bytes);
 
     // Takes over the other generator's sequence; the draw count starts again at 0.
     void        CopyState(const CRandomGenerator& other);

@@ -6,7 +6,6 @@
 #include "Object.h"
 #include "ObjectReferenceProperty.h"
 #include "ObjectStream.h"
-#include "Publisher.h"
 #include "StringParse.h"
 
 #include <stdlib.h>
@@ -564,6 +563,17 @@ void CReferencePatcher::DiscardSince(const CPatcherMark& mark)
         m_DeferredPublishers.SetCount(mark.m_Deferred);
 }
 
+namespace {
+
+CPublisherHook* g_pPublisherHook = nullptr;
+
+} // namespace
+
+void CReferencePatcher::SSetPublisherHook(CPublisherHook* hook)
+{
+    g_pPublisherHook = hook;
+}
+
 void CReferencePatcher::SForgetPublisher(CPublisher* publisher)
 {
     CArrayPOD<CReferencePatcher*>& patchers = GetReadingPatchers();
@@ -593,14 +603,17 @@ void CReferencePatcher::ResolvePatches()
     m_PendingPatches.FreeMemory();
 
     // Legacy subscribers move into their references only now that they hold their objects.
-    for (uint32_t i = 0; i < m_DeferredPublishers.GetCount(); ++i)
-        m_DeferredPublishers[i]->ConvertLegacySubscribers();
-    for (uint32_t i = 0; i < m_LoadedObjects.GetCount(); ++i) {
-        CObject* object = m_LoadedObjects[i].m_Object;
-        if (object && object->IsKindOf(CPublisher::SGetClassInfo()))
-            static_cast<CPublisher*>(object)->RefreshSubscriberNames();
+    // Without a hook no publisher was ever made, so none can be waiting or loaded.
+    if (CPublisherHook* hook = g_pPublisherHook) {
+        for (uint32_t i = 0; i < m_DeferredPublishers.GetCount(); ++i)
+            hook->ConvertLegacySubscribers(m_DeferredPublishers[i]);
+        for (uint32_t i = 0; i < m_LoadedObjects.GetCount(); ++i) {
+            CObject* object = m_LoadedObjects[i].m_Object;
+            if (CPublisher* publisher = object ? hook->AsPublisher(object) : nullptr)
+                hook->RefreshSubscriberNames(publisher);
+        }
+        for (uint32_t i = 0; i < m_DeferredPublishers.GetCount(); ++i)
+            hook->RefreshSubscriberNames(m_DeferredPublishers[i]);
     }
-    for (uint32_t i = 0; i < m_DeferredPublishers.GetCount(); ++i)
-        m_DeferredPublishers[i]->RefreshSubscriberNames();
     m_DeferredPublishers.FreeMemory();
 }

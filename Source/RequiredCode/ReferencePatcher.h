@@ -15,6 +15,19 @@ class CObject;
 class CObjectStream;
 class CPublisher;
 
+// What a reading pass asks of publishers once it has filled every field. The publisher module
+// implements it; the patcher knows publishers only through it.
+class CPublisherHook
+{
+public:
+    virtual CPublisher* AsPublisher(CObject* object) = 0;       // null when the object is none
+    virtual void        ConvertLegacySubscribers(CPublisher* publisher) = 0;
+    virtual void        RefreshSubscriberNames(CPublisher* publisher) = 0;
+
+protected:
+                        ~CPublisherHook() = default;
+};
+
 // ---- Object identifiers ---------------------------------------------------------------------
 // An object's identifier is a non-zero 32-bit serial that no other live object shares; it is
 // handed out on first request and kept for as long as the object lives. Null has identifier 0.
@@ -130,6 +143,9 @@ public:
     static CReferencePatcher* SFindPatcherOfPendingField(CObject* const* field);
     // A publisher being destroyed is taken out of every pass that waits to convert it.
     static void         SForgetPublisher(CPublisher* publisher);
+    // The publishers' way in: installed by every publisher when it is made, so that a pass
+    // finds one whenever a publisher exists.
+    static void         SSetPublisherHook(CPublisherHook* hook);
     // Storage that holds reference fields or loaded objects and moves or goes away while a reading
     // pass runs (an array that grows or is emptied) tells the passes, so that no field is filled
     // and no object found at an address that no longer holds it: moved fields are filled and moved

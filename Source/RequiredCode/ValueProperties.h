@@ -3,7 +3,7 @@
 // between memory, the text line of an object file, the binary form and the bit-packed stream.
 #pragma once
 
-#include "LocalizedString.h"
+#include "LocalizedTextTable.h"
 #include "PixelColor.h"
 #include "Point.h"
 #include "PropertyTypes.h"

@@ -152,6 +152,7 @@ bool            CVirtualArray::IsReadOnly()                             { return
 const CJString& CVirtualArray::GetDescription(uint32_t)                 { return GetEmptyDescription(); }
 CJString        CVirtualArray::GetDisplayName(uint32_t index)           { return GetNameString(index); }
 void            CVirtualArray::SetDescription(uint32_t, const CJString&) {}
+int32_t         CVirtualArray::IndexOfObject(const CObject*)                { return -1; }
 int32_t         CVirtualArray::FindIndex(const char*, int32_t)          { return -1; }
 int32_t         CVirtualArray::FindIndex(const CJString&, int32_t)      { return -1; }
 CJString        CVirtualArray::GetListName()                            { return GetEmptyListName(); }

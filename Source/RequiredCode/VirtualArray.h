@@ -37,6 +37,8 @@ public:
     virtual const CJString& GetDescription(uint32_t index);             // empty by default
     virtual CJString        GetDisplayName(uint32_t index);             // the name by default
     virtual void            SetDescription(uint32_t index, const CJString& text);
+    // The index of the item that is this object, for collections of loaded objects; -1 here.
+    virtual int32_t         IndexOfObject(const CObject* object);
     virtual int32_t         FindIndex(const char* name, int32_t hint);  // -1 here
     virtual int32_t         FindIndex(const CJString& name, int32_t hint);
     virtual uint32_t        FindIndexOrDie(const char* name, int32_t hint);

@@ -1,6 +1,7 @@
 // Text operations of CJString: formatting, numbers, placeholders, search, replace, trimming,
 // paths, the "UNICODE-HEX" carrier and time texts.
 #include "JString.h"
+#include "LocalizedTextTable.h"
 #include "LocalizedString.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Interface texts and the "Local.txt" translation table.
 #include "LocalizedString.h"
+#include "LocalizedTextTable.h"
 
 #include "FileSystem.h"
 

@@ -1,6 +1,7 @@
 // What the object model has registered before main: the justification choices, the "Comment"
 // property every object can carry, and the texts of the class list's fatal report.
 #include "FatalReportTestSupport.h"
+#include "LocalizedTextTable.h"
 #include "FileTestSupport.h"
 #include "ObjectTestSupport.h"
 

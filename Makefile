@@ -1,9 +1,9 @@
 # Thin wrapper over CMake: `make run` builds and starts the game, `make test`
-# builds and runs every test. Both install missing Debian packages first.
+# checks the layering of the includes, builds and runs every test. Both install missing Debian packages first.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure check-layers build test run bench clean
 
 all: build
 
@@ -16,7 +16,12 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-test: build
+# Includes must go from higher layers to lower ones only (Tools/check_layers.py).
+check-layers:
+	python3 Tools/check_layers.py
+
+test: check-layers
+	$(MAKE) build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 run: build

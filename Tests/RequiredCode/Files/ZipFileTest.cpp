@@ -4,7 +4,7 @@
 #include "File.h"
 #include "FileFlags.h"
 #include "HalUnix.h"
-#include "RequiredCode/ZipTestSupport.h"
+#include "ZipTestSupport.h"
 #include "ZipFile.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "EnumerateFiles.h"
 #include "FileFlags.h"
 #include "HalUnix.h"
-#include "RequiredCode/ZipTestSupport.h"
+#include "ZipTestSupport.h"
 #include "ZipFile.h"
 
 #include <gtest/gtest.h>

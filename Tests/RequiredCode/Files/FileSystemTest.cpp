@@ -7,7 +7,7 @@
 #include "HalUnix.h"
 #include "LoadingProgress.h"
 #include "MemFile.h"
-#include "RequiredCode/FileTestSupport.h"
+#include "FileTestSupport.h"
 
 #include <gtest/gtest.h>
 

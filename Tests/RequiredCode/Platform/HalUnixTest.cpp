@@ -193,9 +193,9 @@ TEST(HalUnixProgram, NamesComeFromTheFirstArgument)
 {
     char name[256], base[256];
     ASSERT_TRUE(GetProgramName(name, sizeof(name)));
-    EXPECT_STREQ(name, "engine_tests");
+    EXPECT_STREQ(name, "foundation_tests");
     ASSERT_TRUE(GetProgramBaseName(base, sizeof(base)));
-    EXPECT_STREQ(base, "engine_tests");
+    EXPECT_STREQ(base, "foundation_tests");
     char tiny[3];
     EXPECT_FALSE(GetProgramName(tiny, sizeof(tiny)));
 

@@ -5,7 +5,7 @@
 #include "FileFlags.h"
 #include "FileSystem.h"
 #include "HalUnix.h"
-#include "RequiredCode/ZipTestSupport.h"
+#include "ZipTestSupport.h"
 #include "ZipArchiveTree.h"
 #include "ZipFile.h"
 

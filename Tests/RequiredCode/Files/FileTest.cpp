@@ -2,7 +2,7 @@
 // buffer names, and saves that keep the old file when they fail.
 #include "File.h"
 #include "MemFile.h"
-#include "RequiredCode/FileTestSupport.h"
+#include "FileTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -254,10 +254,10 @@ TEST_F(ReferencePatcherTest, UnresolvedZeroAndIgnoredReferencesBecomeNull)
 
 TEST_F(ReferencePatcherTest, FirstObjectRegisteredUnderAnIdentifierWins)
 {
+    Cls a, b;   // outlive the stream, whose end still visits the objects it loaded
     CObjectStream stream;
     AttachMemory(stream, FILE_READ, false);
     CReferencePatcher* patcher = stream.GetReferencePatcher();
-    Cls a, b;
     patcher->RegisterLoadedObject(5, &a);
     patcher->RegisterLoadedObject(5, &b);
     EXPECT_EQ(&a, patcher->FindLoadedObject(5));

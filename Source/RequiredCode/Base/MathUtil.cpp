@@ -1,6 +1,7 @@
 // Table-driven trigonometry and square root, rounding, intersection and bit helpers.
 #include "MathUtil.h"
 
+#include <math.h>
 #include <string.h>
 
 namespace {

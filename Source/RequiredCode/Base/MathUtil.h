@@ -5,8 +5,11 @@
 
 #include "Point.h"
 
-#include <math.h>
 #include <stdint.h>
+
+// The vector lengths below use the compiler's own square root (the same correctly rounded
+// result as sqrt), which keeps <math.h>, some 13,000 lines, out of every header built on this
+// one: the property types and the whole object model.
 
 constexpr float PI_F      = 3.14159265358979f;   // 3.1415927
 constexpr float HALF_PI_F = 1.57079632679490f;   // 1.5707964
@@ -86,7 +89,7 @@ inline uint32_t Clamp(uint32_t value, uint32_t low, uint32_t high)
 
 inline float Vector2DLength(const CFPoint& v)
 {
-    return (float)sqrt(v.x * v.x + v.y * v.y);
+    return (float)__builtin_sqrt(v.x * v.x + v.y * v.y);
 }
 
 // A zero vector is left as it is.
@@ -151,5 +154,5 @@ inline void Vector2DBounce(float bounce, float minimumBounceSpeed, float frictio
 
 inline float Vector3DLength(const C3DVector& v)
 {
-    return (float)sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return (float)__builtin_sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }

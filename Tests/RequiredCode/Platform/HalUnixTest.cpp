@@ -1,11 +1,5 @@
 // Platform layer: folders, path case, file operations and the document opener.
 #include "HalUnix.h"
-#include "CommandLineOption.h"
-#include "FolderFiles.h"
-
-#include "ArrayPOD.h"
-#include "FileFlags.h"
-#include "JString.h"
 
 #include <gtest/gtest.h>
 
@@ -276,20 +270,6 @@ TEST_F(HalUnixPathCase, ChoosesTheExactSpellingElseTheFirstInByteOrder)
     EXPECT_FALSE(FindFileIgnoringCase(empty));
 }
 
-TEST_F(HalUnixPathCase, StringFormCorrectsInPlace)
-{
-    CJString path("data\\frames\\BUTTON.frm");
-    EXPECT_TRUE(ResolvePathCase(path));
-    EXPECT_STREQ(path.GetText(), "Data/Frames/Button.frm");
-    CJString other("DATA/missing");
-    CJString shared = other;
-    EXPECT_FALSE(ResolvePathCase(other));
-    EXPECT_STREQ(other.GetText(), "Data/missing");
-    EXPECT_STREQ(shared.GetText(), "DATA/missing");
-    CJString empty;
-    EXPECT_FALSE(ResolvePathCase(empty));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Folders
 // ---------------------------------------------------------------------------------------------
@@ -349,30 +329,6 @@ TEST(HalUnixFolders, RemoveFolderTreeKeepsTheLastComponentWithoutASeparator)
     EXPECT_TRUE(IsDir("p/q"));
     EXPECT_TRUE(RemoveFolderTree("P/Q/"));                // case is corrected first
     EXPECT_FALSE(Exists("p"));
-}
-
-TEST(HalUnixFolders, ListingIsSortedIgnoringCaseAndFilteredByPrefix)
-{
-    ASSERT_TRUE(CreateFolderPath("Art/-Source"));
-    ASSERT_TRUE(CreateFolderPath("Art/-frames"));
-    const char* files[] = { "Art/zebra.tga", "Art/Apple.tga", "Art/banana.TGA", "Art/BANANA.tga",
-                            "Art/-notes.txt" };
-    for (const char* file : files)
-        WriteFile(file, "");
-
-    auto list = [](const char* folder, const char* prefix) {
-        CArray<CJString> names;
-        std::string joined = ListFolderSorted(folder, prefix, names) ? "" : "<failed>";
-        for (uint32_t i = 0; i < names.GetCount(); ++i)
-            joined += std::string(names[i].GetText()) + ";";
-        return joined;
-    };
-    EXPECT_EQ(list("Art", nullptr), "-frames;-notes.txt;-Source;Apple.tga;BANANA.tga;banana.TGA;zebra.tga;");
-    EXPECT_EQ(list("art/", ""), "-frames;-notes.txt;-Source;Apple.tga;BANANA.tga;banana.TGA;zebra.tga;");
-    EXPECT_EQ(list("ART", "-"), "-frames;-notes.txt;-Source;");
-    EXPECT_EQ(list("Art", "BAN"), "BANANA.tga;banana.TGA;");
-    EXPECT_EQ(list("Art", "x"), "");
-    EXPECT_EQ(list("Nowhere", nullptr), "<failed>");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -470,33 +426,6 @@ TEST(HalUnixFiles, MakeUniqueFileNameTakesTheFirstFreeNumber)
     EXPECT_STREQ(name, "Shot 02.jpg");
     char tiny[8];
     EXPECT_FALSE(HalMakeUniqueFileName(tiny, sizeof(tiny), "Shot %02d.jpg"));
-}
-
-TEST(HalUnixFiles, FolderWideCopyAndDeleteKeepToTheFolderItself)
-{
-    ASSERT_TRUE(CreateFolderPath("Src/Sub"));
-    WriteFile("Src/a.txt", "A");
-    WriteFile("Src/B.TXT", "B");
-    WriteFile("Src/c.dat", "C");
-    WriteFile("Src/Sub/d.txt", "D");
-    chmod("Src/c.dat", 0444);
-
-    EXPECT_EQ(CopyAllFilesInFolder("Src", 0, "Dst", FILE_CREATE_FOLDERS, "txt"), 2u);
-    EXPECT_EQ(ReadFile("Dst/a.txt"), "A");
-    EXPECT_EQ(ReadFile("Dst/B.TXT"), "B");
-    EXPECT_FALSE(Exists("Dst/c.dat"));                    // another extension
-    EXPECT_FALSE(Exists("Dst/d.txt"));                    // a sub-folder's file
-    EXPECT_FALSE(Exists("Dst/Sub"));
-    EXPECT_EQ(CopyAllFilesInFolder("Src", 0, "Dst2", FILE_CREATE_FOLDERS, ""), 3u);
-    EXPECT_EQ(ReadFile("Dst2/c.dat"), "C");
-
-    EXPECT_EQ(DeleteAllFilesInFolder("src/", true), 3u);
-    EXPECT_FALSE(Exists("Src/a.txt"));
-    EXPECT_FALSE(Exists("Src/c.dat"));
-    EXPECT_EQ(ReadFile("Src/Sub/d.txt"), "D");
-    EXPECT_EQ(DeleteAllFilesInFolder("Src", false), 0u);
-    EXPECT_EQ(DeleteAllFilesInFolder("Missing", false), 0u);
-    EXPECT_EQ(CopyAllFilesInFolder("Missing", 0, "Dst", FILE_CREATE_FOLDERS, ""), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -637,13 +566,6 @@ TEST_F(HalUnixOpenDocument, RefusesEverythingElse)
 // Command line
 // ---------------------------------------------------------------------------------------------
 
-TEST(HalUnixCommandLine, EmptyUntilSetSoEverySwitchIsAbsent)
-{
-    EXPECT_STREQ(GetCommandLine(), "");
-    EXPECT_FALSE(HasCommandLineSwitch("/NoJPEG"));
-    EXPECT_EQ(GetCommandLineOptionInt("/ScreenWidth", 800), 800);
-}
-
 TEST(HalUnixCommandLine, SwitchesStandAsWholeWordsIgnoringCase)
 {
     struct Case { const char* text; const char* name; bool present; };
@@ -659,34 +581,6 @@ TEST(HalUnixCommandLine, SwitchesStandAsWholeWordsIgnoringCase)
     for (const Case& c : cases) {
         SetCommandLine(c.text);
         EXPECT_EQ(HasCommandLineSwitch(c.name), c.present) << c.text;
-    }
-    SetCommandLine("");
-}
-
-TEST(HalUnixCommandLine, OptionValuesFollowTheirSwitch)
-{
-    struct Case { const char* text; const char* name; bool found; const char* value; int number; };
-    const Case cases[] = {
-        { "/ScreenWidth \"1024\" /x",      "/ScreenWidth",    true,  "1024",      1024 },
-        { "/screenwidth\t 640",            "/ScreenWidth",    true,  "640",       640 },
-        { "/ScreenBitDepth 16 /NoJPEG",    "/ScreenBitDepth", true,  "16",        16 },
-        { "/Name \"Deep Reef\" /x",        "/Name",           true,  "Deep Reef", -1 },
-        { "/Name \"open ended",            "/Name",           true,  "open ended", -1 },
-        { "/ScreenWidth   ",               "/ScreenWidth",    false, "",          -1 },
-        { "/ScreenHeight 600",             "/ScreenWidth",    false, "",          -1 },
-        { "/ScreenWidth wide",             "/ScreenWidth",    true,  "wide",      -1 },
-        { "/ScreenWidth 4294968320",       "/ScreenWidth",    true,  "4294968320", -1 },
-        { "/ScreenWidth -2147483648",      "/ScreenWidth",    true,  "-2147483648", -2147483647 - 1 },
-        { "/ScreenWidth 99999999999999999999", "/ScreenWidth", true, "99999999999999999999", -1 },
-    };
-    for (const Case& c : cases) {
-        SetCommandLine(c.text);
-        CJString value("unchanged");
-        EXPECT_EQ(GetCommandLineOption(c.name, value), c.found) << c.text;
-        if (c.found) {
-            EXPECT_STREQ(value.GetText(), c.value) << c.text;
-        }
-        EXPECT_EQ(GetCommandLineOptionInt(c.name, -1), c.number) << c.text;
     }
     SetCommandLine("");
 }

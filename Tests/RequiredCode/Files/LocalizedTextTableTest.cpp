@@ -479,3 +479,58 @@ TEST(LocalizedText, ControlCodesAndDebugDisplay)
 }
 
 } // namespace
+
+// ---- interface texts of the text operations ----------------------------------------------
+
+// The five pieces are interface texts: a loaded table translates them, and a table that lacks
+// them gets their blocks, with the translator's comments, for the next edit.
+TEST(JStringTime, TimePiecesAreTranslatedInterfaceTexts)
+{
+    const std::string table = "ENGLISH: d[END] (\"d\" is short for the days)\r\nLOCALIZED: j[END]\r\n\r\n"
+                              "ENGLISH: :[END] (Minutes:Seconds separator)\r\nLOCALIZED: '[END]\r\n\r\n";
+    FILE* file = fopen("Local.txt", "wb");
+    ASSERT_NE(nullptr, file);
+    fwrite(table.data(), 1, table.size(), file);
+    fclose(file);
+    testing::internal::CaptureStdout();
+    const bool loaded = g_LocalizedTextTable.Load("Local.txt");
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    ASSERT_FALSE(g_LocalizedTextTable.HasErrors()) << output;
+
+    CJString text;
+    CJString::FormatDuration(90061, text);
+    EXPECT_STREQ("1j 1:01m", text.GetText());
+    CJString::FormatDuration(65, text);
+    EXPECT_STREQ("1'05", text.GetText());
+    CJString::FormatClockTime(3725, text);
+    EXPECT_STREQ("01:02'05", text.GetText());
+
+    std::string contents;
+    file = fopen("Local.txt", "rb");
+    ASSERT_NE(nullptr, file);
+    char buffer[4096];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0)
+        contents.append(buffer, count);
+    fclose(file);
+    for (const char* block : {"ENGLISH: :[END] (Hours:Minutes separator)\r\nLOCALIZED: :[END]\r\n",
+                              "ENGLISH: m[END] (suffix indicating minutes)\r\nLOCALIZED: m[END]\r\n",
+                              "ENGLISH: s[END] (suffix indicating seconds)\r\nLOCALIZED: s[END]\r\n"})
+        EXPECT_NE(std::string::npos, contents.find(block)) << block;
+
+    // The texts stay translated for the rest of the process (a load translates whatever they
+    // hold): translate them back for any test that runs after this one in the same process.
+    const std::string back = "ENGLISH: j[END] (\"d\" is short for the days)\r\nLOCALIZED: d[END]\r\n\r\n"
+                             "ENGLISH: '[END] (Minutes:Seconds separator)\r\nLOCALIZED: :[END]\r\n\r\n";
+    file = fopen("Local.txt", "wb");
+    ASSERT_NE(nullptr, file);
+    fwrite(back.data(), 1, back.size(), file);
+    fclose(file);
+    testing::internal::CaptureStdout();
+    g_LocalizedTextTable.Load("Local.txt");
+    testing::internal::GetCapturedStdout();
+    g_LocalizedTextTable.Clear();
+    CJString::FormatDuration(90061, text);
+    EXPECT_STREQ("1d 1:01m", text.GetText());
+}

@@ -1,0 +1,124 @@
+// Folder listings on the engine's strings, path case on a CJString, and the folder-wide delete and
+// copy of data files.
+#include "FolderFiles.h"
+
+#include "ArrayPOD.h"
+#include "FileFlags.h"
+#include "HalUnix.h"
+#include "JString.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void WriteFile(const char* path, const char* text)
+{
+    FILE* f = fopen(path, "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fputs(text, f);
+    fclose(f);
+}
+
+// Whole contents of a file, or "<missing>".
+std::string ReadFile(const char* path)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return "<missing>";
+    std::string text;
+    char block[4096];
+    size_t n;
+    while ((n = fread(block, 1, sizeof(block), f)) > 0)
+        text.append(block, n);
+    fclose(f);
+    return text;
+}
+
+bool Exists(const char* path)
+{
+    return access(path, F_OK) == 0;
+}
+
+} // namespace
+
+class HalUnixPathCase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mkdir("Data", 0700);
+        mkdir("Data/Frames", 0700);
+        WriteFile("Data/Frames/Button.frm", "button");
+    }
+};
+
+TEST_F(HalUnixPathCase, StringFormCorrectsInPlace)
+{
+    CJString path("data\\frames\\BUTTON.frm");
+    EXPECT_TRUE(ResolvePathCase(path));
+    EXPECT_STREQ(path.GetText(), "Data/Frames/Button.frm");
+    CJString other("DATA/missing");
+    CJString shared = other;
+    EXPECT_FALSE(ResolvePathCase(other));
+    EXPECT_STREQ(other.GetText(), "Data/missing");
+    EXPECT_STREQ(shared.GetText(), "DATA/missing");
+    CJString empty;
+    EXPECT_FALSE(ResolvePathCase(empty));
+}
+
+TEST(HalUnixFolders, ListingIsSortedIgnoringCaseAndFilteredByPrefix)
+{
+    ASSERT_TRUE(CreateFolderPath("Art/-Source"));
+    ASSERT_TRUE(CreateFolderPath("Art/-frames"));
+    const char* files[] = { "Art/zebra.tga", "Art/Apple.tga", "Art/banana.TGA", "Art/BANANA.tga",
+                            "Art/-notes.txt" };
+    for (const char* file : files)
+        WriteFile(file, "");
+
+    auto list = [](const char* folder, const char* prefix) {
+        CArray<CJString> names;
+        std::string joined = ListFolderSorted(folder, prefix, names) ? "" : "<failed>";
+        for (uint32_t i = 0; i < names.GetCount(); ++i)
+            joined += std::string(names[i].GetText()) + ";";
+        return joined;
+    };
+    EXPECT_EQ(list("Art", nullptr), "-frames;-notes.txt;-Source;Apple.tga;BANANA.tga;banana.TGA;zebra.tga;");
+    EXPECT_EQ(list("art/", ""), "-frames;-notes.txt;-Source;Apple.tga;BANANA.tga;banana.TGA;zebra.tga;");
+    EXPECT_EQ(list("ART", "-"), "-frames;-notes.txt;-Source;");
+    EXPECT_EQ(list("Art", "BAN"), "BANANA.tga;banana.TGA;");
+    EXPECT_EQ(list("Art", "x"), "");
+    EXPECT_EQ(list("Nowhere", nullptr), "<failed>");
+}
+
+TEST(HalUnixFiles, FolderWideCopyAndDeleteKeepToTheFolderItself)
+{
+    ASSERT_TRUE(CreateFolderPath("Src/Sub"));
+    WriteFile("Src/a.txt", "A");
+    WriteFile("Src/B.TXT", "B");
+    WriteFile("Src/c.dat", "C");
+    WriteFile("Src/Sub/d.txt", "D");
+    chmod("Src/c.dat", 0444);
+
+    EXPECT_EQ(CopyAllFilesInFolder("Src", 0, "Dst", FILE_CREATE_FOLDERS, "txt"), 2u);
+    EXPECT_EQ(ReadFile("Dst/a.txt"), "A");
+    EXPECT_EQ(ReadFile("Dst/B.TXT"), "B");
+    EXPECT_FALSE(Exists("Dst/c.dat"));                    // another extension
+    EXPECT_FALSE(Exists("Dst/d.txt"));                    // a sub-folder's file
+    EXPECT_FALSE(Exists("Dst/Sub"));
+    EXPECT_EQ(CopyAllFilesInFolder("Src", 0, "Dst2", FILE_CREATE_FOLDERS, ""), 3u);
+    EXPECT_EQ(ReadFile("Dst2/c.dat"), "C");
+
+    EXPECT_EQ(DeleteAllFilesInFolder("src/", true), 3u);
+    EXPECT_FALSE(Exists("Src/a.txt"));
+    EXPECT_FALSE(Exists("Src/c.dat"));
+    EXPECT_EQ(ReadFile("Src/Sub/d.txt"), "D");
+    EXPECT_EQ(DeleteAllFilesInFolder("Src", false), 0u);
+    EXPECT_EQ(DeleteAllFilesInFolder("Missing", false), 0u);
+    EXPECT_EQ(CopyAllFilesInFolder("Missing", 0, "Dst", FILE_CREATE_FOLDERS, ""), 0u);
+}

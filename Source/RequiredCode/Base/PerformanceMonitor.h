@@ -19,8 +19,8 @@ struct CProfilerState {
 };
 extern CProfilerState g_ProfilerState;
 
-// One static object per monitored activity, declared at file scope by its module; it
-// registers itself in the monitor list when constructed. Start and Stop bracket the work and
+// One static object per monitored activity, declared at file scope by its module; when
+// constructed it chains itself for the monitor list, which takes it in on its next look. Start and Stop bracket the work and
 // may nest (also recursively: only the outermost pair of a monitor measures).
 class CPerformanceMonitor {
 public:
@@ -65,7 +65,6 @@ public:
     CPerformanceMonitor* GetNextNewMonitor() const { return m_pNextNew; }
 
 private:
-
     void            Construct(const char* name, int group, float targetTime);
     void            StartTiming();
     void            StopTiming();

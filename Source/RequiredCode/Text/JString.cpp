@@ -149,7 +149,7 @@ CJStringBuffer* CJString::AllocBuffer(unsigned int characters, bool wide)
         ExitOutOfMemory();
     void* block = GetMemoryPoolArray()->Allocate(BlockSize((uint32_t)capacity), s_BufferPlace, s_BufferLine);
     CJStringBuffer* buffer = new (block) CJStringBuffer;
-    buffer->m_RefCount.store(1, std::memory_order_relaxed);
+    __atomic_store_n(&buffer->m_RefCount, 1u, __ATOMIC_RELAXED);
     buffer->m_Capacity = (uint32_t)capacity;
     buffer->m_Wide = wide ? 1 : 0;
     SetTerminator(buffer, 0);
@@ -165,8 +165,8 @@ void CJString::Release()
     m_pBuffer = nullptr;
     // A count of 1 seen here is this string's own: no other string can start sharing the
     // buffer while this one is being released, so the atomic decrement can be skipped.
-    if (buffer->m_RefCount.load(std::memory_order_acquire) == 1 ||
-        buffer->m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (__atomic_load_n(&buffer->m_RefCount, __ATOMIC_ACQUIRE) == 1 ||
+        __atomic_fetch_sub(&buffer->m_RefCount, 1u, __ATOMIC_ACQ_REL) == 1) {
         assert(buffer != GetEmptyBuffer());
         GetMemoryPoolArray()->Free(buffer, BlockSize(buffer->m_Capacity));
     }
@@ -174,7 +174,7 @@ void CJString::Release()
 
 void CJString::Attach(CJStringBuffer* buffer)
 {
-    buffer->m_RefCount.fetch_add(1, std::memory_order_relaxed);
+    __atomic_fetch_add(&buffer->m_RefCount, 1u, __ATOMIC_RELAXED);
     m_pBuffer = buffer;
 }
 
@@ -297,7 +297,7 @@ void CJString::Assign(const CJString& other)
     if (this == &other)
         return;
     CJStringBuffer* buffer = other.m_pBuffer; // count it first: the two may share a buffer
-    buffer->m_RefCount.fetch_add(1, std::memory_order_relaxed);
+    __atomic_fetch_add(&buffer->m_RefCount, 1u, __ATOMIC_RELAXED);
     TakeBuffer(buffer);
 }
 

@@ -5,12 +5,14 @@
 #include <stdarg.h>
 #include <stdint.h>
 
-#include <atomic>
 
 // The block behind every string: three header words, then the text and one terminator byte.
 // A buffer whose reference count is above 1 is never written.
 struct CJStringBuffer {
-    std::atomic<uint32_t> m_RefCount; // strings pointing at the buffer (atomic: sound threads copy strings)
+    // Strings pointing at the buffer. Sound threads copy strings, so every access is atomic: it
+    // goes through the compiler's atomic operations (what std::atomic is built on), which keeps
+    // <atomic> out of the header nearly every unit includes.
+    uint32_t              m_RefCount;
     uint32_t              m_Capacity; // text bytes less the last: n for 8-bit, 2n + 1 for 16-bit characters
     int32_t               m_Wide;     // 0: 8-bit characters; 1: 16-bit characters in machine order
 
@@ -19,7 +21,7 @@ struct CJStringBuffer {
     uint16_t*       GetWideText()         { return reinterpret_cast<uint16_t*>(this + 1); }
     const uint16_t* GetWideText() const   { return reinterpret_cast<const uint16_t*>(this + 1); }
     unsigned int    GetCharCapacity() const { return m_Wide ? m_Capacity / 2 : m_Capacity; }
-    uint32_t        GetRefCount() const   { return m_RefCount.load(std::memory_order_acquire); }
+    uint32_t        GetRefCount() const   { return __atomic_load_n(&m_RefCount, __ATOMIC_ACQUIRE); }
 };
 static_assert(sizeof(CJStringBuffer) == 12, "the pool block is the header, the capacity and one byte");
 

@@ -1,7 +1,10 @@
 // The colour value.
 #include "PixelColor.h"
 
+#include "ColorPacking.h"
 #include "Debug.h"
+
+#include <string.h>
 
 CPixelColor::CPixelColor()
     : m_Flags(0)
@@ -15,13 +18,24 @@ CPixelColor::CPixelColor()
     m_PaletteIndex = uint8_t(GetTickCount());
 }
 
-void CPixelColor::SetBlack()
+CPixelColor::CPixelColor(int red, int green, int blue, int alpha)
+    : m_Flags(0)
 {
-    m_Red = m_Green = m_Blue = 0;
-    m_Alpha = 255;
-    m_24Bit[0] = m_24Bit[1] = m_24Bit[2] = m_24Bit[3] = 0;
-    m_16Bit = 0;
+    m_24Bit[3] = 0;
     m_PaletteIndex = 0;
+    SetRGBAValid(red, green, blue, alpha);
+}
+
+void CPixelColor::SetComponents(int red, int green, int blue, int alpha)
+{
+    m_Red = uint8_t(red);
+    m_Green = uint8_t(green);
+    m_Blue = uint8_t(blue);
+    m_Alpha = uint8_t(alpha);
+    m_24Bit[0] = m_Blue;
+    m_24Bit[1] = m_Green;
+    m_24Bit[2] = m_Red;
+    m_16Bit = uint16_t(RGBTo565(m_Red, m_Green, m_Blue));
 }
 
 void CPixelColor::SetRGBAValid(int red, int green, int blue, int alpha)
@@ -36,14 +50,31 @@ void CPixelColor::SetRGBANoFlag(int red, int green, int blue, int alpha)
     m_Flags &= ~uint32_t(kRGBValid);
 }
 
-void CPixelColor::SetComponents(int red, int green, int blue, int alpha)
+void CPixelColor::SetFloatRGBA(float red, float green, float blue, float alpha)
 {
-    m_Red = uint8_t(red);
-    m_Green = uint8_t(green);
-    m_Blue = uint8_t(blue);
-    m_Alpha = uint8_t(alpha);
-    m_24Bit[0] = m_Blue;
-    m_24Bit[1] = m_Green;
-    m_24Bit[2] = m_Red;
-    m_16Bit = uint16_t(((m_Red >> 3) << 11) | ((m_Green >> 2) << 5) | (m_Blue >> 3));
+    SetRGBAValid(int(red * 255.0f + 0.5f), int(green * 255.0f + 0.5f), int(blue * 255.0f + 0.5f),
+                 int(alpha * 255.0f + 0.5f));
+}
+
+void CPixelColor::SetBlack()
+{
+    m_Red = m_Green = m_Blue = 0;
+    m_Alpha = 255;
+    m_24Bit[0] = m_24Bit[1] = m_24Bit[2] = m_24Bit[3] = 0;
+    m_16Bit = 0;
+    m_PaletteIndex = 0;
+}
+
+void CPixelColor::SetBlackIndex1()
+{
+    SetRGBAValid(0, 0, 0, 255);
+    m_Flags = kPaletteIndexValid;
+    m_PaletteIndex = 1;
+}
+
+uint32_t CPixelColor::GetWord() const
+{
+    uint32_t word;
+    memcpy(&word, &m_Red, 4);
+    return word;
 }

@@ -1,6 +1,8 @@
 // The colour value: channels, pixel forms and flags.
 #include "PixelColor.h"
 
+#include "ColorPacking.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,8 +62,19 @@ TEST(PixelColorTest, NewColourIsOpaqueWithConsistentFormsAndNoFlags)
     EXPECT_EQ(color.m_Blue, color.m_24Bit[0]);
     EXPECT_EQ(color.m_Green, color.m_24Bit[1]);
     EXPECT_EQ(color.m_Red, color.m_24Bit[2]);
-    EXPECT_EQ(uint16_t(((color.m_Red >> 3) << 11) | ((color.m_Green >> 2) << 5) | (color.m_Blue >> 3)),
-              color.m_16Bit);
+    EXPECT_EQ(RGBTo565(color.m_Red, color.m_Green, color.m_Blue), color.m_16Bit);
+}
+
+// The 16-bit form is the rounded 5-6-5 packing, not the channels' top bits.
+TEST(PixelColorTest, SixteenBitFormRoundsTheChannels)
+{
+    CPixelColor color;
+    color.SetRGBAValid(128, 128, 128, 255);
+    EXPECT_EQ(0x8410, color.m_16Bit);
+    color.SetRGBAValid(4, 2, 4, 255);
+    EXPECT_EQ(0x0821, color.m_16Bit);           // top bits alone would give 0
+    color.SetRGBAValid(252, 254, 252, 255);
+    EXPECT_EQ(0xFFFF, color.m_16Bit);
 }
 
 } // namespace

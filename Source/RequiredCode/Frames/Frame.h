@@ -1,0 +1,193 @@
+// CFrame, the engine's image in memory: a rectangle of 8-, 16-, 24- or 32-bit pixels with a hot
+// spot, an optional palette and up to five pixel planes, each reached through a table of row
+// offsets, in a plain or a run-length layout. Also the palette holder, the process-wide frame
+// bit depth and the pixel-format constants of the format word.
+#pragma once
+
+#include "FrameInterface.h"
+#include "Palette.h"
+
+#include <stdint.h>
+
+class CBlitType;
+class CPerformanceMonitor;
+struct CPoint;
+
+// ---- the format word ------------------------------------------------------------------------
+const uint32_t FRAME_LAYOUT_MASK      = 0x6;      // plane layout
+const uint32_t FRAME_LAYOUT_PLAIN     = 0x0;
+const uint32_t FRAME_LAYOUT_RLE8      = 0x2;      // 8-bit run-length, planes 0 to 4 by opacity
+const uint32_t FRAME_LAYOUT_RLE_ALPHA = 0x4;      // run-length: opaque plane 0, translucent planes 4 and 3
+const uint32_t FRAME_FLAG_BIT3        = 0x8;      // carried from compiled records; never set here
+const uint32_t FRAME_DEPTH_MASK       = 0x1E0;
+const uint32_t FRAME_DEPTH_8          = 0x20;
+const uint32_t FRAME_DEPTH_16         = 0x40;
+const uint32_t FRAME_DEPTH_24         = 0x80;
+const uint32_t FRAME_DEPTH_32         = 0x100;
+const uint32_t FRAME_HAS_COLOR_ZERO   = 0x200;    // cached: plane 0 holds a pixel of value 0
+const uint32_t FRAME_COLOR_ZERO_KNOWN = 0x400;    // the bit above is valid
+const uint32_t FRAME_MAPPED_PLANES    = 0x4000;   // planes lie in a file's buffer, not owned
+
+const int FRAME_PLANE_COUNT = 5;
+
+// An owned object in a frame's "Palette" dynamic property; its table is the frame's palette.
+class CPaletteHolder : public CObject
+{
+    DECLARE_CLASS_INFO(CPaletteHolder, CObject)
+
+public:
+                        CPaletteHolder();
+                        ~CPaletteHolder() override;
+
+    CColorTable         m_Palette;
+};
+
+class CFrame : public CFrameInterface
+{
+    DECLARE_CLASS_INFO(CFrame, CFrameInterface)
+
+public:
+                        CFrame();
+                        ~CFrame() override;
+
+    uint32_t            GetMemoryUsage() override;      // object size plus pixel planes
+
+    // ---- the drawing interface --------------------------------------------------------------
+    int                 Blit(CFrameInterface* source, CRect& sourceRect, CRect& destinationRect,
+                             CBlitType* blitType) override;
+    // Transformed blits and shapes come with the frame renderer; until then nothing is drawn.
+    int                 BlitX(CBlitXParams& params) override;
+    int                 RenderShape2D(CShape2D& shape, CBlitXParams& params) override;
+    void                Clear() override;
+    void                ClearRect(const CRect& rect) override;
+    void                Fill(const CPixelColor& color) override;
+    void                FillBytes(uint8_t value) override;
+    void                FillRect(const CRect& rect, const CPixelColor& color) override;
+    int                 GetBitsPerPixel() override;
+    int                 GetBytesPerPixel() override;
+    uint8_t*            GetPixelsForWrite(const CRect& area) override;
+    uint8_t*            GetPixels() override                    { return m_Planes[0]; }
+    uint8_t*            GetPlane1Pixels() override              { return m_Planes[1]; }
+    uint8_t*            GetPlane2Pixels() override              { return m_Planes[2]; }
+    uint8_t*            GetPlane3Pixels() override              { return m_Planes[3]; }
+    uint8_t*            GetPlane4Pixels() override              { return m_Planes[4]; }
+    void                GetBounds(CRect& bounds) override;
+    uint32_t            GetFormat() override                    { return m_Format; }
+    int                 GetHeight() override                    { return m_Height; }
+    int                 GetStride() override;                   // entry 1 of plane 0's table
+    uint8_t             GetWidthLog2() override                 { return m_WidthLog2; }
+    uint8_t             GetHeightLog2() override                { return m_HeightLog2; }
+    int                 GetXOffset() override                   { return m_XOffset; }
+    int                 GetYOffset() override                   { return m_YOffset; }
+    int                 GetWidth() override                     { return m_Width; }
+    uint32_t*           GetPlane0RowOffsets() override          { return m_RowOffsets[0]; }
+    uint32_t*           GetPlane1RowOffsets() override          { return m_RowOffsets[1]; }
+    uint32_t*           GetPlane2RowOffsets() override          { return m_RowOffsets[2]; }
+    uint32_t*           GetPlane3RowOffsets() override          { return m_RowOffsets[3]; }
+    uint32_t*           GetPlane4RowOffsets() override          { return m_RowOffsets[4]; }
+    void                DrawLine(int x0, int y0, int x1, int y1, const CPixelColor& color) override;
+    void                DrawAntiAliasedLine(float x0, float y0, float x1, float y1, const CPixelColor& color,
+                                            float width) override;
+    uint32_t            GetPixel(int x, int y) override;
+    bool                GetPixelColor(int x, int y, CPixelColor& color) override;
+    void                SetPixel(int x, int y, const CPixelColor& color) override;   // plain frames only
+    bool                IsOpaqueAt(int x, int y) override;
+    void                FillRectBlend(const CRect& rect, const CColorTable& remap) override;
+    CColorTable*        GetPalette() override;
+
+    // Both rectangles clipped and in pixel coordinates: the blit type's function for the pair of
+    // formats, or nothing (0) when the type has none.
+    virtual int         BlitUnclipped(CFrameInterface* source, const CRect& sourceRect, const CRect& destinationRect,
+                                      CBlitType* blitType);
+
+    // ---- pixels and geometry ----------------------------------------------------------------
+    void                Create(uint32_t width, uint32_t height, uint32_t depth);
+    void                Resize(uint32_t width, uint32_t height);
+    // Plane 0 of zero bytes, or the existing pixels kept when nothing changes; the stride (0 for
+    // an unknown depth). The row-offset table is not touched.
+    uint32_t            AllocatePixels(uint32_t width, uint32_t height, uint32_t depth);
+    void                ResetGeometry(uint32_t stride, bool rebuildRowOffsets);
+    void                FreePixels();
+    void                DetachPixels();                         // forgets every plane and table
+    void                SetBitDepth(uint32_t bitsPerPixel);
+    void                SetOffset(int x, int y);
+    void                MoveOffset(int dx, int dy);
+    void                ReallocatePlanes();                     // each owned plane into an exact-size array
+    // Planes and tables become the frame's: owned tracked arrays, or pointers into a file's
+    // buffer that outlives the frame when the format carries FRAME_MAPPED_PLANES.
+    void                SetPlane(int plane, uint8_t* pixels, uint32_t* rowOffsets);
+    void                SetFormat(uint32_t format)              { m_Format = format; }
+    void                SetSize(uint32_t width, uint32_t height);   // sizes and log2 fields only
+
+    // ---- palette ----------------------------------------------------------------------------
+    CPaletteHolder*     GetOrCreatePaletteHolder();
+    void                RemovePaletteHolder();
+    void                SetPalette(const CColorTable& table);
+
+    // ---- pixel access -----------------------------------------------------------------------
+    void                GetRandomOpaquePoint(CPoint& point);
+    void                GetOpaqueBounds(CRect& bounds);         // local coordinates; all 0 when nothing is visible
+    bool                HasVisiblePixels();
+    bool                HasColorZeroPixels();                   // plain 8-bit frames; cached in the format word
+    // The palette's nearest colour to the mean of the table's 3-byte entries of the pixels
+    // (plain 8-bit frames); 0 for a frame without pixels.
+    uint8_t             GetAverageColorIndex(CColorTable& palette, const uint8_t* table);
+    uint8_t*            GetPixelAddress(int column, int row);   // plain 8-bit frames
+    void                SetPixelByte(int x, int y, uint8_t value);  // plain 8-bit frames; nothing otherwise
+    void                OrPixelByte(int x, int y, uint8_t value);
+    void                ClearFrameArea(CFrameInterface* frame, int x, int y);   // where frame would be drawn at (x, y)
+    void                FillRectIndexLTRB(int left, int top, int right, int bottom, uint8_t index);  // 8-bit frames
+
+private:
+    bool                IsInside(int x, int y, uint32_t& column, uint32_t& row) const;
+    uint32_t            GetPlaneSize(int plane) const;          // bytes of an owned plane
+    uint32_t            GetColorValue(const CPixelColor& color);    // the colour's pixel at this depth
+
+    int16_t             m_XOffset;              // x of the left column relative to the hot spot
+    int16_t             m_YOffset;
+    uint8_t             m_WidthLog2;            // floor(log2(width)); 0 for 0 or 1
+    uint8_t             m_HeightLog2;
+    uint16_t            m_Width;
+    uint16_t            m_Height;
+    uint8_t*            m_Planes[FRAME_PLANE_COUNT];        // plane 0 null while there are no pixels
+    uint32_t*           m_RowOffsets[FRAME_PLANE_COUNT];    // per plane: pixels (plain) or bytes (run-length)
+    uint32_t            m_Format;               // depth, layout and flags (FRAME_ constants)
+};
+
+// A new table of max(rows, 2) entries, entry r = r x stride.
+uint32_t*   CreateRowOffsetTable(uint32_t stride, uint32_t rows);
+template <class T>
+inline void FreeAndClearPointer(T*& pointer)
+{
+    delete[] pointer;
+    pointer = nullptr;
+}
+
+// The depth loaded frames are converted to: 8 until set from the screen settings.
+uint32_t    GetFrameBitDepth();
+void        SetFrameBitDepth(uint32_t depth);
+
+// The timers of the frame's costly operations, made at start-up; the transformed blits and shape
+// rendering time themselves with the last five.
+struct CFrameMonitors
+{
+    CPerformanceMonitor&    m_Construct;        // "CFrame_CFrame", target time 1.0
+    CPerformanceMonitor&    m_BlitXSetup;       // "CFrame_BlitX_AGG_Setup"
+    CPerformanceMonitor&    m_BlitX;            // "CFrame_BlitX"
+    CPerformanceMonitor&    m_BlitXFast;        // "CFrame_BlitX_Fast"
+    CPerformanceMonitor&    m_BlitXAgg;         // "CFrame_BlitX_AGG"
+    CPerformanceMonitor&    m_RenderShape2D;    // "CFrame_RenderShape2D"
+};
+const CFrameMonitors& GetFrameMonitors();
+
+// The "Palette" dynamic property of every frame class.
+class CPObjectProperty;
+CPObjectProperty* GetFramePaletteProperty();
+
+// The line kernels (Bresenham, both end points written) for pixels of 1, 2, 3 and 4 bytes. Local
+// coordinates, no clipping: the caller clips. The value is the pixel in the frame's format (for
+// 3 and 4 bytes, its bytes as they lie in memory, as a native value).
+void        DrawLine8(CFrame* frame, int x0, int y0, int x1, int y1, uint32_t value);
+void        DrawLine16(CFrame* frame, int x0, int y0, int x1, int y1, uint32_t value);
+void        DrawLine24(CFrame* frame, int x0, int y0, int x1, int y1, uint32_t value);
+void        DrawLine32(CFrame* frame, int x0, int y0, int x1, int y1, uint32_t value);

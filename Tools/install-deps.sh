@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl1.2-dev libopenal-dev libvorbis-dev libjpeg-dev libfreetype-dev
-  libagg-dev zlib1g-dev libevdev-dev
+  libagg-dev zlib1g-dev libevdev-dev libpixman-1-dev
   xvfb xauth zip unzip
 )
 

@@ -217,4 +217,28 @@ TEST(FrameOutlineTest, RunLengthFramesAreOutlinedAroundTheirVisibleRuns)
               "........\n", Picture(destination, kLegend));
 }
 
+TEST(FrameOutlineTest, TranslucentRunLengthFramesSkipTheirValuesByDepth)
+{
+    // Value bytes of 1, which would read as repeat codes if the walk took them for 1-byte values.
+    const uint32_t depths[] = { 16, 24 };
+    for (uint32_t depth : depths) {
+        const size_t valueSize = depth / 8;
+        CFrame source, destination;
+        FrameTestSupport::MakeRunLengthFrame(source, 5, 2, depth, FRAME_LAYOUT_RLE_ALPHA);
+        std::vector<uint8_t> opaque = { 0x81, 0x42 };
+        opaque.insert(opaque.end(), 2 * valueSize, 0x01);
+        opaque.push_back(0x82);
+        std::vector<uint8_t> translucent = { 0x81, 0x01 };
+        translucent.insert(translucent.end(), valueSize, 0x01);
+        translucent.push_back(0x83);
+        FrameTestSupport::SetRunPlane(source, 0, { opaque, { 0x85 } });          // row 0: columns 1-2
+        FrameTestSupport::SetRunPlane(source, 4, { { 0x85 }, translucent });     // row 1: column 1
+        destination.Create(6, 3, 32);
+        destination.DrawFrameOutline(&source, 0, 0, kLight);
+        EXPECT_EQ(".LLL..\n"
+                  ".LLL..\n"
+                  "......\n", Picture(destination, kLegend)) << depth;
+    }
+}
+
 } // namespace

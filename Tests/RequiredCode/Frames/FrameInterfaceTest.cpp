@@ -171,7 +171,7 @@ TEST(FrameOutlineTest, GradientsStepInBandsAndStopShortOfTheEndColour)
     const int grey[] = { 0, 64, 128, 191 };
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(uint32_t(grey[y] * 0x01010100 + 255), frame.GetPixel(x, y)) << x << "," << y;
+            EXPECT_EQ(uint32_t(grey[y]) * 0x01010100u + 255u, frame.GetPixel(x, y)) << x << "," << y;
 
     frame.Clear();
     frame.DrawVerticalGradient(Rect(1, 1, 3, 3), CPixelColor(0, 200, 10, 255), CPixelColor(255, 0, 10, 255));

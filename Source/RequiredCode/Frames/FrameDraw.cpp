@@ -4,6 +4,7 @@
 #include "BlitType.h"
 #include "ColorTables.h"
 
+#include <algorithm>
 #include <math.h>
 #include <string.h>
 
@@ -114,8 +115,7 @@ void CFrame::Fill(const CPixelColor& color)
     case 16: {
         uint16_t* row = reinterpret_cast<uint16_t*>(m_Planes[0]);
         for (int y = 0; y < m_Height; ++y, row += stride)
-            for (int x = 0; x < width; ++x)
-                row[x] = color.m_16Bit;
+            std::fill_n(row, width, color.m_16Bit);
         break;
     }
     case 24: {
@@ -126,11 +126,11 @@ void CFrame::Fill(const CPixelColor& color)
         break;
     }
     case 32: {
+        // The word's bytes in memory are the colour's red, green, blue and alpha.
         const uint32_t word = color.GetWord();
-        uint8_t* row = m_Planes[0];
-        for (int y = 0; y < m_Height; ++y, row += stride * 4)
-            for (int x = 0; x < width; ++x)
-                memcpy(row + x * 4, &word, 4);
+        uint32_t* row = reinterpret_cast<uint32_t*>(m_Planes[0]);
+        for (int y = 0; y < m_Height; ++y, row += stride)
+            std::fill_n(row, width, word);
         break;
     }
     default:
@@ -180,8 +180,7 @@ void CFrame::FillRect(const CRect& rect, const CPixelColor& color)
         for (int row = top; row < top + height; ++row) {
             uint16_t* p = reinterpret_cast<uint16_t*>(RowStart(m_Planes[0], m_RowOffsets[0], row, left, 2));
             if (alpha == 255) {
-                for (int x = 0; x < width; ++x)
-                    p[x] = pixel;
+                std::fill_n(p, width, pixel);
             } else {
                 for (int x = 0; x < width; ++x)
                     p[x] = Blend565(p[x], colorRed, colorGreen, colorBlue, alpha >> 3, alpha >> 2);
@@ -200,16 +199,18 @@ void CFrame::FillRect(const CRect& rect, const CPixelColor& color)
         if (alpha <= 7)
             break;
         const uint32_t word = color.GetWord();
-        const uint8_t* bytes = &color.m_Red;
+        // Locals, not the colour's fields: the stores below could otherwise alias them.
+        const int red = color.m_Red, green = color.m_Green, blue = color.m_Blue;
         for (int row = top; row < top + height; ++row) {
             uint8_t* p = RowStart(m_Planes[0], m_RowOffsets[0], row, left, 4);
             if (alpha >= 248) {
-                for (int x = 0; x < width; ++x, p += 4)
-                    memcpy(p, &word, 4);
+                std::fill_n(reinterpret_cast<uint32_t*>(p), width, word);
             } else {
-                for (int x = 0; x < width; ++x, p += 4)
-                    for (int c = 0; c < 3; ++c)
-                        p[c] = uint8_t(p[c] + (((int(bytes[c]) - int(p[c])) * alpha) >> 8));
+                for (int x = 0; x < width; ++x, p += 4) {
+                    p[0] = uint8_t(p[0] + (((red - int(p[0])) * alpha) >> 8));
+                    p[1] = uint8_t(p[1] + (((green - int(p[1])) * alpha) >> 8));
+                    p[2] = uint8_t(p[2] + (((blue - int(p[2])) * alpha) >> 8));
+                }
             }
         }
         break;

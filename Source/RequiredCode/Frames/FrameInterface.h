@@ -12,7 +12,8 @@
 class CBlitType;
 class CColorTable;
 class CFrameInterface;
-class CShape2D;
+namespace Quillmark { class CShape2D; }
+using Quillmark::CShape2D;   // the vector path that RenderShape2D fills
 
 extern const CPixelColor g_ColorBlack;      // 0, 0, 0, 255
 extern const CPixelColor g_ColorWhite;      // 255, 255, 255, 255

@@ -1,6 +1,7 @@
 // The batched proxy frame: the record stream's layout, recording and replaying in order, the
 // blit type's state, comparisons of recordings, and replays of damaged streams.
 #include "BatchedProxyFrame.h"
+#include "Shape2D.h"
 #include "ClippedProxyFrame.h"
 #include "Frame.h"
 #include "FrameTestSupport.h"
@@ -89,8 +90,8 @@ TEST_F(BatchedProxyRecordingTest, RecordedCallsWaitForTheReplayAndKeepTheirOrder
     params.m_X = 2.0f;
     params.m_Y = 3.0f;
     EXPECT_EQ(0, proxy.BlitX(params));
-    alignas(16) static unsigned char shapeStandIn[64];     // only passed on by reference
-    proxy.RenderShape2D(reinterpret_cast<CShape2D&>(shapeStandIn), params);
+    CShape2D shape(0, 0);
+    proxy.RenderShape2D(shape, params);
     EXPECT_EQ(100, proxy.GetWidth());
     EXPECT_EQ("Fill (1,1,1,1)\nClear\nFillBytes 4\nBlitX 2 3 (255,255,255,255) flags 2\n"
               "RenderShape2D 2 3 (255,255,255,255)\n",

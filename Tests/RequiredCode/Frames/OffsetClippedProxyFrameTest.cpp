@@ -1,6 +1,7 @@
 // The offset, clipped and offset-clipped proxy frames: which calls move, which clip, which pass
 // unchanged, what they report, and the window toolkit's save, re-aim and restore order.
 #include "ClippedProxyFrame.h"
+#include "Shape2D.h"
 #include "Frame.h"
 #include "FrameTestSupport.h"
 #include "OffsetClippedProxyFrame.h"
@@ -107,8 +108,8 @@ TEST(OffsetProxyFrameTest, EachCallMovesItsCoordinatesOrPassesUnchanged)
     CBlitXParams params;
     params.m_X = 12.5f;
     params.m_Y = 20.0f;
-    alignas(16) static unsigned char shapeStandIn[64];     // only passed on by reference
-    proxy.RenderShape2D(reinterpret_cast<CShape2D&>(shapeStandIn), params);
+    CShape2D shape(0, 0);
+    proxy.RenderShape2D(shape, params);
     EXPECT_EQ("ClearRect {0,0,5,5}\n"
               "FillRectBlend {1,1,2,2}\n"
               "DrawLine 0,0 20,20 (200,100,50,255)\n"

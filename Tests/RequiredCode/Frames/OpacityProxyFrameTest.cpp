@@ -1,6 +1,7 @@
 // The opacity proxy frame: scaled alphas of colours, tints and blit types, what passes
 // unchanged, and what happens at no opacity at all.
 #include "Frame.h"
+#include "Shape2D.h"
 #include "FrameTestSupport.h"
 #include "OpacityProxyFrame.h"
 #include "ProxyTestSupport.h"
@@ -62,10 +63,10 @@ TEST(OpacityProxyFrameTest, UnscaledCallsPassUnchanged)
     proxy.Clear();
     proxy.FillBytes(9);
     CBlitXParams params;
-    alignas(16) static unsigned char shapeStandIn[64];     // only passed on by reference
+    CShape2D shape(0, 0);
     params.m_X = 1.0f;
     params.m_Y = 2.0f;
-    proxy.RenderShape2D(reinterpret_cast<CShape2D&>(shapeStandIn), params);
+    proxy.RenderShape2D(shape, params);
     EXPECT_EQ("FillRectBlend {1,2,3,4}\n"
               "ClearRect {5,6,7,8}\n"
               "Clear\n"

@@ -1,6 +1,7 @@
 // The forwarding proxy frame: every call reaches the target unchanged, the proxy's own answers,
 // its memory usage, re-aiming, and the registration of all proxy classes.
 #include "BatchedProxyFrame.h"
+#include "Shape2D.h"
 #include "ClassInfoList.h"
 #include "ClippedProxyFrame.h"
 #include "Frame.h"
@@ -29,10 +30,8 @@ void DrawEverything(CFrameInterface& surface, CFrameInterface* source, CBlitType
     surface.Blit(source, sourceRect, destinationRect, blitType);
     CBlitXParams params(source, 1.5f, 2.5f, 0.0f, 1.0f, 1.0f, CPixelColor(1, 2, 3, 4), 0, 0.0f, 0.0f, 1);
     surface.BlitX(params);
-    // The interface names a shape type that the shape module does not define yet; the loggers
-    // only pass the reference on, so a stand-in object serves.
-    alignas(16) static unsigned char shapeStandIn[64];
-    surface.RenderShape2D(reinterpret_cast<CShape2D&>(shapeStandIn), params);
+    CShape2D shape(0, 0);
+    surface.RenderShape2D(shape, params);
     surface.Clear();
     surface.ClearRect(Rect(-3, -4, 5, 6));
     surface.Fill(CPixelColor(9, 8, 7, 6));

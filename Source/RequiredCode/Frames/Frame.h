@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 class CBlitType;
+class CFile;
 class CPerformanceMonitor;
 struct CPoint;
 
@@ -29,6 +30,10 @@ const uint32_t FRAME_COLOR_ZERO_KNOWN = 0x400;    // the bit above is valid
 const uint32_t FRAME_MAPPED_PLANES    = 0x4000;   // planes lie in a file's buffer, not owned
 
 const int FRAME_PLANE_COUNT = 5;
+
+const uint8_t  FRAME_RECORD_VERSION        = '5';        // first byte of a compiled frame record
+const uint32_t FRAME_RECORD_HEADER_SIZE    = 36;
+const uint32_t FRAME_RECORD_MAX_PLANE_SIZE = 16000000;
 
 // An owned object in a frame's "Palette" dynamic property; its table is the frame's palette.
 class CPaletteHolder : public CObject
@@ -118,6 +123,16 @@ public:
     void                SetPlane(int plane, uint8_t* pixels, uint32_t* rowOffsets);
     void                SetFormat(uint32_t format)              { m_Format = format; }
     void                SetSize(uint32_t width, uint32_t height);   // sizes and log2 fields only
+
+    // ---- compiled frame record --------------------------------------------------------------
+    // The frame as one big-endian record: a 36-byte header, then each recorded plane and its
+    // row-offset table. Reading always copies into planes and tables the frame owns. A record of
+    // another version answers false and leaves the frame as it was; a damaged record answers
+    // false and leaves the frame without pixels. A plane size over FRAME_RECORD_MAX_PLANE_SIZE
+    // is fatal (exit code -1).
+    bool                ReadFrmFile(CFile& file);
+    bool                WriteFrmFile(CFile& file);              // false only when a write came up short
+    bool                SaveFrmFile(const char* path, uint32_t extraOpenFlags);   // false: not opened or not stored
 
     // ---- palette ----------------------------------------------------------------------------
     CPaletteHolder*     GetOrCreatePaletteHolder();

@@ -193,11 +193,7 @@ bool WritePlainPlane(CFile& file, const uint8_t* plane, uint32_t size, uint32_t 
     bool written = true;
     for (uint32_t at = 0; at < size; at += chunk) {
         const uint32_t count = size - at < chunk ? size - at : chunk;
-        for (uint32_t i = 0; i + 1 < count; i += 2) {
-            uint16_t value;
-            memcpy(&value, plane + at + i, 2);
-            WriteBE16(buffer.Get() + i, value);
-        }
+        ConvertBE16Array(buffer.Get(), plane + at, count / 2);
         written = WriteAll(file, buffer.Get(), count) && written;
     }
     return written;
@@ -245,6 +241,26 @@ bool IsRunPlaneSound(const uint8_t* plane, uint32_t size, const uint32_t* rowOff
         if (holdsCodes && !WalkRow(plane, size, at, width, valueBytes, [](uint32_t) {}))
             return false;
     }
+    return true;
+}
+
+// Reads a plane's bytes; plain 16-bit pixels are converted on the way in, straight from the
+// buffer of a memory file, so that they are moved only once.
+bool ReadPlane(CFile& file, uint8_t* pixels, uint32_t size, bool convertPixels)
+{
+    if (convertPixels && file.GetFileBuf() && file.GetFileBuf()->IsMemoryBuffer()) {
+        const uint8_t* mapped = file.MapBytes(size);
+        if (!mapped)
+            return false;
+        ConvertBE16Array(pixels, mapped, size / 2);
+        if (size & 1)
+            pixels[size - 1] = mapped[size - 1];
+        return true;
+    }
+    if (file.Read(pixels, size) != size)
+        return false;
+    if (convertPixels)
+        ConvertBE16Array(pixels, pixels, size / 2);
     return true;
 }
 
@@ -392,7 +408,9 @@ bool CFrame::ReadFrmFile(CFile& file)
             continue;
         uint8_t* pixels = loaded.m_Planes[plane] = new (kSourcePlace, __LINE__) uint8_t[size];
         uint32_t* rowOffsets = loaded.m_RowOffsets[plane] = CreateRowOffsetTable(width, height);
-        bool sound = file.Read(pixels, size) == size && file.Read(rowOffsets, height * 4) == height * 4;
+        const bool convertPixels = plain && bytesPerPixel == 2;
+        bool sound = ReadPlane(file, pixels, size, convertPixels) &&
+                     file.Read(rowOffsets, height * 4) == height * 4;
         for (uint32_t row = 0; row < height; ++row)
             Convert32(reinterpret_cast<uint8_t*>(rowOffsets + row), FROM_RECORD);
         if (sound && plain)
@@ -404,10 +422,7 @@ bool CFrame::ReadFrmFile(CFile& file)
             FreePixels();
             return false;
         }
-        if (plain && bytesPerPixel == 2) {
-            for (uint32_t at = 0; at + 1 < size; at += 2)
-                Convert16(pixels + at, FROM_RECORD);
-        } else if (!plain) {
+        if (!plain) {
             Convert32(pixels, FROM_RECORD);
             if (bytesPerPixel == 2 && HoldsCodes(format, plane))
                 ConvertRunValues16(pixels, size, rowOffsets, height, width, FROM_RECORD);

@@ -3,6 +3,7 @@
 // often unaligned), and floats travel as their IEEE bits.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -86,6 +87,35 @@ inline void WriteLE64(void* p, uint64_t v)
     uint8_t* b = static_cast<uint8_t*>(p);
     WriteLE32(b, uint32_t(v));
     WriteLE32(b + 4, uint32_t(v >> 32));
+}
+
+// Converts count 16-bit values between host order and big-endian, from source to destination
+// (which may be the same place); the conversion is its own inverse. Bulk pixel data goes
+// through here.
+inline void ConvertBE16Array(void* destination, const void* source, size_t count)
+{
+    uint8_t* d = static_cast<uint8_t*>(destination);
+    const uint8_t* s = static_cast<const uint8_t*>(source);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    if (d != s)
+        memmove(d, s, count * 2);
+#else
+    // Blocks of a fixed size, so that the compiler turns each into a few vector operations.
+    const size_t kBlock = 16;
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint16_t block[kBlock];
+        memcpy(block, s + i * 2, sizeof block);
+        for (size_t k = 0; k < kBlock; ++k)
+            block[k] = uint16_t((block[k] << 8) | (block[k] >> 8));
+        memcpy(d + i * 2, block, sizeof block);
+    }
+    for (; i < count; ++i) {
+        const uint8_t first = s[i * 2];
+        d[i * 2] = s[i * 2 + 1];
+        d[i * 2 + 1] = first;
+    }
+#endif
 }
 
 // The IEEE bits of a float or double and back.

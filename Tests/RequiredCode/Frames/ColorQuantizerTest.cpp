@@ -120,6 +120,9 @@ TEST_F(ColorQuantizerTest, CutsTiesAndTheOrderOfEntries)
           { 0, 0, 2, 0, 0, 240, 0, 0, 252 } },
         { "then the next", { { 0, 0, 0, 1 }, { 0, 0, 1, 1 }, { 0, 0, 60, 1 }, { 0, 0, 63, 1 } }, 4,
           { 0, 0, 0, 0, 0, 240, 0, 0, 252, 0, 0, 4 } },
+        // Only the lower part {0, 1} can be split again: it stays the root and is split next.
+        { "lower part only splittable", { { 0, 0, 0, 1 }, { 0, 0, 1, 1 }, { 0, 0, 63, 1 } }, 3,
+          { 0, 0, 0, 0, 0, 252, 0, 0, 4 } },
         { "a single colour asked for", { { 3, 4, 5, 2 }, { 9, 9, 9, 2 } }, 1, { 24, 26, 28 } },
     };
     for (const CCase& c : cases) {

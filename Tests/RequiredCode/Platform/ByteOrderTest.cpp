@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <string.h>
 
 namespace {
 
@@ -76,6 +77,25 @@ TEST(ByteOrder, FloatsTravelAsTheirBits)
     WriteBEFloat(buffer, BitsToFloat(0x7FC12345));
     EXPECT_EQ(0x7FC12345u, FloatToBits(ReadBEFloat(buffer)));
     EXPECT_EQ(0x8000000000000000ull, DoubleToBits(-0.0));
+}
+
+// Whole blocks and the values after them, copied and in place: every value reads back as the
+// big-endian value of its two source bytes, and converting twice gives the source again.
+TEST(ByteOrderTest, ArraysOfSixteenBitValuesConvertBothWays)
+{
+    const size_t count = 37;
+    uint8_t source[count * 2];
+    for (size_t i = 0; i < sizeof source; ++i)
+        source[i] = uint8_t(i * 37 + 11);
+    uint8_t converted[count * 2];
+    ConvertBE16Array(converted, source, count);
+    for (size_t i = 0; i < count; ++i) {
+        uint16_t native;
+        memcpy(&native, converted + i * 2, 2);
+        EXPECT_EQ(ReadBE16(source + i * 2), native) << i;
+    }
+    ConvertBE16Array(converted, converted, count);
+    EXPECT_EQ(0, memcmp(source, converted, sizeof source));
 }
 
 } // namespace

@@ -60,12 +60,16 @@ BlitFunction CBlitType::GetBlitFunction(CFrameInterface* source, CFrameInterface
 
 void CBlitType::SetAlpha(float alpha)
 {
+    // Outside 0 to 1 the byte would index past the level table and the alpha rows; NaN counts
+    // as transparent.
+    if (!(alpha >= 0.0f))
+        alpha = 0.0f;
+    else if (alpha > 1.0f)
+        alpha = 1.0f;
     m_Alpha = alpha;
     const float x = alpha * 255.0f;
-    m_AlphaByte = x >= 0.0f ? int32_t(x + 0.5f) : int32_t(x - 0.5f);
-    // An alpha outside 0 to 1 has no level of its own; the nearest end of the table stands in.
-    const int32_t index = m_AlphaByte < 0 ? 0 : (m_AlphaByte > 255 ? 255 : m_AlphaByte);
-    m_AlphaLevel = GetAlphaLevelTable()[index];
+    m_AlphaByte = int32_t(x + 0.5f);
+    m_AlphaLevel = GetAlphaLevelTable()[m_AlphaByte];
 }
 
 // The alpha goes out as its IEEE bits, big-endian, the byte order of every stored float.
@@ -81,4 +85,39 @@ void CBlitType::ReadState(CFile& stream)
     uint8_t bytes[4];
     if (stream.Read(bytes, 4) == 4)
         SetAlpha(BitsToFloat(ReadBE32(bytes)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The named blit types
+// ---------------------------------------------------------------------------------------------
+
+CBlitTypeList& CBlitTypeList::Get()
+{
+    static CBlitTypeList* s_pList = [] {
+        static CBlitTypeList s_List;
+        RegisterNamedBlitTypes(s_List);
+        return &s_List;
+    }();
+    return *s_pList;
+}
+
+bool CBlitTypeList::Bind(const char* name, CBlitType* instance)
+{
+    const int32_t index = FindIndex(name, -1);
+    if (index < 0)
+        return false;
+    GetRecord(uint32_t(index))->m_Value = instance;
+    return true;
+}
+
+void RegisterNamedBlitTypes(CBlitTypeList& list)
+{
+    static const char* const s_Names[BLIT_TYPE_NAMED_COUNT] = {
+        "Normal Scale", "Normal", "Transparent Mask", "Blend Black Bias", "Blend Test Light", "Blit As Shadow",
+        "Blend Amplify Light",
+    };
+    if (list.GetCount() != 0)
+        return;
+    for (const char* name : s_Names)
+        list.Add(name, static_cast<CBlitType*>(nullptr));
 }

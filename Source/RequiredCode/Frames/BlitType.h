@@ -3,6 +3,7 @@
 // calls it with both rectangles clipped and in pixel coordinates.
 #pragma once
 
+#include "DynamicList.h"
 #include "List.h"
 #include "Palette.h"
 #include "Rect.h"
@@ -54,7 +55,13 @@ public:
                                              uint32_t destinationBits, uint32_t destinationStorage) const;
     static uint32_t         SGetFormatPairKey(CFrameInterface* source, CFrameInterface* destination);
 
-    // Stores the alpha with its byte (alpha x 255, halves away from zero) and that byte's level.
+    // Builds the channel, product and alpha level tables (ColorTables.h) that the pixel loops
+    // read; the game base calls it once before anything is drawn. Building again gives the same
+    // tables and keeps the level table. Returns 0.
+    static int              SInitTables();
+
+    // Stores the alpha, clamped to 0 to 1, with its byte (alpha x 255, halves away from zero)
+    // and that byte's level.
     void                    SetAlpha(float alpha);
     float                   GetAlpha() const                    { return m_Alpha; }
     int32_t                 GetAlphaByte() const                { return m_AlphaByte; }
@@ -74,3 +81,38 @@ protected:
     uint32_t                m_CachedKey;        // format-pair key of the last look-up; 0 matches no frame with a depth
     BlitFunction            m_CachedFunction;   // result of the last look-up, null included
 };
+
+// The named blend modes through which data objects choose a blit type: the "Blit Type" list
+// properties offer these names and store the index. The indices are fixed (EBlitTypeIndex).
+// The list lives with the frames, below the blend modes themselves, so that frame classes can
+// name them; each value stays null until the layer that builds the blend mode binds its instance.
+class CBlitTypeList : public CTypedDynamicList<CBlitType*>
+{
+public:
+    // The single list, created with the seven names on first use and destroyed at exit.
+    static CBlitTypeList&   Get();
+    // Sets the instance behind a named entry; false (and nothing set) for a name not in the list.
+    bool                    Bind(const char* name, CBlitType* instance);
+
+                            CBlitTypeList(const CBlitTypeList&) = delete;
+
+private:
+                            CBlitTypeList() {}
+    friend void             RegisterNamedBlitTypes(CBlitTypeList& list);
+};
+
+enum EBlitTypeIndex : int32_t
+{
+    BLIT_TYPE_NORMAL_SCALE          = 0,    // "Normal Scale"
+    BLIT_TYPE_NORMAL                = 1,    // "Normal"
+    BLIT_TYPE_TRANSPARENT_MASK      = 2,    // "Transparent Mask", the default of every "Blit Type"
+    BLIT_TYPE_BLEND_BLACK_BIAS      = 3,    // "Blend Black Bias"
+    BLIT_TYPE_BLEND_TEST_LIGHT      = 4,    // "Blend Test Light"
+    BLIT_TYPE_BLIT_AS_SHADOW        = 5,    // "Blit As Shadow"
+    BLIT_TYPE_BLEND_AMPLIFY_LIGHT   = 6,    // "Blend Amplify Light"
+    BLIT_TYPE_NAMED_COUNT           = 7
+};
+
+// Enters the seven names in index order into an empty list (a list that already holds entries
+// is left alone). CBlitTypeList::Get calls it when it creates the list.
+void RegisterNamedBlitTypes(CBlitTypeList& list);

@@ -77,7 +77,7 @@ void CFrame::Clear()
 {
     const int bytesPerPixel = GetBytesPerPixel();
     if (m_Planes[0] && bytesPerPixel)
-        memset(m_Planes[0], 0, size_t(GetStride()) * m_Height * size_t(bytesPerPixel));
+        BlitMemSet(m_Planes[0], 0, size_t(GetStride()) * m_Height * size_t(bytesPerPixel));
 }
 
 void CFrame::ClearRect(const CRect& rect)
@@ -93,13 +93,13 @@ void CFrame::ClearRect(const CRect& rect)
     const int left = area.left - m_XOffset;
     const size_t rowBytes = size_t(area.right - area.left) * size_t(bytesPerPixel);
     for (int row = area.top - m_YOffset; row < area.bottom - m_YOffset; ++row)
-        memset(RowStart(m_Planes[0], m_RowOffsets[0], row, left, bytesPerPixel), 0, rowBytes);
+        BlitMemSet(RowStart(m_Planes[0], m_RowOffsets[0], row, left, bytesPerPixel), 0, rowBytes);
 }
 
 void CFrame::FillBytes(uint8_t value)
 {
     if (m_Planes[0])
-        memset(m_Planes[0], value, size_t(m_Width) * m_Height * size_t(GetBytesPerPixel()));
+        BlitMemSet(m_Planes[0], value, size_t(m_Width) * m_Height * size_t(GetBytesPerPixel()));
 }
 
 void CFrame::Fill(const CPixelColor& color)
@@ -110,7 +110,7 @@ void CFrame::Fill(const CPixelColor& color)
     const size_t stride = size_t(m_RowOffsets[0][1]);
     switch (GetBitsPerPixel()) {
     case 8:
-        memset(m_Planes[0], color.GetPaletteIndex(), size_t(width) * m_Height);
+        BlitMemSet(m_Planes[0], color.GetPaletteIndex(), size_t(width) * m_Height);
         break;
     case 16: {
         uint16_t* row = reinterpret_cast<uint16_t*>(m_Planes[0]);

@@ -82,7 +82,7 @@ TEST_F(BlitTypeTest, AlphaKeepsItsByteRoundedAwayFromZero)
     EXPECT_EQ(255, type.GetAlphaByte());
     EXPECT_EQ(0, type.GetAlphaLevel());
     struct { float alpha; int byte; } cases[] = {
-        { 0.5f, 128 }, { 1.0f, 255 }, { 0.0f, 0 }, { 0.1f, 26 }, { 0.498f, 127 }, { -0.1f, -26 },
+        { 0.5f, 128 }, { 1.0f, 255 }, { 0.0f, 0 }, { 0.1f, 26 }, { 0.498f, 127 },
     };
     for (const auto& c : cases) {
         type.SetAlpha(c.alpha);

@@ -1,0 +1,53 @@
+// The SDL event pump: once per main-loop pass it empties SDL's queue into the keyboard and mouse
+// state, handles the few global key combinations and runs the quit path.
+#pragma once
+
+#include <stdint.h>
+
+struct SDL_KeyboardEvent;
+
+// The program has input focus; full screen always counts as focus.
+extern int g_bAppActive;
+
+void        PumpEvents();
+// The engine key code of a key event: the small codes of the special keys, otherwise the event's
+// 16-bit character (0 for a key without one).
+uint32_t    MapSDLKey(const SDL_KeyboardEvent& event);
+float       GetMouseRepeatDelay();                        // seconds before a held button repeats
+float       GetMouseRepeatInterval();                     // seconds between repeats
+
+// ---------------------------------------------------------------------------------------------
+// The quit path: stop the sounds, set the shutting-down flag, delete the current playfield, save
+// the statistics, release the multi-mouse input, shut SDL down, _exit(0). The steps into later
+// subsystems run through hooks that those subsystems install; a step without a hook does nothing.
+// ---------------------------------------------------------------------------------------------
+
+enum EQuitHook
+{
+    kQuitHookStopSounds,          // every playing sound
+    kQuitHookDeletePlayfield,     // the current playfield, which keeps a game in progress
+    kQuitHookSaveStats,           // the player statistics
+    kQuitHookReleaseMice,         // the multi-mouse input
+    kQuitHookCount
+};
+
+typedef void (*QuitHook)();
+
+void        SetQuitHook(EQuitHook step, QuitHook hook);   // null removes it
+QuitHook    GetQuitHook(EQuitHook step);
+
+// ---------------------------------------------------------------------------------------------
+// The screen frame's part, installed by it: whether it is ready (a video mode is set), whether it
+// is in full screen, and switching. Without hooks the screen is not ready: Alt+Return is dropped
+// and focus changes count as they come.
+// ---------------------------------------------------------------------------------------------
+
+typedef bool (*ScreenStateHook)();
+typedef void (*ScreenFullScreenSetter)(bool fullScreen);
+
+void        SetScreenModeHooks(ScreenStateHook isReady, ScreenStateHook isFullScreen,
+                               ScreenFullScreenSetter setFullScreen);
+
+// The millisecond clock of double clicks. Tests drive their own; null restores GetTickCount.
+typedef uint32_t (*InterfaceClock)();
+void        SetInterfaceClock(InterfaceClock clock);

@@ -49,7 +49,9 @@ void CCheatList::Register(const char* sequence, CheatCallback callback)
     assert(sequence && callback);
     CRecord* record = new CRecord{sequence, callback, m_Head, sequence};
     m_Head = record;
-    if (g_bCheatHandlerPending) {
+    // Only the process's list watches the keyboard: the keyboard state keeps its handlers for
+    // good, so a list of shorter life (a test's) must not leave itself behind there.
+    if (g_bCheatHandlerPending && this == GetCheatList()) {
         g_bCheatHandlerPending = false;
         GetKeyboardState()->AddCharacterHandler(CheatCharacterHandler, this);
     }

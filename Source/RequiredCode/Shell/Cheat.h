@@ -11,7 +11,8 @@ public:
                         ~CCheatList();                    // deletes every record
 
     // The list keeps the text pointer: the text must live as long as the list. The first
-    // registration in the process starts watching the keyboard's characters.
+    // registration into the process's list (GetCheatList) starts watching the keyboard's
+    // characters; other lists are fed through OnCharacterTyped.
     void                Register(const char* sequence, CheatCallback callback);
     void                Enable()                          { m_Enabled = 1; }
     void                Disable()                         { m_Enabled = 0; }

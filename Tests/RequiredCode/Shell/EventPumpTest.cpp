@@ -1,0 +1,417 @@
+// The event pump: key codes, global key combinations, focus, the mouse's buttons, double clicks
+// and wheel, and the quit path in a child process.
+#include "ShellEventTestSupport.h"
+
+#include "GameShutdown.h"
+
+#include <stdio.h>
+
+namespace {
+
+struct KeyCodeCase
+{
+    SDLKey      key;
+    uint32_t    code;
+};
+
+// The character given with every event: the special keys must not answer it.
+const uint16_t kOtherCharacter = 0x0777;
+
+const KeyCodeCase kSpecialKeys[] = {
+    {SDLK_PAGEUP, 7},  {SDLK_BACKSPACE, 8}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13},
+    {SDLK_DELETE, 17}, {SDLK_UP, 6},        {SDLK_DOWN, 10},   {SDLK_RIGHT, 12},
+    {SDLK_LEFT, 11},   {SDLK_INSERT, 16},   {SDLK_HOME, 5},    {SDLK_END, 14},
+    {SDLK_PAGEDOWN, 15}, {SDLK_F1, 19},     {SDLK_F2, 30},     {SDLK_F4, 20},
+    {SDLK_F5, 2},      {SDLK_F6, 28},       {SDLK_F7, 21},     {SDLK_F8, 23},
+    {SDLK_F9, 29},     {SDLK_F10, 25},      {SDLK_F11, 26},
+};
+
+SDL_KeyboardEvent MakeKeyEvent(SDLKey key, uint16_t unicode)
+{
+    SDL_KeyboardEvent event;
+    memset(&event, 0, sizeof(event));
+    event.type = SDL_KEYDOWN;
+    event.keysym.sym = key;
+    event.keysym.unicode = unicode;
+    return event;
+}
+
+bool g_ScreenReady, g_ScreenFullScreen;
+int  g_FullScreenRequests;
+bool g_LastFullScreenRequest;
+
+bool IsTestScreenReady() { return g_ScreenReady; }
+bool IsTestScreenFullScreen() { return g_ScreenFullScreen; }
+void SetTestScreenFullScreen(bool fullScreen)
+{
+    ++g_FullScreenRequests;
+    g_LastFullScreenRequest = fullScreen;
+}
+
+void PressLeftAt(uint32_t time)
+{
+    g_TestNow = time;
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    PumpEvents();
+}
+
+// The quit hooks report themselves on the standard error, where the death test reads them.
+void ReportStopSounds() { fprintf(stderr, "[stop sounds, shutting down %d]", IsGameShuttingDown()); }
+void ReportDeletePlayfield() { fprintf(stderr, "[delete playfield, shutting down %d]", IsGameShuttingDown()); }
+void ReportSaveStats() { fprintf(stderr, "[save stats]"); }
+void ReportReleaseMice() { fprintf(stderr, "[release mice, SDL %u]\n", SDL_WasInit(SDL_INIT_VIDEO) != 0); }
+
+void InstallReportingQuitHooks()
+{
+    SetQuitHook(kQuitHookStopSounds, ReportStopSounds);
+    SetQuitHook(kQuitHookDeletePlayfield, ReportDeletePlayfield);
+    SetQuitHook(kQuitHookSaveStats, ReportSaveStats);
+    SetQuitHook(kQuitHookReleaseMice, ReportReleaseMice);
+}
+
+const char kQuitOrder[] =
+    "\\[stop sounds, shutting down 0\\]\\[delete playfield, shutting down 1\\]\\[save stats\\]"
+    "\\[release mice, SDL 1\\]";
+
+} // namespace
+
+TEST(MapSDLKeyTest, SpecialKeysGiveTheirCodesAndOtherKeysTheirCharacter)
+{
+    for (const KeyCodeCase& c : kSpecialKeys)
+        EXPECT_EQ(c.code, MapSDLKey(MakeKeyEvent(c.key, kOtherCharacter))) << SDL_GetKeyName(c.key);
+    // F3 and F12 have no code of their own.
+    EXPECT_EQ(0u, MapSDLKey(MakeKeyEvent(SDLK_F3, 0)));
+    EXPECT_EQ(0u, MapSDLKey(MakeKeyEvent(SDLK_F12, 0)));
+    EXPECT_EQ(uint32_t('a'), MapSDLKey(MakeKeyEvent(SDLK_a, 'a')));
+    EXPECT_EQ(27u, MapSDLKey(MakeKeyEvent(SDLK_ESCAPE, 27)));
+    EXPECT_EQ(9u, MapSDLKey(MakeKeyEvent(SDLK_TAB, 9)));
+    EXPECT_EQ(0x20ACu, MapSDLKey(MakeKeyEvent(SDLK_WORLD_0, 0x20AC)));
+}
+
+TEST(MouseRepeatTest, DelayAndInterval)
+{
+    EXPECT_FLOAT_EQ(0.5f, GetMouseRepeatDelay());
+    EXPECT_FLOAT_EQ(0.03f, GetMouseRepeatInterval());
+}
+
+TEST_F(ShellEventTest, TypedKeysReachTheKeyboardStateAndReleaseTheSameCode)
+{
+    CKeyboardState* keyboard = GetKeyboardState();
+    PushKey(SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_NONE, 13);
+    PushKey(SDL_KEYDOWN, SDLK_x, KMOD_NONE, 'x');
+    PushKey(SDL_KEYDOWN, SDLK_LEFT, KMOD_NONE, 0);
+    PumpEvents();
+    EXPECT_EQ(0, CountQueuedEvents());
+    EXPECT_EQ(13, keyboard->GetTypedCharacter());
+    EXPECT_EQ('x', keyboard->GetTypedCharacter());
+    EXPECT_EQ(11, keyboard->GetTypedCharacter());
+    EXPECT_TRUE(keyboard->IsKeyDown(13));
+    EXPECT_TRUE(keyboard->IsKeyDown('x'));
+    EXPECT_TRUE(keyboard->IsKeyDown(11));
+
+    // SDL sends a release without its character.
+    PushKey(SDL_KEYUP, SDLK_x, KMOD_NONE, 0);
+    PushKey(SDL_KEYUP, SDLK_KP_ENTER, KMOD_NONE, 0);
+    PumpEvents();
+    EXPECT_FALSE(keyboard->IsKeyDown('x'));
+    EXPECT_FALSE(keyboard->IsKeyDown(13));
+    EXPECT_TRUE(keyboard->IsKeyDown(11));
+    EXPECT_TRUE(keyboard->IsKeyPressed('x'));    // the tap is still seen once
+}
+
+TEST_F(ShellEventTest, ControlLetterTypesTheLetterAndControlIsTheCommandKey)
+{
+    CKeyboardState* keyboard = GetKeyboardState();
+    SDL_SetModState(KMOD_LCTRL);
+    PushKey(SDL_KEYDOWN, SDLK_c, KMOD_LCTRL, 3);
+    PumpEvents();
+    EXPECT_EQ('c', keyboard->GetTypedCharacter());
+    EXPECT_TRUE(keyboard->IsKeyDown('c'));
+    EXPECT_FALSE(keyboard->IsKeyDown(3));
+    EXPECT_TRUE(keyboard->IsModifierDown(kScanLeftAlt));
+    EXPECT_TRUE(keyboard->CheckKeyWithModifiers('c', kScanLeftAlt, 0, 0));
+
+    // With Shift the letter is upper case; the release clears what the press set.
+    SDL_SetModState(SDLMod(KMOD_RCTRL | KMOD_LSHIFT));
+    PushKey(SDL_KEYDOWN, SDLK_v, KMOD_RCTRL | KMOD_LSHIFT, 22);
+    PushKey(SDL_KEYUP, SDLK_c, KMOD_NONE, 0);
+    PumpEvents();
+    EXPECT_EQ('V', keyboard->GetTypedCharacter());
+    EXPECT_FALSE(keyboard->IsKeyDown('c'));
+    EXPECT_TRUE(keyboard->IsModifierDown(kScanRightAlt));
+    EXPECT_FALSE(keyboard->IsModifierDown(kScanLeftAlt));
+    PushKey(SDL_KEYUP, SDLK_v, KMOD_NONE, 0);
+    PumpEvents();
+    EXPECT_FALSE(keyboard->IsKeyDown('V'));
+
+    // Control with a key that is not a letter keeps SDL's character.
+    PushKey(SDL_KEYDOWN, SDLK_1, KMOD_LCTRL, '1');
+    PumpEvents();
+    EXPECT_EQ('1', keyboard->GetTypedCharacter());
+
+    SDL_SetModState(KMOD_LALT);
+    EXPECT_FALSE(keyboard->IsModifierDown(kScanLeftAlt));
+}
+
+TEST_F(ShellEventTest, ControlArrowsTurnTheWheelOnly)
+{
+    CKeyboardState* keyboard = GetKeyboardState();
+    CMouseState* mouse = GetMouseState();
+    PushKey(SDL_KEYDOWN, SDLK_UP, KMOD_LCTRL, 0);
+    PumpEvents();
+    EXPECT_FLOAT_EQ(1.0f, mouse->GetWheel());
+    PushKey(SDL_KEYDOWN, SDLK_DOWN, KMOD_RCTRL, 0);
+    PushKey(SDL_KEYDOWN, SDLK_DOWN, KMOD_RCTRL, 0);
+    PumpEvents();
+    EXPECT_FLOAT_EQ(-1.0f, mouse->GetWheel());
+    EXPECT_EQ(0u, keyboard->GetPressedKey());
+    EXPECT_EQ(0, keyboard->GetTypedCharacter());
+}
+
+TEST_F(ShellEventTest, GrabToggleAndAltReturnWithoutAScreenAreSwallowed)
+{
+    CKeyboardState* keyboard = GetKeyboardState();
+    PushKey(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL, 7);
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT, 13);
+    PumpEvents();
+    EXPECT_EQ(0u, keyboard->GetPressedKey());
+    EXPECT_EQ(0, keyboard->GetTypedCharacter());
+}
+
+TEST_F(ShellEventTest, AltReturnSwitchesAReadyScreen)
+{
+    SetScreenModeHooks(IsTestScreenReady, IsTestScreenFullScreen, SetTestScreenFullScreen);
+    g_FullScreenRequests = 0;
+    g_ScreenReady = false;
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT, 13);
+    PumpEvents();
+    EXPECT_EQ(0, g_FullScreenRequests);
+
+    g_ScreenReady = true;
+    g_ScreenFullScreen = true;
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT, 13);
+    PumpEvents();
+    EXPECT_EQ(1, g_FullScreenRequests);
+    EXPECT_FALSE(g_LastFullScreenRequest);
+    g_ScreenFullScreen = false;
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT, 13);
+    PumpEvents();
+    EXPECT_EQ(2, g_FullScreenRequests);
+    EXPECT_TRUE(g_LastFullScreenRequest);
+    EXPECT_EQ(0u, GetKeyboardState()->GetPressedKey());
+}
+
+TEST_F(ShellEventTest, FocusLossResetsTheKeyboardUnlessFullScreen)
+{
+    CKeyboardState* keyboard = GetKeyboardState();
+    PushKey(SDL_KEYDOWN, SDLK_a, KMOD_NONE, 'a');
+    PumpEvents();
+    ASSERT_TRUE(keyboard->IsKeyDown('a'));
+
+    // Mouse focus alone does not count.
+    PushFocus(0, SDL_APPMOUSEFOCUS);
+    PumpEvents();
+    EXPECT_EQ(1, g_bAppActive);
+    EXPECT_TRUE(keyboard->IsKeyDown('a'));
+
+    // Full screen counts as focus.
+    SetScreenModeHooks(IsTestScreenReady, IsTestScreenFullScreen, SetTestScreenFullScreen);
+    g_ScreenReady = true;
+    g_ScreenFullScreen = true;
+    PushFocus(0, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS);
+    PumpEvents();
+    EXPECT_EQ(1, g_bAppActive);
+    EXPECT_TRUE(keyboard->IsKeyDown('a'));
+
+    g_ScreenFullScreen = false;
+    PushFocus(0, SDL_APPINPUTFOCUS);
+    PumpEvents();
+    EXPECT_EQ(0, g_bAppActive);
+    EXPECT_FALSE(keyboard->IsKeyDown('a'));
+    EXPECT_FALSE(keyboard->IsKeyPressed('a'));
+    EXPECT_EQ(0, keyboard->GetTypedCharacter());
+
+    // Regaining focus with a key down in between: the reset happens again.
+    keyboard->OnKeyDown('b');
+    PushFocus(1, SDL_APPINPUTFOCUS);
+    PumpEvents();
+    EXPECT_EQ(1, g_bAppActive);
+    EXPECT_FALSE(keyboard->IsKeyDown('b'));
+}
+
+TEST_F(ShellEventTest, MotionMovesTheMouseAndHidesTheSystemCursor)
+{
+    CMouseState* mouse = GetMouseState();
+    mouse->ShowSystemCursor();
+    ASSERT_EQ(1, SDL_ShowCursor(SDL_QUERY));
+    PushMotion(321, 234);
+    PumpEvents();
+    int x = 0, y = 0;
+    mouse->GetPosition(x, y);
+    EXPECT_EQ(321, x);
+    EXPECT_EQ(234, y);
+    EXPECT_FALSE(mouse->IsSystemCursorWanted());
+    EXPECT_EQ(0, SDL_ShowCursor(SDL_QUERY));
+}
+
+TEST_F(ShellEventTest, ButtonsSetAndClearTheirBits)
+{
+    CMouseState* mouse = GetMouseState();
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    PumpEvents();
+    EXPECT_EQ(kMouseButtonLeft, mouse->GetButtons());
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE);
+    PumpEvents();
+    EXPECT_EQ(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle, mouse->GetButtons());
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+    PumpEvents();
+    EXPECT_EQ(kMouseButtonLeft | kMouseButtonMiddle, mouse->GetButtons());
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE);
+    PumpEvents();
+    EXPECT_EQ(0u, mouse->GetButtons());
+    EXPECT_EQ(0u, mouse->GetDoubleClicks());
+}
+
+// Control is the command key here, not a stand-in for a second button.
+TEST_F(ShellEventTest, ControlClickStaysALeftPress)
+{
+    SDL_SetModState(KMOD_LCTRL);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    PumpEvents();
+    EXPECT_EQ(kMouseButtonLeft, GetMouseState()->GetButtons());
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    PumpEvents();
+    EXPECT_EQ(0u, GetMouseState()->GetButtons());
+}
+
+TEST_F(ShellEventTest, WheelButtonsAddAndSubtractSteps)
+{
+    CMouseState* mouse = GetMouseState();
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELDOWN);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELDOWN);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_WHEELDOWN);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP);
+    PumpEvents();
+    EXPECT_FLOAT_EQ(1.0f, mouse->GetWheel());
+    EXPECT_EQ(0u, mouse->GetButtons());
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP);
+    PumpEvents();
+    EXPECT_EQ(-1, mouse->TakeWheelSteps());
+}
+
+TEST_F(ShellEventTest, DoubleClickNeedsTheSecondPressWithin300Milliseconds)
+{
+    CMouseState* mouse = GetMouseState();
+    const uint32_t start = g_TestNow;
+    PressLeftAt(start);
+    EXPECT_EQ(0u, mouse->GetDoubleClicks());
+    PressLeftAt(start + 300);
+    EXPECT_TRUE(mouse->TakeDoubleClick(kMouseButtonLeft));
+
+    PressLeftAt(start + 2000);
+    PressLeftAt(start + 2301);
+    EXPECT_EQ(0u, mouse->GetDoubleClicks());
+    // The late press began a new series.
+    PressLeftAt(start + 2400);
+    EXPECT_TRUE(mouse->TakeDoubleClick(kMouseButtonLeft));
+}
+
+TEST_F(ShellEventTest, QuickPressesMakeOneDoubleClickPerPair)
+{
+    struct { int presses; int doubleClicks; } cases[] = {{2, 1}, {3, 1}, {4, 2}, {5, 2}};
+    CMouseState* mouse = GetMouseState();
+    for (const auto& c : cases) {
+        g_TestNow += 10000;
+        int doubleClicks = 0;
+        for (int i = 0; i < c.presses; ++i) {
+            PressLeftAt(g_TestNow + 100);
+            doubleClicks += mouse->TakeDoubleClick(kMouseButtonLeft);
+        }
+        EXPECT_EQ(c.doubleClicks, doubleClicks) << c.presses << " presses";
+    }
+}
+
+TEST_F(ShellEventTest, RightButtonHasItsOwnSeries)
+{
+    CMouseState* mouse = GetMouseState();
+    const uint32_t start = g_TestNow;
+    PressLeftAt(start);
+    g_TestNow = start + 50;
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    PumpEvents();
+    EXPECT_EQ(0u, mouse->GetDoubleClicks());
+    g_TestNow = start + 100;
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    PumpEvents();
+    EXPECT_EQ(kMouseButtonRight, mouse->GetDoubleClicks());
+    // Taking the double click releases the button until its next press.
+    EXPECT_FALSE(mouse->TakeDoubleClick(kMouseButtonLeft));
+    EXPECT_TRUE(mouse->TakeDoubleClick(kMouseButtonRight));
+    EXPECT_EQ(0u, mouse->GetButtons() & kMouseButtonRight);
+}
+
+TEST_F(ShellEventTest, DoubleClickTimesCompareAcrossTheClockWrap)
+{
+    CMouseState* mouse = GetMouseState();
+    PressLeftAt(0xFFFFFF00u);
+    PressLeftAt(0x00000010u);       // 272 ms later
+    EXPECT_TRUE(mouse->TakeDoubleClick(kMouseButtonLeft));
+    g_TestNow = 100000;
+}
+
+TEST_F(ShellEventTest, AnEmptyQueueReturnsAtOnce)
+{
+    EXPECT_EQ(0, CountQueuedEvents());
+    const uint32_t before = SDL_GetTicks();
+    PumpEvents();
+    EXPECT_LT(SDL_GetTicks() - before, 40u);
+}
+
+TEST_F(ShellEventTest, QuitRunsItsStepsInOrderAndEndsWithStatusZero)
+{
+    EXPECT_EXIT(
+        {
+            InstallReportingQuitHooks();
+            SDL_Event quit;
+            memset(&quit, 0, sizeof(quit));
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            PumpEvents();
+            fprintf(stderr, "[returned]");
+        },
+        testing::ExitedWithCode(0), kQuitOrder);
+}
+
+TEST_F(ShellEventTest, CommandQQuits)
+{
+    EXPECT_EXIT(
+        {
+            InstallReportingQuitHooks();
+            PushKey(SDL_KEYDOWN, SDLK_q, KMOD_RCTRL, 17);
+            PumpEvents();
+            fprintf(stderr, "[returned]");
+        },
+        testing::ExitedWithCode(0), kQuitOrder);
+}
+
+TEST_F(ShellEventTest, QuitWithoutHooksStillEnds)
+{
+    EXPECT_EXIT(
+        {
+            for (int step = 0; step < kQuitHookCount; ++step)
+                SetQuitHook(EQuitHook(step), nullptr);
+            SDL_Event quit;
+            memset(&quit, 0, sizeof(quit));
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            PumpEvents();
+            fprintf(stderr, "returned");
+            exit(3);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(IsGameShuttingDown());     // the child's flag stayed in the child
+}

@@ -26,6 +26,14 @@ uint16_t ClampToWarpRange(int value)
     return uint16_t(value < 0 ? 0 : value > 0xFFFF ? 0xFFFF : value);
 }
 
+// The process's mouse state is the system pointer from its creation until exit. Made after the
+// state, so it is undone before the state goes.
+struct CSystemPointerInstaller
+{
+    CSystemPointerInstaller()  { SetSystemPointerHooks(ReadMouseStatePointer, MoveMouseStatePointer); }
+    ~CSystemPointerInstaller() { SetSystemPointerHooks(nullptr, nullptr); }
+};
+
 int RoundHalfAwayFromZero(float value)
 {
     return int(value < 0.0f ? value - 0.5f : value + 0.5f);
@@ -38,17 +46,12 @@ CMouseState::CMouseState()
       m_Buttons(0), m_DoubleClicks(0), m_Wheel(0.0f)
 {
     ApplyCursorForHiding();
-    SetSystemPointerHooks(ReadMouseStatePointer, MoveMouseStatePointer);
-}
-
-CMouseState::~CMouseState()
-{
-    SetSystemPointerHooks(nullptr, nullptr);
 }
 
 CMouseState* GetMouseState()
 {
     static CMouseState s_MouseState;
+    static CSystemPointerInstaller s_SystemPointer;
     return &s_MouseState;
 }
 

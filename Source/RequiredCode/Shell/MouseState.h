@@ -18,10 +18,9 @@ enum : uint32_t
 class CMouseState
 {
 public:
-    // Hides the platform cursor and becomes the system pointer that the joystick steering and the
-    // multi-mouse input read and move.
+    // Hides the platform cursor. The process's state (GetMouseState) is also the system pointer
+    // that the joystick steering and the multi-mouse input read and move.
                         CMouseState();
-                        ~CMouseState();
 
     // Fed by the event pump.
     void                OnMouseMoved(int x, int y);

@@ -126,3 +126,26 @@ TEST_F(ShellEventTest, OffsetDirection)
     mouse->GetOffsetDirection(vector, nullptr, centre, 0, 20);
     EXPECT_NEAR(0.5f, vector.x, 0.01f);
 }
+
+TEST_F(ShellEventTest, ANewMouseStateStartsEmptyAndHidesThePlatformCursor)
+{
+    GetMouseState()->OnMouseMoved(11, 12);
+    SDL_ShowCursor(1);
+    {
+        CMouseState local;
+        EXPECT_EQ(0, SDL_ShowCursor(SDL_QUERY));
+        int x = -1, y = -1;
+        local.GetPosition(x, y);
+        EXPECT_EQ(0, x);
+        EXPECT_EQ(0, y);
+        EXPECT_EQ(0u, local.GetButtons());
+        EXPECT_FLOAT_EQ(0.0f, local.GetWheel());
+        EXPECT_FALSE(local.IsCursorVisible());
+        EXPECT_FALSE(local.IsSystemCursorWanted());
+    }
+    // The process's state is still the system pointer.
+    int x = 0, y = 0;
+    GetSystemPointerPosition(x, y);
+    EXPECT_EQ(11, x);
+    EXPECT_EQ(12, y);
+}

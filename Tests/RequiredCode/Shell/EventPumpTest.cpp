@@ -224,16 +224,19 @@ TEST_F(ShellEventTest, FocusLossResetsTheKeyboardUnlessFullScreen)
     EXPECT_EQ(1, g_bAppActive);
     EXPECT_TRUE(keyboard->IsKeyDown('a'));
 
+    // The reset does not pump: a key queued behind the focus change arrives after it.
     g_ScreenFullScreen = false;
     PushFocus(0, SDL_APPINPUTFOCUS);
+    PushKey(SDL_KEYDOWN, SDLK_b, KMOD_NONE, 'b');
     PumpEvents();
     EXPECT_EQ(0, g_bAppActive);
     EXPECT_FALSE(keyboard->IsKeyDown('a'));
     EXPECT_FALSE(keyboard->IsKeyPressed('a'));
+    EXPECT_TRUE(keyboard->IsKeyDown('b'));
+    EXPECT_EQ('b', keyboard->GetTypedCharacter());
     EXPECT_EQ(0, keyboard->GetTypedCharacter());
 
-    // Regaining focus with a key down in between: the reset happens again.
-    keyboard->OnKeyDown('b');
+    // Regaining focus resets again.
     PushFocus(1, SDL_APPINPUTFOCUS);
     PumpEvents();
     EXPECT_EQ(1, g_bAppActive);

@@ -38,6 +38,11 @@ CPolygon2D::CPolygon2D(const CPolygon2D& other) : CPolygon2D()
     CopyFrom(other);
 }
 
+CPolygon2D::CPolygon2D(const CPolygon2D* other) : CPolygon2D()
+{
+    SetFrom(*other);
+}
+
 CPolygon2D::CPolygon2D(uint32_t count, const CFPoint* points) : CPolygon2D()
 {
     for (uint32_t i = 0; i < count; ++i)

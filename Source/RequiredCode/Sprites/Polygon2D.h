@@ -35,6 +35,7 @@ public:
 
                     CPolygon2D();
                     CPolygon2D(const CPolygon2D& other);            // an exact copy (CopyFrom)
+    explicit        CPolygon2D(const CPolygon2D* other);            // the points, the rest recomputed (SetFrom)
                     CPolygon2D(uint32_t count, const CFPoint* points);  // appended, then closed
                     ~CPolygon2D();
     CPolygon2D&     operator=(const CPolygon2D& other)              { CopyFrom(other); return *this; }

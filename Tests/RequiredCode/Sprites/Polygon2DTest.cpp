@@ -156,8 +156,7 @@ TEST(Polygon2D, CopiesAndTheConstructorFromPoints)
     copy.SetPoint(1, 8, 0);
     EXPECT_EQ(triangle.GetPoint(1), (CFPoint{ 4.0f, 0.0f }));
 
-    CPolygon2D other;
-    other.SetFrom(copy);
+    CPolygon2D other(&copy);
     EXPECT_EQ(other.GetPoint(1), (CFPoint{ 8.0f, 0.0f }));
     ExpectBounds(other, 0, 0, 8, 4);
     other.Free();

@@ -1,11 +1,14 @@
 // Where our string stands: copying, appending and formatting with CJString against
 // std::string doing the same work. In this process std::string also allocates through the
 // tracked allocator (the global operators are replaced), as it would inside the engine.
+#include "BenchRatio.h"
 #include "JString.h"
 
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
+#include <string.h>
+#include <strings.h>
 
 #include <string>
 
@@ -155,5 +158,120 @@ void BM_FormatStdStringFresh(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FormatStdStringFresh);
+
+// ---- one character at a time: 10,000 single-character appends ---------------------------------
+
+const int kSingleAppends = 10000;
+
+void BM_AppendCharJString(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CJString text;
+        for (int i = 0; i < kSingleAppends; ++i)
+            text += (char)('a' + i % 26);
+        benchmark::DoNotOptimize(text.GetText());
+    }
+    state.SetItemsProcessed(state.iterations() * kSingleAppends);
+}
+BENCHMARK(BM_AppendCharJString);
+
+void BM_AppendCharStdString(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::string text;
+        for (int i = 0; i < kSingleAppends; ++i)
+            text += (char)('a' + i % 26);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kSingleAppends);
+}
+BENCHMARK(BM_AppendCharStdString);
+
+// ---- a character searched in 1,000 (found at the end) ---------------------------------------
+
+CJString ThousandCharacters(char last)
+{
+    CJString text;
+    text.Reserve(1000);
+    for (int i = 0; i < 999; ++i)
+        text += (char)('a' + i % 23);
+    text += last;
+    return text;
+}
+
+void BM_FindCharJString(benchmark::State& state)
+{
+    const CJString text = ThousandCharacters('z');
+    for (auto _ : state) {
+        int found = text.Find((uint16_t)'z');
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_FindCharJString);
+
+void BM_FindCharMemchr(benchmark::State& state)
+{
+    const CJString text = ThousandCharacters('z');
+    const char* bytes = text.GetText();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bytes);
+        const void* found = memchr(bytes, 'z', strlen(bytes));
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_FindCharMemchr);
+
+// ---- 1,000 characters compared without case (equal but for case) ----------------------------
+
+void BM_CompareNoCaseJString(benchmark::State& state)
+{
+    const CJString a = ThousandCharacters('z');
+    CJString b = a;
+    b.MakeUpper();
+    for (auto _ : state) {
+        int result = a.CompareNoCase(b);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_CompareNoCaseJString);
+
+void BM_CompareNoCaseStrcasecmp(benchmark::State& state)
+{
+    const CJString a = ThousandCharacters('z');
+    CJString b = a;
+    b.MakeUpper();
+    const char* x = a.GetText();
+    const char* y = b.GetText();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(x);
+        int result = strcasecmp(x, y);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_CompareNoCaseStrcasecmp);
+
+// ---- empty strings made and dropped (every default-constructed member) -----------------------
+
+void BM_EmptyJString(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CJString text;
+        benchmark::DoNotOptimize(text.GetStringBuffer());
+    }
+}
+BENCHMARK(BM_EmptyJString)->Threads(1)->Threads(4);
+
+BENCH_TIME_RATIO("string: 10,000 one-character appends vs std::string",
+                 "BM_AppendCharJString", "BM_AppendCharStdString", 3.0);
+BENCH_TIME_RATIO("string: Find of a character in 1,000 vs memchr",
+                 "BM_FindCharJString", "BM_FindCharMemchr", 2.0);
+BENCH_TIME_RATIO("string: CompareNoCase of 1,000 vs strcasecmp",
+                 "BM_CompareNoCaseJString", "BM_CompareNoCaseStrcasecmp", 2.0);
+BENCH_TIME_RATIO("string: copy of 8 characters vs std::string",
+                 "BM_CopyJString/8", "BM_CopyStdString/8", 0);
+BENCH_TIME_RATIO("string: copy of 43 characters vs std::string",
+                 "BM_CopyJString/43", "BM_CopyStdString/43", 0);
+BENCH_TIME_RATIO("string: append of 1024 pieces vs std::string",
+                 "BM_AppendJString/1024", "BM_AppendStdString/1024", 0);
 
 } // namespace

@@ -10,18 +10,120 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
 #include <new>
+
+#include <pthread.h>
 
 namespace {
 
 // The shared empty buffer: constant-initialised, so it exists before any static string is
-// built, whatever order the translation units initialise in. Its count starts at 1, so the
-// last release of a string never hands it to the pools.
+// built, whatever order the translation units initialise in. It is constant and never written:
+// every empty string on every thread points at it, so a count kept in it would be one cache
+// line that all threads write. Its count reads as 1 plus the empty strings, which each thread
+// keeps in a counter of its own (below); the last release of a string never hands it to the
+// pools.
 struct CJStringEmptyBuffer {
     CJStringBuffer m_Header;
     uint32_t       m_Text; // one zero 8-bit character, padded
 };
-CJStringEmptyBuffer s_EmptyBuffer = {{{1u}, 0u, 0}, 0u};
+const CJStringEmptyBuffer s_EmptyBuffer = {{1u, 0u, 0}, 0u};
+
+inline CJStringBuffer* EmptyBuffer()
+{
+    return const_cast<CJStringBuffer*>(&s_EmptyBuffer.m_Header);
+}
+
+// Empty strings made minus empty strings released, per thread. Only the owning thread writes
+// its record (a relaxed load and store, no locked instruction); readers add the records up.
+struct CEmptyCount {
+    std::atomic<int64_t> m_Count;
+    CEmptyCount*         m_Next;
+    bool                 m_Registered;
+};
+thread_local CEmptyCount t_EmptyCount;
+
+pthread_mutex_t      s_EmptyCountLock = PTHREAD_MUTEX_INITIALIZER;
+CEmptyCount*         s_EmptyCounts = nullptr;       // records of the running threads
+int64_t              s_EndedThreadsEmptyCount = 0;  // what ended threads left behind
+pthread_key_t        s_EmptyCountKey;
+bool                 s_EmptyCountKeyMade = false;
+
+// A thread ends: its balance moves to the process-wide remainder.
+void RetireEmptyCount(void* record)
+{
+    CEmptyCount* count = static_cast<CEmptyCount*>(record);
+    pthread_mutex_lock(&s_EmptyCountLock);
+    for (CEmptyCount** link = &s_EmptyCounts; *link; link = &(*link)->m_Next) {
+        if (*link == count) {
+            *link = count->m_Next;
+            break;
+        }
+    }
+    s_EndedThreadsEmptyCount += count->m_Count.load(std::memory_order_relaxed);
+    count->m_Count.store(0, std::memory_order_relaxed);
+    count->m_Next = nullptr;
+    count->m_Registered = false;
+    pthread_mutex_unlock(&s_EmptyCountLock);
+}
+
+__attribute__((noinline)) void RegisterEmptyCount(CEmptyCount& count)
+{
+    pthread_mutex_lock(&s_EmptyCountLock);
+    if (!s_EmptyCountKeyMade) {
+        pthread_key_create(&s_EmptyCountKey, RetireEmptyCount);
+        s_EmptyCountKeyMade = true;
+    }
+    count.m_Next = s_EmptyCounts;
+    s_EmptyCounts = &count;
+    count.m_Registered = true;
+    pthread_mutex_unlock(&s_EmptyCountLock);
+    pthread_setspecific(s_EmptyCountKey, &count);
+}
+
+inline void CountEmptyStrings(int64_t change)
+{
+    CEmptyCount& count = t_EmptyCount;
+    if (__builtin_expect(!count.m_Registered, 0))
+        RegisterEmptyCount(count);
+    count.m_Count.store(count.m_Count.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+}
+
+uint32_t EmptyBufferRefCount()
+{
+    pthread_mutex_lock(&s_EmptyCountLock);
+    int64_t total = 1 + s_EndedThreadsEmptyCount;
+    for (CEmptyCount* count = s_EmptyCounts; count; count = count->m_Next)
+        total += count->m_Count.load(std::memory_order_relaxed);
+    pthread_mutex_unlock(&s_EmptyCountLock);
+    return (uint32_t)total;
+}
+
+inline void AddReference(CJStringBuffer* buffer)
+{
+    if (buffer == EmptyBuffer())
+        CountEmptyStrings(1);
+    else
+        __atomic_fetch_add(&buffer->m_RefCount, 1u, __ATOMIC_RELAXED);
+}
+
+// The hidden record in front of a growable buffer (see CJStringBuffer).
+struct CJStringGrowth {
+    uint32_t m_BlockCapacity; // text bytes the block holds, less the last (as m_Capacity)
+    uint32_t m_Length;        // characters of the text, or kUnknownLength
+};
+static_assert(sizeof(CJStringGrowth) == 8, "the record keeps the header 4-byte aligned");
+const uint32_t kUnknownLength = 0xFFFFFFFFu;
+
+inline CJStringGrowth* GrowthOf(CJStringBuffer* buffer)
+{
+    return reinterpret_cast<CJStringGrowth*>(buffer) - 1;
+}
+
+inline const CJStringGrowth* GrowthOf(const CJStringBuffer* buffer)
+{
+    return reinterpret_cast<const CJStringGrowth*>(buffer) - 1;
+}
 
 const char s_BufferPlace[] = "Source/RequiredCode/JString";
 const int  s_BufferLine = 3730;
@@ -59,6 +161,17 @@ void SetTerminator(CJStringBuffer* buffer, unsigned int position)
         buffer->GetWideText()[position] = 0;
     else
         buffer->GetText()[position] = 0;
+}
+
+// strnlen, without the library call's set-up cost for the short pieces appends mostly get.
+inline unsigned int NarrowLengthWithin(const char* text, unsigned int maximum)
+{
+    if (maximum > 16)
+        return (unsigned int)strnlen(text, maximum);
+    unsigned int length = 0;
+    while (length < maximum && text[length])
+        ++length;
+    return length;
 }
 
 unsigned int WideStrnlen(const uint16_t* text, unsigned int maximum)
@@ -137,7 +250,77 @@ int CompareStringTextN(const CJString& a, const char* text, unsigned int n, Fold
 
 CJStringBuffer* CJString::GetEmptyBuffer()
 {
-    return &s_EmptyBuffer.m_Header;
+    return EmptyBuffer();
+}
+
+uint32_t CJStringBuffer::GetRefCount() const
+{
+    if (this == &s_EmptyBuffer.m_Header)
+        return EmptyBufferRefCount();
+    return __atomic_load_n(&m_RefCount, __ATOMIC_ACQUIRE) & kCountMask;
+}
+
+bool CJString::IsShared() const
+{
+    return m_pBuffer == EmptyBuffer() ||
+           (__atomic_load_n(&m_pBuffer->m_RefCount, __ATOMIC_ACQUIRE) & CJStringBuffer::kCountMask) > 1;
+}
+
+bool CJString::HasStoredLength() const
+{
+    return m_pBuffer->IsGrowable() && GrowthOf(m_pBuffer)->m_Length != kUnknownLength;
+}
+
+// Called before the text of a buffer is written by anything but an append.
+void CJString::ForgetStoredLength()
+{
+    if (m_pBuffer->IsGrowable())
+        GrowthOf(m_pBuffer)->m_Length = kUnknownLength;
+}
+
+void CJString::SetStoredLength(unsigned int length)
+{
+    if (m_pBuffer->IsGrowable())
+        GrowthOf(m_pBuffer)->m_Length = length;
+}
+
+// Room for the given number of characters before an append writes at the end of the text:
+// the visible outcome is MakeUnique's (the same capacity, exact), but a buffer made here has
+// half as much room again hidden behind it, so a run of appends takes a new block only now and
+// then instead of every time.
+void CJString::MakeRoomToAppend(unsigned int length, unsigned int characters)
+{
+    CJStringBuffer* old = m_pBuffer;
+    const bool wide = old->m_Wide != 0;
+    if (characters < length)
+        characters = length;
+    const uint64_t needed = wide ? 2 * (uint64_t)characters + 1 : characters;
+    if (!IsShared()) {
+        if (old->m_Capacity >= needed)
+            return;
+        if (old->IsGrowable() && GrowthOf(old)->m_BlockCapacity >= needed) {
+            old->m_Capacity = (uint32_t)needed;
+            return;
+        }
+    }
+    uint64_t roomCharacters = (uint64_t)characters + characters / 2 + 8;
+    uint64_t room = wide ? 2 * roomCharacters + 1 : roomCharacters;
+    if (room > 0x7FFFFFF0u)
+        room = needed;
+    if (needed > 0x7FFFFFF0u)
+        ExitOutOfMemory();
+    void* block = GetMemoryPoolArray()->Allocate(sizeof(CJStringGrowth) + BlockSize((uint32_t)room),
+                                                 s_BufferPlace, s_BufferLine);
+    CJStringGrowth* growth = static_cast<CJStringGrowth*>(block);
+    growth->m_BlockCapacity = (uint32_t)room;
+    growth->m_Length = kUnknownLength;
+    CJStringBuffer* buffer = new (growth + 1) CJStringBuffer;
+    __atomic_store_n(&buffer->m_RefCount, 1u | CJStringBuffer::kGrowableFlag, __ATOMIC_RELAXED);
+    buffer->m_Capacity = (uint32_t)needed;
+    buffer->m_Wide = wide ? 1 : 0;
+    CopyChars(buffer, 0, old, 0, length);
+    SetTerminator(buffer, length);
+    TakeBuffer(buffer);
 }
 
 // A new buffer of the given number of characters with count 1 and a terminator at the end
@@ -163,18 +346,27 @@ void CJString::Release()
     if (!buffer)
         return;
     m_pBuffer = nullptr;
+    if (buffer == EmptyBuffer()) {
+        CountEmptyStrings(-1);
+        return;
+    }
     // A count of 1 seen here is this string's own: no other string can start sharing the
     // buffer while this one is being released, so the atomic decrement can be skipped.
-    if (__atomic_load_n(&buffer->m_RefCount, __ATOMIC_ACQUIRE) == 1 ||
-        __atomic_fetch_sub(&buffer->m_RefCount, 1u, __ATOMIC_ACQ_REL) == 1) {
-        assert(buffer != GetEmptyBuffer());
-        GetMemoryPoolArray()->Free(buffer, BlockSize(buffer->m_Capacity));
+    const uint32_t word = __atomic_load_n(&buffer->m_RefCount, __ATOMIC_ACQUIRE);
+    if ((word & CJStringBuffer::kCountMask) == 1 ||
+        (__atomic_fetch_sub(&buffer->m_RefCount, 1u, __ATOMIC_ACQ_REL) & CJStringBuffer::kCountMask) == 1) {
+        if (word & CJStringBuffer::kGrowableFlag) {
+            CJStringGrowth* growth = GrowthOf(buffer);
+            GetMemoryPoolArray()->Free(growth, sizeof(CJStringGrowth) + BlockSize(growth->m_BlockCapacity));
+        } else {
+            GetMemoryPoolArray()->Free(buffer, BlockSize(buffer->m_Capacity));
+        }
     }
 }
 
 void CJString::Attach(CJStringBuffer* buffer)
 {
-    __atomic_fetch_add(&buffer->m_RefCount, 1u, __ATOMIC_RELAXED);
+    AddReference(buffer);
     m_pBuffer = buffer;
 }
 
@@ -297,7 +489,7 @@ void CJString::Assign(const CJString& other)
     if (this == &other)
         return;
     CJStringBuffer* buffer = other.m_pBuffer; // count it first: the two may share a buffer
-    __atomic_fetch_add(&buffer->m_RefCount, 1u, __ATOMIC_RELAXED);
+    AddReference(buffer);
     TakeBuffer(buffer);
 }
 
@@ -320,6 +512,7 @@ void CJString::Assign(const char* text, unsigned int length)
         return;
     }
     if (!m_pBuffer->m_Wide && !IsShared() && m_pBuffer->m_Capacity >= length) {
+        ForgetStoredLength();
         // Reuse in place. The text may lie inside this buffer, always at or after its start,
         // so a forward copy is safe.
         char* out = m_pBuffer->GetText();
@@ -376,7 +569,7 @@ void CJString::Append(const char* text, unsigned int length)
 {
     if (!text || length == 0)
         return;
-    length = (unsigned int)strnlen(text, length);
+    length = NarrowLengthWithin(text, length);
     if (length == 0)
         return;
     if (IsEmpty()) {
@@ -394,7 +587,7 @@ void CJString::AppendNarrowUnits(const char* text, unsigned int count)
     const char* own = m_pBuffer->GetText();
     const bool inside = text >= own && text < own + m_pBuffer->m_Capacity + 1;
     const size_t offset = inside ? (size_t)(text - own) : 0;
-    MakeUnique(length + count);
+    MakeRoomToAppend(length, length + count);
     if (inside)
         text = m_pBuffer->GetText() + offset;
     if (!m_pBuffer->m_Wide) {
@@ -405,6 +598,7 @@ void CJString::AppendNarrowUnits(const char* text, unsigned int count)
             out[i] = (unsigned char)text[i];
     }
     SetTerminator(m_pBuffer, length + count);
+    SetStoredLength(length + count);
 }
 
 void CJString::Append(const uint16_t* text, unsigned int count)
@@ -425,7 +619,7 @@ void CJString::Append(const uint16_t* text, unsigned int count)
     if (wide)
         MakeWideWithRoom(length + count);
     else
-        MakeUnique(length + count);
+        MakeRoomToAppend(length, length + count);
     if (inside)
         text = reinterpret_cast<const uint16_t*>(m_pBuffer->GetText() + offset);
     if (wide) {
@@ -436,6 +630,7 @@ void CJString::Append(const uint16_t* text, unsigned int count)
             out[i] = (char)text[i];
     }
     SetTerminator(m_pBuffer, length + count);
+    SetStoredLength(length + count);
 }
 
 void CJString::Append(const CJString& other)
@@ -460,11 +655,12 @@ void CJString::Append(const CJString& other, unsigned int count)
     if (other.m_pBuffer->m_Wide)
         MakeWideWithRoom(length + count);
     else
-        MakeUnique(length + count);
+        MakeRoomToAppend(length, length + count);
     // When other is this string it now reads the new buffer, whose first characters are the
     // old text; a different string sharing the old buffer still holds it.
     CopyChars(m_pBuffer, length, other.m_pBuffer, 0, count);
     SetTerminator(m_pBuffer, length + count);
+    SetStoredLength(length + count);
 }
 
 void CJString::AppendRepeated(uint16_t character, unsigned int count)
@@ -475,7 +671,7 @@ void CJString::AppendRepeated(uint16_t character, unsigned int count)
     if (character > 255)
         MakeWideWithRoom(length + count);
     else
-        MakeUnique(length + count);
+        MakeRoomToAppend(length, length + count);
     if (m_pBuffer->m_Wide) {
         uint16_t* out = m_pBuffer->GetWideText() + length;
         for (unsigned int i = 0; i < count; ++i)
@@ -484,6 +680,8 @@ void CJString::AppendRepeated(uint16_t character, unsigned int count)
         memset(m_pBuffer->GetText() + length, character, count);
     }
     SetTerminator(m_pBuffer, length + count);
+    // Repeated zeros end the text where it was.
+    SetStoredLength(character != 0 ? length + count : length);
 }
 
 CJString& CJString::operator+=(const CJString& other)
@@ -500,6 +698,23 @@ CJString& CJString::operator+=(const char* text)
 
 CJString& CJString::operator+=(char character)
 {
+    // The common case of a text built a character at a time: an unshared 8-bit buffer made by
+    // an earlier append, with its length stored and room left behind its visible capacity.
+    CJStringBuffer* buffer = m_pBuffer;
+    if (character != 0 && buffer->IsGrowable() && !buffer->m_Wide &&
+        (__atomic_load_n(&buffer->m_RefCount, __ATOMIC_ACQUIRE) & CJStringBuffer::kCountMask) == 1) {
+        CJStringGrowth* growth = GrowthOf(buffer);
+        const uint32_t length = growth->m_Length;
+        if (length != kUnknownLength && length + 1 <= growth->m_BlockCapacity) {
+            if (buffer->m_Capacity < length + 1)
+                buffer->m_Capacity = length + 1;
+            char* text = buffer->GetText();
+            text[length] = character;
+            text[length + 1] = 0;
+            growth->m_Length = length + 1;
+            return *this;
+        }
+    }
     Append(&character, 1);
     return *this;
 }
@@ -550,6 +765,11 @@ CJString& CJString::operator<<(double value)
 
 unsigned int CJString::GetLength() const
 {
+    if (m_pBuffer->IsGrowable()) {
+        const uint32_t stored = GrowthOf(m_pBuffer)->m_Length;
+        if (stored != kUnknownLength)
+            return stored;
+    }
     return m_pBuffer->m_Wide ? WideLength(GetWideText()) : (unsigned int)strlen(GetText());
 }
 
@@ -641,10 +861,12 @@ void CJString::SafeEmpty()
 
 void CJString::ClearKeepCapacity()
 {
-    if (IsShared())
+    if (IsShared()) {
         Empty();
-    else
+    } else {
         SetTerminator(m_pBuffer, 0);
+        SetStoredLength(0);
+    }
 }
 
 void CJString::Reserve(unsigned int characters)
@@ -683,6 +905,8 @@ bool CJString::IsBelowCapacity() const
 // holds the whole text. Growth is exact; callers that append much reserve first.
 void CJString::MakeUnique(unsigned int characters)
 {
+    // The caller writes next, anywhere in the text.
+    ForgetStoredLength();
     if (m_pBuffer->GetCharCapacity() >= characters && !IsShared())
         return;
     const unsigned int length = GetLength();
@@ -696,6 +920,7 @@ void CJString::MakeUnique(unsigned int characters)
 
 void CJString::MakeUniqueDiscard(unsigned int characters)
 {
+    ForgetStoredLength();
     if (m_pBuffer->GetCharCapacity() >= characters && !IsShared())
         return;
     TakeBuffer(AllocBuffer(characters, m_pBuffer->m_Wide != 0));
@@ -731,6 +956,7 @@ void CJString::ReleaseBuffer(int length)
 {
     if (IsShared())
         MakeUnique(m_pBuffer->GetCharCapacity());
+    ForgetStoredLength();
     const unsigned int end = length < 0 ? GetLength() : (unsigned int)length;
     assert(end <= m_pBuffer->GetCharCapacity());
     SetTerminator(m_pBuffer, end);
@@ -829,7 +1055,7 @@ int CJString::CompareNoCaseN(const char* text, unsigned int n) const
 void CJString::MakeWideWithRoom(unsigned int characters)
 {
     if (m_pBuffer->m_Wide) {
-        MakeUnique(characters);
+        MakeRoomToAppend(GetLength(), characters);
         return;
     }
     const unsigned int length = GetLength();

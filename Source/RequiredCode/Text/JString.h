@@ -8,20 +8,30 @@
 
 // The block behind every string: three header words, then the text and one terminator byte.
 // A buffer whose reference count is above 1 is never written.
+//
+// A buffer made to grow by appending carries a hidden record in front of its header: the room
+// its pool block really has and the stored length of its text. Its visible capacity stays the
+// exact one (the characters asked for), while appends fill the hidden room without a new block
+// and without measuring the text again. The top bit of the count word marks such a buffer.
 struct CJStringBuffer {
-    // Strings pointing at the buffer. Sound threads copy strings, so every access is atomic: it
-    // goes through the compiler's atomic operations (what std::atomic is built on), which keeps
-    // <atomic> out of the header nearly every unit includes.
+    // Strings pointing at the buffer, plus kGrowableFlag. Sound threads copy strings, so every
+    // access is atomic: it goes through the compiler's atomic operations (what std::atomic is
+    // built on), which keeps <atomic> out of the header nearly every unit includes.
     uint32_t              m_RefCount;
     uint32_t              m_Capacity; // text bytes less the last: n for 8-bit, 2n + 1 for 16-bit characters
     int32_t               m_Wide;     // 0: 8-bit characters; 1: 16-bit characters in machine order
+
+    static const uint32_t kGrowableFlag = 0x80000000u;
+    static const uint32_t kCountMask = 0x7FFFFFFFu;
 
     char*           GetText()             { return reinterpret_cast<char*>(this + 1); }
     const char*     GetText() const       { return reinterpret_cast<const char*>(this + 1); }
     uint16_t*       GetWideText()         { return reinterpret_cast<uint16_t*>(this + 1); }
     const uint16_t* GetWideText() const   { return reinterpret_cast<const uint16_t*>(this + 1); }
     unsigned int    GetCharCapacity() const { return m_Wide ? m_Capacity / 2 : m_Capacity; }
-    uint32_t        GetRefCount() const   { return __atomic_load_n(&m_RefCount, __ATOMIC_ACQUIRE); }
+    // The shared empty buffer is never written: its count is kept per thread and added up here.
+    uint32_t        GetRefCount() const;
+    bool            IsGrowable() const    { return (__atomic_load_n(&m_RefCount, __ATOMIC_RELAXED) & kGrowableFlag) != 0; }
 };
 static_assert(sizeof(CJStringBuffer) == 12, "the pool block is the header, the capacity and one byte");
 
@@ -215,7 +225,12 @@ private:
     void            Release();
     void            Attach(CJStringBuffer* buffer);
     void            TakeBuffer(CJStringBuffer* buffer);         // release the own buffer, keep the new one
-    bool            IsShared() const        { return m_pBuffer->GetRefCount() > 1; }
+    // The empty buffer always counts as shared: its count is at least 1 plus this string.
+    bool            IsShared() const;
+    bool            HasStoredLength() const;
+    void            ForgetStoredLength();
+    void            SetStoredLength(unsigned int length);
+    void            MakeRoomToAppend(unsigned int length, unsigned int characters);
     void            MakeWideWithRoom(unsigned int characters);
     void            AssignWide(const uint16_t* text, unsigned int length);
     void            AppendNarrowUnits(const char* text, unsigned int count);

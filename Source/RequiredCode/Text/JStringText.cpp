@@ -187,6 +187,7 @@ char* CJString::MakeNarrowForOverwrite(unsigned int characters)
 {
     if (m_pBuffer->m_Wide || IsShared() || m_pBuffer->m_Capacity < characters)
         TakeBuffer(AllocBuffer(characters, false));
+    ForgetStoredLength();
     return m_pBuffer->GetText();
 }
 
@@ -430,6 +431,15 @@ int CJString::Find(uint16_t character, unsigned int start, bool forward) const
     const unsigned int length = GetLength();
     if (start >= length)
         return -1;
+    if (!IsWide()) {
+        // An 8-bit text holds no character above 255, and a zero ends it.
+        if (character > 255 || character == 0)
+            return -1;
+        const char* text = GetText();
+        const void* found = forward ? memchr(text + start, character, length - start)
+                                    : memrchr(text, character, start + 1);
+        return found ? (int)((const char*)found - text) : -1;
+    }
     if (forward) {
         for (unsigned int i = start; i < length; ++i)
             if (GetAtUnchecked(i) == character)

@@ -9,6 +9,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const char s_WhitespaceSet[] = "\t \r\n";
@@ -160,9 +164,91 @@ void ReplaceCharInPlace(char* text, char from, char to)
             *text = to;
 }
 
+namespace {
+
+// tolower of the C locale for every byte value, looked up instead of tested.
+struct CLowerTable {
+    unsigned char m_Byte[256];
+    constexpr CLowerTable() : m_Byte()
+    {
+        for (int i = 0; i < 256; ++i)
+            m_Byte[i] = (unsigned char)(i >= 'A' && i <= 'Z' ? i + ('a' - 'A') : i);
+    }
+};
+constexpr CLowerTable s_Lower;
+
+#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Sixteen bytes with A-Z lowered: biased so that 'A'..'Z' are the 26 lowest signed values.
+inline __m128i LowerSixteen(__m128i bytes)
+{
+    const __m128i biased = _mm_add_epi8(bytes, _mm_set1_epi8((char)(0x80 - 'A')));
+    const __m128i upper = _mm_cmplt_epi8(biased, _mm_set1_epi8((char)(0x80 + 26)));
+    return _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+}
+
+// 0xFF in each byte where the two blocks agree after lowering and the first holds no terminator.
+inline __m128i SameNoEnd(const unsigned char* x, const unsigned char* y)
+{
+    const __m128i bx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
+    const __m128i by = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
+    const __m128i same = _mm_cmpeq_epi8(LowerSixteen(bx), LowerSixteen(by));
+    return _mm_andnot_si128(_mm_cmpeq_epi8(bx, _mm_setzero_si128()), same);
+}
+#endif
+
+} // namespace
+
 int CompareNoCase(const char* a, const char* b)
 {
-    return CompareUnits((const unsigned char*)a, (const unsigned char*)b, 0xFFFFFFFFu, FoldLowerAscii);
+    const unsigned char* x = (const unsigned char*)a;
+    const unsigned char* y = (const unsigned char*)b;
+    for (;;) {
+#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // Sixteen bytes at a time while they agree after lowering and hold no terminator; a
+        // block is never read across a page boundary, so reading past the terminator cannot
+        // fault. Near a boundary the bytes go one at a time until both sides are past it.
+        const uintptr_t roomX = 4096 - ((uintptr_t)x & 4095);
+        const uintptr_t roomY = 4096 - ((uintptr_t)y & 4095);
+        size_t blocks = (roomX < roomY ? roomX : roomY) / 16;
+        if (blocks > 0) {
+            bool differ = false;
+            // Two blocks per step while both lie within the page, then one.
+            for (; blocks >= 2; blocks -= 2) {
+                if (_mm_movemask_epi8(_mm_and_si128(SameNoEnd(x, y), SameNoEnd(x + 16, y + 16))) != 0xFFFF)
+                    break;
+                x += 32;
+                y += 32;
+            }
+            for (; blocks > 0; --blocks) {
+                if (_mm_movemask_epi8(SameNoEnd(x, y)) != 0xFFFF) {
+                    differ = true;
+                    break;
+                }
+                x += 16;
+                y += 16;
+            }
+            if (!differ)
+                continue;
+            // The difference or the end lies within the next thirty-two bytes.
+            for (;; ++x, ++y) {
+                const int cx = s_Lower.m_Byte[*x];
+                const int cy = s_Lower.m_Byte[*y];
+                if (cx != cy)
+                    return cx - cy;
+                if (cx == 0)
+                    return 0;
+            }
+        }
+#endif
+        const int cx = s_Lower.m_Byte[*x];
+        const int cy = s_Lower.m_Byte[*y];
+        if (cx != cy)
+            return cx - cy;
+        if (cx == 0)
+            return 0;
+        ++x;
+        ++y;
+    }
 }
 
 int CompareNoCaseN(const char* a, const char* b, unsigned int n)

@@ -509,3 +509,121 @@ TEST(JStringSelfTest, ExercisesTheOperationsWithTheExpectedResults)
     // "01:02:05" (8) and "1d 1:01m" (8).
     EXPECT_EQ(146, JStringSelfTest(nullptr));
 }
+
+// ---- appends that grow in place --------------------------------------------------------------
+
+// A text built by appends keeps its length between appends; every other way of writing the
+// text must be seen by the next append and by GetLength.
+TEST(JStringGrowth, EveryWriteBetweenAppendsIsSeen)
+{
+    struct Case {
+        const char* name;
+        void (*write)(CJString& s);
+        const char* expected; // after the write and one more append of "!"
+    };
+    const Case cases[] = {
+        {"SetAt ends the text", [](CJString& s) { s.SetAt(3, 0); }, "abc!"},
+        {"buffer written directly", [](CJString& s) { strcpy(s.GetBuffer(0), "xy"); s.ReleaseBuffer(); }, "xy!"},
+        {"buffer written without release", [](CJString& s) { strcpy(s.GetBuffer(0), "q"); }, "q!"},
+        {"cleared in place", [](CJString& s) { s.ClearKeepCapacity(); }, "!"},
+        {"counted assignment in place", [](CJString& s) { s.Assign("hello", 2); }, "he!"},
+        {"repeated zeros", [](CJString& s) { s.AppendRepeated(0, 3); }, "abcdefghij!"},
+        {"formatted over", [](CJString& s) { s.Format("%d", 42); }, "42!"},
+        {"upper case", [](CJString& s) { s.MakeUpper(); }, "ABCDEFGHIJ!"},
+        {"trimmed", [](CJString& s) { s.SetAt(4, ' '); s.SetAt(5, ' '); s.TrimRight(); }, "abcd  ghij!"},
+    };
+    for (const Case& c : cases) {
+        CJString s("a");
+        for (char ch = 'b'; ch <= 'j'; ++ch)
+            s += ch;
+        ASSERT_STREQ("abcdefghij", s.GetText()) << c.name;
+        c.write(s);
+        s += '!';
+        EXPECT_STREQ(c.expected, s.GetText()) << c.name;
+        EXPECT_EQ(strlen(c.expected), s.GetLength()) << c.name;
+    }
+}
+
+TEST(JStringGrowth, VisibleCapacityStaysExactAndCopiesAreUntouched)
+{
+    CJString s("ab");
+    CJString results[40];
+    for (int i = 0; i < 40; ++i) {
+        s += (char)('c' + i % 20);
+        // Copy on write as before: a copy made between appends keeps its text.
+        results[i] = s;
+        EXPECT_EQ(3u + i, s.GetStringBuffer()->GetCharCapacity()) << i;
+        EXPECT_EQ(0u, s.GetSpareCapacity()) << i;
+    }
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(3u + i, results[i].GetLength()) << i;
+    // A string made by appends and one made whole compare, copy and release alike.
+    CJString whole(s.GetText());
+    EXPECT_EQ(0, whole.Compare(s));
+    const uint32_t pool = PoolInUse(CMemoryPoolArray::SPoolIndex(13 + 42));
+    s.FreeExtra();
+    s.Reserve(100);
+    EXPECT_EQ(100u, s.GetStringBuffer()->GetCharCapacity());
+    EXPECT_EQ(pool, PoolInUse(CMemoryPoolArray::SPoolIndex(13 + 42)));
+}
+
+TEST(JStringGrowth, WideAppendsKeepTheirLength)
+{
+    CJString s("x");
+    s += (uint16_t)500;
+    for (int i = 0; i < 30; ++i)
+        s += (uint16_t)(600 + i);
+    EXPECT_TRUE(s.IsWide());
+    EXPECT_EQ(32u, s.GetLength());
+    EXPECT_EQ(629, s.GetAt(31));
+    s.Append("yz");
+    EXPECT_EQ(34u, s.GetLength());
+    EXPECT_EQ('z', s.GetAt(33));
+    s.SetAt(2, 0);
+    s.Append("!");
+    EXPECT_EQ(3u, s.GetLength());
+}
+
+TEST(JStringGrowth, EmptyStringsOnManyThreadsAreCounted)
+{
+    const uint32_t before = CJString::GetEmptyBuffer()->GetRefCount();
+    std::vector<CJString*> made;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 1000; ++i) {
+                CJString s;
+                CJString copy(s);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(before, CJString::GetEmptyBuffer()->GetRefCount());
+    // Made on one thread, released on another.
+    std::thread maker([&made] {
+        for (int i = 0; i < 10; ++i)
+            made.push_back(new CJString);
+    });
+    maker.join();
+    EXPECT_EQ(before + 10, CJString::GetEmptyBuffer()->GetRefCount());
+    for (CJString* s : made)
+        delete s;
+    EXPECT_EQ(before, CJString::GetEmptyBuffer()->GetRefCount());
+}
+
+// ---- search and comparison through the fast paths --------------------------------------------
+
+TEST(JStringSearch, CharacterFindMatchesTheSpecifiedWalk)
+{
+    const CJString s("abcabcXabc");
+    struct Case { uint16_t character; unsigned int start; bool forward; int expected; };
+    const Case cases[] = {
+        {'a', 0, true, 0}, {'a', 1, true, 3}, {'X', 0, true, 6}, {'c', 9, true, 9},
+        {'q', 0, true, -1}, {0, 0, true, -1}, {'a' + 256, 0, true, -1}, {'a', 10, true, -1},
+        {'a', 9, false, 7}, {'c', 4, false, 2}, {'a', 0, false, 0}, {'X', 5, false, -1},
+        {0, 9, false, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, s.Find(c.character, c.start, c.forward))
+            << c.character << " from " << c.start << (c.forward ? " forward" : " backward");
+}

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ctype.h>
+#include <stdint.h>
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -281,4 +284,46 @@ TEST(StringParseSelfTest, ExercisesTheFunctionsWithTheExpectedResults)
     // then "123ABC123" 9, one suffix removal then "Filetxt" 7, two equal comparisons,
     // "-123456" 7, "3200AB" 6 and the decoded byte 0xAB.
     EXPECT_EQ(11 + 3 + 9 + 11 + 1 + 1 + 9 + 1 + 7 + 2 + 7 + 6 + 0xAB, StringParseSelfTest(nullptr));
+}
+
+// The block-wise comparison must give the byte-wise answer wherever the texts lie relative to
+// a page boundary and wherever they differ or end.
+TEST(StringParseCompare, CaseInsensitiveComparisonAcrossPagesAndBlocks)
+{
+    const size_t page = 4096;
+    std::vector<char> area(4 * page);
+    char* pageStart = reinterpret_cast<char*>(((uintptr_t)area.data() + page - 1) & ~(uintptr_t)(page - 1));
+    const char* alphabet = "abcdefghijklmnopqrstuvwxyz[\\]^_`{}0123456789";
+    auto reference = [](const char* a, const char* b) {
+        for (;; ++a, ++b) {
+            const int ca = tolower((unsigned char)*a), cb = tolower((unsigned char)*b);
+            if (ca != cb || ca == 0)
+                return ca - cb;
+        }
+    };
+    for (size_t shiftA : {size_t(0), size_t(5), size_t(4090)}) {
+        for (size_t shiftB : {size_t(1), size_t(17), size_t(4085)}) {
+            for (size_t length : {size_t(1), size_t(15), size_t(16), size_t(33), size_t(100)}) {
+                for (size_t differAt : {size_t(0), size_t(7), length - 1, length}) {
+                    char* a = pageStart + shiftA;
+                    char* b = pageStart + 2 * page + shiftB - 2048;
+                    for (size_t i = 0; i < length; ++i) {
+                        a[i] = alphabet[(i * 7) % strlen(alphabet)];
+                        b[i] = (char)toupper((unsigned char)a[i]);
+                    }
+                    a[length] = b[length] = 0;
+                    if (differAt < length)
+                        b[differAt] = (b[differAt] == 'Q') ? '_' : 'Q';
+                    else
+                        b[length] = 'x', b[length + 1] = 0; // b is longer
+                    const int expected = reference(a, b);
+                    EXPECT_EQ((expected > 0) - (expected < 0),
+                              (CompareNoCase(a, b) > 0) - (CompareNoCase(a, b) < 0))
+                        << shiftA << " " << shiftB << " " << length << " " << differAt;
+                    EXPECT_EQ(expected, CompareNoCase(a, b));
+                    EXPECT_EQ(0, CompareNoCase(a, a));
+                }
+            }
+        }
+    }
 }

@@ -1,0 +1,34 @@
+// Side-by-side figures: each goal names our benchmark, its yardstick in the same run and the
+// limit the ratio must stay within; the bench program prints the table after the runs.
+#pragma once
+
+namespace BenchRatio {
+
+enum class Kind {
+    TimeRatio,       // our time per unit of work ÷ the yardstick's; at most the limit
+    ThroughputGain,  // our items per second ÷ the yardstick's; at least the limit
+};
+
+struct Goal {
+    const char* m_Label;
+    const char* m_Ours;       // full benchmark name as reported (with arguments)
+    const char* m_Yardstick;
+    Kind        m_Kind;
+    double      m_Limit;
+};
+
+// Registers a goal from a static initialiser; answers 0.
+int Add(const char* label, const char* ours, const char* yardstick, Kind kind, double limit);
+
+} // namespace BenchRatio
+
+#define BENCH_RATIO_JOIN2(a, b) a##b
+#define BENCH_RATIO_JOIN(a, b) BENCH_RATIO_JOIN2(a, b)
+// Our time ÷ the yardstick's time must stay at or below the limit (0: reported only).
+#define BENCH_TIME_RATIO(label, ours, yardstick, limit)                                        \
+    static const int BENCH_RATIO_JOIN(s_BenchRatio, __LINE__) =                                \
+        BenchRatio::Add(label, ours, yardstick, BenchRatio::Kind::TimeRatio, limit)
+// Our throughput ÷ the yardstick's must reach the limit.
+#define BENCH_THROUGHPUT_GAIN(label, ours, yardstick, limit)                                   \
+    static const int BENCH_RATIO_JOIN(s_BenchRatio, __LINE__) =                                \
+        BenchRatio::Add(label, ours, yardstick, BenchRatio::Kind::ThroughputGain, limit)

@@ -23,6 +23,7 @@ std::vector<Goal>& Goals()
 struct Figure {
     double m_TimePerUnit = 0;   // seconds per item (or per iteration without items)
     double m_ItemsPerSecond = 0;
+    double m_CpuTimePerIteration = 0;
     bool   m_FromMedian = false;
 };
 
@@ -46,6 +47,7 @@ public:
             figure.m_FromMedian = median;
             const double iterations = (double)run.iterations;
             const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            figure.m_CpuTimePerIteration = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             auto items = run.counters.find("items_per_second");
             if (items != run.counters.end() && items->second.value > 0) {
                 figure.m_ItemsPerSecond = items->second.value;
@@ -61,6 +63,8 @@ public:
     void PrintTable() const
     {
         printf("\n%-58s %12s %8s %s\n", "goal", "ratio", "limit", "");
+    printf("(x time: our time per unit / the yardstick's; x rate: our throughput / the yardstick's;\n"
+           " x cpu: our processor time per iteration / the yardstick's)\n");
         int missed = 0;
         for (const Goal& goal : Goals()) {
             auto ours = m_Figures.find(goal.m_Ours);
@@ -76,6 +80,10 @@ public:
                 ratio = ours->second.m_TimePerUnit / yard->second.m_TimePerUnit;
                 met = goal.m_Limit <= 0 || ratio <= goal.m_Limit;
                 unit = " x time";
+            } else if (goal.m_Kind == Kind::CpuTimeRatio) {
+                ratio = ours->second.m_CpuTimePerIteration / yard->second.m_CpuTimePerIteration;
+                met = goal.m_Limit <= 0 || ratio <= goal.m_Limit;
+                unit = " x cpu ";
             } else {
                 ratio = ours->second.m_ItemsPerSecond / yard->second.m_ItemsPerSecond;
                 met = ratio >= goal.m_Limit;
@@ -83,7 +91,7 @@ public:
             }
             char limit[32];
             if (goal.m_Limit > 0)
-                snprintf(limit, sizeof(limit), "%s%.2f", goal.m_Kind == Kind::TimeRatio ? "<=" : ">=", goal.m_Limit);
+                snprintf(limit, sizeof(limit), "%s%.2f", goal.m_Kind == Kind::ThroughputGain ? ">=" : "<=", goal.m_Limit);
             else
                 snprintf(limit, sizeof(limit), "-");
             printf("%-58s %8.3f%s %8s %s\n", goal.m_Label, ratio, unit, limit,

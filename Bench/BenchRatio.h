@@ -7,6 +7,7 @@ namespace BenchRatio {
 enum class Kind {
     TimeRatio,       // our time per unit of work ÷ the yardstick's; at most the limit
     ThroughputGain,  // our items per second ÷ the yardstick's; at least the limit
+    CpuTimeRatio,    // our processor time per iteration ÷ the yardstick's; at most the limit
 };
 
 struct Goal {
@@ -28,6 +29,12 @@ int Add(const char* label, const char* ours, const char* yardstick, Kind kind, d
 #define BENCH_TIME_RATIO(label, ours, yardstick, limit)                                        \
     static const int BENCH_RATIO_JOIN(s_BenchRatio, __LINE__) =                                \
         BenchRatio::Add(label, ours, yardstick, BenchRatio::Kind::TimeRatio, limit)
+// Our processor time per iteration ÷ the yardstick's must stay at or below the limit: the
+// same work on several threads against one shows what the threads cost each other even
+// when the machine has no idle cores to show it in throughput.
+#define BENCH_CPU_TIME_RATIO(label, ours, yardstick, limit)                                    \
+    static const int BENCH_RATIO_JOIN(s_BenchRatio, __LINE__) =                                \
+        BenchRatio::Add(label, ours, yardstick, BenchRatio::Kind::CpuTimeRatio, limit)
 // Our throughput ÷ the yardstick's must reach the limit.
 #define BENCH_THROUGHPUT_GAIN(label, ours, yardstick, limit)                                   \
     static const int BENCH_RATIO_JOIN(s_BenchRatio, __LINE__) =                                \

@@ -1,5 +1,6 @@
 // Why the pools exist: small objects from the pools against the platform's
 // malloc/free and against the tracked heap that serves larger blocks.
+#include "BenchRatio.h"
 #include "TrackedAllocator.h"
 #include "MemoryPool.h"
 
@@ -57,5 +58,97 @@ void TrackedSmallObjects(benchmark::State& state)
 BENCHMARK(PooledSmallObjects)->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(MallocSmallObjects)->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(TrackedSmallObjects)->Arg(16)->Arg(64)->Arg(256);
+
+// ---- mixed sizes: 16 blocks of 16 to 500 bytes taken, then released -------------------------
+
+const int kBatch = 16;
+
+// Sizes spread over 16-500 bytes, the same sequence for every contender.
+struct CSizeTable
+{
+    size_t m_Sizes[1024];
+    CSizeTable()
+    {
+        uint32_t seed = 12345;
+        for (size_t& size : m_Sizes) {
+            seed = seed * 1103515245u + 12345u;
+            size = 16 + (seed >> 8) % 485;
+        }
+    }
+};
+const CSizeTable s_SizeTable;
+
+template <class Take, class Give>
+void MixedSizes(benchmark::State& state, Take take, Give give)
+{
+    void* live[kBatch];
+    size_t sizes[kBatch];
+    uint32_t next = uint32_t(state.thread_index()) * 97;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            sizes[i] = s_SizeTable.m_Sizes[next++ & 1023];
+            live[i] = take(sizes[i]);
+        }
+        benchmark::DoNotOptimize(live);
+        for (int i = 0; i < kBatch; ++i)
+            give(live[i], sizes[i]);
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+// A running program's pools have grown past their first chunk; so do these before measuring.
+void WarmPools()
+{
+    static bool s_Warm = false;
+    if (s_Warm)
+        return;
+    s_Warm = true;
+    CMemoryPoolArray* pools = GetMemoryPoolArray();
+    static void* s_Held[256];
+    for (size_t size = 4; size <= 500; size += 4) {
+        for (void*& block : s_Held)
+            block = pools->Allocate(size, "Bench", 1);
+        for (void* block : s_Held)
+            pools->Free(block, size);
+    }
+}
+
+void BM_PoolMixedSizes(benchmark::State& state)
+{
+    if (state.thread_index() == 0)
+        WarmPools();
+    CMemoryPoolArray* pools = GetMemoryPoolArray();
+    MixedSizes(state, [pools](size_t size) { return pools->Allocate(size, "Bench", 1); },
+               [pools](void* block, size_t size) { pools->Free(block, size); });
+}
+BENCHMARK(BM_PoolMixedSizes)->UseRealTime()->Threads(1)->Threads(4);
+
+void BM_MallocMixedSizes(benchmark::State& state)
+{
+    MixedSizes(state, [](size_t size) { return malloc(size); }, [](void* block, size_t) { free(block); });
+}
+BENCHMARK(BM_MallocMixedSizes)->UseRealTime()->Threads(1)->Threads(4);
+
+void BM_TrackedNewDeleteMixedSizes(benchmark::State& state)
+{
+    MixedSizes(state, [](size_t size) { return ::operator new(size); },
+               [](void* block, size_t) { ::operator delete(block); });
+}
+BENCHMARK(BM_TrackedNewDeleteMixedSizes)->UseRealTime()->Threads(1)->Threads(4);
+
+BENCH_TIME_RATIO("pool: allocate+free 16-500 B, 1 thread, vs malloc",
+                 "BM_PoolMixedSizes/real_time/threads:1", "BM_MallocMixedSizes/real_time/threads:1", 0.5);
+BENCH_THROUGHPUT_GAIN("pool: 4 threads' throughput vs 1 thread's",
+                      "BM_PoolMixedSizes/real_time/threads:4", "BM_PoolMixedSizes/real_time/threads:1", 3.0);
+BENCH_CPU_TIME_RATIO("pool: 4 threads' processor time per item vs 1 thread's",
+                     "BM_PoolMixedSizes/real_time/threads:4", "BM_PoolMixedSizes/real_time/threads:1", 4.0 / 3.0);
+BENCH_THROUGHPUT_GAIN("malloc: 4 threads' throughput vs 1 thread's (the machine's scaling)",
+                      "BM_MallocMixedSizes/real_time/threads:4", "BM_MallocMixedSizes/real_time/threads:1", 0);
+BENCH_TIME_RATIO("pool: allocate+free 16-500 B, 4 threads, vs malloc",
+                 "BM_PoolMixedSizes/real_time/threads:4", "BM_MallocMixedSizes/real_time/threads:4", 0);
+BENCH_TIME_RATIO("tracked new/delete 16-500 B, 1 thread, vs malloc",
+                 "BM_TrackedNewDeleteMixedSizes/real_time/threads:1", "BM_MallocMixedSizes/real_time/threads:1", 3.0);
+BENCH_TIME_RATIO("tracked new/delete 16-500 B, 4 threads, vs malloc",
+                 "BM_TrackedNewDeleteMixedSizes/real_time/threads:4", "BM_MallocMixedSizes/real_time/threads:4", 0);
 
 } // namespace

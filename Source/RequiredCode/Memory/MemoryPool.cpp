@@ -2,6 +2,7 @@
 #include "MemoryPool.h"
 #include "TrackedAllocator.h"
 
+#include <atomic>
 #include <new>
 #include <string.h>
 
@@ -16,6 +17,7 @@ CMemoryPool::CMemoryPool()
     , m_ElementsPerChunk(64)
     , m_TotalElements(0)
     , m_ElementsInUse(0)
+    , m_Owner(nullptr)
 {
 }
 
@@ -32,6 +34,11 @@ void CMemoryPool::SetElementsPerChunk(uint32_t count)
 void CMemoryPool::SetChunkBytes(uint32_t bytes)
 {
     m_ElementsPerChunk = bytes / m_ElementSize;
+}
+
+uint32_t CMemoryPool::GetElementsInUse() const
+{
+    return m_Owner ? m_Owner->CountElementsInUse(this) : m_ElementsInUse;
 }
 
 // Elements of sizes such as 12 or 20 bytes are only 4-byte aligned, so the
@@ -99,6 +106,89 @@ void CMemoryPool::ReleaseAll()
 }
 
 // ===========================================================================
+// Per-thread caches
+// ===========================================================================
+
+namespace {
+
+// The elements of one pool that a thread holds ready: a last-in first-out
+// list linked through the elements as in the pool. Only the owning thread
+// touches the list; the count is also read by others (counting elements in
+// use), so it is a relaxed atomic that the owner loads and stores.
+struct CPoolCacheBin
+{
+    void*                 m_Head;
+    std::atomic<uint32_t> m_Count;
+    uint32_t              m_Limit;   // elements the cache may hold; set under the lock
+};
+
+struct CPoolThreadCache
+{
+    CPoolCacheBin                  m_Bins[CMemoryPoolArray::kCachedPoolCount];
+    std::atomic<CMemoryPoolArray*> m_Array;   // the array served; null until registered
+    CPoolThreadCache*              m_Next;    // the next registered cache
+};
+
+// Zero-initialised and trivially destructible: no set-up on any thread.
+thread_local CPoolThreadCache t_PoolCache;
+
+// Guards the list of registered caches, their registration, the exit walk and
+// the ending of threads. Taken before an array's own lock, never after.
+pthread_mutex_t   g_PoolCacheLock = PTHREAD_MUTEX_INITIALIZER;
+CPoolThreadCache* g_PoolCaches = nullptr;
+pthread_key_t     g_PoolCacheKey;
+bool              g_PoolCacheKeyMade = false;
+
+// How many elements a thread may keep for a pool, judged whenever it goes to
+// the pool: about 4 KB of elements (8 to 128 of them), but never more than an
+// eighth of the pool's free elements. A pool with few free elements is not
+// cached at all, so the caches do not make a pool grow where it would not
+// have grown without them.
+inline uint32_t CacheLimit(const CMemoryPool& pool, uint32_t spare)
+{
+    uint32_t limit = 4096 / pool.GetElementSize();
+    limit = limit < 8 ? 8 : (limit > 128 ? 128 : limit);
+    return limit > spare >> 3 ? spare >> 3 : limit;
+}
+
+inline void SetCount(CPoolCacheBin& bin, uint32_t count)
+{
+    bin.m_Count.store(count, std::memory_order_relaxed);
+}
+
+inline uint32_t GetCount(const CPoolCacheBin& bin)
+{
+    return bin.m_Count.load(std::memory_order_relaxed);
+}
+
+// Returns every cached element to its pool; the array's lock is held.
+void FlushCache(CPoolThreadCache& cache, CMemoryPool* pools, uint32_t poolCount)
+{
+    for (uint32_t i = 0; i < poolCount && i < CMemoryPoolArray::kCachedPoolCount; ++i) {
+        CPoolCacheBin& bin = cache.m_Bins[i];
+        while (bin.m_Head) {
+            void* element = bin.m_Head;
+            bin.m_Head = LoadLink(element);
+            pools[i].Free(element);
+        }
+        SetCount(bin, 0);
+    }
+}
+
+void UnlinkCache(CPoolThreadCache* cache)
+{
+    for (CPoolThreadCache** link = &g_PoolCaches; *link; link = &(*link)->m_Next) {
+        if (*link == cache) {
+            *link = cache->m_Next;
+            break;
+        }
+    }
+    cache->m_Next = nullptr;
+}
+
+} // namespace
+
+// ===========================================================================
 // CMemoryPoolArray
 // ===========================================================================
 
@@ -106,7 +196,9 @@ CMemoryPoolArray::CMemoryPoolArray(uint32_t maximumSize)
     : m_MaximumPooledSize((maximumSize + 3) & ~3u)
     , m_PoolCount((maximumSize + 3) / 4 + 1)
     , m_Pools(nullptr)
+    , m_ThreadCached(false)
 {
+    pthread_mutex_init(&m_Lock, nullptr);
     m_Pools = new ("Source/RequiredCode/MemoryPoolArray", 49) CMemoryPool[m_PoolCount];
     for (uint32_t i = 0; i < m_PoolCount; ++i) {
         m_Pools[i].SetElementSize(4 * i);
@@ -118,7 +210,9 @@ CMemoryPoolArray::CMemoryPoolArray(CRetired)
     : m_MaximumPooledSize(0)
     , m_PoolCount(0)
     , m_Pools(nullptr)
+    , m_ThreadCached(false)
 {
+    pthread_mutex_init(&m_Lock, nullptr);
 }
 
 CMemoryPoolArray::~CMemoryPoolArray()
@@ -126,13 +220,31 @@ CMemoryPoolArray::~CMemoryPoolArray()
     for (uint32_t i = m_PoolCount; i-- > 0;)
         m_Pools[i].ReleaseAll();
     delete[] m_Pools;
+    pthread_mutex_destroy(&m_Lock);
 }
 
 void* CMemoryPoolArray::Allocate(size_t size, const char* file, int line)
 {
-    CAllocatorLock lock;
-    if (m_Pools && size <= m_MaximumPooledSize)
-        return m_Pools[SPoolIndex(size)].Allocate();
+    if (m_Pools && size <= m_MaximumPooledSize) {
+        const uint32_t index = SPoolIndex(size);
+        if (m_ThreadCached) {
+            CPoolThreadCache& cache = t_PoolCache;
+            if (cache.m_Array.load(std::memory_order_relaxed) == this) {
+                CPoolCacheBin& bin = cache.m_Bins[index];
+                void* element = bin.m_Head;
+                if (element) {
+                    bin.m_Head = LoadLink(element);
+                    SetCount(bin, GetCount(bin) - 1);
+                    return element;
+                }
+            }
+            return AllocateThroughCache(index);
+        }
+        pthread_mutex_lock(&m_Lock);
+        void* element = m_Pools[index].Allocate();
+        pthread_mutex_unlock(&m_Lock);
+        return element;
+    }
     // The pool layer's own large blocks (and everything once the array is
     // retired). The original handed a failed platform block on unchecked.
     void* block = TrackedAlloc(size, file, line, kAllocMemoryPool);
@@ -145,12 +257,30 @@ void CMemoryPoolArray::Free(void* block, size_t size)
 {
     if (!block)
         return;
-    CAllocatorLock lock;
     if (m_Pools) {
-        if (size <= m_MaximumPooledSize)
-            m_Pools[SPoolIndex(size)].Free(block);
-        else
+        if (size <= m_MaximumPooledSize) {
+            const uint32_t index = SPoolIndex(size);
+            if (m_ThreadCached) {
+                CPoolThreadCache& cache = t_PoolCache;
+                if (cache.m_Array.load(std::memory_order_relaxed) == this) {
+                    CPoolCacheBin& bin = cache.m_Bins[index];
+                    const uint32_t count = GetCount(bin);
+                    if (count < bin.m_Limit) {
+                        StoreLink(block, bin.m_Head);
+                        bin.m_Head = block;
+                        SetCount(bin, count + 1);
+                        return;
+                    }
+                }
+                FreeThroughCache(block, index);
+                return;
+            }
+            pthread_mutex_lock(&m_Lock);
+            m_Pools[index].Free(block);
+            pthread_mutex_unlock(&m_Lock);
+        } else {
             TrackedFree(block, kAllocMemoryPool);
+        }
         return;
     }
     // Retired: a block made after the exit walk is a tracked block of its own;
@@ -161,45 +291,216 @@ void CMemoryPoolArray::Free(void* block, size_t size)
         TrackedFree(block, kAllocMemoryPool);
 }
 
+namespace {
+
+// Makes the calling thread's cache serve the array; answers false when the
+// array is no longer the process-wide one (the exit walk has begun).
+bool RegisterCache(CPoolThreadCache& cache, CMemoryPoolArray* array);
+
+} // namespace
+
+// The thread's cache of the pool is empty (or not yet set up): a batch of
+// elements comes from the pool in one locked step, in the order the pool
+// hands them out.
+void* CMemoryPoolArray::AllocateThroughCache(uint32_t index)
+{
+    CPoolThreadCache& cache = t_PoolCache;
+    CMemoryPool& pool = m_Pools[index];
+    if (cache.m_Array.load(std::memory_order_relaxed) != this && !RegisterCache(cache, this)) {
+        pthread_mutex_lock(&m_Lock);
+        void* element = pool.Allocate();
+        pthread_mutex_unlock(&m_Lock);
+        return element;
+    }
+    CPoolCacheBin& bin = cache.m_Bins[index];
+    pthread_mutex_lock(&m_Lock);
+    void* first = pool.Allocate();
+    bin.m_Limit = CacheLimit(pool, pool.m_TotalElements - pool.m_ElementsInUse);
+    const uint32_t batch = bin.m_Limit / 2 + 1;   // with the element handed out
+    void* last = first;
+    for (uint32_t i = 1; i < batch; ++i) {
+        void* element = pool.Allocate();
+        StoreLink(last, element);
+        last = element;
+    }
+    StoreLink(last, bin.m_Head);
+    bin.m_Head = LoadLink(first);
+    SetCount(bin, GetCount(bin) + batch - 1);
+    pthread_mutex_unlock(&m_Lock);
+    return first;
+}
+
+// The thread's cache of the pool is full (or not set up): the older elements
+// go back to the pool in one locked step, and the block joins the cache (or
+// the pool, when the pool is not to be cached now).
+void CMemoryPoolArray::FreeThroughCache(void* block, uint32_t index)
+{
+    CPoolThreadCache& cache = t_PoolCache;
+    CMemoryPool& pool = m_Pools[index];
+    if (cache.m_Array.load(std::memory_order_relaxed) != this && !RegisterCache(cache, this)) {
+        pthread_mutex_lock(&m_Lock);
+        pool.Free(block);
+        pthread_mutex_unlock(&m_Lock);
+        return;
+    }
+    CPoolCacheBin& bin = cache.m_Bins[index];
+    pthread_mutex_lock(&m_Lock);
+    // The block counts as free when the limit is judged.
+    bin.m_Limit = CacheLimit(pool, pool.m_TotalElements - pool.m_ElementsInUse + 1);
+    const uint32_t count = GetCount(bin);
+    if (count >= bin.m_Limit) {
+        const uint32_t keep = bin.m_Limit / 2;
+        void* rest;
+        if (keep == 0) {
+            rest = bin.m_Head;
+            bin.m_Head = nullptr;
+        } else {
+            void* cut = bin.m_Head;
+            for (uint32_t i = 1; i < keep; ++i)
+                cut = LoadLink(cut);
+            rest = LoadLink(cut);
+            StoreLink(cut, nullptr);
+        }
+        while (rest) {
+            void* element = rest;
+            rest = LoadLink(element);
+            pool.Free(element);
+        }
+        SetCount(bin, keep);
+    }
+    if (GetCount(bin) < bin.m_Limit) {
+        StoreLink(block, bin.m_Head);
+        bin.m_Head = block;
+        SetCount(bin, GetCount(bin) + 1);
+    } else {
+        pool.Free(block);
+    }
+    pthread_mutex_unlock(&m_Lock);
+}
+
+uint32_t CMemoryPoolArray::CountElementsInUse(const CMemoryPool* pool) const
+{
+    const uint32_t index = uint32_t(pool - m_Pools);
+    pthread_mutex_lock(&g_PoolCacheLock);
+    pthread_mutex_lock(&m_Lock);
+    uint32_t inUse = pool->m_ElementsInUse;
+    if (index < kCachedPoolCount)
+        for (CPoolThreadCache* cache = g_PoolCaches; cache; cache = cache->m_Next)
+            if (cache->m_Array.load(std::memory_order_relaxed) == this)
+                inUse -= GetCount(cache->m_Bins[index]);
+    pthread_mutex_unlock(&m_Lock);
+    pthread_mutex_unlock(&g_PoolCacheLock);
+    return inUse;
+}
+
 // ===========================================================================
 // The process-wide pool array
 // ===========================================================================
 
 namespace {
 
-CMemoryPoolArray* g_MemoryPoolArray = nullptr;  // made on first use
-bool g_PoolArrayRetired = false;                // set by DestroyMemoryPoolArray
+// The array, then the retired stand-in once the exit walk has destroyed it;
+// null before first use. Read without a lock on every pooled allocation.
+std::atomic<CMemoryPoolArray*> g_CurrentPoolArray{nullptr};
+CMemoryPoolArray* g_MemoryPoolArray = nullptr;  // made on first use; guarded by g_PoolCacheLock
+std::atomic<bool> g_PoolArrayRetired{false};    // set by DestroyMemoryPoolArray
 // The stand-in lives in static storage that nothing ever destroys, so it can
 // serve whatever runs after the exit walk.
 alignas(CMemoryPoolArray) unsigned char g_RetiredStorage[sizeof(CMemoryPoolArray)];
 
+bool RegisterCache(CPoolThreadCache& cache, CMemoryPoolArray* array)
+{
+    pthread_mutex_lock(&g_PoolCacheLock);
+    const bool current = array == g_MemoryPoolArray;
+    if (current && cache.m_Array.load(std::memory_order_relaxed) != array) {
+        if (!g_PoolCacheKeyMade) {
+            pthread_key_create(&g_PoolCacheKey, CMemoryPoolArray::SFlushEndingThread);
+            g_PoolCacheKeyMade = true;
+        }
+        cache.m_Next = g_PoolCaches;
+        g_PoolCaches = &cache;
+        cache.m_Array.store(array, std::memory_order_relaxed);
+        pthread_setspecific(g_PoolCacheKey, &cache);
+    }
+    pthread_mutex_unlock(&g_PoolCacheLock);
+    return current;
+}
+
 } // namespace
+
+// A thread ends: what its cache holds goes back to the pools.
+void CMemoryPoolArray::SFlushEndingThread(void* record)
+{
+    CPoolThreadCache* cache = static_cast<CPoolThreadCache*>(record);
+    pthread_mutex_lock(&g_PoolCacheLock);
+    CMemoryPoolArray* array = cache->m_Array.load(std::memory_order_relaxed);
+    if (array && array == g_MemoryPoolArray) {
+        pthread_mutex_lock(&array->m_Lock);
+        FlushCache(*cache, array->m_Pools, array->m_PoolCount);
+        pthread_mutex_unlock(&array->m_Lock);
+        UnlinkCache(cache);
+    }
+    cache->m_Array.store(nullptr, std::memory_order_relaxed);
+    pthread_mutex_unlock(&g_PoolCacheLock);
+}
 
 CMemoryPoolArray* GetMemoryPoolArray()
 {
-    CAllocatorLock lock;
-    if (g_PoolArrayRetired)
-        return reinterpret_cast<CMemoryPoolArray*>(g_RetiredStorage);
-    if (!g_MemoryPoolArray)
+    CMemoryPoolArray* current = g_CurrentPoolArray.load(std::memory_order_acquire);
+    if (current)
+        return current;
+    pthread_mutex_lock(&g_PoolCacheLock);
+    current = g_CurrentPoolArray.load(std::memory_order_relaxed);
+    if (!current) {
         g_MemoryPoolArray = new ("Source/RequiredCode/MemoryPoolArray", 31) CMemoryPoolArray(500);
-    return g_MemoryPoolArray;
+        g_MemoryPoolArray->m_ThreadCached = g_MemoryPoolArray->m_PoolCount <= CMemoryPoolArray::kCachedPoolCount;
+        for (uint32_t i = 0; i < g_MemoryPoolArray->m_PoolCount; ++i)
+            g_MemoryPoolArray->m_Pools[i].m_Owner = g_MemoryPoolArray;
+        current = g_MemoryPoolArray;
+        g_CurrentPoolArray.store(current, std::memory_order_release);
+    }
+    pthread_mutex_unlock(&g_PoolCacheLock);
+    return current;
 }
 
 void DestroyMemoryPoolArray()
 {
-    CAllocatorLock lock;
-    if (g_PoolArrayRetired)
+    pthread_mutex_lock(&g_PoolCacheLock);
+    if (g_PoolArrayRetired.load(std::memory_order_relaxed)) {
+        pthread_mutex_unlock(&g_PoolCacheLock);
         return;
-    delete g_MemoryPoolArray;
+    }
+    CMemoryPoolArray* array = g_MemoryPoolArray;
+    if (array) {
+        // The calling thread's cache goes back, so that a pool whose elements
+        // are all released returns its chunks. What other running threads
+        // hold stays counted as in use and keeps its chunks; those caches are
+        // set aside and never used again.
+        pthread_mutex_lock(&array->m_Lock);
+        CPoolThreadCache& own = t_PoolCache;
+        if (own.m_Array.load(std::memory_order_relaxed) == array)
+            FlushCache(own, array->m_Pools, array->m_PoolCount);
+        pthread_mutex_unlock(&array->m_Lock);
+        while (g_PoolCaches) {
+            CPoolThreadCache* cache = g_PoolCaches;
+            g_PoolCaches = cache->m_Next;
+            cache->m_Next = nullptr;
+            cache->m_Array.store(nullptr, std::memory_order_relaxed);
+        }
+        for (uint32_t i = 0; i < array->m_PoolCount; ++i)
+            array->m_Pools[i].m_Owner = nullptr;
+    }
     g_MemoryPoolArray = nullptr;
-    new (g_RetiredStorage) CMemoryPoolArray(CMemoryPoolArray::CRetired());
-    g_PoolArrayRetired = true;
+    CMemoryPoolArray* retired = new (g_RetiredStorage) CMemoryPoolArray(CMemoryPoolArray::CRetired());
+    g_CurrentPoolArray.store(retired, std::memory_order_release);
+    g_PoolArrayRetired.store(true, std::memory_order_relaxed);
+    pthread_mutex_unlock(&g_PoolCacheLock);
+    delete array;
 }
 
 bool IsMemoryPoolArrayRetired()
 {
-    CAllocatorLock lock;
-    return g_PoolArrayRetired;
+    return g_PoolArrayRetired.load(std::memory_order_relaxed);
 }
 
 // ===========================================================================

@@ -5,6 +5,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <pthread.h>
+
+class CMemoryPoolArray;
+
 // Hands out elements of one size from chunks taken from the tracked
 // allocator; released elements wait on a free list. Not locked itself: the
 // process-wide pool array locks around it.
@@ -24,7 +28,9 @@ public:
     uint32_t    GetElementSize() const      { return m_ElementSize; }
     uint32_t    GetElementsPerChunk() const { return m_ElementsPerChunk; }
     uint32_t    GetTotalElements() const    { return m_TotalElements; }
-    uint32_t    GetElementsInUse() const    { return m_ElementsInUse; }
+    // Elements handed out and not yet returned. For a pool of the process-wide array this
+    // counts out what the threads' caches hold ready for reuse.
+    uint32_t    GetElementsInUse() const;
     void*       GetChunkList() const        { return m_ChunkList; }
 
     // A free element holds the link to the next one, so it must hold a pointer.
@@ -34,16 +40,29 @@ public:
     static const uint32_t kChunkLinkBytes = 16;
 
 private:
+    friend class CMemoryPoolArray;
+    friend CMemoryPoolArray* GetMemoryPoolArray();
+    friend void DestroyMemoryPoolArray();
+
     uint32_t    m_ElementSize;          // bytes per element, at least kMinimumElementSize
     void*       m_ChunkList;            // newest chunk; its first word links to the older one
     void*       m_FreeList;             // first free element; each links to the next
     uint32_t    m_ElementsPerChunk;     // elements made by one growth
     uint32_t    m_TotalElements;        // elements in all chunks
-    uint32_t    m_ElementsInUse;        // handed out and not yet returned
+    uint32_t    m_ElementsInUse;        // handed out and not yet returned (to a thread's cache or a caller)
+    const CMemoryPoolArray* m_Owner;    // the array whose threads cache this pool's elements, or null
 };
 
 // The process-wide set of pools: pool i serves sizes 4i-3 to 4i, blocks above
 // the maximum come from the tracked heap as kind "memory pool".
+//
+// The process-wide array keeps a small cache per thread and pool in front of
+// the pools: a thread takes and returns elements there without any lock, in
+// last-in first-out order, and moves them to and from its pool in batches
+// under the array's lock. An element released on another thread than the one
+// that took it simply joins that thread's cache of the same pool. A thread's
+// cache goes back to the pools when the thread ends, and the calling thread's
+// when the exit walk destroys the array.
 class CMemoryPoolArray
 {
 public:
@@ -60,15 +79,27 @@ public:
     // The pool that serves a block size up to the maximum.
     static uint32_t SPoolIndex(size_t size)  { return uint32_t((size + 3) / 4); }
 
+    // Pools up to this count can be cached per thread (the process-wide array has 126).
+    static const uint32_t kCachedPoolCount = 126;
+    // Returns a thread's cache to the pools when the thread ends (a thread-key destructor).
+    static void SFlushEndingThread(void* cache);
+
 private:
+    friend class CMemoryPool;
     friend CMemoryPoolArray* GetMemoryPoolArray();
     friend void DestroyMemoryPoolArray();
     struct CRetired {};
     explicit CMemoryPoolArray(CRetired);    // the stand-in that serves after the exit walk
 
+    void*       AllocateThroughCache(uint32_t index);
+    void        FreeThroughCache(void* block, uint32_t index);
+    uint32_t    CountElementsInUse(const CMemoryPool* pool) const;
+
     uint32_t    m_MaximumPooledSize;    // largest size served by a pool, a multiple of 4
     uint32_t    m_PoolCount;            // (maximum + 3) / 4 + 1
     CMemoryPool* m_Pools;               // index 0 to count - 1; null in the retired stand-in
+    bool        m_ThreadCached;         // the process-wide array: threads cache its elements
+    mutable pthread_mutex_t m_Lock;     // guards the pools
 };
 
 // The process-wide pool array, made on first use. Once the exit-time leak walk

@@ -4,11 +4,16 @@
 #include "Console.h"
 #include "MemoryPool.h"
 
+#include <linux/futex.h>
 #include <pthread.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 
 // ===========================================================================
 // Tracked allocation
@@ -20,7 +25,11 @@ namespace {
 
 // All of this is constant-initialised: the allocator works before any static
 // constructor of the process has run.
-pthread_mutex_t     g_AllocatorMutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+// A plain lock: nothing that holds it allocates, releases or takes it again.
+// A word that is 0 when free, 1 when held and 2 when held with threads asleep
+// on it: taking and giving it uncontended is one locked instruction each,
+// inline, and only a contended lock goes to the kernel.
+std::atomic<int>    g_AllocatorLockWord{0};
 CMemoryBlockHeader* g_ListHead = nullptr;       // newest live block
 uint32_t            g_AllocationCounter = 0;    // next sequence number
 uint64_t            g_TotalBytes = 0;           // payload bytes of every allocation ever made
@@ -65,8 +74,11 @@ bool PointerInPayloadStart(const CMemoryBlockHeader* header, uintptr_t p)
 CMemoryBlockHeader* FindOwner(void* pointer)
 {
     CMemoryBlockHeader* direct = GetBlockHeader(pointer);
-    if (direct->m_Checksum == ComputeBlockChecksum(direct) && ValidateBlockHeader(direct)
-        && (direct->m_Previous || direct == g_ListHead))
+    // The checksum first: for an interior pointer these bytes are payload,
+    // and their links must not be followed unless they sum up as a header.
+    if (direct->m_Checksum == ComputeBlockChecksum(direct)
+        && (!direct->m_Next || direct->m_Next->m_Previous == direct)
+        && (direct->m_Previous ? direct->m_Previous->m_Next == direct : direct == g_ListHead))
         return direct;
     uintptr_t p = uintptr_t(pointer);
     for (CMemoryBlockHeader* h = g_ListHead; h; h = h->m_Next)
@@ -93,14 +105,34 @@ CMemoryBlockHeader* GetBlockHeader(void* payload)
     return static_cast<CMemoryBlockHeader*>(payload) - 1;
 }
 
+namespace {
+
+__attribute__((noinline)) void LockAllocatorContended(int state)
+{
+    if (state != 2)
+        state = g_AllocatorLockWord.exchange(2, std::memory_order_acquire);
+    while (state != 0) {
+        syscall(SYS_futex, reinterpret_cast<int*>(&g_AllocatorLockWord), FUTEX_WAIT_PRIVATE, 2,
+                nullptr, nullptr, 0);
+        state = g_AllocatorLockWord.exchange(2, std::memory_order_acquire);
+    }
+}
+
+} // namespace
+
 void LockAllocator()
 {
-    pthread_mutex_lock(&g_AllocatorMutex);
+    int state = 0;
+    if (!g_AllocatorLockWord.compare_exchange_strong(state, 1, std::memory_order_acquire,
+                                                     std::memory_order_relaxed))
+        LockAllocatorContended(state);
 }
 
 void UnlockAllocator()
 {
-    pthread_mutex_unlock(&g_AllocatorMutex);
+    if (g_AllocatorLockWord.exchange(0, std::memory_order_release) == 2)
+        syscall(SYS_futex, reinterpret_cast<int*>(&g_AllocatorLockWord), FUTEX_WAKE_PRIVATE, 1,
+                nullptr, nullptr, 0);
 }
 
 void GetMemoryCounters(uint64_t* current, uint64_t* total, uint64_t* maximum)
@@ -147,14 +179,28 @@ void DebugHeapHook()
 {
 }
 
-void* TrackedAlloc(size_t size, const char* file, int line, int kind)
+namespace {
+
+// The allocation behind every entry; the checked entries also take the
+// first-allocation step, inside the same locked section.
+void* Allocate(size_t size, const char* file, int line, int kind, bool checked)
 {
     DebugHeapHook();
-    if (size > kMaximumPayload)
+    if (size > kMaximumPayload) {
+        if (checked) {
+            CAllocatorLock lock;
+            FirstAllocationStep();
+        }
         return nullptr;
+    }
     void* raw = malloc(sizeof(CMemoryBlockHeader) + size + kGuardBytes);
-    if (!raw)
+    if (!raw) {
+        if (checked) {
+            CAllocatorLock lock;
+            FirstAllocationStep();
+        }
         return nullptr;
+    }
     CMemoryBlockHeader* header = static_cast<CMemoryBlockHeader*>(raw);
     header->m_Previous = nullptr;
     header->m_Kind = kind;
@@ -168,6 +214,8 @@ void* TrackedAlloc(size_t size, const char* file, int line, int kind)
     memset(payload + size, kFillGuard, kGuardBytes);
     {
         CAllocatorLock lock;
+        if (checked)
+            FirstAllocationStep();
         // Counted only once the platform gave the block, so that a failed
         // request leaves the counters true.
         g_AllocatedBytes += size;
@@ -185,6 +233,13 @@ void* TrackedAlloc(size_t size, const char* file, int line, int kind)
     }
     DebugHeapHook();
     return payload;
+}
+
+} // namespace
+
+void* TrackedAlloc(size_t size, const char* file, int line, int kind)
+{
+    return Allocate(size, file, line, kind, false);
 }
 
 void TrackedFree(void* pointer, int kind)
@@ -236,11 +291,7 @@ void ExitOutOfMemory()
 
 void* TrackedAllocOrExit(size_t size, const char* file, int line, int kind)
 {
-    {
-        CAllocatorLock lock;
-        FirstAllocationStep();
-    }
-    void* payload = TrackedAlloc(size, file, line, kind);
+    void* payload = Allocate(size, file, line, kind, true);
     if (!payload)
         ExitOutOfMemory();
     return payload;
@@ -360,11 +411,15 @@ char* ComposeLeakReportLine(const CMemoryBlockHeader* h, char* buffer, size_t bu
 
 void ReportLeakedBlocks()
 {
-    CAllocatorLock lock;
-    if (g_LeakWalkDone)
-        return;
-    g_LeakWalkDone = true;
+    {
+        CAllocatorLock lock;
+        if (g_LeakWalkDone)
+            return;
+        g_LeakWalkDone = true;
+    }
+    // Releases chunks through the allocator, so outside its lock.
     DestroyMemoryPoolArray();
+    CAllocatorLock lock;
     // The lines are composed for a debugger to look at; this system sends
     // them nowhere.
     char line[1024];
@@ -506,11 +561,7 @@ void AlignedRelease(void* pointer, int kind)
 
 void* NothrowAllocate(size_t size, int kind)
 {
-    {
-        CAllocatorLock lock;
-        FirstAllocationStep();
-    }
-    return TrackedAlloc(size, kDebugFile, kind == kAllocArray ? kArrayLine : kObjectLine, kind);
+    return Allocate(size, kDebugFile, kind == kAllocArray ? kArrayLine : kObjectLine, kind, true);
 }
 
 } // namespace

@@ -54,8 +54,8 @@ extern uint64_t g_AllocatedBytes;       // payload bytes currently allocated
 void        GetMemoryCounters(uint64_t* current, uint64_t* total, uint64_t* maximum);
 uint32_t    GetAllocationCounter();     // the next sequence number
 
-// The one lock of the allocator and the memory pools; recursive, so a pool
-// may grow through the allocator while it holds it.
+// The lock of the allocator's list and counters: a plain lock, taken once per
+// allocation or release. Nothing may allocate or release while holding it.
 void        LockAllocator();
 void        UnlockAllocator();
 

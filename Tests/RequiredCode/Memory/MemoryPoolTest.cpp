@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <stdint.h>
+#include <string.h>
+
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -244,6 +248,92 @@ TEST(MemoryPool, SelfTestLeavesNothingBehind)
     EXPECT_EQ(0, TestMemoryPool(nullptr));
     EXPECT_EQ(before, CurrentBytes());
     EXPECT_EQ(next + 2, GetAllocationCounter());   // two chunks came and went
+}
+
+// Sound threads release blocks that the main thread made and the other way round: blocks
+// cross threads in both directions, and every count comes back.
+TEST(MemoryPool, BlocksReleasedOnAnotherThreadGoBack)
+{
+    CMemoryPoolArray* array = GetMemoryPoolArray();
+    const size_t sizes[] = {8, 40, 96, 260, 500};
+    uint32_t before[5];
+    for (int i = 0; i < 5; ++i)
+        before[i] = array->GetPool(CMemoryPoolArray::SPoolIndex(sizes[i]))->GetElementsInUse();
+    std::vector<void*> made[5];
+    std::thread maker([&] {
+        for (int round = 0; round < 300; ++round)
+            for (int i = 0; i < 5; ++i) {
+                void* block = array->Allocate(sizes[i], "T", 1);
+                memset(block, 0x5A, sizes[i]);
+                made[i].push_back(block);
+            }
+    });
+    maker.join();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(before[i] + 300, array->GetPool(CMemoryPoolArray::SPoolIndex(sizes[i]))->GetElementsInUse());
+    // Released here and on a second thread; the blocks are then handed out again and must be
+    // whole, distinct blocks.
+    std::thread releaser([&] {
+        for (int i = 0; i < 5; ++i)
+            for (size_t k = 0; k < made[i].size(); k += 2)
+                array->Free(made[i][k], sizes[i]);
+    });
+    for (int i = 0; i < 5; ++i)
+        for (size_t k = 1; k < made[i].size(); k += 2)
+            array->Free(made[i][k], sizes[i]);
+    releaser.join();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(before[i], array->GetPool(CMemoryPoolArray::SPoolIndex(sizes[i]))->GetElementsInUse()) << sizes[i];
+    std::vector<uint8_t*> again;
+    for (int k = 0; k < 300; ++k) {
+        uint8_t* block = static_cast<uint8_t*>(array->Allocate(260, "T", 2));
+        memset(block, k & 0xFF, 260);
+        again.push_back(block);
+    }
+    for (int k = 0; k < 300; ++k) {
+        EXPECT_EQ(k & 0xFF, again[k][0]);
+        EXPECT_EQ(k & 0xFF, again[k][259]);
+        array->Free(again[k], 260);
+    }
+}
+
+TEST(MemoryPool, AThreadGetsItsLastReleasedElementFirst)
+{
+    CMemoryPoolArray* array = GetMemoryPoolArray();
+    for (size_t size : {size_t(12), size_t(100), size_t(480)}) {
+        void* a = array->Allocate(size, "T", 1);
+        void* b = array->Allocate(size, "T", 1);
+        array->Free(a, size);
+        array->Free(b, size);
+        EXPECT_EQ(b, array->Allocate(size, "T", 1)) << size;
+        EXPECT_EQ(a, array->Allocate(size, "T", 1)) << size;
+        array->Free(a, size);
+        array->Free(b, size);
+    }
+}
+
+TEST(MemoryPoolDeathTest, EndedThreadsLeaveNothingThatKeepsAChunk)
+{
+    EXPECT_EXIT(
+        {
+            CMemoryPoolArray* array = GetMemoryPoolArray();
+            std::thread worker([array] {
+                void* held[64];
+                for (int round = 0; round < 50; ++round) {
+                    for (void*& block : held)
+                        block = array->Allocate(300, "F", 1);
+                    for (void* block : held)
+                        array->Free(block, 300);
+                }
+            });
+            worker.join();
+            void* chunk = array->GetPool(75)->GetChunkList();
+            if (!chunk || array->GetPool(75)->GetElementsInUse() != 0)
+                _exit(2);
+            DestroyMemoryPoolArray();
+            _exit(FindLiveBlock(chunk) ? 3 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -122,7 +122,7 @@ int HexDigitValue(char c)
 // ---- CFileBuf: a stream of the operating system ---------------------------------------------
 
 CFileBuf::CFileBuf()
-    : m_Stream(nullptr), m_OwnsStream(0), m_Failed(0), m_NameSerial(0)
+    : m_Stream(nullptr), m_OwnsStream(0), m_Failed(0), m_KnownSize(-1), m_Position(-1), m_NameSerial(0)
 {
 }
 
@@ -145,6 +145,13 @@ uint32_t CFileBuf::Write(const void* data, uint32_t count)
     size_t written = fwrite(data, 1, count, m_Stream);
     if (written != count)
         m_Failed = 1;
+    if (m_Position >= 0) {
+        m_Position += (int64_t)written;
+        if (m_KnownSize >= 0 && m_Position > m_KnownSize)
+            m_KnownSize = m_Position;
+    } else {
+        m_KnownSize = -1;
+    }
     return (uint32_t)written;
 }
 
@@ -152,24 +159,48 @@ uint32_t CFileBuf::Read(void* data, uint32_t count)
 {
     if (!m_Stream)
         return 0;
+    // A stream this buffer owns is used by one thread at a time, like the buffer: no need for
+    // stdio's lock on every typed value.
+    if (m_OwnsStream) {
+        const size_t got = fread_unlocked(data, 1, count, m_Stream);
+        if (m_Position >= 0)
+            m_Position += (int64_t)got;
+        return (uint32_t)got;
+    }
     return (uint32_t)fread(data, 1, count, m_Stream);
 }
 
 bool CFileBuf::SeekRelative(int32_t offset)
 {
-    return m_Stream && fseeko(m_Stream, offset, SEEK_CUR) == 0;
+    if (!m_Stream)
+        return false;
+    if (fseeko(m_Stream, offset, SEEK_CUR) != 0) {
+        m_Position = -1;    // asked of the stream from now on
+        return false;
+    }
+    if (m_Position >= 0)
+        m_Position += offset;
+    return true;
 }
 
 bool CFileBuf::Seek(uint32_t position)
 {
-    return m_Stream && fseeko(m_Stream, (off_t)position, SEEK_SET) == 0;
+    if (!m_Stream)
+        return false;
+    if (fseeko(m_Stream, (off_t)position, SEEK_SET) != 0) {
+        m_Position = -1;
+        return false;
+    }
+    if (m_Position >= 0)
+        m_Position = position;
+    return true;
 }
 
 int32_t CFileBuf::Tell()
 {
     if (!m_Stream)
         return -1;
-    off_t position = ftello(m_Stream);
+    off_t position = m_Position >= 0 ? (off_t)m_Position : ftello(m_Stream);
     if (position < 0 || position > 0x7FFFFFFF)
         return -1;
     return (int32_t)position;
@@ -179,6 +210,8 @@ uint32_t CFileBuf::GetSize()
 {
     if (!m_Stream)
         return 0;
+    if (m_KnownSize >= 0)
+        return m_KnownSize > 0xFFFFFFFFll ? 0xFFFFFFFFu : (uint32_t)m_KnownSize;
     off_t position = ftello(m_Stream);
     if (position < 0 || fseeko(m_Stream, 0, SEEK_END) != 0)
         return 0;
@@ -193,8 +226,12 @@ void CFileBuf::SetSize(uint32_t size)
 {
     if (!m_Stream)
         return;
-    if (fflush(m_Stream) != 0 || ftruncate(fileno(m_Stream), (off_t)size) != 0)
+    if (fflush(m_Stream) != 0 || ftruncate(fileno(m_Stream), (off_t)size) != 0) {
         m_Failed = 1;
+        m_KnownSize = -1;
+    } else if (m_KnownSize >= 0) {
+        m_KnownSize = size;
+    }
 }
 
 void CFileBuf::Close()
@@ -213,6 +250,8 @@ void CFileBuf::Close()
     }
     m_Stream = nullptr;
     m_OwnsStream = 0;
+    m_KnownSize = -1;
+    m_Position = -1;
 }
 
 bool CFileBuf::IsWritableMemory() const
@@ -235,6 +274,8 @@ uint8_t* CFileBuf::GetMemory()
 // CR or LF one line, so CR CR and LF LF end two lines, the second empty.
 bool CFileBuf::ReadLine(CJString& line)
 {
+    if (m_Stream && m_OwnsStream)
+        return ReadStreamLine(line);
     // Buffers without a disk stream (archive entries) read lines through Read like any
     // other; a closed buffer answers a negative Tell below.
     if (line.IsWide())
@@ -291,6 +332,95 @@ bool CFileBuf::ReadLine(CJString& line)
     }
 }
 
+// The same lines read character by character out of the stream's own buffer, without reading
+// ahead and seeking back: only the one or two characters looked at after a line end are given
+// back when they belong to the next line.
+bool CFileBuf::ReadStreamLine(CJString& line)
+{
+    if (line.IsWide())
+        line.Empty();
+    else
+        line.ClearKeepCapacity();
+    FILE* stream = m_Stream;
+    uint32_t chunk = line.GetSpareCapacity();
+    if (chunk < 80)
+        chunk = 80;
+    uint32_t room = chunk - 1;
+    char* text = line.GetBufferForOverwrite(room);
+    uint32_t length = 0;
+    int64_t consumed = 0;   // characters taken from the stream, less those given back
+    int c;
+    for (;;) {
+        c = getc_unlocked(stream);
+        consumed += c != EOF;
+        if (c == EOF || c == '\r' || c == '\n')
+            break;
+        if (length == room) {
+            if (chunk >= 0x40000000u) {
+                // A "line" of a gigabyte is no text file; stop rather than grow for ever.
+                ungetc(c, stream);
+                line.ReleaseBuffer(length);
+                AdvancePosition(consumed - 1);
+                return true;
+            }
+            text[length] = 0;
+            chunk *= 2;
+            room = chunk - 1;
+            // The text so far may hold zero bytes; keep it byte for byte.
+            char* grown = static_cast<char*>(malloc(length));
+            if (!grown)
+                ExitOutOfMemory();
+            memcpy(grown, text, length);
+            text = line.GetBufferForOverwrite(room);
+            memcpy(text, grown, length);
+            free(grown);
+        }
+        text[length++] = (char)c;
+    }
+    if (c == EOF) {
+        text[length] = 0;
+        line.ReleaseBuffer(length);
+        AdvancePosition(consumed);
+        return length > 0;
+    }
+    line.ReleaseBuffer(length);
+    // CR CR LF and CR LF LF end one line, CR LF and LF CR one line, a lone CR or LF one line.
+    const int first = getc_unlocked(stream);
+    if (c == '\r' && (first == '\r' || first == '\n')) {
+        const int second = getc_unlocked(stream);
+        if (second == '\n') {
+            AdvancePosition(consumed + 2);
+            return true;
+        }
+        if (first == '\n') {               // CR LF: the second belongs to the next line
+            if (second == EOF)
+                clearerr_unlocked(stream);
+            else
+                ungetc(second, stream);
+            AdvancePosition(consumed + 1);
+        } else if (second == EOF) {         // CR CR at the end
+            clearerr_unlocked(stream);
+            ungetc(first, stream);
+            AdvancePosition(consumed);
+        } else if (fseeko(stream, -2, SEEK_CUR) == 0) {   // CR CR and more: both go back
+            AdvancePosition(consumed);
+        } else {
+            m_Position = -1;
+        }
+        return true;
+    }
+    if (first == (c == '\r' ? '\n' : '\r')) {
+        AdvancePosition(consumed + 1);
+        return true;
+    }
+    if (first == EOF)
+        clearerr_unlocked(stream);
+    else
+        ungetc(first, stream);
+    AdvancePosition(consumed);
+    return true;
+}
+
 bool CFileBuf::ReadLineWide(CJString&)
 {
     return false;
@@ -302,6 +432,21 @@ void CFileBuf::AttachStream(FILE* stream, bool ownsStream)
     m_Stream = stream;
     m_OwnsStream = ownsStream;
     m_Failed = 0;
+    // Only the size of a regular file stays put while it is read; a stream opened elsewhere may
+    // be written by its owner.
+    struct stat status;
+    m_KnownSize = -1;
+    m_Position = -1;
+    if (ownsStream && fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode)) {
+        m_KnownSize = status.st_size;
+        // Writes to a file opened for appending land at its end wherever the position is.
+        const int modeFlags = fcntl(fileno(stream), F_GETFL);
+        const off_t position = ftello(stream);
+        if (modeFlags != -1 && !(modeFlags & O_APPEND) && position >= 0)
+            m_Position = position;
+        else
+            m_KnownSize = -1;
+    }
 }
 
 // Creating a whole file writes a temporary file beside the target; Close renames it over the

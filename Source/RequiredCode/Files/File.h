@@ -51,11 +51,21 @@ protected:
     FILE*            m_Stream;          // null while closed
     int32_t          m_OwnsStream;      // the stream is flushed and closed by Close only when set
     int32_t          m_Failed;          // a write, flush or close failed since opening
+    // The size of a regular file as found when the stream was attached; -1 when unknown or once
+    // something was written. Kept so that asking for the size (every bounds check of a binary
+    // read does) costs no seeking.
+    int64_t          m_KnownSize;
+    // The stream's position, followed through every read, write and seek of this buffer, for a
+    // regular file that it owns and does not append to (-1 otherwise): stdio's own answer
+    // locks the stream and asks the system.
+    int64_t          m_Position;
 
 private:
     friend void      MakeFileBufName(CFileBuf* buffer, CJString& name, const char* subName);
 
     bool             OpenReplacement(const char* path); // "wb" through a temporary file
+    bool             ReadStreamLine(CJString& line);    // ReadLine straight from the stream
+    void             AdvancePosition(int64_t count) { if (m_Position >= 0) m_Position += count; }
     void             FinishReplacement();
 
     CJString         m_TargetPath;      // final path of a file written through a temporary file

@@ -272,6 +272,55 @@ TEST(File, LongDiskLinesAndLineEndsAcrossChunks)
     EXPECT_EQ(std::vector<std::string>({ longLine, edge, "last" }), ReadLines(file));
 }
 
+// After each line the position is just past its line end, however the end was made up, so
+// that raw reads and seeks mixed with lines see the right bytes.
+TEST(File, DiskLinesLeaveThePositionJustPastTheirEnd)
+{
+    const std::string bytes = std::string("ab\r\r") + "X" + "\n\r" + "Y" + "\r\n\n" + "Z" + "\r" + "W" + "\n\n";
+    WriteDiskFile("mixed.txt", bytes);
+    struct Step { const char* line; int32_t tellAfter; char nextByte; };
+    const Step steps[] = {
+        {"ab", 3, '\r'}, {"", 4, 'X'}, {"X", 7, 'Y'}, {"Y", 11, 'Z'}, {"Z", 13, 'W'}, {"W", 15, '\n'}, {"", 16, 0},
+    };
+    CFile file;
+    ASSERT_TRUE(file.Open("mixed.txt", FILE_READ));
+    CJString line;
+    for (const Step& step : steps) {
+        ASSERT_TRUE(file.ReadLine(line)) << step.line;
+        EXPECT_STREQ(step.line, line.GetText());
+        EXPECT_EQ(step.tellAfter, file.Tell()) << step.line;
+        char next = 0;
+        const uint32_t got = file.Read(&next, 1);
+        EXPECT_EQ(step.nextByte ? 1u : 0u, got) << step.line;
+        EXPECT_EQ(step.nextByte, next) << step.line;
+        file.Seek((uint32_t)step.tellAfter);
+    }
+    EXPECT_FALSE(file.ReadLine(line));
+    // A line after the end was met can be read again once the position moves back.
+    file.Seek(13);
+    ASSERT_TRUE(file.ReadLine(line));
+    EXPECT_STREQ("W", line.GetText());
+}
+
+// The size of a disk file is known from the open and follows what is written through it.
+TEST(File, DiskSizeIsKeptAndFollowsWrites)
+{
+    WriteDiskFile("sized.bin", std::string(10, 'x'));
+    CFile file;
+    ASSERT_TRUE(file.Open("sized.bin", FILE_READ | FILE_WRITE));
+    EXPECT_EQ(10u, file.GetSize());
+    file.Seek(4);
+    EXPECT_EQ(6u, file.GetRemaining());
+    file.Seek(10);
+    file << 7u;
+    EXPECT_EQ(14u, file.GetSize());
+    file.SetSize(12);
+    EXPECT_EQ(12u, file.GetSize());
+    file.Seek(0);
+    EXPECT_EQ(12u, file.GetRemaining());
+    EXPECT_TRUE(file.Close());
+}
+
 TEST(File, LineIntoBufferMustFitWithItsTerminator)
 {
     WriteDiskFile("short.txt", "abcd\nabc\n");

@@ -1,6 +1,8 @@
 // What serving stored entries costs: every entry of a 50 MB stored archive read through CFile
-// (entry buffer on the archive's shared handle, a seek before every read) against reading the
-// same bytes of the same file with plain read(). The chunk size is the size of each read call.
+// against reading the same bytes of the same file with plain read() and against a cat-like
+// pass over the whole file; and 4-byte typed values read from an entry against fread. The
+// chunk size is the size of each read call.
+#include "BenchRatio.h"
 #include "ByteOrder.h"
 #include "File.h"
 #include "FileFlags.h"
@@ -169,7 +171,87 @@ void SameBytesWithPlainRead(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kEntryCount * kEntrySize);
 }
 
+// What cat does: the whole file in 128 KB reads.
+void CatLikeRead(benchmark::State& state)
+{
+    CBenchArchive& bench = GetBenchArchive();
+    if (!bench.IsReady()) {
+        state.SkipWithError("the benchmark archive could not be made");
+        return;
+    }
+    const size_t chunk = 128 * 1024;
+    uint8_t* buffer = static_cast<uint8_t*>(malloc(chunk));
+    for (auto _ : state) {
+        int descriptor = open(bench.GetPath(), O_RDONLY);
+        while (read(descriptor, buffer, chunk) > 0)
+            benchmark::DoNotOptimize(buffer[0]);
+        close(descriptor);
+    }
+    free(buffer);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kEntryCount * kEntrySize);
+}
+
+// Every 4-byte value of one entry, big-endian, through CFile.
+void TypedValuesFromAnEntry(benchmark::State& state)
+{
+    CBenchArchive& bench = GetBenchArchive();
+    if (!bench.IsReady()) {
+        state.SkipWithError("the benchmark archive could not be made");
+        return;
+    }
+    CZipFile& archive = bench.GetArchive();
+    for (auto _ : state) {
+        CFile file;
+        file.Attach(archive.OpenEntry(archive.GetEntry(7)->m_Name, FILE_READ), FILE_READ);
+        uint32_t sum = 0;
+        for (uint32_t i = 0; i < kEntrySize / 4; i++) {
+            unsigned int value = 0;
+            file >> value;
+            sum += value;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kEntrySize / 4));
+}
+
+// The same values with fread from a stream on the archive, positioned at the entry's data.
+void TypedValuesWithFread(benchmark::State& state)
+{
+    CBenchArchive& bench = GetBenchArchive();
+    if (!bench.IsReady()) {
+        state.SkipWithError("the benchmark archive could not be made");
+        return;
+    }
+    const CZipEntry* entry = bench.GetArchive().GetEntry(7);
+    for (auto _ : state) {
+        FILE* stream = fopen(bench.GetPath(), "rb");
+        fseek(stream, (long)entry->m_DataOffset, SEEK_SET);
+        uint32_t sum = 0;
+        for (uint32_t i = 0; i < kEntrySize / 4; i++) {
+            uint8_t bytes[4];
+            if (fread(bytes, 1, 4, stream) != 4)
+                break;
+            sum += ReadBE32(bytes);
+        }
+        fclose(stream);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kEntrySize / 4));
+}
+
+BENCH_TIME_RATIO("zip: every entry of 50 MB in 64 KB reads vs cat",
+                 "EveryEntryThroughCFile/65536", "CatLikeRead", 1.25);
+BENCH_TIME_RATIO("zip: every entry of 50 MB in 4 KB reads vs cat",
+                 "EveryEntryThroughCFile/4096", "CatLikeRead", 0);
+BENCH_TIME_RATIO("zip: every entry, 64 KB reads vs plain read of the entries",
+                 "EveryEntryThroughCFile/65536", "SameBytesWithPlainRead/65536", 0);
+BENCH_TIME_RATIO("zip: 4-byte typed reads from an entry vs fread",
+                 "TypedValuesFromAnEntry", "TypedValuesWithFread", 2.0);
+
 } // namespace
 
+BENCHMARK(CatLikeRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(TypedValuesFromAnEntry);
+BENCHMARK(TypedValuesWithFread);
 BENCHMARK(EveryEntryThroughCFile)->Arg(4096)->Arg(65536)->Arg(kEntrySize)->Unit(benchmark::kMillisecond);
 BENCHMARK(SameBytesWithPlainRead)->Arg(4096)->Arg(65536)->Arg(kEntrySize)->Unit(benchmark::kMillisecond);

@@ -46,6 +46,9 @@ public:
     void             ClearFailed() { m_Failed = 0; }
 
     uint32_t         GetNameSerial() const { return m_NameSerial; }
+    // The descriptor of the disk stream, for positioned reads that leave the stream alone; -1
+    // without one.
+    int              GetStreamDescriptor() const { return m_Stream ? fileno(m_Stream) : -1; }
 
 protected:
     FILE*            m_Stream;          // null while closed

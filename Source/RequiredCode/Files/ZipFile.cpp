@@ -11,8 +11,10 @@
 #include "HalUnix.h"
 #include "StringParse.h"
 
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -862,7 +864,8 @@ void CZipFile::EnumerateEntries(CEnumerateFilesCallback* callback, const CFileSe
 // ---------------------------------------------------------------------------------------------
 
 CZipFileBuf::CZipFileBuf()
-    : m_OwnHandle(0), m_Position(0), m_Entry(nullptr), m_File(nullptr), m_Archive(nullptr), m_Flags(0)
+    : m_OwnHandle(0), m_Position(0), m_Entry(nullptr), m_File(nullptr), m_Archive(nullptr), m_Flags(0),
+      m_Descriptor(-1), m_ReadBuffer(nullptr), m_BufferStart(0), m_BufferLength(0)
 {
 }
 
@@ -898,6 +901,12 @@ bool CZipFileBuf::Open(uint32_t position, CZipEntry* entry, CFile* sharedFile, c
     }
     m_Entry = entry;
     m_Archive = archive;
+    // An archive file open for writing may hold written bytes in its stream's buffer that a
+    // positioned read would not see; it is read through its CFile as before.
+    m_Descriptor = -1;
+    m_BufferLength = 0;
+    if (!(openFlags & FILE_WRITE) && !(m_File->GetOpenFlags() & FILE_WRITE) && m_File->GetFileBuf())
+        m_Descriptor = m_File->GetFileBuf()->GetStreamDescriptor();
     return true;
 }
 
@@ -915,6 +924,8 @@ uint32_t CZipFileBuf::Read(void* data, uint32_t count)
         return 0;
     if (count > end - m_Position)
         count = end - m_Position;
+    if (m_Descriptor >= 0)
+        return ReadPositioned(data, count);
     // The shared file's position belongs to whichever entry seeks it: seek and read as one step.
     std::unique_lock<std::recursive_mutex> lock(m_Archive->GetMutex(), std::defer_lock);
     if (!m_OwnHandle)
@@ -924,6 +935,60 @@ uint32_t CZipFileBuf::Read(void* data, uint32_t count)
     uint32_t got = m_File->Read(data, count);
     m_Position += got;
     return got;
+}
+
+// Reads the entry's bytes from the position on (count is within the entry): what the buffer
+// holds first, then large reads straight into the caller's memory and small ones through the
+// buffer.
+uint32_t CZipFileBuf::ReadPositioned(void* data, uint32_t count)
+{
+    uint8_t* out = static_cast<uint8_t*>(data);
+    uint32_t done = 0;
+    const uint32_t end = GetDataStart() + m_Entry->m_Fields.m_UncompressedSize;
+    while (done < count) {
+        if (m_Position >= m_BufferStart && m_Position < m_BufferStart + m_BufferLength) {
+            uint32_t available = m_BufferStart + m_BufferLength - m_Position;
+            uint32_t take = count - done < available ? count - done : available;
+            memcpy(out + done, m_ReadBuffer + (m_Position - m_BufferStart), take);
+            done += take;
+            m_Position += take;
+            continue;
+        }
+        const uint32_t left = count - done;
+        if (left >= kReadBufferSize) {
+            ssize_t got = pread(m_Descriptor, out + done, left, (off_t)m_Position);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += (uint32_t)got;
+            m_Position += (uint32_t)got;
+            continue;
+        }
+        if (!FillFrom(m_Position, end))
+            break;
+    }
+    return done;
+}
+
+// Fills the buffer with the archive's bytes from the position up to the entry's end.
+bool CZipFileBuf::FillFrom(uint32_t position, uint32_t end)
+{
+    if (!m_ReadBuffer)
+        m_ReadBuffer = new (kSourcePlace, __LINE__) uint8_t[kReadBufferSize];
+    uint32_t want = end - position < kReadBufferSize ? end - position : kReadBufferSize;
+    m_BufferStart = position;
+    m_BufferLength = 0;
+    while (m_BufferLength < want) {
+        ssize_t got = pread(m_Descriptor, m_ReadBuffer + m_BufferLength, want - m_BufferLength,
+                            (off_t)(position + m_BufferLength));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        m_BufferLength += (uint32_t)got;
+    }
+    return m_BufferLength > 0;
 }
 
 uint32_t CZipFileBuf::Write(const void* data, uint32_t count)
@@ -987,6 +1052,10 @@ void CZipFileBuf::SetSize(uint32_t size)
 
 void CZipFileBuf::Close()
 {
+    delete[] m_ReadBuffer;
+    m_ReadBuffer = nullptr;
+    m_BufferLength = 0;
+    m_Descriptor = -1;
     if (!m_File) {
         m_Entry = nullptr;
         return;

@@ -235,4 +235,13 @@ private:
     CFile*              m_File;                 // the archive's shared file or the own one
     CZipFile*           m_Archive;
     uint32_t            m_Flags;                // the open flags of the entry
+    // Reading an archive that nobody writes: positioned reads on the archive's descriptor, so
+    // entries never share a position and need no lock; small reads go through a small buffer.
+    uint32_t            ReadPositioned(void* data, uint32_t count);
+    bool                FillFrom(uint32_t position, uint32_t end);
+    int32_t             m_Descriptor;           // -1: reads go through the archive's CFile
+    uint8_t*            m_ReadBuffer;           // kReadBufferSize bytes, made on the first small read
+    uint32_t            m_BufferStart;          // archive offset of the buffer's first byte
+    uint32_t            m_BufferLength;         // bytes of the archive the buffer holds
+    static const uint32_t kReadBufferSize = 4096;
 };

@@ -155,6 +155,49 @@ void BM_LinesThroughGetline(benchmark::State& state)
 }
 BENCHMARK(BM_LinesThroughGetline);
 
+// Object text as the writers make it: blocks indented and closed with Unindent.
+void BM_IndentedTextThroughCFile(benchmark::State& state)
+{
+    char path[128];
+    snprintf(path, sizeof(path), "%s/Written.txt", Files().m_Folder);
+    for (auto _ : state) {
+        CFile file;
+        if (!file.Open(path, FILE_CREATE | FILE_WRITE | FILE_ABSOLUTE)) {
+            state.SkipWithError("cannot write");
+            return;
+        }
+        for (uint32_t i = 0; i < kLineCount / 4; ++i) {
+            file.NewLine("Object {");
+            file.Indent();
+            file.NewLine("Property1 = 1");
+            file.NewLine("Property2 = \"two\"");
+            file.Unindent();
+            file.NewLine("}");
+        }
+        file.Close();
+    }
+    unlink(path);
+    state.SetItemsProcessed(state.iterations() * kLineCount);
+}
+BENCHMARK(BM_IndentedTextThroughCFile);
+
+void BM_IndentedTextThroughFputs(benchmark::State& state)
+{
+    char path[128];
+    snprintf(path, sizeof(path), "%s/Written.txt", Files().m_Folder);
+    for (auto _ : state) {
+        FILE* stream = fopen(path, "wb");
+        for (uint32_t i = 0; i < kLineCount / 4; ++i)
+            fputs("Object {\r\n\tProperty1 = 1\r\n\tProperty2 = \"two\"\r\n}\r\n", stream);
+        fclose(stream);
+    }
+    unlink(path);
+    state.SetItemsProcessed(state.iterations() * kLineCount);
+}
+BENCHMARK(BM_IndentedTextThroughFputs);
+
+BENCH_TIME_RATIO("file: indented text with Unindent written through CFile vs fputs",
+                 "BM_IndentedTextThroughCFile", "BM_IndentedTextThroughFputs", 0);
 BENCH_TIME_RATIO("file: 100k checked values from disk vs from memory",
                  "BM_ValuesFromDisk", "BM_ValuesFromMemory", 1.5);
 BENCH_TIME_RATIO("file: 100k checked values from disk vs plain read",

@@ -122,13 +122,15 @@ int HexDigitValue(char c)
 // ---- CFileBuf: a stream of the operating system ---------------------------------------------
 
 CFileBuf::CFileBuf()
-    : m_Stream(nullptr), m_OwnsStream(0), m_Failed(0), m_KnownSize(-1), m_Position(-1), m_NameSerial(0)
+    : m_Stream(nullptr), m_OwnsStream(0), m_Failed(0), m_KnownSize(-1), m_Position(-1),
+      m_WriteBuffer(nullptr), m_WriteCursor(0), m_WriteEnd(0), m_NameSerial(0)
 {
 }
 
 CFileBuf::~CFileBuf()
 {
     Close();
+    delete[] m_WriteBuffer;
     if (m_NameSerial)
         UnregisterNamedFileBuf(m_NameSerial);
 }
@@ -142,6 +144,21 @@ uint32_t CFileBuf::Write(const void* data, uint32_t count)
 {
     if (!m_Stream)
         return 0;
+    if (m_Position >= 0 && count < kWriteBufferSize) {
+        if (m_WriteCursor + count > kWriteBufferSize)
+            FlushWrites();
+        if (!m_WriteBuffer)
+            m_WriteBuffer = new (kSourcePlace, __LINE__) uint8_t[kWriteBufferSize];
+        memcpy(m_WriteBuffer + m_WriteCursor, data, count);
+        m_WriteCursor += count;
+        if (m_WriteCursor > m_WriteEnd)
+            m_WriteEnd = m_WriteCursor;
+        m_Position += count;
+        if (m_KnownSize >= 0 && m_Position > m_KnownSize)
+            m_KnownSize = m_Position;
+        return count;
+    }
+    FlushWrites();
     size_t written = fwrite(data, 1, count, m_Stream);
     if (written != count)
         m_Failed = 1;
@@ -155,10 +172,33 @@ uint32_t CFileBuf::Write(const void* data, uint32_t count)
     return (uint32_t)written;
 }
 
+// The held bytes go to the stream; when the cursor stepped back inside them, the stream steps
+// back the same way after them.
+void CFileBuf::FlushWrites()
+{
+    if (m_WriteEnd == 0 || !m_Stream)
+        return;
+    const uint32_t end = m_WriteEnd;
+    const uint32_t back = m_WriteEnd - m_WriteCursor;
+    m_WriteEnd = 0;
+    m_WriteCursor = 0;
+    if (fwrite(m_WriteBuffer, 1, end, m_Stream) != end) {
+        m_Failed = 1;
+        m_Position = -1;
+        m_KnownSize = -1;
+        return;
+    }
+    if (back > 0 && fseeko(m_Stream, -(off_t)back, SEEK_CUR) != 0) {
+        m_Failed = 1;
+        m_Position = -1;
+    }
+}
+
 uint32_t CFileBuf::Read(void* data, uint32_t count)
 {
     if (!m_Stream)
         return 0;
+    FlushWrites();
     // A stream this buffer owns is used by one thread at a time, like the buffer: no need for
     // stdio's lock on every typed value.
     if (m_OwnsStream) {
@@ -174,6 +214,12 @@ bool CFileBuf::SeekRelative(int32_t offset)
 {
     if (!m_Stream)
         return false;
+    if (offset <= 0 && (uint32_t)-(int64_t)offset <= m_WriteCursor && m_Position >= 0) {
+        m_WriteCursor -= (uint32_t)-(int64_t)offset;
+        m_Position += offset;
+        return true;
+    }
+    FlushWrites();
     if (fseeko(m_Stream, offset, SEEK_CUR) != 0) {
         m_Position = -1;    // asked of the stream from now on
         return false;
@@ -187,6 +233,7 @@ bool CFileBuf::Seek(uint32_t position)
 {
     if (!m_Stream)
         return false;
+    FlushWrites();
     if (fseeko(m_Stream, (off_t)position, SEEK_SET) != 0) {
         m_Position = -1;
         return false;
@@ -212,6 +259,7 @@ uint32_t CFileBuf::GetSize()
         return 0;
     if (m_KnownSize >= 0)
         return m_KnownSize > 0xFFFFFFFFll ? 0xFFFFFFFFu : (uint32_t)m_KnownSize;
+    FlushWrites();
     off_t position = ftello(m_Stream);
     if (position < 0 || fseeko(m_Stream, 0, SEEK_END) != 0)
         return 0;
@@ -226,6 +274,7 @@ void CFileBuf::SetSize(uint32_t size)
 {
     if (!m_Stream)
         return;
+    FlushWrites();
     if (fflush(m_Stream) != 0 || ftruncate(fileno(m_Stream), (off_t)size) != 0) {
         m_Failed = 1;
         m_KnownSize = -1;
@@ -238,6 +287,7 @@ void CFileBuf::Close()
 {
     if (!m_Stream)
         return;
+    FlushWrites();
     if (m_OwnsStream) {
         if (fflush(m_Stream) != 0)
             m_Failed = 1;
@@ -274,6 +324,7 @@ uint8_t* CFileBuf::GetMemory()
 // CR or LF one line, so CR CR and LF LF end two lines, the second empty.
 bool CFileBuf::ReadLine(CJString& line)
 {
+    FlushWrites();
     if (m_Stream && m_OwnsStream)
         return ReadStreamLine(line);
     // Buffers without a disk stream (archive entries) read lines through Read like any
@@ -496,6 +547,8 @@ bool CFileBuf::OpenReplacement(const char* path)
         m_Stream = stream;
         m_OwnsStream = 1;
         m_Failed = 0;
+        m_KnownSize = 0;    // a new file, followed from here on
+        m_Position = 0;
         m_TempPath = temp;
         m_TargetPath = target;
         return true;

@@ -48,7 +48,7 @@ public:
     uint32_t         GetNameSerial() const { return m_NameSerial; }
     // The descriptor of the disk stream, for positioned reads that leave the stream alone; -1
     // without one.
-    int              GetStreamDescriptor() const { return m_Stream ? fileno(m_Stream) : -1; }
+    int              GetStreamDescriptor() { FlushWrites(); return m_Stream ? fileno(m_Stream) : -1; }
 
 protected:
     FILE*            m_Stream;          // null while closed
@@ -62,6 +62,15 @@ protected:
     // regular file that it owns and does not append to (-1 otherwise): stdio's own answer
     // locks the stream and asks the system.
     int64_t          m_Position;
+    // Written bytes not yet handed to the stream, for a buffer that follows its position: a step
+    // back over the last bytes written (Unindent) moves the cursor inside them instead of
+    // seeking the stream, which would flush it. Bytes past the cursor stay, as they would in
+    // the file, until something overwrites them.
+    uint8_t*         m_WriteBuffer;     // kWriteBufferSize bytes, made on the first small write
+    uint32_t         m_WriteCursor;     // where the next byte goes
+    uint32_t         m_WriteEnd;        // bytes held
+    static const uint32_t kWriteBufferSize = 4096;
+    void             FlushWrites();     // hands the held bytes to the stream
 
 private:
     friend void      MakeFileBufName(CFileBuf* buffer, CJString& name, const char* subName);

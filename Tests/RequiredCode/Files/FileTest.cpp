@@ -427,6 +427,45 @@ TEST(File, UnindentOverwritesTheTabThatNewLineWrote)
     EXPECT_EQ(Bytes({ 0x09, 0x0D, 0x0A, 0x7D }), ReadDiskFile("indent.txt"));
 }
 
+// Disk files hold written bytes back before the stream; whatever mix of writes, steps back,
+// seeks and reads, the file ends up with the bytes a memory file gets.
+TEST(File, DiskWritesStepsBackAndSeeksGiveTheBytesOfAMemoryFile)
+{
+    struct Case {
+        const char* what;
+        void (*run)(CFile& file);
+    };
+    const Case cases[] = {
+        {"unindent and close", [](CFile& f) { f.Indent(); f.NewLine(); f.Unindent(); }},
+        {"unindent twice, one byte written", [](CFile& f) {
+             f.Indent(); f.Indent(); f.NewLine("a"); f.Unindent(); f.Unindent(); f.WriteText("}"); }},
+        {"step back over more than was just written", [](CFile& f) {
+             f.WriteText("abcdef"); f.SeekRelative(-3); f.WriteText("X"); f.SeekRelative(-2); f.WriteText("YZW"); }},
+        {"seek and write again", [](CFile& f) {
+             f.WriteText("0123456789"); f.Seek(2); f.WriteByte('x'); f.SeekRelative(3); f.WriteByte('y');
+             f.Seek(10); f.WriteText("!"); f.SeekRelative(-1); f.WriteText("?"); }},
+        {"large write after a step back", [](CFile& f) {
+             f.WriteText("head"); f.SeekRelative(-1); std::string big(10000, 'b'); f.Write(big.data(), 10000); }},
+        {"values and a size change", [](CFile& f) {
+             f << 1u << 2u << 3u; f.Seek(6); f << 4.5f; f.SeekRelative(-1); f.WriteByte(9); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFile memory;
+        OpenMemory(memory);
+        c.run(memory);
+        const Bytes expected = MemoryContents(memory);
+        {
+            CFile disk;
+            ASSERT_TRUE(disk.Open("steps.bin", FILE_CREATE | FILE_WRITE));
+            c.run(disk);
+            EXPECT_EQ(expected.size(), disk.GetSize());
+            ASSERT_TRUE(disk.Close());
+        }
+        EXPECT_EQ(expected, ReadDiskFile("steps.bin"));
+    }
+}
+
 TEST(File, NewLineWithIndentSwitchedOffWritesOnlyTheLineEnd)
 {
     CFile file;

@@ -2,6 +2,8 @@
 # checks the layering of the includes, builds and runs every test. Both install missing Debian packages first.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# Medians of five short runs: the ratio table at the end compares medians.
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.1
 
 .PHONY: all deps configure check-layers build test run bench clean
 
@@ -30,7 +32,7 @@ run: build
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD)-bench -j$(JOBS) --target engine_bench
-	./$(BUILD)-bench/Bench/engine_bench
+	./$(BUILD)-bench/Bench/engine_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench

@@ -8,6 +8,8 @@
 
 #include <stdlib.h>
 
+#include <atomic>
+
 namespace {
 
 const int kLive = 256;   // objects alive at once, released in allocation order
@@ -136,6 +138,30 @@ void BM_TrackedNewDeleteMixedSizes(benchmark::State& state)
 }
 BENCHMARK(BM_TrackedNewDeleteMixedSizes)->UseRealTime()->Threads(1)->Threads(4);
 
+// The floor of any allocator that takes one lock per operation: malloc and free, each with an
+// uncontended lock taken and given back (a locked compare-and-swap and a locked exchange).
+std::atomic<int> s_FloorLock{0};
+
+void LockedMallocFloor(benchmark::State& state)
+{
+    auto locked = [](auto work) {
+        int expected = 0;
+        while (!s_FloorLock.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+            expected = 0;
+        work();
+        s_FloorLock.exchange(0, std::memory_order_release);
+    };
+    MixedSizes(state,
+               [&](size_t size) { void* block = malloc(size); locked([] {}); return block; },
+               [&](void* block, size_t) { locked([] {}); free(block); });
+}
+
+void BM_MallocWithOneLockPerCall(benchmark::State& state)
+{
+    LockedMallocFloor(state);
+}
+BENCHMARK(BM_MallocWithOneLockPerCall)->UseRealTime()->Threads(1);
+
 BENCH_TIME_RATIO("pool: allocate+free 16-500 B, 1 thread, vs malloc",
                  "BM_PoolMixedSizes/real_time/threads:1", "BM_MallocMixedSizes/real_time/threads:1", 0.5);
 BENCH_THROUGHPUT_GAIN("pool: 4 threads' throughput vs 1 thread's",
@@ -148,6 +174,10 @@ BENCH_TIME_RATIO("pool: allocate+free 16-500 B, 4 threads, vs malloc",
                  "BM_PoolMixedSizes/real_time/threads:4", "BM_MallocMixedSizes/real_time/threads:4", 0);
 BENCH_TIME_RATIO("tracked new/delete 16-500 B, 1 thread, vs malloc",
                  "BM_TrackedNewDeleteMixedSizes/real_time/threads:1", "BM_MallocMixedSizes/real_time/threads:1", 3.0);
+BENCH_TIME_RATIO("tracked new/delete 16-500 B, 1 thread, vs malloc + one lock per call",
+                 "BM_TrackedNewDeleteMixedSizes/real_time/threads:1", "BM_MallocWithOneLockPerCall/real_time/threads:1", 0);
+BENCH_TIME_RATIO("malloc + one lock per call vs malloc (this machine's lock cost)",
+                 "BM_MallocWithOneLockPerCall/real_time/threads:1", "BM_MallocMixedSizes/real_time/threads:1", 0);
 BENCH_TIME_RATIO("tracked new/delete 16-500 B, 4 threads, vs malloc",
                  "BM_TrackedNewDeleteMixedSizes/real_time/threads:4", "BM_MallocMixedSizes/real_time/threads:4", 0);
 

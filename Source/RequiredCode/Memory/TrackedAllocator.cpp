@@ -210,8 +210,6 @@ void* Allocate(size_t size, const char* file, int line, int kind, bool checked)
     header->m_OwnerLine = line;
     header->m_Size = uint32_t(size);
     uint8_t* payload = header->GetPayload();
-    memset(payload, kFillNew, size);
-    memset(payload + size, kFillGuard, kGuardBytes);
     {
         CAllocatorLock lock;
         if (checked)
@@ -231,6 +229,10 @@ void* Allocate(size_t size, const char* file, int line, int kind, bool checked)
         header->m_Checksum = ComputeBlockChecksum(header);
         g_ListHead = header;
     }
+    // Filled after the lock is given back: a locked instruction waits for every store before
+    // it, and the fill is most of them. Nothing but the caller reads the payload yet.
+    memset(payload, kFillNew, size);
+    memset(payload + size, kFillGuard, kGuardBytes);
     DebugHeapHook();
     return payload;
 }

@@ -10,7 +10,7 @@
 #include <string.h>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -194,6 +194,60 @@ inline __m128i SameNoEnd(const unsigned char* x, const unsigned char* y)
     const __m128i same = _mm_cmpeq_epi8(LowerSixteen(bx), LowerSixteen(by));
     return _mm_andnot_si128(_mm_cmpeq_epi8(bx, _mm_setzero_si128()), same);
 }
+#define MARLOWIND_WIDE_COMPARE 1
+
+// The same with 32-byte blocks, for processors that have them (chosen when called).
+__attribute__((target("avx2"))) inline __m256i SameNoEnd32(const unsigned char* x, const unsigned char* y)
+{
+    const __m256i bx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x));
+    const __m256i by = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y));
+    const __m256i bias = _mm256_set1_epi8((char)(0x80 - 'A'));
+    const __m256i limit = _mm256_set1_epi8((char)(0x80 + 26));
+    const __m256i caseBit = _mm256_set1_epi8(0x20);
+    const __m256i upperX = _mm256_cmpgt_epi8(limit, _mm256_add_epi8(bx, bias));
+    const __m256i upperY = _mm256_cmpgt_epi8(limit, _mm256_add_epi8(by, bias));
+    const __m256i lowerX = _mm256_or_si256(bx, _mm256_and_si256(upperX, caseBit));
+    const __m256i lowerY = _mm256_or_si256(by, _mm256_and_si256(upperY, caseBit));
+    const __m256i same = _mm256_cmpeq_epi8(lowerX, lowerY);
+    return _mm256_andnot_si256(_mm256_cmpeq_epi8(bx, _mm256_setzero_si256()), same);
+}
+
+__attribute__((target("avx2"))) int CompareNoCaseWide(const unsigned char* x, const unsigned char* y)
+{
+    for (;;) {
+        const uintptr_t roomX = 4096 - ((uintptr_t)x & 4095);
+        const uintptr_t roomY = 4096 - ((uintptr_t)y & 4095);
+        size_t blocks = (roomX < roomY ? roomX : roomY) / 32;
+        bool differ = false;
+        for (; blocks >= 2; blocks -= 2) {
+            if (_mm256_movemask_epi8(_mm256_and_si256(SameNoEnd32(x, y), SameNoEnd32(x + 32, y + 32))) != -1) {
+                differ = true;
+                break;
+            }
+            x += 64;
+            y += 64;
+        }
+        for (; !differ && blocks > 0; --blocks) {
+            if (_mm256_movemask_epi8(SameNoEnd32(x, y)) != -1) {
+                differ = true;
+                break;
+            }
+            x += 32;
+            y += 32;
+        }
+        // After a difference or an end within the next 64 bytes, or near a page boundary: bytes
+        // one at a time (as far as the boundary when nothing differed).
+        const size_t steps = differ ? (size_t)-1 : (roomX < roomY ? roomX : roomY) % 32;
+        for (size_t i = 0; i < steps || (i == 0 && steps == 0); ++i, ++x, ++y) {
+            const int cx = s_Lower.m_Byte[*x];
+            const int cy = s_Lower.m_Byte[*y];
+            if (cx != cy)
+                return cx - cy;
+            if (cx == 0)
+                return 0;
+        }
+    }
+}
 #endif
 
 } // namespace
@@ -202,6 +256,10 @@ int CompareNoCase(const char* a, const char* b)
 {
     const unsigned char* x = (const unsigned char*)a;
     const unsigned char* y = (const unsigned char*)b;
+#if defined(MARLOWIND_WIDE_COMPARE)
+    if (__builtin_cpu_supports("avx2"))
+        return CompareNoCaseWide(x, y);
+#endif
     for (;;) {
 #if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         // Sixteen bytes at a time while they agree after lowering and hold no terminator; a

@@ -89,12 +89,32 @@ uint32_t WriteFlags(uint32_t flags)
     return (flags & ~(FILE_READ | FILE_APPEND | FILE_LOAD_INTO_MEMORY)) | FILE_CREATE | FILE_WRITE;
 }
 
+// The bytes of a file as they were just read, when the caller has them in memory.
+struct CKnownFileBytes {
+    const uint8_t* m_Bytes;
+    uint32_t       m_Size;
+    uint32_t       m_ReadFlags;     // the open flags they were read with, without FILE_LOAD_INTO_MEMORY
+};
+
+// The open flags with which the existing file is read to compare it.
+uint32_t CompareFlags(uint32_t flags)
+{
+    return (flags & ~(FILE_WRITE | FILE_CREATE | FILE_APPEND)) | FILE_READ;
+}
+
 // Writes the text of a finished memory pass over the file unless the file already holds exactly
-// these bytes. A pass that tracks references always writes.
-bool StoreIfChanged(CObjectStream& memory, const char* path, uint32_t flags, bool alwaysWrite)
+// these bytes. A pass that tracks references always writes. Bytes of the file that the caller
+// read with the same flags are compared instead of reading the file again.
+bool StoreIfChanged(CObjectStream& memory, const char* path, uint32_t flags, bool alwaysWrite,
+                    const CKnownFileBytes* known)
 {
     bool differs = true;
-    if (!alwaysWrite) {
+    CFileBuf* text = memory.GetFileBuf();
+    if (!alwaysWrite && known && known->m_ReadFlags == CompareFlags(flags) && text && text->IsMemoryBuffer()) {
+        const CMemFileBuf* written = static_cast<const CMemFileBuf*>(text);
+        differs = written->GetDataSize() != known->m_Size
+               || (known->m_Size != 0 && memcmp(written->GetData(), known->m_Bytes, known->m_Size) != 0);
+    } else if (!alwaysWrite) {
         CFile existing;
         if (existing.Open(path, (flags & ~(FILE_WRITE | FILE_CREATE | FILE_APPEND)) | FILE_READ)) {
             differs = !memory.HasSameContents(existing);
@@ -119,7 +139,8 @@ void WriteTextWithHeader(CObject* object, CFile& file)
 }
 
 // The save path shared by the text and the XML-like form.
-bool SaveText(CObject* object, const char* path, uint32_t flags, CTextWriter writer)
+bool SaveText(CObject* object, const char* path, uint32_t flags, CTextWriter writer,
+              const CKnownFileBytes* known = nullptr)
 {
     flags |= object->GetSaveFlags();
     if (!(flags & FILE_CREATE_FOLDERS) && !CanWriteDataFile(path, flags))
@@ -145,7 +166,7 @@ bool SaveText(CObject* object, const char* path, uint32_t flags, CTextWriter wri
         memory.DisableIndent();
     writer(object, memory);
     memory.Finish();
-    bool stored = StoreIfChanged(memory, path, flags, track);
+    bool stored = StoreIfChanged(memory, path, flags, track, known);
     memory.Close();
     return stored;
 }
@@ -250,13 +271,25 @@ CObject* LoadObjectFromFile(const char* path, uint32_t openFlags, bool resave, C
         return nullptr;
     CReferencingSourceScope source(path);
     CObject* object = CreateAndReadObject(stream, 163, slot);
-    stream.Close();
     if (!object) {
+        stream.Close();
         ReportUnreadableFile(path);
         return nullptr;
     }
-    if (resave)
-        SaveObjectToFile(object, path, 0);
+    if (resave) {
+        // The file's bytes are still in memory: the canonical text is compared with them rather
+        // than with the file read once more.
+        CFileBuf* loaded = stream.GetFileBuf();
+        if (loaded && loaded->IsMemoryBuffer()) {
+            const CMemFileBuf* bytes = static_cast<const CMemFileBuf*>(loaded);
+            const CKnownFileBytes known = {bytes->GetData(), bytes->GetDataSize(),
+                                           (openFlags & ~FILE_LOAD_INTO_MEMORY) | FILE_READ};
+            SaveText(object, path, 0, WriteTextWithHeader, &known);
+        } else {
+            SaveObjectToFile(object, path, 0);
+        }
+    }
+    stream.Close();
     return object;
 }
 

@@ -290,6 +290,31 @@ TEST(ObjectFileTest, LoadingCreatesTheNamedClassAndResavesChangedText)
     g_ReferencingSource = "";
 }
 
+// A file that already holds the canonical text is left alone by a resave (the replacement that
+// a write makes would give it a new inode); one byte of difference is written over.
+TEST(ObjectFileTest, ResaveWritesOnlyWhenTheTextDiffers)
+{
+    const std::string canonical = "CFileTestNode\r\n{\r\n\tValue=8\r\n\tText=reef\r\n\tLink=\r\n}\r\n";
+    struct Case { std::string bytes; bool rewritten; };
+    const Case cases[] = {
+        {canonical, false},
+        {canonical.substr(0, canonical.size() - 2), true},            // no final line end
+        {"CFileTestNode\n{\r\n\tValue=8\r\n\tText=reef\r\n\tLink=\r\n}\r\n", true}, // one LF
+    };
+    for (const Case& c : cases) {
+        WriteDiskFile("Same.txt", c.bytes);
+        struct stat before;
+        ASSERT_EQ(0, stat("Same.txt", &before));
+        CObject* loaded = LoadObjectFromFile("Same.txt", 0, true, nullptr, false);
+        ASSERT_NE(nullptr, loaded);
+        delete loaded;
+        struct stat after;
+        ASSERT_EQ(0, stat("Same.txt", &after));
+        EXPECT_EQ(c.rewritten, before.st_ino != after.st_ino) << c.bytes;
+        EXPECT_EQ(canonical, ReadDiskFile("Same.txt"));
+    }
+}
+
 TEST(ObjectFileTest, UnclosedOrDamagedFilesLoadAsNull)
 {
     const char* texts[] = {

@@ -8,10 +8,12 @@
 #include "PerformanceMonitor.h"
 #include "Property.h"
 #include "ReferencePatcher.h"
+#include "StringParse.h"
 #include "TagText.h"
 #include "VirtualArray.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 namespace {
 
@@ -218,11 +220,27 @@ bool ReadObjectAsciiNoReset(CObject* object, CFile& file, bool nested)
     bool idAllowed = true;
     CJString line;
     CJString trimmed;
+    CJString wideName;      // the narrowed name of a 16-bit line
     for (;;) {
         int32_t position = file.Tell();
         if (!file.ReadNonEmptyLine(line))
             break;
-        trimmed = TrimLeading(line);
+        if (line.IsWide()) {
+            trimmed = TrimLeading(line);
+        } else {
+            // An 8-bit line is trimmed where it lies and becomes the trimmed line; the two
+            // strings trade buffers, so no line makes a new one.
+            const unsigned int lead = line.CountLeadingWhitespace();
+            if (lead > 0) {
+                const unsigned int length = line.GetLength();
+                char* text = line.GetBuffer(0);
+                memmove(text, text + lead, length - lead + 1);
+                line.ReleaseBuffer((int)(length - lead));
+            }
+            CJString previous(static_cast<CJString&&>(trimmed));
+            trimmed = static_cast<CJString&&>(line);
+            line = static_cast<CJString&&>(previous);
+        }
         if (StartsWith(trimmed, kSeparatorLine))
             continue;
         if (trimmed.GetAt(0) == '}') {
@@ -236,18 +254,27 @@ bool ReadObjectAsciiNoReset(CObject* object, CFile& file, bool nested)
         int equals = trimmed.Find('=');
         if (equals < 0)
             continue;
-        CJString name = NarrowName(trimmed.Mid(0, (unsigned int)equals));
         CJString value = trimmed.Mid((unsigned int)equals + 1);
+        // The name: an 8-bit line is ended at its "=" where it lies (the value is copied out
+        // above, and a line that ends the loop never has one); a 16-bit line's is narrowed.
+        const char* name;
+        if (trimmed.IsWide()) {
+            wideName = NarrowName(trimmed.Mid(0, (unsigned int)equals));
+            name = wideName.GetText();
+        } else {
+            trimmed.SetAt((unsigned int)equals, 0);
+            name = trimmed.GetText();
+        }
 
-        if (idAllowed && name.CompareNoCase(kObjectIDName) == 0) {
+        if (idAllowed && ::CompareNoCase(name, kObjectIDName) == 0) {
             CJString number = NarrowName(value);
             if (patcher)
                 patcher->RegisterLoadedObject(uint32_t(strtoul(number.GetText(), nullptr, 0)), object);
             continue;
         }
-        CProperty* property = record->FindProperty(name.GetText());
+        CProperty* property = record->FindProperty(name);
         if (!property)
-            property = record->FindPropertyMatching(name.GetText());
+            property = record->FindPropertyMatching(name);
         if (property) {
             if (nested) {
                 if (!first) {
@@ -257,22 +284,21 @@ bool ReadObjectAsciiNoReset(CObject* object, CFile& file, bool nested)
                     return true;
                 }
             }
-            ReadObjectPropertyLine(object, property, name.GetText(), value, file, position);
+            ReadObjectPropertyLine(object, property, name, value, file, position);
             idAllowed = false;
             continue;
         }
-        int qualifier = name.Find("::");
-        if (qualifier >= 0) {
+        const char* qualifier = strstr(name, "::");
+        if (qualifier) {
             // A qualified line whose property is found is read and done with; the class part is
             // not checked.
-            CJString unqualified = name.Mid((unsigned int)qualifier + 2);
-            if (CProperty* named = record->FindProperty(unqualified.GetText())) {
+            if (CProperty* named = record->FindProperty(qualifier + 2)) {
                 ReadQualifiedPropertyValue(object, named, value, file);
                 idAllowed = false;
                 continue;
             }
         }
-        if (name.CompareNoCase(kReferenceListLocationName) == 0) {
+        if (::CompareNoCase(name, kReferenceListLocationName) == 0) {
             if (patcher) {
                 CJString location = NarrowName(value);
                 patcher->ReadTextReferenceList(location.GetText());
@@ -283,7 +309,7 @@ bool ReadObjectAsciiNoReset(CObject* object, CFile& file, bool nested)
             file.Seek(uint32_t(position));
             return true;
         }
-        object->ReadCustomProperties(name.GetText(), value, file);
+        object->ReadCustomProperties(name, value, file);
         idAllowed = false;
     }
     // The end of the file inside a block, or a closing line with more than the brace, fails.

@@ -256,6 +256,16 @@ int CompareNoCase(const char* a, const char* b)
 {
     const unsigned char* x = (const unsigned char*)a;
     const unsigned char* y = (const unsigned char*)b;
+    // Names looked up among others mostly differ, or end, within their first bytes: those go
+    // through the table before any block is set up.
+    for (int i = 0; i < 8; ++i, ++x, ++y) {
+        const int cx = s_Lower.m_Byte[*x];
+        const int cy = s_Lower.m_Byte[*y];
+        if (cx != cy)
+            return cx - cy;
+        if (cx == 0)
+            return 0;
+    }
 #if defined(MARLOWIND_WIDE_COMPARE)
     if (__builtin_cpu_supports("avx2"))
         return CompareNoCaseWide(x, y);

@@ -111,26 +111,13 @@ void CMemoryPool::ReleaseAll()
 
 namespace {
 
-// The elements of one pool that a thread holds ready: a last-in first-out
-// list linked through the elements as in the pool. Only the owning thread
-// touches the list; the count is also read by others (counting elements in
-// use), so it is a relaxed atomic that the owner loads and stores.
-struct CPoolCacheBin
-{
-    void*                 m_Head;
-    std::atomic<uint32_t> m_Count;
-    uint32_t              m_Limit;   // elements the cache may hold; set under the lock
-};
+} // namespace
 
-struct CPoolThreadCache
-{
-    CPoolCacheBin                  m_Bins[CMemoryPoolArray::kCachedPoolCount];
-    std::atomic<CMemoryPoolArray*> m_Array;   // the array served; null until registered
-    CPoolThreadCache*              m_Next;    // the next registered cache
-};
+__thread CPoolThreadCache t_PoolCache;
+static_assert(sizeof(t_PoolCache.m_Bins) / sizeof(t_PoolCache.m_Bins[0]) == CMemoryPoolArray::kCachedPoolCount,
+              "a cache per pool of the process-wide array");
 
-// Zero-initialised and trivially destructible: no set-up on any thread.
-thread_local CPoolThreadCache t_PoolCache;
+namespace {
 
 // Guards the list of registered caches, their registration, the exit walk and
 // the ending of threads. Taken before an array's own lock, never after.
@@ -172,6 +159,7 @@ void FlushCache(CPoolThreadCache& cache, CMemoryPool* pools, uint32_t poolCount)
             pools[i].Free(element);
         }
         SetCount(bin, 0);
+        bin.m_Limit = 0;    // the next release goes through the array and registers again
     }
 }
 
@@ -223,23 +211,12 @@ CMemoryPoolArray::~CMemoryPoolArray()
     pthread_mutex_destroy(&m_Lock);
 }
 
-void* CMemoryPoolArray::Allocate(size_t size, const char* file, int line)
+void* CMemoryPoolArray::AllocateSlowly(size_t size, const char* file, int line)
 {
     if (m_Pools && size <= m_MaximumPooledSize) {
         const uint32_t index = SPoolIndex(size);
-        if (m_ThreadCached) {
-            CPoolThreadCache& cache = t_PoolCache;
-            if (cache.m_Array.load(std::memory_order_relaxed) == this) {
-                CPoolCacheBin& bin = cache.m_Bins[index];
-                void* element = bin.m_Head;
-                if (element) {
-                    bin.m_Head = LoadLink(element);
-                    SetCount(bin, GetCount(bin) - 1);
-                    return element;
-                }
-            }
+        if (m_ThreadCached)
             return AllocateThroughCache(index);
-        }
         pthread_mutex_lock(&m_Lock);
         void* element = m_Pools[index].Allocate();
         pthread_mutex_unlock(&m_Lock);
@@ -253,7 +230,7 @@ void* CMemoryPoolArray::Allocate(size_t size, const char* file, int line)
     return block;
 }
 
-void CMemoryPoolArray::Free(void* block, size_t size)
+void CMemoryPoolArray::FreeSlowly(void* block, size_t size)
 {
     if (!block)
         return;
@@ -261,17 +238,6 @@ void CMemoryPoolArray::Free(void* block, size_t size)
         if (size <= m_MaximumPooledSize) {
             const uint32_t index = SPoolIndex(size);
             if (m_ThreadCached) {
-                CPoolThreadCache& cache = t_PoolCache;
-                if (cache.m_Array.load(std::memory_order_relaxed) == this) {
-                    CPoolCacheBin& bin = cache.m_Bins[index];
-                    const uint32_t count = GetCount(bin);
-                    if (count < bin.m_Limit) {
-                        StoreLink(block, bin.m_Head);
-                        bin.m_Head = block;
-                        SetCount(bin, count + 1);
-                        return;
-                    }
-                }
                 FreeThroughCache(block, index);
                 return;
             }

@@ -6,8 +6,33 @@
 #include <stdint.h>
 
 #include <pthread.h>
+#include <string.h>
+
+#include <atomic>
 
 class CMemoryPoolArray;
+
+// The elements of one pool that a thread holds ready: a last-in first-out list linked through
+// the elements as in the pool. Only the owning thread touches the list; the count is also read
+// by others (counting elements in use), so it is a relaxed atomic that the owner loads and
+// stores.
+struct CPoolCacheBin
+{
+    void*                 m_Head;
+    std::atomic<uint32_t> m_Count;
+    uint32_t              m_Limit;   // elements the cache may hold; set under the array's lock
+};
+
+// A thread's caches, one per pool of the process-wide array. Zero-initialised and trivially
+// destructible: nothing to set up on any thread. Only the process-wide array ever fills them,
+// so a non-empty list always holds its elements.
+struct CPoolThreadCache
+{
+    CPoolCacheBin                  m_Bins[126];
+    std::atomic<CMemoryPoolArray*> m_Array;   // the array served; null until registered
+    CPoolThreadCache*              m_Next;    // the next registered cache
+};
+extern __thread CPoolThreadCache t_PoolCache;
 
 // Hands out elements of one size from chunks taken from the tracked
 // allocator; released elements wait on a free list. Not locked itself: the
@@ -69,9 +94,38 @@ public:
     explicit CMemoryPoolArray(uint32_t maximumSize);
     ~CMemoryPoolArray();
 
-    // Never null: exhausted memory ends the process with the out-of-memory exit.
-    void*       Allocate(size_t size, const char* file, int line);
-    void        Free(void* block, size_t size);     // null is ignored; size as allocated
+    // Never null: exhausted memory ends the process with the out-of-memory exit. The common
+    // case, an element waiting in the thread's cache, is handled inline.
+    void*       Allocate(size_t size, const char* file, int line)
+    {
+        if (size <= m_MaximumPooledSize && m_ThreadCached) {
+            CPoolCacheBin& bin = t_PoolCache.m_Bins[SPoolIndex(size)];
+            void* element = bin.m_Head;
+            if (element) {
+                void* next;
+                memcpy(&next, element, sizeof next);
+                bin.m_Head = next;
+                bin.m_Count.store(bin.m_Count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+                return element;
+            }
+        }
+        return AllocateSlowly(size, file, line);
+    }
+    // Null is ignored; size as allocated.
+    void        Free(void* block, size_t size)
+    {
+        if (block && size <= m_MaximumPooledSize && m_ThreadCached) {
+            CPoolCacheBin& bin = t_PoolCache.m_Bins[SPoolIndex(size)];
+            const uint32_t count = bin.m_Count.load(std::memory_order_relaxed);
+            if (count < bin.m_Limit) {
+                memcpy(block, &bin.m_Head, sizeof bin.m_Head);
+                bin.m_Head = block;
+                bin.m_Count.store(count + 1, std::memory_order_relaxed);
+                return;
+            }
+        }
+        FreeSlowly(block, size);
+    }
 
     uint32_t    GetMaximumPooledSize() const { return m_MaximumPooledSize; }
     uint32_t    GetPoolCount() const         { return m_PoolCount; }
@@ -91,6 +145,8 @@ private:
     struct CRetired {};
     explicit CMemoryPoolArray(CRetired);    // the stand-in that serves after the exit walk
 
+    void*       AllocateSlowly(size_t size, const char* file, int line);
+    void        FreeSlowly(void* block, size_t size);
     void*       AllocateThroughCache(uint32_t index);
     void        FreeThroughCache(void* block, uint32_t index);
     uint32_t    CountElementsInUse(const CMemoryPool* pool) const;

@@ -155,6 +155,9 @@ private:
     uint32_t    m_PoolCount;            // (maximum + 3) / 4 + 1
     CMemoryPool* m_Pools;               // index 0 to count - 1; null in the retired stand-in
     bool        m_ThreadCached;         // the process-wide array: threads cache its elements
+    // Keeps the lock, which threads write, off the cache line of the fields above, which every
+    // pooled allocation reads.
+    char        m_Separation[64];
     mutable pthread_mutex_t m_Lock;     // guards the pools
 };
 

@@ -98,7 +98,7 @@ public:
     // case, an element waiting in the thread's cache, is handled inline.
     void*       Allocate(size_t size, const char* file, int line)
     {
-        if (size <= m_MaximumPooledSize && m_ThreadCached) {
+        if (size <= m_MaximumPooledSize && size <= kCachedMaximumSize && m_ThreadCached) {
             CPoolCacheBin& bin = t_PoolCache.m_Bins[SPoolIndex(size)];
             void* element = bin.m_Head;
             if (element) {
@@ -114,7 +114,7 @@ public:
     // Null is ignored; size as allocated.
     void        Free(void* block, size_t size)
     {
-        if (block && size <= m_MaximumPooledSize && m_ThreadCached) {
+        if (block && size <= m_MaximumPooledSize && size <= kCachedMaximumSize && m_ThreadCached) {
             CPoolCacheBin& bin = t_PoolCache.m_Bins[SPoolIndex(size)];
             const uint32_t count = bin.m_Count.load(std::memory_order_relaxed);
             if (count < bin.m_Limit) {
@@ -135,6 +135,9 @@ public:
 
     // Pools up to this count can be cached per thread (the process-wide array has 126).
     static const uint32_t kCachedPoolCount = 126;
+    // The largest size a cached pool serves. Tested inline beside the run-time maximum so the
+    // compiler also sees that a bin index can never pass the end of a thread's bins.
+    static const uint32_t kCachedMaximumSize = 4 * (kCachedPoolCount - 1);
     // Returns a thread's cache to the pools when the thread ends (a thread-key destructor).
     static void SFlushEndingThread(void* cache);
 

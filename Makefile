@@ -1,11 +1,26 @@
-# Thin wrapper over CMake: `make run` builds and starts the game, `make test`
-# checks the layering of the includes, builds and runs every test. Both install missing Debian packages first.
+# Thin wrapper over CMake: `make run` builds and starts the game, `make test` builds and runs every
+# check CI runs. Both install missing Debian packages first.
+#
+# `make test` runs, in order:
+#   1. the normal build with warnings as errors, every test in its own process (ctest);
+#   2. the test binaries again as one process each, shuffled and repeated;
+#   3. an AddressSanitizer + UndefinedBehaviorSanitizer build (clang, every pool block its own
+#      malloc) of every test, run as one process;
+#   4. a ThreadSanitizer build of the thread tests;
+#   5. every fuzz target: its kept regression inputs, then FUZZ_SECONDS of fuzzing.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 # Medians of five short runs: the ratio table at the end compares medians.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.1
+FUZZ_SECONDS ?= 25
+export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: all deps configure check-layers build test run bench clean
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
+                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+                SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null LC_ALL=C
+TEST_ENV = SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null LC_ALL=C
+
+.PHONY: all deps configure check-layers build test test-unit test-one-process test-asan test-tsan test-fuzz run bench clean
 
 all: build
 
@@ -13,7 +28,7 @@ deps:
 	./Tools/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) >/dev/null
+	cmake -S . -B $(BUILD) -DMARLOWIND_WERROR=ON >/dev/null
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -22,9 +37,30 @@ build: configure
 check-layers:
 	python3 Tools/check_layers.py
 
-test: check-layers
-	$(MAKE) build
+test: check-layers test-unit test-one-process test-asan test-tsan test-fuzz
+
+test-unit: check-layers build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+test-one-process: build
+	$(TEST_ENV) $(BUILD)/Tests/foundation_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
+	$(TEST_ENV) $(BUILD)/Tests/engine_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
+	$(TEST_ENV) $(BUILD)/Tests/thread_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
+
+test-asan: deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-asan -DMARLOWIND_ASAN=ON -DMARLOWIND_FUZZ=ON >/dev/null
+	cmake --build $(BUILD)-asan -j$(JOBS)
+	$(SANITIZER_ENV) $(BUILD)-asan/Tests/foundation_tests --gtest_shuffle --gtest_brief=1
+	$(SANITIZER_ENV) $(BUILD)-asan/Tests/engine_tests --gtest_shuffle --gtest_brief=1
+	$(SANITIZER_ENV) $(BUILD)-asan/Tests/thread_tests --gtest_brief=1
+
+test-tsan: deps
+	cmake -S . -B $(BUILD)-tsan -DMARLOWIND_TSAN=ON >/dev/null
+	cmake --build $(BUILD)-tsan -j$(JOBS) --target thread_tests
+	TSAN_OPTIONS=halt_on_error=1 $(TEST_ENV) $(BUILD)-tsan/Tests/thread_tests --gtest_repeat=3 --gtest_brief=1
+
+test-fuzz: test-asan
+	./Tools/run-fuzz.sh $(BUILD)-asan $(FUZZ_SECONDS) $(JOBS)
 
 run: build
 	./Tools/run-game.sh $(BUILD)
@@ -35,4 +71,4 @@ bench: deps
 	./$(BUILD)-bench/Bench/engine_bench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-tsan

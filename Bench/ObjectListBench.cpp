@@ -13,7 +13,7 @@ class CBenchListItem : public CObject
 {
     DECLARE_CLASS_INFO(CBenchListItem, CObject)
 public:
-                        CBenchListItem()    { ConstructOwnProperties(); }
+                        CBenchListItem()    { }
                         ~CBenchListItem() override { DestructOwnProperties(); }
     static const char*  GetFileExtensions() { return "Bench.txt"; }
 };

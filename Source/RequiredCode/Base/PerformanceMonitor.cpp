@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "Debug.h"
 
+#include <pthread.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -28,6 +29,18 @@ CPerformanceMonitor** g_ppNewMonitorTail = &g_pFirstNewMonitor;
 
 } // namespace
 
+// The thread that ran the static initialisers, which is the process's first thread.
+namespace {
+
+const pthread_t g_ProfilerThread = pthread_self();
+
+} // namespace
+
+bool IsProfilerThread()
+{
+    return pthread_equal(pthread_self(), g_ProfilerThread) != 0;
+}
+
 // ---- monitors ------------------------------------------------------------------------------
 
 CPerformanceMonitor::CPerformanceMonitor(const char* name, float targetTime)
@@ -38,6 +51,26 @@ CPerformanceMonitor::CPerformanceMonitor(const char* name, float targetTime)
 CPerformanceMonitor::CPerformanceMonitor(const char* name, int group, float targetTime)
 {
     Construct(name, group, targetTime);
+}
+
+void (*CPerformanceMonitor::s_pForgetMonitor)(CPerformanceMonitor* monitor) = nullptr;
+
+// A monitor that goes (one made for a while by a test or a tool) leaves the chain of new
+// monitors or, once taken in, the monitor list, so that no frame end reaches it.
+CPerformanceMonitor::~CPerformanceMonitor()
+{
+    for (CPerformanceMonitor** link = &g_pFirstNewMonitor; *link; link = &(*link)->m_pNextNew) {
+        if (*link == this) {
+            *link = m_pNextNew;
+            if (g_ppNewMonitorTail == &m_pNextNew)
+                g_ppNewMonitorTail = link;
+            break;
+        }
+    }
+    if (s_pForgetMonitor)
+        s_pForgetMonitor(this);
+    if (g_ProfilerState.m_pRunning == this)
+        g_ProfilerState.m_pRunning = m_pParent;
 }
 
 void CPerformanceMonitor::Construct(const char* name, int group, float targetTime)

@@ -6,11 +6,14 @@
 
 #include <stdint.h>
 
+#include <atomic>
+
 class CPerformanceMonitor;
 
-// Process-wide profiler state. Main thread only.
+// Process-wide profiler state. Main thread only, except the on/off flag, which every thread
+// reads (atomically) before it looks at anything else.
 struct CProfilerState {
-    bool                 m_ProfilingOn;        // false at start-up; Start and Stop test only this
+    std::atomic<bool>    m_ProfilingOn;        // false at start-up; Start and Stop test this first
     int32_t              m_TimeAllCounter;     // 1: time every monitor; 0 and up: open selected monitors
     CPerformanceMonitor* m_pRunning;           // the innermost open monitor, null when none
     bool                 m_SwitchPending;      // an on/off order waits for the end of the frame
@@ -18,6 +21,11 @@ struct CProfilerState {
     uint32_t             m_OverheadCorrection; // subtracted from every interval; kept at 0
 };
 extern CProfilerState g_ProfilerState;
+
+inline bool IsProfilingOn() { return g_ProfilerState.m_ProfilingOn.load(std::memory_order_relaxed); }
+// True on the thread that profiles: the thread that started the process (which runs the main
+// loop). Monitors ignore every other thread.
+bool IsProfilerThread();
 
 // One static object per monitored activity, declared at file scope by its module; when
 // constructed it chains itself for the monitor list, which takes it in on its next look. Start and Stop bracket the work and
@@ -28,11 +36,15 @@ public:
 
                     CPerformanceMonitor(const char* name, float targetTime = 0.0f);
                     CPerformanceMonitor(const char* name, int group, float targetTime);
+                    ~CPerformanceMonitor();     // leaves the monitor list
                     CPerformanceMonitor(const CPerformanceMonitor&) = delete;
     CPerformanceMonitor& operator=(const CPerformanceMonitor&) = delete;
 
-    void            Start()                 { if (g_ProfilerState.m_ProfilingOn) StartTiming(); }
-    void            Stop()                  { if (g_ProfilerState.m_ProfilingOn) StopTiming(); }
+    // Main thread only in effect: called from any other thread (sound, loading) they do nothing,
+    // so that monitors may sit in code every thread runs (file opens, string copies) without
+    // their figures or the running chain being touched by two threads.
+    void            Start()                 { if (IsProfilingOn() && IsProfilerThread()) StartTiming(); }
+    void            Stop()                  { if (IsProfilingOn() && IsProfilerThread()) StopTiming(); }
     void            EndFrame();             // moves this frame's figures into the history
     void            ResetHistory();         // ends the frame, then empties the history
 
@@ -62,6 +74,8 @@ public:
     // Monitors constructed since the monitor list last looked, in construction order; the
     // chain is handed over (and emptied) by the call. The list of every monitor takes them in.
     static CPerformanceMonitor* STakeNewMonitors();
+    // Called with every monitor that goes; the monitor list sets it to let it go too.
+    static void     (*s_pForgetMonitor)(CPerformanceMonitor* monitor);
     CPerformanceMonitor* GetNextNewMonitor() const { return m_pNextNew; }
 
 private:
@@ -112,7 +126,6 @@ CPerformanceMonitor&     GetNothingMonitor();      // "Nothing"
 
 // Gives the on/off order that the end of the next frame carries out (the debugging display's switch).
 void RequestProfilingSwitch(bool on);
-inline bool IsProfilingOn() { return g_ProfilerState.m_ProfilingOn; }
 
 // Report order, heaviest first, for sorting a list of monitor pointers: -1 when the first
 // monitor's load is larger, 1 when the second's is, 0 when equal.

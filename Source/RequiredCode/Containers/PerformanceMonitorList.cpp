@@ -33,11 +33,63 @@ CJString CPerformanceMonitorList::GetItemNameString(uint32_t index) const
     return CJString(GetItemName(index));
 }
 
+namespace {
+
+bool g_MonitorListGone = false;
+
+class CMonitorListOwner
+{
+public:
+    CMonitorListOwner()  { CPerformanceMonitor::s_pForgetMonitor = &Forget; }
+    ~CMonitorListOwner() { CPerformanceMonitor::s_pForgetMonitor = nullptr; g_MonitorListGone = true; }
+
+    static void Forget(CPerformanceMonitor* monitor);
+
+    CPerformanceMonitorList m_List;
+};
+
+CMonitorListOwner& GetMonitorListOwner()
+{
+    static CMonitorListOwner s_Owner;
+    return s_Owner;
+}
+
+void CMonitorListOwner::Forget(CPerformanceMonitor* monitor)
+{
+    if (g_MonitorListGone)
+        return;
+    CList<CPerformanceMonitor*>& monitors = GetMonitorListOwner().m_List.m_Monitors;
+    for (uint32_t i = monitors.GetCount(); i-- > 0;) {
+        if (monitors[i] == monitor)
+            monitors.RemoveAt(i);
+    }
+}
+
+} // namespace
+
 CPerformanceMonitorList& GetPerformanceMonitorList()
 {
-    static CPerformanceMonitorList s_List;
-    s_List.TakeInNewMonitors();
-    return s_List;
+    CPerformanceMonitorList& list = GetMonitorListOwner().m_List;
+    list.TakeInNewMonitors();
+    return list;
+}
+
+void ResetProfiler()
+{
+    CProfilerState& state = g_ProfilerState;
+    state.m_ProfilingOn = false;
+    state.m_TimeAllCounter = 1;
+    state.m_pRunning = nullptr;
+    state.m_SwitchPending = false;
+    state.m_SwitchValue = false;
+    CPerformanceMonitorList& list = GetPerformanceMonitorList();
+    for (uint32_t i = 0; i < list.GetCount(); ++i) {
+        CPerformanceMonitor* monitor = list.GetMonitor(i);
+        monitor->SetWantedSelection(false);
+        monitor->AdoptWantedSelection();
+        monitor->ResetHistory();
+        monitor->EndFrame();
+    }
 }
 
 // "Everything" is timed whatever the selection: the time-all counter is forced to 1 around it.

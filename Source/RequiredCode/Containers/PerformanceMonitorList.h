@@ -33,6 +33,9 @@ void BeginProfileFrame();       // main loop, start of each pass
 void EndProfileFrame();         // main loop, end of each pass; runs UpdateProfileMonitors
 void UpdateProfileMonitors();
 void ResetProfileMonitors();
+// Back to the state at start-up: profiling off, no order pending, nothing open or selected, and
+// every monitor holding one empty frame. Test runs call it between tests; the game never does.
+void ResetProfiler();
 void FormatSeconds(uint64_t ticks, CJString& text); // "%g seconds"
 
 class CPrintExecutionTime : public CCalcualteExecutionTime {

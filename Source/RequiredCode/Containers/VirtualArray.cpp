@@ -9,14 +9,47 @@
 
 #include <stdlib.h>
 
-CJString g_ReferencingSource("Program.EXE");
+CJString& GetReferencingSource()
+{
+    static thread_local CJString s_Source("Program.EXE");
+    return s_Source;
+}
 
 namespace {
 
-CPerformanceMonitor g_FindFailingMonitor("VirtualArray_FindFailing", 0);
-CPerformanceMonitor g_FindSpecial1Monitor("VirtualArray_FindSpecial1", 0);
-CPerformanceMonitor g_FindSpecial2Monitor("VirtualArray_FindSpecial2", 0);
-CPerformanceMonitor g_FindMonitor("VirtualArray_Find", 2.0f);
+// Monitors are made on first use; the start-up registration below lists them in the monitor
+// list before main, in this order, as every module's monitors are.
+CPerformanceMonitor& FindFailingMonitor()
+{
+    static CPerformanceMonitor s_Monitor("VirtualArray_FindFailing", 0);
+    return s_Monitor;
+}
+
+CPerformanceMonitor& FindSpecial1Monitor()
+{
+    static CPerformanceMonitor s_Monitor("VirtualArray_FindSpecial1", 0);
+    return s_Monitor;
+}
+
+CPerformanceMonitor& FindSpecial2Monitor()
+{
+    static CPerformanceMonitor s_Monitor("VirtualArray_FindSpecial2", 0);
+    return s_Monitor;
+}
+
+CPerformanceMonitor& FindMonitor()
+{
+    static CPerformanceMonitor s_Monitor("VirtualArray_Find", 2.0f);
+    return s_Monitor;
+}
+
+const bool s_MonitorsRegistered = [] {
+    FindFailingMonitor();
+    FindSpecial1Monitor();
+    FindSpecial2Monitor();
+    FindMonitor();
+    return true;
+}();
 
 // The identifier pool: the next fresh identifier and those released, made on first use.
 struct CVirtualArrayIdPool
@@ -235,16 +268,16 @@ int32_t CVirtualArray::LinearFind(const CJString& name)
     uint32_t keyStart = FileNamePartStart(name);
     uint32_t count = GetCount();
     for (uint32_t i = 0; i < count; ++i) {
-        g_FindSpecial1Monitor.Start();
+        FindSpecial1Monitor().Start();
         CJString itemName = GetNameString(i);
         bool same = SameTextFrom(itemName, FileNamePartStart(itemName), name, keyStart);
-        g_FindSpecial1Monitor.Stop();
+        FindSpecial1Monitor().Stop();
         if (same)
             return (int32_t)i;
     }
     // Counts failed searches.
-    g_FindFailingMonitor.Start();
-    g_FindFailingMonitor.Stop();
+    FindFailingMonitor().Start();
+    FindFailingMonitor().Stop();
     return -1;
 }
 
@@ -338,7 +371,7 @@ void CVirtualArray::ReportMissingItem(const char* name)
         }
     }
 
-    CJString source = NarrowForReport(g_ReferencingSource);
+    CJString source = NarrowForReport(GetReferencingSource());
     if (source.IsEmpty())
         report += "\r\n\r\nThe item was referenced by an unknown source";
     else
@@ -358,7 +391,7 @@ void CVirtualArray::ReportMissingItem(const char* name)
                         "no longer reference \"%s\"", name, s, name, s, name);
 
     ShowSystemMessage("Fatal Not Found Error", report.GetText());
-    exit(-1);
+    ExitFatal();
 }
 
 void CVirtualArray::CheckForDuplicateNames()
@@ -384,7 +417,7 @@ void CVirtualArray::CheckForDuplicateNames()
                     report.AppendFormat(" located in the \"%s\" folder", folder);
             }
             ShowSystemMessage("Fatal Error", report.GetText());
-            exit(-1);
+            ExitFatal();
         }
     }
 }
@@ -399,9 +432,9 @@ CSimpleVirtualArray::~CSimpleVirtualArray()
 
 int32_t CSimpleVirtualArray::FindIndex(const char* name, int32_t hint)
 {
-    g_FindMonitor.Start();
+    FindMonitor().Start();
     int32_t found = m_Sorted ? Find(name, hint) : FindIndexFrom(CJString(name), hint);
-    g_FindMonitor.Stop();
+    FindMonitor().Stop();
     return found;
 }
 

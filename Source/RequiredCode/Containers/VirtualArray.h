@@ -14,8 +14,9 @@ class CNewFileOptions;
 class CObject;
 
 // Names whatever is being read while a look-up runs; loaders set it to the file they read and put
-// the old text back afterwards. The report of a missing item quotes it.
-extern CJString g_ReferencingSource;
+// the old text back afterwards. The report of a missing item quotes it. Each thread has its own
+// (a loading thread names its own file), "Program.EXE" until a loader sets it.
+CJString&       GetReferencingSource();
 
 // Identifiers of lists, for tables that refer to a list by number. Released identifiers are reused
 // last released first; releasing the newest fresh one gives it back to the counter.

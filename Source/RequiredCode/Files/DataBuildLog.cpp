@@ -7,12 +7,35 @@
 const char* const CDataBuildTracker::kFileName = "Data Build Log.txt";
 const char* const CDataBuildTracker::kAllItemsInList = "All Items in list";
 
-CDataBuildTracker& GetDataBuildTracker()
+namespace {
+
+bool g_TrackerLoaded = false;   // the process-wide tracker has read the file
+
+CDataBuildTracker& GetTrackerObject()
 {
     static CDataBuildTracker s_Tracker;
-    static const bool s_Loaded = (s_Tracker.Load(), true);
-    (void)s_Loaded;
     return s_Tracker;
+}
+
+} // namespace
+
+// Data builds run on the main thread only.
+CDataBuildTracker& GetDataBuildTracker()
+{
+    CDataBuildTracker& tracker = GetTrackerObject();
+    if (!g_TrackerLoaded) {
+        g_TrackerLoaded = true;
+        tracker.Load();
+    }
+    return tracker;
+}
+
+void ForgetDataBuildTracker()
+{
+    CDataBuildTracker& tracker = GetTrackerObject();
+    tracker.m_Entries.FreeMemory();
+    tracker.m_Enabled = true;
+    g_TrackerLoaded = false;
 }
 
 CDataBuildTracker::CDataBuildTracker() : m_Enabled(true)
@@ -65,9 +88,25 @@ void CDataBuildTracker::SetBuilt(const CJString& name)
     if (!m_Enabled || IsBuilt(name))
         return;
     m_Entries.Add(name);
+    // A build that was cut short may have left its last line without a line
+    // end; appending straight after it would fuse two entries into one
+    // unknown name and both would be built again.
+    bool endLastLine = false;
+    {
+        CFile previous;
+        if (previous.Open(kFileName, FILE_READ | FILE_ABSOLUTE)) {
+            uint32_t size = previous.GetSize();
+            uint8_t last = 0;
+            if (size > 0 && previous.Seek(size - 1) && previous.Read(&last, 1) == 1)
+                endLastLine = last != '\n' && last != '\r';
+            previous.Close();
+        }
+    }
     CFile file;
     if (!file.Open(kFileName, FILE_WRITE | FILE_APPEND | FILE_ABSOLUTE))
         return;
+    if (endLastLine)
+        file.NewLine("");
     file.WriteLineEncoded(name);
     file.Close();
 }

@@ -43,8 +43,13 @@ private:
     CDataBuildTracker&      operator=(const CDataBuildTracker&) = delete;
 
     bool                    m_Enabled;          // true from construction
+
+    friend void             ForgetDataBuildTracker();
     CList<CJString>         m_Entries;          // file order, then this run's additions
 };
 
 // The process-wide tracker; the first call makes it and loads the file.
 CDataBuildTracker&          GetDataBuildTracker();
+// Empties the process-wide tracker so that its next use loads the file again. Test runs call it
+// between tests; the game never does.
+void                        ForgetDataBuildTracker();

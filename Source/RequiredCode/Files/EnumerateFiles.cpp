@@ -19,9 +19,32 @@
 
 namespace {
 
-CPerformanceMonitor g_EnumerateFilesMonitor("EnumerateFiles");
-CPerformanceMonitor g_EnumerateFilesZipMonitor("EnumerateFilesZip");
-CPerformanceMonitor g_EnumerateFilesNormalMonitor("EnumerateFilesNormal");
+// Monitors are made on first use; the start-up registration below lists them in the monitor
+// list before main, in this order, as every module's monitors are.
+CPerformanceMonitor& EnumerateFilesMonitor()
+{
+    static CPerformanceMonitor s_Monitor("EnumerateFiles");
+    return s_Monitor;
+}
+
+CPerformanceMonitor& EnumerateFilesZipMonitor()
+{
+    static CPerformanceMonitor s_Monitor("EnumerateFilesZip");
+    return s_Monitor;
+}
+
+CPerformanceMonitor& EnumerateFilesNormalMonitor()
+{
+    static CPerformanceMonitor s_Monitor("EnumerateFilesNormal");
+    return s_Monitor;
+}
+
+const bool s_MonitorsRegistered = [] {
+    EnumerateFilesMonitor();
+    EnumerateFilesZipMonitor();
+    EnumerateFilesNormalMonitor();
+    return true;
+}();
 
 const char* SkipLeadingDot(const char* extension)
 {
@@ -132,9 +155,9 @@ bool CEnumerateFilesCallback::ReportFile(const char* name, uint32_t size, int64_
 
 uint32_t EnumerateFiles(CEnumerateFilesCallback* callback, const CFileSearchSpec& search, uint32_t openFlags)
 {
-    CMonitorScope timing(g_EnumerateFilesMonitor);
+    CMonitorScope timing(EnumerateFilesMonitor());
     {
-        CMonitorScope diskTiming(g_EnumerateFilesNormalMonitor);
+        CMonitorScope diskTiming(EnumerateFilesNormalMonitor());
         CJString folder;
         uint32_t skip = 0;
         if (openFlags & FILE_ABSOLUTE) {
@@ -151,7 +174,7 @@ uint32_t EnumerateFiles(CEnumerateFilesCallback* callback, const CFileSearchSpec
         EnumerateFolder(callback, disk, false, nullptr, skip);
     }
     if (AreArchivesPresent()) {
-        CMonitorScope archiveTiming(g_EnumerateFilesZipMonitor);
+        CMonitorScope archiveTiming(EnumerateFilesZipMonitor());
         GetZipArchiveTree()->EnumerateFiles(callback, search);
     }
     return callback->GetCount();
@@ -281,7 +304,7 @@ void CEnumerateFilesToStaticArray::OnFile(const char* name, const CFileInformati
         message.Format("\"%s\" is an illegal file name because it is more than %d characters long", name,
                        (int)limit);
         ShowSystemMessage("Illegal file name", message.GetText());
-        exit(-1);
+        ExitFatal();
     }
     memcpy(m_Names + (size_t)m_NextSlot * m_SlotSize, name, length + 1);
     if (m_Sizes)

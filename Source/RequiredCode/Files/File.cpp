@@ -25,7 +25,18 @@ namespace {
 
 const char kSourcePlace[] = "Source/RequiredCode/File";
 
-CPerformanceMonitor g_OpenMonitor("CFile_Open");
+// Monitors are made on first use; the start-up registration below lists them in the monitor
+// list before main, in this order, as every module's monitors are.
+CPerformanceMonitor& OpenMonitor()
+{
+    static CPerformanceMonitor s_Monitor("CFile_Open");
+    return s_Monitor;
+}
+
+const bool s_MonitorsRegistered = [] {
+    OpenMonitor();
+    return true;
+}();
 
 // Streamed sounds open files on their own threads, so the counters are atomic.
 std::atomic<uint32_t> g_OpenFiles(0);
@@ -681,15 +692,15 @@ bool CFile::Open(const char* name, uint32_t flags)
     }
 
     if (!(flags & FILE_LOAD_INTO_MEMORY)) {
-        g_OpenMonitor.Start();
+        OpenMonitor().Start();
         flags |= GetAbsolutePathFlags(name);
         if (fileName.IsEmpty()) {
-            g_OpenMonitor.Stop();
+            OpenMonitor().Stop();
             return false;
         }
         m_Buffer = OpenFileBuf(fileName.GetText(), flags);
         m_OpenFlags = flags;
-        g_OpenMonitor.Stop();
+        OpenMonitor().Stop();
         if (!m_Buffer)
             return false;
         CountOpenFile();

@@ -13,25 +13,27 @@ namespace {
 
 const char kSourcePlace[] = "Source/RequiredCode/FileList";
 
-// The comparison of the running CFileNameArray::Sort.
-int (*s_NameCompare)(const char*, const char*) = nullptr;
+typedef int (*NameCompare)(const char* a, const char* b);
 
-// The list whose play order the running CFileList::Sort orders.
-CFileList* s_SortingList = nullptr;
-
-int CompareRecords(const void* a, const void* b)
+// The sorts hand their comparison to the sorting routine as its context argument.
+int CompareRecords(const void* a, const void* b, void* context)
 {
     const CFileNameRecord* first = *static_cast<CFileNameRecord* const*>(a);
     const CFileNameRecord* second = *static_cast<CFileNameRecord* const*>(b);
-    return s_NameCompare(first->m_Name.GetText(), second->m_Name.GetText());
+    return (*static_cast<NameCompare*>(context))(first->m_Name.GetText(), second->m_Name.GetText());
 }
 
-// The one path buffer of every file list. A string rather than a fixed array, so that no folder
-// and name can be too long for it.
-CJString& GetSharedPath()
+struct CPlayOrderSort
 {
-    static CJString s_Path;
-    return s_Path;
+    const CList<CFileListItem*>* m_Items;
+    FileListCompare              m_Compare;
+};
+
+int ComparePlayOrderEntries(const void* a, const void* b, void* context)
+{
+    const CPlayOrderSort* sort = static_cast<const CPlayOrderSort*>(context);
+    const CList<CFileListItem*>& items = *sort->m_Items;
+    return sort->m_Compare(items[*static_cast<const uint32_t*>(a)], items[*static_cast<const uint32_t*>(b)]);
 }
 
 } // namespace
@@ -106,9 +108,9 @@ void CFileNameArray::RemoveFolderPrefix(const CFileSearchSpec& search)
 
 void CFileNameArray::Sort(int (*compare)(const char* a, const char* b))
 {
-    s_NameCompare = compare ? compare : static_cast<int (*)(const char*, const char*)>(CompareNoCase);
-    m_Records.Sort(CompareRecords);
-    s_NameCompare = nullptr;
+    NameCompare chosen = compare ? compare : static_cast<NameCompare>(CompareNoCase);
+    if (m_Records.GetCount() > 1)
+        qsort_r(m_Records.m_Data, m_Records.GetCount(), sizeof(CFileNameRecord*), CompareRecords, &chosen);
 }
 
 const CFileNameRecord* CFileNameArray::GetRecord(uint32_t index) const
@@ -265,24 +267,14 @@ void CFileList::Shuffle()
 void CFileList::Sort(FileListCompare compare)
 {
     FillPlayOrder();
-    CFileList* outer = s_SortingList;
-    s_SortingList = this;
-    m_PlayOrder.Sort(compare ? compare : SCompareNames);
-    s_SortingList = outer;
+    CPlayOrderSort sort = { &m_Items, compare ? compare : SCompareNames };
+    if (m_PlayOrder.GetCount() > 1)
+        qsort_r(m_PlayOrder.m_Data, m_PlayOrder.GetCount(), sizeof(uint32_t), ComparePlayOrderEntries, &sort);
 }
 
-CFileList* CFileList::SGetSortingList()
+int CFileList::SCompareNames(const CFileListItem* a, const CFileListItem* b)
 {
-    return s_SortingList;
-}
-
-int CFileList::SCompareNames(const void* a, const void* b)
-{
-    CFileList* list = s_SortingList;
-    assert(list);
-    const CJString& first = list->m_Items[*static_cast<const uint32_t*>(a)]->m_Name;
-    const CJString& second = list->m_Items[*static_cast<const uint32_t*>(b)]->m_Name;
-    return first.CompareNoCase(second);
+    return a->m_Name.CompareNoCase(b->m_Name);
 }
 
 // The position runs past the end after a round, and stands at kNone after Load in the sorted
@@ -318,30 +310,29 @@ const char* CFileList::GetCurrentName()
 }
 
 // ---------------------------------------------------------------------------------------------
-// CFileList: paths in the shared buffer
+// CFileList: paths
 // ---------------------------------------------------------------------------------------------
 
 // Joined as AppendPathComponent joins: a "/" only when the folder does not end with a separator.
-const char* CFileList::GetPath(const char* name)
+CJString CFileList::GetPath(const char* name)
 {
+    CJString path;
     if (!name)
-        return nullptr;
-    CJString piece(name);               // the name may lie in the shared buffer itself
-    CJString& path = GetSharedPath();
+        return path;
     path = m_Folder;
     uint32_t length = path.GetLength();
     if (length > 0 && path.GetAt(length - 1) != '/' && path.GetAt(length - 1) != '\\')
         path += "/";
-    path += piece;
-    return path.GetText();
+    path += name;
+    return path;
 }
 
-const char* CFileList::GetNextPath(const char* preferred)
+CJString CFileList::GetNextPath(const char* preferred)
 {
     return GetPath(NextName(preferred));
 }
 
-const char* CFileList::GetCurrentPath()
+CJString CFileList::GetCurrentPath()
 {
     return GetPath(GetCurrentName());
 }

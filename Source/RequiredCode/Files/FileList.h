@@ -44,7 +44,8 @@ public:
     void                    RemoveExtensions(const CFileSearchSpec& search);
     // Drops the search's folder path (ignoring case) from the start of every name.
     void                    RemoveFolderPrefix(const CFileSearchSpec& search);
-    // Sorts by name with the comparison; null sorts ignoring case. Not reentrant.
+    // Sorts by name with the comparison; null sorts ignoring case. Safe to run on several
+    // arrays at once (the comparison travels with the sort, in no shared variable).
     void                    Sort(int (*compare)(const char* a, const char* b));
     const CFileNameRecord*  GetRecord(uint32_t index) const;        // null past the end
 
@@ -87,14 +88,14 @@ public:
     uint32_t                m_UserWord;     // the size found by the search, or the caller's value
 };
 
-// Compares two play-order entries (pointers to item numbers) of the list being sorted, which
-// CFileList::SGetSortingList names while the sort runs.
-typedef int (*FileListCompare)(const void* a, const void* b);
+// Compares two items of the list being sorted.
+typedef int (*FileListCompare)(const CFileListItem* a, const CFileListItem* b);
 
 // A round-robin over the files of one folder: NextName walks the play order and starts a new
-// round at its end, reshuffled in the shuffled mode. GetNextPath, GetCurrentPath and GetPath
-// answer one buffer shared by every file list, overwritten by the next of those calls; they and
-// Sort are not reentrant.
+// round at its end, reshuffled in the shuffled mode. The path functions answer strings of their
+// own and the sort keeps its comparison to itself, so that different lists may be used on
+// different threads (the sound thread plays music from one) at once; one list is used by one
+// thread at a time.
 class CFileList : public CSimpleVirtualArray
 {
 public:
@@ -125,9 +126,9 @@ public:
     const char*             NextName(const char* preferred);
     const char*             GetCurrentName();                       // handed out last; null before
     const char*             GetItemName(uint32_t index);            // null past the end
-    const char*             GetNextPath(const char* preferred);     // folder + "/" + NextName
-    const char*             GetCurrentPath();
-    const char*             GetPath(const char* name);
+    CJString                GetNextPath(const char* preferred);     // folder + "/" + NextName; empty when none
+    CJString                GetCurrentPath();                       // empty before the first name
+    CJString                GetPath(const char* name);              // empty for null
     void                    Shuffle();                              // a new round, shuffled
     void                    Sort(FileListCompare compare);          // null: by name ignoring case
     void                    AddFile(const char* name, uint32_t userWord);   // played last in the round
@@ -135,8 +136,7 @@ public:
     const CFileListItem*    GetItem(uint32_t index) const;          // null past the end
     bool                    IsLoading() const               { return m_Loading != 0; }
 
-    static CFileList*       SGetSortingList();                      // during Sort only
-    static int              SCompareNames(const void* a, const void* b);    // names ignoring case
+    static int              SCompareNames(const CFileListItem* a, const CFileListItem* b);  // names ignoring case
 
 private:
                             CFileList(const CFileList&) = delete;

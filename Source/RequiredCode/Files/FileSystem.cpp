@@ -34,15 +34,74 @@ const bool kFileOpenHookSwitch = false;
 CFileOpenHook g_FileOpenHook = nullptr;
 std::atomic<int> g_FileOpenHookSuspension(0);
 
-CPerformanceMonitor g_IsNewerMonitor("IsNewer");
-CPerformanceMonitor g_FileReadMonitor("File_Read");
-CPerformanceMonitor g_ReadLineMonitor("ReadLine");
-CPerformanceMonitor g_TryDiskFirstMonitor("OpenFileTryFOpenFirst");
-CPerformanceMonitor g_ArchiveTreeMonitor("OpenFromZipArchiveTree");
-CPerformanceMonitor g_PreEnumeratedMonitor("OpenFromPreEnumeratedZipArchiveTree");
-CPerformanceMonitor g_NeverFoundMonitor("OpenNeverFound");
-CPerformanceMonitor g_FopenMonitor("fopen");
-CPerformanceMonitor g_ContentsLoadingMonitor("FileContentsLoading");
+// Monitors are made on first use; the start-up registration below lists them in the monitor
+// list before main, in this order, as every module's monitors are.
+CPerformanceMonitor& IsNewerMonitor()
+{
+    static CPerformanceMonitor s_Monitor("IsNewer");
+    return s_Monitor;
+}
+
+CPerformanceMonitor& FileReadMonitor()
+{
+    static CPerformanceMonitor s_Monitor("File_Read");
+    return s_Monitor;
+}
+
+CPerformanceMonitor& ReadLineMonitor()
+{
+    static CPerformanceMonitor s_Monitor("ReadLine");
+    return s_Monitor;
+}
+
+CPerformanceMonitor& TryDiskFirstMonitor()
+{
+    static CPerformanceMonitor s_Monitor("OpenFileTryFOpenFirst");
+    return s_Monitor;
+}
+
+CPerformanceMonitor& ArchiveTreeMonitor()
+{
+    static CPerformanceMonitor s_Monitor("OpenFromZipArchiveTree");
+    return s_Monitor;
+}
+
+CPerformanceMonitor& PreEnumeratedMonitor()
+{
+    static CPerformanceMonitor s_Monitor("OpenFromPreEnumeratedZipArchiveTree");
+    return s_Monitor;
+}
+
+CPerformanceMonitor& NeverFoundMonitor()
+{
+    static CPerformanceMonitor s_Monitor("OpenNeverFound");
+    return s_Monitor;
+}
+
+CPerformanceMonitor& FopenMonitor()
+{
+    static CPerformanceMonitor s_Monitor("fopen");
+    return s_Monitor;
+}
+
+CPerformanceMonitor& ContentsLoadingMonitor()
+{
+    static CPerformanceMonitor s_Monitor("FileContentsLoading");
+    return s_Monitor;
+}
+
+const bool s_MonitorsRegistered = [] {
+    IsNewerMonitor();
+    FileReadMonitor();
+    ReadLineMonitor();
+    TryDiskFirstMonitor();
+    ArchiveTreeMonitor();
+    PreEnumeratedMonitor();
+    NeverFoundMonitor();
+    FopenMonitor();
+    ContentsLoadingMonitor();
+    return true;
+}();
 
 bool UseArchives(uint32_t flags)
 {
@@ -183,7 +242,7 @@ void MountZipArchives()
             CJString message;
             message.Format("Unable to open zip file %s %s . May be damaged file.", mountPath.GetText(), name.GetText());
             ShowSystemMessage("Bad Zip file", message.GetText());
-            exit(-1);
+            ExitFatal();
         }
         g_ArchivesPresent = true;
     }
@@ -211,7 +270,7 @@ CArchiveProvider* GetArchiveProvider()
 void InitFileSystem(const char* rootName, bool skipArchives, bool skipZipMounting)
 {
     if (g_ArchivesPresent)
-        exit(-1);
+        ExitFatal();
     if (!skipArchives)
         MountDataArchives(rootName);
     snprintf(g_DataFolder, sizeof(g_DataFolder), "%s", rootName);
@@ -226,6 +285,14 @@ void ShutdownFileSystem()
     if (g_ArchiveProvider)
         g_ArchiveProvider->Clear();
     g_ArchivesPresent = false;
+}
+
+void ResetFileSystem()
+{
+    ShutdownFileSystem();
+    strcpy(g_DataFolder, ".");
+    g_FileOpenHook = nullptr;
+    g_FileOpenHookSuspension.store(0);
 }
 
 bool AreArchivesPresent()
@@ -276,23 +343,23 @@ CFileBuf* OpenFileBuf(const char* name, uint32_t flags)
         if (!(flags & FILE_READ))
             return nullptr;
         if (UseArchives(flags)) {
-            CMonitorScope timing(g_PreEnumeratedMonitor);
+            CMonitorScope timing(PreEnumeratedMonitor());
             if (CFileBuf* entry = g_ArchiveProvider->OpenFile(name, flags | FILE_PRE_ENUMERATED))
                 return entry;
         }
         if (!(flags & FILE_ARCHIVES_ONLY)) {
-            CMonitorScope timing(g_TryDiskFirstMonitor);
+            CMonitorScope timing(TryDiskFirstMonitor());
             CFileBuf* buffer = new (kSourcePlace, __LINE__) CFileBuf;
             if (buffer->Open(name, flags))
                 return buffer;
             delete buffer;
         }
         if (UseArchives(flags)) {
-            CMonitorScope timing(g_ArchiveTreeMonitor);
+            CMonitorScope timing(ArchiveTreeMonitor());
             if (CFileBuf* entry = g_ArchiveProvider->OpenFile(name, flags))
                 return entry;
         }
-        CMonitorScope timing(g_NeverFoundMonitor);
+        CMonitorScope timing(NeverFoundMonitor());
         return nullptr;
     }
 
@@ -316,7 +383,7 @@ CFileBuf* OpenFileBuf(const char* name, uint32_t flags)
 
 bool CFileBuf::Open(const char* name, uint32_t flags)
 {
-    CMonitorScope timing(g_FopenMonitor);
+    CMonitorScope timing(FopenMonitor());
     Close();
     m_Failed = 0;
     const bool write = (flags & FILE_WRITE) != 0;
@@ -466,7 +533,7 @@ CJString GetFullPathName(const char* name, uint32_t flags)
 
 bool IsDataFileNewer(const char* name, uint32_t flags, const char* otherName, uint32_t otherFlags)
 {
-    CMonitorScope timing(g_IsNewerMonitor);
+    CMonitorScope timing(IsNewerMonitor());
     CJString path;
     CJString otherPath;
     GetDataPath(path, name, flags);

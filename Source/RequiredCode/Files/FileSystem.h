@@ -16,6 +16,9 @@ class CFileBuf;
 // (unless skipZipMounting), and sets the data folder to the root name. Runs once per process.
 void        InitFileSystem(const char* rootName, bool skipArchives, bool skipZipMounting);
 void        ShutdownFileSystem();
+// Back to the state before InitFileSystem: data folder ".", no archives, no open hook. Test runs
+// call it between tests; the game never does.
+void        ResetFileSystem();
 bool        AreArchivesPresent();
 const char* GetDataFolder();                 // "." before InitFileSystem, then the root name
 const char* GetCacheFolderName();            // "Cache"

@@ -84,7 +84,12 @@ void WriteWideUnits(CFile& file, const CJString& text)
 } // namespace
 
 // Constant-initialised: the table works before any static initialiser has run.
-__constinit CLocalizedTextTable g_LocalizedTextTable;
+#if defined(__clang__)
+[[clang::require_constant_initialization]]
+#else
+__constinit
+#endif
+CLocalizedTextTable g_LocalizedTextTable;
 int32_t g_bCheckLocalizationTokens = 1;
 
 // ---------------------------------------------------------------------------------------------
@@ -150,7 +155,7 @@ bool CLocalizedTextTable::Load(const char* fileName)
 
     ReadEntries(file);
     if (m_Error)
-        exit(-1);       // every error has been shown by now
+        ExitFatal();       // every error has been shown by now
 
     Sort();
     file.Close();
@@ -451,4 +456,10 @@ void CLocalizedTextTable::ReportError(const CJString& message, int32_t lineNumbe
     if (text.IsWide())
         text.MakeNarrow();
     ShowSystemMessage(kErrorTitle, text.GetText());
+}
+
+void RestoreRegisteredEnglish()
+{
+    for (CLocalizedString* text = CLocalizedString::SGetFirstRegistered(); text; text = text->GetNextRegistered())
+        text->GetTextToTranslate() = text->GetEnglish();
 }

@@ -98,3 +98,7 @@ extern CLocalizedTextTable g_LocalizedTextTable;
 // While 0, CheckTokens compares and reports nothing. 1 at start.
 extern int32_t g_bCheckLocalizationTokens;
 
+
+// Every registered interface text back to its English text, as before the table was loaded.
+// Test runs call it between tests; the game never does.
+void RestoreRegisteredEnglish();

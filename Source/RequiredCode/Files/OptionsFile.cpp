@@ -15,7 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-COptionsFile g_OptionsFile;
+COptionsFile& GetOptionsFile()
+{
+    static COptionsFile s_Options;
+    return s_Options;
+}
 
 namespace {
 
@@ -337,7 +341,11 @@ void ImportIniLines(FILE* f, const char* name)
         if (!ReadIniLine(f, c, line, length) || length == 0)
             continue;
         TrimTrailingBlanks(line);
+        // Measured again: a zero byte in the line ends its text early, and
+        // may leave nothing at all.
         length = (uint32_t)strlen(line);
+        if (length == 0)
+            continue;
 
         if (sectionLine) {
             if (line[length - 1] != ']')

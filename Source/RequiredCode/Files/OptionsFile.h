@@ -81,7 +81,7 @@ private:
 
 // The program's options: "./Config.INI", section "Options", until the game framework names the
 // file after the product while it starts.
-extern COptionsFile g_OptionsFile;
+COptionsFile&   GetOptionsFile();
 
 // ---------------------------------------------------------------------------------------------
 // Registry emulation: "<user folder>/Registry/<key path>/<value name>", the key path's

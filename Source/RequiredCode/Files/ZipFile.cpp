@@ -281,7 +281,7 @@ void CZipFile::EnsureDirectory()
     message.Format("There is something wrong with %s.  It may be an empty or damaged archive.",
                    m_ArchivePath ? m_ArchivePath : "");
     ShowSystemMessage("FATAL ERROR IN ZIP", message.GetText());
-    exit(-1);
+    ExitFatal();
 }
 
 void CZipFile::ReportDamage(const char* reason)
@@ -305,7 +305,7 @@ void CZipFile::ExitCompressed()
                    "created with compression set to none or a type of compression supported by the game engine.",
                    m_ArchivePath ? m_ArchivePath : "");
     ShowSystemMessage("Compressed Zip File Found", message.GetText());
-    exit(-1);
+    ExitFatal();
 }
 
 // A file that cannot be opened or does not end with an end record is no archive and is refused

@@ -83,7 +83,6 @@ namespace {
 
 CPaletteHolder::CPaletteHolder()
 {
-    ConstructOwnProperties();
 }
 
 CPaletteHolder::~CPaletteHolder()
@@ -123,7 +122,6 @@ CFrame::CFrame()
     : m_XOffset(0), m_YOffset(0), m_WidthLog2(0), m_HeightLog2(0), m_Width(0), m_Height(0), m_Format(0)
 {
     GetFrameMonitors().m_Construct.Start();
-    ConstructOwnProperties();
     for (int plane = 0; plane < FRAME_PLANE_COUNT; ++plane) {
         m_Planes[plane] = nullptr;
         m_RowOffsets[plane] = nullptr;

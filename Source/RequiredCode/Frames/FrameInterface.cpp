@@ -26,7 +26,6 @@ IMPLEMENT_ABSTRACT_CLASS_INFO(CFrameInterface, 2.0f)
 
 CFrameInterface::CFrameInterface()
 {
-    ConstructOwnProperties();
 }
 
 CFrameInterface::~CFrameInterface()

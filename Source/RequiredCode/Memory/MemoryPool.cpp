@@ -211,9 +211,18 @@ CMemoryPoolArray::~CMemoryPoolArray()
     pthread_mutex_destroy(&m_Lock);
 }
 
+// Sanitizer builds give every block its own platform block, so that a
+// sanitizer sees reads and writes past a block that would otherwise land in
+// its neighbour inside the same chunk.
+#ifdef MARLOWIND_ONE_BLOCK_PER_MALLOC
+static bool IsPooledSize(size_t, uint32_t) { return false; }
+#else
+static bool IsPooledSize(size_t size, uint32_t maximum) { return size <= maximum; }
+#endif
+
 void* CMemoryPoolArray::AllocateSlowly(size_t size, const char* file, int line)
 {
-    if (m_Pools && size <= m_MaximumPooledSize) {
+    if (m_Pools && IsPooledSize(size, m_MaximumPooledSize)) {
         const uint32_t index = SPoolIndex(size);
         if (m_ThreadCached)
             return AllocateThroughCache(index);
@@ -235,7 +244,7 @@ void CMemoryPoolArray::FreeSlowly(void* block, size_t size)
     if (!block)
         return;
     if (m_Pools) {
-        if (size <= m_MaximumPooledSize) {
+        if (IsPooledSize(size, m_MaximumPooledSize)) {
             const uint32_t index = SPoolIndex(size);
             if (m_ThreadCached) {
                 FreeThroughCache(block, index);
@@ -419,7 +428,11 @@ CMemoryPoolArray* GetMemoryPoolArray()
     current = g_CurrentPoolArray.load(std::memory_order_relaxed);
     if (!current) {
         g_MemoryPoolArray = new ("Source/RequiredCode/MemoryPoolArray", 31) CMemoryPoolArray(500);
+#ifdef MARLOWIND_ONE_BLOCK_PER_MALLOC
+        g_MemoryPoolArray->m_ThreadCached = false;   // no element may be reused behind the sanitizer's back
+#else
         g_MemoryPoolArray->m_ThreadCached = g_MemoryPoolArray->m_PoolCount <= CMemoryPoolArray::kCachedPoolCount;
+#endif
         for (uint32_t i = 0; i < g_MemoryPoolArray->m_PoolCount; ++i)
             g_MemoryPoolArray->m_Pools[i].m_Owner = g_MemoryPoolArray;
         current = g_MemoryPoolArray;

@@ -73,14 +73,15 @@ bool PointerInPayloadStart(const CMemoryBlockHeader* header, uintptr_t p)
 // block owns it. Called with the lock held.
 CMemoryBlockHeader* FindOwner(void* pointer)
 {
-    CMemoryBlockHeader* direct = GetBlockHeader(pointer);
-    // The checksum first: for an interior pointer these bytes are payload,
-    // and their links must not be followed unless they sum up as a header.
-    if (direct->m_Checksum == ComputeBlockChecksum(direct)
-        && (!direct->m_Next || direct->m_Next->m_Previous == direct)
-        && (direct->m_Previous ? direct->m_Previous->m_Next == direct : direct == g_ListHead))
-        return direct;
+    // Every payload is 16-byte aligned: the bytes in front of any other pointer are no header
+    // and are not even read as one.
     uintptr_t p = uintptr_t(pointer);
+    if (p % alignof(CMemoryBlockHeader) == 0) {
+        CMemoryBlockHeader* direct = GetBlockHeader(pointer);
+        if (direct->m_Checksum == ComputeBlockChecksum(direct) && ValidateBlockHeader(direct)
+            && (direct->m_Previous || direct == g_ListHead))
+            return direct;
+    }
     for (CMemoryBlockHeader* h = g_ListHead; h; h = h->m_Next)
         if (PointerInPayloadStart(h, p))
             return h;
@@ -282,6 +283,22 @@ void TrackedFree(void* pointer, int kind)
     memset(header, kFillReleased, blockBytes);
     free(header);
     DebugHeapHook();
+}
+
+namespace {
+bool g_FatalExitThrows = false;
+} // namespace
+
+void ExitFatal()
+{
+    if (g_FatalExitThrows)
+        throw CFatalExit();
+    exit(-1);
+}
+
+void SetFatalExitThrows(bool throws)
+{
+    g_FatalExitThrows = throws;
 }
 
 void ExitOutOfMemory()

@@ -45,7 +45,13 @@ enum
     kFillNew      = 0xCF,   // fresh payload
     kFillGuard    = 0xEB,   // the guard bytes after each payload
     kFillReleased = 0xDF,   // a released block, header to guard
+#ifdef MARLOWIND_ONE_BLOCK_PER_MALLOC
+    // Sanitizer builds: the payload ends where the platform block ends, so the
+    // sanitizer itself reports the first byte written past it.
+    kGuardBytes   = 0
+#else
     kGuardBytes   = 8
+#endif
 };
 
 // Byte counters; read and written under the allocator lock.
@@ -77,6 +83,13 @@ void*       TrackedAllocOrExit(size_t size, const char* file, int line, int kind
 void*       TrackedCalloc(size_t count, size_t size, const char* file, int line);
 void*       CheckedMalloc(size_t size);                        // untracked, exits when it fails
 [[noreturn]] void ExitOutOfMemory();
+
+// Ends the program with exit code -1 after a fatal report has been shown (damaged shipped data,
+// an unknown class). Fuzz targets switch it to throwing CFatalExit instead, so that a specified
+// fatal end is told apart from a crash and the next input can be tried.
+struct CFatalExit {};
+[[noreturn]] void ExitFatal();
+void        SetFatalExitThrows(bool throws);
 
 void        SetAllocationPlace(void* pointer, const char* file, int line);  // keeps the old place
 uint32_t    ComputeBlockChecksum(const CMemoryBlockHeader* header);

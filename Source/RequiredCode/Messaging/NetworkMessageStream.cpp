@@ -419,7 +419,7 @@ const char* CNetworkMessageStream::ReadASCII()
         ShowSystemMessage("Programming BUG",
                           "Error 368:  A UNICODE string was found where the code was expecting an ASCII "
                           "string. This is a bug in ht e programming.");
-        exit(-1);
+        ExitFatal();
     }
     bool complete;
     return FindASCII(complete);
@@ -719,11 +719,11 @@ void CNetworkMessageStream::ReportBadListItem(CVirtualArray* list, const char* n
 {
     const char* handler = GetCurrentHandlerName();
     if (list != m_pHandlerList) {
-        CJString saved = g_ReferencingSource;
-        g_ReferencingSource = "Networked Computer ";
-        g_ReferencingSource += handler;
+        CJString saved = GetReferencingSource();
+        GetReferencingSource() = "Networked Computer ";
+        GetReferencingSource() += handler;
         list->FindIndexOrDie(name, -1);
-        g_ReferencingSource = saved;
+        GetReferencingSource() = saved;
         // The name was there after all (a damaged count named ""): the stream cannot go on.
     }
     CJString text("Encountered fatal error while trying to process a message from a networked computer.  ");
@@ -741,7 +741,7 @@ void CNetworkMessageStream::ReportBadListItem(CVirtualArray* list, const char* n
     }
     text += "\r\n\r\nThis error could also be caused by a disruption in the network link.";
     ShowSystemMessage(title, text.GetText());
-    exit(-1);
+    ExitFatal();
 }
 
 // ---------------------------------------------------------------------------------------------

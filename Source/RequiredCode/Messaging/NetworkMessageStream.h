@@ -62,6 +62,9 @@ public:
     void                Reserve(uint32_t count);                // room for count more bytes
     bool                CanRead(uint32_t count) const           { return uint64_t(m_ReadPosition) + count <= m_WritePosition; }
     bool                HasMoreData() const                     { return CanRead(1); }
+    // Bits still to read: the whole bytes after the read position and the rest of the current one.
+    uint64_t            GetBitsLeft() const
+                        { return uint64_t(m_WritePosition - m_ReadPosition) * 8 + m_ReadBitsLeft; }
     void                SkipToEnd()                             { m_ReadPosition = m_WritePosition; m_ReadBitsLeft = 0; }
     const uint8_t*      GetData() const                         { return m_pBuffer; }
     uint32_t            GetLength() const                       { return m_WritePosition; }

@@ -111,5 +111,5 @@ public:
 void                        NotifyItemAdded(CVirtualArray* list, uint32_t index);
 
 // The choices of text justification: "Justify Left", "Justify Center", "Justify Right", codes 0
-// to 2. Made before main.
-extern CCodeTableList       g_JustificationList;
+// to 2. Made on first use.
+CCodeTableList&             GetJustificationList();

@@ -20,11 +20,17 @@ void ShowProgress(const CJString& text)
     GetLoadingProgress().ShowMessage(text.GetText(), 1, 0);
 }
 
+// Lists may be static objects destroyed before or after the registry: one destroyed after it
+// must not touch it, and one destroyed before it was ever made need not make it.
+CFileListList* g_ProcessRegistry = nullptr;
+bool g_RegistryGone = false;
+
 } // namespace
 
 CFileListList* GetFileListList()
 {
     static CFileListList s_Registry;
+    g_ProcessRegistry = &s_Registry;
     return &s_Registry;
 }
 
@@ -39,20 +45,37 @@ CFileListList::CFileListList()
 
 CFileListList::~CFileListList()
 {
+    if (this == g_ProcessRegistry)
+        g_RegistryGone = true;
     m_Entries.DeleteAll();
     m_Entries.FreeMemory();
 }
 
-// The first registration installs the naming hook through which objects find their files: from
+void CFileListList::Unregister(const CObjectFileArray* list)
+{
+    for (uint32_t i = m_Entries.GetCount(); i-- > 0;) {
+        if (m_Entries[i]->m_pList == list)
+            m_Entries.DeleteAt(i);
+    }
+}
+
+void CFileListList::SForgetList(const CObjectFileArray* list)
+{
+    if (g_ProcessRegistry && !g_RegistryGone)
+        g_ProcessRegistry->Unregister(list);
+}
+
+// The first registration (the first after the hooks were emptied) installs the naming hook through which objects find their files: from
 // then on an object held by a registered list can be saved without knowing its list.
 int32_t CFileListList::Register(const char* name, const char* folder, CObjectFileArray* list,
                                 CBrowserItemFactory factory, uint32_t staleUnloading)
 {
-    static bool s_NameHookInstalled = false;
-    if (!s_NameHookInstalled) {
-        s_NameHookInstalled = true;
+    CList<ObjectNameHook>& hooks = GetObjectNameHooks();
+    bool installed = false;
+    for (uint32_t i = 0; i < hooks.GetCount() && !installed; ++i)
+        installed = hooks[i] == GetObjectFilePathFromLists;
+    if (!installed)
         AddObjectNameHook(GetObjectFilePathFromLists);
-    }
     CFileListListItem* entry = new ("Source/RequiredCode/FileListList", __LINE__) CFileListListItem;
     entry->m_Name = name;
     entry->m_Folder = folder;

@@ -42,6 +42,12 @@ public:
     uint32_t                GetCount() override                 { return m_Entries.GetCount(); }
     CFileListListItem*      GetEntry(uint32_t index)            { return m_Entries[index]; }
 
+    // Removes every entry of the list. A list calls it as it is destroyed (SForgetList), so that
+    // no walk of the registry ever reaches a list that is gone.
+    void                    Unregister(const CObjectFileArray* list);
+    // Unregister on the process-wide registry, when it exists and is not destroyed yet.
+    static void             SForgetList(const CObjectFileArray* list);
+
     CFileListListItem*      FindItem(const CObjectFileArray* list);     // the first entry, or null
     int32_t                 IndexOf(const CObjectFileArray* list);      // -1 when not registered
     // The first list (in registration order) that holds the object, with the item's index.

@@ -143,7 +143,7 @@ void ReportRecursiveItemLoad(const char* name)
                 "that file refering to itself.  The actions in this file need to be re-scripted to go "
                 "through a canned object or relay or some other indirect method", name);
     ShowSystemMessage("Fatal Error", text.GetText());
-    exit(-1);
+    ExitFatal();
 }
 
 void ReportItemNotLoaded(const CJString& listName, const char* path, const char* reason)

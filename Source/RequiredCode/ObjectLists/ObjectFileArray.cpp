@@ -2,6 +2,7 @@
 #include "ObjectFileArray.h"
 
 #include "DataBuildLog.h"
+#include "FileListList.h"
 #include "Debug.h"
 #include "LoadingProgress.h"
 
@@ -31,6 +32,7 @@ CObjectFileArray::CObjectFileArray()
 
 CObjectFileArray::~CObjectFileArray()
 {
+    CFileListList::SForgetList(this);
 }
 
 const CJString& CObjectFileArray::GetDescription(uint32_t)

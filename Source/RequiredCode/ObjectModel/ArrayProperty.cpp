@@ -21,8 +21,25 @@
 
 namespace {
 
-CPerformanceMonitor g_SetCountMonitor("ArrayProperty_SetCount");
-CPerformanceMonitor g_SetCountReallocMonitor("ArrayProperty_SetCount_Realloc");
+// Monitors are made on first use; the start-up registration below lists them in the monitor
+// list before main, in this order, as every module's monitors are.
+CPerformanceMonitor& SetCountMonitor()
+{
+    static CPerformanceMonitor s_Monitor("ArrayProperty_SetCount");
+    return s_Monitor;
+}
+
+CPerformanceMonitor& SetCountReallocMonitor()
+{
+    static CPerformanceMonitor s_Monitor("ArrayProperty_SetCount_Realloc");
+    return s_Monitor;
+}
+
+const bool s_MonitorsRegistered = [] {
+    SetCountMonitor();
+    SetCountReallocMonitor();
+    return true;
+}();
 
 // A reading pass may still wait to fill reference fields inside the elements: when elements move
 // their pending fields follow them, and the fields of elements that are gone are never filled.
@@ -60,7 +77,7 @@ void ReportImplausibleCount(const CProperty* property, const char* what, int64_t
 {
     CJString text;
     text.Format("The array \"%s\" read from \"%s\" declares %lld %s, more than the data can hold; "
-                "the count was ignored.", property->GetName(), g_ReferencingSource.GetText(),
+                "the count was ignored.", property->GetName(), GetReferencingSource().GetText(),
                 (long long)count, what);
     DebugPrint(text.GetText());
 }
@@ -332,7 +349,7 @@ void CPropertyArrayProperty::ConstructDefault(uint8_t* slot) const
 // ones constructed.
 void CPropertyArrayProperty::SetCount(void* object, uint32_t n, int32_t position, bool exact) const
 {
-    CMonitorScope timing(g_SetCountMonitor);
+    CMonitorScope timing(SetCountMonitor());
     uint32_t c = GetCount(object);
     if (n == c)
         return;
@@ -375,7 +392,7 @@ void CPropertyArrayProperty::SetCount(void* object, uint32_t n, int32_t position
                                 c - at - changed, m_ElementSize);
         }
     } else {
-        CMonitorScope reallocTiming(g_SetCountReallocMonitor);
+        CMonitorScope reallocTiming(SetCountReallocMonitor());
         uint8_t* block = AllocateStorage(newCapacity);
         for (uint32_t i = 0; i < at; ++i)
             m_pElement->MoveValue(block + size_t(i) * m_ElementSize, data + size_t(i) * m_ElementSize);
@@ -543,9 +560,30 @@ bool CPropertyArrayProperty::ReadLine(void* object, const char* name, const CJSt
         ReadBlock(object, *file);
         return true;
     }
-    // An element line at the owner's level (an array without the wrapper).
+    // A named element met at the owner's level goes to its own slot, as inside the block: an
+    // array with a names list never holds more elements than there are names.
+    if (m_pNames && name) {
+        int32_t index = m_pNames->FindIndex(CJString(name), -1);
+        if (index < 0)
+            return false;
+        if (uint32_t(index) >= GetCount(object))
+            SetCount(object, uint32_t(index) + 1);
+        return m_pElement->ReadText(GetElement(object, uint32_t(index)), value, file);
+    }
+    // An element line at the owner's level (an array without the wrapper). An element that
+    // takes nothing from the line (a held object that cannot place it) is taken back and the
+    // line passed over, so that the owner never meets the same line again.
+    uint32_t before = GetCount(object);
     void* element = AddElement(object);
-    return m_pElement->ReadLine(element, name, value, file, linePosition);
+    bool read = m_pElement->ReadLine(element, name, value, file, linePosition);
+    if (linePosition >= 0 && file->Tell() <= linePosition) {
+        SetCount(object, before);
+        CJString skipped;
+        file->Seek(uint32_t(linePosition));
+        file->ReadLine(skipped);
+        return false;
+    }
+    return read;
 }
 
 // The lines after "Array": the "{", then element lines up to the "}" at depth 0, an empty line
@@ -672,7 +710,9 @@ bool CPropertyArrayProperty::ReadBits(void* object, CNetworkMessageStream& strea
         uint32_t count = 0;
         if (!stream.ReadUint32(count))
             return false;
-        if (!IsPlausibleCount(count, m_ElementSize, kMaxArrayPropertyBytes, 1)) {
+        // Every element takes at least one bit (its flag or its value): a count beyond the
+        // bits left cannot be right, and nothing is allocated for it.
+        if (!IsPlausibleCount(count, m_ElementSize, stream.GetBitsLeft(), 1)) {
             ReportImplausibleCount(this, "elements", count);
             return false;
         }

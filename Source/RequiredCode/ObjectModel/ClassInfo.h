@@ -192,12 +192,33 @@ bool RegisterClassInClassList(ClassInfoGetter getter);
     static void         SAddAlternativeName(const char* name);                                  \
     static void         SDeclareProperties();
 
+// The declaring macro puts one first among the members of every class level. It constructs the
+// values of the descriptors the level declares as the level's members begin, so no class can
+// forget to. Their release cannot wait for it: the level's members (an array that owns its
+// elements) are gone by the time it ends. The level's destructor calls DestructOwnProperties,
+// and this checks, as the level ends, that it did: a class whose destructor forgets it fails an
+// assertion the first time one of its objects goes.
+class CObject;
+class CPropertyLifetime
+{
+public:
+    explicit            CPropertyLifetime(CObject* owner);     // the owner's level constructs its values
+                        ~CPropertyLifetime();                   // checks that they were destructed
+                        CPropertyLifetime(const CPropertyLifetime&) = delete;
+    CPropertyLifetime&  operator=(const CPropertyLifetime&) = delete;
+
+private:
+    CObject*            m_pOwner;
+};
+
 // First in the class body; what follows it is private until an access specifier says otherwise.
 #define DECLARE_CLASS_INFO(ClassName, ParentName)                                               \
 public:                                                                                         \
     typedef ParentName Super;                                                                   \
     CLASS_INFO_MEMBERS(ClassName)                                                               \
     CClassInfo*         GetClassInfo() const override;                                          \
+private:                                                                                        \
+    CPropertyLifetime   m_PropertyLifetime{this};                                               \
 private:
 
 #define DECLARE_ROOT_CLASS_INFO(ClassName)                                                      \

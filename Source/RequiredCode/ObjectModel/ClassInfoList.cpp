@@ -203,7 +203,7 @@ CObject* CClassInfoList::CreateObjectAt(uint32_t index, const char* file, int li
 
 void CClassInfoList::ReportBadClass(const char* className, bool isAbstract)
 {
-    CJString source = Narrow(g_ReferencingSource);
+    CJString source = Narrow(GetReferencingSource());
     const char* file = source.GetText();
 
     CJString report;
@@ -218,7 +218,7 @@ void CClassInfoList::ReportBadClass(const char* className, bool isAbstract)
     report += kNotLinked;
 
     ShowSystemMessage(Narrow(g_FatalErrorTitle.GetString()).GetText(), report.GetText());
-    exit(-1);
+    ExitFatal();
 }
 
 CClassInfo* CClassInfoList::FindFirstSubclass(const CClassInfo* base, int32_t* index)

@@ -34,7 +34,7 @@ public:
     void                GetDisplayNameAt(uint32_t index, CJString& out, const char* textToRemove) const;
 
     // A new object of the named class. An unknown or abstract class ends the program with a
-    // report that says where the name came from (g_ReferencingSource).
+    // report that says where the name came from (GetReferencingSource()).
     CObject*            CreateObject(const char* className, const char* file, int line);
     CObject*            CreateObjectAt(uint32_t index, const char* file, int line);  // null past the end
 

@@ -18,8 +18,8 @@ namespace {
 class CReferencingSourceSaver
 {
 public:
-    CReferencingSourceSaver() : m_Saved(g_ReferencingSource) {}
-    ~CReferencingSourceSaver() { g_ReferencingSource = m_Saved; }
+    CReferencingSourceSaver() : m_Saved(GetReferencingSource()) {}
+    ~CReferencingSourceSaver() { GetReferencingSource() = m_Saved; }
 
 private:
     CJString            m_Saved;
@@ -98,8 +98,8 @@ void CListPropertyABC::SetValueFromName(void* object, const char* name) const
     int32_t index;
     {
         CReferencingSourceSaver saver;
-        g_ReferencingSource += ":";
-        g_ReferencingSource += GetNameString();
+        GetReferencingSource() += ":";
+        GetReferencingSource() += GetNameString();
 
         index = list->FindIndex(name, -1);
         if (index == -1 && m_AddMissingNames)
@@ -157,7 +157,7 @@ void CListPropertyABC::SetToDefault(void* object) const
         return;
     }
     CReferencingSourceSaver saver;
-    g_ReferencingSource = GetDefaultValueSource();
+    GetReferencingSource() = GetDefaultValueSource();
     SetValueFromName(object, m_pDefaultName);
 }
 
@@ -166,7 +166,7 @@ bool CListPropertyABC::IsDefault(const void* object) const
     int32_t defaultIndex = 0;
     if (m_pDefaultName && *m_pDefaultName) {
         CReferencingSourceSaver saver;
-        g_ReferencingSource = GetDefaultValueSource();
+        GetReferencingSource() = GetDefaultValueSource();
         defaultIndex = int32_t(GetList(object)->FindIndexOrDie(m_pDefaultName, -1));
     }
     return Value<int32_t>(object) == defaultIndex;
@@ -205,8 +205,8 @@ bool CListPropertyABC::ReadBinary(void* object, CFile& file) const
         return false;
     CVirtualArray* list = GetList(object);
     CReferencingSourceSaver saver;
-    g_ReferencingSource += ":";
-    g_ReferencingSource += GetNameString();
+    GetReferencingSource() += ":";
+    GetReferencingSource() += GetNameString();
     int32_t index = list->FindIndex(name, -1);
     if (index == -1 && m_AddMissingNames)
         index = list->Add(name);

@@ -3,6 +3,8 @@
 #include "Object.h"
 
 #include "ClassInfoList.h"
+#include "Console.h"
+#include "Debug.h"
 #include "DynamicProperty.h"
 #include "File.h"
 #include "MemoryPool.h"
@@ -66,13 +68,79 @@ CObject::~CObject()
     DestructOwnProperties();
 }
 
+namespace {
+
+// The levels whose destructor has called DestructOwnProperties and whose members have not ended
+// yet, innermost last. Members destroyed in between (embedded objects) push and pop their own.
+struct CDestructedLevel
+{
+    const CObject*      m_Object;
+    const CClassInfo*   m_Record;
+};
+const uint32_t kMaxDestructedLevels = 64;
+thread_local CDestructedLevel t_DestructedLevels[kMaxDestructedLevels];
+thread_local uint32_t t_DestructedLevelCount = 0;
+thread_local uint32_t t_DestructedLevelOverflow = 0;   // pushes beyond the room, not checked
+
+void PushDestructedLevel(const CObject* object, const CClassInfo* record)
+{
+    if (t_DestructedLevelCount == kMaxDestructedLevels) {
+        ++t_DestructedLevelOverflow;
+        return;
+    }
+    t_DestructedLevels[t_DestructedLevelCount++] = { object, record };
+}
+
+// True when the innermost destructed level is the one given, which is then taken off.
+bool PopDestructedLevel(const CObject* object, const CClassInfo* record)
+{
+    if (t_DestructedLevelOverflow) {
+        --t_DestructedLevelOverflow;
+        return true;
+    }
+    if (t_DestructedLevelCount == 0)
+        return false;
+    const CDestructedLevel& top = t_DestructedLevels[t_DestructedLevelCount - 1];
+    if (top.m_Object != object || top.m_Record != record)
+        return false;
+    --t_DestructedLevelCount;
+    return true;
+}
+
+} // namespace
+
+CPropertyLifetime::CPropertyLifetime(CObject* owner)
+    : m_pOwner(owner)
+{
+    // While a level's members are made, the object is of that level's class.
+    m_pOwner->ConstructOwnProperties();
+}
+
+// While a level's members end, the object is still of that level's class.
+CPropertyLifetime::~CPropertyLifetime()
+{
+    CClassInfo* record = m_pOwner->GetClassInfo();
+    bool destructed = PopDestructedLevel(m_pOwner, record);
+    if (!destructed) {
+        CJString text;
+        text.Format("The destructor of %s does not call DestructOwnProperties: the values it owns "
+                    "are never released.", record->GetClassName());
+        DebugPrint(text.GetText());
+    }
+    assert(destructed && "a class's destructor must call DestructOwnProperties");
+}
+
 void* CObject::operator new(size_t size, const char* file, int line)
 {
     return GetMemoryPoolArray()->Allocate(size, file, line);
 }
 
+// An object that a reading pass deletes (a replaced or reset member, an emptied array) must
+// leave the pass's tables at once: no reference field inside it is filled later and no
+// reference names it. The size is the complete object's, so every field inside is covered.
 void CObject::operator delete(void* pointer, size_t size)
 {
+    CReferencePatcher::SDropPendingFields(pointer, size);
     GetMemoryPoolArray()->Free(pointer, size);
 }
 
@@ -92,6 +160,9 @@ void CObject::ConstructOwnProperties()
 void CObject::DestructOwnProperties()
 {
     CClassInfo* record = GetClassInfo();
+    // The root level has no lifetime member to check it.
+    if (record != CObject::SGetClassInfo())
+        PushDestructedLevel(this, record);
     for (uint32_t i = record->GetInheritedCount(); i < record->GetCount(); ++i) {
         CProperty* property = record->GetProperty(i);
         if (!property->HasNativeLifetime())

@@ -20,13 +20,13 @@ class CObjectEditor;
 class CPropertyTreeSearchCallBack;
 
 // A reflective class derives from CObject (as its first base, so that an object's address is the
-// base of its members' offsets), names itself with DECLARE_CLASS_INFO and IMPLEMENT_CLASS_INFO
-// (ClassInfo.h), and brackets the life of its members:
+// base of its members' offsets) and names itself with DECLARE_CLASS_INFO and IMPLEMENT_CLASS_INFO
+// (ClassInfo.h). The declaring macro constructs the values of exactly the descriptors the level
+// declares before the level's constructor body runs; the level's destructor releases them:
 //
-//     CTile::CTile()   { ConstructOwnProperties(); }
 //     CTile::~CTile()  { DestructOwnProperties(); }
 //
-// Each level so constructs and destructs the values of exactly the descriptors it declares.
+// and a destructor that forgets it fails an assertion when the first object of the class goes.
 // Construction sets no defaults: a reader calls ResetToDefaults, or the class's constructor does.
 // Objects come from the pools: new (__FILE__, __LINE__) CTile, or the class record's Create.
 class CObject : public CSubscriber
@@ -102,11 +102,14 @@ public:
     bool                HasDynamicValues(const CProperty* property) const;
     CDynamicValueContainer* GetDynamicValues() const                    { return m_pDynamicValues; }
 
+protected:
     // ---- member lifetime (see above) --------------------------------------------------------
-    void                ConstructOwnProperties();
     void                DestructOwnProperties();
 
 private:
+    friend class CPropertyLifetime;
+    void                ConstructOwnProperties();
+
                         CObject(const CObject&) = delete;
     CObject&            operator=(const CObject&) = delete;
     CDynamicValueContainer* GetOrMakeDynamicValues();
@@ -120,10 +123,13 @@ CJStringProperty* GetCommentProperty();
 
 // The class no object can be of: a typed pointer bound to it accepts only null, which is how a
 // top-level object read from text is kept from replacing itself.
+// No object of it is ever made, so it carries no member lifetime and is as large as CObject.
 class CClassThatCanNotBeConstructedOrDerivedFrom final : public CObject
 {
-    DECLARE_CLASS_INFO(CClassThatCanNotBeConstructedOrDerivedFrom, CObject)
 public:
+    typedef CObject Super;
+    CLASS_INFO_MEMBERS(CClassThatCanNotBeConstructedOrDerivedFrom)
+    CClassInfo*         GetClassInfo() const override;
                         CClassThatCanNotBeConstructedOrDerivedFrom() = delete;
 };
 

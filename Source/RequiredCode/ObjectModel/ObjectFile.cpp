@@ -19,14 +19,25 @@ namespace {
 const char kObjectSourcePlace[] = "Source/RequiredCode/Object";
 const char kSourcePlace[] = "Source/RequiredCode/ObjectFile";
 
-CPerformanceMonitor g_ReadBinMonitor("CObject_ReadBin", 1, 0.0f);
+// Monitors are made on first use; the start-up registration below lists them in the monitor
+// list before main, in this order, as every module's monitors are.
+CPerformanceMonitor& ReadBinMonitor()
+{
+    static CPerformanceMonitor s_Monitor("CObject_ReadBin", 1, 0.0f);
+    return s_Monitor;
+}
+
+const bool s_MonitorsRegistered = [] {
+    ReadBinMonitor();
+    return true;
+}();
 
 // Puts the referencing-source text back on every way out of a loader.
 class CReferencingSourceScope
 {
 public:
-    explicit CReferencingSourceScope(const char* path) : m_Saved(g_ReferencingSource) { g_ReferencingSource = path; }
-    ~CReferencingSourceScope() { g_ReferencingSource = m_Saved; }
+    explicit CReferencingSourceScope(const char* path) : m_Saved(GetReferencingSource()) { GetReferencingSource() = path; }
+    ~CReferencingSourceScope() { GetReferencingSource() = m_Saved; }
 
 private:
     CJString m_Saved;
@@ -202,7 +213,10 @@ bool ReadObjectBin(CObject* object, CFile& file)
     CObjectStream* stream = GetObjectStream(file);
     if (stream)
         stream->SetBinary(true);
-    CMonitorScope timing(g_ReadBinMonitor);
+    CObjectNestingScope nesting;
+    if (nesting.IsTooDeep())
+        return false;
+    CMonitorScope timing(ReadBinMonitor());
     if (CObjectReadHook hook = GetObjectReadHook())
         hook();
 

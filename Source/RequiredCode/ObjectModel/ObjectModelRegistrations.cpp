@@ -13,4 +13,8 @@ const CCodeTableEntry kJustificationTable[] = {
 
 } // namespace
 
-CCodeTableList g_JustificationList(kJustificationTable);
+CCodeTableList& GetJustificationList()
+{
+    static CCodeTableList s_List(kJustificationTable);
+    return s_List;
+}

@@ -23,6 +23,13 @@ CList<ObjectCanSaveHook>& GetObjectCanSaveHooks()
     return s_Hooks;
 }
 
+void RemoveAllObjectHooks()
+{
+    GetObjectNameHooks().RemoveAll();
+    GetObjectSaveHooks().RemoveAll();
+    GetObjectCanSaveHooks().RemoveAll();
+}
+
 void AddObjectNameHook(ObjectNameHook hook)
 {
     GetObjectNameHooks().Add(hook);

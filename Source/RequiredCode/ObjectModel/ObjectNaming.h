@@ -21,6 +21,9 @@ CList<ObjectNameHook>&      GetObjectNameHooks();
 CList<ObjectSaveHook>&      GetObjectSaveHooks();
 CList<ObjectCanSaveHook>&   GetObjectCanSaveHooks();
 
+// Empties all three hook lists; the list registry installs its naming hook again at its next
+// registration. Test runs call it between tests; the game never does.
+void        RemoveAllObjectHooks();
 void        AddObjectNameHook(ObjectNameHook hook);
 void        AddObjectSaveHook(ObjectSaveHook hook);
 void        AddObjectCanSaveHook(ObjectCanSaveHook hook);

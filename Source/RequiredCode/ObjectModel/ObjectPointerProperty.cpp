@@ -23,7 +23,7 @@ const uint32_t kClassInfoNameCapacity = 120;
 [[noreturn]] void ExitInvalidClass(const CJString& text)
 {
     ShowSystemMessage("Invalid class type", text.GetText());
-    exit(-1);
+    ExitFatal();
 }
 
 // The file a fatal report names: the stream's own name, or what the readers say they read.
@@ -31,19 +31,19 @@ CJString GetLastFileName(CFile* file)
 {
     if (file && file->GetFileName().IsNotEmpty())
         return file->GetFileName();
-    return g_ReferencingSource;
+    return GetReferencingSource();
 }
 
 // While a held object reads, the referencing source names the property inside the file.
 class CReferencingSourceSuffix
 {
 public:
-    explicit CReferencingSourceSuffix(const char* name) : m_Saved(g_ReferencingSource)
+    explicit CReferencingSourceSuffix(const char* name) : m_Saved(GetReferencingSource())
     {
-        g_ReferencingSource += ":";
-        g_ReferencingSource += name;
+        GetReferencingSource() += ":";
+        GetReferencingSource() += name;
     }
-    ~CReferencingSourceSuffix() { g_ReferencingSource = m_Saved; }
+    ~CReferencingSourceSuffix() { GetReferencingSource() = m_Saved; }
     CReferencingSourceSuffix(const CReferencingSourceSuffix&) = delete;
     CReferencingSourceSuffix& operator=(const CReferencingSourceSuffix&) = delete;
 

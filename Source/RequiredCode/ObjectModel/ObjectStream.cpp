@@ -3,6 +3,7 @@
 #include "Console.h"
 
 #include "ClassInfoList.h"
+#include "Debug.h"
 #include "Object.h"
 #include "ObjectFile.h"
 #include "PerformanceMonitor.h"
@@ -19,7 +20,18 @@ namespace {
 
 CObjectReadHook g_ObjectReadHook = nullptr;
 
-CPerformanceMonitor g_ReadAsciiMonitor("Object_ReadAsciiNoReset", 1, 0.0f);
+// Monitors are made on first use; the start-up registration below lists them in the monitor
+// list before main, in this order, as every module's monitors are.
+CPerformanceMonitor& ReadAsciiMonitor()
+{
+    static CPerformanceMonitor s_Monitor("Object_ReadAsciiNoReset", 1, 0.0f);
+    return s_Monitor;
+}
+
+const bool s_MonitorsRegistered = [] {
+    ReadAsciiMonitor();
+    return true;
+}();
 
 const char kSeparatorLine[] = "----------";
 
@@ -46,7 +58,7 @@ CJString NarrowName(const CJString& text)
 
 [[noreturn]] void ReportUnexpectedBrace(CObject* object)
 {
-    CJString source(g_ReferencingSource);
+    CJString source(GetReferencingSource());
     if (source.IsWide())
         source.MakeNarrow();
     CJString text;
@@ -54,7 +66,7 @@ CJString NarrowName(const CJString& text)
                 "overridden without calling through to the base class for unhandled properties.",
                 object->GetClassInfo()->GetClassName(), source.GetText());
     ShowSystemMessage("Fatal Error", text.GetText());
-    exit(-1);
+    ExitFatal();
 }
 
 // The block header of a top-level read: "{" alone, or the name of the object's class or of one of
@@ -182,6 +194,47 @@ void WriteObjectAscii(CObject* object, CFile& file, bool withHeader)
         stream->SetOmitDefaults(omittedBefore);
 }
 
+// ---- Nesting --------------------------------------------------------------------------------
+
+namespace {
+
+thread_local uint32_t t_ObjectNestingDepth = 0;
+thread_local bool     t_ObjectNestingAbandoned = false;   // until the outermost level ends
+
+void SkipLineAt(CFile& file, int32_t position)
+{
+    CJString skipped;
+    file.Seek(uint32_t(position));
+    file.ReadLine(skipped);
+}
+
+} // namespace
+
+CObjectNestingScope::CObjectNestingScope()
+    : m_TooDeep(++t_ObjectNestingDepth > kMaxObjectNestingDepth)
+{
+    // Reported once, at the first level too deep; the levels above fail quietly.
+    if (m_TooDeep)
+        t_ObjectNestingAbandoned = true;
+    if (t_ObjectNestingDepth == kMaxObjectNestingDepth + 1) {
+        CJString text;
+        text.Format("The objects read from \"%s\" nest more than %u levels deep; the read fails.",
+                    GetReferencingSource().GetText(), kMaxObjectNestingDepth);
+        DebugPrint(text.GetText());
+    }
+}
+
+CObjectNestingScope::~CObjectNestingScope()
+{
+    if (--t_ObjectNestingDepth == 0)
+        t_ObjectNestingAbandoned = false;
+}
+
+bool CObjectNestingScope::SIsAbandoned()
+{
+    return t_ObjectNestingAbandoned;
+}
+
 // ---- Reading --------------------------------------------------------------------------------
 
 bool ReadObjectAscii(CObject* object, CFile& file)
@@ -207,7 +260,10 @@ bool ReadObjectAscii(CObject* object, CFile& file)
 // reference list) is not read here.
 bool ReadObjectAsciiNoReset(CObject* object, CFile& file, bool nested)
 {
-    CMonitorScope timing(g_ReadAsciiMonitor);
+    CObjectNestingScope nesting;
+    if (nesting.IsTooDeep())
+        return false;
+    CMonitorScope timing(ReadAsciiMonitor());
     if (g_ObjectReadHook)
         g_ObjectReadHook();
     if (!nested && !ReadBlockHeader(object, file))
@@ -285,7 +341,13 @@ bool ReadObjectAsciiNoReset(CObject* object, CFile& file, bool nested)
                 }
             }
             ReadObjectPropertyLine(object, property, name, value, file, position);
+            if (CObjectNestingScope::SIsAbandoned())
+                return false;
             idAllowed = false;
+            // Every line read moves the reading on: a property that took nothing from its line
+            // and left the position at its start must not be handed the same line again.
+            if (file.Tell() <= position)
+                SkipLineAt(file, position);
             continue;
         }
         const char* qualifier = strstr(name, "::");

@@ -58,6 +58,28 @@ CObjectReadHook GetObjectReadHook();
 // The object stream behind a file, or null for a plain file (which tracks no references).
 CObjectStream*  GetObjectStream(CFile& file);
 
+// ---- Nesting --------------------------------------------------------------------------------
+// Reading recurses once per level of objects held inside objects, so damaged data could nest
+// deep enough to exhaust the stack. One scope per object read counts the levels of the calling
+// thread; a read found deeper than the limit reports it and fails, and so does every read that
+// encloses it, so that no enclosing level goes on reading the lines the failed level left.
+const uint32_t  kMaxObjectNestingDepth = 128;
+
+class CObjectNestingScope
+{
+public:
+                        CObjectNestingScope();
+                        ~CObjectNestingScope();
+    bool                IsTooDeep() const               { return m_TooDeep; }
+    static bool         SIsAbandoned();                 // a level of the current read was too deep
+
+private:
+                        CObjectNestingScope(const CObjectNestingScope&) = delete;
+    CObjectNestingScope& operator=(const CObjectNestingScope&) = delete;
+
+    bool                m_TooDeep;
+};
+
 // ---- The text form of objects ---------------------------------------------------------------
 // A class-name line, "{", one line per stored property ("name=value", nested objects in their own
 // blocks), "}"; lines end in CR LF and every level inside a block is indented by one tab. Each

@@ -52,8 +52,8 @@ public:
 // stream for the text and binary forms of objects).
 //
 // Lifetime of values. Members are C++ members: the compiler builds and destroys them. Each class
-// level then calls CObject::ConstructOwnProperties in its constructor and DestructOwnProperties
-// in its destructor, which run ConstructValue and DestructValue on the descriptors the level
+// level's declaring macro then runs CObject::ConstructOwnProperties as the level's members begin
+// and DestructOwnProperties as they end, which run ConstructValue and DestructValue on the descriptors the level
 // declares. ConstructValue turns storage holding no valid value into an empty value (null
 // pointers, zero counts); DestructValue releases what the value owns and leaves it empty. A type
 // whose C++ value has a constructor and destructor of its own (a CJString, an embedded object)

@@ -85,7 +85,7 @@ const char* GetNarrowPropertyText(const CJString& text, CJString& narrowCopy)
 void ExitPropertyProgrammingError(const char* text)
 {
     ShowSystemMessage("Programming Error", text);
-    exit(-1);
+    ExitFatal();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -41,7 +41,6 @@ IMPLEMENT_CLASS_INFO(CSubscriberReference, 1.0f)
 CSubscriberReference::CSubscriberReference()
     : m_pSubscriber(nullptr), m_MemberOffset(0)
 {
-    ConstructOwnProperties();
 }
 
 CSubscriberReference::~CSubscriberReference()
@@ -66,7 +65,6 @@ CPublisher::CPublisher()
     : m_NamesDirty(1), m_CurrentIndex(-1)
 {
     CReferencePatcher::SSetPublisherHook(&g_PublisherPatchHook);
-    ConstructOwnProperties();
 }
 
 // The references go last first; the property walk then releases the emptied arrays.

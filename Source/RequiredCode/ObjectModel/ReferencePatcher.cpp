@@ -209,7 +209,6 @@ IMPLEMENT_CLASS_INFO(CAddressOldNew, 0.0f)
 CAddressOldNew::CAddressOldNew()
     : m_OldID(0), m_pNewObject(nullptr)
 {
-    ConstructOwnProperties();
 }
 
 CAddressOldNew::~CAddressOldNew()
@@ -530,6 +529,12 @@ void CReferencePatcher::SDropPendingFields(const void* block, size_t bytes)
         for (uint32_t k = pending.GetCount(); k-- > 0;) {
             if (LiesInBlock(pending[k].m_Field, block, bytes))
                 pending.RemoveAt(k);
+        }
+        // A field already filled with an object that is now gone holds null instead: it is
+        // neither validated at the end of the pass nor left pointing at freed storage.
+        for (uint32_t k = 0; k < pending.GetCount(); ++k) {
+            if (pending[k].m_Resolved && LiesInBlock(*pending[k].m_Field, block, bytes))
+                *pending[k].m_Field = nullptr;
         }
         // A loaded object that is gone is never found again; its entry stays so that the marks
         // of the pass keep counting the same entries.

@@ -246,10 +246,10 @@ uint32_t CBitVectorProperty::GetDefaultBits() const
             uint32_t count = m_pNames ? m_pNames->GetCount() : 0;
             bits = count >= 16 ? 0xFFFF : (1u << count) - 1;
         } else {
-            CJString source = g_ReferencingSource;
-            g_ReferencingSource = kBuiltInDefaultsSource;
+            CJString source = GetReferencingSource();
+            GetReferencingSource() = kBuiltInDefaultsSource;
             bits = ParseBits(CJString(m_pDefaultText));
-            g_ReferencingSource = source;
+            GetReferencingSource() = source;
         }
     }
     m_DefaultBits = bits;

@@ -357,6 +357,12 @@ private:
 // Program and user folders
 // ---------------------------------------------------------------------------------------------
 
+void ForgetUserDataFolder()
+{
+    g_UserDataFolderBuilt = false;
+    g_UserDataFolder[0] = 0;
+}
+
 const char* GetUserDataFolder()
 {
     if (!g_UserDataFolderBuilt) {
@@ -870,11 +876,13 @@ bool HasCommandLineSwitch(const char* name)
 {
     if (!name || !*name)
         return false;
-    size_t length = strlen(name);
-    for (const char* p = FindIgnoringCase(GetCommandLine(), name); p; p = FindIgnoringCase(p + 1, name))
-        if (p[length] == 0 || IsCommandLineBlank(p[length]))
-            return true;
-    return false;
+    // Only the first occurrence counts: "/NoJPEGs /NoJPEG" has no "/NoJPEG"
+    // switch, the same answer every other switch look-up would give.
+    const char* p = FindIgnoringCase(GetCommandLine(), name);
+    if (!p)
+        return false;
+    char next = p[strlen(name)];
+    return next == 0 || IsCommandLineBlank(next);
 }
 
 // ---------------------------------------------------------------------------------------------

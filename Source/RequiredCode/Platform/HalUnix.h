@@ -11,6 +11,9 @@
 // The per-user data folder, "$XDG_DATA_HOME/Marlowind" (default "$HOME/.local/share/Marlowind"),
 // built and created (each missing level with mode 0700) on the first call and kept until exit.
 // Answers the empty text when no home folder can be found; callers must not build paths on it then.
+// Makes the next GetUserDataFolder build the folder again from the environment. Test runs call
+// it when they give each test a home of its own; the game never does.
+void        ForgetUserDataFolder();
 const char* GetUserDataFolder();
 int         SetWorkingFolderToUserData();                 // chdir result; -1 without a user folder
 

@@ -5,6 +5,7 @@
 #include "Debug.h"
 #include "LocalizedString.h"
 #include "StringParse.h"
+#include "TrackedAllocator.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -936,35 +937,83 @@ void CJString::ToNarrowWithUnicodeHex(CJString& output, const CJString& string)
 
 // Every pass replaces one carrier section (opening text, digits, ">") by fewer characters, so
 // the loop ends; a section without its ">" ends it at once.
+// One pass over a working copy, in place: the text already passed is kept in
+// text[0, written), the text still to scan in text[read, count). A decoded
+// section goes back in front of the text still to scan, together with the last
+// (opening length - 1) characters already passed, because the decoded
+// characters may complete a new opening, exactly as searching again from the
+// start would find it. Each section gives back fewer characters than it takes,
+// so the whole decode stays linear in the length of the string.
 void CJString::DecodeUnicodeHex()
 {
     if (IsWide())
         return;
-    for (;;) {
-        const int open = Find(s_UnicodeHexOpen, 0);
-        if (open < 0)
-            return;
-        const unsigned int digitsStart = (unsigned int)open + s_UnicodeHexOpenLength;
-        const int close = Find((uint16_t)'>', digitsStart, true);
-        if (close < 0)
-            return;
-        const unsigned int characters = ((unsigned int)close - digitsStart) / 4;
-        CJString decoded;
-        decoded.TakeBuffer(AllocBuffer(characters, true));
-        uint16_t* out = decoded.m_pBuffer->GetWideText();
-        for (unsigned int i = 0; i < characters; ++i) {
+    const int first = Find(s_UnicodeHexOpen, 0);
+    if (first < 0)
+        return;
+    const unsigned int count = GetLength();
+    uint16_t* text = new (__FILE__, __LINE__) uint16_t[count];
+    for (unsigned int i = 0; i < count; ++i)
+        text[i] = GetAtUnchecked(i);
+
+    auto opensAt = [&](unsigned int at) {
+        if (count - at < s_UnicodeHexOpenLength)
+            return false;
+        for (unsigned int k = 0; k < s_UnicodeHexOpenLength; ++k)
+            if (text[at + k] != (unsigned char)s_UnicodeHexOpen[k])
+                return false;
+        return true;
+    };
+
+    unsigned int written = (unsigned int)first;
+    unsigned int read = (unsigned int)first;
+    bool decodedAny = false;
+    while (read < count) {
+        if (!opensAt(read)) {
+            text[written++] = text[read++];
+            continue;
+        }
+        const unsigned int digitsStart = read + s_UnicodeHexOpenLength;
+        unsigned int close = digitsStart;
+        while (close < count && text[close] != '>')
+            ++close;
+        if (close == count)
+            break;                      // no end: the rest stays as it is
+        decodedAny = true;
+        // A zero character ends the decoded text, as it ends any string.
+        const unsigned int digits = (close - digitsStart) / 4;
+        unsigned int decoded = 0;
+        for (unsigned int i = 0; i < digits; ++i) {
             char quad[5];
             for (unsigned int k = 0; k < 4; ++k)
-                quad[k] = (char)GetAtUnchecked(digitsStart + 4 * i + k);
+                quad[k] = (char)text[digitsStart + 4 * i + k];
             quad[4] = 0;
             unsigned char bytes[2];
             HexToBytes(bytes, quad, 2);
-            out[i] = (uint16_t)((bytes[0] << 8) | bytes[1]);
+            const uint16_t character = (uint16_t)((bytes[0] << 8) | bytes[1]);
+            if (character == 0)
+                break;
+            // Decoded characters are written over the digits already read:
+            // character i lands at digitsStart + i, never past digit 4i.
+            text[digitsStart + decoded++] = character;
         }
-        out[characters] = 0;
-        MakeWide(); // the string is 16-bit from the first section on, even an empty one
-        ReplaceRange((unsigned int)open, (unsigned int)close + 1 - (unsigned int)open, decoded);
+        // Give back: the last passed characters, then the decoded ones, just
+        // before the text after ">".
+        const unsigned int back = written < s_UnicodeHexOpenLength - 1 ? written : s_UnicodeHexOpenLength - 1;
+        const unsigned int resume = close + 1 - decoded - back;
+        memmove(text + close + 1 - decoded, text + digitsStart, decoded * sizeof(uint16_t));
+        memmove(text + resume, text + written - back, back * sizeof(uint16_t));
+        written -= back;
+        read = resume;
     }
+    if (decodedAny) {
+        while (read < count)
+            text[written++] = text[read++];
+        // The string is 16-bit from the first section on, even when it ends up empty.
+        *this = CJString(written ? text : nullptr, written);
+        MakeWide();
+    }
+    delete[] text;
 }
 
 // ---- start-up exercise ---------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "Debug.h"
 #include "MemoryPool.h"
 
+#include "SanitizerSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -236,6 +238,7 @@ TEST(TrackedAlloc, MaximumKeepsThePeak)
 
 TEST(TrackedAlloc, FillAndGuardBytes)
 {
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
     for (size_t size : {size_t(0), size_t(1), size_t(100), size_t(1000)}) {
         uint8_t* p = static_cast<uint8_t*>(::operator new(size));
         EXPECT_EQ(0u, uintptr_t(p) % 16);
@@ -391,6 +394,7 @@ TEST(TrackedAlloc, NothrowNewAnswersNullWhenMemoryIsExhausted)
 
 TEST(TrackedAllocDeathTest, OutOfMemoryEndsWithMinusOne)
 {
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
     // An unrecordable size and a real platform failure take the same exit.
     EXPECT_EXIT(
         {

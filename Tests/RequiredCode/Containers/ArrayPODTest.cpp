@@ -1,6 +1,8 @@
 // Growable arrays of values: CArrayPOD, CArray and MoveArrayElement.
 #include "ArrayPOD.h"
 
+#include "SanitizerSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -225,6 +227,7 @@ TEST(ArrayPOD, ContainsAndSort)
 
 TEST(ArrayPOD, StorageComesFromThePoolsOrTheTrackedHeap)
 {
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
     CArrayPOD<uint8_t> small;
     small.SetCapacity(500);
     EXPECT_EQ(nullptr, FindLiveBlock(small.m_Data));

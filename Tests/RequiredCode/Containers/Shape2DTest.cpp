@@ -1,5 +1,7 @@
 #include "Shape2D.h"
 
+#include "SanitizerSupport.h"
+
 #include <gtest/gtest.h>
 
 using Quillmark::CShape2D;
@@ -113,6 +115,7 @@ TEST(Shape2D, CopyFromReplacesTheContents)
 
 TEST(Shape2D, PooledShapeReturnsToItsPool)
 {
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
     CMemoryPool* pool =
         GetMemoryPoolArray()->GetPool(CMemoryPoolArray::SPoolIndex(sizeof(CShape2D)));
     const uint32_t inUse = pool->GetElementsInUse();

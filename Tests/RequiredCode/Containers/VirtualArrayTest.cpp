@@ -233,9 +233,9 @@ TEST(VirtualArrayDeathTest, EmptyListReportsThatItHoldsNoItems)
 TEST(VirtualArrayDeathTest, MissingItemReportNamesListFolderItemsAndSource)
 {
     CNameTable list({ "Coral", "Kelp" }, "Frames", "Art/Frames");
-    g_ReferencingSource = "Levels/One.txt";
+    GetReferencingSource() = "Levels/One.txt";
     EXPECT_FATAL_STDOUT(list.FindIndexOrDie(CJString("Reef"), -1));
-    g_ReferencingSource = "Program.EXE";
+    GetReferencingSource() = "Program.EXE";
     const char* expected =
         "SYSTEM MESSAGE: Fatal Not Found Error ... "
         "The game is looking for some data or a file but can not find it.  The item we are looking "
@@ -268,12 +268,12 @@ TEST(VirtualArrayDeathTest, ReportVariantsOfListFolderAndSource)
     };
     for (const Case& c : cases) {
         CNameTable list({ "Coral" }, c.listName, c.folder);
-        g_ReferencingSource = c.source;
+        GetReferencingSource() = c.source;
         EXPECT_FATAL_STDOUT(list.FindIndexOrDie("Reef", -1));
         std::string report = ReadFatalReport();
         EXPECT_NE(report.find(c.part), std::string::npos) << report;
     }
-    g_ReferencingSource = "Program.EXE";
+    GetReferencingSource() = "Program.EXE";
 }
 
 TEST(VirtualArrayDeathTest, LongListIsCutAfterTenItems)

@@ -68,6 +68,23 @@ TEST_F(DataBuildLogTest, SetBuiltRecordsOnceAndAppendsALineAtOnce)
     EXPECT_TRUE(nextRun.IsBuilt("Frames: Button"));
 }
 
+// A build cut short mid-line leaves a last line without its end: the next
+// entry goes on a line of its own, so neither is lost on the next load.
+TEST_F(DataBuildLogTest, AppendingAfterACutShortLastLineEndsThatLineFirst)
+{
+    WriteDiskFile(kLog, "Frames: Button");
+    CDataBuildTracker tracker;
+    tracker.Load();
+    tracker.SetBuilt(CJString("Fonts"), CJString("X"));
+    EXPECT_EQ("Frames: Button\r\nFonts: X\r\n", ReadDiskFile(kLog));
+
+    CDataBuildTracker nextRun;
+    nextRun.Load();
+    EXPECT_EQ(2u, nextRun.GetCount());
+    EXPECT_TRUE(nextRun.IsBuilt("Frames: Button"));
+    EXPECT_TRUE(nextRun.IsBuilt("Fonts: X"));
+}
+
 TEST_F(DataBuildLogTest, JoinedNamesLeaveTheSeparatorOutForAnEmptyPart)
 {
     struct Case { const char* list; const char* item; const char* joined; };

@@ -215,7 +215,7 @@ TEST(FileList, LoadTakesDiskAndArchiveNamesOnce)
     CFileList list;
     ASSERT_EQ(LoadMusic(list, CFileList::kPlayInOrder), 4u);
     EXPECT_EQ(NextNames(list, 4), Names({ "x.ogg", "z.ogg", "a.ogg", "Deep/b.ogg" }));
-    EXPECT_STREQ(list.GetCurrentPath(), "Music/Deep/b.ogg");
+    EXPECT_STREQ(list.GetCurrentPath().GetText(), "Music/Deep/b.ogg");
     ASSERT_EQ(LoadMusic(list, CFileList::kPlaySorted), 4u);
     EXPECT_EQ(NextNames(list, 5), Names({ "a.ogg", "Deep/b.ogg", "x.ogg", "z.ogg", "a.ogg" }));
 }
@@ -224,9 +224,9 @@ TEST(FileList, EmptyListAnswersNull)
 {
     CFileList list;
     EXPECT_EQ(list.NextName(nullptr), nullptr);
-    EXPECT_EQ(list.GetNextPath("a.ogg"), nullptr);
+    EXPECT_TRUE(list.GetNextPath("a.ogg").IsEmpty());
     EXPECT_EQ(list.GetCurrentName(), nullptr);
-    EXPECT_EQ(list.GetCurrentPath(), nullptr);
+    EXPECT_TRUE(list.GetCurrentPath().IsEmpty());
     EXPECT_EQ(list.GetDirectoryTree(), nullptr);
 
     for (int32_t mode = 0; mode <= 3; ++mode) {
@@ -249,11 +249,15 @@ TEST(FileList, InOrderModeGoesRoundAndPathsJoinTheFolder)
     EXPECT_EQ(list.GetCurrentName(), nullptr);
     EXPECT_EQ(NextNames(list, 5), Names({ "A.ogg", "B.ogg", "C.ogg", "A.ogg", "B.ogg" }));
     EXPECT_STREQ(list.GetCurrentName(), "B.ogg");
-    EXPECT_STREQ(list.GetCurrentPath(), "Music/B.ogg");
-    EXPECT_STREQ(list.GetNextPath(nullptr), "Music/C.ogg");
-    EXPECT_STREQ(list.GetPath("x/y.ogg"), "Music/x/y.ogg");
-    // A name taken from the shared buffer itself.
-    EXPECT_STREQ(list.GetPath(list.GetCurrentPath()), "Music/Music/C.ogg");
+    EXPECT_STREQ(list.GetCurrentPath().GetText(), "Music/B.ogg");
+    EXPECT_STREQ(list.GetNextPath(nullptr).GetText(), "Music/C.ogg");
+    EXPECT_STREQ(list.GetPath("x/y.ogg").GetText(), "Music/x/y.ogg");
+    EXPECT_TRUE(list.GetPath(nullptr).IsEmpty());
+    // Each path is a string of its own: a later call changes no earlier answer, even when the
+    // earlier path is the name.
+    CJString current = list.GetCurrentPath();
+    EXPECT_STREQ(list.GetPath(current.GetText()).GetText(), "Music/Music/C.ogg");
+    EXPECT_STREQ(current.GetText(), "Music/C.ogg");
 }
 
 // The preferred item plays next; the rest of the round keeps its order.
@@ -292,22 +296,15 @@ TEST(FileList, SortedModesStartWithTheFirstName)
     list.Sort(nullptr);
     EXPECT_EQ(NextNames(list, 4), Names({ "a.ogg", "b.ogg", "C.ogg", "a.ogg" }));
 
-    // The caller's comparison sees the list being sorted.
-    static CFileList* s_Seen;
-    s_Seen = nullptr;
-    list.Sort([](const void* a, const void* b) {
-        s_Seen = CFileList::SGetSortingList();
-        return -CFileList::SCompareNames(a, b);
-    });
-    EXPECT_EQ(s_Seen, &list);
-    EXPECT_EQ(CFileList::SGetSortingList(), nullptr);
+    // The caller's comparison is given the items themselves.
+    list.Sort([](const CFileListItem* a, const CFileListItem* b) { return -CFileList::SCompareNames(a, b); });
     EXPECT_EQ(NextNames(list, 3), Names({ "b.ogg", "a.ogg", "C.ogg" }));   // the position stays
 
     MakeMusicFolder({ "x.ogg", "Y.ogg", "z.ogg" });
     ASSERT_EQ(LoadMusic(list, CFileList::kPlaySorted), 3u);
     EXPECT_EQ(NextNames(list, 4), Names({ "x.ogg", "Y.ogg", "z.ogg", "x.ogg" }));
     ASSERT_EQ(LoadMusic(list, CFileList::kPlaySortedByCaller,
-                        [](const void* a, const void* b) { return -CFileList::SCompareNames(a, b); }),
+                        [](const CFileListItem* a, const CFileListItem* b) { return -CFileList::SCompareNames(a, b); }),
               3u);
     EXPECT_EQ(NextNames(list, 4), Names({ "z.ogg", "Y.ogg", "x.ogg", "z.ogg" }));
 }

@@ -75,7 +75,15 @@ public:
     std::vector<std::string>              m_Mountable; // archive paths whose mount succeeds
     std::vector<std::vector<std::string>> m_Listings;  // answers of ListFiles, in call order
 
-    ~CTableArchives() { SetArchiveProvider(nullptr); }
+    // The archive tree's own provider comes back afterwards, so that later tests in the same
+    // process mount real archives again; the file system forgets what the table mounted first.
+    ~CTableArchives()
+    {
+        ResetFileSystem();
+        SetArchiveProvider(m_Previous);
+    }
+
+    CArchiveProvider* m_Previous = GetArchiveProvider();
 
     const SEntry* Find(const char* name) const
     {

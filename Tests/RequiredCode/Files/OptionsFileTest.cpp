@@ -305,6 +305,17 @@ TEST(SettingsImport, StoresOnlyWellFormedValuesOfASection)
     EXPECT_EQ(FolderEntries(UserPath(file + "/Long")), std::vector<std::string>{ "After" });
 }
 
+// A zero byte ends a line's text where it stands: a section line of nothing but
+// "[" and a zero is no section, and the values after it stay where they were.
+TEST(SettingsImport, ZeroByteRightAfterTheBracketIsNoSection)
+{
+    CResourceIni ini(std::string("[Good]\nA=1\n[\0\nB=2\n[\0]\nC=3\n", 26));
+    ImportIniFile(ini.m_Name.c_str());
+    std::string file = "INI/" + ini.m_Name;
+    EXPECT_EQ(FolderEntries(UserPath(file)), std::vector<std::string>{ "Good" });
+    EXPECT_EQ(FolderEntries(UserPath(file + "/Good")), (std::vector<std::string>{ "A", "B", "C" }));
+}
+
 TEST(SettingsImport, MissingFileDoesNothing)
 {
     ImportIniFile("NoSuchFile.ini");
@@ -331,8 +342,8 @@ TEST(SettingsImport, AccessorImportsItsFileAndReadsThroughIt)
 
 TEST(OptionsFile, BindsFileAndSection)
 {
-    EXPECT_STREQ(g_OptionsFile.GetFile(), "./Config.INI");
-    EXPECT_STREQ(g_OptionsFile.GetSection(), "Options");
+    EXPECT_STREQ(GetOptionsFile().GetFile(), "./Config.INI");
+    EXPECT_STREQ(GetOptionsFile().GetSection(), "Options");
     EXPECT_STREQ(COptionsFile::GetConfigIniPath().GetText(), "./Config.INI");
     EXPECT_STREQ(COptionsFile::GetConfigFilePath("Marlowind", true).GetText(), "./Marlowind.CFG");
     EXPECT_STREQ(COptionsFile::GetConfigFilePath("Marlowind", false).GetText(), "MarlowindCD.INI");

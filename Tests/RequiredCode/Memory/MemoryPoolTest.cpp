@@ -2,6 +2,8 @@
 #include "MemoryPool.h"
 #include "TrackedAllocator.h"
 
+#include "SanitizerSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -41,6 +43,7 @@ TEST(MemoryPool, SizesMapToTheirPools)
 
 TEST(MemoryPool, ArrayServesSmallBlocksFromPools)
 {
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
     CMemoryPoolArray* array = GetMemoryPoolArray();
     for (size_t size : {size_t(0), size_t(1), size_t(5), size_t(500)}) {
         CMemoryPool* pool = array->GetPool(CMemoryPoolArray::SPoolIndex(size));
@@ -171,6 +174,7 @@ public:
 
 TEST(MemoryPool, PooledObjectsReleaseTheirCompleteSize)
 {
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
     ASSERT_EQ(96u, sizeof(CSmallPooled));
     CMemoryPool* pool96 = GetMemoryPoolArray()->GetPool(24);
     uint32_t inUse = pool96->GetElementsInUse();
@@ -207,6 +211,7 @@ TEST(MemoryPool, ArrayRecordsArePlaced)
 
 TEST(MemoryPoolDeathTest, ExitWalkReturnsFreeChunksAndKeepsUsedOnes)
 {
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
     EXPECT_EXIT(
         {
             CMemoryPoolArray* array = GetMemoryPoolArray();

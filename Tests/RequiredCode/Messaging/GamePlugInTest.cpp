@@ -177,6 +177,7 @@ TEST_F(GamePlugInTest, PlugInJoiningDuringABroadcastWaitsForTheNext)
     GetGamePlugInList().Broadcast(&message);
     EXPECT_EQ((std::vector<std::string>{ "first:9", "second:9", "joined:9" }), g_Calls);
     delete s_Joined;
+    s_Joined = nullptr;     // a repeated run joins again
 }
 
 TEST_F(GamePlugInTest, NestedBroadcastsKeepTheirOwnPlaces)

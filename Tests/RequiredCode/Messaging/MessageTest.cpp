@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctype.h>
+
 #include <string>
 #include <vector>
 
@@ -51,10 +53,16 @@ TEST(MessageTypeTest, RegisteringANameAgainGivesItsNumber)
     EXPECT_EQ(CPlaySoundMessage::SGetType(), RegisterMessageType("cplaysoundMESSAGE"));
     EXPECT_EQ(count, GetMessageTypeList().GetCount());
 
-    uint32_t border = RegisterMessageType("Message Test Border");
+    // A name of its own in every run of the test within one process.
+    static int s_Run = 0;
+    const std::string name = "Message Test Border " + std::to_string(++s_Run);
+    std::string otherCase = name;
+    for (char& c : otherCase)
+        c = char(toupper((unsigned char)c));
+    uint32_t border = RegisterMessageType(name.c_str());
     EXPECT_EQ(count, border);                       // a new name takes the next number
-    EXPECT_EQ(border, RegisterMessageType("message test BORDER"));
-    EXPECT_STREQ("Message Test Border", GetMessageTypeName(border));
+    EXPECT_EQ(border, RegisterMessageType(otherCase.c_str()));
+    EXPECT_STREQ(name.c_str(), GetMessageTypeName(border));
     EXPECT_EQ(nullptr, GetMessageTypeName(border + 1));
 }
 

@@ -9,6 +9,8 @@
 
 #include "ZipTestSupport.h"
 
+#include "TestIsolation.h"
+
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -35,7 +37,7 @@ class CListTestFont : public CObject
 {
     DECLARE_CLASS_INFO(CListTestFont, CObject)
 public:
-                        CListTestFont()     { ConstructOwnProperties(); ++s_Live; }
+                        CListTestFont()     { ++s_Live; }
                         ~CListTestFont() override { DestructOwnProperties(); --s_Live; }
 
     static const char*  GetFileExtensions() { return "FONT.TXT"; }
@@ -65,7 +67,7 @@ class CListTestBigFont : public CListTestFont
 {
     DECLARE_CLASS_INFO(CListTestBigFont, CListTestFont)
 public:
-                        CListTestBigFont()  { ConstructOwnProperties(); }
+                        CListTestBigFont()  { }
                         ~CListTestBigFont() override { DestructOwnProperties(); }
 };
 IMPLEMENT_CLASS_INFO(CListTestBigFont, 1.0f) {}
@@ -75,7 +77,7 @@ class CListTestOther : public CObject
 {
     DECLARE_CLASS_INFO(CListTestOther, CObject)
 public:
-                        CListTestOther()    { ConstructOwnProperties(); ++s_Live; }
+                        CListTestOther()    { ++s_Live; }
                         ~CListTestOther() override { DestructOwnProperties(); --s_Live; }
     static int          s_Live;
 };
@@ -87,7 +89,7 @@ class CListTestAnimation : public CObject
 {
     DECLARE_CLASS_INFO(CListTestAnimation, CObject)
 public:
-                        CListTestAnimation() { ConstructOwnProperties(); }
+                        CListTestAnimation() { }
                         ~CListTestAnimation() override { DestructOwnProperties(); }
     static bool         UsesItemFolders()       { return true; }
     static const char*  GetCompiledExtension()  { return "seq"; }
@@ -99,7 +101,7 @@ class CListTestPlain : public CObject
 {
     DECLARE_CLASS_INFO(CListTestPlain, CObject)
 public:
-                        CListTestPlain()    { ConstructOwnProperties(); }
+                        CListTestPlain()    { }
                         ~CListTestPlain() override { DestructOwnProperties(); }
 };
 IMPLEMENT_CLASS_INFO(CListTestPlain, 1.0f) {}
@@ -118,6 +120,9 @@ CTestFontList& GetTestFontList()
     static CTestFontList s_List;
     return s_List;
 }
+
+// Tests that fill the shared list leave it empty for the next one, in any order.
+const bool s_SharedListReset = TestIsolation::AddReset([] { GetTestFontList().RemoveAll(); });
 
 // A list with a second folder of its own, as the level-set list has.
 class CTestSecondFolderList : public CObjectArrayTemplate<CListTestFont, CListTestFont>
@@ -155,6 +160,10 @@ std::vector<std::string> Names(TList& list)
 
 std::vector<std::string> g_Progress;
 void RecordProgress(const char* text) { g_Progress.push_back(text); }
+const bool s_ProgressReset = TestIsolation::AddReset([] {
+    g_Progress.clear();
+    GetLoadingProgress().SetMessageHook(nullptr);
+});
 
 // The font example: five files below Resources/Fonts.
 void WriteFontFolder(const std::string& root)
@@ -714,13 +723,14 @@ TEST(ObjectArrayLifetime, DestructorDeletesEntriesAndObjects)
 {
     WriteFile("Resources/a.FONT.TXT", ItemText("CListTestFont"));
     WriteFile("Resources/b.FONT.TXT", ItemText("CListTestFont"));
+    const int before = CListTestFont::s_Live;   // the process-wide list may hold some already
     {
         CTestFontList list;
         list.SetFolder("Fonts", "Resources", 0);
         list.LoadAllItems();
-        EXPECT_EQ(2, CListTestFont::s_Live);
+        EXPECT_EQ(before + 2, CListTestFont::s_Live);
     }
-    EXPECT_EQ(0, CListTestFont::s_Live);
+    EXPECT_EQ(before, CListTestFont::s_Live);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -747,3 +757,10 @@ TEST(GeneralObjects, ItemsOfAnyClass)
     EXPECT_EQ(CListTestOther::SGetClassInfo(), options->GetClassInfo());
     EXPECT_EQ(CObject::SGetClassInfo(), list->GetElementClassInfo());
 }
+// The process-wide list goes back to empty and unregistered after the test that fills it.
+const bool s_GeneralObjectsReset = TestIsolation::AddReset([] {
+    CGeneralObjectArray* list = GetGeneralObjectArray();
+    list->GetCount();           // an enumeration still pending happens now, not in a later test
+    list->RemoveAll();
+    GetFileListList()->Unregister(list);
+});

@@ -25,7 +25,7 @@ class CArrayItem : public CObject
 {
     DECLARE_CLASS_INFO(CArrayItem, CObject)
 public:
-    CArrayItem()            { ConstructOwnProperties(); }
+    CArrayItem()            { }
     ~CArrayItem() override  { DestructOwnProperties(); }
 
     int32_t     m_Size;
@@ -42,7 +42,7 @@ class CScoreSheet : public CObject
 {
     DECLARE_CLASS_INFO(CScoreSheet, CObject)
 public:
-    CScoreSheet()               { ConstructOwnProperties(); }
+    CScoreSheet()               { }
     ~CScoreSheet() override     { DestructOwnProperties(); }
 
     CArrayPOD<int32_t>  m_Scores;

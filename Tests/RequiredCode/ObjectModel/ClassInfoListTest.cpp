@@ -44,14 +44,14 @@ protected:
         m_Tile = Add(MakeRecord("CTile", 22.0f, m_Root));
         m_Window = Add(MakeRecord("CWindow", 21.0f, m_Root, true));
         g_Created = 0;
-        m_SavedSource = g_ReferencingSource;
-        g_ReferencingSource = "";
+        m_SavedSource = GetReferencingSource();
+        GetReferencingSource() = "";
     }
     void TearDown() override
     {
         for (uint32_t i = 0; i < m_Refused.GetCount(); ++i)
             delete m_Refused[i];
-        g_ReferencingSource = m_SavedSource;
+        GetReferencingSource() = m_SavedSource;
     }
 
     CClassInfo* Add(CClassInfo* record)
@@ -278,7 +278,7 @@ TEST_F(ClassInfoListDeathTest, UnknownClassEndsTheProgram)
 
 TEST_F(ClassInfoListDeathTest, AbstractClassEndsTheProgramWithTheFileItCameFrom)
 {
-    g_ReferencingSource = "Levels/Reef.txt";
+    GetReferencingSource() = "Levels/Reef.txt";
     const std::string expected =
         "SYSTEM MESSAGE: FATAL ERROR! ... Tried to use a class named \"window\" but that class is an Abstract "
         "Base Class (ABC) and can not be used.  The bad class name is used in the file \"Levels/Reef.txt\"\r\n\r\n"

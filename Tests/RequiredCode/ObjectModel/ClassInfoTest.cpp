@@ -530,7 +530,7 @@ class CReefShelf : public CObject
 {
     DECLARE_CLASS_INFO(CReefShelf, CObject)
 public:
-    CReefShelf()                { ConstructOwnProperties(); }
+    CReefShelf()                { }
     ~CReefShelf() override      { DestructOwnProperties(); }
 };
 
@@ -538,7 +538,7 @@ class CReefBoardSet : public CReefShelf
 {
     DECLARE_CLASS_INFO(CReefBoardSet, CReefShelf)
 public:
-    CReefBoardSet()             { ConstructOwnProperties(); }
+    CReefBoardSet()             { }
     ~CReefBoardSet() override   { DestructOwnProperties(); }
 
     int32_t     m_Width = 0;

@@ -16,7 +16,7 @@ class CTotals : public CObject
 {
     DECLARE_CLASS_INFO(CTotals, CObject)
 public:
-    CTotals()               { ConstructOwnProperties(); }
+    CTotals()               { }
     ~CTotals() override     { DestructOwnProperties(); }
 
     int32_t     m_Games;
@@ -34,7 +34,7 @@ class CSeasonTotals : public CObject
 {
     DECLARE_CLASS_INFO(CSeasonTotals, CObject)
 public:
-    CSeasonTotals()             { ConstructOwnProperties(); }
+    CSeasonTotals()             { }
     ~CSeasonTotals() override   { DestructOwnProperties(); }
 
     CTotals     m_Best;
@@ -51,7 +51,7 @@ class CPlayerRecord : public CObject
 {
     DECLARE_CLASS_INFO(CPlayerRecord, CObject)
 public:
-    CPlayerRecord()             { ConstructOwnProperties(); }
+    CPlayerRecord()             { }
     ~CPlayerRecord() override   { DestructOwnProperties(); }
 
     bool        OmitDefaultValues() override    { return m_OmitDefaults; }

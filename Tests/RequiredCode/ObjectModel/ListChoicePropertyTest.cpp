@@ -60,7 +60,6 @@ class CChoiceSample : public CObject
 public:
     CChoiceSample()
     {
-        ConstructOwnProperties();
         m_Choices.Add("First");
         m_Choices.Add("Second");
     }
@@ -114,8 +113,10 @@ protected:
     void SetUp() override
     {
         g_Sounds.m_Names = { "Splash", "Bubble", "Wave" };
+        g_Sounds.m_Loaded.clear();
         g_Music.m_Names = { "Intro", "Theme" };
-        g_ReferencingSource = "Levels/Reef.txt";
+        g_Music.m_Loaded.clear();
+        GetReferencingSource() = "Levels/Reef.txt";
         m_pSample = new (__FILE__, __LINE__) CChoiceSample;
         m_pSample->ResetToDefaults();
         m_pSample->m_SetterCalls = 0;
@@ -161,7 +162,7 @@ TEST_F(ListChoice, NamesSelectTheirItemsThroughTheSetter)
     EXPECT_EQ(2, m_pSample->m_Sound);
     EXPECT_EQ(1, m_pSample->m_SetterCalls);
     EXPECT_EQ("Wave", TextOf(sound, m_pSample));
-    EXPECT_STREQ("Levels/Reef.txt", g_ReferencingSource.GetText());    // put back after the look-up
+    EXPECT_STREQ("Levels/Reef.txt", GetReferencingSource().GetText());    // put back after the look-up
 
     // 16-bit text is narrowed first.
     CJString wide("Bubble");
@@ -296,7 +297,7 @@ TEST_F(ListChoice, DefaultsWithAndWithoutADefaultName)
     EXPECT_EQ(0, m_pSample->m_SetterCalls);
     music->SetToDefault(m_pSample);
     EXPECT_EQ(1, m_pSample->m_Music);
-    EXPECT_STREQ("Levels/Reef.txt", g_ReferencingSource.GetText());
+    EXPECT_STREQ("Levels/Reef.txt", GetReferencingSource().GetText());
 
     EXPECT_TRUE(sound->IsDefault(m_pSample));
     EXPECT_TRUE(music->IsDefault(m_pSample));
@@ -454,7 +455,7 @@ TEST_F(ListChoice, BinaryFormIsTheNameAndNeverStops)
     EXPECT_EQ(-1, m_pSample->m_Sound);
     EXPECT_EQ(0, m_pSample->m_SetterCalls);              // written directly
     EXPECT_EQ("", TextOf(sound, m_pSample));
-    EXPECT_STREQ("Levels/Reef.txt", g_ReferencingSource.GetText());
+    EXPECT_STREQ("Levels/Reef.txt", GetReferencingSource().GetText());
 
     CListPropertyABC* adding = SoundCopy();
     adding->m_AddMissingNames = 1;

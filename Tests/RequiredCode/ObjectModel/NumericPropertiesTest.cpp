@@ -16,7 +16,7 @@ class CNumberSample : public CObject
 {
     DECLARE_CLASS_INFO(CNumberSample, CObject)
 public:
-    CNumberSample()             { ConstructOwnProperties(); }
+    CNumberSample()             { }
     ~CNumberSample() override   { DestructOwnProperties(); }
 
     void        SetSpeed(float value)       { m_Speed = value; ++m_SetterCalls; }
@@ -396,7 +396,7 @@ class CNumberHost : public CObject
 {
     DECLARE_CLASS_INFO(CNumberHost, CObject)
 public:
-    CNumberHost()           { ConstructOwnProperties(); }
+    CNumberHost()           { }
     ~CNumberHost() override { DestructOwnProperties(); }
 };
 

@@ -269,12 +269,12 @@ TEST(ObjectFileTest, CompressedFileRoundTripsWithTheSameFlag)
 TEST(ObjectFileTest, LoadingCreatesTheNamedClassAndResavesChangedText)
 {
     WriteDiskFile("Node.txt", "\r\n  CFileTestNode  \r\n{\r\n\tValue=8\r\n\tOld Name=1\r\n\tText=reef\r\n}\r\n");
-    g_ReferencingSource = "before";
+    GetReferencingSource() = "before";
     CObject* slot = nullptr;
     CObject* loaded = LoadObjectFromFile("Node.txt", 0, false, &slot, false);
     ASSERT_NE(nullptr, loaded);
     EXPECT_EQ(loaded, slot);
-    EXPECT_STREQ("before", g_ReferencingSource.GetText());
+    EXPECT_STREQ("before", GetReferencingSource().GetText());
     ASSERT_TRUE(loaded->IsKindOf(CFileTestNode::SGetClassInfo()));
     CFileTestNode* node = static_cast<CFileTestNode*>(loaded);
     EXPECT_EQ(8, node->m_Value);
@@ -287,7 +287,7 @@ TEST(ObjectFileTest, LoadingCreatesTheNamedClassAndResavesChangedText)
     ASSERT_NE(nullptr, loaded);
     EXPECT_EQ("CFileTestNode\r\n{\r\n\tValue=8\r\n\tText=reef\r\n\tLink=\r\n}\r\n", ReadDiskFile("Node.txt"));
     delete loaded;
-    g_ReferencingSource = "";
+    GetReferencingSource() = "";
 }
 
 // A file that already holds the canonical text is left alone by a resave (the replacement that

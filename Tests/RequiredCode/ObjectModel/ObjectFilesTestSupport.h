@@ -97,7 +97,7 @@ class Cls : public CObject
 {
     DECLARE_CLASS_INFO(Cls, CObject)
 public:
-    Cls()               { ConstructOwnProperties(); }
+    Cls()               { }
     ~Cls() override     { DestructOwnProperties(); }
 
     int32_t     m_A;
@@ -108,7 +108,7 @@ class ClsDerived : public Cls
 {
     DECLARE_CLASS_INFO(ClsDerived, Cls)
 public:
-    ClsDerived()            { ConstructOwnProperties(); }
+    ClsDerived()            { }
     ~ClsDerived() override  { DestructOwnProperties(); }
 
     int32_t     m_C;
@@ -119,7 +119,7 @@ class CFileTestNode : public CObject
 {
     DECLARE_CLASS_INFO(CFileTestNode, CObject)
 public:
-    CFileTestNode()             { ConstructOwnProperties(); }
+    CFileTestNode()             { }
     ~CFileTestNode() override   { DestructOwnProperties(); }
 
     void        ValidateClass() override                    { ++m_Validations; }
@@ -150,7 +150,7 @@ class CFileTestPlain : public CObject
 {
     DECLARE_CLASS_INFO(CFileTestPlain, CObject)
 public:
-    CFileTestPlain()            { ConstructOwnProperties(); }
+    CFileTestPlain()            { }
     ~CFileTestPlain() override  { DestructOwnProperties(); }
 
     bool        UsesIndentation() override                  { return false; }
@@ -166,7 +166,7 @@ class CFileTestTracked : public CObject
 {
     DECLARE_CLASS_INFO(CFileTestTracked, CObject)
 public:
-    CFileTestTracked()              { ConstructOwnProperties(); }
+    CFileTestTracked()              { }
     ~CFileTestTracked() override    { DestructOwnProperties(); }
 
     bool        UsesObjectReferences() override             { return true; }

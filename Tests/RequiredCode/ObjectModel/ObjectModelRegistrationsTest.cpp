@@ -64,17 +64,17 @@ void SwitchProfiling(bool on)
 
 TEST(ObjectModelRegistrationsTest, JustificationListHasThreeChoicesInCodeOrder)
 {
-    ASSERT_EQ(3u, g_JustificationList.GetCount());
+    ASSERT_EQ(3u, GetJustificationList().GetCount());
     const char* expected[] = { "Justify Left", "Justify Center", "Justify Right" };
-    const char* codes = reinterpret_cast<const char*>(g_JustificationList.GetCodes());
+    const char* codes = reinterpret_cast<const char*>(GetJustificationList().GetCodes());
     for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_STREQ(expected[i], g_JustificationList.GetName(i));
+        EXPECT_STREQ(expected[i], GetJustificationList().GetName(i));
         EXPECT_EQ((int32_t)i, *reinterpret_cast<const int32_t*>(codes + i * sizeof(CCodeTableEntry)));
-        EXPECT_EQ((int32_t)i, g_JustificationList.FindIndex(expected[i], -1));
+        EXPECT_EQ((int32_t)i, GetJustificationList().FindIndex(expected[i], -1));
     }
     // The end record's code is the count.
     EXPECT_EQ(3, *reinterpret_cast<const int32_t*>(codes + 3 * sizeof(CCodeTableEntry)));
-    EXPECT_EQ(2u, g_JustificationList.FindIndexOrDie(CJString("justify right"), -1));
+    EXPECT_EQ(2u, GetJustificationList().FindIndexOrDie(CJString("justify right"), -1));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -118,6 +118,9 @@ TEST(ObjectModelRegistrationsTest, CommentReachesClassesBuiltBeforeAndAfterIt)
     uint32_t after = 0;
     for (uint32_t i = 0; i < list.GetCount(); ++i) {
         CClassInfo* record = list.GetAt(i);
+        // Records that tests build without a base (in the same process) are no objects' classes.
+        if (!record->IsKindOf(CObject::SGetClassInfo()))
+            continue;
         EXPECT_EQ(comment, record->GetDynamicPropertyRegistry()->FindByName("Comment")) << record->GetClassName();
         ++(int32_t(i) < rootIndex ? before : after);
     }
@@ -225,7 +228,7 @@ TEST(ObjectModelRegistrationsTest, ConcreteClassIsCreatedWithoutAReport)
 // With no file being read, the report names no file and says so.
 TEST(ObjectModelRegistrationsDeathTest, UnknownClassStopsTheProgramWithTheClassListReport)
 {
-    g_ReferencingSource = "";
+    GetReferencingSource() = "";
     EXPECT_FATAL_STDOUT(GetClassInfoList().CreateObject("CNoSuch", __FILE__, __LINE__));
     std::string report = ReadFatalReport();
     EXPECT_EQ(0u, report.find("SYSTEM MESSAGE: FATAL ERROR! ... Tried to use a class named \"CNoSuch\" but there "
@@ -237,9 +240,9 @@ TEST(ObjectModelRegistrationsDeathTest, UnknownClassStopsTheProgramWithTheClassL
 // The whole report, every text in its order, for the placeholder class that no object can be of.
 TEST(ObjectModelRegistrationsDeathTest, AbstractClassReportsEveryTextWithTheFileName)
 {
-    g_ReferencingSource = "Reef.txt";
+    GetReferencingSource() = "Reef.txt";
     EXPECT_FATAL_STDOUT(GetClassInfoList().CreateObject("CClassThatCanNotBeConstructedOrDerivedFrom", __FILE__, __LINE__));
-    g_ReferencingSource = "";
+    GetReferencingSource() = "";
     EXPECT_EQ(
         "SYSTEM MESSAGE: FATAL ERROR! ... Tried to use a class named \"CClassThatCanNotBeConstructedOrDerivedFrom\" "
         "but that class is an Abstract Base Class (ABC) and can not be used."
@@ -267,7 +270,7 @@ TEST(ObjectModelRegistrationsDeathTest, ReportTitleAndCorruptionNoticeAreTransla
 {
     const std::string title = "ENGLISH: FATAL ERROR![END]\r\nLOCALIZED: ALERTE FATALE ![END]\r\n\r\n";
     WriteDiskFile("Local.txt", title);
-    g_ReferencingSource = "";
+    GetReferencingSource() = "";
     EXPECT_FATAL_STDOUT({
         if (!g_LocalizedTextTable.Load("Local.txt"))
             _exit(3);

@@ -23,7 +23,7 @@ class CNamedSample : public CObject
 {
     DECLARE_CLASS_INFO(CNamedSample, CObject)
 public:
-    CNamedSample()              { ConstructOwnProperties(); }
+    CNamedSample()              { }
     ~CNamedSample() override    { DestructOwnProperties(); }
 
     int32_t     m_Size;

@@ -20,7 +20,7 @@ class CPointerTile : public CObject
 {
     DECLARE_CLASS_INFO(CPointerTile, CObject)
 public:
-    CPointerTile()              { ConstructOwnProperties(); }
+    CPointerTile()              { }
     ~CPointerTile() override    { DestructOwnProperties(); }
 
     int32_t     m_Kind;
@@ -37,7 +37,7 @@ class CFancyPointerTile : public CPointerTile
 {
     DECLARE_CLASS_INFO(CFancyPointerTile, CPointerTile)
 public:
-    CFancyPointerTile()             { ConstructOwnProperties(); }
+    CFancyPointerTile()             { }
     ~CFancyPointerTile() override   { DestructOwnProperties(); }
 
     int32_t     m_Sparkle;
@@ -52,7 +52,7 @@ class CAbstractPointerTile : public CPointerTile
 {
     DECLARE_CLASS_INFO(CAbstractPointerTile, CPointerTile)
 public:
-    CAbstractPointerTile()              { ConstructOwnProperties(); }
+    CAbstractPointerTile()              { }
     ~CAbstractPointerTile() override    { DestructOwnProperties(); }
 };
 
@@ -64,7 +64,7 @@ class CPointerBoard : public CObject
 {
     DECLARE_CLASS_INFO(CPointerBoard, CObject)
 public:
-    CPointerBoard()             { ConstructOwnProperties(); }
+    CPointerBoard()             { }
     ~CPointerBoard() override   { DestructOwnProperties(); }
 
     CPointerTile*               m_pTile;
@@ -91,7 +91,7 @@ class CFlatBoard : public CObject
 {
     DECLARE_CLASS_INFO(CFlatBoard, CObject)
 public:
-    CFlatBoard()                { ConstructOwnProperties(); }
+    CFlatBoard()                { }
     ~CFlatBoard() override      { DestructOwnProperties(); }
 
     CArrayPOD<CPointerTile*>    m_Tiles;

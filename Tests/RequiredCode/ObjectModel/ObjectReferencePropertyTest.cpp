@@ -10,6 +10,8 @@
 #include "StructPropsTestSupport.h"
 #include "ValueProperties.h"
 
+#include "SanitizerSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -24,7 +26,7 @@ class CRefNode : public CObject
 {
     DECLARE_CLASS_INFO(CRefNode, CObject)
 public:
-    CRefNode()              { ConstructOwnProperties(); }
+    CRefNode()              { }
     ~CRefNode() override    { DestructOwnProperties(); }
 
     CJString    m_Name;
@@ -42,7 +44,7 @@ class CRefGraph : public CObject
 {
     DECLARE_CLASS_INFO(CRefGraph, CObject)
 public:
-    CRefGraph()             { ConstructOwnProperties(); }
+    CRefGraph()             { }
     ~CRefGraph() override   { DestructOwnProperties(); }
 
     CRefNode*   m_pFirst;
@@ -241,7 +243,7 @@ class CRefBoard : public CObject
 {
     DECLARE_CLASS_INFO(CRefBoard, CObject)
 public:
-    CRefBoard()             { ConstructOwnProperties(); }
+    CRefBoard()             { }
     ~CRefBoard() override   { DestructOwnProperties(); }
 
     CRefNode*               m_pEarly;
@@ -412,6 +414,7 @@ TEST_F(ArrayReferencePatchingTest, ARepeatedArrayBlockKeepsOnlyItsOwnReferences)
 // new one and cannot be taken for the dead one.
 TEST(ObjectIdentifierTest, ANewObjectAtADeadObjectsAddressGetsAFreshIdentifier)
 {
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
     CRefNode* first = NewNode("first");
     uint32_t before = GetObjectIdentifierCount();
     uint32_t id = GetObjectIdentifier(first);

@@ -269,7 +269,7 @@ TEST(ObjectStreamTest, NestedReadAtTheEndOfTheFileFails)
 
 TEST(ObjectStreamTest, UnexpectedOpeningBraceStopsTheProgram)
 {
-    g_ReferencingSource = "Broken.txt";
+    GetReferencingSource() = "Broken.txt";
     EXPECT_EXIT(
         {
             dup2(2, 1);
@@ -279,7 +279,7 @@ TEST(ObjectStreamTest, UnexpectedOpeningBraceStopsTheProgram)
         testing::ExitedWithCode(255),
         "Fatal Error.*Found unexpected '\\{' while parsing class \"Cls\" in file \"Broken.txt\"\\.  "
         "ReadCustomProperties was likely overridden");
-    g_ReferencingSource = "";
+    GetReferencingSource() = "";
 }
 
 TEST(ObjectStreamTest, ReadHookRunsForEveryObjectRead)

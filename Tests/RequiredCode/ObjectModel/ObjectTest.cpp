@@ -3,7 +3,10 @@
 #include "ObjectTestSupport.h"
 
 #include "ClassInfoList.h"
+#include "PropertyTypes.h"
 #include "ValueProperties.h"
+
+#include <string.h>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,82 @@ TEST_F(ObjectTest, EachLevelConstructsAndDestructsItsOwnValuesOnce)
     delete object;
     EXPECT_EQ(3, Counts().m_Destructed);
 }
+
+// A class written with no constructor of its own: its declaring macro still empties its values
+// when it is made. Pooled storage is not cleared, so before, a forgotten call left the text
+// pointer holding whatever the block held and the first store freed it.
+} // namespace
+
+namespace lifetimetest {
+
+class CNoConstructor : public CObject
+{
+    DECLARE_CLASS_INFO(CNoConstructor, CObject)
+public:
+    ~CNoConstructor() override  { DestructOwnProperties(); }
+
+    char*       m_pLabel;
+    int32_t     m_Count;
+};
+
+IMPLEMENT_CLASS_INFO(CNoConstructor, 1.0f)
+{
+    CLASS_PROPERTY(CPStringProperty, "Label", nullptr, m_pLabel, PROPERTY_SHOWN, "reef", nullptr);
+    CLASS_PROPERTY(CIntProperty, "Count", nullptr, m_Count, PROPERTY_SHOWN, 4, nullptr, 0, 0);
+}
+
+// Its destructor forgets to release what its values own.
+class CForgetfulDestructor : public CObject
+{
+    DECLARE_CLASS_INFO(CForgetfulDestructor, CObject)
+public:
+    char*       m_pLabel;
+};
+
+IMPLEMENT_CLASS_INFO(CForgetfulDestructor, 1.0f)
+{
+    CLASS_PROPERTY(CPStringProperty, "Label", nullptr, m_pLabel, PROPERTY_SHOWN, "reef", nullptr);
+}
+
+} // namespace lifetimetest
+
+namespace {
+
+using lifetimetest::CForgetfulDestructor;
+using lifetimetest::CNoConstructor;
+
+TEST(ObjectLifetime, ClassWithoutAConstructorStillConstructsItsValues)
+{
+    for (int round = 0; round < 3; ++round) {
+        // Leave garbage where the next object of this size is likely to be made.
+        void* block = GetMemoryPoolArray()->Allocate(sizeof(CNoConstructor), __FILE__, __LINE__);
+        memset(block, 0xA5, sizeof(CNoConstructor));
+        GetMemoryPoolArray()->Free(block, sizeof(CNoConstructor));
+
+        CNoConstructor* object = new (__FILE__, __LINE__) CNoConstructor;
+        EXPECT_EQ(nullptr, object->m_pLabel);
+        object->SetPropertyFromText("Label", CJString("kelp"), nullptr);
+        ASSERT_NE(nullptr, object->m_pLabel);
+        EXPECT_STREQ("kelp", object->m_pLabel);
+        object->ResetToDefaults();
+        EXPECT_STREQ("reef", object->m_pLabel);
+        EXPECT_EQ(4, object->m_Count);
+        delete object;      // releases the text
+    }
+}
+
+#ifndef NDEBUG
+TEST(ObjectLifetimeDeathTest, DestructorThatForgetsToReleaseFailsAtTheFirstObject)
+{
+    EXPECT_DEATH(
+        {
+            CForgetfulDestructor* object = new (__FILE__, __LINE__) CForgetfulDestructor;
+            object->ResetToDefaults();
+            delete object;
+        },
+        "must call DestructOwnProperties");
+}
+#endif
 
 TEST_F(ObjectTest, CreatedThroughTheClassRecord)
 {

@@ -197,7 +197,7 @@ class CObjTestBase : public CObject
 {
     DECLARE_CLASS_INFO(CObjTestBase, CObject)
 public:
-    CObjTestBase()             { ConstructOwnProperties(); }
+    CObjTestBase()             { }
     ~CObjTestBase() override   { DestructOwnProperties(); }
     void        ValidateClass() override { ++m_ClassValidations; }
 
@@ -210,7 +210,7 @@ class CObjTestDerived : public CObjTestBase
 {
     DECLARE_CLASS_INFO(CObjTestDerived, CObjTestBase)
 public:
-    CObjTestDerived()           { ConstructOwnProperties(); }
+    CObjTestDerived()           { }
     ~CObjTestDerived() override { DestructOwnProperties(); }
 
     int32_t     m_C;
@@ -221,7 +221,7 @@ class CObjTestOther : public CObject
 {
     DECLARE_CLASS_INFO(CObjTestOther, CObject)
 public:
-    CObjTestOther()             { ConstructOwnProperties(); }
+    CObjTestOther()             { }
     ~CObjTestOther() override   { DestructOwnProperties(); }
 
     int32_t     m_A;
@@ -232,7 +232,7 @@ class CObjTestFlags : public CObject
 {
     DECLARE_CLASS_INFO(CObjTestFlags, CObject)
 public:
-    CObjTestFlags()             { ConstructOwnProperties(); }
+    CObjTestFlags()             { }
     ~CObjTestFlags() override   { DestructOwnProperties(); }
 
     uint32_t    m_Flags = 0;                // the bits no descriptor names stay 0

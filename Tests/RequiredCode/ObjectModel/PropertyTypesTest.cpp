@@ -17,7 +17,7 @@ class CIntegerSample : public CObject
 {
     DECLARE_CLASS_INFO(CIntegerSample, CObject)
 public:
-    CIntegerSample()            { ConstructOwnProperties(); }
+    CIntegerSample()            { }
     ~CIntegerSample() override  { DestructOwnProperties(); delete[] m_SetterText; }
 
     void        SetCount(int32_t value)         { m_Count = value; ++m_SetterCalls; }
@@ -655,7 +655,7 @@ class CIntegerHost : public CObject
 {
     DECLARE_CLASS_INFO(CIntegerHost, CObject)
 public:
-    CIntegerHost()           { ConstructOwnProperties(); }
+    CIntegerHost()           { }
     ~CIntegerHost() override { DestructOwnProperties(); }
 };
 

@@ -254,14 +254,15 @@ TEST_F(ReferencePatcherTest, UnresolvedZeroAndIgnoredReferencesBecomeNull)
 
 TEST_F(ReferencePatcherTest, FirstObjectRegisteredUnderAnIdentifierWins)
 {
-    Cls a, b;   // outlive the stream, whose end still visits the objects it loaded
+    // The objects and the field outlive the stream, whose end fills and validates the field.
+    Cls a, b;
+    CObject* field = nullptr;
     CObjectStream stream;
     AttachMemory(stream, FILE_READ, false);
     CReferencePatcher* patcher = stream.GetReferencePatcher();
     patcher->RegisterLoadedObject(5, &a);
     patcher->RegisterLoadedObject(5, &b);
     EXPECT_EQ(&a, patcher->FindLoadedObject(5));
-    CObject* field = nullptr;
     patcher->AddPatch(5, "Cls", &field);
     EXPECT_EQ(&a, field);
 }

@@ -22,7 +22,7 @@ class CValueSample : public CObject
 {
     DECLARE_CLASS_INFO(CValueSample, CObject)
 public:
-    CValueSample()              { ConstructOwnProperties(); }
+    CValueSample()              { }
     ~CValueSample() override    { DestructOwnProperties(); }
 
     void        SetLabel(const CJString& text)  { m_Label = text; ++m_LabelCalls; }

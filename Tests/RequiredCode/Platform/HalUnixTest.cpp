@@ -572,7 +572,9 @@ TEST(HalUnixCommandLine, SwitchesStandAsWholeWordsIgnoringCase)
     const Case cases[] = {
         { "/nojpeg /SkipMovies",  "/NoJPEG",     true  },
         { "/NoJPEGs",             "/NoJPEG",     false },
-        { "/NoJPEGs /NOJPEG",     "/NoJPEG",     true  },
+        // The first occurrence decides, even when a later one would match.
+        { "/NoJPEGs /NOJPEG",     "/NoJPEG",     false },
+        { "/NOJPEG /NoJPEGs",     "/NoJPEG",     true  },
         { "/SkipMovies",          "/SkipMovies", true  },
         { "x\t/SkipMovies\r\n",   "/SkipMovies", true  },
         { "BuildAllData",         "BuildAllData", true },

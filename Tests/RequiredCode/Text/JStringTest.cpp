@@ -2,6 +2,8 @@
 #include "JString.h"
 #include "MemoryPool.h"
 
+#include "SanitizerSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -101,6 +103,7 @@ TEST(JStringSharing, MovingTakesTheBufferAndLeavesAnEmptyString)
 
 TEST(JStringSharing, BuffersComeFromThePoolOfTheirExactSize)
 {
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
     // 3 8-bit characters: 12 header bytes + 3 + 1 = 16 bytes, pool 4.
     const uint32_t pool4 = PoolInUse(4), pool5 = PoolInUse(5);
     {

@@ -535,6 +535,47 @@ TEST(JStringCarrier, DecodingKeepsTextOutsideTheSections)
     EXPECT_EQ(17u, wide.GetLength());
 }
 
+// Decoded text is searched again as if from the start: characters it gives
+// may complete an opening begun before the section, or be one themselves.
+TEST(JStringCarrier, DecodedTextThatFormsASectionIsDecodedAgain)
+{
+    const struct {
+        const char*           m_Text;
+        std::vector<uint16_t> m_Chars;
+    } cases[] = {
+        // the decoded text is itself a whole section
+        {"UNICODE-HEX<0055004E00490043004F00440045002D004800450058003C>0041>x", {'A', 'x'}},
+        // the decoded "<" completes an opening that started before the section
+        {"UNICODE-HEXUNICODE-HEX<003C>0042>", {'B'}},
+        // a zero character ends what a section gives
+        {"aUNICODE-HEX<004100000042>b", {'a', 'A', 'b'}},
+        {"UNICODE-HEX<>", {}},
+    };
+    for (const auto& c : cases) {
+        CJString s(c.m_Text);
+        s.DecodeUnicodeHex();
+        EXPECT_TRUE(s.IsWide()) << c.m_Text;
+        EXPECT_EQ(c.m_Chars, Chars(s)) << c.m_Text;
+    }
+}
+
+// A value made of very many sections (long localised texts, damaged files)
+// decodes every one of them in a single pass.
+TEST(JStringCarrier, ManySectionsDecodeInOrder)
+{
+    const unsigned int sections = 60000;
+    std::string text;
+    for (unsigned int i = 0; i < sections; ++i)
+        text += i % 2 ? "UNICODE-HEX<4E2D>," : "UNICODE-HEX<0041>,";
+    CJString s(text.c_str());
+    s.DecodeUnicodeHex();
+    ASSERT_EQ(2 * sections, s.GetLength());
+    for (unsigned int i = 0; i < sections; ++i) {
+        ASSERT_EQ(i % 2 ? 0x4E2D : 'A', s.GetAt(2 * i)) << i;
+        ASSERT_EQ(',', s.GetAt(2 * i + 1)) << i;
+    }
+}
+
 // ---- time texts ----------------------------------------------------------------------------
 
 TEST(JStringTime, ClockTimesAndDurations)

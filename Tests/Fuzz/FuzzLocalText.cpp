@@ -2,7 +2,7 @@
 // shipped file must be right); they must be reported, never crash.
 #include "FuzzSupport.h"
 
-#include "LocalizedString.h"
+#include "LocalizedTextTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,7 +4,9 @@
 // (libFuzzer reads their files as it goes); Tools/run-fuzz.sh does so.
 #pragma once
 
+#include "Console.h"
 #include "Debug.h"
+#include "TrackedAllocator.h"
 #include "File.h"
 #include "FileFlags.h"
 #include "FileSystem.h"

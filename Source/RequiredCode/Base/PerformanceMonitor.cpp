@@ -95,9 +95,13 @@ void CPerformanceMonitor::Construct(const char* name, int group, float targetTim
     EndFrame(); // a new monitor holds one empty frame
 }
 
+// Every thread looks (through the monitor list); with nothing new it only reads, so that
+// threads other than the main one never write here.
 CPerformanceMonitor* CPerformanceMonitor::STakeNewMonitors()
 {
     CPerformanceMonitor* first = g_pFirstNewMonitor;
+    if (!first)
+        return nullptr;
     g_pFirstNewMonitor = nullptr;
     g_ppNewMonitorTail = &g_pFirstNewMonitor;
     return first;

@@ -45,6 +45,7 @@ test-unit: check-layers build
 test-one-process: build
 	$(TEST_ENV) $(BUILD)/Tests/foundation_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 	$(TEST_ENV) $(BUILD)/Tests/engine_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
+	$(TEST_ENV) $(BUILD)/Tests/upper_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 	$(TEST_ENV) $(BUILD)/Tests/thread_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 
 test-asan: deps
@@ -52,6 +53,7 @@ test-asan: deps
 	cmake --build $(BUILD)-asan -j$(JOBS)
 	$(SANITIZER_ENV) $(BUILD)-asan/Tests/foundation_tests --gtest_shuffle --gtest_brief=1
 	$(SANITIZER_ENV) $(BUILD)-asan/Tests/engine_tests --gtest_shuffle --gtest_brief=1
+	$(SANITIZER_ENV) $(BUILD)-asan/Tests/upper_tests --gtest_shuffle --gtest_brief=1
 	$(SANITIZER_ENV) $(BUILD)-asan/Tests/thread_tests --gtest_brief=1
 
 test-tsan: deps

@@ -119,14 +119,12 @@ IMPLEMENT_CLASS_INFO(CBatchedProxyFrame, 0.0f)
 CBatchedProxyFrame::CBatchedProxyFrame()
     : m_Buffer(new (kSourcePlace, __LINE__) CMemFileBuf)
 {
-    ConstructOwnProperties();
     m_Stream.Attach(m_Buffer, FILE_READ | FILE_WRITE);
 }
 
 CBatchedProxyFrame::CBatchedProxyFrame(CFrameInterface* target)
     : CProxyFrame(target), m_Buffer(new (kSourcePlace, __LINE__) CMemFileBuf)
 {
-    ConstructOwnProperties();
     m_Stream.Attach(m_Buffer, FILE_READ | FILE_WRITE);
 }
 

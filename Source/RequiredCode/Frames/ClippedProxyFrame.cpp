@@ -7,12 +7,10 @@ IMPLEMENT_CLASS_INFO(CClippedProxyFrame, 0.0f)
 
 CClippedProxyFrame::CClippedProxyFrame()
 {
-    ConstructOwnProperties();
 }
 
 CClippedProxyFrame::CClippedProxyFrame(CFrameInterface* target)
 {
-    ConstructOwnProperties();
     CClippedProxyFrame::SetTarget(target);
 }
 

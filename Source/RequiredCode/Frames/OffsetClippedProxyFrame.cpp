@@ -7,12 +7,10 @@ IMPLEMENT_CLASS_INFO(COffsetClippedProxyFrame, 1.0f)
 
 COffsetClippedProxyFrame::COffsetClippedProxyFrame()
 {
-    ConstructOwnProperties();
 }
 
 COffsetClippedProxyFrame::COffsetClippedProxyFrame(CFrameInterface* target)
 {
-    ConstructOwnProperties();
     COffsetClippedProxyFrame::SetTarget(target);
 }
 

@@ -10,19 +10,16 @@ IMPLEMENT_CLASS_INFO(COffsetProxyFrame, 0.0f)
 COffsetProxyFrame::COffsetProxyFrame()
     : m_OffsetX(0), m_OffsetY(0)
 {
-    ConstructOwnProperties();
 }
 
 COffsetProxyFrame::COffsetProxyFrame(CFrameInterface* target, const CPoint& offset)
     : CProxyFrame(target), m_OffsetX(offset.x), m_OffsetY(offset.y)
 {
-    ConstructOwnProperties();
 }
 
 COffsetProxyFrame::COffsetProxyFrame(CFrameInterface* target, int offsetX, int offsetY)
     : CProxyFrame(target), m_OffsetX(offsetX), m_OffsetY(offsetY)
 {
-    ConstructOwnProperties();
 }
 
 COffsetProxyFrame::~COffsetProxyFrame()

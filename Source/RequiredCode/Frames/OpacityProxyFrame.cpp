@@ -10,13 +10,11 @@ IMPLEMENT_CLASS_INFO(COpacityProxyFrame, 1.0f)
 COpacityProxyFrame::COpacityProxyFrame()
     : m_Opacity(1.0f)
 {
-    ConstructOwnProperties();
 }
 
 COpacityProxyFrame::COpacityProxyFrame(CFrameInterface* target, float opacity)
     : CProxyFrame(target), m_Opacity(opacity)
 {
-    ConstructOwnProperties();
 }
 
 COpacityProxyFrame::~COpacityProxyFrame()

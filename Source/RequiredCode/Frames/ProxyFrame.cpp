@@ -10,13 +10,11 @@ IMPLEMENT_CLASS_INFO(CProxyFrame, 1.0f)
 CProxyFrame::CProxyFrame()
     : m_Target(nullptr)
 {
-    ConstructOwnProperties();
 }
 
 CProxyFrame::CProxyFrame(CFrameInterface* target)
     : m_Target(nullptr)
 {
-    ConstructOwnProperties();
     CProxyFrame::SetTarget(target);
 }
 

@@ -372,6 +372,8 @@ struct alignas(64) CWideAligned
 
 TEST(TrackedAlloc, OverAlignedNewIsTrackedAndAligned)
 {
+    // The sanitizer's own over-aligned new takes these requests in its builds.
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
     Counters before = Counters::Now();
     CWideAligned* one = new CWideAligned;
     CWideAligned* many = new CWideAligned[3];

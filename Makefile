@@ -54,10 +54,7 @@ test-asan: deps
 	cmake --build $(BUILD)-asan -j$(JOBS)
 	$(SANITIZER_ENV) $(BUILD)-asan/Tests/foundation_tests --gtest_shuffle --gtest_brief=1
 	$(SANITIZER_ENV) $(BUILD)-asan/Tests/engine_tests --gtest_shuffle --gtest_brief=1
-	# One finding is open in the mouse input code (a use after free reported in this test); it
-	# is left out here until it is mended, and runs in every other step.
-	$(SANITIZER_ENV) $(BUILD)-asan/Tests/upper_tests --gtest_shuffle --gtest_brief=1 \
-	    --gtest_filter=-EvdevMouseSourceTest.NoReadableDeviceGivesNoMiceWithoutError
+	$(SANITIZER_ENV) $(BUILD)-asan/Tests/upper_tests --gtest_shuffle --gtest_brief=1
 	$(SANITIZER_ENV) $(BUILD)-asan/Tests/thread_tests --gtest_brief=1
 
 test-tsan: deps

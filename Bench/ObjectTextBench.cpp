@@ -18,7 +18,7 @@ class CBenchTextRecord : public CObject
 {
     DECLARE_CLASS_INFO(CBenchTextRecord, CObject)
 public:
-                        CBenchTextRecord()  { ConstructOwnProperties(); }
+                        CBenchTextRecord()  {}
                         ~CBenchTextRecord() override { DestructOwnProperties(); }
 
     int32_t             m_Width;

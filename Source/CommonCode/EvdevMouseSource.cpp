@@ -205,11 +205,11 @@ bool CEvdevMouseSource::Detect(uint32_t& count)
     Release();
     count = 0;
     CArrayPOD<uint32_t> numbers;
-    if (!ListEventDevices(m_Folder, numbers))
+    if (!ListEventDevices(m_Folder.GetText(), numbers))
         return false;
     for (uint32_t i = 0; i < numbers.GetCount(); ++i) {
         char path[4096];
-        if (snprintf(path, sizeof(path), "%s/event%u", m_Folder, numbers[i]) >= int(sizeof(path)))
+        if (snprintf(path, sizeof(path), "%s/event%u", m_Folder.GetText(), numbers[i]) >= int(sizeof(path)))
             continue;
         // Read-only and never grabbed: the desktop keeps its pointer.
         int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);

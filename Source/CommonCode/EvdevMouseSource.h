@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ArrayPOD.h"
+#include "JString.h"
 #include "MouseDeviceSource.h"
 
 #include <libevdev/libevdev.h>
@@ -27,7 +28,7 @@ private:
         libevdev*       m_Device;       // owned
     };
 
-    const char*         m_Folder;       // constant, not owned
+    CJString            m_Folder;       // the folder searched for event devices (a copy)
     CArrayPOD<CDevice>  m_Devices;      // in event-number order
 };
 

@@ -177,7 +177,18 @@ struct CLowerTable {
 };
 constexpr CLowerTable s_Lower;
 
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The block comparisons read whole aligned blocks that may reach past a text's end (never
+// past its page); sanitizers would report those bytes, so their builds compare byte by byte.
+// GCC says so through __SANITIZE_*__, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MARLOWIND_SANITIZED_READS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define MARLOWIND_SANITIZED_READS 1
+#endif
+#endif
+
+#if defined(__SSE2__) && !defined(MARLOWIND_SANITIZED_READS)
 // Sixteen bytes with A-Z lowered: biased so that 'A'..'Z' are the 26 lowest signed values.
 inline __m128i LowerSixteen(__m128i bytes)
 {
@@ -271,7 +282,7 @@ int CompareNoCase(const char* a, const char* b)
         return CompareNoCaseWide(x, y);
 #endif
     for (;;) {
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__SSE2__) && !defined(MARLOWIND_SANITIZED_READS)
         // Sixteen bytes at a time while they agree after lowering and hold no terminator; a
         // block is never read across a page boundary, so reading past the terminator cannot
         // fault. Near a boundary the bytes go one at a time until both sides are past it.

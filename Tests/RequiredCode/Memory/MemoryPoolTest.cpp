@@ -259,6 +259,7 @@ TEST(MemoryPool, SelfTestLeavesNothingBehind)
 // cross threads in both directions, and every count comes back.
 TEST(MemoryPool, BlocksReleasedOnAnotherThreadGoBack)
 {
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
     CMemoryPoolArray* array = GetMemoryPoolArray();
     const size_t sizes[] = {8, 40, 96, 260, 500};
     uint32_t before[5];
@@ -304,6 +305,7 @@ TEST(MemoryPool, BlocksReleasedOnAnotherThreadGoBack)
 
 TEST(MemoryPool, AThreadGetsItsLastReleasedElementFirst)
 {
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
     CMemoryPoolArray* array = GetMemoryPoolArray();
     for (size_t size : {size_t(12), size_t(100), size_t(480)}) {
         void* a = array->Allocate(size, "T", 1);
@@ -319,6 +321,7 @@ TEST(MemoryPool, AThreadGetsItsLastReleasedElementFirst)
 
 TEST(MemoryPoolDeathTest, EndedThreadsLeaveNothingThatKeepsAChunk)
 {
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
     EXPECT_EXIT(
         {
             CMemoryPoolArray* array = GetMemoryPoolArray();

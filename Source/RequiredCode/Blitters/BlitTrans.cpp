@@ -1,0 +1,429 @@
+#include "BlitTrans.h"
+
+#include "ColorTables.h"
+
+namespace {
+
+inline uint32_t FirstByte(CSpanArg alpha)   { return alpha.m_Value & 0xFF; }
+
+// 24-bit run-length pixels (blue, green, red) onto 32 bits (red, green, blue, alpha).
+inline void Store24As32(uint8_t* d, uint32_t blue, uint32_t green, uint32_t red, uint32_t alpha)
+{
+    d[0] = uint8_t(red);
+    d[1] = uint8_t(green);
+    d[2] = uint8_t(blue);
+    d[3] = uint8_t(alpha);
+}
+
+void Span24To32Literal(uint8_t* d, CSpanArg s, CSpanArg, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        Store24As32(d + 4 * i, s.m_pBytes[3 * i], s.m_pBytes[3 * i + 1], s.m_pBytes[3 * i + 2], 255);
+}
+void Span24To32Repeat(uint8_t* d, CSpanArg s, CSpanArg, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        Store24As32(d + 4 * i, s.m_Value & 0xFF, (s.m_Value >> 8) & 0xFF, (s.m_Value >> 16) & 0xFF, 255);
+}
+void Span24To32AlphaLiteral(uint8_t* d, CSpanArg s, CSpanArg a, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        Store24As32(d + 4 * i, s.m_pBytes[3 * i], s.m_pBytes[3 * i + 1], s.m_pBytes[3 * i + 2], a.m_pBytes[i]);
+}
+void Span24To32AlphaRepeat(uint8_t* d, CSpanArg s, CSpanArg a, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        Store24As32(d + 4 * i, s.m_Value & 0xFF, (s.m_Value >> 8) & 0xFF, (s.m_Value >> 16) & 0xFF, FirstByte(a));
+}
+
+constexpr SpanTable MakeUniform(SpanFunction function)
+{
+    SpanTable table{};
+    for (uint32_t i = 0; i < 64; ++i)
+        table.m_Entries[i] = function;
+    return table;
+}
+
+const SpanTable s_24To32Tables[4] = {
+    MakeUniform(&Span24To32Literal), MakeUniform(&Span24To32Repeat),
+    MakeUniform(&Span24To32AlphaLiteral), MakeUniform(&Span24To32AlphaRepeat),
+};
+
+// Plane 0 through one pair of tables, then planes 4 and 3 through the next pair.
+void WalkOpaqueAndAlphaPlanes(uint32_t sourceBytes, CFrameInterface* source, const CRect& sourceRect,
+                              CFrameInterface* destination, const CRect& destinationRect, const SpanTable* tables)
+{
+    WalkRunLengthPlane(RunLengthPlane0(source), sourceBytes, source, sourceRect, destination, destinationRect,
+                       tables[0], tables[1]);
+    WalkRunLengthPlane(RunLengthAlphaPlane(source), sourceBytes, source, sourceRect, destination, destinationRect,
+                       tables[2], tables[3]);
+}
+
+int BlitTrans8To8(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                  const CRect& destinationRect, CBlitType* blitType)
+{
+    EnterBlitAlpha(blitType);
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        for (int32_t x = 0; x < rows.m_Width; ++x)
+            if (s[x])
+                d[x] = s[x];
+    return 0;
+}
+
+int BlitTrans16To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                    const CRect& destinationRect, CBlitType* blitType)
+{
+    EnterBlitAlpha(blitType);
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        for (int32_t x = 0; x < rows.m_Width; ++x) {
+            const uint32_t pixel = LoadPixel16(s + 2 * x);
+            if (pixel)
+                StorePixel16(d + 2 * x, pixel);
+        }
+    return 0;
+}
+
+} // namespace
+
+template <bool Keyed>
+int Blit8To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+              const CRect& destinationRect, CBlitType* blitType)
+{
+    const bool fullAlpha = EnterBlitAlpha(blitType);
+    CCurrentColorTableScope scope(blitType);
+    const uint8_t* entries = ChooseColorEntries(source, blitType, fullAlpha);
+    CPlainRows rows;
+    if (!entries || !SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        for (int32_t x = 0; x < rows.m_Width; ++x) {
+            if (Keyed && !s[x])
+                continue;
+            const uint8_t* entry = entries + 3 * s[x];
+            d[3 * x] = entry[0];
+            d[3 * x + 1] = entry[1];
+            d[3 * x + 2] = entry[2];
+        }
+    return 0;
+}
+
+template <bool Keyed>
+int Blit8To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+              const CRect& destinationRect, CBlitType* blitType)
+{
+    const bool fullAlpha = EnterBlitAlpha(blitType);
+    CCurrentColorTableScope scope(blitType);
+    const uint8_t* entries = ChooseColorEntries(source, blitType, fullAlpha);
+    CPlainRows rows;
+    if (!entries || !SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        for (int32_t x = 0; x < rows.m_Width; ++x) {
+            if (Keyed && !s[x])
+                continue;
+            const uint8_t* entry = entries + 3 * s[x];
+            d[4 * x] = entry[2];
+            d[4 * x + 1] = entry[1];
+            d[4 * x + 2] = entry[0];
+            d[4 * x + 3] = 255;
+        }
+    return 0;
+}
+
+template <bool Keyed>
+int Blit16To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+               const CRect& destinationRect, CBlitType* blitType)
+{
+    EnterBlitAlpha(blitType);
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        for (int32_t x = 0; x < rows.m_Width; ++x) {
+            const uint32_t p = LoadPixel16(s + 2 * x);
+            if (Keyed && !p)
+                continue;
+            d[3 * x] = uint8_t(g_Expand5Table[p & 31]);
+            d[3 * x + 1] = uint8_t(g_Expand6Table[(p >> 5) & 63]);
+            d[3 * x + 2] = uint8_t(g_Expand5Table[p >> 11]);
+        }
+    return 0;
+}
+
+template int Blit8To24<true>(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+template int Blit8To24<false>(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+template int Blit8To32<true>(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+template int Blit8To32<false>(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+template int Blit16To24<true>(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+template int Blit16To24<false>(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
+
+int BlitTrans8To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                   const CRect& destinationRect, CBlitType* blitType)
+{
+    EnterBlitAlpha(blitType);
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        for (int32_t x = 0; x < rows.m_Width; ++x)
+            if (s[x])
+                StorePixel16(d + 2 * x, g_GamePalette565Table[s[x]] & 0xFFFF);
+    return 0;
+}
+
+int BlitTrans16To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                    const CRect& destinationRect, CBlitType* blitType)
+{
+    EnterBlitAlpha(blitType);
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        for (int32_t x = 0; x < rows.m_Width; ++x) {
+            const uint32_t p = LoadPixel16(s + 2 * x);
+            d[4 * x] = uint8_t(g_Expand5Table[p >> 11]);
+            d[4 * x + 1] = uint8_t(g_Expand6Table[(p >> 5) & 63]);
+            d[4 * x + 2] = uint8_t(g_Expand5Table[p & 31]);
+            d[4 * x + 3] = 255;
+        }
+    return 0;
+}
+
+int BlitTrans24To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                    const CRect& destinationRect, CBlitType* blitType)
+{
+    EnterBlitAlpha(blitType);
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        memmove(d, s, size_t(rows.m_Width) * 3);
+    return 0;
+}
+
+int BlitTrans24To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                    const CRect& destinationRect, CBlitType* blitType)
+{
+    EnterBlitAlpha(blitType);
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        for (int32_t x = 0; x < rows.m_Width; ++x)
+            Store24As32(d + 4 * x, s[3 * x], s[3 * x + 1], s[3 * x + 2], 255);
+    return 0;
+}
+
+void Blend32To24ByBlitAlpha(const CPlainRows& rows)
+{
+    const uint32_t* row = g_pCurrentAlphaRow;
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        for (int32_t x = 0; x < rows.m_Width; ++x) {
+            const uint8_t* S = s + 4 * x;
+            uint8_t* D = d + 3 * x;
+            if (S[3] <= 5)
+                continue;
+            const int32_t e = int32_t(row[S[3]]);
+            for (int c = 0; c < 3; ++c) {
+                const int32_t sc = S[2 - c], dc = D[c];
+                D[c] = uint8_t(e >= 251 ? sc : dc + e * (sc - dc) / 255);
+            }
+        }
+}
+
+int BlitTrans32To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                    const CRect& destinationRect, CBlitType* blitType)
+{
+    const bool fullAlpha = EnterBlitAlpha(blitType);
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    if (!fullAlpha) {
+        Blend32To24ByBlitAlpha(rows);
+        return 0;
+    }
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        for (int32_t x = 0; x < rows.m_Width; ++x) {
+            const uint8_t* S = s + 4 * x;
+            uint8_t* D = d + 3 * x;
+            const int32_t a = S[3];
+            if (a == 0)
+                continue;
+            for (int c = 0; c < 3; ++c) {
+                const int32_t sc = S[2 - c], dc = D[c];
+                D[c] = uint8_t(a >= 253 ? sc : dc + a * (sc - dc) / 255);
+            }
+        }
+    return 0;
+}
+
+int BlitTrans32To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                    const CRect& destinationRect, CBlitType* blitType)
+{
+    const bool fullAlpha = EnterBlitAlpha(blitType);
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    const uint32_t* row = g_pCurrentAlphaRow;
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        for (int32_t x = 0; x < rows.m_Width; ++x) {
+            const uint8_t* S = s + 4 * x;
+            uint8_t* D = d + 4 * x;
+            const int32_t e = fullAlpha ? int32_t(S[3]) : int32_t(row[S[3]]);
+            if (e <= 7)
+                continue;
+            if (e >= 248) {
+                memcpy(D, S, 4);
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                D[c] = uint8_t(int32_t(D[c]) + (((int32_t(S[c]) - int32_t(D[c])) * e) >> 8));
+        }
+    return 0;
+}
+
+int BlitTrans32To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                    const CRect& destinationRect, CBlitType* blitType)
+{
+    EnterBlitAlpha(blitType);
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        for (int32_t x = 0; x < rows.m_Width; ++x) {
+            const uint8_t* S = s + 4 * x;
+            const uint32_t p = LoadPixel16(d + 2 * x);
+            const int32_t a = int32_t(S[3]) * 255 / 256;
+            const int32_t X[3] = { int32_t(g_Expand5Table[p >> 11]), int32_t(g_Expand6Table[(p >> 5) & 63]),
+                                   int32_t(g_Expand5Table[p & 31]) };
+            int32_t n[3];
+            for (int c = 0; c < 3; ++c)
+                n[c] = X[c] + a * (int32_t(S[c]) - X[c]) / 255;
+            StorePixel16(d + 2 * x, RGBTo565(uint32_t(n[0]), uint32_t(n[1]), uint32_t(n[2])));
+        }
+    return 0;
+}
+
+int BlitTransRunLength8To8(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                           const CRect& destinationRect, CBlitType* blitType)
+{
+    WalkFivePasses(source, sourceRect, destination, destinationRect, blitType->GetAlphaLevel(), &g_SpanTables[0]);
+    return 0;
+}
+
+int BlitTransRunLength8To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                            const CRect& destinationRect, CBlitType* blitType)
+{
+    const SpanTable tables[10] = { g_SpanTables[10], g_SpanTables[11], g_SpanTables[10], g_SpanTables[11],
+                                   g_SpanTables[10], g_SpanTables[11], g_SpanTables[10], g_SpanTables[11],
+                                   g_SpanTables[10], g_SpanTables[11] };
+    WalkFivePasses(source, sourceRect, destination, destinationRect, blitType->GetAlphaLevel(), tables);
+    return 0;
+}
+
+int BlitTransRunLength16To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                             const CRect& destinationRect, CBlitType* blitType)
+{
+    const bool fullAlpha = EnterBlitAlpha(blitType);
+    WalkOpaqueAndAlphaPlanes(2, source, sourceRect, destination, destinationRect,
+                             &g_SpanTables[fullAlpha ? 12 : 16]);
+    return 0;
+}
+
+int BlitTransRunLength16To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                             const CRect& destinationRect, CBlitType* blitType)
+{
+    EnterBlitAlpha(blitType);
+    WalkOpaqueAndAlphaPlanes(2, source, sourceRect, destination, destinationRect, &g_SpanTables[38]);
+    return 0;
+}
+
+int BlitTransRunLength24To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                             const CRect& destinationRect, CBlitType* blitType)
+{
+    const bool fullAlpha = EnterBlitAlpha(blitType);
+    WalkOpaqueAndAlphaPlanes(3, source, sourceRect, destination, destinationRect,
+                             &g_SpanTables[fullAlpha ? 42 : 46]);
+    return 0;
+}
+
+int BlitTransRunLength24To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                             const CRect& destinationRect, CBlitType* blitType)
+{
+    EnterBlitAlpha(blitType);
+    WalkOpaqueAndAlphaPlanes(3, source, sourceRect, destination, destinationRect, s_24To32Tables);
+    return 0;
+}
+
+CBlitTrans::CBlitTrans()
+{
+    AddBlitFunction(8, 0, 8, 0, &BlitTrans8To8);
+    AddBlitFunction(8, 0, 16, 0, &BlitTrans8To16);
+    AddBlitFunction(8, 0, 24, 0, &Blit8To24<true>);
+    AddBlitFunction(8, 0, 32, 0, &Blit8To32<true>);
+    AddBlitFunction(16, 0, 16, 0, &BlitTrans16To16);
+    AddBlitFunction(16, 0, 24, 0, &Blit16To24<true>);
+    AddBlitFunction(16, 0, 32, 0, &BlitTrans16To32);
+    AddBlitFunction(24, 0, 24, 0, &BlitTrans24To24);
+    AddBlitFunction(24, 0, 32, 0, &BlitTrans24To32);
+    AddBlitFunction(32, 0, 24, 0, &BlitTrans32To24);
+    AddBlitFunction(32, 0, 32, 0, &BlitTrans32To32);
+    AddBlitFunction(32, 0, 16, 0, &BlitTrans32To16);
+    AddBlitFunction(8, 2, 8, 0, &BlitTransRunLength8To8);
+    AddBlitFunction(8, 2, 16, 0, &BlitTransRunLength8To16);
+    AddBlitFunction(16, 4, 16, 0, &BlitTransRunLength16To16);
+    AddBlitFunction(16, 4, 32, 0, &BlitTransRunLength16To32);
+    AddBlitFunction(24, 4, 24, 0, &BlitTransRunLength24To24);
+    AddBlitFunction(24, 4, 32, 0, &BlitTransRunLength24To32);
+}
+
+CBlitTrans::~CBlitTrans()
+{
+}
+
+CBlitTrans& CBlitTrans::SInstance()
+{
+    static CBlitTrans s_Instance;
+    return s_Instance;
+}
+
+namespace {
+
+struct CBindTransparentMask
+{
+    CBindTransparentMask()      { CBlitTypeList::Get().Bind("Transparent Mask", &CBlitTrans::SInstance()); }
+} s_BindTransparentMask;
+
+} // namespace

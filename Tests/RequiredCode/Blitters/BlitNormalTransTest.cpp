@@ -1,0 +1,462 @@
+// "Normal", "Transparent Mask" and the loops they share: the thresholds of each blend where an
+// off-by-one shows, the conversions between depths, the run-length walks cut at the edges, the
+// five passes of 8-bit run-length pictures, and what is drawn when a table or source is missing.
+#include "BlitNormal.h"
+#include "BlitShared.h"
+#include "BlitTablesTestSupport.h"
+#include "BlitTrans.h"
+#include "ColorTables.h"
+#include "Frame.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+CRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    CRect rect;
+    rect.Set(left, top, right, bottom);
+    return rect;
+}
+
+// A plain frame whose plane-0 bytes are all value.
+void MakePlain(CFrame& frame, uint32_t width, uint32_t height, uint32_t depth, uint8_t value = 0)
+{
+    frame.Create(width, height, depth);
+    memset(frame.GetPixels(), value, size_t(frame.GetStride()) * height * frame.GetBytesPerPixel());
+}
+
+// A run-length frame of one row per entry of each plane's rows (byte strings).
+void MakeRunLength(CFrame& frame, uint32_t width, uint32_t depth, uint32_t layout,
+                   const std::vector<std::vector<std::vector<uint8_t>>>& planes)
+{
+    frame.SetFormat(layout);
+    frame.SetBitDepth(depth);
+    const uint32_t height = uint32_t(planes[0].size());
+    frame.SetSize(width, height);
+    for (int p = 0; p < int(planes.size()); ++p) {
+        if (planes[p].empty())
+            continue;
+        std::vector<uint8_t> bytes;
+        uint32_t* rows = new uint32_t[planes[p].size()];
+        for (size_t y = 0; y < planes[p].size(); ++y) {
+            rows[y] = uint32_t(bytes.size());
+            bytes.insert(bytes.end(), planes[p][y].begin(), planes[p][y].end());
+        }
+        uint8_t* data = new uint8_t[bytes.size() + 1];
+        memcpy(data, bytes.data(), bytes.size());
+        frame.SetPlane(p, data, rows);
+    }
+}
+
+int Draw(CBlitType& type, CFrame& source, const CRect& sourceRect, CFrame& destination, const CRect& destinationRect)
+{
+    BlitFunction function = type.GetBlitFunction(&source, &destination);
+    EXPECT_NE(nullptr, function);
+    if (!function)
+        return -1;
+    return function(&source, sourceRect, &destination, destinationRect, &type);
+}
+
+uint32_t Pixel16(CFrame& frame, int x, int y = 0)
+{
+    return LoadPixel16(frame.GetPixels() + (frame.GetPlane0RowOffsets()[y] + x) * 2);
+}
+
+void SetPixel16(CFrame& frame, int x, int y, uint32_t value)
+{
+    StorePixel16(frame.GetPixels() + (frame.GetPlane0RowOffsets()[y] + x) * 2, value);
+}
+
+uint8_t* Bytes(CFrame& frame, int x, int y = 0)
+{
+    return frame.GetPixels() + (frame.GetPlane0RowOffsets()[y] + x) * frame.GetBytesPerPixel();
+}
+
+// Restores the shared instances' alpha and the game palette after a test.
+struct CBlitFixture : public ::testing::Test
+{
+    CBlitTablesScope m_Tables;
+    void TearDown() override
+    {
+        CBlitNormal::SInstance().SetAlpha(1.0f);
+        CBlitTrans::SInstance().SetAlpha(1.0f);
+        CBlitNormal::SInstance().GetColorTable()->Free();
+        CBlitTrans::SInstance().GetColorTable()->Free();
+        GetGamePalette().Free();
+    }
+};
+
+TEST(BlitSharedTest, SaturationTableClampsSumsToAByte)
+{
+    const uint32_t cases[][2] = { { 0, 0 }, { 200, 200 }, { 254, 254 }, { 255, 255 }, { 256, 255 }, { 511, 255 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(c[1], g_SaturationTable[c[0]]) << c[0];
+}
+
+TEST_F(CBlitFixture, BlitTypesAreBoundWithTheirPairs)
+{
+    CBlitTypeList& list = CBlitTypeList::Get();
+    EXPECT_EQ(&CBlitNormal::SInstance(), list.GetValue(BLIT_TYPE_NORMAL));
+    EXPECT_EQ(&CBlitTrans::SInstance(), list.GetValue(BLIT_TYPE_TRANSPARENT_MASK));
+    EXPECT_EQ(20u, CBlitNormal::SInstance().GetFunctionCount());
+    EXPECT_EQ(18u, CBlitTrans::SInstance().GetFunctionCount());
+    // No function for 32 onto 8 bits, nor 24-bit run-length through "Normal", nor 16 onto 8 through the mask.
+    EXPECT_EQ(nullptr, CBlitNormal::SInstance().FindBlitFunction(32, 0, 8, 0));
+    EXPECT_EQ(nullptr, CBlitNormal::SInstance().FindBlitFunction(24, 4, 24, 0));
+    EXPECT_EQ(nullptr, CBlitTrans::SInstance().FindBlitFunction(16, 0, 8, 0));
+    EXPECT_EQ(&Blit16CopyOrBlend, CBlitNormal::SInstance().FindBlitFunction(16, 0, 16, 0));
+    EXPECT_EQ(&Blit32Copy, CBlitNormal::SInstance().FindBlitFunction(32, 0, 32, 0));
+}
+
+TEST_F(CBlitFixture, Shared16BitPairCopiesAtOneAndBlendsBelowIt)
+{
+    struct { float m_Alpha; uint32_t m_Source, m_Destination, m_Expected; } cases[] = {
+        { 1.0f, 0x1234, 0xFFFF, 0x1234 },
+        { 0.5f, 31u << 11, 0, 15u << 11 },
+        { 0.5f, 0, 31u << 11, 15u << 11 },
+        { 0.999f, 31u << 11, 0, 30u << 11 },
+        { 0.999f, 0xFFFF, 0, 0xF7DE },
+    };
+    for (const auto& c : cases) {
+        CBlitNormal::SInstance().SetAlpha(c.m_Alpha);
+        CFrame source, destination;
+        MakePlain(source, 2, 1, 16);
+        MakePlain(destination, 2, 1, 16);
+        SetPixel16(source, 0, 0, c.m_Source);
+        SetPixel16(source, 1, 0, c.m_Source);
+        SetPixel16(destination, 0, 0, c.m_Destination);
+        SetPixel16(destination, 1, 0, c.m_Destination);
+        Blit16CopyOrBlend(&source, Rect(0, 0, 2, 1), &destination, Rect(0, 0, 2, 1), &CBlitNormal::SInstance());
+        EXPECT_EQ(c.m_Expected, Pixel16(destination, 0)) << c.m_Alpha;
+        EXPECT_EQ(c.m_Expected, Pixel16(destination, 1)) << c.m_Alpha;
+        if (c.m_Alpha != 1.0f) {
+            EXPECT_EQ(uint32_t(CBlitNormal::SInstance().GetAlphaByte()), g_pCurrentAlphaRow[255]);
+        }
+    }
+}
+
+TEST_F(CBlitFixture, Shared32BitCopyIgnoresTheAlphaAndEightBitBlendsNeedATable)
+{
+    CBlitNormal::SInstance().SetAlpha(0.5f);
+    CFrame source, destination;
+    MakePlain(source, 3, 2, 32, 0x5A);
+    MakePlain(destination, 3, 2, 32, 0);
+    Bytes(source, 1, 1)[3] = 0;
+    Draw(CBlitNormal::SInstance(), source, Rect(0, 0, 3, 2), destination, Rect(0, 0, 3, 2));
+    EXPECT_EQ(0, memcmp(source.GetPixels(), destination.GetPixels(), 3 * 2 * 4));
+
+    // The 8-bit table blend: without a table the destination stays; with one, d = T[s * 256 + d].
+    CFrame source8, destination8;
+    MakePlain(source8, 2, 1, 8, 3);
+    MakePlain(destination8, 2, 1, 8, 7);
+    Blit8TableBlend(&source8, Rect(0, 0, 2, 1), &destination8, Rect(0, 0, 2, 1), &CBlitNormal::SInstance());
+    EXPECT_EQ(7, Bytes(destination8, 0)[0]);
+    CColorTable* table = CBlitNormal::SInstance().GetColorTable();
+    table->Allocate(COLOR_TABLE_BLEND);
+    table->GetData()[3 * 256 + 7] = 99;
+    Blit8TableBlend(&source8, Rect(0, 0, 2, 1), &destination8, Rect(0, 0, 2, 1), &CBlitNormal::SInstance());
+    EXPECT_EQ(99, Bytes(destination8, 0)[0]);
+    EXPECT_EQ(99, Bytes(destination8, 1)[0]);
+    EXPECT_EQ(nullptr, g_pCurrentColorTable);
+}
+
+TEST_F(CBlitFixture, Mask32Onto32KeepsItsThresholds)
+{
+    struct { float m_Blit; uint8_t m_Alpha; uint8_t m_Expected; bool m_CopiesAlpha; } cases[] = {
+        { 1.0f, 7, 0, false }, { 1.0f, 8, 7, false }, { 1.0f, 247, 246, false }, { 1.0f, 248, 255, true },
+        { 0.5f, 255, 127, false },
+    };
+    for (const auto& c : cases) {
+        CBlitTrans::SInstance().SetAlpha(c.m_Blit);
+        CFrame source, destination;
+        MakePlain(source, 1, 1, 32, 255);
+        MakePlain(destination, 1, 1, 32, 0);
+        Bytes(source, 0)[3] = c.m_Alpha;
+        Bytes(destination, 0)[3] = 40;
+        Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 1, 1), destination, Rect(0, 0, 1, 1));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.m_Expected, Bytes(destination, 0)[i]) << int(c.m_Alpha);
+        EXPECT_EQ(c.m_CopiesAlpha ? c.m_Alpha : 40, Bytes(destination, 0)[3]) << int(c.m_Alpha);
+    }
+}
+
+TEST_F(CBlitFixture, Mask32Onto24And16)
+{
+    struct { float m_Blit; uint8_t m_Alpha; uint8_t m_Expected; } cases[] = {
+        { 1.0f, 252, 252 }, { 1.0f, 253, 255 }, { 1.0f, 0, 0 }, { 1.0f, 1, 1 },
+        { 0.5f, 5, 0 }, { 0.5f, 6, 3 }, { 0.5f, 255, 128 },
+    };
+    for (const auto& c : cases) {
+        CBlitTrans::SInstance().SetAlpha(c.m_Blit);
+        CFrame source, destination;
+        MakePlain(source, 1, 1, 32, 255);
+        MakePlain(destination, 1, 1, 24, 0);
+        Bytes(source, 0)[3] = c.m_Alpha;
+        Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 1, 1), destination, Rect(0, 0, 1, 1));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.m_Expected, Bytes(destination, 0)[i]) << c.m_Blit << " " << int(c.m_Alpha);
+    }
+    // The three colours keep their places: red of the source lands in byte 2.
+    CBlitTrans::SInstance().SetAlpha(1.0f);
+    CFrame red, destination24;
+    MakePlain(red, 1, 1, 32, 0);
+    MakePlain(destination24, 1, 1, 24, 0);
+    Bytes(red, 0)[0] = 200;
+    Bytes(red, 0)[3] = 255;
+    Draw(CBlitTrans::SInstance(), red, Rect(0, 0, 1, 1), destination24, Rect(0, 0, 1, 1));
+    EXPECT_EQ(200, Bytes(destination24, 0)[2]);
+    EXPECT_EQ(0, Bytes(destination24, 0)[0]);
+
+    // Onto 16 bits: white of alpha 255 over black is white; alpha 0 rewrites the pixel as it was.
+    CFrame white, destination16;
+    MakePlain(white, 2, 1, 32, 255);
+    MakePlain(destination16, 2, 1, 16, 0);
+    Bytes(white, 1)[3] = 0;
+    SetPixel16(destination16, 1, 0, 0x1234);
+    Draw(CBlitTrans::SInstance(), white, Rect(0, 0, 2, 1), destination16, Rect(0, 0, 2, 1));
+    EXPECT_EQ(0xFFFFu, Pixel16(destination16, 0));
+    EXPECT_EQ(0x1234u, Pixel16(destination16, 1));
+}
+
+TEST_F(CBlitFixture, NormalConvertsBetweenDepths)
+{
+    CBlitNormal& normal = CBlitNormal::SInstance();
+    CFrame source24, destination16;
+    MakePlain(source24, 1, 1, 24);
+    MakePlain(destination16, 1, 1, 16);
+    Bytes(source24, 0)[0] = 0x10;
+    Bytes(source24, 0)[1] = 0x80;
+    Bytes(source24, 0)[2] = 0xF0;
+    Draw(normal, source24, Rect(0, 0, 1, 1), destination16, Rect(0, 0, 1, 1));
+    EXPECT_EQ(0xEC02u, Pixel16(destination16, 0));
+
+    CFrame source32, row16;
+    MakePlain(source32, 2, 1, 32);
+    MakePlain(row16, 2, 1, 16);
+    const uint8_t pixels[8] = { 0xF0, 0x80, 0x10, 0x00, 0x08, 0x04, 0xF8, 0xFF };
+    memcpy(source32.GetPixels(), pixels, 8);
+    Draw(normal, source32, Rect(0, 0, 2, 1), row16, Rect(0, 0, 2, 1));
+    EXPECT_EQ(0xF402u, Pixel16(row16, 0));
+    EXPECT_EQ((1u << 11) | (1u << 5) | 31u, Pixel16(row16, 1));
+
+    CFrame source16, destination24;
+    MakePlain(source16, 2, 1, 16);
+    MakePlain(destination24, 2, 1, 24, 0x77);
+    SetPixel16(source16, 0, 0, 0xFFFF);
+    SetPixel16(source16, 1, 0, 0x0821);
+    Draw(normal, source16, Rect(0, 0, 2, 1), destination24, Rect(0, 0, 2, 1));
+    const uint8_t expected24[6] = { 255, 255, 255, 8, 4, 8 };
+    EXPECT_EQ(0, memcmp(expected24, destination24.GetPixels(), 6));
+
+    // A 32-bit source of alpha 0 onto 24 bits: replaced at 1.0, left alone at 0.5 when alpha <= 5.
+    CFrame clear32, target24;
+    MakePlain(clear32, 1, 1, 32, 0x40);
+    Bytes(clear32, 0)[3] = 0;
+    MakePlain(target24, 1, 1, 24, 0x99);
+    Draw(normal, clear32, Rect(0, 0, 1, 1), target24, Rect(0, 0, 1, 1));
+    EXPECT_EQ(0x40, Bytes(target24, 0)[0]);
+    normal.SetAlpha(0.5f);
+    MakePlain(target24, 1, 1, 24, 0x99);
+    Draw(normal, clear32, Rect(0, 0, 1, 1), target24, Rect(0, 0, 1, 1));
+    EXPECT_EQ(0x99, Bytes(target24, 0)[0]);
+}
+
+TEST_F(CBlitFixture, EmptyTablesLeaveNormalsEightBitTargetsUnchanged)
+{
+    CBlitNormal& normal = CBlitNormal::SInstance();
+    CFrame source16, source24, source8, destination;
+    MakePlain(source16, 2, 1, 16, 0x33);
+    MakePlain(source24, 2, 1, 24, 0x33);
+    MakePlain(source8, 2, 1, 8, 0x33);
+    MakePlain(destination, 2, 1, 8, 0x11);
+    Draw(normal, source16, Rect(0, 0, 2, 1), destination, Rect(0, 0, 2, 1));
+    Draw(normal, source24, Rect(0, 0, 2, 1), destination, Rect(0, 0, 2, 1));
+    normal.SetAlpha(0.5f);
+    Draw(normal, source8, Rect(0, 0, 2, 1), destination, Rect(0, 0, 2, 1));
+    EXPECT_EQ(0x11, Bytes(destination, 0)[0]);
+    EXPECT_EQ(0x11, Bytes(destination, 1)[0]);
+    normal.SetAlpha(1.0f);
+    Draw(normal, source8, Rect(0, 0, 2, 1), destination, Rect(0, 0, 2, 1));
+    EXPECT_EQ(0x33, Bytes(destination, 1)[0]);
+}
+
+TEST_F(CBlitFixture, EightBitSourcesFindTheirColoursOrDrawNothing)
+{
+    CFrame source, destination;
+    MakePlain(source, 2, 1, 8);
+    Bytes(source, 1)[0] = 5;                       // index 0 then index 5
+    MakePlain(destination, 2, 1, 32, 0x66);
+    // No colour table, no source palette, no game palette: nothing drawn.
+    Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 2, 1), destination, Rect(0, 0, 2, 1));
+    EXPECT_EQ(0x66, Bytes(destination, 1)[0]);
+
+    CColorTable ramp;
+    ramp.Allocate(COLOR_TABLE_PALETTE);            // entry i holds bytes 3i, 3i + 1, 3i + 2
+    SetGamePalette(ramp);
+    Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 2, 1), destination, Rect(0, 0, 2, 1));
+    const uint8_t keyed[8] = { 0x66, 0x66, 0x66, 0x66, 17, 16, 15, 255 };
+    EXPECT_EQ(0, memcmp(keyed, destination.GetPixels(), 8));
+
+    // The type's colour table comes first; "Normal" also draws index 0.
+    CColorTable* own = CBlitNormal::SInstance().GetColorTable();
+    own->Allocate(COLOR_TABLE_PALETTE);
+    own->SetEntry(5, 1, 2, 3);
+    own->SetEntry(0, 9, 9, 9);
+    uint8_t r, g, b;
+    own->GetEntry(5, r, g, b);
+    CFrame destination24;
+    MakePlain(destination24, 2, 1, 24, 0x66);
+    Draw(CBlitNormal::SInstance(), source, Rect(0, 0, 2, 1), destination24, Rect(0, 0, 2, 1));
+    const uint8_t* p = Bytes(destination24, 1);
+    EXPECT_EQ(b, p[0]);
+    EXPECT_EQ(g, p[1]);
+    EXPECT_EQ(r, p[2]);
+    EXPECT_EQ(9, Bytes(destination24, 0)[2]);
+    EXPECT_EQ(nullptr, g_pCurrentColorTable);
+}
+
+TEST_F(CBlitFixture, PlainLoopsNeverReadPastTheirSource)
+{
+    // A destination rectangle wider and taller than the source: only the source's pixels are copied.
+    CFrame source, destination;
+    MakePlain(source, 2, 2, 32, 0xAB);
+    MakePlain(destination, 4, 4, 32, 0);
+    Draw(CBlitNormal::SInstance(), source, Rect(0, 0, 4, 4), destination, Rect(0, 0, 4, 4));
+    Draw(CBlitNormal::SInstance(), source, Rect(-1, -1, 1, 1), destination, Rect(2, 2, 4, 4));
+    EXPECT_EQ(0xAB, Bytes(destination, 1, 1)[0]);
+    EXPECT_EQ(0, Bytes(destination, 2, 0)[0]);
+    EXPECT_EQ(0, Bytes(destination, 0, 2)[0]);
+    EXPECT_EQ(0, Bytes(destination, 2, 2)[0]);       // column -1, row -1 of the source
+    EXPECT_EQ(0xAB, Bytes(destination, 3, 3)[0]);
+}
+
+// A 16-bit run-length row of width 12: a literal run of 10 (pixels 1 to 10) and a repeat of 2.
+std::vector<uint8_t> LiteralRow16()
+{
+    std::vector<uint8_t> row = { 0x40 | 10 };
+    for (uint16_t v = 1; v <= 10; ++v) {
+        row.push_back(uint8_t(v));
+        row.push_back(uint8_t(v >> 8));
+    }
+    row.insert(row.end(), { 2, 0x34, 0x12 });
+    return row;
+}
+
+TEST_F(CBlitFixture, ClippedWalkCutsRunsAtBothEdges)
+{
+    CFrame source, destination;
+    MakeRunLength(source, 12, 16, FRAME_LAYOUT_RLE_ALPHA, { { LiteralRow16() } });
+    MakePlain(destination, 12, 1, 16, 0);
+    // The run's first pixel lies 3 columns left of the destination's left edge; the repeat run
+    // crosses the right edge.
+    Draw(CBlitTrans::SInstance(), source, Rect(3, 0, 11, 1), destination, Rect(3, 0, 11, 1));
+    for (int x = 0; x < 12; ++x) {
+        const uint32_t expected = x < 3 ? 0 : x < 10 ? uint32_t(x + 1) : x < 11 ? 0x1234u : 0;
+        EXPECT_EQ(expected, Pixel16(destination, x)) << x;
+    }
+    // With an alpha plane onto 32 bits the alpha bytes start at the run's fourth.
+    std::vector<uint8_t> alpha;
+    for (int i = 0; i < 10; ++i)
+        alpha.push_back(uint8_t(100 + i));
+    alpha.push_back(77);
+    CFrame translucent, destination32;
+    MakeRunLength(translucent, 12, 16, FRAME_LAYOUT_RLE_ALPHA, { { { 0x80 | 12 } }, {}, {}, { alpha }, { LiteralRow16() } });
+    MakePlain(destination32, 12, 1, 32, 0);
+    Draw(CBlitTrans::SInstance(), translucent, Rect(3, 0, 12, 1), destination32, Rect(1, 0, 10, 1));
+    EXPECT_EQ(0, Bytes(destination32, 0)[3]);
+    EXPECT_EQ(103, Bytes(destination32, 1)[3]);       // source column 3
+    EXPECT_EQ(109, Bytes(destination32, 7)[3]);
+    EXPECT_EQ(77, Bytes(destination32, 8)[3]);        // the repeat run's alpha
+    EXPECT_EQ(0, Bytes(destination32, 10)[3]);
+    EXPECT_EQ(g_Expand5Table[4], Bytes(destination32, 1)[2]);   // pixel 4: blue 4
+}
+
+TEST_F(CBlitFixture, RunLengthWalksDrawOnlyRowsThatExist)
+{
+    CFrame source, destination;
+    MakeRunLength(source, 12, 16, FRAME_LAYOUT_RLE_ALPHA, { { LiteralRow16() } });
+    MakePlain(destination, 12, 3, 16, 0);
+    // The caller asks for three rows of a one-row source.
+    Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 12, 3), destination, Rect(0, 0, 12, 3));
+    EXPECT_EQ(1u, Pixel16(destination, 0, 0));
+    EXPECT_EQ(0x1234u, Pixel16(destination, 11, 0));
+    for (int x = 0; x < 12; ++x)
+        EXPECT_EQ(0u, Pixel16(destination, x, 1));
+}
+
+TEST_F(CBlitFixture, FivePassWalkFollowsTheAlphaLevel)
+{
+    // Every plane writes its own index at column 0; the last pass drawn shows.
+    g_GamePalette565Table[10] = 0x1000;
+    g_GamePalette565Table[11] = 0x1100;
+    g_GamePalette565Table[12] = 0x1200;
+    g_GamePalette565Table[13] = 0x1300;
+    g_GamePalette565Table[14] = 0x1400;
+    CFrame source;
+    MakeRunLength(source, 2, 8, FRAME_LAYOUT_RLE8,
+                  { { { 0x41, 10, 0x81 } }, { { 0x41, 11, 0x81 } }, { { 0x41, 12, 0x81 } }, { { 0x41, 13, 0x81 } },
+                    { { 0x41, 14, 0x81 } } });
+    struct { uint8_t m_AlphaByte; uint32_t m_Expected; } cases[] = {
+        { 255, 0x1100 },    // level 0: planes 0, 4, 3, 2, 1
+        { 0, 0xBEEF },      // level 5: nothing
+    };
+    for (const auto& c : cases) {
+        CBlitTrans::SInstance().SetAlpha(c.m_AlphaByte / 255.0f);
+        CFrame destination;
+        MakePlain(destination, 2, 1, 16);
+        SetPixel16(destination, 0, 0, 0xBEEF);
+        Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 2, 1), destination, Rect(0, 0, 2, 1));
+        EXPECT_EQ(c.m_Expected, Pixel16(destination, 0)) << int(c.m_AlphaByte);
+    }
+    // Every level from 0 to 4: the plane shown is the one at position 4 - level of 0, 4, 3, 2, 1.
+    const uint32_t shown[5] = { 0x1100, 0x1200, 0x1300, 0x1400, 0x1000 };
+    for (int level = 0; level <= 4; ++level) {
+        int byte = 255;
+        while (byte > 0 && GetAlphaLevelTable()[byte] != level)
+            --byte;
+        ASSERT_EQ(level, GetAlphaLevelTable()[byte]);
+        CBlitTrans::SInstance().SetAlpha(byte / 255.0f);
+        ASSERT_EQ(level, CBlitTrans::SInstance().GetAlphaLevel());
+        CFrame destination;
+        MakePlain(destination, 2, 1, 16);
+        Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 2, 1), destination, Rect(0, 0, 2, 1));
+        EXPECT_EQ(shown[level], Pixel16(destination, 0)) << level;
+    }
+    // 8 onto 8: pass 0 copies, the blend passes leave pixels alone without blend tables; a repeat
+    // run fills with the byte after its control byte.
+    CFrame source8, destination8;
+    MakeRunLength(source8, 3, 8, FRAME_LAYOUT_RLE8, { { { 0x03, 42 } }, { { 0x43, 1, 2, 3 } }, {}, {}, {} });
+    MakePlain(destination8, 3, 1, 8, 0);
+    CBlitTrans::SInstance().SetAlpha(1.0f);
+    Draw(CBlitTrans::SInstance(), source8, Rect(0, 0, 3, 1), destination8, Rect(0, 0, 3, 1));
+    EXPECT_EQ(42, Bytes(destination8, 2)[0]);
+}
+
+TEST_F(CBlitFixture, TwentyFourBitRunLengthOnto32WritesWholePixels)
+{
+    // Plane 0: one opaque pixel (blue 1, green 2, red 3); plane 4: a repeat of 2 (4, 5, 6) at alpha 90.
+    CFrame source, destination;
+    MakeRunLength(source, 4, 24, FRAME_LAYOUT_RLE_ALPHA,
+                  { { { 0x41, 1, 2, 3, 0x83 } }, {}, {}, { { 90 } }, { { 0x81, 0x02, 4, 5, 6, 0x81 } } });
+    MakePlain(destination, 4, 1, 32, 0xEE);
+    CBlitTrans::SInstance().SetAlpha(0.5f);
+    Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 4, 1), destination, Rect(0, 0, 4, 1));
+    const uint8_t expected[16] = { 3, 2, 1, 255, 6, 5, 4, 90, 6, 5, 4, 90, 0xEE, 0xEE, 0xEE, 0xEE };
+    EXPECT_EQ(0, memcmp(expected, destination.GetPixels(), 16));
+}
+
+TEST_F(CBlitFixture, NormalSixteenBitRunLengthOnto24WritesTranslucentPixelsOpaque)
+{
+    CFrame source, destination;
+    MakeRunLength(source, 3, 16, FRAME_LAYOUT_RLE_ALPHA,
+                  { { { 0x81, 0x41, 0x00, 0xF8, 0x81 } }, {}, {}, { { 10 } }, { { 0x82, 0x41, 0xFF, 0xFF } } });
+    MakePlain(destination, 3, 1, 24, 0x11);
+    Draw(CBlitNormal::SInstance(), source, Rect(0, 0, 3, 1), destination, Rect(0, 0, 3, 1));
+    const uint8_t expected[9] = { 0x11, 0x11, 0x11, 0, 0, 255, 255, 255, 255 };
+    EXPECT_EQ(0, memcmp(expected, destination.GetPixels(), 9));
+}
+
+} // namespace

@@ -459,4 +459,108 @@ TEST_F(CBlitFixture, NormalSixteenBitRunLengthOnto24WritesTranslucentPixelsOpaqu
     EXPECT_EQ(0, memcmp(expected, destination.GetPixels(), 9));
 }
 
+TEST_F(CBlitFixture, MaskKeysOfPlainSources)
+{
+    CBlitTrans& mask = CBlitTrans::SInstance();
+    g_GamePalette565Table[255] = 0xABCD;
+    CFrame source8, destination8, destination16;
+    MakePlain(source8, 2, 1, 8);
+    Bytes(source8, 1)[0] = 255;
+    MakePlain(destination8, 2, 1, 8, 9);
+    MakePlain(destination16, 2, 1, 16, 0x22);
+    Draw(mask, source8, Rect(0, 0, 2, 1), destination8, Rect(0, 0, 2, 1));
+    Draw(mask, source8, Rect(0, 0, 2, 1), destination16, Rect(0, 0, 2, 1));
+    EXPECT_EQ(9, Bytes(destination8, 0)[0]);
+    EXPECT_EQ(255, Bytes(destination8, 1)[0]);
+    EXPECT_EQ(0x2222u, Pixel16(destination16, 0));
+    EXPECT_EQ(0xABCDu, Pixel16(destination16, 1));
+
+    // The 16-bit value 0 is transparent onto 16 and 24 bits but written onto 32.
+    CFrame source16, onto16, onto24, onto32;
+    MakePlain(source16, 2, 1, 16);
+    SetPixel16(source16, 1, 0, 0xF800);
+    MakePlain(onto16, 2, 1, 16, 0x55);
+    MakePlain(onto24, 2, 1, 24, 0x55);
+    MakePlain(onto32, 2, 1, 32, 0x55);
+    Draw(mask, source16, Rect(0, 0, 2, 1), onto16, Rect(0, 0, 2, 1));
+    Draw(mask, source16, Rect(0, 0, 2, 1), onto24, Rect(0, 0, 2, 1));
+    Draw(mask, source16, Rect(0, 0, 2, 1), onto32, Rect(0, 0, 2, 1));
+    EXPECT_EQ(0x5555u, Pixel16(onto16, 0));
+    EXPECT_EQ(0xF800u, Pixel16(onto16, 1));
+    const uint8_t expected24[6] = { 0x55, 0x55, 0x55, 0, 0, 255 };
+    EXPECT_EQ(0, memcmp(expected24, onto24.GetPixels(), 6));
+    const uint8_t expected32[8] = { 0, 0, 0, 255, 255, 0, 0, 255 };
+    EXPECT_EQ(0, memcmp(expected32, onto32.GetPixels(), 8));
+}
+
+TEST_F(CBlitFixture, SixteenBitRunLengthBlendsByPlaneAndBlitAlpha)
+{
+    // Plane 0 copies white at column 0; plane 4 blends white at alpha 128 into column 1 and a
+    // repeat of 2 at alpha 255 into columns 2 and 3.
+    CFrame source;
+    MakeRunLength(source, 4, 16, FRAME_LAYOUT_RLE_ALPHA,
+                  { { { 0x41, 0xFF, 0xFF, 0x83 } }, {}, {}, { { 128, 255 } },
+                    { { 0x81, 0x41, 0xFF, 0xFF, 0x02, 0xFF, 0xFF } } });
+    CFrame destination;
+    MakePlain(destination, 4, 1, 16, 0);
+    Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 4, 1), destination, Rect(0, 0, 4, 1));
+    EXPECT_EQ(0xFFFFu, Pixel16(destination, 0));
+    EXPECT_EQ(SpanBlend565(0, 0xFFFF, 128), Pixel16(destination, 1));
+    EXPECT_EQ(0xF7DEu, Pixel16(destination, 2));
+    EXPECT_EQ(0xF7DEu, Pixel16(destination, 3));
+    // At blit alpha 0.5 plane 0 blends by 128 and plane 4 by row[its alpha].
+    CBlitTrans::SInstance().SetAlpha(0.5f);
+    MakePlain(destination, 4, 1, 16, 0);
+    Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 4, 1), destination, Rect(0, 0, 4, 1));
+    EXPECT_EQ(SpanBlend565(0, 0xFFFF, 128), Pixel16(destination, 0));
+    EXPECT_EQ(SpanBlend565(0, 0xFFFF, 128 * 128 / 255), Pixel16(destination, 1));
+    EXPECT_EQ(SpanBlend565(0, 0xFFFF, 128), Pixel16(destination, 3));
+}
+
+TEST_F(CBlitFixture, ClippedWalkMatchesTheFullWidthWalkInsideTheWindow)
+{
+    // Rows of mixed runs; every window drawn through the clipped walk equals the same window of
+    // a full-width drawing.
+    std::vector<std::vector<uint8_t>> rows;
+    uint32_t seed = 12345;
+    auto next = [&seed]() { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0xFF; };
+    const int width = 40;
+    for (int y = 0; y < 3; ++y) {
+        std::vector<uint8_t> row;
+        int x = 0;
+        while (x < width) {
+            const int drawn = int(1 + next() % 9);
+            const int n = drawn < width - x ? drawn : width - x;
+            const int kind = int(next() % 3);
+            if (kind == 0) {
+                row.push_back(uint8_t(0x80 | n));
+            } else if (kind == 1) {
+                row.push_back(uint8_t(0x40 | n));
+                for (int i = 0; i < n; ++i)
+                    row.insert(row.end(), { uint8_t(next()), uint8_t(next()) });
+            } else {
+                row.insert(row.end(), { uint8_t(n), uint8_t(next()), uint8_t(next()) });
+            }
+            x += n;
+        }
+        rows.push_back(row);
+    }
+    CFrame source, whole;
+    MakeRunLength(source, width, 16, FRAME_LAYOUT_RLE_ALPHA, { rows });
+    MakePlain(whole, width, 3, 16, 0x5A);
+    Draw(CBlitTrans::SInstance(), source, Rect(0, 0, width, 3), whole, Rect(0, 0, width, 3));
+    for (int left = 0; left < width; left += 3)
+        for (int right = left + 1; right <= width; right += 5) {
+            CFrame window;
+            MakePlain(window, width, 3, 16, 0x5A);
+            Draw(CBlitTrans::SInstance(), source, Rect(left, 1, right, 3), window, Rect(left, 1, right, 3));
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const bool inside = y >= 1 && x >= left && x < right;
+                    ASSERT_EQ(inside ? Pixel16(whole, x, y) : 0x5A5Au, Pixel16(window, x, y))
+                        << left << " " << right << " " << x << " " << y;
+                }
+        }
+}
+
 } // namespace

@@ -1,0 +1,266 @@
+// "Normal" and "Transparent Mask" over 800 x 600 frames, each beside its yardstick in the same
+// run: opaque copies against memcpy and pixman SRC, the alpha blends of a sprite-like picture
+// (about 70 % opaque, 20 % transparent, 10 % soft edge) against pixman OVER.
+#include "BlitNormal.h"
+#include "BlitTrans.h"
+#include "ColorTables.h"
+#include "Frame.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <random>
+#include <string.h>
+#include <vector>
+
+namespace {
+
+const int kWidth = 800;
+const int kHeight = 600;
+
+CRect WholeRect()
+{
+    CRect rect;
+    rect.Set(0, 0, kWidth, kHeight);
+    return rect;
+}
+
+void SetPixelCount(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
+}
+
+// Alpha of the sprite-like picture: runs of opaque, transparent and soft pixels.
+std::vector<uint8_t> SpriteAlpha()
+{
+    std::vector<uint8_t> alpha(size_t(kWidth) * kHeight);
+    std::mt19937 random(7001);
+    size_t i = 0;
+    while (i < alpha.size()) {
+        const uint32_t pick = random() % 100;
+        const size_t n = 1 + random() % 40;
+        for (size_t k = 0; k < n && i < alpha.size(); ++k, ++i)
+            alpha[i] = pick < 70 ? 255 : pick < 90 ? 0 : uint8_t(1 + random() % 254);
+    }
+    return alpha;
+}
+
+void FillRandom(CFrame& frame, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    uint8_t* p = frame.GetPixels();
+    const size_t bytes = size_t(frame.GetStride()) * kHeight * frame.GetBytesPerPixel();
+    for (size_t i = 0; i < bytes; ++i)
+        p[i] = uint8_t(random());
+}
+
+pixman_image_t* Wrap(CFrame& frame, pixman_format_code_t format)
+{
+    return pixman_image_create_bits(format, kWidth, kHeight, reinterpret_cast<uint32_t*>(frame.GetPixels()),
+                                    frame.GetStride() * frame.GetBytesPerPixel());
+}
+
+void RunBlit(benchmark::State& state, CBlitType& type, CFrame& source, CFrame& destination)
+{
+    BlitFunction function = type.GetBlitFunction(&source, &destination);
+    const CRect rect = WholeRect();
+    for (auto _ : state) {
+        function(&source, rect, &destination, rect, &type);
+        benchmark::ClobberMemory();
+    }
+    SetPixelCount(state);
+}
+
+void RunPixman(benchmark::State& state, pixman_op_t op, CFrame& source, pixman_format_code_t sourceFormat,
+               CFrame& destination, pixman_format_code_t destinationFormat)
+{
+    pixman_image_t* s = Wrap(source, sourceFormat);
+    pixman_image_t* d = Wrap(destination, destinationFormat);
+    for (auto _ : state) {
+        pixman_image_composite32(op, s, nullptr, d, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    SetPixelCount(state);
+}
+
+struct CPlainPair
+{
+    CFrame m_Source, m_Destination;
+    CPlainPair(uint32_t sourceDepth, uint32_t destinationDepth)
+    {
+        CBlitType::SInitTables();
+        m_Source.Create(kWidth, kHeight, sourceDepth);
+        m_Destination.Create(kWidth, kHeight, destinationDepth);
+        FillRandom(m_Source, 1);
+        FillRandom(m_Destination, 2);
+    }
+};
+
+void RunMemcpy(benchmark::State& state, uint32_t depth)
+{
+    CPlainPair pair(depth, depth);
+    const size_t bytes = size_t(kWidth) * kHeight * depth / 8;
+    for (auto _ : state) {
+        memcpy(pair.m_Destination.GetPixels(), pair.m_Source.GetPixels(), bytes);
+        benchmark::ClobberMemory();
+    }
+    SetPixelCount(state);
+}
+
+void BM_Normal32To32(benchmark::State& state)
+{
+    CPlainPair pair(32, 32);
+    RunBlit(state, CBlitNormal::SInstance(), pair.m_Source, pair.m_Destination);
+}
+void BM_Memcpy32(benchmark::State& state)           { RunMemcpy(state, 32); }
+void BM_PixmanSrc32To32(benchmark::State& state)
+{
+    CPlainPair pair(32, 32);
+    RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_a8b8g8r8, pair.m_Destination, PIXMAN_a8b8g8r8);
+}
+void BM_Normal16To16(benchmark::State& state)
+{
+    CPlainPair pair(16, 16);
+    RunBlit(state, CBlitNormal::SInstance(), pair.m_Source, pair.m_Destination);
+}
+void BM_Memcpy16(benchmark::State& state)           { RunMemcpy(state, 16); }
+void BM_PixmanSrc16To16(benchmark::State& state)
+{
+    CPlainPair pair(16, 16);
+    RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_r5g6b5, pair.m_Destination, PIXMAN_r5g6b5);
+}
+void BM_Normal32To16(benchmark::State& state)
+{
+    CPlainPair pair(32, 16);
+    RunBlit(state, CBlitNormal::SInstance(), pair.m_Source, pair.m_Destination);
+}
+void BM_PixmanSrc32To16(benchmark::State& state)
+{
+    CPlainPair pair(32, 16);
+    RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_a8b8g8r8, pair.m_Destination, PIXMAN_r5g6b5);
+}
+
+// The sprite as 32-bit pixels with their alpha; pixman wants premultiplied colours, so the
+// yardstick's copy is premultiplied (the work per pixel is the same).
+struct CSprite
+{
+    CFrame m_Sprite, m_Premultiplied, m_Destination32, m_Destination16, m_RunLength;
+    std::vector<uint8_t> m_Plane0, m_Plane3, m_Plane4;
+
+    CSprite()
+    {
+        CBlitType::SInitTables();
+        const std::vector<uint8_t> alpha = SpriteAlpha();
+        m_Sprite.Create(kWidth, kHeight, 32);
+        m_Premultiplied.Create(kWidth, kHeight, 32);
+        FillRandom(m_Sprite, 3);
+        for (size_t i = 0; i < alpha.size(); ++i) {
+            uint8_t* p = m_Sprite.GetPixels() + 4 * i;
+            uint8_t* q = m_Premultiplied.GetPixels() + 4 * i;
+            p[3] = alpha[i];
+            for (int c = 0; c < 3; ++c)
+                q[c] = uint8_t(p[c] * alpha[i] / 255);
+            q[3] = alpha[i];
+        }
+        m_Destination32.Create(kWidth, kHeight, 32);
+        m_Destination16.Create(kWidth, kHeight, 16);
+        FillRandom(m_Destination32, 4);
+        FillRandom(m_Destination16, 5);
+        BuildRunLength(alpha);
+    }
+
+    // 16-bit run-length form of the sprite: opaque pixels in plane 0, soft ones in planes 4 and 3.
+    void BuildRunLength(const std::vector<uint8_t>& alpha)
+    {
+        uint32_t* rows0 = new uint32_t[kHeight];
+        uint32_t* rows3 = new uint32_t[kHeight];
+        uint32_t* rows4 = new uint32_t[kHeight];
+        for (int y = 0; y < kHeight; ++y) {
+            rows0[y] = uint32_t(m_Plane0.size());
+            rows3[y] = uint32_t(m_Plane3.size());
+            rows4[y] = uint32_t(m_Plane4.size());
+            EncodeRow(y, alpha, [](uint8_t a) { return a == 255; }, m_Plane0, nullptr);
+            EncodeRow(y, alpha, [](uint8_t a) { return a != 0 && a != 255; }, m_Plane4, &m_Plane3);
+        }
+        m_RunLength.SetFormat(FRAME_LAYOUT_RLE_ALPHA);
+        m_RunLength.SetBitDepth(16);
+        m_RunLength.SetSize(kWidth, kHeight);
+        m_RunLength.SetPlane(0, Copy(m_Plane0), rows0);
+        m_RunLength.SetPlane(3, Copy(m_Plane3), rows3);
+        m_RunLength.SetPlane(4, Copy(m_Plane4), rows4);
+    }
+
+    static uint8_t* Copy(const std::vector<uint8_t>& bytes)
+    {
+        uint8_t* data = new uint8_t[bytes.size() + 1];
+        memcpy(data, bytes.data(), bytes.size());
+        return data;
+    }
+
+    template <typename Keep>
+    void EncodeRow(int y, const std::vector<uint8_t>& alpha, Keep keep, std::vector<uint8_t>& plane,
+                   std::vector<uint8_t>* alphaPlane)
+    {
+        int x = 0;
+        while (x < kWidth) {
+            const size_t at = size_t(y) * kWidth + x;
+            const bool kept = keep(alpha[at]);
+            int n = 1;
+            const int limit = kept ? 63 : 127;
+            while (x + n < kWidth && n < limit && keep(alpha[at + n]) == kept)
+                ++n;
+            if (!kept) {
+                plane.push_back(uint8_t(0x80 | n));
+            } else {
+                plane.push_back(uint8_t(0x40 | n));
+                for (int i = 0; i < n; ++i) {
+                    const uint8_t* p = m_Sprite.GetPixels() + 4 * (at + i);
+                    const uint32_t pixel = RGBTo565(p[0], p[1], p[2]);
+                    plane.push_back(uint8_t(pixel));
+                    plane.push_back(uint8_t(pixel >> 8));
+                    if (alphaPlane)
+                        alphaPlane->push_back(alpha[at + i]);
+                }
+            }
+            x += n;
+        }
+    }
+};
+
+void BM_Trans32To32Sprite(benchmark::State& state)
+{
+    CSprite sprite;
+    RunBlit(state, CBlitTrans::SInstance(), sprite.m_Sprite, sprite.m_Destination32);
+}
+void BM_PixmanOver32To32Sprite(benchmark::State& state)
+{
+    CSprite sprite;
+    RunPixman(state, PIXMAN_OP_OVER, sprite.m_Premultiplied, PIXMAN_a8b8g8r8, sprite.m_Destination32, PIXMAN_a8b8g8r8);
+}
+void BM_TransRunLength16To16Sprite(benchmark::State& state)
+{
+    CSprite sprite;
+    RunBlit(state, CBlitTrans::SInstance(), sprite.m_RunLength, sprite.m_Destination16);
+}
+void BM_PixmanOver32To16Sprite(benchmark::State& state)
+{
+    CSprite sprite;
+    RunPixman(state, PIXMAN_OP_OVER, sprite.m_Premultiplied, PIXMAN_a8b8g8r8, sprite.m_Destination16, PIXMAN_r5g6b5);
+}
+
+} // namespace
+
+BENCHMARK(BM_Normal32To32);
+BENCHMARK(BM_Memcpy32);
+BENCHMARK(BM_PixmanSrc32To32);
+BENCHMARK(BM_Normal16To16);
+BENCHMARK(BM_Memcpy16);
+BENCHMARK(BM_PixmanSrc16To16);
+BENCHMARK(BM_Normal32To16);
+BENCHMARK(BM_PixmanSrc32To16);
+BENCHMARK(BM_Trans32To32Sprite);
+BENCHMARK(BM_PixmanOver32To32Sprite);
+BENCHMARK(BM_TransRunLength16To16Sprite);
+BENCHMARK(BM_PixmanOver32To16Sprite);

@@ -93,6 +93,41 @@ int BlitTrans16To16(CFrameInterface* source, const CRect& sourceRect, CFrameInte
     return 0;
 }
 
+// Each pixel by its effective alpha e = row[source alpha]: 7 or less leaves it, 248 or more
+// copies all four bytes (a stretch of such pixels as one block), anything between blends.
+template <bool FullAlpha>
+void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
+{
+    auto effective = [row](uint8_t a) { return FullAlpha ? int32_t(a) : int32_t(row[a]); };
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    const int32_t width = rows.m_Width;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep) {
+        int32_t x = 0;
+        while (x < width) {
+            const uint8_t* S = s + 4 * x;
+            uint8_t* D = d + 4 * x;
+            const int32_t e = effective(S[3]);
+            if (e >= 248) {
+                const int32_t start = x;
+                do
+                    ++x;
+                while (x < width && effective(s[4 * x + 3]) >= 248);
+                memmove(D, S, size_t(x - start) * 4);
+                continue;
+            }
+            ++x;
+            if (e <= 7) {
+                while (x < width && effective(s[4 * x + 3]) <= 7)
+                    ++x;
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                D[c] = uint8_t(int32_t(D[c]) + (((int32_t(S[c]) - int32_t(D[c])) * e) >> 8));
+        }
+    }
+}
+
 } // namespace
 
 template <bool Keyed>
@@ -292,23 +327,10 @@ int BlitTrans32To32(CFrameInterface* source, const CRect& sourceRect, CFrameInte
     CPlainRows rows;
     if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
         return 0;
-    const uint32_t* row = g_pCurrentAlphaRow;
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        for (int32_t x = 0; x < rows.m_Width; ++x) {
-            const uint8_t* S = s + 4 * x;
-            uint8_t* D = d + 4 * x;
-            const int32_t e = fullAlpha ? int32_t(S[3]) : int32_t(row[S[3]]);
-            if (e <= 7)
-                continue;
-            if (e >= 248) {
-                memcpy(D, S, 4);
-                continue;
-            }
-            for (int c = 0; c < 3; ++c)
-                D[c] = uint8_t(int32_t(D[c]) + (((int32_t(S[c]) - int32_t(D[c])) * e) >> 8));
-        }
+    if (fullAlpha)
+        Blend32To32Rows<true>(rows, nullptr);
+    else
+        Blend32To32Rows<false>(rows, g_pCurrentAlphaRow);
     return 0;
 }
 

@@ -153,7 +153,8 @@ bool CFileBuf::IsMemoryBuffer() const
 
 uint32_t CFileBuf::Write(const void* data, uint32_t count)
 {
-    if (!m_Stream)
+    // An empty write (an empty text's null data among them) moves nothing.
+    if (!m_Stream || count == 0)
         return 0;
     if (m_Position >= 0 && count < kWriteBufferSize) {
         if (m_WriteCursor + count > kWriteBufferSize)

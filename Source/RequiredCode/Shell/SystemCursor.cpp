@@ -58,6 +58,12 @@ void SetSystemPointerHooks(SystemPointerReader reader, SystemPointerMover mover)
     g_PointerMover = mover ? mover : MoveSDLPointer;
 }
 
+void GetSystemPointerHooks(SystemPointerReader& reader, SystemPointerMover& mover)
+{
+    reader = g_PointerReader;
+    mover = g_PointerMover;
+}
+
 void GetSystemPointerPosition(int& x, int& y)
 {
     g_PointerReader(x, y);

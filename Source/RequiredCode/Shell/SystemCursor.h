@@ -24,6 +24,7 @@ typedef void (*SystemPointerReader)(int& x, int& y);
 typedef void (*SystemPointerMover)(int x, int y);
 
 void        SetSystemPointerHooks(SystemPointerReader reader, SystemPointerMover mover);
+void        GetSystemPointerHooks(SystemPointerReader& reader, SystemPointerMover& mover);   // to put them back
 void        GetSystemPointerPosition(int& x, int& y);
 // Outside 0 .. 65535 SDL's own pointer stops at the nearest end: its warp takes 16-bit values.
 void        MoveSystemPointer(int x, int y);

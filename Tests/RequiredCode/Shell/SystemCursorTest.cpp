@@ -75,6 +75,17 @@ TEST_F(SystemCursorTest, GrabAndReleaseReachSDL)
 
 TEST_F(SystemCursorTest, WarpAndTheDefaultPointerHooksUseSDLsPointer)
 {
+    // The process's mouse state stands for the system pointer once it exists: take SDL's own
+    // pointer for this test and give the mouse state its hooks back afterwards.
+    SystemPointerReader savedReader;
+    SystemPointerMover savedMover;
+    GetSystemPointerHooks(savedReader, savedMover);
+    SetSystemPointerHooks(nullptr, nullptr);
+    struct CRestore {
+        SystemPointerReader r; SystemPointerMover m;
+        ~CRestore() { SetSystemPointerHooks(r, m); }
+    } restore{savedReader, savedMover};
+
     int x = -1, y = -1;
     PlatformWarpMouse(123, 45);
     ReadSDLPointerAfterWarp(123, 45, x, y);

@@ -130,9 +130,13 @@ void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
 
 } // namespace
 
-template <bool Keyed>
-int Blit8To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
-              const CRect& destinationRect, CBlitType* blitType)
+namespace {
+
+// Palette entries (blue, green, red) onto 24-bit B,G,R or 32-bit R,G,B,A pixels; colour 0 is
+// skipped when keyed. Both depths share one walk over the plain rows.
+template <bool Keyed, int DestinationBytes>
+int Blit8ToTrueColour(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                      const CRect& destinationRect, CBlitType* blitType)
 {
     const bool fullAlpha = EnterBlitAlpha(blitType);
     CCurrentColorTableScope scope(blitType);
@@ -147,36 +151,35 @@ int Blit8To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface*
             if (Keyed && !s[x])
                 continue;
             const uint8_t* entry = entries + 3 * s[x];
-            d[3 * x] = entry[0];
-            d[3 * x + 1] = entry[1];
-            d[3 * x + 2] = entry[2];
+            uint8_t* pixel = d + DestinationBytes * x;
+            if (DestinationBytes == 3) {
+                pixel[0] = entry[0];
+                pixel[1] = entry[1];
+                pixel[2] = entry[2];
+            } else {
+                pixel[0] = entry[2];
+                pixel[1] = entry[1];
+                pixel[2] = entry[0];
+                pixel[3] = 255;
+            }
         }
     return 0;
+}
+
+} // namespace
+
+template <bool Keyed>
+int Blit8To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+              const CRect& destinationRect, CBlitType* blitType)
+{
+    return Blit8ToTrueColour<Keyed, 3>(source, sourceRect, destination, destinationRect, blitType);
 }
 
 template <bool Keyed>
 int Blit8To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
               const CRect& destinationRect, CBlitType* blitType)
 {
-    const bool fullAlpha = EnterBlitAlpha(blitType);
-    CCurrentColorTableScope scope(blitType);
-    const uint8_t* entries = ChooseColorEntries(source, blitType, fullAlpha);
-    CPlainRows rows;
-    if (!entries || !SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        for (int32_t x = 0; x < rows.m_Width; ++x) {
-            if (Keyed && !s[x])
-                continue;
-            const uint8_t* entry = entries + 3 * s[x];
-            d[4 * x] = entry[2];
-            d[4 * x + 1] = entry[1];
-            d[4 * x + 2] = entry[0];
-            d[4 * x + 3] = 255;
-        }
-    return 0;
+    return Blit8ToTrueColour<Keyed, 4>(source, sourceRect, destination, destinationRect, blitType);
 }
 
 template <bool Keyed>

@@ -45,8 +45,7 @@ test-unit: check-layers build
 test-one-process: build
 	$(TEST_ENV) $(BUILD)/Tests/foundation_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 	$(TEST_ENV) $(BUILD)/Tests/engine_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
-	# The upper layers' suites do not yet reset the shell's process-wide input state between
-	# tests (TestIsolation.h); until they do they run once per process (ctest) only.
+	$(TEST_ENV) $(BUILD)/Tests/upper_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 	$(TEST_ENV) $(BUILD)/Tests/thread_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 
 test-asan: deps

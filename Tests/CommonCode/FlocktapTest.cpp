@@ -3,6 +3,7 @@
 #include "FlocktapLinux.h"
 #include "ScriptedMouseSource.h"
 #include "SystemCursor.h"
+#include "SavedSystemPointerHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,8 @@ protected:
         g_SystemY = 456;
         SetSystemPointerHooks(ReadSystemPointer, nullptr);
     }
-    void TearDown() override { SetSystemPointerHooks(nullptr, nullptr); }
+
+    CSavedSystemPointerHooks m_SavedHooks;     // the test's pointer stands in for this test only
 
     CScriptedMouseSource m_Source;
 };

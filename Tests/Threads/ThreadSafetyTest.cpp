@@ -11,6 +11,7 @@
 #include "JString.h"
 #include "MemoryPool.h"
 #include "PerformanceMonitorList.h"
+#include "RandomGenerator.h"
 #include "ZipTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,12 +47,12 @@ CPerformanceMonitor& ThreadTestMonitor()
 }
 
 // One player's work; answers the number of files whose contents were wrong.
-int Play(const CJString& shared, std::atomic<int>& opened)
+int Play(const CJString& shared, std::atomic<int>& opened, int playMode)
 {
     CFileList list;
     CFileSearchSpec search;
     search.SetFileSearch("Music/", "ogg");
-    if (list.Load(search, CFileList::kPlaySorted, nullptr, 0) != 5)
+    if (list.Load(search, playMode, nullptr, 0) != 5)
         return 1000;
     int wrong = 0;
     std::vector<CJString> copies;
@@ -108,10 +109,12 @@ TEST(ThreadSafety, SoundThreadsPlayOpenAllocateAndCopyBesideTheMainThread)
     const CJString shared("a text every thread copies");
     std::atomic<int> opened(0);
     int wrong[2] = { 0, 0 };
-    std::thread first([&] { wrong[0] = Play(shared, opened); });
-    std::thread second([&] { wrong[1] = Play(shared, opened); });
+    // Two shuffle at once, from their own generators, while the first thread shuffles from the
+    // process's.
+    std::thread first([&] { wrong[0] = Play(shared, opened, CFileList::kPlayShuffled); });
+    std::thread second([&] { wrong[1] = Play(shared, opened, CFileList::kPlayShuffled); });
     BeginProfileFrame();
-    int mainWrong = Play(shared, opened);
+    int mainWrong = Play(shared, opened, CFileList::kPlayShuffled);
     EndProfileFrame();
     first.join();
     second.join();
@@ -127,4 +130,31 @@ TEST(ThreadSafety, SoundThreadsPlayOpenAllocateAndCopyBesideTheMainThread)
     RequestProfilingSwitch(false);
     EndProfileFrame();
     ShutdownFileSystem();
+}
+
+TEST(ThreadRandomGenerator, TheFirstThreadDrawsFromTheSharedGeneratorOthersFromTheirOwn)
+{
+    EXPECT_EQ(&g_RandomGeneratorA, &GetThreadRandomGenerator());
+
+    // Each thread's own generator, the same on each call of that thread, and drawing its own
+    // sequence: the shared one does not move.
+    g_RandomGeneratorA.Seed(1234);
+    CRandomGenerator expected;
+    expected.Seed(1234);
+    CRandomGenerator* seen[2] = {};
+    uint32_t draws[2][4] = {};
+    auto draw = [&](int i) {
+        seen[i] = &GetThreadRandomGenerator();
+        EXPECT_EQ(seen[i], &GetThreadRandomGenerator());
+        for (uint32_t& d : draws[i])
+            d = seen[i]->NextBelow(0xFFFFFFFFu);
+    };
+    std::thread first(draw, 0);
+    first.join();
+    std::thread second(draw, 1);
+    second.join();
+    EXPECT_NE(&g_RandomGeneratorA, seen[0]);
+    EXPECT_NE(&g_RandomGeneratorA, seen[1]);
+    EXPECT_NE(0, memcmp(draws[0], draws[1], sizeof(draws[0])));
+    EXPECT_EQ(expected.NextBelow(1000000), g_RandomGeneratorA.NextBelow(1000000));
 }

@@ -6,6 +6,10 @@
 
 #include <assert.h>
 #include <math.h>
+#include <pthread.h>
+#include <stdint.h>
+
+#include <atomic>
 
 namespace {
 
@@ -46,6 +50,30 @@ constexpr float TWO_TO_MINUS_32 = 1.0f / 4294967296.0f;
 
 CRandomGenerator g_RandomGeneratorA;
 CRandomGenerator g_RandomGeneratorB;
+
+namespace {
+
+// The thread that ran the static initialisers, which is the process's first thread.
+const pthread_t g_FirstThread = pthread_self();
+
+} // namespace
+
+CRandomGenerator& GetThreadRandomGenerator()
+{
+    if (pthread_equal(pthread_self(), g_FirstThread))
+        return g_RandomGeneratorA;
+    thread_local CRandomGenerator t_Generator;
+    thread_local bool t_Seeded = false;
+    if (!t_Seeded) {
+        // Threads started in the same millisecond (or reusing a finished thread's storage) must
+        // not draw the same sequence: each seeding takes the next step of a Weyl sequence.
+        static std::atomic<uint32_t> s_Seedings(0);
+        uint32_t step = s_Seedings.fetch_add(1, std::memory_order_relaxed) + 1;
+        t_Generator.Seed(GetTickCount() ^ (step * 0x9E3779B9u));
+        t_Seeded = true;
+    }
+    return t_Generator;
+}
 
 CRandomGenerator::CRandomGenerator()
     : m_InitWord(1), m_DrawCount(0), m_Seed(0), m_CongruentialState(0),

@@ -71,6 +71,12 @@ private:
 // The shared generator, made (and seeded from the clock) on the first call.
 CRandomGenerator& GetRandomGenerator();
 
-// Process-wide generators made before the program's entry.
+// Process-wide generators made before the program's entry. Not locked: the program's first thread
+// draws from them.
 extern CRandomGenerator g_RandomGeneratorA;
 extern CRandomGenerator g_RandomGeneratorB;
+
+// g_RandomGeneratorA on the program's first thread; on any other thread that thread's own
+// generator, seeded from the clock and the thread on its first use, so a sound thread shuffling
+// its music neither races the game's draws nor changes their order.
+CRandomGenerator& GetThreadRandomGenerator();

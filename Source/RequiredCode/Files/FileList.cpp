@@ -248,15 +248,17 @@ void CFileList::FillPlayOrder()
 }
 
 // Swaps every place with a random one of the whole order, drawing from the process-wide
-// generator; redone while the round would start with the item just played.
+// generator (a thread's own off the first thread); redone while the round would start with the
+// item just played.
 void CFileList::Shuffle()
 {
+    CRandomGenerator& random = GetThreadRandomGenerator();
     m_PlayPosition = 0;
     uint32_t count = m_Items.GetCount();
     do {
         FillPlayOrder();
         for (uint32_t i = 0; i < count; ++i) {
-            uint32_t j = g_RandomGeneratorA.NextBelow(count);
+            uint32_t j = random.NextBelow(count);
             uint32_t entry = m_PlayOrder[i];
             m_PlayOrder[i] = m_PlayOrder[j];
             m_PlayOrder[j] = entry;

@@ -37,6 +37,11 @@ CCheatList::CCheatList()
 
 CCheatList::~CCheatList()
 {
+    RemoveAll();
+}
+
+void CCheatList::RemoveAll()
+{
     while (m_Head) {
         CRecord* next = m_Head->m_Next;
         delete m_Head;

@@ -14,6 +14,7 @@ public:
     // registration into the process's list (GetCheatList) starts watching the keyboard's
     // characters; other lists are fed through OnCharacterTyped.
     void                Register(const char* sequence, CheatCallback callback);
+    void                RemoveAll();                      // forgets every record; stays enabled or not
     void                Enable()                          { m_Enabled = 1; }
     void                Disable()                         { m_Enabled = 0; }
     // One matching step. A character that breaks a partial match never starts a new one.

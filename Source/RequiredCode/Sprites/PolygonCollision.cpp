@@ -607,3 +607,12 @@ void CCollisionRecorder::RecordContact(CCollisionRecord* record, const CCollisio
     if (m_PointCount < kPoints)
         ++m_PointCount;
 }
+
+void CCollisionRecorder::Clear()
+{
+    // The records and points past the counts are never read, so the counts say it all.
+    m_Enabled = false;
+    m_Calls = 0;
+    m_PointCount = 0;
+    m_NextPoint = 0;
+}

@@ -76,6 +76,7 @@ public:
 
     void            SetEnabled(bool enabled)        { m_Enabled = enabled; }   // a test seam
     bool            IsEnabled() const               { return m_Enabled; }
+    void            Clear();                        // off, no calls, no points; a test seam
     // Returns the entry of this call, or null while off.
     CCollisionRecord* Record(const CPolygon2D& a, const CFPoint& positionA, const CPolygon2D& b,
                              const CFPoint& positionB, const CCollisionMotion& motion);

@@ -3,10 +3,17 @@
 #include "Cheat.h"
 
 #include "ShellEventTestSupport.h"
+#include "TestIsolation.h"
 
 namespace {
 
 int g_FirstCalls, g_SecondCalls;
+
+// The process's list outlives every test: each starts with it empty and switched off.
+const bool s_CheatListReset = TestIsolation::AddReset([] {
+    GetCheatList()->RemoveAll();
+    GetCheatList()->Disable();
+});
 
 void CountFirst() { ++g_FirstCalls; }
 void CountSecond() { ++g_SecondCalls; }

@@ -360,10 +360,13 @@ TEST_F(ShellEventTest, RightButtonHasItsOwnSeries)
 TEST_F(ShellEventTest, DoubleClickTimesCompareAcrossTheClockWrap)
 {
     CMouseState* mouse = GetMouseState();
+    const uint32_t before = g_TestNow;
     PressLeftAt(0xFFFFFF00u);
     PressLeftAt(0x00000010u);       // 272 ms later
     EXPECT_TRUE(mouse->TakeDoubleClick(kMouseButtonLeft));
-    g_TestNow = 100000;
+    // The clock only runs forward: a later test's press must not land inside another
+    // series' last 300 ms.
+    g_TestNow = before;
 }
 
 TEST_F(ShellEventTest, AnEmptyQueueReturnsAtOnce)

@@ -1,6 +1,7 @@
 // Joystick reader tests, over a scripted joystick layer and a recorded pointer.
 #include "Joystick.h"
 #include "SystemCursor.h"
+#include "SavedSystemPointerHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +91,8 @@ protected:
     void TearDown() override
     {
         SetJoystickDevices(nullptr);
-        SetSystemPointerHooks(nullptr, nullptr);
     }
+    CSavedSystemPointerHooks m_SavedHooks;     // the test's pointer stands in for this test only
 
     CScriptedStick& Stick() { return m_Layer.m_Sticks[0]; }
 

@@ -1,5 +1,6 @@
 // System-cursor calls over SDL's dummy video driver, and the system pointer's hooks.
 #include "SystemCursor.h"
+#include "SavedSystemPointerHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -77,14 +78,8 @@ TEST_F(SystemCursorTest, WarpAndTheDefaultPointerHooksUseSDLsPointer)
 {
     // The process's mouse state stands for the system pointer once it exists: take SDL's own
     // pointer for this test and give the mouse state its hooks back afterwards.
-    SystemPointerReader savedReader;
-    SystemPointerMover savedMover;
-    GetSystemPointerHooks(savedReader, savedMover);
+    CSavedSystemPointerHooks saved;
     SetSystemPointerHooks(nullptr, nullptr);
-    struct CRestore {
-        SystemPointerReader r; SystemPointerMover m;
-        ~CRestore() { SetSystemPointerHooks(r, m); }
-    } restore{savedReader, savedMover};
 
     int x = -1, y = -1;
     PlatformWarpMouse(123, 45);
@@ -108,6 +103,7 @@ TEST_F(SystemCursorTest, WarpAndTheDefaultPointerHooksUseSDLsPointer)
 
 TEST_F(SystemCursorTest, InstalledHooksReplaceSDLUntilRemoved)
 {
+    CSavedSystemPointerHooks saved;
     SetSystemPointerHooks(ReadHook, MoveHook);
     int x = 0, y = 0;
     GetSystemPointerPosition(x, y);

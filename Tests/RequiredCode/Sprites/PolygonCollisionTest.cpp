@@ -1,5 +1,6 @@
 #include "PolygonCollision.h"
 #include "SpritesTestSupport.h"
+#include "TestIsolation.h"
 
 #include "MathUtil.h"
 #include "PerformanceMonitorList.h"
@@ -11,6 +12,8 @@
 using namespace spritestest;
 
 namespace {
+
+const bool s_RecorderReset = TestIsolation::AddReset([] { CCollisionRecorder::SGet().Clear(); });
 
 CCollisionMotion Motion(float dx, float dy)
 {

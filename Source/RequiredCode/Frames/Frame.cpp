@@ -2,6 +2,7 @@
 // holder, memory accounting, the frame bit depth and the classes' registration.
 #include "Frame.h"
 
+#include "BlitType.h"
 #include "ObjectPointerProperty.h"
 #include "PerformanceMonitor.h"
 #include "TrackedAllocator.h"
@@ -358,4 +359,67 @@ CColorTable* CFrame::GetPalette()
     if (!held || !held->IsKindOf(CPaletteHolder::SGetClassInfo()))
         return nullptr;
     return &static_cast<CPaletteHolder*>(held)->m_Palette;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CFrame: copies
+// ---------------------------------------------------------------------------------------------
+
+CBlitType* GetNormalBlitType()
+{
+    CBlitTypeList& list = CBlitTypeList::Get();
+    const int32_t index = list.FindIndex("Normal", BLIT_TYPE_NORMAL);
+    return index < 0 ? nullptr : list.GetValue(uint32_t(index));
+}
+
+void CFrame::CopyRect(CFrameInterface* source, const CRect& rect)
+{
+    assert(source != this);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    assert(width >= 0 && height >= 0);
+    const uint32_t stride = AllocatePixels(uint32_t(width), uint32_t(height), uint32_t(source->GetBitsPerPixel()));
+    ResetGeometry(stride, true);
+    // A plane 4 kept from earlier pixels of the same size would pair old alpha with new colours.
+    if (m_Planes[4] && !(m_Format & FRAME_MAPPED_PLANES))
+        FreeAndClearPointer(m_Planes[4]);
+    if (width == 0 || height == 0)
+        return;
+    CRect local;
+    local.Set(rect.left - source->GetXOffset(), rect.top - source->GetYOffset(),
+              rect.right - source->GetXOffset(), rect.bottom - source->GetYOffset());
+    Clear();
+    CRect destination;
+    destination.Set(0, 0, width, height);
+    if (CBlitType* normal = GetNormalBlitType())
+        BlitUnclipped(source, local, destination, normal);
+
+    const uint8_t* sourceAlpha = source->GetPlane4Pixels();
+    if (source->GetBitsPerPixel() == 16 && (source->GetFormat() & FRAME_LAYOUT_MASK) == FRAME_LAYOUT_PLAIN &&
+        sourceAlpha) {
+        uint8_t* alpha = new (kSourcePlace, __LINE__) uint8_t[size_t(width) * size_t(height)];
+        const uint32_t* sourceRows = source->GetPlane0RowOffsets();
+        for (int row = 0; row < height; ++row)
+            memcpy(alpha + size_t(row) * size_t(width), sourceAlpha + sourceRows[local.top + row] + local.left,
+                   size_t(width));
+        m_Planes[4] = alpha;
+    }
+    if (source->IsKindOf(CFrame::SGetClassInfo())) {
+        if (CColorTable* palette = static_cast<CFrame*>(source)->GetPalette())
+            GetOrCreatePaletteHolder()->m_Palette.CopyFrom(*palette);
+    }
+}
+
+void CFrame::CopyFrame(CFrameInterface* source)
+{
+    CRect bounds;
+    source->GetBounds(bounds);
+    CopyRect(source, bounds);
+    SetOffset(source->GetXOffset(), source->GetYOffset());
+}
+
+int CFrame::CopyFromFrame(CFrameInterface* source)
+{
+    CBlitType* normal = GetNormalBlitType();
+    return normal ? BlitAt(source, 0, 0, normal) : 0;
 }

@@ -11,6 +11,7 @@
 
 class CBlitType;
 class CFile;
+class CFrameFilter;
 class CPerformanceMonitor;
 struct CPoint;
 
@@ -139,6 +140,19 @@ public:
     void                RemovePaletteHolder();
     void                SetPalette(const CColorTable& table);
 
+    // ---- copies -----------------------------------------------------------------------------
+    // These draw with the "Normal" blit type, so a run-length source becomes a plain frame of its
+    // depth. The source must not be this frame.
+    // The source's rectangle (hot-spot coordinates) as this frame's plain pixels, offsets 0, with
+    // a plain 16-bit source's alpha plane and a frame source's palette.
+    void                CopyRect(CFrameInterface* source, const CRect& rect);
+    void                CopyFrame(CFrameInterface* source);     // the whole source, offsets included
+    int                 CopyFromFrame(CFrameInterface* source); // drawn at the hot spot; size and palette kept
+
+    // ---- filters ----------------------------------------------------------------------------
+    // The process-wide chain for loaded frames, rebuilt on every call for the frame bit depth.
+    static CFrameFilter& SGetDefaultFilterChain();
+
     // ---- pixel access -----------------------------------------------------------------------
     void                GetRandomOpaquePoint(CPoint& point);
     void                GetOpaqueBounds(CRect& bounds);         // local coordinates; all 0 when nothing is visible
@@ -177,6 +191,9 @@ inline void FreeAndClearPointer(T*& pointer)
     delete[] pointer;
     pointer = nullptr;
 }
+
+// The "Normal" blit type as its layer bound it; null while no layer has.
+CBlitType*  GetNormalBlitType();
 
 // The depth loaded frames are converted to: 8 until set from the screen settings.
 uint32_t    GetFrameBitDepth();

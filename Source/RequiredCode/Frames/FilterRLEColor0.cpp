@@ -44,6 +44,48 @@ uint32_t LayoutBit(ERunLengthVariant variant)
                                                                                : FRAME_LAYOUT_RLE_ALPHA;
 }
 
+// A work buffer kept between encodings, so that loading many frames does not allocate and fill
+// a worst-case buffer for each; one grown beyond the keep limit is given back after its use.
+// The encoder runs on the main thread only.
+class CWorkBuffer
+{
+public:
+                ~CWorkBuffer()                  { delete[] m_pBytes; }
+    uint8_t*    Reserve(size_t size)
+    {
+        if (size > m_Size) {
+            delete[] m_pBytes;
+            m_pBytes = new (kSourcePlace, __LINE__) uint8_t[size];
+            m_Size = size;
+        }
+        return m_pBytes;
+    }
+    void        Trim()
+    {
+        if (m_Size > kKeepLimit) {
+            FreeAndClearPointer(m_pBytes);
+            m_Size = 0;
+        }
+    }
+
+private:
+    static const size_t kKeepLimit = 4u << 20;
+    uint8_t*    m_pBytes = nullptr;
+    size_t      m_Size = 0;
+};
+
+CWorkBuffer& CodeBuffer()
+{
+    static CWorkBuffer s_Buffer;
+    return s_Buffer;
+}
+
+CWorkBuffer& ScanBuffer()
+{
+    static CWorkBuffer s_Buffer;
+    return s_Buffer;
+}
+
 // One row's pixels as the coder sees them: empty or not, and from each pixel the length of the
 // run of equal pixels that starts there (counted to the next empty pixel or the row's end).
 struct CRowScan
@@ -196,8 +238,8 @@ bool CFilterRLEColor0::SEncodeRunLengthPlane(CFrame* frame, ERunLengthVariant va
     size_t bufferSize = 4 + size_t(width) * height * (1 + valueSize);
     if (bufferSize < 1024)
         bufferSize = 1024;
-    uint8_t* buffer = new (kSourcePlace, __LINE__) uint8_t[bufferSize];
-    uint8_t* scratch = new (kSourcePlace, __LINE__) uint8_t[size_t(width) * 9 + 1];
+    uint8_t* buffer = CodeBuffer().Reserve(bufferSize);
+    uint8_t* scratch = ScanBuffer().Reserve(size_t(width) * 9 + 1);
     CRowScan scan;
     scan.m_Key = reinterpret_cast<uint32_t*>(scratch);
     scan.m_RunFrom = scan.m_Key + width;
@@ -216,8 +258,8 @@ bool CFilterRLEColor0::SEncodeRunLengthPlane(CFrame* frame, ERunLengthVariant va
     memcpy(buffer, &size, 4);
     uint8_t* block = new (kSourcePlace, __LINE__) uint8_t[size];
     memcpy(block, buffer, size);
-    delete[] buffer;
-    delete[] scratch;
+    CodeBuffer().Trim();
+    ScanBuffer().Trim();
 
     // A plain 16-bit frame's alpha plane has no place in the run-length layouts, where plane 4
     // means translucent colours.

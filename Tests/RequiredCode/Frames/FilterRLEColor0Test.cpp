@@ -259,6 +259,84 @@ TEST(FilterRLEColor0Test, TwentyFourBitFramesAreEncodedThroughThirtyTwoBits)
     EXPECT_EQ(PlaneCodes(frame.GetPixels()), (CBytes{ 0x43, 0, 0, 0, 255, 3, 2, 1, 255, 6, 5, 4, 255 }));
 }
 
+// Ten pixels of one colour whose alpha steps by 4: each 32-bit variant's equality decides
+// between one repeat and literals.
+TEST(FilterRLEColor0Test, ThirtyTwoBitVariantsCompareAsTheirTargetsWould)
+{
+    struct CCase
+    {
+        ERunLengthVariant   m_Variant;
+        uint32_t            m_Layout;
+        CBytes              m_Codes;        // the code bytes only
+    };
+    const CCase cases[] = {
+        { RLE_VARIANT_ALPHA_LEVELS, FRAME_LAYOUT_RLE8, { 0x0A } },
+        { RLE_VARIANT_OPAQUE_8, FRAME_LAYOUT_RLE_ALPHA, { 0x0A } },
+        { RLE_VARIANT_OPAQUE_16, FRAME_LAYOUT_RLE_ALPHA, { 0x0A } },
+        { RLE_VARIANT_TRANSLUCENT_8, FRAME_LAYOUT_RLE_ALPHA, { 0x4A } },
+        { RLE_VARIANT_TRANSLUCENT_16, FRAME_LAYOUT_RLE_ALPHA, { 0x4A } },   // alpha >> 3 differs
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(int(c.m_Variant));
+        CFrame frame;
+        frame.Create(10, 1, 32);
+        for (int i = 0; i < 10; ++i) {
+            const uint8_t pixel[4] = { 200, 100, 50, uint8_t(100 + 4 * i) };
+            memcpy(frame.GetPixels() + i * 4, pixel, 4);
+        }
+        ASSERT_TRUE(CFilterRLEColor0::SEncodeRunLengthPlane(&frame, c.m_Variant));
+        EXPECT_EQ(frame.GetFormat() & FRAME_LAYOUT_MASK, c.m_Layout);
+        const CBytes codes = PlaneCodes(frame.GetPixels());
+        EXPECT_EQ(codes[0], c.m_Codes[0]);
+        EXPECT_EQ(codes.size(), c.m_Codes[0] == 0x0A ? 5u : 41u);
+    }
+}
+
+TEST(FilterRLEColor0Test, DithersPutColoursOnTheGridOrThePaletteAndKeepAlpha)
+{
+    CFrame grid;
+    grid.Create(16, 8, 32);
+    for (int i = 0; i < 128; ++i) {
+        uint8_t* p = grid.GetPixels() + i * 4;
+        p[0] = uint8_t(i * 2);
+        p[1] = uint8_t(255 - i);
+        p[2] = uint8_t(i * 7);
+        p[3] = uint8_t(i);
+    }
+    CFilterRLEColor0::SDitherTo565Grid(&grid);
+    for (int i = 0; i < 128; ++i) {
+        const uint8_t* p = grid.GetPixels() + i * 4;
+        EXPECT_EQ(p[3], i);
+        for (int channel = 0; channel < 3; ++channel) {
+            const int steps = channel == 1 ? 63 : 31;
+            const int step = (p[channel] * steps + 127) / 255;
+            EXPECT_EQ(p[channel], int(float(step) / float(steps) * 255.0f + 0.5f)) << i << " " << channel;
+        }
+    }
+
+    CGamePaletteScope scope;
+    CColorTable palette;
+    CGamePaletteScope::SetEntries(palette, { { 1, 0, 0, 0 }, { 2, 255, 255, 255 }, { 3, 255, 0, 0 } });
+    SetGamePalette(palette);
+    CFrame dithered;
+    dithered.Create(8, 2, 32);
+    for (int i = 0; i < 16; ++i) {
+        uint8_t* p = dithered.GetPixels() + i * 4;
+        p[0] = 128;
+        p[1] = p[2] = uint8_t(i * 3);
+        p[3] = 77;
+    }
+    CFilterRLEColor0::SDitherToGamePalette(&dithered);
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t* p = dithered.GetPixels() + i * 4;
+        EXPECT_EQ(p[3], 77);
+        const CBytes colour(p, p + 3);
+        EXPECT_TRUE(colour == CBytes({ 0, 0, 0 }) || colour == CBytes({ 255, 255, 255 }) ||
+                    colour == CBytes({ 255, 0, 0 }) || colour == CBytes({ 77, 33, 201 }))
+            << i;
+    }
+}
+
 // Encoded and drawn back with "Transparent Mask", a frame shows its own pixels.
 TEST(FilterRLEColor0Test, EncodedFramesDrawBackAsTheirPixels)
 {

@@ -142,16 +142,19 @@ void CFilterChangeBitDepth::ConvertTo8Bits(CFrame* frame)
     const uint32_t bytesPerPixel = uint32_t(depth / 8);
     const uint32_t count = PixelCount(frame);
     uint8_t* pixels = frame->GetPixels();
+    // Without a game palette there is nothing to dither against; the look-up then answers 0
+    // for every colour, dithered or not.
+    const bool dithering = m_Dither && GetGamePalette().HasData();
     CDither dither;
-    if (m_Dither)
+    if (dithering)
         dither.Init(uint32_t(frame->GetWidth()), &GetGamePalette(), &ColorLookupTable(), 0.5f);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t red, green, blue;
         PixelColor(pixels + size_t(i) * bytesPerPixel, depth, red, green, blue);
-        pixels[i] = m_Dither ? dither.DitherToPalette(float(red) / 255.0f, float(green) / 255.0f, float(blue) / 255.0f)
-                             : NearestIndex(red, green, blue);
+        pixels[i] = dithering ? dither.DitherToPalette(float(red) / 255.0f, float(green) / 255.0f, float(blue) / 255.0f)
+                              : NearestIndex(red, green, blue);
     }
-    if (m_Dither)
+    if (dithering)
         dither.Free();
     frame->SetBitDepth(8);
 }

@@ -146,6 +146,20 @@ TEST(FilterChangeBitDepthTest, ToEightBitsPicksTheNearestGamePaletteEntry)
     }
 }
 
+TEST(FilterChangeBitDepthTest, WithoutAGamePaletteEveryPixelBecomesIndexZero)
+{
+    CGamePaletteScope scope;
+    for (uint32_t dither : { 0u, 1u }) {
+        CFrame frame;
+        frame.Create(4, 2, 24);
+        memset(frame.GetPixels(), 0x80, 24);
+        CFilterChangeBitDepth to8(dither, 8);
+        EXPECT_TRUE(to8.Apply(&frame, NoBounds()));
+        EXPECT_EQ(frame.GetBitsPerPixel(), 8);
+        EXPECT_EQ(CBytes(frame.GetPixels(), frame.GetPixels() + 8), CBytes(8, 0)) << dither;
+    }
+}
+
 TEST(FilterChangeBitDepthTest, DitheredSixteenBitsSpreadsTheErrorOverThePicture)
 {
     // Red 4 lies between the 5-bit steps 0 and 8.2: plain conversion gives one step everywhere,

@@ -95,7 +95,10 @@ struct CRowScan
     uint32_t*   m_RunFrom;
 };
 
-void ScanRow(const uint8_t* pixels, uint32_t width, ERunLengthVariant variant, CRowScan& scan)
+// 4-byte pixels count as empty unless their alpha a lies in the band, low < a <= high: a band
+// encoded straight from a frame gives the bytes of that band extracted first.
+void ScanRow(const uint8_t* pixels, uint32_t width, ERunLengthVariant variant, uint32_t low, uint32_t high,
+             CRowScan& scan)
 {
     CColorTable& lookup = ColorLookupTable();
     for (uint32_t x = 0; x < width; ++x) {
@@ -116,20 +119,20 @@ void ScanRow(const uint8_t* pixels, uint32_t width, ERunLengthVariant variant, C
         }
         case RLE_VARIANT_ALPHA_LEVELS:
         case RLE_VARIANT_OPAQUE_8:
-            empty = p[3] == 0;
+            empty = p[3] <= low || p[3] > high;
             if (!empty)
                 key = lookup.FindNearestColor(p[0], p[1], p[2], 1, 255);
             break;
         case RLE_VARIANT_OPAQUE_16:
-            empty = p[3] == 0;
+            empty = p[3] <= low || p[3] > high;
             key = RGBTo565(p[0], p[1], p[2]);
             break;
         case RLE_VARIANT_TRANSLUCENT_16:
-            empty = p[3] == 0;
+            empty = p[3] <= low || p[3] > high;
             key = RGBTo565(p[0], p[1], p[2]) | (uint32_t(p[3] >> 3) << 16);
             break;
         default:        // the translucent 8-bit planes hold no repeats
-            empty = p[3] == 0;
+            empty = p[3] <= low || p[3] > high;
             break;
         }
         scan.m_Empty[x] = empty ? 1 : 0;
@@ -227,7 +230,12 @@ uint32_t CFilterRLEColor0::SGetRepeatThreshold()
 // Planes
 // ---------------------------------------------------------------------------------------------
 
-bool CFilterRLEColor0::SEncodeRunLengthPlane(CFrame* frame, ERunLengthVariant variant)
+namespace {
+
+// Encodes the pixels of a plain plane 0 (of the variant's value size) into a new block and row
+// table; 4-byte pixels outside the alpha band (low, high] count as empty.
+void EncodePlane(CFrame* frame, ERunLengthVariant variant, uint32_t low, uint32_t high, uint8_t*& block,
+                 uint32_t*& rowOffsets)
 {
     assert(frame->GetPixels() && (frame->GetFormat() & FRAME_LAYOUT_MASK) == FRAME_LAYOUT_PLAIN);
     const uint32_t width = uint32_t(frame->GetWidth());
@@ -245,22 +253,54 @@ bool CFilterRLEColor0::SEncodeRunLengthPlane(CFrame* frame, ERunLengthVariant va
     scan.m_RunFrom = scan.m_Key + width;
     scan.m_Empty = reinterpret_cast<uint8_t*>(scan.m_RunFrom + width);
 
-    uint32_t* rowOffsets = CreateRowOffsetTable(0, height);
+    rowOffsets = CreateRowOffsetTable(0, height);
     const uint32_t* sourceRows = frame->GetPlane0RowOffsets();
     uint8_t* out = buffer + 4;
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* pixels = frame->GetPixels() + size_t(sourceRows[y]) * valueSize;
         rowOffsets[y] = uint32_t(out - buffer);
-        ScanRow(pixels, width, variant, scan);
+        ScanRow(pixels, width, variant, low, high, scan);
         out = EncodeRow(pixels, width, valueSize, scan, RepeatThreshold(), out);
     }
     const uint32_t size = uint32_t(out - buffer);
     memcpy(buffer, &size, 4);
-    uint8_t* block = new (kSourcePlace, __LINE__) uint8_t[size];
+    block = new (kSourcePlace, __LINE__) uint8_t[size];
     memcpy(block, buffer, size);
     CodeBuffer().Trim();
     ScanBuffer().Trim();
+}
 
+// Whether a plain 32-bit frame has a pixel whose alpha a lies in the band low < a <= high.
+bool BandHasPixels(CFrame* frame, uint32_t low, uint32_t high)
+{
+    const uint32_t* rows = frame->GetPlane0RowOffsets();
+    for (int y = 0; y < frame->GetHeight(); ++y) {
+        const uint8_t* pixel = frame->GetPixels() + size_t(rows[y]) * 4;
+        for (int x = 0; x < frame->GetWidth(); ++x, pixel += 4) {
+            if (pixel[3] > low && pixel[3] <= high)
+                return true;
+        }
+    }
+    return false;
+}
+
+uint32_t BandLow(int low)
+{
+    return uint32_t(low > 0 ? low : 0);
+}
+
+uint32_t BandHigh(int high)
+{
+    return uint32_t(high < 255 ? high : 255);
+}
+
+} // namespace
+
+bool CFilterRLEColor0::SEncodeRunLengthPlane(CFrame* frame, ERunLengthVariant variant)
+{
+    uint8_t* block;
+    uint32_t* rowOffsets;
+    EncodePlane(frame, variant, 0, 255, block, rowOffsets);
     // A plain 16-bit frame's alpha plane has no place in the run-length layouts, where plane 4
     // means translucent colours.
     frame->SetPlane(4, nullptr, nullptr);
@@ -359,30 +399,26 @@ bool CFilterRLEColor0::IsDitherWanted()
     return depth && depth->GetDither();
 }
 
+// The bands are encoded straight from the frame, before the frame keeps only its own band:
+// the same bytes as encoding extracted copies, without a full-size copy per band.
 bool CFilterRLEColor0::EncodeAlphaLevels(CFrame* frame)
 {
     if (frame->GetFormat() & FRAME_LAYOUT_MASK)
         return false;
-    CFrame* bands[5] = {};
+    uint8_t* blocks[5] = {};
+    uint32_t* tables[5] = {};
     for (int band = 1; band < 5; ++band) {
-        bands[band] = new (kSourcePlace, __LINE__) CFrame;
-        SExtractAlphaBand(bands[band], frame, RLE_ALPHA_LEVEL_BANDS[band][1], RLE_ALPHA_LEVEL_BANDS[band][2]);
+        const uint32_t low = BandLow(RLE_ALPHA_LEVEL_BANDS[band][1]);
+        const uint32_t high = BandHigh(RLE_ALPHA_LEVEL_BANDS[band][2]);
+        if (BandHasPixels(frame, low, high))
+            EncodePlane(frame, RLE_VARIANT_ALPHA_LEVELS, low, high, blocks[band], tables[band]);
     }
     SExtractAlphaBand(frame, frame, RLE_ALPHA_LEVEL_BANDS[0][1], RLE_ALPHA_LEVEL_BANDS[0][2]);
     if (IsDitherWanted())
         SDitherToGamePalette(frame);
     SEncodeRunLengthPlane(frame, RLE_VARIANT_ALPHA_LEVELS);
-    for (int band = 1; band < 5; ++band) {
-        const int plane = RLE_ALPHA_LEVEL_BANDS[band][0];
-        if (bands[band]->HasVisiblePixels()) {
-            SEncodeRunLengthPlane(bands[band], RLE_VARIANT_ALPHA_LEVELS);
-            frame->SetPlane(plane, bands[band]->GetPixels(), bands[band]->GetPlane0RowOffsets());
-            bands[band]->DetachPixels();
-        } else {
-            frame->SetPlane(plane, nullptr, nullptr);
-        }
-        delete bands[band];
-    }
+    for (int band = 1; band < 5; ++band)
+        frame->SetPlane(RLE_ALPHA_LEVEL_BANDS[band][0], blocks[band], tables[band]);
     return true;
 }
 
@@ -394,8 +430,24 @@ bool CFilterRLEColor0::EncodeOpaqueAndTranslucent(CFrame* frame)
     const int32_t target = GetTargetDepth();
     if (target != 8 && target != 16)
         return false;
-    CFrame* translucent = new (kSourcePlace, __LINE__) CFrame;
-    SExtractAlphaBand(translucent, frame, RLE_TRANSLUCENT_LOW, RLE_OPAQUE_LOW);
+    uint8_t* translucent = nullptr;
+    uint32_t* translucentRows = nullptr;
+    uint8_t* copy = nullptr;
+    uint32_t* copyRows = nullptr;
+    const uint32_t low = BandLow(RLE_TRANSLUCENT_LOW);
+    const uint32_t high = BandHigh(RLE_OPAQUE_LOW);
+    if (BandHasPixels(frame, low, high)) {
+        EncodePlane(frame, target == 16 ? RLE_VARIANT_TRANSLUCENT_16 : RLE_VARIANT_TRANSLUCENT_8, low, high,
+                    translucent, translucentRows);
+        // Plane 3 starts as a second copy of the encoding; the depth filter keeps only its alpha.
+        uint32_t size;
+        memcpy(&size, translucent, 4);
+        copy = new (kSourcePlace, __LINE__) uint8_t[size];
+        memcpy(copy, translucent, size);
+        const uint32_t height = uint32_t(frame->GetHeight());
+        copyRows = CreateRowOffsetTable(0, height);
+        memcpy(copyRows, translucentRows, sizeof(uint32_t) * (height > 2 ? height : 2));
+    }
     SExtractAlphaBand(frame, frame, RLE_OPAQUE_LOW, 255);
     const bool dither = IsDitherWanted();
     if (target == 16) {
@@ -407,24 +459,8 @@ bool CFilterRLEColor0::EncodeOpaqueAndTranslucent(CFrame* frame)
             SDitherToGamePalette(frame);
         SEncodeRunLengthPlane(frame, RLE_VARIANT_OPAQUE_8);
     }
-    if (translucent->HasVisiblePixels()) {
-        SEncodeRunLengthPlane(translucent, target == 16 ? RLE_VARIANT_TRANSLUCENT_16 : RLE_VARIANT_TRANSLUCENT_8);
-        // Plane 3 starts as a second copy of the encoding; the depth filter keeps only its alpha.
-        uint32_t size;
-        memcpy(&size, translucent->GetPixels(), 4);
-        uint8_t* copy = new (kSourcePlace, __LINE__) uint8_t[size];
-        memcpy(copy, translucent->GetPixels(), size);
-        const uint32_t height = uint32_t(frame->GetHeight());
-        uint32_t* copyRows = CreateRowOffsetTable(0, height);
-        memcpy(copyRows, translucent->GetPlane0RowOffsets(), sizeof(uint32_t) * (height > 2 ? height : 2));
-        frame->SetPlane(4, translucent->GetPixels(), translucent->GetPlane0RowOffsets());
-        frame->SetPlane(3, copy, copyRows);
-        translucent->DetachPixels();
-    } else {
-        frame->SetPlane(4, nullptr, nullptr);
-        frame->SetPlane(3, nullptr, nullptr);
-    }
-    delete translucent;
+    frame->SetPlane(4, translucent, translucentRows);
+    frame->SetPlane(3, copy, copyRows);
     frame->SetPlane(1, nullptr, nullptr);
     frame->SetPlane(2, nullptr, nullptr);
     return true;

@@ -5,9 +5,12 @@
 #include "Frame.h"
 #include "FrameFilter.h"
 #include "FrameFilters.h"
+#include "ColorPacking.h"
 #include "TestIsolation.h"
 
 #include <gtest/gtest.h>
+
+#include <string.h>
 
 #include <algorithm>
 #include <vector>
@@ -208,6 +211,60 @@ TEST(FrameFilterTest, DefaultChainIsRebuiltForTheFrameBitDepth)
     EXPECT_EQ(depth->GetDither(), 1u);
     EXPECT_EQ(depth->GetTargetDepthSetting(), 16u);
     EXPECT_EQ(static_cast<CFilterRLEColor0*>(again.FindFilter(8))->GetMode(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The default chain at depth 16 takes a 32-bit picture all the way to a drawable run-length
+// frame: dead alpha gone, borders cropped, black blending undone, opaque colours dithered onto
+// the 5-6-5 grid, planes re-coded to 16-bit values and alpha bytes, and planes at exact size.
+TEST(FrameFilterTest, DefaultChainAtSixteenBitsMakesADrawableRunLengthFrame)
+{
+    SetFrameBitDepth(16);
+    CFrame frame;
+    frame.Create(6, 3, 32);
+    uint8_t* row1 = frame.GetPixels() + 6 * 4;
+    const uint8_t pixels[3][4] = { { 200, 100, 50, 255 }, { 80, 40, 20, 128 }, { 90, 90, 90, 2 } };
+    memcpy(row1 + 1 * 4, pixels, sizeof pixels);
+    ASSERT_TRUE(CFrame::SGetDefaultFilterChain().ApplyAll(&frame));
+
+    EXPECT_EQ(frame.GetBitsPerPixel(), 16);
+    EXPECT_EQ(frame.GetFormat() & FRAME_LAYOUT_MASK, FRAME_LAYOUT_RLE_ALPHA);
+    EXPECT_EQ(frame.GetWidth(), 2);
+    EXPECT_EQ(frame.GetHeight(), 1);
+    EXPECT_EQ(frame.GetXOffset(), 1);
+    EXPECT_EQ(frame.GetYOffset(), 1);
+
+    auto codes = [](const uint8_t* plane) {
+        uint32_t size;
+        memcpy(&size, plane, 4);
+        return std::vector<uint8_t>(plane + 4, plane + size);
+    };
+    auto word = [](uint32_t value) {
+        const uint16_t w = uint16_t(value);
+        std::vector<uint8_t> bytes(2);
+        memcpy(bytes.data(), &w, 2);
+        return bytes;
+    };
+    std::vector<uint8_t> plane0 = { 0x41 };
+    const std::vector<uint8_t> opaque = word(RGBTo565(197, 97, 49));
+    plane0.insert(plane0.end(), opaque.begin(), opaque.end());
+    plane0.push_back(0x81);
+    EXPECT_EQ(codes(frame.GetPixels()), plane0);
+    std::vector<uint8_t> plane4 = { 0x81, 0x41 };
+    const std::vector<uint8_t> translucent = word(RGBTo565(159, 80, 40));
+    plane4.insert(plane4.end(), translucent.begin(), translucent.end());
+    ASSERT_NE(frame.GetPlane4Pixels(), nullptr);
+    EXPECT_EQ(codes(frame.GetPlane4Pixels()), plane4);
+    ASSERT_NE(frame.GetPlane3Pixels(), nullptr);
+    EXPECT_EQ(codes(frame.GetPlane3Pixels()), std::vector<uint8_t>{ 128 });
+    EXPECT_EQ(frame.GetPlane1Pixels(), nullptr);
+
+    CPixelColor colour;
+    EXPECT_TRUE(frame.GetPixelColor(2, 1, colour));
+    EXPECT_EQ(colour.m_Alpha, 128);
 }
 
 } // namespace

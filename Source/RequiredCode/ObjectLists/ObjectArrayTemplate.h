@@ -203,7 +203,8 @@ public:
     // Appends an entry holding the object (owned from now on) and answers its index. The list is
     // no longer sorted; the folder tree is rebuilt when there is one.
     uint32_t            AddEntry(CObject* object, const char* name);
-    // The factory's picture of the item, owned by the caller; null without factory or tree.
+    // The factory's picture of the item, owned by the caller; null without factory or tree, and
+    // for an index past the end.
     CImageBrowserItemBridge* CreateBrowserItem(uint32_t index);
 
 protected:
@@ -482,7 +483,8 @@ CImageBrowserItemBridge* CObjectArrayBaseTemplate<T, U>::CreateBrowserItem(uint3
 {
     CBrowserItemFactory factory = GetBrowserItemFactory();
     CDirectoryTree* tree = GetDirectoryTree();
-    if (!factory || !tree)
+    // A picture of an index that names no item would show whatever the tree makes of it.
+    if (!factory || !tree || index >= m_Entries.GetCount())
         return nullptr;
     return factory(tree, index);
 }

@@ -660,6 +660,7 @@ TEST(ObjectArrayBrowserItems, TheFactoryMakesPicturesOnceThereIsATree)
     EXPECT_FALSE(bridge->HandleClick(0, CPoint()));
     EXPECT_EQ(nullptr, bridge->GetSequence());
     delete bridge;
+    EXPECT_EQ(nullptr, browsable.CreateBrowserItem(1)) << "past the end";
 
     // The registry keeps the list's own factory.
     CFileListListItem* record = GetFileListList()->FindItem(&browsable);

@@ -134,6 +134,58 @@ bool MakeObjectArrayItemPath(CJString& path, const char* folder, const char* nam
     return true;
 }
 
+CJString MakeDefaultExtension(const char* newItemExtension, const char* extensions)
+{
+    if (newItemExtension && *newItemExtension) {
+        CJString extension(".");
+        extension += newItemExtension;
+        return extension;
+    }
+    CJString first = GetFirstFileNamePattern(extensions);
+    return first.IsNotEmpty() ? first : CJString(".");
+}
+
+bool MakeObjectArrayItemFilePath(CJString& path, const char* folder, const char* name,
+                                 const char* secondFolder, bool itemFolders, const char* extension)
+{
+    if (!MakeObjectArrayItemPath(path, folder, name, secondFolder))
+        return false;
+    if (!itemFolders) {
+        path.Append(extension);
+        return true;
+    }
+    // A name of the second folder carries its own folder; every other one lies below the list's.
+    bool ownPath = path.Compare(name) == 0 && secondFolder && *secondFolder;
+    path.MakeAssetFilePath(ownPath ? "" : folder, name, "Properties.txt", nullptr);
+    return true;
+}
+
+bool CheckNewObjectArrayItemName(const CJString& name, const char* secondFolder, const char** reason)
+{
+    unsigned int length = name.GetLength();
+    uint16_t last = length ? name.GetAtUnchecked(length - 1) : 0;
+    if (length == 0 || last == '/' || last == '\\') {
+        *reason = "the name is empty or names a folder";
+        return false;
+    }
+    CJString path;
+    if (!MakeObjectArrayItemPath(path, "", name.GetText(), secondFolder)) {
+        *reason = "its name leads out of the list's folder";
+        return false;
+    }
+    *reason = nullptr;
+    return true;
+}
+
+bool CreateObjectArrayItemFolder(const CJString& path)
+{
+    if (path.IsEmpty())
+        return false;
+    CJString folder;
+    path.SplitPath(&folder, nullptr);
+    return folder.IsEmpty() || CreateFolder(folder.GetText(), 0);
+}
+
 // ---- messages ------------------------------------------------------------------------------------
 
 void ReportRecursiveItemLoad(const char* name)
@@ -151,6 +203,21 @@ void ReportItemNotLoaded(const CJString& listName, const char* path, const char*
     CJString text;
     text.Format("The \"%s\" list could not load \"%s\": %s; the item stays empty.",
                 listName.GetText(), path ? path : "", reason);
+    DebugPrint(text.GetText());
+}
+
+void ReportItemNotAdded(const CJString& listName, const char* name, const char* reason)
+{
+    CJString text;
+    text.Format("The \"%s\" list did not add \"%s\": %s.", listName.GetText(), name ? name : "", reason);
+    DebugPrint(text.GetText());
+}
+
+void ReportItemNotSaved(const CJString& listName, const char* path)
+{
+    CJString text;
+    text.Format("The \"%s\" list could not write its new item's file \"%s\"; the item is kept in memory.",
+                listName.GetText(), path ? path : "");
     DebugPrint(text.GetText());
 }
 

@@ -4,14 +4,19 @@
 #pragma once
 
 #include "ArrayPOD.h"
+#include "CheckedCast.h"
 #include "DirectoryTree.h"
 #include "EnumerateFiles.h"
 #include "FileListList.h"
 #include "FileSystem.h"
+#include "ImageBrowserItemBridge.h"
 #include "JString.h"
+#include "NewFileOptions.h"
 #include "Object.h"
 #include "ObjectFile.h"
 #include "ObjectFileArray.h"
+#include "ObjectNaming.h"
+#include "StaticContentsList.h"
 
 #include <stdint.h>
 #include <type_traits>
@@ -63,10 +68,28 @@ void        CleanObjectArrayEntryNames(CArrayPOD<CObjectArrayEntry*>& entries, u
 bool        MakeObjectArrayItemPath(CJString& path, const char* folder, const char* name,
                                     const char* secondFolder);
 
+// The default extension of a list: "." and the item class's new-item extension when it has one,
+// else the first file-name pattern, else ".".
+CJString    MakeDefaultExtension(const char* newItemExtension, const char* extensions);
+// The file of an item: with item folders, folder/<name's folder>/-<name's last part>/Properties.txt;
+// otherwise the item path (MakeObjectArrayItemPath) and the extension. False, with the path
+// empty, for a name that MakeObjectArrayItemPath refuses.
+bool        MakeObjectArrayItemFilePath(CJString& path, const char* folder, const char* name,
+                                        const char* secondFolder, bool itemFolders,
+                                        const char* extension);
+// Whether a name may become a new item: not empty, not ending in a separator, not leaving the
+// list folder. False with the reason.
+bool        CheckNewObjectArrayItemName(const CJString& name, const char* secondFolder, const char** reason);
+// Creates the missing folders of a new item's file; false when they cannot be made.
+bool        CreateObjectArrayItemFolder(const CJString& path);
+
 // The fatal report of an item whose loading asked for the item itself; ends the program.
 [[noreturn]] void ReportRecursiveItemLoad(const char* name);
 // A note on standard output about an item that stays empty (no file, unreadable, wrong class).
 void        ReportItemNotLoaded(const CJString& listName, const char* path, const char* reason);
+// A note on standard output about a new item that was refused, or whose file could not be written.
+void        ReportItemNotAdded(const CJString& listName, const char* name, const char* reason);
+void        ReportItemNotSaved(const CJString& listName, const char* name);
 // "Enumerating <name>..." to the loading-progress display.
 void        ShowEnumerationProgress(const CJString& listName);
 
@@ -155,6 +178,9 @@ public:
     CClassInfo*         GetElementClassInfo() override              { return T::SGetClassInfo(); }
     int32_t             IndexOfObject(const CObject* object) override     { return FindObject(object); }
     bool                CanUnloadItems() override                   { return m_EnumerationPending == 0; }
+    // False while an enumeration is pending, for an object not of class T and for one that no
+    // entry holds; otherwise the path of the entry's item file.
+    bool                GetObjectFilePath(const CObject* object, CJString& path) override;
     int32_t             SetFolder(const char* listName, const char* folder, uint32_t flags) override;
     int32_t             RegisterFolder(const char* listName, const char* folder) override;
 
@@ -168,8 +194,25 @@ public:
     virtual const char* GetSecondFolder()                           { return nullptr; }
     virtual uint32_t    GetLoadFlags()                              { return 0; }
     virtual void        DeleteAllEntries();                         // objects too; the tree stays
+    // The file of the item at the index; empty past the end and for a name that would leave the
+    // list folder.
+    virtual void        GetItemFilePath(uint32_t index, CJString& path);
+
+    // ---- new items and browser pictures -------------------------------------------------------
+    void                GetDefaultExtension(CJString& extension);
+    // Appends an entry holding the object (owned from now on) and answers its index. The list is
+    // no longer sorted; the folder tree is rebuilt when there is one.
+    uint32_t            AddEntry(CObject* object, const char* name);
+    // The factory's picture of the item, owned by the caller; null without factory or tree, and
+    // for an index past the end.
+    CImageBrowserItemBridge* CreateBrowserItem(uint32_t index);
 
 protected:
+    // Creates an object of the class (T or derived from it) reset to its defaults, appends it
+    // under the name less the default extension and saves it; with notify, announces it. -1,
+    // with a note and nothing added, for a refused name or class.
+    int32_t             AddNewObject(const CJString& name, CClassInfo* classInfo, bool notify);
+
     int32_t             Register(const char* listName, const char* folder, CBrowserItemFactory factory);
     void                SearchFiles(const char* root, const CArray<CJString>& patterns, uint32_t flags);
 
@@ -184,7 +227,7 @@ protected:
     uint32_t            m_EnumerationFlags;     // handed to every file search of the enumeration
 };
 
-// Adds the collection's object queries (and, later, the creation of new items).
+// Adds the collection's object queries and the creation of new items.
 template <class T, class U>
 class CObjectArrayTemplate : public CObjectArrayBaseTemplate<T, U>
 {
@@ -195,6 +238,18 @@ public:
 
     bool                IsFileBacked() override                     { return true; }
     CObject*            GetObject(uint32_t index) override          { return this->GetItem(index); }
+    // The class of the item's object, loading it; null when there is no object.
+    CClassInfo*         GetItemClassInfo(uint32_t index) override;
+
+    // A new item of class T under the name, saved at once; no item-added message. -1 for a
+    // refused name (empty, already held, leading out of the list folder).
+    int32_t             Add(const char* name) override              { return Add(CJString(name)); }
+    int32_t             Add(const CJString& name) override;
+    // The options for a new item in the list folder (a CNewFileOptionsCObject owned by the caller),
+    // or null when the list has no usable default extension.
+    CNewFileOptions*    CreateItem() override;
+    // A new item of the options' chosen class under their full name, saved and announced.
+    int32_t             AddNewItem(CNewFileOptions* options) override;
 };
 
 // =============================================================================================
@@ -372,6 +427,152 @@ void CObjectArrayBaseTemplate<T, U>::DeleteAllEntries()
     for (uint32_t i = m_Entries.GetCount(); i-- > 0;)
         DeleteObjectArrayEntry(m_Entries[i]);
     m_Entries.SetCount(0);
+}
+
+// ---- item files, new items and browser pictures ---------------------------------------------------
+
+template <class T, class U>
+void CObjectArrayBaseTemplate<T, U>::GetDefaultExtension(CJString& extension)
+{
+    EnsureEnumerated();
+    extension = MakeDefaultExtension(Conventions::GetNewItemExtension(), Conventions::GetFileExtensions());
+}
+
+template <class T, class U>
+void CObjectArrayBaseTemplate<T, U>::GetItemFilePath(uint32_t index, CJString& path)
+{
+    EnsureEnumerated();
+    path.Empty();
+    if (index >= m_Entries.GetCount())
+        return;
+    CJString extension;
+    GetDefaultExtension(extension);
+    MakeObjectArrayItemFilePath(path, GetFolder(), m_Entries[index]->m_Name.GetText(), GetSecondFolder(),
+                                Conventions::UsesItemFolders(), extension.GetText());
+}
+
+template <class T, class U>
+bool CObjectArrayBaseTemplate<T, U>::GetObjectFilePath(const CObject* object, CJString& path)
+{
+    // Enumerating now would delete the objects the entries hold, this one among them.
+    if (m_EnumerationPending || !CheckedCastOrNull<T>(object))
+        return false;
+    int32_t index = FindObject(object);
+    if (index < 0)
+        return false;
+    GetItemFilePath((uint32_t)index, path);
+    return path.IsNotEmpty();
+}
+
+template <class T, class U>
+uint32_t CObjectArrayBaseTemplate<T, U>::AddEntry(CObject* object, const char* name)
+{
+    EnsureEnumerated();
+    uint32_t index = m_Entries.GetCount();
+    CObjectArrayEntry* entry = NewObjectArrayEntry(name);
+    entry->m_Object = object;
+    m_Entries.Add(entry);
+    SetSorted(false);
+    if (m_DirectoryTree)
+        m_DirectoryTree->Build(this);
+    return index;
+}
+
+template <class T, class U>
+CImageBrowserItemBridge* CObjectArrayBaseTemplate<T, U>::CreateBrowserItem(uint32_t index)
+{
+    CBrowserItemFactory factory = GetBrowserItemFactory();
+    CDirectoryTree* tree = GetDirectoryTree();
+    // A picture of an index that names no item would show whatever the tree makes of it.
+    if (!factory || !tree || index >= m_Entries.GetCount())
+        return nullptr;
+    return factory(tree, index);
+}
+
+template <class T, class U>
+int32_t CObjectArrayBaseTemplate<T, U>::AddNewObject(const CJString& name, CClassInfo* classInfo, bool notify)
+{
+    EnsureEnumerated();
+    CJString itemName(name);
+    CJString extension;
+    GetDefaultExtension(extension);
+    itemName.RemoveSuffixNoCase(extension);
+
+    const char* reason = nullptr;
+    if (!CheckNewObjectArrayItemName(itemName, GetSecondFolder(), &reason)) {
+        ReportItemNotAdded(GetListName(), name.GetText(), reason);
+        return -1;
+    }
+    // A second entry of the same name would write over the first item's file.
+    for (uint32_t i = 0; i < m_Entries.GetCount(); ++i) {
+        if (m_Entries[i]->m_Name.CompareNoCase(itemName) == 0) {
+            ReportItemNotAdded(GetListName(), name.GetText(), "the list holds an item of that name");
+            return -1;
+        }
+    }
+    if (!classInfo || !classInfo->IsKindOf(T::SGetClassInfo()) || classInfo->IsAbstract()) {
+        ReportItemNotAdded(GetListName(), name.GetText(), "its class cannot be an item of the list");
+        return -1;
+    }
+    CObject* object = classInfo->Create(g_ObjectArraySourceName, __LINE__);
+    if (!object) {
+        ReportItemNotAdded(GetListName(), name.GetText(), "no object of its class could be made");
+        return -1;
+    }
+    object->ResetToDefaults();
+
+    uint32_t index = AddEntry(object, itemName.GetText());
+    CJString path;
+    GetItemFilePath(index, path);
+    if (!CreateObjectArrayItemFolder(path) || !SaveObject(object))
+        ReportItemNotSaved(GetListName(), path.IsNotEmpty() ? path.GetText() : itemName.GetText());
+    if (notify)
+        NotifyItemAdded(this, index);
+    return (int32_t)index;
+}
+
+// ---- CObjectArrayTemplate --------------------------------------------------------------------------
+
+template <class T, class U>
+CClassInfo* CObjectArrayTemplate<T, U>::GetItemClassInfo(uint32_t index)
+{
+    CObject* object = this->GetObject(index);
+    return object ? object->GetClassInfo() : nullptr;
+}
+
+template <class T, class U>
+int32_t CObjectArrayTemplate<T, U>::Add(const CJString& name)
+{
+    return this->AddNewObject(name, T::SGetClassInfo(), false);
+}
+
+template <class T, class U>
+CNewFileOptions* CObjectArrayTemplate<T, U>::CreateItem()
+{
+    CJString extension;
+    this->GetDefaultExtension(extension);
+    if (extension.GetLength() < 2)
+        return nullptr;
+    CNewFileOptionsCObject* options = new (g_ObjectArraySourceName, __LINE__) CNewFileOptionsCObject;
+    options->m_BaseFolder = this->m_Folder;
+    options->m_Extension = extension;
+    options->m_TypeName = T::SGetClassInfo()->GetShortName();
+    options->m_pBaseClass = T::SGetClassInfo();
+    options->m_pChosenClass = T::SGetClassInfo();
+    return options;
+}
+
+template <class T, class U>
+int32_t CObjectArrayTemplate<T, U>::AddNewItem(CNewFileOptions* options)
+{
+    // Only options with a class choice say what to create; a list hands out no other kind.
+    CNewFileOptionsCObject* classOptions = dynamic_cast<CNewFileOptionsCObject*>(options);
+    if (!classOptions) {
+        ReportItemNotAdded(this->GetListName(), options ? options->m_FullName.GetText() : "",
+                           "the new-file options name no class");
+        return -1;
+    }
+    return this->AddNewObject(classOptions->m_FullName, classOptions->m_pChosenClass, true);
 }
 
 // ---- collection interface ----------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include "ColorTables.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -142,11 +142,12 @@ int BlitAmplify32To32(CFrameInterface* source, const CRect& sourceRect, CFrameIn
 
 #if defined(__SSE2__)
 
-// Two pixels widened to 16-bit lanes: d + round(d x s / 255) per lane, not yet saturated.
+// Two pixels widened to 16-bit lanes: d + round(d x s / 255) per lane, not yet saturated. With
+// t = d x s + 128, (t + (t >> 8)) >> 8 is the high half of t x 257.
 inline __m128i Amplify16Lanes(__m128i destination, __m128i source)
 {
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(destination, source), _mm_set1_epi16(128));
-    return _mm_add_epi16(destination, _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8));
+    return _mm_add_epi16(destination, _mm_mulhi_epu16(t, _mm_set1_epi16(257)));
 }
 
 #endif
@@ -175,34 +176,73 @@ void AmplifyLightRow32Portable(uint8_t* destination, const uint8_t* source, uint
 
 #if defined(__SSE2__)
 
-void AmplifyLightRow32(uint8_t* destination, const uint8_t* source, uint32_t count)
+void AmplifyLightRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t count)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i opaqueAbove = _mm_set1_epi32(int32_t(ALPHA_BAND_OPAQUE_MIN) - 1);
+    const __m128i opaqueFrom = _mm_set1_epi32(int32_t(ALPHA_BAND_OPAQUE_MIN));
     const __m128i visibleAbove = _mm_set1_epi32(int32_t(ALPHA_BAND_VISIBLE_MIN) - 1);
     uint32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i lights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * i));
         const __m128i alphas = _mm_srli_epi32(lights, 24);
         const __m128i visible = _mm_cmpgt_epi32(alphas, visibleAbove);
-        if (_mm_movemask_epi8(visible) == 0)
-            continue;
-        const __m128i opaque = _mm_cmpgt_epi32(alphas, opaqueAbove);
         __m128i* at = reinterpret_cast<__m128i*>(destination + 4 * i);
         const __m128i pixels = _mm_loadu_si128(at);
         const __m128i low = Amplify16Lanes(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi8(lights, zero));
         const __m128i high = Amplify16Lanes(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi8(lights, zero));
-        // The saturating pack caps each channel at 255; the alpha bytes come from the destination.
-        const __m128i lit = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(low, high), colours),
-                                         _mm_andnot_si128(colours, pixels));
-        const __m128i white = _mm_or_si128(pixels, colours);
-        const __m128i result = _mm_or_si128(_mm_or_si128(_mm_and_si128(opaque, lit),
-                                                         _mm_and_si128(_mm_andnot_si128(opaque, visible), white)),
-                                            _mm_andnot_si128(visible, pixels));
-        _mm_storeu_si128(at, result);
+        // The saturating pack caps each channel at 255; partly transparent pixels take all ones.
+        const __m128i value = _mm_or_si128(_mm_packus_epi16(low, high), _mm_cmpgt_epi32(opaqueFrom, alphas));
+        // Only the colour bytes of visible pixels change.
+        const __m128i changed = _mm_and_si128(visible, colours);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(changed, pixels), _mm_and_si128(changed, value)));
     }
     AmplifyLightRow32Portable(destination + 4 * i, source + 4 * i, count - i);
+}
+
+__attribute__((target("avx2"))) inline __m256i Amplify16LanesWide(__m256i destination, __m256i source)
+{
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(destination, source), _mm256_set1_epi16(128));
+    return _mm256_add_epi16(destination, _mm256_mulhi_epu16(t, _mm256_set1_epi16(257)));
+}
+
+// The same steps on eight pixels; unpacking and packing both work within each 128-bit half, so
+// the pixels come back in their order.
+__attribute__((target("avx2"))) void AmplifyLightRow32Avx2(uint8_t* destination, const uint8_t* source,
+                                                           uint32_t count)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colours = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i opaqueFrom = _mm256_set1_epi32(int32_t(ALPHA_BAND_OPAQUE_MIN));
+    const __m256i visibleAbove = _mm256_set1_epi32(int32_t(ALPHA_BAND_VISIBLE_MIN) - 1);
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i lights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 4 * i));
+        const __m256i alphas = _mm256_srli_epi32(lights, 24);
+        const __m256i visible = _mm256_cmpgt_epi32(alphas, visibleAbove);
+        __m256i* at = reinterpret_cast<__m256i*>(destination + 4 * i);
+        const __m256i pixels = _mm256_loadu_si256(at);
+        const __m256i low = Amplify16LanesWide(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpacklo_epi8(lights, zero));
+        const __m256i high = Amplify16LanesWide(_mm256_unpackhi_epi8(pixels, zero), _mm256_unpackhi_epi8(lights, zero));
+        const __m256i value = _mm256_or_si256(_mm256_packus_epi16(low, high), _mm256_cmpgt_epi32(opaqueFrom, alphas));
+        const __m256i changed = _mm256_and_si256(visible, colours);
+        _mm256_storeu_si256(at, _mm256_or_si256(_mm256_andnot_si256(changed, pixels), _mm256_and_si256(changed, value)));
+    }
+    AmplifyLightRow32Sse2(destination + 4 * i, source + 4 * i, count - i);
+}
+
+bool AmplifyLightHasAvx2()
+{
+    return __builtin_cpu_supports("avx2");
+}
+
+void AmplifyLightRow32(uint8_t* destination, const uint8_t* source, uint32_t count)
+{
+    static const bool s_Avx2 = AmplifyLightHasAvx2();
+    if (s_Avx2)
+        AmplifyLightRow32Avx2(destination, source, count);
+    else
+        AmplifyLightRow32Sse2(destination, source, count);
 }
 
 #else

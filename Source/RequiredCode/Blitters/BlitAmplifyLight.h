@@ -49,3 +49,10 @@ inline uint32_t AmplifyLightByte(uint32_t destination, uint32_t source)
 // vector instructions where the processor has them and gives the same pixels bit for bit.
 void    AmplifyLightRow32(uint8_t* destination, const uint8_t* source, uint32_t count);
 void    AmplifyLightRow32Portable(uint8_t* destination, const uint8_t* source, uint32_t count);
+#if defined(__SSE2__)
+// The vector forms the first one chooses between: four pixels a step, and eight a step on a
+// processor that has AVX2 (ask AmplifyLightHasAvx2 before calling it).
+void    AmplifyLightRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t count);
+void    AmplifyLightRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count);
+bool    AmplifyLightHasAvx2();
+#endif

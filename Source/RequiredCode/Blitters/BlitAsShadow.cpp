@@ -3,7 +3,7 @@
 #include "ColorTables.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -127,11 +127,15 @@ inline __m128i Darken565x8(__m128i pixels, __m128i a5, __m128i a6)
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
 }
 
-// Two 32-bit pixels widened to 16-bit lanes, darkened by (w, w, w, 0) per pixel.
-inline __m128i Darken32x2(__m128i wide, uint32_t weight0, uint32_t weight1)
+// (w, w, w, 0) in the 16-bit lanes of one widened pixel.
+inline int64_t SpreadWeight(uint32_t weight)
 {
-    const uint64_t spread = 0x0000000100010001ull;
-    const __m128i weights = _mm_set_epi64x(int64_t(weight1 * spread), int64_t(weight0 * spread));
+    return int64_t(weight * 0x0000000100010001ull);
+}
+
+// Two 32-bit pixels widened to 16-bit lanes, darkened by the weights of their lanes.
+inline __m128i Darken32x2(__m128i wide, __m128i weights)
+{
     const __m128i loss = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(wide, weights), _mm_set1_epi16(255)), 8);
     return _mm_sub_epi16(wide, loss);
 }
@@ -202,22 +206,112 @@ void ShadowDarkenKeyed565(uint8_t* destination, const uint8_t* source, uint32_t 
     ShadowDarkenKeyed565Portable(destination + 2 * i, source + 2 * i, count - i, weight);
 }
 
-void ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights)
+namespace {
+
+// Whether every opaque alpha byte has the weight of 255 and every transparent one weight 0, as
+// in the tables the blits build: then blocks of opaque or transparent pixels need no look-up.
+struct CBandWeights
 {
+    bool    m_OpaqueAlike = true;
+    bool    m_TransparentNone = true;
+
+    explicit CBandWeights(const uint8_t* weights)
+    {
+        for (uint32_t a = ALPHA_BAND_OPAQUE_MIN; a < 256; ++a)
+            m_OpaqueAlike = m_OpaqueAlike && weights[a] == weights[255];
+        for (uint32_t a = 0; a < ALPHA_BAND_VISIBLE_MIN; ++a)
+            m_TransparentNone = m_TransparentNone && weights[a] == 0;
+    }
+};
+
+__attribute__((target("avx2"))) inline __m256i Darken32x4(__m256i wide, __m256i weights)
+{
+    const __m256i product = _mm256_add_epi16(_mm256_mullo_epi16(wide, weights), _mm256_set1_epi16(255));
+    return _mm256_sub_epi16(wide, _mm256_srli_epi16(product, 8));
+}
+
+} // namespace
+
+void ShadowDarkenRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights)
+{
+    const CBandWeights bands(weights);
+    const __m128i opaqueWeights = _mm_set1_epi64x(SpreadWeight(weights[255]));
     const __m128i zero = _mm_setzero_si128();
+    const __m128i opaqueAbove = _mm_set1_epi32(int32_t(ALPHA_BAND_OPAQUE_MIN) - 1);
+    const __m128i visibleAbove = _mm_set1_epi32(int32_t(ALPHA_BAND_VISIBLE_MIN) - 1);
     uint32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const uint8_t* s = source + 4 * i;
-        const uint32_t w0 = weights[s[3]], w1 = weights[s[7]], w2 = weights[s[11]], w3 = weights[s[15]];
-        if ((w0 | w1 | w2 | w3) == 0)
+        const __m128i alphas = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), 24);
+        __m128i low, high;
+        if (bands.m_OpaqueAlike && _mm_movemask_epi8(_mm_cmpgt_epi32(alphas, opaqueAbove)) == 0xFFFF) {
+            low = high = opaqueWeights;
+        } else if (bands.m_TransparentNone && _mm_movemask_epi8(_mm_cmpgt_epi32(alphas, visibleAbove)) == 0) {
             continue;
+        } else {
+            const uint32_t w0 = weights[s[3]], w1 = weights[s[7]], w2 = weights[s[11]], w3 = weights[s[15]];
+            if ((w0 | w1 | w2 | w3) == 0)
+                continue;
+            low = _mm_set_epi64x(SpreadWeight(w1), SpreadWeight(w0));
+            high = _mm_set_epi64x(SpreadWeight(w3), SpreadWeight(w2));
+        }
         __m128i* at = reinterpret_cast<__m128i*>(destination + 4 * i);
         const __m128i pixels = _mm_loadu_si128(at);
-        const __m128i low = Darken32x2(_mm_unpacklo_epi8(pixels, zero), w0, w1);
-        const __m128i high = Darken32x2(_mm_unpackhi_epi8(pixels, zero), w2, w3);
-        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+        _mm_storeu_si128(at, _mm_packus_epi16(Darken32x2(_mm_unpacklo_epi8(pixels, zero), low),
+                                              Darken32x2(_mm_unpackhi_epi8(pixels, zero), high)));
     }
     ShadowDarkenRow32Portable(destination + 4 * i, source + 4 * i, count - i, weights);
+}
+
+// Eight pixels a step. Unpacking works within each 128-bit half: the low unpack holds pixels
+// 0, 1, 4 and 5, the high one 2, 3, 6 and 7.
+__attribute__((target("avx2"))) void ShadowDarkenRow32Avx2(uint8_t* destination, const uint8_t* source,
+                                                           uint32_t count, const uint8_t* weights)
+{
+    const CBandWeights bands(weights);
+    const __m256i opaqueWeights = _mm256_set1_epi64x(SpreadWeight(weights[255]));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaqueAbove = _mm256_set1_epi32(int32_t(ALPHA_BAND_OPAQUE_MIN) - 1);
+    const __m256i visibleAbove = _mm256_set1_epi32(int32_t(ALPHA_BAND_VISIBLE_MIN) - 1);
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const uint8_t* s = source + 4 * i;
+        const __m256i alphas = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), 24);
+        __m256i low, high;
+        if (bands.m_OpaqueAlike && _mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, opaqueAbove)) == -1) {
+            low = high = opaqueWeights;
+        } else if (bands.m_TransparentNone && _mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, visibleAbove)) == 0) {
+            continue;
+        } else {
+            uint32_t w[8];
+            uint32_t any = 0;
+            for (int k = 0; k < 8; ++k)
+                any |= w[k] = weights[s[4 * k + 3]];
+            if (any == 0)
+                continue;
+            low = _mm256_set_epi64x(SpreadWeight(w[5]), SpreadWeight(w[4]), SpreadWeight(w[1]), SpreadWeight(w[0]));
+            high = _mm256_set_epi64x(SpreadWeight(w[7]), SpreadWeight(w[6]), SpreadWeight(w[3]), SpreadWeight(w[2]));
+        }
+        __m256i* at = reinterpret_cast<__m256i*>(destination + 4 * i);
+        const __m256i pixels = _mm256_loadu_si256(at);
+        _mm256_storeu_si256(at, _mm256_packus_epi16(Darken32x4(_mm256_unpacklo_epi8(pixels, zero), low),
+                                                    Darken32x4(_mm256_unpackhi_epi8(pixels, zero), high)));
+    }
+    ShadowDarkenRow32Sse2(destination + 4 * i, source + 4 * i, count - i, weights);
+}
+
+bool ShadowHasAvx2()
+{
+    return __builtin_cpu_supports("avx2");
+}
+
+void ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights)
+{
+    static const bool s_Avx2 = ShadowHasAvx2();
+    if (s_Avx2)
+        ShadowDarkenRow32Avx2(destination, source, count, weights);
+    else
+        ShadowDarkenRow32Sse2(destination, source, count, weights);
 }
 
 #else

@@ -292,14 +292,25 @@ TEST(AmplifyLoopsTest, VectorRowMatchesThePortableOneBitForBit)
     static const uint8_t s_Alphas[] = { 0, 5, 6, 250, 251, 255 };
     for (int round = 0; round < 300; ++round) {
         const uint32_t count = random() % 70, offset = random() % 4;
-        std::vector<uint8_t> source(4 * 80 + 4), a(4 * 80 + 4), b;
+        std::vector<uint8_t> source(4 * 80 + 8), a(4 * 80 + 4), b;
         for (size_t i = 0; i < source.size(); ++i)
-            source[i] = uint8_t(i % 4 == 3 && random() % 2 ? s_Alphas[random() % 6] : random());
+            source[i] = uint8_t(i % 4 == offset && random() % 2 ? s_Alphas[random() % 6] : random());   // alpha bytes
         for (auto& byte : a)
             byte = uint8_t(random());
+        std::vector<uint8_t> expected = a;
+        AmplifyLightRow32Portable(expected.data() + offset, source.data() + 1 + offset, count);
         b = a;
-        AmplifyLightRow32(a.data() + offset, source.data() + 1 + offset, count);
-        AmplifyLightRow32Portable(b.data() + offset, source.data() + 1 + offset, count);
-        ASSERT_EQ(a, b) << "row of " << count;
+        AmplifyLightRow32(b.data() + offset, source.data() + 1 + offset, count);
+        ASSERT_EQ(expected, b) << "row of " << count;
+#if defined(__SSE2__)
+        b = a;
+        AmplifyLightRow32Sse2(b.data() + offset, source.data() + 1 + offset, count);
+        ASSERT_EQ(expected, b) << "four a step, row of " << count;
+        if (AmplifyLightHasAvx2()) {
+            b = a;
+            AmplifyLightRow32Avx2(b.data() + offset, source.data() + 1 + offset, count);
+            ASSERT_EQ(expected, b) << "eight a step, row of " << count;
+        }
+#endif
     }
 }

@@ -250,16 +250,27 @@ TEST_F(CShadowFixture, SpanEntriesOfCountZeroWriteNothing)
 TEST(ShadowLoopsTest, VectorLoopsMatchThePortableOnesBitForBit)
 {
     std::mt19937 random(2828);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 400; ++round) {
         const uint32_t count = random() % 70, offset = random() % 4, weight = random() % 256;
-        std::vector<uint8_t> source(4 * 80 + 4), a(4 * 80 + 4), b;
+        // Source pixels in runs of one alpha band (so that whole blocks of opaque or transparent
+        // pixels occur), keyed 16-bit pixels often 0.
+        std::vector<uint8_t> source(4 * 80 + 8), a(4 * 80 + 4), b;
         for (auto& byte : source)
             byte = uint8_t(random() % 3 == 0 ? 0 : random());
+        for (size_t p = 0; p < 81;) {
+            const uint32_t band = random() % 3;
+            for (size_t n = 1 + random() % 12; n > 0 && p < 81; --n, ++p)
+                source[4 * p + 3] = uint8_t(band == 0 ? 251 + random() % 5 : band == 1 ? random() % 6 : random());
+        }
         for (auto& byte : a)
             byte = uint8_t(random());
+        // Either any weights at all, or weights alike within each band as the blits build them.
         uint8_t weights[256];
-        for (auto& w : weights)
-            w = uint8_t(random() % 3 == 0 ? 0 : random());
+        const bool banded = round % 2 == 0;
+        const uint8_t opaqueWeight = uint8_t(random());
+        for (uint32_t alpha = 0; alpha < 256; ++alpha)
+            weights[alpha] = uint8_t(!banded ? (random() % 3 == 0 ? 0 : random())
+                                     : alpha >= 251 ? opaqueWeight : alpha < 6 ? 0 : random());
 
         b = a;
         ShadowDarkenRun565(a.data() + offset, count, weight);
@@ -270,9 +281,20 @@ TEST(ShadowLoopsTest, VectorLoopsMatchThePortableOnesBitForBit)
         ShadowDarkenKeyed565Portable(b.data() + offset, source.data() + 1, count, weight);
         ASSERT_EQ(a, b) << "keyed run of " << count << " weight " << weight;
 
-        ShadowDarkenRow32(a.data() + offset, source.data() + 3, count, weights);
-        ShadowDarkenRow32Portable(b.data() + offset, source.data() + 3, count, weights);
-        ASSERT_EQ(a, b) << "32-bit row of " << count;
+        const std::vector<uint8_t> before = a;
+        ShadowDarkenRow32Portable(b.data() + offset, source.data(), count, weights);
+        ShadowDarkenRow32(a.data() + offset, source.data(), count, weights);
+        ASSERT_EQ(b, a) << "32-bit row of " << count << (banded ? ", banded" : "");
+#if defined(__SSE2__)
+        a = before;
+        ShadowDarkenRow32Sse2(a.data() + offset, source.data(), count, weights);
+        ASSERT_EQ(b, a) << "four a step, 32-bit row of " << count << (banded ? ", banded" : "");
+        if (ShadowHasAvx2()) {
+            a = before;
+            ShadowDarkenRow32Avx2(a.data() + offset, source.data(), count, weights);
+            ASSERT_EQ(b, a) << "eight a step, 32-bit row of " << count << (banded ? ", banded" : "");
+        }
+#endif
     }
 }
 

@@ -223,17 +223,23 @@ TEST_F(CAmplifyFixture, PlainThirtyTwoBitLightsOntoThirtyTwoBits)
         { 0.5f, 5, { 100, 10, 50 } },
     };
     for (const auto& c : cases) {
+        // Rows of 13 pixels go through the vector blocks and the tail alike.
         m_Light.SetAlpha(c.m_Alpha);
         CFrame source, destination;
-        MakePlain(source, 1, 1, 32);
-        memcpy(Bytes(source, 0), light, 3);
-        Bytes(source, 0)[3] = c.m_SourceAlpha;
-        MakePlain(destination, 1, 1, 32);
-        memcpy(Bytes(destination, 0), before, 4);
+        MakePlain(source, 13, 1, 32);
+        MakePlain(destination, 13, 1, 32);
+        for (int x = 0; x < 13; ++x) {
+            memcpy(Bytes(source, x), light, 3);
+            Bytes(source, x)[3] = c.m_SourceAlpha;
+            memcpy(Bytes(destination, x), before, 4);
+        }
         DrawWhole(m_Light, source, destination);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(c.m_Expected[i], Bytes(destination, 0)[i]) << c.m_Alpha << " " << int(c.m_SourceAlpha);
-        EXPECT_EQ(77, Bytes(destination, 0)[3]) << "the alpha byte stays";
+        for (int x = 0; x < 13; ++x) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(c.m_Expected[i], Bytes(destination, x)[i])
+                    << c.m_Alpha << " " << int(c.m_SourceAlpha) << " at " << x;
+            EXPECT_EQ(77, Bytes(destination, x)[3]) << "the alpha byte stays";
+        }
     }
     // Channels saturate at 255.
     m_Light.SetAlpha(1.0f);

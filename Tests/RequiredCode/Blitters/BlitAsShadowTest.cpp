@@ -185,30 +185,41 @@ TEST_F(CShadowFixture, PlainSixteenBitSourcesDarkenWhereTheyAreNotZero)
 
 TEST_F(CShadowFixture, PlainThirtyTwoBitSourcesDarkenByTheirAlphaBand)
 {
-    // Onto 16 bits: 251 and above weigh 100, 6 to 250 floor(100 x alpha / 255), 5 and below nothing.
-    const struct { uint8_t m_Alpha; uint32_t m_Expected16; uint8_t m_Expected32[3]; } cases[] = {
-        { 255, Pack565(19, 38, 19), { 155, 0, 78 } },
-        { 251, Pack565(19, 38, 19), { 155, 0, 78 } },
-        { 250, Pack565(19, 39, 19), { 157, 0, 79 } },     // weight 98
-        { 128, Pack565(25, 51, 25), { 205, 0, 103 } },    // weight 50
-        { 6, WHITE, { 253, 0, 127 } },                    // weight 2
-        { 5, WHITE, { 255, 1, 128 } },
-        { 0, WHITE, { 255, 1, 128 } },
+    // 251 and above weigh 100, 6 to 250 floor(100 x alpha / 255), 5 and below nothing; at
+    // another blit alpha each weight w becomes row[w]. Rows of 9 pixels go through the vector
+    // blocks and the tail alike.
+    const struct { float m_Blit; uint8_t m_Alpha; uint32_t m_Expected16; uint8_t m_Expected32[3]; } cases[] = {
+        { 1.0f, 255, Pack565(19, 38, 19), { 155, 0, 78 } },
+        { 1.0f, 251, Pack565(19, 38, 19), { 155, 0, 78 } },
+        { 1.0f, 250, Pack565(19, 39, 19), { 157, 0, 79 } },     // weight 98
+        { 1.0f, 128, Pack565(25, 51, 25), { 205, 0, 103 } },    // weight 50
+        { 1.0f, 6, WHITE, { 253, 0, 127 } },                    // weight 2
+        { 1.0f, 5, WHITE, { 255, 1, 128 } },
+        { 1.0f, 0, WHITE, { 255, 1, 128 } },
+        { 0.5f, 255, Pack565(25, 51, 25), { 205, 0, 103 } },    // weight row[100] = 50
+        { 0.5f, 128, Pack565(28, 57, 28), { 230, 0, 115 } },    // weight row[50] = 25
+        { 0.5f, 5, WHITE, { 255, 1, 128 } },
     };
     for (const auto& c : cases) {
+        m_Shadow.SetAlpha(c.m_Blit);
         CFrame source, destination16, destination32;
-        MakePlain(source, 1, 1, 32, 0x55);
-        Bytes(source, 0)[3] = c.m_Alpha;
-        MakePlain(destination16, 1, 1, 16, 0xFF);
-        MakePlain(destination32, 1, 1, 32);
+        MakePlain(source, 9, 1, 32, 0x55);
+        MakePlain(destination16, 9, 1, 16, 0xFF);
+        MakePlain(destination32, 9, 1, 32);
         const uint8_t before[4] = { 255, 1, 128, 77 };
-        memcpy(Bytes(destination32, 0), before, 4);
+        for (int x = 0; x < 9; ++x) {
+            Bytes(source, x)[3] = c.m_Alpha;
+            memcpy(Bytes(destination32, x), before, 4);
+        }
         DrawWhole(m_Shadow, source, destination16);
         DrawWhole(m_Shadow, source, destination32);
-        EXPECT_EQ(c.m_Expected16, Pixel16(destination16, 0)) << int(c.m_Alpha);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(c.m_Expected32[i], Bytes(destination32, 0)[i]) << int(c.m_Alpha) << " byte " << i;
-        EXPECT_EQ(77, Bytes(destination32, 0)[3]) << "the alpha byte stays";
+        for (int x = 0; x < 9; ++x) {
+            EXPECT_EQ(c.m_Expected16, Pixel16(destination16, x)) << c.m_Blit << " " << int(c.m_Alpha) << " at " << x;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(c.m_Expected32[i], Bytes(destination32, x)[i])
+                    << c.m_Blit << " " << int(c.m_Alpha) << " byte " << i << " at " << x;
+            EXPECT_EQ(77, Bytes(destination32, x)[3]) << "the alpha byte stays";
+        }
     }
 }
 

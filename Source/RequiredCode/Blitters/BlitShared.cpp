@@ -207,12 +207,18 @@ int Blit8TableBlend(CFrameInterface* source, const CRect& sourceRect, CFrameInte
 int Blit8RunLengthTableBlend(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                              const CRect& destinationRect, CBlitType* blitType)
 {
+    return Blit8RunLengthTableBlendOver(source, sourceRect, destination, destinationRect, blitType,
+                                        g_TableBlendSpanTables);
+}
+
+int Blit8RunLengthTableBlendOver(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                                 const CRect& destinationRect, CBlitType* blitType, const SpanTable* tables)
+{
     CCurrentColorTableScope scope(blitType);
     const CColorTable* table = blitType->GetColorTable();
     if (!table->HasData() || table->GetSize() < 65536)
         return 0;
-    WalkFivePasses(source, sourceRect, destination, destinationRect, blitType->GetAlphaLevel(),
-                   g_TableBlendSpanTables);
+    WalkFivePasses(source, sourceRect, destination, destinationRect, blitType->GetAlphaLevel(), tables);
     return 0;
 }
 

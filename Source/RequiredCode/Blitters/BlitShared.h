@@ -14,6 +14,11 @@
 // Entry i = min(i, 255): the sum of two channel values clamped to a byte by one look-up.
 extern const uint32_t g_SaturationTable[512];
 
+// The bands of a 32-bit pixel's alpha byte where a plain picture is drawn as its run-length
+// form would be: 251 to 255 opaque, 6 to 250 partly transparent, 0 to 5 transparent.
+const uint32_t ALPHA_BAND_OPAQUE_MIN = 251;
+const uint32_t ALPHA_BAND_VISIBLE_MIN = 6;
+
 // The rows a plain-row loop draws: W x H pixels from the corner of the source rectangle to the
 // corner of the destination rectangle, cut on both sides alike wherever the block would reach
 // past the source frame. Steps are in bytes.
@@ -47,6 +52,10 @@ int     Blit8TableBlend(CFrameInterface* source, const CRect& sourceRect, CFrame
 // The five-pass walk over the table-blend spans below.
 int     Blit8RunLengthTableBlend(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                                  const CRect& destinationRect, CBlitType* blitType);
+// The same walk over a type's own ten span tables (pass k: tables[2k] literal, tables[2k + 1]
+// repeat), for the types that keep a copy of the table-blend spans.
+int     Blit8RunLengthTableBlendOver(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                                     const CRect& destinationRect, CBlitType* blitType, const SpanTable* tables);
 
 // Row maps of the translucency passes 1 to 4 of the 8-bit table blend: entry s is the offset of
 // the row of the blend table that blends source index s. Nothing fills them; all 0.

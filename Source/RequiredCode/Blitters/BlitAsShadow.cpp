@@ -1,0 +1,377 @@
+#include "BlitAsShadow.h"
+
+#include "ColorTables.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+SpanTable s_SpanTables[8];
+
+// The weight at the blit's alpha: scaled by the current alpha row unless the alpha is 1.0.
+template <bool Scaled>
+inline uint32_t BlitWeight(uint32_t weight)
+{
+    return Scaled ? g_pCurrentAlphaRow[weight] & 0xFF : weight;
+}
+
+// floor(100 x alpha / 255), the weight of a partly transparent pixel in a literal run.
+inline uint32_t LiteralAlphaWeight(uint32_t alpha)
+{
+    return g_ScaledProductTable[SHADOW_OPAQUE_WEIGHT * 256 + (alpha & 0xFF)] & 0xFF;
+}
+
+template <bool Scaled>
+void SpanDarkenOpaque(uint8_t* destination, CSpanArg, CSpanArg, uint32_t count)
+{
+    ShadowDarkenRun565(destination, count, BlitWeight<Scaled>(SHADOW_OPAQUE_WEIGHT));
+}
+
+template <bool Scaled>
+void SpanDarkenAlphaLiteral(uint8_t* destination, CSpanArg, CSpanArg alpha, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t weight = BlitWeight<Scaled>(LiteralAlphaWeight(alpha.m_pBytes[i]));
+        StorePixel16(destination + 2 * i, ShadowDarken565(LoadPixel16(destination + 2 * i), weight));
+    }
+}
+
+// A repeat run's weight is (alpha x 100) >> 8, so a fully opaque repeat darkens by 99.
+template <bool Scaled>
+void SpanDarkenAlphaRepeat(uint8_t* destination, CSpanArg, CSpanArg alpha, uint32_t count)
+{
+    ShadowDarkenRun565(destination, count, BlitWeight<Scaled>(((alpha.m_Value & 0xFF) * SHADOW_OPAQUE_WEIGHT) >> 8));
+}
+
+void FillTable(SpanTable& table, SpanFunction function)
+{
+    for (uint32_t i = 0; i < 64; ++i)
+        table.m_Entries[i] = function;
+}
+
+int BlitShadowRunLength16To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                              const CRect& destinationRect, CBlitType* blitType)
+{
+    const SpanTable* tables = &s_SpanTables[EnterBlitAlpha(blitType) ? 0 : 4];
+    WalkRunLengthPlane(RunLengthPlane0(source), 2, source, sourceRect, destination, destinationRect, tables[0],
+                       tables[1]);
+    WalkRunLengthPlane(RunLengthAlphaPlane(source), 2, source, sourceRect, destination, destinationRect, tables[2],
+                       tables[3]);
+    return 0;
+}
+
+// Plain 16-bit sources: every pixel but 0 is opaque.
+int BlitShadow16To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                     const CRect& destinationRect, CBlitType* blitType)
+{
+    const bool fullAlpha = EnterBlitAlpha(blitType);
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    const uint32_t weight = fullAlpha ? SHADOW_OPAQUE_WEIGHT : BlitWeight<true>(SHADOW_OPAQUE_WEIGHT);
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        ShadowDarkenKeyed565(d, s, uint32_t(rows.m_Width), weight);
+    return 0;
+}
+
+int BlitShadow32To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                     const CRect& destinationRect, CBlitType* blitType)
+{
+    uint8_t weights[256];
+    ShadowWeights(EnterBlitAlpha(blitType), weights);
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        for (int32_t x = 0; x < rows.m_Width; ++x) {
+            const uint32_t weight = weights[s[4 * x + 3]];
+            if (weight)
+                StorePixel16(d + 2 * x, ShadowDarken565(LoadPixel16(d + 2 * x), weight));
+        }
+    return 0;
+}
+
+int BlitShadow32To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                     const CRect& destinationRect, CBlitType* blitType)
+{
+    uint8_t weights[256];
+    ShadowWeights(EnterBlitAlpha(blitType), weights);
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        ShadowDarkenRow32(d, s, uint32_t(rows.m_Width), weights);
+    return 0;
+}
+
+#if defined(__SSE2__)
+
+// Eight 5-6-5 pixels darkened by the fields' weights a5 and a6 in every lane.
+inline __m128i Darken565x8(__m128i pixels, __m128i a5, __m128i a6)
+{
+    const __m128i round5 = _mm_set1_epi16(31), round6 = _mm_set1_epi16(63);
+    __m128i r = _mm_srli_epi16(pixels, 11);
+    __m128i g = _mm_and_si128(_mm_srli_epi16(pixels, 5), round6);
+    __m128i b = _mm_and_si128(pixels, round5);
+    r = _mm_sub_epi16(r, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(r, a5), round5), 5));
+    g = _mm_sub_epi16(g, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(g, a6), round6), 6));
+    b = _mm_sub_epi16(b, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, a5), round5), 5));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+}
+
+// (w, w, w, 0) in the 16-bit lanes of one widened pixel.
+inline int64_t SpreadWeight(uint32_t weight)
+{
+    return int64_t(weight * 0x0000000100010001ull);
+}
+
+// Two 32-bit pixels widened to 16-bit lanes, darkened by the weights of their lanes.
+inline __m128i Darken32x2(__m128i wide, __m128i weights)
+{
+    const __m128i loss = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(wide, weights), _mm_set1_epi16(255)), 8);
+    return _mm_sub_epi16(wide, loss);
+}
+
+#endif
+
+} // namespace
+
+void ShadowWeights(bool fullAlpha, uint8_t weights[256])
+{
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+        uint32_t weight = alpha >= ALPHA_BAND_OPAQUE_MIN ? SHADOW_OPAQUE_WEIGHT
+                        : alpha >= ALPHA_BAND_VISIBLE_MIN ? LiteralAlphaWeight(alpha) : 0;
+        if (!fullAlpha)
+            weight = BlitWeight<true>(weight);
+        weights[alpha] = uint8_t(weight);
+    }
+}
+
+void ShadowDarkenRun565Portable(uint8_t* destination, uint32_t count, uint32_t weight)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        StorePixel16(destination + 2 * i, ShadowDarken565(LoadPixel16(destination + 2 * i), weight));
+}
+
+void ShadowDarkenKeyed565Portable(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t weight)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (LoadPixel16(source + 2 * i))
+            StorePixel16(destination + 2 * i, ShadowDarken565(LoadPixel16(destination + 2 * i), weight));
+}
+
+void ShadowDarkenRow32Portable(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t weight = weights[source[4 * i + 3]];
+        uint8_t* d = destination + 4 * i;
+        for (int c = 0; c < 3; ++c)
+            d[c] = uint8_t(ShadowDarkenByte(d[c], weight));
+    }
+}
+
+#if defined(__SSE2__)
+
+void ShadowDarkenRun565(uint8_t* destination, uint32_t count, uint32_t weight)
+{
+    const __m128i a5 = _mm_set1_epi16(int16_t(weight >> 3)), a6 = _mm_set1_epi16(int16_t(weight >> 2));
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m128i* at = reinterpret_cast<__m128i*>(destination + 2 * i);
+        _mm_storeu_si128(at, Darken565x8(_mm_loadu_si128(at), a5, a6));
+    }
+    ShadowDarkenRun565Portable(destination + 2 * i, count - i, weight);
+}
+
+void ShadowDarkenKeyed565(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t weight)
+{
+    const __m128i a5 = _mm_set1_epi16(int16_t(weight >> 3)), a6 = _mm_set1_epi16(int16_t(weight >> 2));
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m128i* at = reinterpret_cast<__m128i*>(destination + 2 * i);
+        const __m128i keys = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 2 * i)),
+                                             _mm_setzero_si128());
+        const __m128i pixels = _mm_loadu_si128(at);
+        const __m128i dark = Darken565x8(pixels, a5, a6);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keys, pixels), _mm_andnot_si128(keys, dark)));
+    }
+    ShadowDarkenKeyed565Portable(destination + 2 * i, source + 2 * i, count - i, weight);
+}
+
+namespace {
+
+// Whether every opaque alpha byte has the weight of 255 and every transparent one weight 0, as
+// in the tables the blits build: then blocks of opaque or transparent pixels need no look-up.
+struct CBandWeights
+{
+    bool    m_OpaqueAlike = true;
+    bool    m_TransparentNone = true;
+
+    explicit CBandWeights(const uint8_t* weights)
+    {
+        for (uint32_t a = ALPHA_BAND_OPAQUE_MIN; a < 256; ++a)
+            m_OpaqueAlike = m_OpaqueAlike && weights[a] == weights[255];
+        for (uint32_t a = 0; a < ALPHA_BAND_VISIBLE_MIN; ++a)
+            m_TransparentNone = m_TransparentNone && weights[a] == 0;
+    }
+};
+
+__attribute__((target("avx2"))) inline __m256i Darken32x4(__m256i wide, __m256i weights)
+{
+    const __m256i product = _mm256_add_epi16(_mm256_mullo_epi16(wide, weights), _mm256_set1_epi16(255));
+    return _mm256_sub_epi16(wide, _mm256_srli_epi16(product, 8));
+}
+
+} // namespace
+
+void ShadowDarkenRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights)
+{
+    const CBandWeights bands(weights);
+    const __m128i opaqueWeights = _mm_set1_epi64x(SpreadWeight(weights[255]));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaqueAbove = _mm_set1_epi32(int32_t(ALPHA_BAND_OPAQUE_MIN) - 1);
+    const __m128i visibleAbove = _mm_set1_epi32(int32_t(ALPHA_BAND_VISIBLE_MIN) - 1);
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const uint8_t* s = source + 4 * i;
+        const __m128i alphas = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), 24);
+        __m128i low, high;
+        if (bands.m_OpaqueAlike && _mm_movemask_epi8(_mm_cmpgt_epi32(alphas, opaqueAbove)) == 0xFFFF) {
+            low = high = opaqueWeights;
+        } else if (bands.m_TransparentNone && _mm_movemask_epi8(_mm_cmpgt_epi32(alphas, visibleAbove)) == 0) {
+            continue;
+        } else {
+            const uint32_t w0 = weights[s[3]], w1 = weights[s[7]], w2 = weights[s[11]], w3 = weights[s[15]];
+            if ((w0 | w1 | w2 | w3) == 0)
+                continue;
+            low = _mm_set_epi64x(SpreadWeight(w1), SpreadWeight(w0));
+            high = _mm_set_epi64x(SpreadWeight(w3), SpreadWeight(w2));
+        }
+        __m128i* at = reinterpret_cast<__m128i*>(destination + 4 * i);
+        const __m128i pixels = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_packus_epi16(Darken32x2(_mm_unpacklo_epi8(pixels, zero), low),
+                                              Darken32x2(_mm_unpackhi_epi8(pixels, zero), high)));
+    }
+    ShadowDarkenRow32Portable(destination + 4 * i, source + 4 * i, count - i, weights);
+}
+
+// Eight pixels a step. Unpacking works within each 128-bit half: the low unpack holds pixels
+// 0, 1, 4 and 5, the high one 2, 3, 6 and 7.
+__attribute__((target("avx2"))) void ShadowDarkenRow32Avx2(uint8_t* destination, const uint8_t* source,
+                                                           uint32_t count, const uint8_t* weights)
+{
+    const CBandWeights bands(weights);
+    const __m256i opaqueWeights = _mm256_set1_epi64x(SpreadWeight(weights[255]));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaqueAbove = _mm256_set1_epi32(int32_t(ALPHA_BAND_OPAQUE_MIN) - 1);
+    const __m256i visibleAbove = _mm256_set1_epi32(int32_t(ALPHA_BAND_VISIBLE_MIN) - 1);
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const uint8_t* s = source + 4 * i;
+        const __m256i alphas = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), 24);
+        __m256i low, high;
+        if (bands.m_OpaqueAlike && _mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, opaqueAbove)) == -1) {
+            low = high = opaqueWeights;
+        } else if (bands.m_TransparentNone && _mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, visibleAbove)) == 0) {
+            continue;
+        } else {
+            uint32_t w[8];
+            uint32_t any = 0;
+            for (int k = 0; k < 8; ++k)
+                any |= w[k] = weights[s[4 * k + 3]];
+            if (any == 0)
+                continue;
+            low = _mm256_set_epi64x(SpreadWeight(w[5]), SpreadWeight(w[4]), SpreadWeight(w[1]), SpreadWeight(w[0]));
+            high = _mm256_set_epi64x(SpreadWeight(w[7]), SpreadWeight(w[6]), SpreadWeight(w[3]), SpreadWeight(w[2]));
+        }
+        __m256i* at = reinterpret_cast<__m256i*>(destination + 4 * i);
+        const __m256i pixels = _mm256_loadu_si256(at);
+        _mm256_storeu_si256(at, _mm256_packus_epi16(Darken32x4(_mm256_unpacklo_epi8(pixels, zero), low),
+                                                    Darken32x4(_mm256_unpackhi_epi8(pixels, zero), high)));
+    }
+    ShadowDarkenRow32Sse2(destination + 4 * i, source + 4 * i, count - i, weights);
+}
+
+bool ShadowHasAvx2()
+{
+    return __builtin_cpu_supports("avx2");
+}
+
+void ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights)
+{
+    static const bool s_Avx2 = ShadowHasAvx2();
+    if (s_Avx2)
+        ShadowDarkenRow32Avx2(destination, source, count, weights);
+    else
+        ShadowDarkenRow32Sse2(destination, source, count, weights);
+}
+
+#else
+
+void ShadowDarkenRun565(uint8_t* destination, uint32_t count, uint32_t weight)
+{
+    ShadowDarkenRun565Portable(destination, count, weight);
+}
+
+void ShadowDarkenKeyed565(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t weight)
+{
+    ShadowDarkenKeyed565Portable(destination, source, count, weight);
+}
+
+void ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights)
+{
+    ShadowDarkenRow32Portable(destination, source, count, weights);
+}
+
+#endif
+
+CBlitAsShadow::CBlitAsShadow()
+{
+    FillTable(s_SpanTables[0], &SpanDarkenOpaque<false>);
+    FillTable(s_SpanTables[1], &SpanDarkenOpaque<false>);
+    FillTable(s_SpanTables[2], &SpanDarkenAlphaLiteral<false>);
+    FillTable(s_SpanTables[3], &SpanDarkenAlphaRepeat<false>);
+    FillTable(s_SpanTables[4], &SpanDarkenOpaque<true>);
+    FillTable(s_SpanTables[5], &SpanDarkenOpaque<true>);
+    FillTable(s_SpanTables[6], &SpanDarkenAlphaLiteral<true>);
+    FillTable(s_SpanTables[7], &SpanDarkenAlphaRepeat<true>);
+    AddBlitFunction(16, 4, 16, 0, &BlitShadowRunLength16To16);
+    // Plain pictures are darkened as their run-length form would darken: the game keeps its
+    // frames plain.
+    AddBlitFunction(16, 0, 16, 0, &BlitShadow16To16);
+    AddBlitFunction(32, 0, 16, 0, &BlitShadow32To16);
+    AddBlitFunction(32, 0, 32, 0, &BlitShadow32To32);
+}
+
+CBlitAsShadow::~CBlitAsShadow()
+{
+}
+
+CBlitAsShadow& CBlitAsShadow::SInstance()
+{
+    static CBlitAsShadow s_Instance;
+    return s_Instance;
+}
+
+const SpanTable* CBlitAsShadow::SGetSpanTables()
+{
+    SInstance();
+    return s_SpanTables;
+}
+
+namespace {
+
+struct CBindBlitAsShadow
+{
+    CBindBlitAsShadow()     { CBlitTypeList::Get().Bind("Blit As Shadow", &CBlitAsShadow::SInstance()); }
+} s_BindBlitAsShadow;
+
+} // namespace

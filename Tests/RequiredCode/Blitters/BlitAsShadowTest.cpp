@@ -1,0 +1,329 @@
+// "Blit As Shadow": the darkening under opaque and partly transparent pixels, the two weights of
+// a fully opaque translucent pixel, the walks cut at the edges, blit alphas other than 1.0, the
+// plain sources drawn as their run-length form, and the vector loops against the portable ones.
+#include "BlitAsShadow.h"
+#include "BlitModeTestSupport.h"
+#include "BlitTablesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace BlitModeTest;
+
+namespace {
+
+const uint32_t WHITE = 0xFFFF;
+
+struct CShadowFixture : public ::testing::Test
+{
+    CBlitTablesScope m_Tables;
+    CBlitAsShadow& m_Shadow = CBlitAsShadow::SInstance();
+    void TearDown() override        { m_Shadow.SetAlpha(1.0f); }
+};
+
+// One row of 5 pixels: plane 0 holds a literal run of 2 and a repeat run of 2 of the colours
+// given, then skips one pixel.
+void MakeOpaqueRow(CFrame& frame, uint32_t colourA, uint32_t colourB, uint32_t colourC)
+{
+    std::vector<uint8_t> row = { 0x42 };
+    Push16(row, colourA);
+    Push16(row, colourB);
+    row.push_back(0x02);
+    Push16(row, colourC);
+    row.push_back(0x81);
+    MakeRunLength(frame, 5, 16, FRAME_LAYOUT_RLE_ALPHA, { { row } });
+}
+
+// One row of 3 pixels: plane 0 skips them; plane 4 holds a literal run of 1 and a repeat run of
+// 2, both with the same alpha byte.
+void MakeTranslucentRow(CFrame& frame, uint8_t alpha)
+{
+    std::vector<uint8_t> row4 = { 0x41 };
+    Push16(row4, 0x1234);
+    row4.push_back(0x02);
+    Push16(row4, 0x4321);
+    MakeRunLength(frame, 3, 16, FRAME_LAYOUT_RLE_ALPHA, { { { 0x83 } }, {}, {}, { { alpha, alpha } }, { row4 } });
+}
+
+} // namespace
+
+TEST_F(CShadowFixture, IsBoundWithItsPairs)
+{
+    EXPECT_EQ(&m_Shadow, CBlitTypeList::Get().GetValue(BLIT_TYPE_BLIT_AS_SHADOW));
+    EXPECT_EQ(4u, m_Shadow.GetFunctionCount());
+    const uint32_t pairs[][4] = { { 16, 4, 16, 0 }, { 16, 0, 16, 0 }, { 32, 0, 16, 0 }, { 32, 0, 32, 0 } };
+    for (const auto& pair : pairs)
+        EXPECT_NE(nullptr, m_Shadow.FindBlitFunction(pair[0], pair[1], pair[2], pair[3])) << pair[0] << " " << pair[1];
+    // No other pair draws: 8-bit pictures, 24-bit ones and run-length pictures onto 32 bits.
+    EXPECT_EQ(nullptr, m_Shadow.FindBlitFunction(8, 0, 8, 0));
+    EXPECT_EQ(nullptr, m_Shadow.FindBlitFunction(24, 0, 24, 0));
+    EXPECT_EQ(nullptr, m_Shadow.FindBlitFunction(16, 4, 32, 0));
+    EXPECT_EQ(nullptr, m_Shadow.FindBlitFunction(16, 0, 32, 0));
+}
+
+TEST_F(CShadowFixture, OpaqueRunsDarkenByTheFixedWeight)
+{
+    const struct { uint32_t m_Destination, m_Expected; } cases[] = {
+        { WHITE, Pack565(19, 38, 19) },
+        { 0, 0 },
+        { Pack565(1, 0, 0), 0 },                        // 1 minus the ceiling of 12 / 32
+        { Pack565(0, 1, 1), 0 },
+        { Pack565(16, 32, 8), Pack565(10, 19, 5) },
+    };
+    for (const auto& c : cases) {
+        CFrame source, destination;
+        MakeOpaqueRow(source, 0x1111, 0x2222, 0x3333);
+        MakePlain(destination, 5, 1, 16);
+        for (int x = 0; x < 5; ++x)
+            SetPixel16(destination, x, 0, c.m_Destination);
+        DrawWhole(m_Shadow, source, destination);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(c.m_Expected, Pixel16(destination, x)) << std::hex << c.m_Destination << " at " << x;
+        EXPECT_EQ(c.m_Destination, Pixel16(destination, 4)) << "the skipped pixel";
+    }
+}
+
+TEST_F(CShadowFixture, SourceColoursMakeNoDifference)
+{
+    CFrame first, second, a, b;
+    MakeOpaqueRow(first, 0, 0, 0);
+    MakeOpaqueRow(second, 0xFFFF, 0x8000, 0x0001);
+    MakeRandom(a, 5, 1, 16, 11);
+    CopyPlain(a, b);
+    DrawWhole(m_Shadow, first, a);
+    DrawWhole(m_Shadow, second, b);
+    EXPECT_TRUE(SamePixels(a, b));
+}
+
+TEST_F(CShadowFixture, PartlyTransparentWeightsFollowTheRunKind)
+{
+    // Literal runs weigh floor(100 x alpha / 255), repeat runs (alpha x 100) >> 8.
+    const struct { uint8_t m_Alpha; uint32_t m_Literal, m_Repeat; } cases[] = {
+        { 255, Pack565(19, 38, 19), Pack565(19, 39, 19) },     // weights 100 and 99
+        { 128, Pack565(25, 51, 25), Pack565(25, 51, 25) },     // 50 and 50
+        { 6, WHITE, WHITE },                                   // 2 and 2: below a field's step
+        { 0, WHITE, WHITE },
+    };
+    for (const auto& c : cases) {
+        CFrame source, destination;
+        MakeTranslucentRow(source, c.m_Alpha);
+        MakePlain(destination, 3, 1, 16, 0xFF);
+        DrawWhole(m_Shadow, source, destination);
+        EXPECT_EQ(c.m_Literal, Pixel16(destination, 0)) << int(c.m_Alpha);
+        EXPECT_EQ(c.m_Repeat, Pixel16(destination, 1)) << int(c.m_Alpha);
+        EXPECT_EQ(c.m_Repeat, Pixel16(destination, 2)) << int(c.m_Alpha);
+    }
+}
+
+TEST_F(CShadowFixture, ClippedWalkDarkensOnlyInsideTheRectangle)
+{
+    // A literal run of 6 and a repeat run of 4; every pixel but those inside stays white.
+    std::vector<uint8_t> row = { 0x46 };
+    for (int i = 0; i < 6; ++i)
+        Push16(row, 0x0841 * uint32_t(i + 1));
+    row.push_back(0x04);
+    Push16(row, 0x7777);
+    CFrame source;
+    MakeRunLength(source, 10, 16, FRAME_LAYOUT_RLE_ALPHA, { { row, row } });
+    const struct { CRect m_Source, m_Destination; int m_First, m_End; int m_Rows; } cases[] = {
+        { Rect(2, 0, 8, 1), Rect(2, 0, 8, 1), 2, 8, 1 },      // both runs cut
+        { Rect(0, 0, 7, 2), Rect(0, 0, 7, 2), 0, 7, 2 },      // starts at 0, ends short of the width
+        { Rect(0, 1, 10, 2), Rect(0, 0, 10, 1), 0, 10, 1 },   // the full-width walk of the second row
+        { Rect(5, 0, 10, 1), Rect(0, 1, 5, 2), 0, 5, 1 },     // moved left onto the second row
+    };
+    for (const auto& c : cases) {
+        CFrame destination;
+        MakePlain(destination, 10, 2, 16, 0xFF);
+        Draw(m_Shadow, source, c.m_Source, destination, c.m_Destination);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const bool inside = x >= c.m_First && x < c.m_End && y >= c.m_Destination.top
+                                 && y < c.m_Destination.top + c.m_Rows;
+                EXPECT_EQ(inside ? Pack565(19, 38, 19) : WHITE, Pixel16(destination, x, y))
+                    << c.m_Source.left << "-" << c.m_Source.right << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(CShadowFixture, OtherBlitAlphasScaleEveryWeight)
+{
+    // Each weight w becomes row[w] of the blit alpha's row: at 0.5 (byte 128) 100 becomes 50 and
+    // 99 becomes 49; at 0.25 (byte 64) 25 and 24; at 0 nothing darkens.
+    const struct { float m_Alpha; uint32_t m_Expected; } cases[] = {
+        { 0.5f, Pack565(25, 51, 25) }, { 0.25f, Pack565(28, 57, 28) }, { 0.0f, WHITE },
+    };
+    for (const auto& c : cases) {
+        m_Shadow.SetAlpha(c.m_Alpha);
+        CFrame opaque, translucent, destination, destination4;
+        MakeOpaqueRow(opaque, 1, 2, 3);
+        MakeTranslucentRow(translucent, 255);
+        MakePlain(destination, 5, 1, 16, 0xFF);
+        MakePlain(destination4, 3, 1, 16, 0xFF);
+        DrawWhole(m_Shadow, opaque, destination);
+        DrawWhole(m_Shadow, translucent, destination4);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(c.m_Expected, Pixel16(destination, x)) << c.m_Alpha;
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(c.m_Expected, Pixel16(destination4, x)) << c.m_Alpha;
+        EXPECT_EQ(uint32_t(m_Shadow.GetAlphaByte()), g_pCurrentAlphaRow[255]);
+    }
+}
+
+TEST_F(CShadowFixture, PlainSixteenBitSourcesDarkenWhereTheyAreNotZero)
+{
+    CFrame source, destination;
+    MakePlain(source, 3, 1, 16);
+    SetPixel16(source, 1, 0, 1);
+    SetPixel16(source, 2, 0, 0xFFFF);
+    MakePlain(destination, 3, 1, 16, 0xFF);
+    DrawWhole(m_Shadow, source, destination);
+    EXPECT_EQ(WHITE, Pixel16(destination, 0));
+    EXPECT_EQ(Pack565(19, 38, 19), Pixel16(destination, 1));
+    EXPECT_EQ(Pack565(19, 38, 19), Pixel16(destination, 2));
+}
+
+TEST_F(CShadowFixture, PlainThirtyTwoBitSourcesDarkenByTheirAlphaBand)
+{
+    // 251 and above weigh 100, 6 to 250 floor(100 x alpha / 255), 5 and below nothing; at
+    // another blit alpha each weight w becomes row[w]. Rows of 9 pixels go through the vector
+    // blocks and the tail alike.
+    const struct { float m_Blit; uint8_t m_Alpha; uint32_t m_Expected16; uint8_t m_Expected32[3]; } cases[] = {
+        { 1.0f, 255, Pack565(19, 38, 19), { 155, 0, 78 } },
+        { 1.0f, 251, Pack565(19, 38, 19), { 155, 0, 78 } },
+        { 1.0f, 250, Pack565(19, 39, 19), { 157, 0, 79 } },     // weight 98
+        { 1.0f, 128, Pack565(25, 51, 25), { 205, 0, 103 } },    // weight 50
+        { 1.0f, 6, WHITE, { 253, 0, 127 } },                    // weight 2
+        { 1.0f, 5, WHITE, { 255, 1, 128 } },
+        { 1.0f, 0, WHITE, { 255, 1, 128 } },
+        { 0.5f, 255, Pack565(25, 51, 25), { 205, 0, 103 } },    // weight row[100] = 50
+        { 0.5f, 128, Pack565(28, 57, 28), { 230, 0, 115 } },    // weight row[50] = 25
+        { 0.5f, 5, WHITE, { 255, 1, 128 } },
+    };
+    for (const auto& c : cases) {
+        m_Shadow.SetAlpha(c.m_Blit);
+        CFrame source, destination16, destination32;
+        MakePlain(source, 9, 1, 32, 0x55);
+        MakePlain(destination16, 9, 1, 16, 0xFF);
+        MakePlain(destination32, 9, 1, 32);
+        const uint8_t before[4] = { 255, 1, 128, 77 };
+        for (int x = 0; x < 9; ++x) {
+            Bytes(source, x)[3] = c.m_Alpha;
+            memcpy(Bytes(destination32, x), before, 4);
+        }
+        DrawWhole(m_Shadow, source, destination16);
+        DrawWhole(m_Shadow, source, destination32);
+        for (int x = 0; x < 9; ++x) {
+            EXPECT_EQ(c.m_Expected16, Pixel16(destination16, x)) << c.m_Blit << " " << int(c.m_Alpha) << " at " << x;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(c.m_Expected32[i], Bytes(destination32, x)[i])
+                    << c.m_Blit << " " << int(c.m_Alpha) << " byte " << i << " at " << x;
+            EXPECT_EQ(77, Bytes(destination32, x)[3]) << "the alpha byte stays";
+        }
+    }
+}
+
+TEST_F(CShadowFixture, PlainPictureDarkensAsItsRunLengthForm)
+{
+    // The run-length form with every run a literal, drawn through the run-length pair, against the
+    // plain picture, at two blit alphas and over a cut rectangle.
+    CFrame picture, encoded;
+    MakeSpritePicture(picture, 77, 9, 5);
+    EncodeOpaqueAndTranslucent16(picture, encoded, 64);
+    ASSERT_NE(nullptr, encoded.GetPlane4Pixels());
+    const CRect rects[] = { Rect(0, 0, 77, 9), Rect(3, 2, 70, 8) };
+    for (float alpha : { 1.0f, 0.5f })
+        for (const CRect& rect : rects) {
+            m_Shadow.SetAlpha(alpha);
+            CFrame viaPlain, viaRunLength;
+            MakeRandom(viaPlain, 77, 9, 16, 99);
+            CopyPlain(viaPlain, viaRunLength);
+            Draw(m_Shadow, picture, rect, viaPlain, rect);
+            Draw(m_Shadow, encoded, rect, viaRunLength, rect);
+            EXPECT_TRUE(SamePixels(viaPlain, viaRunLength)) << alpha << " " << rect.left;
+        }
+}
+
+TEST_F(CShadowFixture, SpanEntriesOfCountZeroWriteNothing)
+{
+    const SpanTable* tables = CBlitAsShadow::SGetSpanTables();
+    const uint8_t source[4] = { 1, 2, 3, 4 }, alphas[2] = { 255, 255 };
+    for (int t = 0; t < 8; ++t) {
+        uint8_t destination[4] = { 0xFF, 0xFF, 0xFF, 0xFF };
+        const bool literal = t % 2 == 0;
+        tables[t][0](destination, literal ? CSpanArg(source) : CSpanArg(0x12340000u),
+                     literal ? CSpanArg(alphas) : CSpanArg(255u), 0);
+        for (uint8_t byte : destination)
+            EXPECT_EQ(0xFF, byte) << "table " << t;
+    }
+}
+
+TEST(ShadowLoopsTest, VectorLoopsMatchThePortableOnesBitForBit)
+{
+    std::mt19937 random(2828);
+    for (int round = 0; round < 400; ++round) {
+        const uint32_t count = random() % 70, offset = random() % 4, weight = random() % 256;
+        // Source pixels in runs of one alpha band (so that whole blocks of opaque or transparent
+        // pixels occur), keyed 16-bit pixels often 0.
+        std::vector<uint8_t> source(4 * 80 + 8), a(4 * 80 + 4), b;
+        for (auto& byte : source)
+            byte = uint8_t(random() % 3 == 0 ? 0 : random());
+        for (size_t p = 0; p < 81;) {
+            const uint32_t band = random() % 3;
+            for (size_t n = 1 + random() % 12; n > 0 && p < 81; --n, ++p)
+                source[4 * p + 3] = uint8_t(band == 0 ? 251 + random() % 5 : band == 1 ? random() % 6 : random());
+        }
+        for (auto& byte : a)
+            byte = uint8_t(random());
+        // Either any weights at all, or weights alike within each band as the blits build them.
+        uint8_t weights[256];
+        const bool banded = round % 2 == 0;
+        const uint8_t opaqueWeight = uint8_t(random());
+        for (uint32_t alpha = 0; alpha < 256; ++alpha)
+            weights[alpha] = uint8_t(!banded ? (random() % 3 == 0 ? 0 : random())
+                                     : alpha >= 251 ? opaqueWeight : alpha < 6 ? 0 : random());
+
+        b = a;
+        ShadowDarkenRun565(a.data() + offset, count, weight);
+        ShadowDarkenRun565Portable(b.data() + offset, count, weight);
+        ASSERT_EQ(a, b) << "run of " << count << " weight " << weight;
+
+        ShadowDarkenKeyed565(a.data() + offset, source.data() + 1, count, weight);
+        ShadowDarkenKeyed565Portable(b.data() + offset, source.data() + 1, count, weight);
+        ASSERT_EQ(a, b) << "keyed run of " << count << " weight " << weight;
+
+        const std::vector<uint8_t> before = a;
+        ShadowDarkenRow32Portable(b.data() + offset, source.data(), count, weights);
+        ShadowDarkenRow32(a.data() + offset, source.data(), count, weights);
+        ASSERT_EQ(b, a) << "32-bit row of " << count << (banded ? ", banded" : "");
+#if defined(__SSE2__)
+        a = before;
+        ShadowDarkenRow32Sse2(a.data() + offset, source.data(), count, weights);
+        ASSERT_EQ(b, a) << "four a step, 32-bit row of " << count << (banded ? ", banded" : "");
+        if (ShadowHasAvx2()) {
+            a = before;
+            ShadowDarkenRow32Avx2(a.data() + offset, source.data(), count, weights);
+            ASSERT_EQ(b, a) << "eight a step, 32-bit row of " << count << (banded ? ", banded" : "");
+        }
+#endif
+    }
+}
+
+TEST(ShadowLoopsTest, DarkeningMovesEachChannelTowardBlackByTheFlooredAmount)
+{
+    // channel + floor(a x (0 - channel) / scale), the floor taken of the negative quotient.
+    auto darken = [](int32_t channel, int32_t a, int32_t scale) {
+        return int32_t(channel + std::floor(double(a * (0 - channel)) / scale));
+    };
+    for (uint32_t weight : { 0u, 1u, 7u, 8u, 99u, 100u, 200u, 255u }) {
+        for (uint32_t pixel = 0; pixel < 65536; pixel += 37) {
+            const int32_t r = int32_t(pixel >> 11), g = int32_t(pixel >> 5) & 63, b = int32_t(pixel) & 31;
+            const int32_t a5 = int32_t(weight >> 3), a6 = int32_t(weight >> 2);
+            const uint32_t expected = Pack565(uint32_t(darken(r, a5, 32)), uint32_t(darken(g, a6, 64)),
+                                              uint32_t(darken(b, a5, 32)));
+            ASSERT_EQ(expected, ShadowDarken565(pixel, weight)) << pixel << " weight " << weight;
+        }
+        for (int32_t c = 0; c < 256; ++c)
+            ASSERT_EQ(uint32_t(darken(c, int32_t(weight), 256)), ShadowDarkenByte(uint32_t(c), weight)) << c;
+    }
+}

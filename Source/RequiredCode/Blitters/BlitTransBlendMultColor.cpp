@@ -1,0 +1,136 @@
+#include "BlitTransBlendMultColor.h"
+
+#include "BlitTrans.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// One pixel of the tint loop; T is the tint colour.
+template <bool Add>
+inline void TintPixel(const uint8_t* S, uint8_t* D, const uint8_t* T)
+{
+    const int32_t e = (int32_t(S[3]) * int32_t(T[3])) >> 8;
+    if (e <= 7)
+        return;
+    int32_t M[3];
+    for (int c = 0; c < 3; ++c)
+        M[c] = (int32_t(S[c]) * int32_t(T[c])) >> 8;
+    if (Add) {
+        for (int c = 0; c < 3; ++c)
+            D[c] = uint8_t(g_SaturationTable[D[c] + ((M[c] * e) >> 8)]);
+    } else if (e >= 248) {
+        D[0] = uint8_t(M[0]);
+        D[1] = uint8_t(M[1]);
+        D[2] = uint8_t(M[2]);
+        D[3] = 0;
+    } else {
+        // Arithmetic shift: a falling channel moves by floor of a negative step.
+        for (int c = 0; c < 3; ++c)
+            D[c] = uint8_t(int32_t(D[c]) + (((M[c] - int32_t(D[c])) * e) >> 8));
+    }
+}
+
+#if defined(__SSE2__)
+
+// Four pixels at a time. The multiplying blend uses D + floor((M - D) e / 256) =
+// (D (256 - e) + M e) >> 8, whose terms are never negative and whose sum stays below 65,536, so
+// 16-bit lanes give the same bytes.
+template <bool Add>
+int32_t TintVector(const uint8_t* s, uint8_t* d, int32_t width, const uint8_t* T)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint16 = _mm_set_epi16(T[3], T[2], T[1], T[0], T[3], T[2], T[1], T[0]);
+    const __m128i tintAlpha = _mm_set1_epi32(T[3]);
+    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i seven = _mm_set1_epi32(7), top = _mm_set1_epi32(247);
+    const __m128i full = _mm_set1_epi16(256);
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x));
+        const __m128i e32 = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sv, 24), tintAlpha), 8);
+        const __m128i draws = _mm_cmpgt_epi32(e32, seven);
+        if (_mm_movemask_epi8(draws) == 0)
+            continue;   // every one of the four has e <= 7
+        // Lanes red, green, blue: M; lane alpha: e.
+        const __m128i mLo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), tint16), 8);
+        const __m128i mHi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), tint16), 8);
+        const __m128i eLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(mLo, 0xFF), 0xFF);
+        const __m128i eHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(mHi, 0xFF), 0xFF);
+        uint8_t* D = d + 4 * x;
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D));
+        __m128i result;
+        if (Add) {
+            const __m128i addLo = _mm_srli_epi16(_mm_mullo_epi16(mLo, eLo), 8);
+            const __m128i addHi = _mm_srli_epi16(_mm_mullo_epi16(mHi, eHi), 8);
+            const __m128i add = _mm_and_si128(_mm_packus_epi16(addLo, addHi), colourMask);
+            result = _mm_adds_epu8(dv, add);
+        } else {
+            const __m128i opaque = _mm_and_si128(_mm_packus_epi16(mLo, mHi), colourMask);
+            const __m128i dLo = _mm_unpacklo_epi8(dv, zero), dHi = _mm_unpackhi_epi8(dv, zero);
+            const __m128i bLo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dLo, _mm_sub_epi16(full, eLo)),
+                                                             _mm_mullo_epi16(mLo, eLo)), 8);
+            const __m128i bHi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dHi, _mm_sub_epi16(full, eHi)),
+                                                             _mm_mullo_epi16(mHi, eHi)), 8);
+            const __m128i blend = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(bLo, bHi), colourMask),
+                                               _mm_andnot_si128(colourMask, dv));
+            const __m128i isOpaque = _mm_cmpgt_epi32(e32, top);
+            result = _mm_or_si128(_mm_and_si128(isOpaque, opaque), _mm_andnot_si128(isOpaque, blend));
+        }
+        result = _mm_or_si128(_mm_and_si128(draws, result), _mm_andnot_si128(draws, dv));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(D), result);
+    }
+    return x;
+}
+
+#endif
+
+template <bool Add>
+void TintRow(const uint8_t* s, uint8_t* d, int32_t width, const uint8_t* T)
+{
+    int32_t x = 0;
+#if defined(__SSE2__)
+    if (g_BlitVectorRows)
+        x = TintVector<Add>(s, d, width, T);
+#endif
+    for (; x < width; ++x)
+        TintPixel<Add>(s + 4 * x, d + 4 * x, T);
+}
+
+template <bool Add>
+int BlitTint32To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
+                   const CRect& destinationRect, CBlitType* blitType)
+{
+    // A faded tinted blit is drawn untinted at the blit's alpha.
+    if (blitType->GetAlpha() != 1.0f)
+        return BlitTrans32To32(source, sourceRect, destination, destinationRect, blitType);
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
+        return 0;
+    uint8_t tint[4];
+    memcpy(tint, g_CurrentTintColor, 4);
+    ForEachPlainRow(rows, [&tint](const uint8_t* s, uint8_t* d, int32_t width) { TintRow<Add>(s, d, width, tint); });
+    return 0;
+}
+
+} // namespace
+
+CBlitTransBlendMultColor::CBlitTransBlendMultColor()
+{
+    AddBlitFunction(32, 0, 32, 0, &BlitTint32To32<false>);
+}
+
+CBlitTransBlendMultColor::~CBlitTransBlendMultColor()
+{
+}
+
+CBlitTransBlendAddColor::CBlitTransBlendAddColor()
+{
+    AddBlitFunction(32, 0, 32, 0, &BlitTint32To32<true>);
+}
+
+CBlitTransBlendAddColor::~CBlitTransBlendAddColor()
+{
+}

@@ -93,9 +93,10 @@ inline uint32_t Correct16(uint32_t p, const CSteps& steps)
 
 #if defined(__SSE2__)
 
-// Eight pixels at a time. Each field is moved to the top of its 16-bit lane with the bits below
-// it clear, so that the unsigned saturating add or subtract of the step moved there clamps the
-// field exactly at its largest value or at 0.
+// Eight pixels at a time. Each field is moved to the top of its 16-bit lane, where an unsigned
+// saturating add or subtract of the step moved there clamps it exactly at its largest value or
+// at 0: the bits below the field never change whether the lane saturates, so they need no mask
+// before, only after.
 template <int Kind>
 inline __m128i SaturateTop(__m128i field, __m128i step)
 {
@@ -108,20 +109,18 @@ int32_t Correct16Vector(const uint8_t* s, uint8_t* d, int32_t width, const CStep
     const __m128i step5 = _mm_set1_epi16(int16_t(steps.m_Step5 << 11));
     const __m128i step6 = _mm_set1_epi16(int16_t(steps.m_Step6 << 10));
     const __m128i top5 = _mm_set1_epi16(int16_t(0xF800)), top6 = _mm_set1_epi16(int16_t(0xFC00));
-    const __m128i red = _mm_set1_epi16(int16_t(0xF800));
-    // 5-5-5 keeps the upper five of the six green bits.
-    const __m128i green = _mm_set1_epi16(int16_t(Is555(Kind) ? 0x07C0 : 0x07E0));
     int32_t x = 0;
     for (; x + 8 <= width; x += 8) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * x));
-        __m128i r = _mm_and_si128(SaturateTop<Kind>(_mm_and_si128(p, red), step5), top5);
-        __m128i g = _mm_slli_epi16(_mm_and_si128(p, green), 5);
+        __m128i r = _mm_and_si128(SaturateTop<Kind>(p, step5), top5);
         const __m128i b = _mm_srli_epi16(SaturateTop<Kind>(_mm_slli_epi16(p, 11), step5), 11);
+        __m128i g;
         if (Is555(Kind)) {
+            // The upper five green bits; the lowest lies below the field.
             r = _mm_srli_epi16(r, 1);
-            g = _mm_srli_epi16(_mm_and_si128(SaturateTop<Kind>(g, step5), top5), 6);
+            g = _mm_srli_epi16(_mm_and_si128(SaturateTop<Kind>(_mm_slli_epi16(p, 5), step5), top5), 6);
         } else {
-            g = _mm_srli_epi16(_mm_and_si128(SaturateTop<Kind>(g, step6), top6), 5);
+            g = _mm_srli_epi16(_mm_and_si128(SaturateTop<Kind>(_mm_slli_epi16(p, 5), step6), top6), 5);
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x), _mm_or_si128(_mm_or_si128(r, g), b));
     }

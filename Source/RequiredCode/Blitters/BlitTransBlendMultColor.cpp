@@ -54,21 +54,29 @@ int32_t TintVector(const uint8_t* s, uint8_t* d, int32_t width, const uint8_t* T
         const __m128i draws = _mm_cmpgt_epi32(e32, seven);
         if (_mm_movemask_epi8(draws) == 0)
             continue;   // every one of the four has e <= 7
-        // Lanes red, green, blue: M; lane alpha: e.
-        const __m128i mLo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), tint16), 8);
-        const __m128i mHi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), tint16), 8);
+        // Lanes red, green, blue: M; lane alpha: e. The byte moved to the top of its lane makes
+        // the high half of the product the product shifted down by 8.
+        const __m128i mLo = _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, sv), tint16);
+        const __m128i mHi = _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, sv), tint16);
         const __m128i eLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(mLo, 0xFF), 0xFF);
         const __m128i eHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(mHi, 0xFF), 0xFF);
         uint8_t* D = d + 4 * x;
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D));
         __m128i result;
         if (Add) {
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D));
             const __m128i addLo = _mm_srli_epi16(_mm_mullo_epi16(mLo, eLo), 8);
             const __m128i addHi = _mm_srli_epi16(_mm_mullo_epi16(mHi, eHi), 8);
             const __m128i add = _mm_and_si128(_mm_packus_epi16(addLo, addHi), colourMask);
-            result = _mm_adds_epu8(dv, add);
+            result = _mm_or_si128(_mm_and_si128(draws, _mm_adds_epu8(dv, add)), _mm_andnot_si128(draws, dv));
         } else {
             const __m128i opaque = _mm_and_si128(_mm_packus_epi16(mLo, mHi), colourMask);
+            const __m128i isOpaque = _mm_cmpgt_epi32(e32, top);
+            if (_mm_movemask_epi8(isOpaque) == 0xFFFF) {
+                // The common case inside a picture: four stored pixels, the destination unread.
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(D), opaque);
+                continue;
+            }
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D));
             const __m128i dLo = _mm_unpacklo_epi8(dv, zero), dHi = _mm_unpackhi_epi8(dv, zero);
             const __m128i bLo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dLo, _mm_sub_epi16(full, eLo)),
                                                              _mm_mullo_epi16(mLo, eLo)), 8);
@@ -76,10 +84,9 @@ int32_t TintVector(const uint8_t* s, uint8_t* d, int32_t width, const uint8_t* T
                                                              _mm_mullo_epi16(mHi, eHi)), 8);
             const __m128i blend = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(bLo, bHi), colourMask),
                                                _mm_andnot_si128(colourMask, dv));
-            const __m128i isOpaque = _mm_cmpgt_epi32(e32, top);
             result = _mm_or_si128(_mm_and_si128(isOpaque, opaque), _mm_andnot_si128(isOpaque, blend));
+            result = _mm_or_si128(_mm_and_si128(draws, result), _mm_andnot_si128(draws, dv));
         }
-        result = _mm_or_si128(_mm_and_si128(draws, result), _mm_andnot_si128(draws, dv));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(D), result);
     }
     return x;

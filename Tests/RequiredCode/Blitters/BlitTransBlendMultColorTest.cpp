@@ -138,15 +138,20 @@ TEST_F(CTintFixture, BelowFullAlphaBothDrawUntintedAsTheMask)
     }
 }
 
-// Alpha bytes drawn mostly from the edges where the cases change: transparent, the thresholds,
-// opaque, and anything.
+// Alpha bytes in runs of 1 to 9 pixels, mostly of the edges where the cases change:
+// transparent, the thresholds, opaque; the rest anything.
 void SkewAlpha(CFrame& frame, uint32_t seed)
 {
     std::mt19937 random(seed);
     static const uint8_t s_Edges[] = { 0, 7, 8, 9, 10, 247, 248, 249, 250, 254, 255 };
-    for (size_t i = 3; i < PlainBytes(frame); i += 4)
-        if (random() % 3)
-            frame.GetPixels()[i] = s_Edges[random() % sizeof(s_Edges)];
+    const size_t bytes = PlainBytes(frame);
+    size_t i = 3;
+    while (i < bytes) {
+        const bool edge = random() % 3 != 0;
+        const uint8_t value = uint8_t(s_Edges[random() % sizeof(s_Edges)]);
+        for (uint32_t n = 1 + random() % 9; n > 0 && i < bytes; --n, i += 4)
+            frame.GetPixels()[i] = edge ? value : uint8_t(random());
+    }
 }
 
 TEST_F(CTintFixture, VectorRowsWriteTheSamePixelsAsThePerPixelLoop)

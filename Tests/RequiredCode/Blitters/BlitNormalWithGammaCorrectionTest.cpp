@@ -8,10 +8,18 @@
 #include "BlitNormalTo555.h"
 #include "BlitNormalWithGammaCorrection.h"
 #include "ColorTables.h"
+#include "TestIsolation.h"
 
 using namespace BlitTestFrames;
 
 namespace {
+
+// The tint colour and the vector switch are process-wide: every test starts from white and
+// the vector rows.
+const bool s_TintReset = TestIsolation::AddReset([] {
+    SetCurrentTintColor(255, 255, 255, 255);
+    g_BlitVectorRows = true;
+});
 
 typedef CBlitNormalWithIncreasedGammaCorrection         CIncreased;
 typedef CBlitNormalWithDecreasedGammaCorrection         CDecreased;

@@ -5,13 +5,37 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#define MW_AVX2_ROWS 1
+#include <immintrin.h>
+#endif
 
 namespace {
+
+#if defined(MW_AVX2_ROWS)
+
+__attribute__((target("avx2"))) int32_t To555Avx2(const uint8_t* s, uint8_t* d, int32_t width)
+{
+    const __m256i high = _mm256_set1_epi16(int16_t(0xFFC0)), blue = _mm256_set1_epi16(0x001F);
+    int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * x));
+        const __m256i q = _mm256_or_si256(_mm256_srli_epi16(_mm256_and_si256(p, high), 1), _mm256_and_si256(p, blue));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * x), q);
+    }
+    return x;
+}
+
+#endif
 
 // 5-6-5 to 5-5-5: red and the upper five green bits move down one bit, blue stays.
 void To555Row(const uint8_t* s, uint8_t* d, int32_t width)
 {
     int32_t x = 0;
+#if defined(MW_AVX2_ROWS)
+    if (g_BlitVectorRows && BlitRowsHaveAvx2())
+        x = To555Avx2(s, d, width);
+#endif
 #if defined(__SSE2__)
     if (g_BlitVectorRows) {
         const __m128i high = _mm_set1_epi16(int16_t(0xFFC0)), blue = _mm_set1_epi16(0x001F);

@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#define MW_AVX2_ROWS 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -129,14 +133,52 @@ int32_t Correct16Vector(const uint8_t* s, uint8_t* d, int32_t width, const CStep
 
 #endif
 
+#if defined(MW_AVX2_ROWS)
+
+#define MW_SATURATE_TOP_256(field, step) \
+    (IsIncrease(Kind) ? _mm256_adds_epu16(field, step) : _mm256_subs_epu16(field, step))
+
+// The same steps as Correct16Vector, sixteen pixels at a time.
+template <int Kind>
+__attribute__((target("avx2"))) int32_t Correct16Avx2(const uint8_t* s, uint8_t* d, int32_t width,
+                                                      const CSteps& steps)
+{
+    const __m256i step5 = _mm256_set1_epi16(int16_t(steps.m_Step5 << 11));
+    const __m256i step6 = _mm256_set1_epi16(int16_t(steps.m_Step6 << 10));
+    const __m256i top5 = _mm256_set1_epi16(int16_t(0xF800)), top6 = _mm256_set1_epi16(int16_t(0xFC00));
+    int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * x));
+        __m256i r = _mm256_and_si256(MW_SATURATE_TOP_256(p, step5), top5);
+        const __m256i b = _mm256_srli_epi16(MW_SATURATE_TOP_256(_mm256_slli_epi16(p, 11), step5), 11);
+        __m256i g;
+        if (Is555(Kind)) {
+            r = _mm256_srli_epi16(r, 1);
+            g = _mm256_srli_epi16(_mm256_and_si256(MW_SATURATE_TOP_256(_mm256_slli_epi16(p, 5), step5), top5), 6);
+        } else {
+            g = _mm256_srli_epi16(_mm256_and_si256(MW_SATURATE_TOP_256(_mm256_slli_epi16(p, 5), step6), top6), 5);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * x), _mm256_or_si256(_mm256_or_si256(r, g), b));
+    }
+    return x;
+}
+
+#undef MW_SATURATE_TOP_256
+
+#endif
+
 template <int Kind>
 void Correct16Row(const uint8_t* s, uint8_t* d, int32_t width)
 {
     const CSteps steps = s_Steps[Kind];
     int32_t x = 0;
+#if defined(MW_AVX2_ROWS)
+    if (g_BlitVectorRows && BlitRowsHaveAvx2())
+        x = Correct16Avx2<Kind>(s, d, width, steps);
+#endif
 #if defined(__SSE2__)
     if (g_BlitVectorRows)
-        x = Correct16Vector<Kind>(s, d, width, steps);
+        x += Correct16Vector<Kind>(s + 2 * x, d + 2 * x, width - x, steps);
 #endif
     for (; x < width; ++x)
         StorePixel16(d + 2 * x, Correct16<Kind>(LoadPixel16(s + 2 * x), steps));
@@ -225,14 +267,49 @@ int32_t Correct32Vector(const uint8_t* s, uint8_t* d, int32_t width, const uint8
 
 #endif
 
+#if defined(MW_AVX2_ROWS)
+
+// The same steps as Correct32Vector, eight pixels at a time; unpacking and packing stay within
+// each 16-byte half, so every pixel returns to its place.
+template <bool Increase>
+__attribute__((target("avx2"))) int32_t Correct32Avx2(const uint8_t* s, uint8_t* d, int32_t width,
+                                                      const uint8_t* T)
+{
+    const __m256i opaque = _mm256_set1_epi32(int32_t(0xFF000000));
+    const __m256i add = _mm256_set1_epi32(int32_t(uint32_t(T[0]) | (uint32_t(T[1]) << 8) | (uint32_t(T[2]) << 16)));
+    const __m256i factor = _mm256_set_epi16(0, T[2], T[1], T[0], 0, T[2], T[1], T[0],
+                                            0, T[2], T[1], T[0], 0, T[2], T[1], T[0]);
+    const __m256i zero = _mm256_setzero_si256();
+    int32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
+        __m256i q;
+        if (Increase) {
+            q = _mm256_adds_epu8(p, add);
+        } else {
+            const __m256i lo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, p), factor);
+            const __m256i hi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, p), factor);
+            q = _mm256_packus_epi16(lo, hi);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), _mm256_or_si256(q, opaque));
+    }
+    return x;
+}
+
+#endif
+
 template <bool Increase, int SourceBytes, int Destination>
 void CorrectRow(const uint8_t* s, uint8_t* d, int32_t width, const uint8_t* T)
 {
     const int32_t destinationBytes = Destination == kTo24 ? 3 : Destination == kTo32 ? 4 : 2;
     int32_t x = 0;
+#if defined(MW_AVX2_ROWS)
+    if (SourceBytes == 4 && Destination == kTo32 && g_BlitVectorRows && BlitRowsHaveAvx2())
+        x = Correct32Avx2<Increase>(s, d, width, T);
+#endif
 #if defined(__SSE2__)
     if (SourceBytes == 4 && Destination == kTo32 && g_BlitVectorRows)
-        x = Correct32Vector<Increase>(s, d, width, T);
+        x += Correct32Vector<Increase>(s + 4 * x, d + 4 * x, width - x, T);
 #endif
     for (; x < width; ++x)
         CorrectPixel<Increase, SourceBytes, Destination>(s + SourceBytes * x, d + destinationBytes * x, T);

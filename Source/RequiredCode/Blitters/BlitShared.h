@@ -23,6 +23,9 @@ void    SetCurrentTintColor(uint32_t red, uint32_t green, uint32_t blue, uint32_
 // True (the default) lets a loop that has a vector form use it; tests clear it to check that
 // the per-pixel form writes the same pixels.
 extern bool g_BlitVectorRows;
+// True when the processor runs AVX2, so that a vector row can take 32 bytes per step (the code is
+// built for the baseline processor and chooses at run time).
+bool    BlitRowsHaveAvx2();
 
 // The rows a plain-row loop draws: W x H pixels from the corner of the source rectangle to the
 // corner of the destination rectangle, cut on both sides alike wherever the block would reach

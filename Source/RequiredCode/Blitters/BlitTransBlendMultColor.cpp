@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#define MW_AVX2_ROWS 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -94,13 +98,76 @@ int32_t TintVector(const uint8_t* s, uint8_t* d, int32_t width, const uint8_t* T
 
 #endif
 
+#if defined(MW_AVX2_ROWS)
+
+// The same steps as TintVector, eight pixels at a time; every step stays within its 16-byte
+// half, so every pixel returns to its place. Selections are masks, not byte blends: GCC folds
+// the byte blend through a signed-char test that -funsigned-char turns into "never".
+template <bool Add>
+__attribute__((target("avx2"))) int32_t TintAvx2(const uint8_t* s, uint8_t* d, int32_t width, const uint8_t* T)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i tint16 = _mm256_set_epi16(T[3], T[2], T[1], T[0], T[3], T[2], T[1], T[0],
+                                            T[3], T[2], T[1], T[0], T[3], T[2], T[1], T[0]);
+    const __m256i tintAlpha = _mm256_set1_epi32(T[3]);
+    const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i seven = _mm256_set1_epi32(7), top = _mm256_set1_epi32(247);
+    const __m256i full = _mm256_set1_epi16(256);
+    int32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
+        const __m256i e32 = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(sv, 24), tintAlpha), 8);
+        const __m256i draws = _mm256_cmpgt_epi32(e32, seven);
+        if (_mm256_movemask_epi8(draws) == 0)
+            continue;
+        const __m256i mLo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, sv), tint16);
+        const __m256i mHi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, sv), tint16);
+        const __m256i eLo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(mLo, 0xFF), 0xFF);
+        const __m256i eHi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(mHi, 0xFF), 0xFF);
+        uint8_t* D = d + 4 * x;
+        __m256i result;
+        if (Add) {
+            const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D));
+            const __m256i addLo = _mm256_srli_epi16(_mm256_mullo_epi16(mLo, eLo), 8);
+            const __m256i addHi = _mm256_srli_epi16(_mm256_mullo_epi16(mHi, eHi), 8);
+            const __m256i add = _mm256_and_si256(_mm256_packus_epi16(addLo, addHi), colourMask);
+            result = _mm256_or_si256(_mm256_and_si256(draws, _mm256_adds_epu8(dv, add)), _mm256_andnot_si256(draws, dv));
+        } else {
+            const __m256i opaque = _mm256_and_si256(_mm256_packus_epi16(mLo, mHi), colourMask);
+            const __m256i isOpaque = _mm256_cmpgt_epi32(e32, top);
+            if (_mm256_movemask_epi8(isOpaque) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(D), opaque);
+                continue;
+            }
+            const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D));
+            const __m256i dLo = _mm256_unpacklo_epi8(dv, zero), dHi = _mm256_unpackhi_epi8(dv, zero);
+            const __m256i bLo = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(dLo, _mm256_sub_epi16(full, eLo)), _mm256_mullo_epi16(mLo, eLo)), 8);
+            const __m256i bHi = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(dHi, _mm256_sub_epi16(full, eHi)), _mm256_mullo_epi16(mHi, eHi)), 8);
+            const __m256i blend = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(bLo, bHi), colourMask),
+                                                  _mm256_andnot_si256(colourMask, dv));
+            result = _mm256_or_si256(_mm256_and_si256(isOpaque, opaque), _mm256_andnot_si256(isOpaque, blend));
+            result = _mm256_or_si256(_mm256_and_si256(draws, result), _mm256_andnot_si256(draws, dv));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(D), result);
+    }
+    return x;
+}
+
+#endif
+
 template <bool Add>
 void TintRow(const uint8_t* s, uint8_t* d, int32_t width, const uint8_t* T)
 {
     int32_t x = 0;
+#if defined(MW_AVX2_ROWS)
+    if (g_BlitVectorRows && BlitRowsHaveAvx2())
+        x = TintAvx2<Add>(s, d, width, T);
+#endif
 #if defined(__SSE2__)
     if (g_BlitVectorRows)
-        x = TintVector<Add>(s, d, width, T);
+        x += TintVector<Add>(s + 4 * x, d + 4 * x, width - x, T);
 #endif
     for (; x < width; ++x)
         TintPixel<Add>(s + 4 * x, d + 4 * x, T);

@@ -73,6 +73,30 @@ const uint32_t g_SaturationTable[512] = {
 
 uint32_t g_TableBlendRowMaps[4][256];
 
+uint8_t g_CurrentTintColor[4] = { 255, 255, 255, 255 };
+bool g_BlitVectorRows = true;
+
+bool BlitRowsHaveAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool s_HasAvx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return s_HasAvx2;
+#else
+    return false;
+#endif
+}
+
+void SetCurrentTintColor(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha)
+{
+    g_CurrentTintColor[0] = uint8_t(red);
+    g_CurrentTintColor[1] = uint8_t(green);
+    g_CurrentTintColor[2] = uint8_t(blue);
+    g_CurrentTintColor[3] = uint8_t(alpha);
+}
+
 const SpanTable g_TableBlendSpanTables[10] = {
     MakeUniformTable(&TableBlendLiteral<0>), MakeUniformTable(&TableBlendRepeat<0>),
     MakeUniformTable(&TableBlendLiteral<1>), MakeUniformTable(&TableBlendRepeat<1>),

@@ -19,6 +19,19 @@ extern const uint32_t g_SaturationTable[512];
 const uint32_t ALPHA_BAND_OPAQUE_MIN = 251;
 const uint32_t ALPHA_BAND_VISIBLE_MIN = 6;
 
+// The current tint colour, bytes red, green, blue, alpha (a 32-bit pixel's layout). The frame's
+// transformed blit stores its tint here before a tinted blit, and the brightness-corrected
+// copies store their grey; the loops only read it. Main thread only; it keeps the last value.
+extern uint8_t g_CurrentTintColor[4];
+void    SetCurrentTintColor(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha);   // low 8 bits each
+
+// True (the default) lets a loop that has a vector form use it; tests clear it to check that
+// the per-pixel form writes the same pixels.
+extern bool g_BlitVectorRows;
+// True when the processor runs AVX2, so that a vector row can take 32 bytes per step (the code is
+// built for the baseline processor and chooses at run time).
+bool    BlitRowsHaveAvx2();
+
 // The rows a plain-row loop draws: W x H pixels from the corner of the source rectangle to the
 // corner of the destination rectangle, cut on both sides alike wherever the block would reach
 // past the source frame. Steps are in bytes.
@@ -106,6 +119,25 @@ public:
                     CCurrentColorTableScope(const CCurrentColorTableScope&) = delete;
     CCurrentColorTableScope& operator=(const CCurrentColorTableScope&) = delete;
 };
+
+// Calls row(source, destination, width) for each row of the set-up.
+template <typename Row>
+inline void ForEachPlainRow(const CPlainRows& rows, Row row)
+{
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        row(s, d, rows.m_Width);
+}
+
+// A span table whose 64 entries all hold one count-taking function.
+constexpr SpanTable MakeUniformSpanTable(SpanFunction function)
+{
+    SpanTable table{};
+    for (uint32_t i = 0; i < 64; ++i)
+        table.m_Entries[i] = function;
+    return table;
+}
 
 // Pixel access by bytes, whatever the alignment.
 inline uint32_t LoadPixel16(const uint8_t* p)

@@ -1,0 +1,229 @@
+// The screen's final copies over 800 x 600 frames, each beside its yardstick in the same run:
+// the brightness-corrected copies against memcpy of the same bytes and pixman SRC, the copy
+// into 5-5-5 against pixman's r5g6b5 -> x1r5g5b5 SRC, and the multiplying tint over a
+// sprite-like picture against pixman OVER through a solid mask of the tint.
+#include "BenchRatio.h"
+#include "BlitNormalTo555.h"
+#include "BlitNormalWithGammaCorrection.h"
+#include "BlitTransBlendMultColor.h"
+#include "Frame.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <random>
+#include <string.h>
+
+namespace {
+
+const int kWidth = 800;
+const int kHeight = 600;
+
+void SetPixelCount(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
+}
+
+void FillRandom(CFrame& frame, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    uint8_t* p = frame.GetPixels();
+    const size_t bytes = size_t(frame.GetStride()) * kHeight * frame.GetBytesPerPixel();
+    for (size_t i = 0; i < bytes; ++i)
+        p[i] = uint8_t(random());
+}
+
+struct CScreenPair
+{
+    CFrame m_Source, m_Destination;
+    CScreenPair(uint32_t sourceDepth, uint32_t destinationDepth)
+    {
+        CBlitType::SInitTables();
+        m_Source.Create(kWidth, kHeight, sourceDepth);
+        m_Destination.Create(kWidth, kHeight, destinationDepth);
+        FillRandom(m_Source, 21);
+        FillRandom(m_Destination, 22);
+    }
+};
+
+void RunBlit(benchmark::State& state, CBlitType& type, CFrame& source, CFrame& destination)
+{
+    BlitFunction function = type.GetBlitFunction(&source, &destination);
+    CRect rect;
+    rect.Set(0, 0, kWidth, kHeight);
+    for (auto _ : state) {
+        function(&source, rect, &destination, rect, &type);
+        benchmark::ClobberMemory();
+    }
+    SetPixelCount(state);
+}
+
+pixman_image_t* Wrap(CFrame& frame, pixman_format_code_t format)
+{
+    return pixman_image_create_bits(format, kWidth, kHeight, reinterpret_cast<uint32_t*>(frame.GetPixels()),
+                                    frame.GetStride() * frame.GetBytesPerPixel());
+}
+
+void RunPixman(benchmark::State& state, pixman_op_t op, CFrame& source, pixman_format_code_t sourceFormat,
+               pixman_image_t* mask, CFrame& destination, pixman_format_code_t destinationFormat)
+{
+    pixman_image_t* s = Wrap(source, sourceFormat);
+    pixman_image_t* d = Wrap(destination, destinationFormat);
+    for (auto _ : state) {
+        pixman_image_composite32(op, s, mask, d, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    SetPixelCount(state);
+}
+
+void RunMemcpy(benchmark::State& state, uint32_t depth)
+{
+    CScreenPair pair(depth, depth);
+    const size_t bytes = size_t(kWidth) * kHeight * depth / 8;
+    for (auto _ : state) {
+        memcpy(pair.m_Destination.GetPixels(), pair.m_Source.GetPixels(), bytes);
+        benchmark::ClobberMemory();
+    }
+    SetPixelCount(state);
+}
+
+// Brightness 1.5 gives the increasing amount 64; a fade half-way gives the decreasing 127.
+void BM_ScreenIncreased32To32(benchmark::State& state)
+{
+    CScreenPair pair(32, 32);
+    CBlitNormalWithIncreasedGammaCorrection::SInstance().SetAmount(64);
+    RunBlit(state, CBlitNormalWithIncreasedGammaCorrection::SInstance(), pair.m_Source, pair.m_Destination);
+}
+void BM_ScreenDecreased32To32(benchmark::State& state)
+{
+    CScreenPair pair(32, 32);
+    CBlitNormalWithDecreasedGammaCorrection::SInstance().SetAmount(127);
+    RunBlit(state, CBlitNormalWithDecreasedGammaCorrection::SInstance(), pair.m_Source, pair.m_Destination);
+}
+void BM_ScreenMemcpy32(benchmark::State& state)     { RunMemcpy(state, 32); }
+void BM_ScreenPixmanSrc32(benchmark::State& state)
+{
+    CScreenPair pair(32, 32);
+    RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_a8b8g8r8, nullptr, pair.m_Destination, PIXMAN_a8b8g8r8);
+}
+
+void BM_ScreenIncreased16To16(benchmark::State& state)
+{
+    CScreenPair pair(16, 16);
+    CBlitNormalWithIncreasedGammaCorrection::SInstance().SetAmount(64);
+    RunBlit(state, CBlitNormalWithIncreasedGammaCorrection::SInstance(), pair.m_Source, pair.m_Destination);
+}
+void BM_ScreenDecreased16To16(benchmark::State& state)
+{
+    CScreenPair pair(16, 16);
+    CBlitNormalWithDecreasedGammaCorrection::SInstance().SetAmount(127);
+    RunBlit(state, CBlitNormalWithDecreasedGammaCorrection::SInstance(), pair.m_Source, pair.m_Destination);
+}
+void BM_ScreenMemcpy16(benchmark::State& state)     { RunMemcpy(state, 16); }
+void BM_ScreenPixmanSrc16(benchmark::State& state)
+{
+    CScreenPair pair(16, 16);
+    RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_r5g6b5, nullptr, pair.m_Destination, PIXMAN_r5g6b5);
+}
+
+void BM_ScreenNormalTo555(benchmark::State& state)
+{
+    CScreenPair pair(16, 16);
+    RunBlit(state, CBlitNormalTo555::SInstance(), pair.m_Source, pair.m_Destination);
+}
+void BM_ScreenPixmanSrc565To555(benchmark::State& state)
+{
+    CScreenPair pair(16, 16);
+    RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_r5g6b5, nullptr, pair.m_Destination, PIXMAN_x1r5g5b5);
+}
+
+// A sprite-like picture: runs of opaque (70 %), transparent (20 %) and soft pixels; pixman gets
+// the same colours premultiplied, as it wants them.
+struct CTintSprite
+{
+    CFrame m_Sprite, m_Premultiplied, m_Destination;
+
+    CTintSprite()
+    {
+        CBlitType::SInitTables();
+        m_Sprite.Create(kWidth, kHeight, 32);
+        m_Premultiplied.Create(kWidth, kHeight, 32);
+        m_Destination.Create(kWidth, kHeight, 32);
+        FillRandom(m_Sprite, 23);
+        FillRandom(m_Destination, 24);
+        std::mt19937 random(7002);
+        const size_t count = size_t(kWidth) * kHeight;
+        size_t i = 0;
+        while (i < count) {
+            const uint32_t pick = random() % 100;
+            const size_t n = 1 + random() % 40;
+            for (size_t k = 0; k < n && i < count; ++k, ++i) {
+                uint8_t* p = m_Sprite.GetPixels() + 4 * i;
+                uint8_t* q = m_Premultiplied.GetPixels() + 4 * i;
+                p[3] = pick < 70 ? 255 : pick < 90 ? 0 : uint8_t(1 + random() % 254);
+                for (int c = 0; c < 3; ++c)
+                    q[c] = uint8_t(p[c] * p[3] / 255);
+                q[3] = p[3];
+            }
+        }
+    }
+};
+
+const uint8_t kTint[4] = { 200, 150, 100, 255 };
+
+void BM_TintMult32To32Sprite(benchmark::State& state)
+{
+    CTintSprite sprite;
+    CBlitTransBlendMultColor type;
+    SetCurrentTintColor(kTint[0], kTint[1], kTint[2], kTint[3]);
+    RunBlit(state, type, sprite.m_Sprite, sprite.m_Destination);
+}
+// The solid mask of the tint: with component alpha pixman multiplies each channel by the
+// tint's, as ours does; without it (its fast path) it scales by the tint's alpha only.
+void RunPixmanTint(benchmark::State& state, bool componentAlpha)
+{
+    CTintSprite sprite;
+    const pixman_color_t tint = { uint16_t(kTint[0] * 257), uint16_t(kTint[1] * 257), uint16_t(kTint[2] * 257),
+                                  uint16_t(kTint[3] * 257) };
+    pixman_image_t* mask = pixman_image_create_solid_fill(&tint);
+    pixman_image_set_component_alpha(mask, componentAlpha ? 1 : 0);
+    RunPixman(state, PIXMAN_OP_OVER, sprite.m_Premultiplied, PIXMAN_a8b8g8r8, mask, sprite.m_Destination,
+              PIXMAN_a8b8g8r8);
+    pixman_image_unref(mask);
+}
+void BM_TintPixmanOverSolidMaskSprite(benchmark::State& state)      { RunPixmanTint(state, false); }
+void BM_TintPixmanOverSolidMaskCASprite(benchmark::State& state)    { RunPixmanTint(state, true); }
+
+} // namespace
+
+BENCHMARK(BM_ScreenIncreased32To32);
+BENCHMARK(BM_ScreenDecreased32To32);
+BENCHMARK(BM_ScreenMemcpy32);
+BENCHMARK(BM_ScreenPixmanSrc32);
+BENCHMARK(BM_ScreenIncreased16To16);
+BENCHMARK(BM_ScreenDecreased16To16);
+BENCHMARK(BM_ScreenMemcpy16);
+BENCHMARK(BM_ScreenPixmanSrc16);
+BENCHMARK(BM_ScreenNormalTo555);
+BENCHMARK(BM_ScreenPixmanSrc565To555);
+BENCHMARK(BM_TintMult32To32Sprite);
+BENCHMARK(BM_TintPixmanOverSolidMaskSprite);
+BENCHMARK(BM_TintPixmanOverSolidMaskCASprite);
+
+BENCH_THROUGHPUT_GAIN("screen: increased 32->32 vs memcpy", "BM_ScreenIncreased32To32", "BM_ScreenMemcpy32", 0.8);
+BENCH_THROUGHPUT_GAIN("screen: decreased 32->32 vs memcpy", "BM_ScreenDecreased32To32", "BM_ScreenMemcpy32", 0.8);
+BENCH_THROUGHPUT_GAIN("screen: increased 16->16 vs memcpy", "BM_ScreenIncreased16To16", "BM_ScreenMemcpy16", 0.8);
+BENCH_THROUGHPUT_GAIN("screen: decreased 16->16 vs memcpy", "BM_ScreenDecreased16To16", "BM_ScreenMemcpy16", 0.8);
+BENCH_THROUGHPUT_GAIN("screen: to 5-5-5 16->16 vs memcpy", "BM_ScreenNormalTo555", "BM_ScreenMemcpy16", 0.8);
+BENCH_THROUGHPUT_GAIN("screen: increased 32->32 vs pixman SRC", "BM_ScreenIncreased32To32", "BM_ScreenPixmanSrc32", 0);
+BENCH_THROUGHPUT_GAIN("screen: decreased 32->32 vs pixman SRC", "BM_ScreenDecreased32To32", "BM_ScreenPixmanSrc32", 0);
+BENCH_THROUGHPUT_GAIN("screen: increased 16->16 vs pixman SRC", "BM_ScreenIncreased16To16", "BM_ScreenPixmanSrc16", 0);
+BENCH_THROUGHPUT_GAIN("screen: decreased 16->16 vs pixman SRC", "BM_ScreenDecreased16To16", "BM_ScreenPixmanSrc16", 0);
+BENCH_THROUGHPUT_GAIN("screen: to 5-5-5 vs pixman SRC r5g6b5->x1r5g5b5", "BM_ScreenNormalTo555",
+                      "BM_ScreenPixmanSrc565To555", 1.0);
+BENCH_THROUGHPUT_GAIN("tint: multiplied 32->32 sprite vs pixman OVER, solid mask", "BM_TintMult32To32Sprite",
+                      "BM_TintPixmanOverSolidMaskSprite", 1.0);
+BENCH_THROUGHPUT_GAIN("tint: multiplied 32->32 sprite vs pixman OVER, solid mask, component alpha",
+                      "BM_TintMult32To32Sprite", "BM_TintPixmanOverSolidMaskCASprite", 1.0);

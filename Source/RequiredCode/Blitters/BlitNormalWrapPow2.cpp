@@ -33,11 +33,11 @@ bool SetUpWrapRows(CFrameInterface* source, const CRect& sourceRect, CFrameInter
     if (!sourcePixels || !sourceRows || !destinationPixels || !destinationRows || source->GetWidth() <= 0
         || source->GetHeight() <= 0)
         return false;
+    const int32_t width = destination->GetWidth(), height = destination->GetHeight();
     const int32_t left = destinationRect.left > 0 ? destinationRect.left : 0;
     const int32_t top = destinationRect.top > 0 ? destinationRect.top : 0;
-    const int32_t right = destinationRect.right < destination->GetWidth() ? destinationRect.right : destination->GetWidth();
-    const int32_t bottom = destinationRect.bottom < destination->GetHeight() ? destinationRect.bottom
-                                                                             : destination->GetHeight();
+    const int32_t right = destinationRect.right < width ? destinationRect.right : width;
+    const int32_t bottom = destinationRect.bottom < height ? destinationRect.bottom : height;
     if (left >= right || top >= bottom)
         return false;
     const int32_t destinationBytes = destination->GetBytesPerPixel();
@@ -151,8 +151,8 @@ void RetexturePlane(uint8_t* plane, const uint32_t* planeRows, int32_t width, in
     uint32_t size;
     memcpy(&size, plane, 4);
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* textureRow = texture.m_pSource
-                                  + size_t(texture.m_pSourceRows[uint32_t(texture.m_SourceY + y) & texture.m_YMask]) * 2;
+        const uint32_t textureY = uint32_t(texture.m_SourceY + y) & texture.m_YMask;
+        const uint8_t* textureRow = texture.m_pSource + size_t(texture.m_pSourceRows[textureY]) * 2;
         uint32_t at = planeRows[y];
         uint32_t tx = uint32_t(texture.m_SourceX);
         int32_t x = 0;

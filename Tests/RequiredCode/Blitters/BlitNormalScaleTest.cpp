@@ -193,7 +193,8 @@ TEST_F(CNormalScaleFixture, RectanglesPastAFrameLeaveWhatTheyCannotSample)
     MakeCoordinates(source, 4, 1, 16);
     MakePlain(destination, 8, 1, 16, 0xFF);
     Draw(CBlitNormalScale::SInstance(), source, Rect(-2, 0, 6, 1), destination, Rect(0, 0, 8, 1));
-    const uint32_t expected[] = { 0xFFFF, 0xFFFF, Mark16(0, 0), Mark16(1, 0), Mark16(2, 0), Mark16(3, 0), 0xFFFF, 0xFFFF };
+    const uint32_t expected[] = { 0xFFFF, 0xFFFF, Mark16(0, 0), Mark16(1, 0),
+                                  Mark16(2, 0), Mark16(3, 0), 0xFFFF, 0xFFFF };
     for (int x = 0; x < 8; ++x)
         EXPECT_EQ(expected[x], Pixel16(destination, x)) << x;
 

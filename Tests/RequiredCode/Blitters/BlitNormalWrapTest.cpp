@@ -169,8 +169,10 @@ TEST_F(CWrapFixture, PowerOfTwoTypesWrapTheirOwnAxes)
         Draw(*c.m_Type, source, Rect(6, 6, 10, 9), destination, Rect(0, 0, 4, 3));
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 4; ++x) {
-                const uint32_t expected = c.m_Columns[x] < 0 || c.m_Rows[y] < 0 ? 0xFFFF : Mark16(c.m_Columns[x], c.m_Rows[y]);
-                EXPECT_EQ(expected, Pixel16(destination, x, y)) << c.m_Type->GetFunctionCount() << " at " << x << "," << y;
+                const bool read = c.m_Columns[x] >= 0 && c.m_Rows[y] >= 0;
+                const uint32_t expected = read ? Mark16(c.m_Columns[x], c.m_Rows[y]) : 0xFFFF;
+                EXPECT_EQ(expected, Pixel16(destination, x, y))
+                    << c.m_Type->GetFunctionCount() << " pairs, at " << x << "," << y;
             }
     }
 }
@@ -223,7 +225,8 @@ TEST_F(CWrapFixture, PowerOfTwoPairsCopyOrReorderTheirBytes)
                 std::vector<uint8_t> expected(s, s + p.m_From / 8);
                 if (p.m_From == 24 && p.m_To == 32)
                     expected = { s[2], s[1], s[0], 255 };
-                EXPECT_EQ(0, memcmp(expected.data(), d, expected.size())) << p.m_From << "->" << p.m_To << " at " << x << "," << y;
+                EXPECT_EQ(0, memcmp(expected.data(), d, expected.size()))
+                    << p.m_From << "->" << p.m_To << " at " << x << "," << y;
             }
     }
 }

@@ -156,6 +156,17 @@ TEST_F(CNormalScaleFixture, EachPairConvertsItsSampledPixels)
     EXPECT_EQ(0, memcmp(expected32a, Bytes(colours32, 0, 0), 4));
     EXPECT_EQ(0, memcmp(expected32b, Bytes(colours32, 1, 1), 4));
     EXPECT_EQ(0, Bytes(colours32, 1, 0)[3]);
+
+    // Enlarged down, each repeated row still keeps its own alpha bytes.
+    CFrame tall;
+    MakePlain(tall, 1, 3, 32);
+    for (int y = 0; y < 3; ++y)
+        Bytes(tall, 0, y)[3] = uint8_t(10 + y);
+    Draw(type, colours, Rect(1, 1, 2, 2), tall, Rect(0, 0, 1, 3));
+    for (int y = 0; y < 3; ++y) {
+        const uint8_t expected[] = { 3, 1, 1, uint8_t(10 + y) };
+        EXPECT_EQ(0, memcmp(expected, Bytes(tall, 0, y), 4)) << y;
+    }
 }
 
 TEST_F(CNormalScaleFixture, TheBlitAlphaChangesNothingButTheAlphaRow)

@@ -64,6 +64,9 @@ void CFont::DrawText(CFrameInterface* frame, int32_t x, int32_t y, const CJStrin
     const uint32_t length = text.GetLength();
     if (length == 0)
         return;
+    // A blend mode whose layer bound it after the font chose it is found now.
+    if (!m_pBlitType)
+        SetBlitType(m_BlitTypeIndex);
     if (alignment == TEXT_ALIGN_CENTER || alignment == TEXT_ALIGN_RIGHT) {
         const int32_t lineWidth = cellWidth ? cellWidth * GetFixedCellCount(text) : GetTextWidth(text, -1);
         x = AlignX(x, lineWidth, alignment);

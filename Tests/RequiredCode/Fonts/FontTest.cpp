@@ -58,6 +58,13 @@ TEST_F(Font, GlyphsAreBuiltOnDemandAndKeptByCode)
         EXPECT_EQ(0, font.GetCharWidth(code));
     }
     EXPECT_FALSE(font.IsFaceOpen());
+    EXPECT_EQ(nullptr, font.PeekGlyph(5));
+
+    // The forwarders skip nothing: a control code asked for directly is built.
+    EXPECT_NE(nullptr, font.GetGlyph16(5));
+    EXPECT_NE(nullptr, font.GetGlyph8(0xE9));
+    EXPECT_EQ(font.PeekGlyph(0xE9), font.GetGlyph(0xE9));
+    EXPECT_TRUE(font.IsFaceOpen());
 
     CFrame* twenty = font.GetGlyph(20);
     ASSERT_NE(nullptr, twenty);

@@ -38,6 +38,7 @@ public:
         mkdir("Resources", 0700);
         m_Ready = symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Resources/!default.ttf") == 0;
         if (m_Ready) {
+            SetFrameBitDepth(32);           // glyphs stay 32-bit, as on a 32-bit screen
             CBlitType::SInitTables();
             RegisterFontFiles();
             m_pFont = new (__FILE__, __LINE__) CFont;

@@ -132,6 +132,9 @@ class CFontTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // At 32 bits the glyph filters leave the face's 32-bit frames as they are, so the
+        // tests see the pixels the face rendered.
+        SetFrameBitDepth(32);
         PutFontFile("!default.ttf");
         RegisterFontFiles();
     }
@@ -143,6 +146,7 @@ inline void ResetFontState()
 {
     ForgetFontFileRegistry();
     ResetFileSystem();
+    SetFrameBitDepth(8);
 }
 
 } // namespace FontTestSupport

@@ -6,6 +6,7 @@
 #include "FileFlags.h"
 #include "FileList.h"
 #include "Frame.h"
+#include "FrameFilter.h"
 #include "FreeTypeFontFace.h"
 #include "ListChoiceProperty.h"
 #include "MemFile.h"
@@ -17,14 +18,6 @@
 #include <math.h>
 #include <string.h>
 
-// The frame filters live with the frames; until that code is part of the build, glyph frames
-// stay as the face renders them (32 bits, plain).
-#if __has_include("FrameFilter.h")
-#include "FrameFilter.h"
-#define MARLOWIND_GLYPH_FILTERS 1
-#else
-#define MARLOWIND_GLYPH_FILTERS 0
-#endif
 
 namespace {
 
@@ -170,14 +163,12 @@ CFrame* CFont::BuildGlyph(uint32_t code)
         return nullptr;
     }
     m_ppGlyphs[code] = glyph;
-#if MARLOWIND_GLYPH_FILTERS
     // To the screen's depth, and run-length coded while the encoder is switched on. The depth
     // filter goes in first so that the run-length filter takes its mode from the chain's target.
     CFrameFilter chain;
     chain.AddFilter(FRAME_FILTER_CHANGE_BIT_DEPTH);
     chain.AddFilter(FRAME_FILTER_RLE);
     chain.ApplyAll(glyph);
-#endif
     return glyph;
 }
 

@@ -2,6 +2,10 @@
 
 #include "ColorTables.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 inline uint32_t FirstByte(CSpanArg alpha)   { return alpha.m_Value & 0xFF; }
@@ -96,35 +100,115 @@ int BlitTrans16To16(CFrameInterface* source, const CRect& sourceRect, CFrameInte
 // Each pixel by its effective alpha e = row[source alpha]: 7 or less leaves it, 248 or more
 // copies all four bytes (a stretch of such pixels as one block), anything between blends.
 template <bool FullAlpha>
-void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
+void Blend32To32PlainRow(const uint8_t* s, uint8_t* d, int32_t width, const uint32_t* row)
 {
     auto effective = [row](uint8_t a) { return FullAlpha ? int32_t(a) : int32_t(row[a]); };
+    int32_t x = 0;
+    while (x < width) {
+        const uint8_t* S = s + 4 * x;
+        uint8_t* D = d + 4 * x;
+        const int32_t e = effective(S[3]);
+        if (e >= 248) {
+            const int32_t start = x;
+            do
+                ++x;
+            while (x < width && effective(s[4 * x + 3]) >= 248);
+            memmove(D, S, size_t(x - start) * 4);
+            continue;
+        }
+        ++x;
+        if (e <= 7) {
+            while (x < width && effective(s[4 * x + 3]) <= 7)
+                ++x;
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+            D[c] = uint8_t(int32_t(D[c]) + (((int32_t(S[c]) - int32_t(D[c])) * e) >> 8));
+    }
+}
+
+#if defined(__SSE2__)
+// Each channel becomes (D x (256 - w) + S x w) >> 8 with the weight w = 0 for e <= 7 (D stays),
+// 256 for e >= 248 (S is copied) and e between, which is D + floor((S - D) x e / 256) exactly;
+// the alpha byte takes weight 256 only where S is copied. Every sum stays below 65,536, so
+// 16-bit lanes hold it.
+inline __m128i BlendFourPixels(__m128i source, __m128i destination, __m128i e, __m128i copy, __m128i skip)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full16 = _mm_set1_epi16(256);
+    const __m128i copyWeight = _mm_and_si128(copy, _mm_set1_epi32(256));
+    const __m128i w = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(copy, skip), e), copyWeight);
+    const __m128i colourPairs = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+    const __m128i colourAndAlpha = _mm_or_si128(w, _mm_slli_epi32(copyWeight, 16));
+    const __m128i weightLow = _mm_unpacklo_epi32(colourPairs, colourAndAlpha);
+    const __m128i weightHigh = _mm_unpackhi_epi32(colourPairs, colourAndAlpha);
+    const __m128i low = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(destination, zero), _mm_sub_epi16(full16, weightLow)),
+                      _mm_mullo_epi16(_mm_unpacklo_epi8(source, zero), weightLow)), 8);
+    const __m128i high = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(destination, zero), _mm_sub_epi16(full16, weightHigh)),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(source, zero), weightHigh)), 8);
+    return _mm_packus_epi16(low, high);
+}
+
+// Effective alphas of four pixels as signed lanes, as the plain row reads row entries.
+template <bool FullAlpha>
+inline __m128i EffectiveAlphas(__m128i source, const uint8_t* S, const uint32_t* row)
+{
+    if (FullAlpha)
+        return _mm_srli_epi32(source, 24);
+    return _mm_set_epi32(int32_t(row[S[15]]), int32_t(row[S[11]]), int32_t(row[S[7]]), int32_t(row[S[3]]));
+}
+
+// Eight pixels at a time: a block that is all copied or all left alone costs one test; the
+// rest blend through the weights. The last width % 8 pixels go through the plain row.
+template <bool FullAlpha>
+void Blend32To32VectorRow(const uint8_t* s, uint8_t* d, int32_t width, const uint32_t* row)
+{
+    const __m128i copyAbove = _mm_set1_epi32(247);
+    const __m128i skipBelow = _mm_set1_epi32(8);
+    int32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const uint8_t* S = s + 4 * x;
+        uint8_t* D = d + 4 * x;
+        const __m128i source0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S));
+        const __m128i source1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + 16));
+        const __m128i e0 = EffectiveAlphas<FullAlpha>(source0, S, row);
+        const __m128i e1 = EffectiveAlphas<FullAlpha>(source1, S + 16, row);
+        const __m128i copy0 = _mm_cmpgt_epi32(e0, copyAbove);
+        const __m128i copy1 = _mm_cmpgt_epi32(e1, copyAbove);
+        if (_mm_movemask_epi8(_mm_and_si128(copy0, copy1)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(D), source0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(D + 16), source1);
+            continue;
+        }
+        const __m128i skip0 = _mm_cmplt_epi32(e0, skipBelow);
+        const __m128i skip1 = _mm_cmplt_epi32(e1, skipBelow);
+        if (_mm_movemask_epi8(_mm_and_si128(skip0, skip1)) == 0xFFFF)
+            continue;
+        const __m128i destination0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D));
+        const __m128i destination1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(D), BlendFourPixels(source0, destination0, e0, copy0, skip0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(D + 16),
+                         BlendFourPixels(source1, destination1, e1, copy1, skip1));
+    }
+    Blend32To32PlainRow<FullAlpha>(s + 4 * x, d + 4 * x, width - x, row);
+}
+#endif
+
+template <bool FullAlpha, bool Vector>
+void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
+{
     const uint8_t* s = rows.m_pSource;
     uint8_t* d = rows.m_pDestination;
-    const int32_t width = rows.m_Width;
     for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep) {
-        int32_t x = 0;
-        while (x < width) {
-            const uint8_t* S = s + 4 * x;
-            uint8_t* D = d + 4 * x;
-            const int32_t e = effective(S[3]);
-            if (e >= 248) {
-                const int32_t start = x;
-                do
-                    ++x;
-                while (x < width && effective(s[4 * x + 3]) >= 248);
-                memmove(D, S, size_t(x - start) * 4);
-                continue;
-            }
-            ++x;
-            if (e <= 7) {
-                while (x < width && effective(s[4 * x + 3]) <= 7)
-                    ++x;
-                continue;
-            }
-            for (int c = 0; c < 3; ++c)
-                D[c] = uint8_t(int32_t(D[c]) + (((int32_t(S[c]) - int32_t(D[c])) * e) >> 8));
+#if defined(__SSE2__)
+        if (Vector) {
+            Blend32To32VectorRow<FullAlpha>(s, d, rows.m_Width, row);
+            continue;
         }
+#endif
+        Blend32To32PlainRow<FullAlpha>(s, d, rows.m_Width, row);
     }
 }
 
@@ -276,6 +360,22 @@ int BlitTrans24To32(CFrameInterface* source, const CRect& sourceRect, CFrameInte
     return 0;
 }
 
+void Blend32To32(const CPlainRows& rows, const uint32_t* row)
+{
+    if (!row)
+        Blend32To32Rows<true, true>(rows, nullptr);
+    else
+        Blend32To32Rows<false, true>(rows, row);
+}
+
+void Blend32To32Plain(const CPlainRows& rows, const uint32_t* row)
+{
+    if (!row)
+        Blend32To32Rows<true, false>(rows, nullptr);
+    else
+        Blend32To32Rows<false, false>(rows, row);
+}
+
 void Blend32To24ByBlitAlpha(const CPlainRows& rows)
 {
     const uint32_t* row = g_pCurrentAlphaRow;
@@ -330,10 +430,7 @@ int BlitTrans32To32(CFrameInterface* source, const CRect& sourceRect, CFrameInte
     CPlainRows rows;
     if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
         return 0;
-    if (fullAlpha)
-        Blend32To32Rows<true>(rows, nullptr);
-    else
-        Blend32To32Rows<false>(rows, g_pCurrentAlphaRow);
+    Blend32To32(rows, fullAlpha ? nullptr : g_pCurrentAlphaRow);
     return 0;
 }
 

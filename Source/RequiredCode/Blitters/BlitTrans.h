@@ -30,6 +30,13 @@ int     BlitTransRunLength16To32(CFrameInterface*, const CRect&, CFrameInterface
 int     BlitTransRunLength24To24(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 int     BlitTransRunLength24To32(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
 
+// 32 onto 32 by each pixel's effective alpha e: its alpha byte when row is null, else row[alpha
+// byte]. e <= 7 leaves the pixel, e >= 248 copies all four bytes, anything between moves each
+// colour by floor((S - D) x e / 256) and keeps D's alpha. Blend32To32 takes the vector path where
+// the processor has one; Blend32To32Plain draws the same bytes one pixel at a time.
+void    Blend32To32(const CPlainRows& rows, const uint32_t* row);
+void    Blend32To32Plain(const CPlainRows& rows, const uint32_t* row);
+
 // The blit-alpha form of 32 onto 24 bits (the current alpha row set): a source alpha of 5 or
 // less leaves the pixel, row[a] of 251 or more copies, anything between blends by row[a] / 255.
 void    Blend32To24ByBlitAlpha(const CPlainRows& rows);

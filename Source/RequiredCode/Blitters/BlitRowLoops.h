@@ -61,15 +61,6 @@ inline void CopyRows(const CPlainRows& rows, uint32_t bytesPerPixel)
         memmove(d, s, rowBytes);
 }
 
-// A span table whose every entry is one count-taking function.
-constexpr SpanTable MakeUniformSpanTable(SpanFunction function)
-{
-    SpanTable table{};
-    for (uint32_t i = 0; i < 64; ++i)
-        table.m_Entries[i] = function;
-    return table;
-}
-
 // The run-length pairs of 16- and 24-bit sources: plane 0 through tables[0] (literal) and
 // tables[1] (repeat) when it has data, then planes 4 and 3 through tables[2] and tables[3] when
 // both have data.

@@ -32,6 +32,7 @@ bool                    g_ScreenFrameReady = false;
 bool                    g_ExitHandlerInstalled = false;
 ScreenModeChangedHook   g_ScreenModeChangedHook = nullptr;
 ScreenClock             g_ScreenClock = nullptr;
+VideoModeSetter         g_VideoModeSetter = nullptr;
 
 uint32_t Now()
 {
@@ -219,6 +220,11 @@ void SetScreenClock(ScreenClock clock)
     g_ScreenClock = clock;
 }
 
+void SetVideoModeSetter(VideoModeSetter setter)
+{
+    g_VideoModeSetter = setter;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Life
 // ---------------------------------------------------------------------------------------------
@@ -276,7 +282,9 @@ bool CScreenFrame::SetVideoMode(int& width, int& height, int& frameDepth, int su
 
     Unlock();
     FreeDrawingSurface();
-    m_pVideoSurface = SDL_SetVideoMode(width, height, surfaceDepth, m_FullScreen ? SDL_FULLSCREEN : 0);
+    const uint32_t flags = m_FullScreen ? SDL_FULLSCREEN : 0;
+    m_pVideoSurface = g_VideoModeSetter ? g_VideoModeSetter(width, height, surfaceDepth, flags)
+                                        : SDL_SetVideoMode(width, height, surfaceDepth, flags);
     if (!m_pVideoSurface)
         return false;
     if (m_FullScreen) {

@@ -166,6 +166,11 @@ typedef void (*ScreenModeChangedHook)();
 void            SetScreenModeChangedHook(ScreenModeChangedHook hook);      // null removes it
 void            NotifyScreenModeChanged();
 
+// What sets the SDL video mode (SDL_SetVideoMode's arguments and result). Tests refuse some
+// depths through it to follow the fallbacks; null restores SDL_SetVideoMode.
+typedef SDL_Surface* (*VideoModeSetter)(int width, int height, int depth, uint32_t flags);
+void            SetVideoModeSetter(VideoModeSetter setter);
+
 // The millisecond clock of the palette fades and RunFadeToEnd. Tests drive their own; null
 // restores GetTickCount.
 typedef uint32_t (*ScreenClock)();

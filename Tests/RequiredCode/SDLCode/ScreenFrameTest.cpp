@@ -180,6 +180,45 @@ TEST_F(ScreenFrameTest, WhenNoDepthGivesAModeFullScreenFailsAndWritesNothing)
     EXPECT_EQ(7, ReadFullScreenSetting());
 }
 
+struct FallbackCase
+{
+    int                 m_FrameDepth;
+    uint32_t            m_Allowed;
+    std::vector<int>    m_Asked;
+    int                 m_Result;       // the depth set; 0: none
+};
+
+TEST_F(ScreenFrameTest, FullScreenFallsBackFrom32BitsTo24ThenTo16Only)
+{
+    const FallbackCase cases[] = {
+        {32, DepthBit(32) | DepthBit(16), {32}, 32},
+        {32, DepthBit(24), {32, 24}, 24},
+        {32, DepthBit(16), {32, 24, 16}, 16},
+        {32, 0, {32, 24, 16}, 0},
+        {24, DepthBit(16) | DepthBit(32), {24}, 0},
+        {16, DepthBit(32), {16}, 0},
+    };
+    SetVideoModeSetter(SetModeOfAllowedDepths);
+    for (const FallbackCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m_FrameDepth) + " allowed " + std::to_string(c.m_Allowed));
+        DestroyScreenFrame();
+        m_Screen = GetScreenFrame();
+        WriteSettingInt(GetOptionsFile().GetFile(), GetOptionsFile().GetSection(), "Full Screen", 7);
+        SetFrameBitDepth(uint32_t(c.m_FrameDepth));
+        g_AllowedDepths = c.m_Allowed;
+        g_AskedDepths.clear();
+        EXPECT_EQ(c.m_Result != 0, m_Screen->SetFullScreen(true));
+        EXPECT_EQ(c.m_Asked, g_AskedDepths);
+        if (c.m_Result) {
+            EXPECT_EQ(c.m_Result, m_Screen->GetBitsPerPixel());
+            EXPECT_EQ(c.m_Result, m_Screen->GetVideoSurface()->format->BitsPerPixel);
+            EXPECT_EQ(1, ReadFullScreenSetting());
+        } else {
+            EXPECT_EQ(7, ReadFullScreenSetting());
+        }
+    }
+}
+
 TEST_F(ScreenFrameTest, WindowedAndFullScreenModesWaitForTheScreenToBeReady)
 {
     SetFrameBitDepth(32);

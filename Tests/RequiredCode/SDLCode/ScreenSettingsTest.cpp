@@ -130,6 +130,21 @@ TEST_F(ScreenSettingsTest, AResolutionChangeTellsTheGameAndStoresTheWidth)
     EXPECT_EQ(16, m_Screen->GetBitsPerPixel());
 }
 
+TEST_F(ScreenSettingsTest, A24BitResolutionThatFailsIsTriedOnceAt32Bits)
+{
+    SetVideoModeSetter(SetModeOfAllowedDepths);
+    g_AllowedDepths = DepthBit(32);
+    g_AskedDepths.clear();
+    SetScreenResolution(640, 480, 24);
+    EXPECT_EQ((std::vector<int>{24, 32}), g_AskedDepths);
+    EXPECT_EQ(32, m_Screen->GetBitsPerPixel());
+    EXPECT_EQ(640, m_Screen->GetWidth());
+
+    g_AllowedDepths = DepthBit(16);
+    EXPECT_FATAL_STDOUT(SetScreenResolution(800, 600, 24));
+    EXPECT_NE(std::string::npos, ReadFatalReport().find("Couldn't set resolution"));
+}
+
 void BreakVideo()
 {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

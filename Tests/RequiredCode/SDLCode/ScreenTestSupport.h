@@ -35,6 +35,23 @@ inline uint32_t ReadClock()
     return now;
 }
 
+// SDL_SetVideoMode for the depths allowed (a mask of DepthBit), with every depth asked for noted.
+inline uint32_t DepthBit(int depth)
+{
+    return 1u << (depth / 8);
+}
+
+inline uint32_t g_AllowedDepths = 0;
+inline std::vector<int> g_AskedDepths;
+
+inline SDL_Surface* SetModeOfAllowedDepths(int width, int height, int depth, uint32_t flags)
+{
+    g_AskedDepths.push_back(depth);
+    if (!(g_AllowedDepths & (1u << (depth / 8))))
+        return nullptr;
+    return SDL_SetVideoMode(width, height, depth, flags);
+}
+
 inline CRect Rect(int left, int top, int right, int bottom)
 {
     CRect rect;
@@ -85,6 +102,7 @@ inline void ResetScreenState()
     DestroyScreenFrame();
     SetScreenClock(nullptr);
     SetScreenModeChangedHook(nullptr);
+    SetVideoModeSetter(nullptr);
     // Setting a mode installs the screen's hooks into the event pump and the platform layer.
     SetScreenModeHooks(nullptr, nullptr, nullptr);
     SetLeaveFullScreenHook(nullptr);

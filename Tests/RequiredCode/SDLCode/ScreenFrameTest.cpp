@@ -33,6 +33,9 @@ const CPixelColor kRed(255, 0, 0, 255);
 
 TEST_F(ScreenFrameTest, A32BitModeDrawsIntoItsOwnSurfaceOfTheEngineByteOrder)
 {
+    EXPECT_EQ(CFrame::SGetClassInfo(), CScreenFrame::SGetClassInfo()->GetParent());
+    EXPECT_FALSE(CScreenFrame::SGetClassInfo()->IsAbstract());
+    EXPECT_EQ(CScreenFrame::SGetClassInfo(), m_Screen->GetClassInfo());
     EXPECT_FALSE(IsScreenFrameReady());
     ASSERT_TRUE(OpenWindow(32, 32));
     EXPECT_TRUE(IsScreenFrameReady());

@@ -1,5 +1,6 @@
-// The screen on a real X display (run under Xvfb by its own ctest entry): what Flip shows is
-// read back from the root window with ImageMagick's "import" and compared pixel by pixel.
+// The screen on a real X display (run under Xvfb by their own ctest entries, a 24-bit root for
+// ScreenDisplayTest and a 15-bit one for ScreenDisplay555Test): what Flip shows is read back from
+// the root window with ImageMagick's "import" and compared pixel by pixel.
 #include "BlitNormal.h"
 #include "Frame.h"
 #include "ScreenFrame.h"
@@ -62,29 +63,51 @@ bool ReadPPM(const char* path, CShot& shot)
     return false;
 }
 
-TEST(ScreenDisplayTest, FlipShowsTheFillAndTheBrightenedBlitButNotAnUnrecordedPixel)
+// The display is Xvfb's, never the dummy driver of the unit tests.
+void OpenX11Window(uint32_t depth)
 {
-    // The display is Xvfb's, never the dummy driver of the unit tests.
     unsetenv("SDL_VIDEODRIVER");
     ASSERT_NE(nullptr, getenv("DISPLAY")) << "run under xvfb-run";
     ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
     char driver[32] = "";
     SDL_VideoDriverName(driver, sizeof(driver));
     ASSERT_STREQ("x11", driver);
-    SetFrameBitDepth(32);
-    CScreenFrame* screen = GetScreenFrame();
-    ASSERT_TRUE(screen->SetFullScreen(false)) << SDL_GetError();
-    ASSERT_EQ(32, screen->GetBitsPerPixel());
+    // What the game base builds before anything is drawn.
+    CBlitType::SInitTables();
+    SetFrameBitDepth(depth);
+    ASSERT_TRUE(GetScreenFrame()->SetFullScreen(false)) << SDL_GetError();
+    ASSERT_EQ(int(depth), GetScreenFrame()->GetBitsPerPixel());
+}
 
-    CRect area;
-    area.Set(0, 0, 200, 200);
-    screen->FillRect(area, CPixelColor(255, 0, 0, 255));
-    CFrame picture;
+void MakePicture(CFrame& picture)
+{
     picture.Create(100, 100, 32);
     for (int i = 0; i < 100 * 100; ++i) {
         uint8_t* p = picture.GetPixels() + i * 4;
         p[0] = 100, p[1] = 50, p[2] = 220, p[3] = 255;
     }
+}
+
+void ExpectNear(uint32_t expected, uint32_t shown)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int e = int(expected >> shift & 0xFF), s = int(shown >> shift & 0xFF);
+        EXPECT_NEAR(e, s, 8) << std::hex << "expected " << expected << ", shown " << shown;
+    }
+}
+
+TEST(ScreenDisplayTest, FlipShowsTheFillAndTheBrightenedBlitButNotAnUnrecordedPixel)
+{
+    OpenX11Window(32);
+    if (HasFatalFailure())
+        return;
+    CScreenFrame* screen = GetScreenFrame();
+
+    CRect area;
+    area.Set(0, 0, 200, 200);
+    screen->FillRect(area, CPixelColor(255, 0, 0, 255));
+    CFrame picture;
+    MakePicture(picture);
     screen->SetBrightness(1.5f);
     screen->BlitAt(&picture, 300, 300, &CBlitNormal::SInstance());
     screen->SetPixel(600, 500, CPixelColor(255, 255, 255, 255));
@@ -104,6 +127,36 @@ TEST(ScreenDisplayTest, FlipShowsTheFillAndTheBrightenedBlitButNotAnUnrecordedPi
     EXPECT_EQ(0xA472FFu, shot.At(399, 399));
     EXPECT_EQ(0x000000u, shot.At(400, 400));
     EXPECT_EQ(0x000000u, shot.At(600, 500)) << "a pixel drawn without a dirty rectangle is not shown";
+
+    DestroyScreenFrame();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A 16-bit mode on a 15-bit display is 5-5-5: plain blits go through the 5-5-5 copies, the
+// brightened ones included.
+TEST(ScreenDisplay555Test, A555DisplayTakesThe555CopiesOfPlainBlits)
+{
+    OpenX11Window(16);
+    if (HasFatalFailure())
+        return;
+    CScreenFrame* screen = GetScreenFrame();
+    ASSERT_FALSE(screen->IsGreen6());
+    EXPECT_EQ(0x03E0u, screen->GetVideoSurface()->format->Gmask);
+
+    CFrame picture;
+    MakePicture(picture);
+    screen->BlitAt(&picture, 0, 0, &CBlitNormal::SInstance());
+    screen->SetBrightness(1.5f);
+    screen->BlitAt(&picture, 300, 300, &CBlitNormal::SInstance());
+    screen->Flip();
+    SDL_Delay(200);
+
+    ASSERT_TRUE(RunImport("shot.ppm")) << "ImageMagick's import is needed";
+    CShot shot;
+    ASSERT_TRUE(ReadPPM("shot.ppm", shot));
+    ExpectNear(0x6432DCu, shot.At(50, 50));
+    ExpectNear(0xA472FFu, shot.At(350, 350));
+    EXPECT_EQ(0x000000u, shot.At(200, 200));
 
     DestroyScreenFrame();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

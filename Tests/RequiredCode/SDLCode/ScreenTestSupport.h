@@ -3,6 +3,7 @@
 // pixel reads from the drawing and the video surface.
 #pragma once
 
+#include "BlitType.h"
 #include "EventPump.h"
 #include "Frame.h"
 #include "HalUnix.h"
@@ -116,6 +117,7 @@ protected:
         static const bool s_Registered = TestIsolation::AddReset(ResetScreenState);
         (void)s_Registered;
         m_FrameBitDepth = GetFrameBitDepth();
+        CBlitType::SInitTables();           // as the game base does before anything is drawn
         ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
         g_Reads.clear();
         g_Step = 0;

@@ -68,7 +68,14 @@ void OpenX11Window(uint32_t depth)
 {
     unsetenv("SDL_VIDEODRIVER");
     ASSERT_NE(nullptr, getenv("DISPLAY")) << "run under xvfb-run";
-    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    // On a loaded machine the new server may not take connections at once.
+    int result = -1;
+    for (int attempt = 0; attempt < 50 && result != 0; ++attempt) {
+        if (attempt)
+            SDL_Delay(100);
+        result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    ASSERT_EQ(0, result) << SDL_GetError();
     char driver[32] = "";
     SDL_VideoDriverName(driver, sizeof(driver));
     ASSERT_STREQ("x11", driver);

@@ -769,20 +769,10 @@ void CScreenFrame::TakeSnapshot()
 {
     const bool wasLocked = m_Locked;
     Lock();
-    const uint8_t* pixels = GetPixels();
-    const int bytesPerPixel = GetBytesPerPixel();
-    if (pixels && bytesPerPixel) {
-        m_Snapshot.Create(uint32_t(GetWidth()), uint32_t(GetHeight()), uint32_t(GetBitsPerPixel()));
-        const size_t rowBytes = size_t(GetWidth()) * size_t(bytesPerPixel);
-        const uint32_t* rows = GetPlane0RowOffsets();
-        for (int y = 0; y < GetHeight(); ++y)
-            memcpy(m_Snapshot.GetPixels() + size_t(m_Snapshot.GetPlane0RowOffsets()[y]) * bytesPerPixel,
-                   pixels + size_t(rows[y]) * bytesPerPixel, rowBytes);
-        if (CColorTable* palette = GetPalette())
-            m_Snapshot.SetPalette(*palette);
-    } else {
+    if (GetPixels())
+        m_Snapshot.CopyFrame(this);
+    else
         m_Snapshot.FreePixels();
-    }
     if (!wasLocked)
         Unlock();
 }

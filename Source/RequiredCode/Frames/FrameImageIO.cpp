@@ -7,6 +7,7 @@
 #include "File.h"
 #include "FileSystem.h"
 #include "Frame.h"
+#include "FrameFilter.h"
 #include "RLAFileIO.h"
 #include "TGAFileIO.h"
 #include "TrackedAllocator.h"
@@ -201,7 +202,8 @@ void CFrameImageIO::Recompress(const uint8_t* bytes, uint32_t size, int bitDepth
 
 bool CFrameImageIO::LoadFrame(CFrame* frame, CFrameFilter* chain, uint32_t openFlags)
 {
-    (void)chain;
+    if (!chain)
+        chain = &CFrame::SGetDefaultFilterChain();
     CFile file;
     if (!file.Open(m_Path.GetText(), openFlags | FILE_READ))
         return false;
@@ -217,6 +219,8 @@ bool CFrameImageIO::LoadFrame(CFrame* frame, CFrameFilter* chain, uint32_t openF
         Recompress(bytes, size, bitDepth, openFlags);
     if (!Read(frame, bytes, size, m_Path.GetText(), bitDepth))
         return false;
+    // The chain's answer is not used: the load is judged by the pixels the frame holds.
+    chain->ApplyAll(frame);
     return frame->GetPixels() != nullptr;
 }
 

@@ -6,11 +6,13 @@
 #include "ClassInfoList.h"
 #include "Frame.h"
 #include "FrameChannel.h"
+#include "FrameFilter.h"
 #include "FrameImageIO.h"
 #include "FrameTestSupport.h"
 #include "ImageFileTestSupport.h"
 #include "RLAFileIO.h"
 #include "TGAFileIO.h"
+#include "TestIsolation.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,8 @@
 namespace {
 
 using namespace ImageFileTestSupport;
+
+[[maybe_unused]] const bool s_Registered = TestIsolation::AddReset([] { SetFrameBitDepth(0); });
 
 struct DeleteObject
 {
@@ -139,7 +143,8 @@ TEST(FrameImageIO, UncompressedTGAIsRewrittenOnceAndTheFrameComesFromTheFirstByt
     CColorTable palette;
     palette.Allocate(COLOR_TABLE_PALETTE);
     frame.SetPalette(palette);
-    ASSERT_TRUE(io->LoadFrame(&frame, nullptr, 0));
+    CFrameFilter noFilters;
+    ASSERT_TRUE(io->LoadFrame(&frame, &noFilters, 0));
     EXPECT_EQ(nullptr, frame.GetPalette()) << "the palette holder is removed";
     EXPECT_EQ(24, frame.GetBitsPerPixel());
     EXPECT_EQ(Bytes({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }), FramePixels(frame));
@@ -154,10 +159,47 @@ TEST(FrameImageIO, UncompressedTGAIsRewrittenOnceAndTheFrameComesFromTheFirstByt
 
     const ino_t inode = Inode("Fish.TGA");
     CFrame again;
-    ASSERT_TRUE(io->LoadFrame(&again, nullptr, 0));
+    ASSERT_TRUE(io->LoadFrame(&again, &noFilters, 0));
     EXPECT_EQ(inode, Inode("Fish.TGA")) << "a run-length file is not rewritten";
     EXPECT_EQ(rewritten, ReadBytes("Fish.TGA"));
     EXPECT_EQ(FramePixels(frame), FramePixels(again));
+}
+
+TEST(FrameImageIO, LoadedFramesGoThroughTheGivenChainOrTheDefaultOne)
+{
+    // A run-length 24-bit picture with a black border, which the default chain crops.
+    Bytes rows;
+    for (int y = 0; y < 4; ++y) {
+        const bool border = y == 0 || y == 3;
+        Append(rows, border ? Bytes({ 0x85, 0, 0, 0 }) : Bytes({ 0x00, 0, 0, 0, 0x83, 40, 90, 200, 0x00, 0, 0, 0 }));
+    }
+    WriteBytes("Fish.TGA", Tga(Spec(6, 4, 24, 10), rows));
+    IOPointer io(CFrameImageIO::SCreateForPath(nullptr, "Fish", ".TGA"));
+
+    CFrameFilter centre;
+    ASSERT_TRUE(centre.AddFilter(FRAME_FILTER_CENTER_HOT_SPOT));
+    CFrame centred;
+    ASSERT_TRUE(io->LoadFrame(&centred, &centre, 0));
+    EXPECT_EQ(-3, centred.GetXOffset());
+    EXPECT_EQ(-2, centred.GetYOffset());
+    EXPECT_EQ(6, centred.GetWidth());
+
+    SetFrameBitDepth(16);
+    const Bytes file = ReadBytes("Fish.TGA");
+    CFrame expected;
+    CTGAFileIO reader;
+    ASSERT_EQ(6u, reader.Read(&expected, file.data(), uint32_t(file.size()), "Fish.TGA", 24));
+    CFrame::SGetDefaultFilterChain().ApplyAll(&expected);
+    ASSERT_EQ(16, expected.GetBitsPerPixel()) << "the default chain converts to the frame bit depth";
+    CFrame loaded;
+    ASSERT_TRUE(io->LoadFrame(&loaded, nullptr, 0));
+    EXPECT_EQ(expected.GetFormat(), loaded.GetFormat());
+    EXPECT_EQ(4, loaded.GetWidth()) << "cropped";
+    EXPECT_EQ(expected.GetWidth(), loaded.GetWidth());
+    EXPECT_EQ(expected.GetHeight(), loaded.GetHeight());
+    EXPECT_EQ(expected.GetXOffset(), loaded.GetXOffset());
+    EXPECT_EQ(expected.GetYOffset(), loaded.GetYOffset());
+    EXPECT_EQ(expected.GetMemoryUsage(), loaded.GetMemoryUsage());
 }
 
 TEST(FrameImageIODeathTest, WriteProtectedUncompressedTGALoadsAndStaysAsItWas)
@@ -167,7 +209,8 @@ TEST(FrameImageIODeathTest, WriteProtectedUncompressedTGALoadsAndStaysAsItWas)
     FileTestSupport::ExpectAsUnprivileged({ "Locked.TGA" }, [] {
         IOPointer io(CFrameImageIO::SCreateForPath(nullptr, "Locked", ".TGA"));
         CFrame frame;
-        return io->LoadFrame(&frame, nullptr, 0) && frame.GetWidth() == 2 && ReadBytes("Locked.TGA") == PlainTga();
+        CFrameFilter noFilters;
+        return io->LoadFrame(&frame, &noFilters, 0) && frame.GetWidth() == 2 && ReadBytes("Locked.TGA") == PlainTga();
     });
 }
 
@@ -241,7 +284,8 @@ TEST(FrameImageIO, RLAImageLoadsWithItsChannels)
     IOPointer io(CFrameImageIO::SFindSourceImage(nullptr, "Render", 0));
     ASSERT_NE(nullptr, io);
     CFrame frame;
-    ASSERT_TRUE(io->LoadFrame(&frame, nullptr, 0));
+    CFrameFilter noFilters;
+    ASSERT_TRUE(io->LoadFrame(&frame, &noFilters, 0));
     EXPECT_EQ(Bytes({ 0, 1, 2, 3 }), FramePixels(frame));
     CFrame* depth = GetFrameChannel(&frame, FRAME_CHANNEL_ZBUFFER);
     ASSERT_NE(nullptr, depth);

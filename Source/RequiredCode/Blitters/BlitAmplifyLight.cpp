@@ -231,15 +231,9 @@ __attribute__((target("avx2"))) void AmplifyLightRow32Avx2(uint8_t* destination,
     AmplifyLightRow32Sse2(destination + 4 * i, source + 4 * i, count - i);
 }
 
-bool AmplifyLightHasAvx2()
-{
-    return __builtin_cpu_supports("avx2");
-}
-
 void AmplifyLightRow32(uint8_t* destination, const uint8_t* source, uint32_t count)
 {
-    static const bool s_Avx2 = AmplifyLightHasAvx2();
-    if (s_Avx2)
+    if (BlitRowsHaveAvx2())
         AmplifyLightRow32Avx2(destination, source, count);
     else
         AmplifyLightRow32Sse2(destination, source, count);

@@ -51,8 +51,7 @@ void    AmplifyLightRow32(uint8_t* destination, const uint8_t* source, uint32_t 
 void    AmplifyLightRow32Portable(uint8_t* destination, const uint8_t* source, uint32_t count);
 #if defined(__SSE2__)
 // The vector forms the first one chooses between: four pixels a step, and eight a step on a
-// processor that has AVX2 (ask AmplifyLightHasAvx2 before calling it).
+// processor that has AVX2 (ask BlitRowsHaveAvx2 before calling it).
 void    AmplifyLightRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t count);
 void    AmplifyLightRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count);
-bool    AmplifyLightHasAvx2();
 #endif

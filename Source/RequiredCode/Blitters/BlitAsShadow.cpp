@@ -300,15 +300,9 @@ __attribute__((target("avx2"))) void ShadowDarkenRow32Avx2(uint8_t* destination,
     ShadowDarkenRow32Sse2(destination + 4 * i, source + 4 * i, count - i, weights);
 }
 
-bool ShadowHasAvx2()
-{
-    return __builtin_cpu_supports("avx2");
-}
-
 void ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights)
 {
-    static const bool s_Avx2 = ShadowHasAvx2();
-    if (s_Avx2)
+    if (BlitRowsHaveAvx2())
         ShadowDarkenRow32Avx2(destination, source, count, weights);
     else
         ShadowDarkenRow32Sse2(destination, source, count, weights);

@@ -58,8 +58,7 @@ void    ShadowDarkenRow32Portable(uint8_t* destination, const uint8_t* source, u
                                   const uint8_t* weights);
 #if defined(__SSE2__)
 // The vector forms the 32-bit row chooses between: four pixels a step, and eight a step on a
-// processor that has AVX2 (ask ShadowHasAvx2 before calling it).
+// processor that has AVX2 (ask BlitRowsHaveAvx2 before calling it).
 void    ShadowDarkenRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights);
 void    ShadowDarkenRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights);
-bool    ShadowHasAvx2();
 #endif

@@ -142,6 +142,7 @@ public:
     // The item's object, loaded on first access; null for an empty list or a failed load. An
     // index at or past the count gives item 0.
     T*                  GetItem(uint32_t index);
+    CObject*            GetEntryObject(uint32_t index);             // the same, not cast to T
     T*                  GetItemByName(const char* name);            // fatal when the name is unknown
     T*                  GetItemByNameString(const CJString& name);
     CObjectArrayEntry*  GetEntry(uint32_t index);                   // after GetItem; null when out of range
@@ -237,7 +238,9 @@ public:
                             : CObjectArrayBaseTemplate<T, U>(listName, folder) {}
 
     bool                IsFileBacked() override                     { return true; }
-    CObject*            GetObject(uint32_t index) override          { return this->GetItem(index); }
+    // The entry's object as it is: an entry handed an object of another class (AddEntry) is not
+    // cast to T.
+    CObject*            GetObject(uint32_t index) override          { return this->GetEntryObject(index); }
     // The class of the item's object, loading it; null when there is no object.
     CClassInfo*         GetItemClassInfo(uint32_t index) override;
 
@@ -640,7 +643,7 @@ uint32_t CObjectArrayBaseTemplate<T, U>::GetCount()
 
 // The hot path of all data access: a bounds check, a flag test and the statistics.
 template <class T, class U>
-T* CObjectArrayBaseTemplate<T, U>::GetItem(uint32_t index)
+CObject* CObjectArrayBaseTemplate<T, U>::GetEntryObject(uint32_t index)
 {
     EnsureEnumerated();
     uint32_t count = m_Entries.GetCount();
@@ -654,8 +657,14 @@ T* CObjectArrayBaseTemplate<T, U>::GetItem(uint32_t index)
     if (!entry->m_Object)
         LoadItemFile(index);
     RecordItemAccess(&entry->m_Statistics);
+    return entry->m_Object;
+}
+
+template <class T, class U>
+T* CObjectArrayBaseTemplate<T, U>::GetItem(uint32_t index)
+{
     // LoadObjectFile keeps only objects of class T, so the cast is checked once, at load time.
-    return static_cast<T*>(entry->m_Object);
+    return static_cast<T*>(GetEntryObject(index));
 }
 
 template <class T, class U>

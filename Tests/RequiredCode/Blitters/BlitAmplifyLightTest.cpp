@@ -312,7 +312,7 @@ TEST(AmplifyLoopsTest, VectorRowMatchesThePortableOneBitForBit)
         b = a;
         AmplifyLightRow32Sse2(b.data() + offset, source.data() + 1 + offset, count);
         ASSERT_EQ(expected, b) << "four a step, row of " << count;
-        if (AmplifyLightHasAvx2()) {
+        if (BlitRowsHaveAvx2()) {
             b = a;
             AmplifyLightRow32Avx2(b.data() + offset, source.data() + 1 + offset, count);
             ASSERT_EQ(expected, b) << "eight a step, row of " << count;

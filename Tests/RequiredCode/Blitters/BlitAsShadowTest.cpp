@@ -300,7 +300,7 @@ TEST(ShadowLoopsTest, VectorLoopsMatchThePortableOnesBitForBit)
         a = before;
         ShadowDarkenRow32Sse2(a.data() + offset, source.data(), count, weights);
         ASSERT_EQ(b, a) << "four a step, 32-bit row of " << count << (banded ? ", banded" : "");
-        if (ShadowHasAvx2()) {
+        if (BlitRowsHaveAvx2()) {
             a = before;
             ShadowDarkenRow32Avx2(a.data() + offset, source.data(), count, weights);
             ASSERT_EQ(b, a) << "eight a step, 32-bit row of " << count << (banded ? ", banded" : "");

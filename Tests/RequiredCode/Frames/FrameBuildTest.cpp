@@ -22,6 +22,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <time.h>
@@ -371,6 +372,56 @@ TEST(FrameBuild, ReadOnlyDataCacheIsKeptBelowThePerUserFolder)
     ASSERT_NE(nullptr, frame);
     EXPECT_TRUE(g_Builds.empty()) << "found below the per-user folder";
     delete frame;
+}
+
+// Hands a folder tree to the user "nobody".
+int HandToNobody(const char* path, const struct stat*, int, struct FTW*)
+{
+    return chown(path, 65534, 65534);
+}
+
+// A data folder nobody may write, seen by a user who is not root (root ignores write protection):
+// a new user's frame loads, and its object file and cache file go below the per-user folder.
+bool LoadFromReadOnlyDataFolder()
+{
+    if (geteuid() == 0) {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof(cwd)))
+            return false;
+        std::string folder(cwd);
+        // The test folders above the working folder become passable.
+        for (int level = 0; level < 2; ++level) {
+            folder = folder.substr(0, folder.rfind('/'));
+            if (chmod(folder.c_str(), 0711) != 0)
+                return false;
+        }
+        const char* home = getenv("HOME");
+        if (!home || nftw(".", HandToNobody, 16, FTW_PHYS) != 0 || nftw(home, HandToNobody, 16, FTW_PHYS) != 0 ||
+            setgid(65534) != 0 || setuid(65534) != 0)
+            return false;
+    }
+    if (chmod("Data/Menus", 0555) != 0 || chmod("Data", 0555) != 0)
+        return false;
+    ForgetUserDataFolder();
+    InitFileSystem("Data", true, true);
+    GetLoadingProgress().SetMessageHook(&RecordBuild);
+    const std::string user = GetUserDataFolder();
+    CFrame* frame = CFrame::SLoadByName("Menus", "Logo", nullptr, 1, 0, CStandAloneFrame::SGetClassInfo());
+    const bool built = frame && g_Builds.size() == 1 && Exists(user + "/Menus/Logo.txt") &&
+                       Exists(user + "/Cache/Menus/Logo.Frame") && !Exists("Data/Menus/Logo.txt");
+    delete frame;
+    g_Builds.clear();
+    frame = CFrame::SLoadByName("Menus", "Logo", nullptr, 1, 0, CStandAloneFrame::SGetClassInfo());
+    const bool cached = frame && g_Builds.empty() && frame->GetWidth() == 2;
+    delete frame;
+    return built && cached;
+}
+
+TEST(FrameBuild, ReadOnlyDataFolderKeepsItsFilesBelowThePerUserFolder)
+{
+    MakeFolder("Data/Menus");
+    WriteBytes("Data/Menus/Logo.TGA", SolidTga(2, 1, 255, 255, 255));
+    EXPECT_EXIT(exit(LoadFromReadOnlyDataFolder() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 // ---- the stand-alone frame's builds ---------------------------------------------------------------

@@ -108,9 +108,10 @@ bool CFrame::BuildFromSourceFile(const char* folder, const char* name, CFrameFil
             rebuild = true;
         } else {
             CJString objectPath;
-            MakeFrameObjectPath(objectPath, folder, name);
+            uint32_t objectFlags = 0;
+            FindFrameObjectFile(folder, name, objectPath, objectFlags);
             rebuild = IsDataFileNewer(source.Get()->m_Path.GetText(), 0, compiledPath.GetText(), compiledFlags) ||
-                      IsDataFileNewer(objectPath.GetText(), 0, compiledPath.GetText(), compiledFlags) ||
+                      IsDataFileNewer(objectPath.GetText(), objectFlags, compiledPath.GetText(), compiledFlags) ||
                       source.Get()->AlwaysRebuild();
         }
     }

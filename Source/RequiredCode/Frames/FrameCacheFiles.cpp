@@ -139,6 +139,20 @@ bool DeleteCompiledFrame(const char* folder, const char* name)
     return deleted;
 }
 
+void FindFrameObjectFile(const char* folder, const char* name, CJString& path, uint32_t& flags)
+{
+    flags = 0;
+    MakeFrameObjectPath(path, folder, name);
+    if (DataPathExists(path.GetText(), 0))
+        return;
+    CJString userPath;
+    MakeUserCopyPath(userPath, path.GetText());
+    if (!userPath.IsEmpty() && PathExists(userPath.GetText())) {
+        path = userPath;
+        flags = kUserFlags;
+    }
+}
+
 CObject* LoadFrameObjectFile(const char* folder, const char* name, uint32_t loadFlags)
 {
     if (!IsSafeFrameName(folder, name))

@@ -52,3 +52,6 @@ CObject*    LoadFrameObjectFile(const char* folder, const char* name, uint32_t l
 bool        SaveFrameObjectFile(CObject* object, const char* folder, const char* name, uint32_t loadFlags);
 // "folder/name.txt".
 void        MakeFrameObjectPath(CJString& path, const char* folder, const char* name);
+// The object file on disk for the file-time tests: the data folder's, else the per-user copy when
+// only that exists (path and flags then name it as an absolute path).
+void        FindFrameObjectFile(const char* folder, const char* name, CJString& path, uint32_t& flags);

@@ -283,6 +283,33 @@ TEST(FrameBuild, NewerSourceOrObjectFileRebuildsOtherwiseTheCacheIsRead)
     EXPECT_EQ(0xFF0000FFu, FirstPixel32(&frame));
 }
 
+TEST(FrameBuild, PerUserObjectFileNewerThanTheCacheRebuilds)
+{
+    StartData();
+    WriteBytes("Data/Menus/Logo.TGA", SolidTga(1, 1, 255, 0, 0));
+    CFrameFilter chain;
+    Keep32(chain);
+    CFrame frame;
+    ASSERT_TRUE(frame.BuildFromSourceFile("Menus", "Logo", &chain, 0, 0));
+    const time_t now = time(nullptr);
+    SetTime("Data/Cache/Menus/Logo.Frame", now - 100);
+    SetTime("Data/Menus/Logo.TGA", now - 200);
+    const std::string user = GetUserDataFolder();
+    MakeFolder(user + "/Menus");
+    WriteBytes(user + "/Menus/Logo.txt", Bytes());
+    SetTime(user + "/Menus/Logo.txt", now - 50);
+    g_Builds.clear();
+    ASSERT_TRUE(frame.BuildFromSourceFile("Menus", "Logo", &chain, 0, 0));
+    EXPECT_EQ(1u, g_Builds.size()) << "the object file kept below the per-user folder counts";
+    // A data folder's own object file is the one compared.
+    WriteBytes("Data/Menus/Logo.txt", Bytes());
+    SetTime("Data/Menus/Logo.txt", now - 300);
+    SetTime("Data/Cache/Menus/Logo.Frame", now - 100);
+    g_Builds.clear();
+    ASSERT_TRUE(frame.BuildFromSourceFile("Menus", "Logo", &chain, 0, 0));
+    EXPECT_TRUE(g_Builds.empty());
+}
+
 TEST(FrameBuild, RLASourceIsAlwaysRebuilt)
 {
     StartData();

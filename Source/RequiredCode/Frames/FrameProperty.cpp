@@ -24,9 +24,9 @@ int HexDigit(char c)
 
 } // namespace
 
-CFrameProperty::CFrameProperty(const char* name, uint32_t valueOffset, uint32_t valueSize, int32_t editMode,
-                               int32_t defaultWidth, int32_t defaultHeight, int32_t defaultDepth)
-    : CProperty(name, nullptr, valueOffset, valueSize, editMode),
+CFrameProperty::CFrameProperty(const char* name, const char* units, uint32_t valueOffset, uint32_t valueSize,
+                               int32_t editMode, int32_t defaultWidth, int32_t defaultHeight, int32_t defaultDepth)
+    : CProperty(name, units, valueOffset, valueSize, editMode),
       m_DefaultWidth(defaultWidth), m_DefaultHeight(defaultHeight), m_DefaultDepth(defaultDepth)
 {
 }

@@ -13,11 +13,19 @@
 //              }
 // Only depths 8, 16, 24 and 32 and sizes up to 65,535 are read; any other value is passed over
 // and the member stays as it was.
+//
+// Declared as CLASS_PROPERTY(CFrameProperty, "Picture", nullptr, m_Picture, editMode, width,
+// height, depth).
+class CFrame;
+
 class CFrameProperty : public CProperty
 {
 public:
-                        CFrameProperty(const char* name, uint32_t valueOffset, uint32_t valueSize, int32_t editMode,
-                                       int32_t defaultWidth, int32_t defaultHeight, int32_t defaultDepth);
+    typedef CFrame      ValueType;
+
+                        CFrameProperty(const char* name, const char* units, uint32_t valueOffset, uint32_t valueSize,
+                                       int32_t editMode, int32_t defaultWidth, int32_t defaultHeight,
+                                       int32_t defaultDepth);
                         CFrameProperty(const CFrameProperty& other) = default;
                         ~CFrameProperty() override;
 

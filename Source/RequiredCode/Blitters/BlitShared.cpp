@@ -66,7 +66,6 @@ const uint32_t g_SaturationTable[512] = {
 
 uint32_t g_TableBlendRowMaps[4][256];
 
-uint8_t g_CurrentTintColor[4] = { 255, 255, 255, 255 };
 bool g_BlitVectorRows = true;
 
 bool BlitRowsHaveAvx2()
@@ -80,14 +79,6 @@ bool BlitRowsHaveAvx2()
 #else
     return false;
 #endif
-}
-
-void SetCurrentTintColor(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha)
-{
-    g_CurrentTintColor[0] = uint8_t(red);
-    g_CurrentTintColor[1] = uint8_t(green);
-    g_CurrentTintColor[2] = uint8_t(blue);
-    g_CurrentTintColor[3] = uint8_t(alpha);
 }
 
 const SpanTable g_TableBlendSpanTables[10] = {

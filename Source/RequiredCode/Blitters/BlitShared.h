@@ -7,6 +7,7 @@
 #include "BlitType.h"
 #include "FrameInterface.h"
 #include "SpanFunctions.h"
+#include "TintColor.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -18,12 +19,6 @@ extern const uint32_t g_SaturationTable[512];
 // form would be: 251 to 255 opaque, 6 to 250 partly transparent, 0 to 5 transparent.
 const uint32_t ALPHA_BAND_OPAQUE_MIN = 251;
 const uint32_t ALPHA_BAND_VISIBLE_MIN = 6;
-
-// The current tint colour, bytes red, green, blue, alpha (a 32-bit pixel's layout). The frame's
-// transformed blit stores its tint here before a tinted blit, and the brightness-corrected
-// copies store their grey; the loops only read it. Main thread only; it keeps the last value.
-extern uint8_t g_CurrentTintColor[4];
-void    SetCurrentTintColor(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha);   // low 8 bits each
 
 // True (the default) lets a loop that has a vector form use it; tests clear it to check that
 // the per-pixel form writes the same pixels.

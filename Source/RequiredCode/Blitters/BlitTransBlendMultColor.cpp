@@ -208,3 +208,28 @@ CBlitTransBlendAddColor::CBlitTransBlendAddColor()
 CBlitTransBlendAddColor::~CBlitTransBlendAddColor()
 {
 }
+
+CBlitTransBlendMultColor& CBlitTransBlendMultColor::SInstance()
+{
+    static CBlitTransBlendMultColor s_Instance;
+    return s_Instance;
+}
+
+CBlitTransBlendAddColor& CBlitTransBlendAddColor::SInstance()
+{
+    static CBlitTransBlendAddColor s_Instance;
+    return s_Instance;
+}
+
+namespace {
+
+struct CBindTintBlitTypes
+{
+    CBindTintBlitTypes()
+    {
+        RegisterTintBlitType(TINT_BLIT_MULTIPLY, &CBlitTransBlendMultColor::SInstance());
+        RegisterTintBlitType(TINT_BLIT_ADD, &CBlitTransBlendAddColor::SInstance());
+    }
+} s_BindTintBlitTypes;
+
+} // namespace

@@ -13,6 +13,9 @@ class CBlitTransBlendMultColor : public CBlitType
 public:
                             CBlitTransBlendMultColor();
                             ~CBlitTransBlendMultColor() override;
+
+    // The shared instance, registered for the frame's transformed blit as TINT_BLIT_MULTIPLY.
+    static CBlitTransBlendMultColor& SInstance();
 };
 
 // Adds: each channel becomes min(255, D + tinted x e / 256); the destination's alpha stays.
@@ -22,4 +25,7 @@ class CBlitTransBlendAddColor : public CBlitType
 public:
                             CBlitTransBlendAddColor();
                             ~CBlitTransBlendAddColor() override;
+
+    // The shared instance, registered for the frame's transformed blit as TINT_BLIT_ADD.
+    static CBlitTransBlendAddColor& SInstance();
 };

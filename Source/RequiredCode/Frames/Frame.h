@@ -63,8 +63,13 @@ public:
     // ---- the drawing interface --------------------------------------------------------------
     int                 Blit(CFrameInterface* source, CRect& sourceRect, CRect& destinationRect,
                              CBlitType* blitType) override;
-    // Transformed blits and shapes come with the frame renderer; until then nothing is drawn.
+    // The source must be a plain frame: a source not 32 bits deep is made 32 bits deep for good,
+    // and a scaled draw builds the source's mip-map chain. Unrotated, unscaled, unmirrored draws
+    // at whole positions go through BlitAt (and the destination's offsets); the others render in
+    // the destination's pixel coordinates through the anti-grain path.
     int                 BlitX(CBlitXParams& params) override;
+    // Polygons in this frame's pixel coordinates; drawn into 32-bit frames only (m_DestRect is
+    // set for every depth). Curve commands are passed over.
     int                 RenderShape2D(CShape2D& shape, CBlitXParams& params) override;
     void                Clear() override;
     void                ClearRect(const CRect& rect) override;
@@ -107,6 +112,14 @@ public:
     // formats, or nothing (0) when the type has none.
     virtual int         BlitUnclipped(CFrameInterface* source, const CRect& sourceRect, const CRect& destinationRect,
                                       CBlitType* blitType);
+
+    // The transformed path of BlitX: the source's pixel rectangle moved so that the origin (source
+    // pixel coordinates) is at (0, 0), scaled, rotated by the angle (radians) and moved to (x, y)
+    // (destination pixel coordinates). destinationRect gets the covered box, unclipped, also when
+    // draw is 0. Both frames 32 bits deep; tint is the tint's bytes in pixel order.
+    static void         SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, float originX, float originY,
+                                  float scaleX, float scaleY, float angle, const uint8_t tint[4], bool additive,
+                                  CRect& destinationRect, uint32_t draw);
 
     // ---- pixels and geometry ----------------------------------------------------------------
     void                Create(uint32_t width, uint32_t height, uint32_t depth);
@@ -253,6 +266,14 @@ void        DeltaDecodeBytes(uint8_t* bytes, uint32_t count);
 bool        PrefersJPEGCandidate(uint32_t zlibSize, uint32_t jpegSize);
 // "Cache/folder/name.Frame" (the spelling written; look-ups ignore its case).
 void        MakeCompiledFramePath(CJString& path, const char* folder, const char* name);
+
+// The anti-aliased line of 8-, 16- and 24-bit frames: one pixel wide, end points in the frame's
+// pixel coordinates, 16.16 fixed point, each step split between the two nearest pixels. 8-bit
+// frames blend through the game palette and its 5-5-5 reverse table (nothing without them).
+void        DrawAALine(float x0, float y0, float x1, float y1, CFrame* frame, const CPixelColor& color);
+// Start-up and shut-down hooks of the line code; it keeps no tables, so they do nothing.
+void        InitAALineTables();
+void        FreeAALineTables();
 
 // The "Normal" blit type as its layer bound it; null while no layer has.
 CBlitType*  GetNormalBlitType();

@@ -53,22 +53,6 @@ int CFrame::BlitUnclipped(CFrameInterface* source, const CRect& sourceRect, cons
     return function(source, sourceRect, this, destinationRect, blitType);
 }
 
-int CFrame::BlitX(CBlitXParams& params)
-{
-    params.m_DestRect.Set(0, 0, 0, 0);
-    return 0;
-}
-
-int CFrame::RenderShape2D(CShape2D&, CBlitXParams& params)
-{
-    params.m_DestRect.Set(0, 0, 0, 0);
-    return 0;
-}
-
-void CFrame::DrawAntiAliasedLine(float, float, float, float, const CPixelColor&, float)
-{
-}
-
 // ---------------------------------------------------------------------------------------------
 // Clears and fills
 // ---------------------------------------------------------------------------------------------

@@ -78,19 +78,8 @@ TEST(FrameBlitTest, UnclippedBlitDrawsNothingWithoutAFunctionForThePair)
     EXPECT_EQ(2, fresh.m_Calls[0].m_Function);
 }
 
-TEST(FrameBlitTest, TransformedBlitsAndShapesAreRefusedForNow)
+TEST(FrameBlitTest, TransformedBlitParametersDefaultToAnOpaqueWhiteTint)
 {
-    CFrame frame, source;
-    frame.Create(4, 4, 32);
-    source.Create(2, 2, 32);
-    source.Fill(g_ColorWhite);
-    CBlitXParams params(&source, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, g_ColorWhite, 0, 0.0f, 0.0f, 1);
-    params.m_DestRect = Rect(1, 2, 3, 4);
-    EXPECT_EQ(0, frame.BlitX(params));
-    EXPECT_EQ(Rect(0, 0, 0, 0), params.m_DestRect);
-    frame.DrawAntiAliasedLine(0.0f, 0.0f, 3.0f, 3.0f, g_ColorWhite, 1.0f);
-    EXPECT_FALSE(frame.HasVisiblePixels());
-
     const CBlitXParams defaults;
     EXPECT_EQ(0u, defaults.m_Flags);
     EXPECT_EQ(255, defaults.m_Tint.m_Red);

@@ -1,0 +1,67 @@
+#include "AggRenderingBufferFrameProperty.h"
+
+#include "FrameInterface.h"
+#include "ObjectPointerProperty.h"
+#include "TrackedAllocator.h"
+
+int g_BlitXSmoothing = 0;
+
+namespace {
+const char* const kSourcePlace = "Source/RequiredCode/Frames/AggRenderingBufferFrameProperty";
+} // namespace
+
+IMPLEMENT_CLASS_INFO(CAggRenderingBufferFrameProperty, 1.0f)
+{
+}
+
+namespace {
+
+CPObjectProperty* GetAggBufferProperty()
+{
+    static CPObjectProperty* const s_pProperty = [] {
+        CPObjectProperty* property = new (kSourcePlace, __LINE__)
+            CPObjectProperty("Agg Rendering Buffer Frame Property", 0, uint32_t(sizeof(CObject*)),
+                             CAggRenderingBufferFrameProperty::SGetClassInfo(), PROPERTY_HIDDEN, nullptr,
+                             CPObjectProperty::Setter());
+        // A cache of pointers into the frame: never stored.
+        property->SetInText(false);
+        property->SetInBinary(false);
+        RegisterDynamicProperty(CFrameInterface::SGetClassInfo(), property, DYNAMIC_MENU_NONE, nullptr);
+        return property;
+    }();
+    return s_pProperty;
+}
+
+[[maybe_unused]] CPObjectProperty* const g_pAggBufferRegistered = GetAggBufferProperty();
+
+} // namespace
+
+CAggRenderingBufferFrameProperty::CAggRenderingBufferFrameProperty()
+{
+}
+
+CAggRenderingBufferFrameProperty::~CAggRenderingBufferFrameProperty()
+{
+    DestructOwnProperties();
+}
+
+CAggRenderingBufferFrameProperty* CAggRenderingBufferFrameProperty::GetFor(CFrameInterface* frame)
+{
+    CPObjectProperty* property = GetAggBufferProperty();
+    CObject* held = property->GetDynamicObject(frame);
+    CAggRenderingBufferFrameProperty* value;
+    if (held && held->IsKindOf(SGetClassInfo())) {
+        value = static_cast<CAggRenderingBufferFrameProperty*>(held);
+    } else {
+        value = new (kSourcePlace, __LINE__) CAggRenderingBufferFrameProperty;
+        property->SetDynamicObject(frame, value);
+    }
+    uint8_t* pixels = frame->GetPixels();
+    const unsigned width = unsigned(frame->GetWidth());
+    const unsigned height = unsigned(frame->GetHeight());
+    const int rowBytes = frame->GetStride() * frame->GetBytesPerPixel();
+    Buffer& buffer = value->m_Buffer;
+    if (buffer.buf() != pixels || buffer.width() != width || buffer.height() != height || buffer.stride() != rowBytes)
+        buffer.attach(pixels, width, height, rowBytes);
+    return value;
+}

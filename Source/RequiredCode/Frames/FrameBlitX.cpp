@@ -1,0 +1,244 @@
+// The frame's transformed blit: a fast path through BlitAt with a tinted blend mode for
+// untransformed pictures at whole positions, and an anti-grain path that renders the picture as
+// an image-filled quadrilateral for everything else.
+#include "Frame.h"
+
+#include "AggRenderingBufferFrameProperty.h"
+#include "BlitType.h"
+#include "MathUtil.h"
+#include "MaxAlphaFrameProperty.h"
+#include "MipMapFrameProperty.h"
+#include "PerformanceMonitor.h"
+#include "TintColor.h"
+
+#include <agg_image_accessors.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_scanline_u.h>
+#include <agg_span_allocator.h>
+#include <agg_span_image_filter_rgba.h>
+#include <agg_span_interpolator_linear.h>
+#include <agg_trans_affine.h>
+
+#include <assert.h>
+#include <math.h>
+
+namespace {
+
+// The rasteriser, scan line and span buffer of the transformed path, kept between calls so that
+// a steady stream of blits allocates nothing. A transformed blit never starts another.
+struct CBlitXRenderState
+{
+    agg::rasterizer_scanline_aa<>   m_Rasterizer;
+    agg::scanline_u8                m_Scanline;
+    agg::span_allocator<agg::rgba8> m_Spans;
+    bool                            m_Busy = false;
+};
+
+CBlitXRenderState& GetBlitXRenderState()
+{
+    static CBlitXRenderState s_State;
+    return s_State;
+}
+
+typedef agg::pixfmt_alpha_blend_rgba<agg::blender_rgba32, CAggRenderingBufferFrameProperty::Buffer> SourceFormat;
+typedef agg::image_accessor_clip<SourceFormat> SourceAccessor;
+typedef agg::span_interpolator_linear<> Interpolator;
+
+// Renders the rasterised outline with samples of the source through the blend.
+template <EAggFrameBlend Blend, class SpanGenerator>
+void RenderSpans(CBlitXRenderState& state, CAggRenderingBufferFrameProperty::Buffer& destination,
+                 SpanGenerator& spans, const uint8_t tint[4])
+{
+    CAggFramePixelFormat<Blend> format(destination, tint);
+    agg::renderer_base<CAggFramePixelFormat<Blend>> renderer(format);
+    agg::render_scanlines_aa(state.m_Rasterizer, state.m_Scanline, renderer, state.m_Spans, spans);
+}
+
+template <class SpanGenerator>
+void RenderWithBlender(CBlitXRenderState& state, CAggRenderingBufferFrameProperty::Buffer& destination,
+                       SpanGenerator& spans, const uint8_t tint[4], bool additive)
+{
+    const bool white = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
+    if (additive)
+        RenderSpans<AGG_BLEND_SPAN_TINTED_ADDITIVE>(state, destination, spans, tint);
+    else if (white)
+        RenderSpans<AGG_BLEND_SPAN_NORMAL>(state, destination, spans, tint);
+    else
+        RenderSpans<AGG_BLEND_SPAN_TINTED>(state, destination, spans, tint);
+}
+
+} // namespace
+
+void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, float originX, float originY,
+                       float scaleX, float scaleY, float angle, const uint8_t tint[4], bool additive,
+                       CRect& destinationRect, uint32_t draw)
+{
+    CMonitorScope aggMonitor(GetFrameMonitors().m_BlitXAgg);
+    GetFrameMonitors().m_BlitXSetup.Start();
+
+    // Source pixel coordinates to destination pixel coordinates: origin to (0, 0), scale,
+    // rotate, move to (x, y).
+    agg::trans_affine transform;
+    if (originX != 0.0f || originY != 0.0f)
+        transform *= agg::trans_affine_translation(-originX, -originY);
+    if (scaleX != 1.0f || scaleY != 1.0f)
+        transform *= agg::trans_affine_scaling(scaleX, scaleY);
+    if (angle != 0.0f) {
+        const double cosine = FastCos(angle), sine = FastSin(angle);
+        transform *= agg::trans_affine(cosine, sine, -sine, cosine, 0.0, 0.0);
+    }
+    if (x != 0.0f || y != 0.0f)
+        transform *= agg::trans_affine_translation(x, y);
+
+    const double w = source->GetWidth(), h = source->GetHeight();
+    double corners[4][2] = { { 0.0, 0.0 }, { w, 0.0 }, { w, h }, { 0.0, h } };
+    for (auto& corner : corners)
+        transform.transform(&corner[0], &corner[1]);
+    int left = FloorToInt(corners[0][0]), top = FloorToInt(corners[0][1]);
+    int right = CeilToInt(corners[0][0]), bottom = CeilToInt(corners[0][1]);
+    for (int i = 1; i < 4; ++i) {
+        left = std::min(left, FloorToInt(corners[i][0]));
+        top = std::min(top, FloorToInt(corners[i][1]));
+        right = std::max(right, CeilToInt(corners[i][0]));
+        bottom = std::max(bottom, CeilToInt(corners[i][1]));
+    }
+    destinationRect.Set(left, top, right, bottom);
+
+    const bool drawable = draw && destination->GetPixels() && source->GetPixels() &&
+                          destination->GetBitsPerPixel() == 32 && source->GetBitsPerPixel() == 32 &&
+                          destination->GetWidth() && destination->GetHeight() && source->GetWidth() &&
+                          source->GetHeight() && (source->GetFormat() & FRAME_LAYOUT_MASK) == FRAME_LAYOUT_PLAIN;
+    // Without smoothing an additive blit has no sampler: nothing is drawn.
+    if (!drawable || (additive && !g_BlitXSmoothing)) {
+        GetFrameMonitors().m_BlitXSetup.Stop();
+        return;
+    }
+
+    CBlitXRenderState& state = GetBlitXRenderState();
+    assert(!state.m_Busy);
+    state.m_Busy = true;
+    agg::rasterizer_scanline_aa<>& rasterizer = state.m_Rasterizer;
+    rasterizer.reset();
+    rasterizer.clip_box(0, 0, destination->GetWidth(), destination->GetHeight());
+    rasterizer.move_to_d(corners[0][0], corners[0][1]);
+    for (int i = 1; i < 4; ++i)
+        rasterizer.line_to_d(corners[i][0], corners[i][1]);
+    rasterizer.close_polygon();
+
+    agg::trans_affine inverse = transform;
+    inverse.invert();
+    Interpolator interpolator(inverse);
+    CAggRenderingBufferFrameProperty::Buffer& sourceBuffer = CAggRenderingBufferFrameProperty::GetFor(source)->m_Buffer;
+    CAggRenderingBufferFrameProperty::Buffer& destinationBuffer =
+        CAggRenderingBufferFrameProperty::GetFor(destination)->m_Buffer;
+    SourceFormat sourceFormat(sourceBuffer);
+    // Outside the source everything is transparent, so edges blend out under bilinear sampling.
+    SourceAccessor accessor(sourceFormat, agg::rgba8(0, 0, 0, 0));
+    GetFrameMonitors().m_BlitXSetup.Stop();
+
+    if (g_BlitXSmoothing) {
+        agg::span_image_filter_rgba_bilinear<SourceAccessor, Interpolator> spans(accessor, interpolator);
+        RenderWithBlender(state, destinationBuffer, spans, tint, additive);
+    } else {
+        agg::span_image_filter_rgba_nn<SourceAccessor, Interpolator> spans(accessor, interpolator);
+        RenderWithBlender(state, destinationBuffer, spans, tint, false);
+    }
+    state.m_Busy = false;
+}
+
+int CFrame::BlitX(CBlitXParams& params)
+{
+    CMonitorScope monitor(GetFrameMonitors().m_BlitX);
+    CFrameInterface* sourceFrame = params.m_Source;
+    if (!sourceFrame)
+        return 0;
+    const CPixelColor& tint = params.m_Tint;
+
+    // Pictures too faint to see are passed over without touching a pixel.
+    const CMaxAlphaFrameProperty* maxAlpha = GetMaxAlphaFrameProperty(sourceFrame);
+    const uint32_t largestAlpha = maxAlpha ? maxAlpha->m_MaxAlpha : 255;
+    if (((largestAlpha * tint.m_Alpha) >> 8) <= 8)
+        return 1;
+    if (sourceFrame == this || !(params.m_ScaleX > 0.0f) || !(params.m_ScaleY > 0.0f))
+        return 0;
+    // Only plain frames can be drawn (and made 32 bits deep in place).
+    if (!sourceFrame->IsKindOf(CFrame::SGetClassInfo()))
+        return 1;
+    CFrame* source = static_cast<CFrame*>(sourceFrame);
+
+    if (source->GetBitsPerPixel() != 32) {
+        // Made 32 bits deep for good. A source "Normal" cannot draw into 32 bits (a run-length
+        // form) is left as it is and not drawn, rather than replaced by an empty picture.
+        CBlitType* normal = CBlitTypeList::Get().GetValue(BLIT_TYPE_NORMAL);
+        CFrame converted;
+        converted.Create(uint32_t(source->GetWidth()), uint32_t(source->GetHeight()), 32);
+        if (!normal || !source->GetPixels() || !converted.GetPixels() || !normal->GetBlitFunction(source, &converted))
+            return 1;
+        const int xOffset = source->GetXOffset(), yOffset = source->GetYOffset();
+        converted.BlitAt(source, -xOffset, -yOffset, normal);
+        CRect bounds;
+        converted.GetBounds(bounds);
+        source->CopyRect(&converted, bounds);
+        source->SetOffset(xOffset, yOffset);
+    }
+
+    SetCurrentTintColor(tint.m_Red, tint.m_Green, tint.m_Blue, tint.m_Alpha);
+
+    float scaleX = params.m_ScaleX, scaleY = params.m_ScaleY;
+    const bool scaled = scaleX != 1.0f || scaleY != 1.0f;
+    if (scaled) {
+        if (CMipMapFrameProperty* mipMap = GetMipMapFrameProperty(source))
+            source = mipMap->SelectLevel(scaleX, scaleY);
+    }
+
+    const bool mirrored = (params.m_Flags & (CBlitXParams::kMirrorX | CBlitXParams::kMirrorY)) != 0;
+    const bool wholePosition = roundf(params.m_X) == params.m_X && roundf(params.m_Y) == params.m_Y;
+    if (!scaled && !(fabsf(params.m_Angle) > 0.5f) && !mirrored && wholePosition) {
+        CMonitorScope fastMonitor(GetFrameMonitors().m_BlitXFast);
+        const float fx = params.m_X - params.m_OriginX, fy = params.m_Y - params.m_OriginY;
+        if (params.m_Draw) {
+            if (params.m_Flags & CBlitXParams::kAdditiveTint) {
+                if (CBlitType* type = FindTintBlitType(TINT_BLIT_ADD))
+                    BlitAt(source, int(fx), int(fy), type);
+            } else if (tint.m_Red == 255 && tint.m_Green == 255 && tint.m_Blue == 255) {
+                if (CBlitType* type = CBlitTypeList::Get().GetValue(BLIT_TYPE_TRANSPARENT_MASK)) {
+                    type->SetAlpha(float(tint.m_Alpha) / 255.0f);
+                    BlitAt(source, int(fx), int(fy), type);
+                    type->SetAlpha(1.0f);
+                }
+            } else if (CBlitType* type = FindTintBlitType(TINT_BLIT_MULTIPLY)) {
+                BlitAt(source, int(fx), int(fy), type);
+            }
+        }
+        const float left = fx + float(source->GetXOffset()), top = fy + float(source->GetYOffset());
+        params.m_DestRect.Set(int(left), int(top), int(left + float(source->GetWidth())),
+                              int(top + float(source->GetHeight())));
+        return 1;
+    }
+
+    // Far-off pictures: further outside than the scaled diagonal.
+    const float diagonalX = float(source->GetWidth()) * scaleX, diagonalY = float(source->GetHeight()) * scaleY;
+    const float diagonal2 = diagonalX * diagonalX + diagonalY * diagonalY;
+    auto outside = [diagonal2](float position, float size) {
+        if (position < 0.0f)
+            return position * position > diagonal2;
+        const float beyond = position - size;
+        return beyond > 0.0f && beyond * beyond > diagonal2;
+    };
+    if (outside(params.m_X, float(m_Width)) || outside(params.m_Y, float(m_Height))) {
+        params.m_DestRect.Set(0, 0, 0, 0);
+        return 1;
+    }
+    if (params.m_Flags & CBlitXParams::kMirrorX)
+        scaleX = -scaleX;
+    if (params.m_Flags & CBlitXParams::kMirrorY)
+        scaleY = -scaleY;
+    const uint8_t tintBytes[4] = { tint.m_Red, tint.m_Green, tint.m_Blue, tint.m_Alpha };
+    SBlitXAgg(this, source, params.m_X, params.m_Y, params.m_OriginX - float(source->GetXOffset()),
+              params.m_OriginY - float(source->GetYOffset()), scaleX, scaleY, params.m_Angle * 0.017453292f, tintBytes,
+              (params.m_Flags & CBlitXParams::kAdditiveTint) != 0, params.m_DestRect, params.m_Draw);
+    return 1;
+}

@@ -1,0 +1,167 @@
+#include "Frame.h"
+#include "MaxAlphaFrameProperty.h"
+#include "MipMapFrameProperty.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+namespace {
+
+uint8_t* PixelAt(CFrame& frame, int x, int y)
+{
+    const int bytes = frame.GetBytesPerPixel();
+    return frame.GetPixels() + (size_t(frame.GetPlane0RowOffsets()[y]) + size_t(x)) * size_t(bytes);
+}
+
+// An opaque 32-bit frame whose every pixel is visible, so the crop leaves it whole.
+void MakeOpaque(CFrame& frame, uint32_t width, uint32_t height, uint32_t depth = 32)
+{
+    frame.Create(width, height, depth);
+    memset(frame.GetPixels(), 0x80, size_t(frame.GetStride()) * height * (depth / 8));
+}
+
+TEST(MipMapFrameTest, LevelSizesAndRepeats)
+{
+    struct CCase
+    {
+        uint32_t    m_Width, m_Height;
+        int         m_Real;             // levels that are not repeats
+        int         m_Sizes[6][2];
+    };
+    const CCase cases[] = {
+        { 64, 64, 6, { { 32, 32 }, { 16, 16 }, { 8, 8 }, { 4, 4 }, { 2, 2 }, { 1, 1 } } },
+        { 64, 32, 6, { { 32, 16 }, { 16, 8 }, { 8, 4 }, { 4, 2 }, { 2, 1 }, { 1, 1 } } },
+        { 48, 40, 3, { { 24, 20 }, { 12, 10 }, { 6, 5 } } },
+    };
+    for (const CCase& c : cases) {
+        CFrame frame;
+        MakeOpaque(frame, c.m_Width, c.m_Height);
+        CMipMapFrameProperty* mipMap = GetMipMapFrameProperty(&frame);
+        ASSERT_NE(nullptr, mipMap);
+        EXPECT_EQ(&frame, mipMap->m_pSource);
+        EXPECT_EQ(mipMap, GetMipMapFrameProperty(&frame));     // built once
+        for (int i = 0; i < c.m_Real; ++i) {
+            EXPECT_EQ(c.m_Sizes[i][0], mipMap->m_pLevels[i]->GetWidth()) << c.m_Width << "x" << c.m_Height << " level " << i;
+            EXPECT_EQ(c.m_Sizes[i][1], mipMap->m_pLevels[i]->GetHeight()) << c.m_Width << "x" << c.m_Height << " level " << i;
+            EXPECT_NE(i == 0 ? &frame : mipMap->m_pLevels[i - 1], mipMap->m_pLevels[i]);
+        }
+        for (int i = c.m_Real; i < MIP_MAP_LEVEL_COUNT; ++i)
+            EXPECT_EQ(mipMap->m_pLevels[c.m_Real - 1], mipMap->m_pLevels[i]) << "level " << i;
+    }
+}
+
+TEST(MipMapFrameTest, HalvingAveragesRoundedAndHalvesOffsets)
+{
+    CFrame frame;
+    frame.Create(2, 2, 32);
+    const uint8_t pixels[16] = { 0, 10, 255, 1, 1, 11, 255, 2, 2, 12, 255, 2, 2, 12, 254, 2 };
+    memcpy(frame.GetPixels(), pixels, 16);
+    frame.SetOffset(-5, 3);
+    CFrame* half = CMipMapFrameProperty::SHalve(&frame);
+    ASSERT_NE(nullptr, half);
+    EXPECT_EQ(1, half->GetWidth());
+    EXPECT_EQ(1, half->GetHeight());
+    // (0+1+2+2+2)>>2 = 1, (10+11+12+12+2)>>2 = 11, (255+255+255+254+2)>>2 = 255, (1+2+2+2+2)>>2 = 2
+    const uint8_t expected[4] = { 1, 11, 255, 2 };
+    EXPECT_EQ(0, memcmp(expected, half->GetPixels(), 4));
+    EXPECT_EQ(-2, half->GetXOffset());   // toward zero
+    EXPECT_EQ(1, half->GetYOffset());
+    delete half;
+
+    CFrame strip;                          // 1 x 2, 24 bits: vertical pairs
+    strip.Create(1, 2, 24);
+    const uint8_t column[6] = { 0, 100, 7, 1, 101, 8 };
+    memcpy(strip.GetPixels(), column, 6);
+    half = CMipMapFrameProperty::SHalve(&strip);
+    ASSERT_NE(nullptr, half);
+    const uint8_t mean[3] = { 1, 101, 8 };   // (a + b + 1) >> 1
+    EXPECT_EQ(0, memcmp(mean, half->GetPixels(), 3));
+    delete half;
+
+    const uint32_t refused[][3] = { { 1, 1, 32 }, { 3, 2, 32 }, { 2, 5, 24 }, { 4, 4, 16 }, { 4, 4, 8 } };
+    for (const auto& r : refused) {
+        CFrame odd;
+        odd.Create(r[0], r[1], r[2]);
+        EXPECT_EQ(nullptr, CMipMapFrameProperty::SHalve(&odd)) << r[0] << "x" << r[1] << "x" << r[2];
+    }
+}
+
+TEST(MipMapFrameTest, SelectLevel)
+{
+    CFrame frame;
+    MakeOpaque(frame, 64, 64);
+    CMipMapFrameProperty* mipMap = GetMipMapFrameProperty(&frame);
+    float sx = 0.2f, sy = 0.2f;
+    EXPECT_EQ(mipMap->m_pLevels[1], mipMap->SelectLevel(sx, sy));
+    EXPECT_EQ(16, mipMap->m_pLevels[1]->GetWidth());
+    EXPECT_FLOAT_EQ(0.8f, sx);
+    EXPECT_FLOAT_EQ(0.8f, sy);
+    sx = 0.6f, sy = 0.1f;                           // either above 0.5: the source
+    EXPECT_EQ(&frame, mipMap->SelectLevel(sx, sy));
+    EXPECT_FLOAT_EQ(0.6f, sx);
+    sx = 0.001f, sy = 0.001f;                       // the last real level, 1 x 1
+    CFrame* smallest = mipMap->SelectLevel(sx, sy);
+    EXPECT_EQ(mipMap->m_pLevels[5], smallest);
+    EXPECT_FLOAT_EQ(0.064f, sx);
+
+    CFrame deep16;                                  // cannot be halved: always the source
+    MakeOpaque(deep16, 64, 64, 16);
+    CMipMapFrameProperty* flat = GetMipMapFrameProperty(&deep16);
+    for (CFrame* level : flat->m_pLevels)
+        EXPECT_EQ(&deep16, level);
+    sx = 0.1f, sy = 0.1f;
+    EXPECT_EQ(&deep16, flat->SelectLevel(sx, sy));
+    EXPECT_FLOAT_EQ(0.1f, sx);
+}
+
+TEST(MipMapFrameTest, CropRunsOnSourceAndLevels)
+{
+    CFrame frame;
+    frame.Create(8, 8, 32);                          // transparent but for a 4 x 4 block at (2, 2)
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x)
+            memset(PixelAt(frame, x, y), 200, 4);
+    CMipMapFrameProperty* mipMap = GetMipMapFrameProperty(&frame);
+    EXPECT_EQ(4, frame.GetWidth());
+    EXPECT_EQ(2, frame.GetXOffset());
+    // Levels were made from the uncropped source, then cropped: 4 x 4 with its block at (1, 1).
+    EXPECT_EQ(2, mipMap->m_pLevels[0]->GetWidth());
+    EXPECT_EQ(1, mipMap->m_pLevels[0]->GetXOffset());
+}
+
+TEST(MipMapFrameTest, RebuildReplacesTheChain)
+{
+    CFrame frame;
+    MakeOpaque(frame, 4, 4);
+    CMipMapFrameProperty* first = GetMipMapFrameProperty(&frame);
+    ASSERT_NE(nullptr, first);
+    MakeOpaque(frame, 16, 16);
+    CMipMapFrameProperty* second = RebuildMipMapFrameProperty(&frame);
+    EXPECT_EQ(second, GetMipMapFrameProperty(&frame));
+    EXPECT_EQ(8, second->m_pLevels[0]->GetWidth());
+}
+
+TEST(MaxAlphaFrameTest, LargestAlphaOf32BitFrames)
+{
+    CFrame transparent;
+    transparent.Create(3, 3, 32);
+    EXPECT_EQ(0u, GetMaxAlphaFrameProperty(&transparent)->m_MaxAlpha);
+
+    CFrame deep24;
+    deep24.Create(3, 3, 24);
+    EXPECT_EQ(255u, GetMaxAlphaFrameProperty(&deep24)->m_MaxAlpha);
+
+    CFrame frame;
+    frame.Create(3, 2, 32);
+    PixelAt(frame, 2, 1)[3] = 77;
+    PixelAt(frame, 0, 1)[3] = 12;
+    CMaxAlphaFrameProperty* value = GetMaxAlphaFrameProperty(&frame);
+    EXPECT_EQ(77u, value->m_MaxAlpha);
+    PixelAt(frame, 1, 0)[3] = 200;                  // not followed until recomputed
+    EXPECT_EQ(77u, GetMaxAlphaFrameProperty(&frame)->m_MaxAlpha);
+    EXPECT_TRUE(RecomputeMaxAlphaFrameProperty(&frame));
+    EXPECT_EQ(200u, GetMaxAlphaFrameProperty(&frame)->m_MaxAlpha);
+}
+
+} // namespace

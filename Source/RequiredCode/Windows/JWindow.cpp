@@ -4,6 +4,7 @@
 
 #include "ArrayPOD.h"
 #include "Font.h"
+#include "PerformanceMonitor.h"
 #include "SkinTheme.h"
 
 CFont*              g_pDefaultWindowFont = nullptr;
@@ -17,6 +18,10 @@ bool        s_FirstWindowBuilt = false;
 int         s_FlushFlag = 0;
 CJString    s_SettingsFileName;
 bool        s_SettingsFileNamed = false;
+
+// The toolkit's two named timers, registered before the program's entry.
+CPerformanceMonitor s_EreasingMouseTimer("EreasingMouse", 2.0f);
+CPerformanceMonitor s_FlushTimer("FlushAllCachedWindows", 0.1f);
 
 } // namespace
 
@@ -37,7 +42,9 @@ const char* GetWindowSettingsFileName()
 
 void FlushAllCachedWindows()
 {
+    s_FlushTimer.Start();
     s_FlushFlag = 1;
+    s_FlushTimer.Stop();
 }
 
 int IsFlushAllCachedWindowsRaised()

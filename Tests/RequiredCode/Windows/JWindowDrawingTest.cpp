@@ -4,6 +4,7 @@
 
 #include "BlitBlackBias.h"
 #include "BlitTrans.h"
+#include "ObjectFileArray.h"
 
 #include <string.h>
 
@@ -272,6 +273,78 @@ TEST_F(JWindowDrawing, WindowTextureComesFromTheThemeFirst)
     m_Theme.m_pTexture = &texture;
     EXPECT_EQ(&texture, w->GetWindowTexture());
     delete w;
+}
+
+} // namespace
+
+namespace {
+
+// A texture list held in memory: named frames, with the item locks it was given.
+class CFakeTextureList : public CObjectFileArray
+{
+public:
+    const char* GetName(uint32_t index) override            { return index < m_Names.size() ? m_Names[index] : nullptr; }
+    CJString    GetNameString(uint32_t index) override      { return CJString(GetName(index)); }
+    uint32_t    GetCount() override                         { return uint32_t(m_Names.size()); }
+    CItemStatistics* GetItemStatistics(uint32_t index) override { return &m_Statistics[index]; }
+    CObject*    GetItemVirtual(uint32_t index) override     { ++m_Fetches; return m_Frames[index]; }
+    void        FreeItemObject(uint32_t) override           {}
+
+    std::vector<const char*>    m_Names;
+    std::vector<CFrame*>        m_Frames;
+    CItemStatistics             m_Statistics[4] = {};
+    int                         m_Fetches = 0;
+};
+
+TEST_F(JWindowDrawing, GlobalTexturesLoadWithTheFirstWindowAndFallBack)
+{
+    CFrame active;
+    active.Create(8, 8, 32);
+    CFrame title;
+    title.Create(8, 8, 32);
+    CFrame inactiveTitle;
+    inactiveTitle.Create(8, 8, 32);
+    CFakeTextureList list;
+    list.m_Names = { "Window Texture", "Window Title Tile", "Inactive Window Title Tile", "Other" };
+    list.m_Frames = { &active, &title, &inactiveTitle, &active };
+    CJWindow::SetResourceLists(nullptr, &list);
+
+    CProbeWindow* first = Make("first", 0, 0, 10, 10);
+    EXPECT_EQ(&active, g_WindowTextures[eWindowTexture]);
+    EXPECT_EQ(&title, g_WindowTextures[eWindowTitleTile]);
+    EXPECT_EQ(&active, g_WindowTextures[eInactiveWindowTexture]) << "a missing inactive texture falls back";
+    EXPECT_EQ(&inactiveTitle, g_WindowTextures[eInactiveWindowTitleTile]);
+    EXPECT_EQ(1u, list.m_Statistics[0].m_Lock);
+    EXPECT_EQ(1u, list.m_Statistics[2].m_Lock);
+    EXPECT_EQ(0u, list.m_Statistics[3].m_Lock);
+    EXPECT_EQ(3, list.m_Fetches);
+    CProbeWindow* second = Make("second", 0, 0, 10, 10);
+    EXPECT_EQ(3, list.m_Fetches) << "only the first window loads them";
+
+    EXPECT_EQ(&active, first->GetWindowTexture());
+    delete second;
+    delete first;
+    CJWindow::SetResourceLists(nullptr, nullptr);
+}
+
+TEST_F(JWindowDrawing, WindowTextureFollowsActivation)
+{
+    CFrame active;
+    active.Create(8, 8, 32);
+    CFrame inactive;
+    inactive.Create(8, 8, 32);
+    CFakeTextureList list;
+    list.m_Names = { "Window Texture", "Inactive Window Texture" };
+    list.m_Frames = { &active, &inactive };
+    CJWindow::SetResourceLists(nullptr, &list);
+    CProbeWindow* root = Make("root", 0, 0, 100, 100);
+    CProbeWindow* child = Make("child", 0, 0, 10, 10);
+    Add(root, child);
+    EXPECT_EQ(&inactive, child->GetWindowTexture());
+    root->SetFocus(true);
+    EXPECT_EQ(&active, child->GetWindowTexture()) << "IsActive climbs to the root's focus";
+    delete root;
+    CJWindow::SetResourceLists(nullptr, nullptr);
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+// The skin interfaces' shared behaviour.
+#include "WindowSkin.h"
+
+#include "JWindow.h"
+
+CWindowSkin::~CWindowSkin() {}
+
+bool CWindowSkin::HandleMessage(CMessage*)
+{
+    return false;
+}
+
+CFont* CFrameWindowSkin::GetCaptionFont()
+{
+    return m_pWindow ? m_pWindow->GetFont() : nullptr;
+}

@@ -3,6 +3,8 @@
 // the build switches with which its frames are made from source images.
 #pragma once
 
+#include "ArrayPOD.h"
+#include "JString.h"
 #include "Object.h"
 #include "Rect.h"
 
@@ -107,6 +109,20 @@ public:
     int32_t             GetRenderXOffset() const                    { return m_RenderXOffset; }
     int32_t             GetRenderYOffset() const                    { return m_RenderYOffset; }
     uint32_t            GetJpegQuality() const                      { return m_JpegQuality; }
+
+    // ---- building from source images ----------------------------------------------------------
+    // The shared build chain refilled with the defaults: remove dead alpha, crop colour 0, remove
+    // black blending, change bit depth and run-length encoding.
+    CFrameFilter*       MakeDefaultFilterChain();
+    // The given chain (changed in place), or the shared one refilled with the defaults, adjusted
+    // to this sequence's switches and blit type.
+    CFrameFilter*       MakeBuildFilterChain(CFrameFilter* chain);
+    // Image names in the build's order: compared character by character in lower case.
+    static void         SSortImageNames(CArray<CJString>& names);
+    // The image index of every frame for count images at the step. With alwaysIncludeLast the
+    // last image is appended when the step does not land on it.
+    static void         SSelectFrameImages(uint32_t count, uint32_t step, bool alwaysIncludeLast,
+                                           CArrayPOD<uint32_t>& images);
 
     // ---- process-wide state -------------------------------------------------------------------
     // The change guard stops the property-change hook while set; setters still store.

@@ -117,6 +117,10 @@ public:
     // The given chain (changed in place), or the shared one refilled with the defaults, adjusted
     // to this sequence's switches and blit type.
     CFrameFilter*       MakeBuildFilterChain(CFrameFilter* chain);
+    // Reads "<folder>/-<name>/Properties.txt" into the sequence under the change guard, or, when
+    // there is none, resets the sequence and writes one. A file that cannot be written is fatal,
+    // except under a read-only data folder, where the write is skipped with a message.
+    void                ReadOrCreateProperties(const char* folder, const char* name);
     // Image names in the build's order: compared character by character in lower case.
     static void         SSortImageNames(CArray<CJString>& names);
     // The image index of every frame for count images at the step. With alwaysIncludeLast the

@@ -3,8 +3,16 @@
 #include "Sequence.h"
 
 #include "BlitType.h"
+#include "Console.h"
+#include "FileFlags.h"
+#include "FileSystem.h"
 #include "FrameFilter.h"
 #include "FrameFilters.h"
+#include "HalUnix.h"
+#include "ObjectFile.h"
+#include "ObjectStream.h"
+#include "TrackedAllocator.h"
+#include "VirtualArray.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -72,6 +80,41 @@ CFrameFilter* CSequence::MakeBuildFilterChain(CFrameFilter* chain)
     if (!(m_Flags & SEQUENCE_CROP_COLOR0))
         chain->RemoveFilter(FRAME_FILTER_CROP_COLOR0);
     return chain;
+}
+
+void CSequence::ReadOrCreateProperties(const char* folder, const char* name)
+{
+    CJString path;
+    path.Format("%s/-%s/Properties.txt", folder, name);
+    CObjectStream stream;
+    if (stream.Open(path.GetText(), FILE_READ | FILE_LOAD_INTO_MEMORY, true)) {
+        CJString& source = GetReferencingSource();
+        CJString savedSource = source;
+        source = path;
+        bool previousGuard = SSetChangeGuard(true);
+        ReadObjectAscii(this, stream);
+        SSetChangeGuard(previousGuard);
+        source = savedSource;
+        stream.Close();
+        return;
+    }
+    ResetToDefaults();
+    if (SaveObjectToFile(this, path.GetText(), FILE_CREATE | FILE_WRITE))
+        return;
+    if (!CanWriteFile(GetDataFolder())) {
+        CJString text;
+        text.Format("The data folder is read-only: the sequence \"%s/%s\" is built without writing its Properties.txt",
+                    folder, name);
+        DebugPrint(text.GetText());
+        return;
+    }
+    CJString text;
+    text.Format("The sequence \"%s/%s\" has no Properties.txt or it is unreadable and one cannot be created!\n"
+                "It has most likely been zipped without first being tested in the game.\n"
+                "Unzip it and test it, then zip it back up.  Or delete the properties.txt and let the game build "
+                "a new one.", folder, name);
+    ShowSystemMessage("Can't Read Or Save Properties", text.GetText());
+    ExitFatal();
 }
 
 void CSequence::SSortImageNames(CArray<CJString>& names)

@@ -5,9 +5,15 @@
 #include "FilterRLEColor0.h"
 #include "FrameFilter.h"
 #include "FrameFilters.h"
+#include "FatalReportTestSupport.h"
 #include "Sequence.h"
+#include "TestIsolation.h"
 
 #include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -117,6 +123,98 @@ TEST(SequenceBuildTest, ImageNamesSortByLowerCaseCharacters)
     for (uint32_t i = 0; i < names.GetCount(); ++i)
         got.push_back(names[i].GetText());
     EXPECT_EQ((std::vector<std::string>{ "0001.tga", "0002.TGA", "WALK1.tga", "Walk10.tga", "walk2.tga" }), got);
+}
+
+} // namespace
+
+namespace {
+
+std::string ReadText(const char* path)
+{
+    std::string text;
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return text;
+    char block[4096];
+    size_t n;
+    while ((n = fread(block, 1, sizeof(block), f)) > 0)
+        text.append(block, n);
+    fclose(f);
+    return text;
+}
+
+void WriteText(const char* path, const std::string& text)
+{
+    FILE* f = fopen(path, "wb");
+    ASSERT_NE(nullptr, f);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+std::vector<bool> g_GuardAtHook;
+void RecordGuard(CSequence*)
+{
+    g_GuardAtHook.push_back(CSequence::SIsChangeGuardSet());
+}
+
+const bool s_Registered = TestIsolation::AddReset([] {
+    CSequence::SSetPropertyChangedHook(nullptr);
+    CSequence::SSetChangeGuard(false);
+    g_GuardAtHook.clear();
+});
+
+TEST(SequencePropertiesTest, ExistingPropertiesAreReadUnderTheChangeGuard)
+{
+    ASSERT_EQ(0, mkdir("Resources", 0755));
+    ASSERT_EQ(0, mkdir("Resources/-Fish", 0755));
+    WriteText("Resources/-Fish/Properties.txt", "CSequence\r\n{\r\nUse Every=3\r\nDo Dither=0\r\n}\r\n");
+    CSequence::SSetPropertyChangedHook(&RecordGuard);
+    CSequence sequence;
+    sequence.ReadOrCreateProperties("Resources", "Fish");
+    EXPECT_EQ(3u, sequence.GetUseEvery());
+    EXPECT_EQ(0x17u, sequence.GetFlags());
+    EXPECT_FALSE(g_GuardAtHook.empty());
+    for (bool guard : g_GuardAtHook)
+        EXPECT_TRUE(guard);
+    EXPECT_FALSE(CSequence::SIsChangeGuardSet());
+}
+
+TEST(SequencePropertiesTest, MissingPropertiesAreWrittenWithTheDefaults)
+{
+    ASSERT_EQ(0, mkdir("Resources", 0755));
+    ASSERT_EQ(0, mkdir("Resources/-Fish", 0755));
+    CSequence sequence;
+    sequence.SetFlags(0);
+    sequence.ReadOrCreateProperties("Resources", "Fish");
+    EXPECT_EQ(0x37u, sequence.GetFlags());
+    std::string text = ReadText("Resources/-Fish/Properties.txt");
+    EXPECT_EQ(0u, text.find("CSequence\r\n{\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("\tBlit Type=Transparent Mask\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("\tUse Every=1\r\n")) << text;
+}
+
+TEST(SequencePropertiesTest, PropertiesThatCanBeNeitherReadNorWrittenAreFatal)
+{
+    CSequence sequence;
+    EXPECT_FATAL_STDOUT(sequence.ReadOrCreateProperties("Resources", "Missing"));
+    EXPECT_EQ("SYSTEM MESSAGE: Can't Read Or Save Properties ... The sequence \"Resources/Missing\" has no "
+              "Properties.txt or it is unreadable and one cannot be created!\nIt has most likely been zipped "
+              "without first being tested in the game.\nUnzip it and test it, then zip it back up.  Or delete "
+              "the properties.txt and let the game build a new one.\n", ReadFatalReport());
+}
+
+TEST(SequencePropertiesTest, ReadOnlyDataFolderSkipsTheWrite)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "write protection does not hold for the superuser";
+    ASSERT_EQ(0, mkdir("Resources", 0755));
+    ASSERT_EQ(0, mkdir("Resources/-Fish", 0555));
+    ASSERT_EQ(0, chmod(".", 0555));
+    CSequence sequence;
+    sequence.ReadOrCreateProperties("Resources", "Fish");
+    chmod(".", 0755);
+    EXPECT_EQ(0x37u, sequence.GetFlags());
+    EXPECT_EQ("", ReadText("Resources/-Fish/Properties.txt"));
 }
 
 } // namespace

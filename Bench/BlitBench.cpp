@@ -1,6 +1,7 @@
 // "Normal" and "Transparent Mask" over 800 x 600 frames, each beside its yardstick in the same
 // run: opaque copies against memcpy and pixman SRC, the alpha blends of a sprite-like picture
 // (about 70 % opaque, 20 % transparent, 10 % soft edge) against pixman OVER.
+#include "BenchRatio.h"
 #include "BlitNormal.h"
 #include "BlitTrans.h"
 #include "ColorTables.h"
@@ -264,3 +265,15 @@ BENCHMARK(BM_Trans32To32Sprite);
 BENCHMARK(BM_PixmanOver32To32Sprite);
 BENCHMARK(BM_TransRunLength16To16Sprite);
 BENCHMARK(BM_PixmanOver32To16Sprite);
+
+// Opaque copies at 80 % of the yardstick's bandwidth or better (time at most 1.25 times its
+// time); alpha blends at least as fast as pixman OVER.
+BENCH_TIME_RATIO("blit: Normal 32->32 vs memcpy", "BM_Normal32To32", "BM_Memcpy32", 1.25);
+BENCH_TIME_RATIO("blit: Normal 32->32 vs pixman SRC", "BM_Normal32To32", "BM_PixmanSrc32To32", 1.25);
+BENCH_TIME_RATIO("blit: Normal 16->16 vs memcpy", "BM_Normal16To16", "BM_Memcpy16", 1.25);
+BENCH_TIME_RATIO("blit: Normal 16->16 vs pixman SRC", "BM_Normal16To16", "BM_PixmanSrc16To16", 1.25);
+BENCH_TIME_RATIO("blit: Normal 32->16 vs pixman SRC 8888->565", "BM_Normal32To16", "BM_PixmanSrc32To16", 1.25);
+BENCH_TIME_RATIO("blit: Transparent Mask 32->32 sprite vs pixman OVER", "BM_Trans32To32Sprite",
+                 "BM_PixmanOver32To32Sprite", 1.0);
+BENCH_TIME_RATIO("blit: Transparent Mask run-length 16->16 vs pixman OVER 8888->565",
+                 "BM_TransRunLength16To16Sprite", "BM_PixmanOver32To16Sprite", 1.0);

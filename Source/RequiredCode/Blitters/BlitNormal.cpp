@@ -1,141 +1,117 @@
 #include "BlitNormal.h"
 
+#include "BlitRowLoops.h"
 #include "BlitTrans.h"
 #include "ColorTables.h"
 
 namespace {
 
-// Per-pixel conversions of one plain row loop.
-template <uint32_t SourceBytes, uint32_t DestinationBytes, typename Convert>
-void ConvertRows(const CPlainRows& rows, Convert convert)
-{
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        for (int32_t x = 0; x < rows.m_Width; ++x)
-            convert(s + SourceBytes * x, d + DestinationBytes * x);
-}
-
+// The index at 1.0; below it d = A[d x 256 + s], or nothing without blend table A.
 int BlitNormal8To8(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                    const CRect& destinationRect, CBlitType* blitType)
 {
-    const bool fullAlpha = EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    if (fullAlpha) {
-        const uint8_t* s = rows.m_pSource;
-        uint8_t* d = rows.m_pDestination;
-        for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-            memmove(d, s, size_t(rows.m_Width));
-        return 0;
-    }
-    // Without blend table A there is nothing to blend with: the destination stays.
-    const CColorTable& blend = GetBlendTableA();
-    if (!blend.HasData() || blend.GetSize() < 65536)
-        return 0;
-    const uint8_t* table = blend.GetData();
-    ConvertRows<1, 1>(rows, [table](const uint8_t* s, uint8_t* d) { *d = table[uint32_t(*d) * 256 + *s]; });
-    return 0;
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool fullAlpha) {
+        if (fullAlpha) {
+            CopyRows(rows, 1);
+            return;
+        }
+        const CColorTable& blend = GetBlendTableA();
+        if (!blend.HasData() || blend.GetSize() < 65536)
+            return;
+        const uint8_t* table = blend.GetData();
+        ConvertRows<1, 1>(rows, [table](const uint8_t* s, uint8_t* d) { *d = table[uint32_t(*d) * 256 + *s]; });
+    });
 }
 
 int BlitNormal8To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                     const CRect& destinationRect, CBlitType* blitType)
 {
-    EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    ConvertRows<1, 2>(rows, [](const uint8_t* s, uint8_t* d) { StorePixel16(d, g_GamePalette565Table[*s] & 0xFFFF); });
-    return 0;
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool) {
+        ConvertRows<1, 2>(rows, [](const uint8_t* s, uint8_t* d) { StorePixel16(d, g_GamePalette565Table[*s] & 0xFFFF); });
+    });
 }
 
+// Without a colour-to-index table there is no index to write: the destination stays.
 int BlitNormal16To8(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                     const CRect& destinationRect, CBlitType* blitType)
 {
-    EnterBlitAlpha(blitType);
-    const CColorTable& toIndex = GetColorToIndex565Table();
-    if (!toIndex.HasData() || toIndex.GetSize() < 65536)
-        return 0;
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    const uint8_t* table = toIndex.GetData();
-    ConvertRows<2, 1>(rows, [table](const uint8_t* s, uint8_t* d) { *d = table[LoadPixel16(s)]; });
-    return 0;
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool) {
+        const CColorTable& toIndex = GetColorToIndex565Table();
+        if (!toIndex.HasData() || toIndex.GetSize() < 65536)
+            return;
+        const uint8_t* table = toIndex.GetData();
+        ConvertRows<2, 1>(rows, [table](const uint8_t* s, uint8_t* d) { *d = table[LoadPixel16(s)]; });
+    });
 }
 
 int BlitNormal24To8(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                     const CRect& destinationRect, CBlitType* blitType)
 {
-    EnterBlitAlpha(blitType);
-    const CColorTable& toIndex = GetColorToIndex555Table();
-    if (!toIndex.HasData() || toIndex.GetSize() < 32768)
-        return 0;
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    const uint8_t* table = toIndex.GetData();
-    ConvertRows<3, 1>(rows, [table](const uint8_t* s, uint8_t* d) {
-        *d = table[(g_ChannelTables.m_Red555[s[2]] + g_ChannelTables.m_Green555[s[1]] + g_ChannelTables.m_Blue[s[0]])
-                   & 0x7FFF];
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool) {
+        const CColorTable& toIndex = GetColorToIndex555Table();
+        if (!toIndex.HasData() || toIndex.GetSize() < 32768)
+            return;
+        const uint8_t* table = toIndex.GetData();
+        ConvertRows<3, 1>(rows, [table](const uint8_t* s, uint8_t* d) {
+            *d = table[(g_ChannelTables.m_Red555[s[2]] + g_ChannelTables.m_Green555[s[1]]
+                        + g_ChannelTables.m_Blue[s[0]]) & 0x7FFF];
+        });
     });
-    return 0;
 }
 
+// Each channel rounded through the channel tables.
 int BlitNormal24To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                      const CRect& destinationRect, CBlitType* blitType)
 {
-    EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    ConvertRows<3, 2>(rows, [](const uint8_t* s, uint8_t* d) {
-        StorePixel16(d, g_ChannelTables.m_Red565[s[2]] + g_ChannelTables.m_Green565[s[1]] + g_ChannelTables.m_Blue[s[0]]);
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool) {
+        ConvertRows<3, 2>(rows, [](const uint8_t* s, uint8_t* d) {
+            StorePixel16(d, g_ChannelTables.m_Red565[s[2]] + g_ChannelTables.m_Green565[s[1]]
+                            + g_ChannelTables.m_Blue[s[0]]);
+        });
     });
-    return 0;
 }
 
+// Each channel cut to its top bits; the alpha byte is not read.
 int BlitNormal32To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                      const CRect& destinationRect, CBlitType* blitType)
 {
-    EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    ConvertRows<4, 2>(rows, [](const uint8_t* s, uint8_t* d) {
-        StorePixel16(d, (uint32_t(s[0] >> 3) << 11) | (uint32_t(s[1] >> 2) << 5) | uint32_t(s[2] >> 3));
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool) {
+        ConvertRows<4, 2>(rows, [](const uint8_t* s, uint8_t* d) {
+            StorePixel16(d, (uint32_t(s[0] >> 3) << 11) | (uint32_t(s[1] >> 2) << 5) | uint32_t(s[2] >> 3));
+        });
     });
-    return 0;
 }
 
+// The colours at 1.0, whatever the source's alpha; below it the mask's blit-alpha blend.
 int BlitNormal32To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                      const CRect& destinationRect, CBlitType* blitType)
 {
-    const bool fullAlpha = EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    if (!fullAlpha) {
-        Blend32To24ByBlitAlpha(rows);
-        return 0;
-    }
-    ConvertRows<4, 3>(rows, [](const uint8_t* s, uint8_t* d) {
-        d[0] = s[2];
-        d[1] = s[1];
-        d[2] = s[0];
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool fullAlpha) {
+        if (!fullAlpha) {
+            Blend32To24(rows, g_pCurrentAlphaRow);
+            return;
+        }
+        ConvertRows<4, 3>(rows, [](const uint8_t* s, uint8_t* d) {
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+        });
     });
-    return 0;
 }
 
+// Plane 0 through tables 34 and 35, planes 4 and 3 through 36 and 37 (the alpha bytes unread).
 int BlitNormalRunLength16To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                               const CRect& destinationRect, CBlitType* blitType)
 {
     EnterBlitAlpha(blitType);
-    WalkRunLengthPlane(RunLengthPlane0(source), 2, source, sourceRect, destination, destinationRect,
-                       g_SpanTables[34], g_SpanTables[35]);
-    WalkRunLengthPlane(RunLengthAlphaPlane(source), 2, source, sourceRect, destination, destinationRect,
-                       g_SpanTables[36], g_SpanTables[37]);
+    WalkOpaqueAndAlphaPlanes(2, source, sourceRect, destination, destinationRect, &g_SpanTables[34]);
     return 0;
 }
 

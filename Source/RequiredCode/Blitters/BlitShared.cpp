@@ -1,6 +1,7 @@
 // The loops, walks and tables that several blend modes share.
 #include "BlitShared.h"
 
+#include "BlitRowLoops.h"
 #include "ColorTables.h"
 
 #include <string.h>
@@ -35,14 +36,6 @@ void TableBlendRepeat(uint8_t* destination, CSpanArg source, CSpanArg, uint32_t 
 {
     for (uint32_t i = 0; i < count; ++i)
         TableBlendUnit<Pass>(destination + i, source.m_Value & 0xFF);
-}
-
-constexpr SpanTable MakeUniformTable(SpanFunction function)
-{
-    SpanTable table{};
-    for (uint32_t i = 0; i < 64; ++i)
-        table.m_Entries[i] = function;
-    return table;
 }
 
 CRunLengthPlane PlaneOf(CFrameInterface* frame, int plane)
@@ -98,11 +91,11 @@ void SetCurrentTintColor(uint32_t red, uint32_t green, uint32_t blue, uint32_t a
 }
 
 const SpanTable g_TableBlendSpanTables[10] = {
-    MakeUniformTable(&TableBlendLiteral<0>), MakeUniformTable(&TableBlendRepeat<0>),
-    MakeUniformTable(&TableBlendLiteral<1>), MakeUniformTable(&TableBlendRepeat<1>),
-    MakeUniformTable(&TableBlendLiteral<2>), MakeUniformTable(&TableBlendRepeat<2>),
-    MakeUniformTable(&TableBlendLiteral<3>), MakeUniformTable(&TableBlendRepeat<3>),
-    MakeUniformTable(&TableBlendLiteral<4>), MakeUniformTable(&TableBlendRepeat<4>),
+    MakeUniformSpanTable(&TableBlendLiteral<0>), MakeUniformSpanTable(&TableBlendRepeat<0>),
+    MakeUniformSpanTable(&TableBlendLiteral<1>), MakeUniformSpanTable(&TableBlendRepeat<1>),
+    MakeUniformSpanTable(&TableBlendLiteral<2>), MakeUniformSpanTable(&TableBlendRepeat<2>),
+    MakeUniformSpanTable(&TableBlendLiteral<3>), MakeUniformSpanTable(&TableBlendRepeat<3>),
+    MakeUniformSpanTable(&TableBlendLiteral<4>), MakeUniformSpanTable(&TableBlendRepeat<4>),
 };
 
 bool SetUpPlainRows(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
@@ -182,13 +175,12 @@ int Blit16CopyOrBlend(CFrameInterface* source, const CRect& sourceRect, CFrameIn
     CPlainRows rows;
     if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
         return 0;
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
     if (fullAlpha) {
-        for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-            memmove(d, s, size_t(rows.m_Width) * 2);
+        CopyRows(rows, 2);
         return 0;
     }
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
     const uint32_t alpha = g_pCurrentAlphaRow[255] & 0xFF;
     for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
         for (int32_t x = 0; x < rows.m_Width; ++x)
@@ -202,10 +194,7 @@ int Blit32Copy(CFrameInterface* source, const CRect& sourceRect, CFrameInterface
     CPlainRows rows;
     if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
         return 0;
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        memmove(d, s, size_t(rows.m_Width) * 4);
+    CopyRows(rows, 4);
     return 0;
 }
 

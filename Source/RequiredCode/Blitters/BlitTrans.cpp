@@ -1,6 +1,11 @@
 #include "BlitTrans.h"
 
+#include "BlitRowLoops.h"
 #include "ColorTables.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -36,122 +41,185 @@ void Span24To32AlphaRepeat(uint8_t* d, CSpanArg s, CSpanArg a, uint32_t count)
         Store24As32(d + 4 * i, s.m_Value & 0xFF, (s.m_Value >> 8) & 0xFF, (s.m_Value >> 16) & 0xFF, FirstByte(a));
 }
 
-constexpr SpanTable MakeUniform(SpanFunction function)
-{
-    SpanTable table{};
-    for (uint32_t i = 0; i < 64; ++i)
-        table.m_Entries[i] = function;
-    return table;
-}
-
 const SpanTable s_24To32Tables[4] = {
-    MakeUniform(&Span24To32Literal), MakeUniform(&Span24To32Repeat),
-    MakeUniform(&Span24To32AlphaLiteral), MakeUniform(&Span24To32AlphaRepeat),
+    MakeUniformSpanTable(&Span24To32Literal), MakeUniformSpanTable(&Span24To32Repeat),
+    MakeUniformSpanTable(&Span24To32AlphaLiteral), MakeUniformSpanTable(&Span24To32AlphaRepeat),
 };
-
-// Plane 0 through one pair of tables, then planes 4 and 3 through the next pair.
-void WalkOpaqueAndAlphaPlanes(uint32_t sourceBytes, CFrameInterface* source, const CRect& sourceRect,
-                              CFrameInterface* destination, const CRect& destinationRect, const SpanTable* tables)
-{
-    WalkRunLengthPlane(RunLengthPlane0(source), sourceBytes, source, sourceRect, destination, destinationRect,
-                       tables[0], tables[1]);
-    WalkRunLengthPlane(RunLengthAlphaPlane(source), sourceBytes, source, sourceRect, destination, destinationRect,
-                       tables[2], tables[3]);
-}
 
 int BlitTrans8To8(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                   const CRect& destinationRect, CBlitType* blitType)
 {
-    EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        for (int32_t x = 0; x < rows.m_Width; ++x)
-            if (s[x])
-                d[x] = s[x];
-    return 0;
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool) {
+        ConvertRows<1, 1>(rows, [](const uint8_t* s, uint8_t* d) {
+            if (*s)
+                *d = *s;
+        });
+    });
 }
 
 int BlitTrans16To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                     const CRect& destinationRect, CBlitType* blitType)
 {
-    EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        for (int32_t x = 0; x < rows.m_Width; ++x) {
-            const uint32_t pixel = LoadPixel16(s + 2 * x);
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool) {
+        ConvertRows<2, 2>(rows, [](const uint8_t* s, uint8_t* d) {
+            const uint32_t pixel = LoadPixel16(s);
             if (pixel)
-                StorePixel16(d + 2 * x, pixel);
-        }
-    return 0;
+                StorePixel16(d, pixel);
+        });
+    });
 }
 
 // Each pixel by its effective alpha e = row[source alpha]: 7 or less leaves it, 248 or more
 // copies all four bytes (a stretch of such pixels as one block), anything between blends.
 template <bool FullAlpha>
-void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
+void Blend32To32PlainRow(const uint8_t* s, uint8_t* d, int32_t width, const uint32_t* row)
 {
     auto effective = [row](uint8_t a) { return FullAlpha ? int32_t(a) : int32_t(row[a]); };
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    const int32_t width = rows.m_Width;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep) {
-        int32_t x = 0;
-        while (x < width) {
-            const uint8_t* S = s + 4 * x;
-            uint8_t* D = d + 4 * x;
-            const int32_t e = effective(S[3]);
-            if (e >= 248) {
-                const int32_t start = x;
-                do
-                    ++x;
-                while (x < width && effective(s[4 * x + 3]) >= 248);
-                memmove(D, S, size_t(x - start) * 4);
-                continue;
-            }
-            ++x;
-            if (e <= 7) {
-                while (x < width && effective(s[4 * x + 3]) <= 7)
-                    ++x;
-                continue;
-            }
-            for (int c = 0; c < 3; ++c)
-                D[c] = uint8_t(int32_t(D[c]) + (((int32_t(S[c]) - int32_t(D[c])) * e) >> 8));
+    int32_t x = 0;
+    while (x < width) {
+        const uint8_t* S = s + 4 * x;
+        uint8_t* D = d + 4 * x;
+        const int32_t e = effective(S[3]);
+        if (e >= 248) {
+            const int32_t start = x;
+            do
+                ++x;
+            while (x < width && effective(s[4 * x + 3]) >= 248);
+            memmove(D, S, size_t(x - start) * 4);
+            continue;
         }
+        ++x;
+        if (e <= 7) {
+            while (x < width && effective(s[4 * x + 3]) <= 7)
+                ++x;
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+            D[c] = uint8_t(int32_t(D[c]) + (((int32_t(S[c]) - int32_t(D[c])) * e) >> 8));
     }
 }
 
-} // namespace
+#if defined(__SSE2__)
+// Each channel becomes (D x (256 - w) + S x w) >> 8 with the weight w = 0 for e <= 7 (D stays),
+// 256 for e >= 248 (S is copied) and e between, which is D + floor((S - D) x e / 256) exactly;
+// the alpha byte takes weight 256 only where S is copied. Every sum stays below 65,536, so
+// 16-bit lanes hold it.
+inline __m128i BlendFourPixels(__m128i source, __m128i destination, __m128i e, __m128i copy, __m128i skip)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full16 = _mm_set1_epi16(256);
+    const __m128i copyWeight = _mm_and_si128(copy, _mm_set1_epi32(256));
+    const __m128i w = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(copy, skip), e), copyWeight);
+    const __m128i colourPairs = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+    const __m128i colourAndAlpha = _mm_or_si128(w, _mm_slli_epi32(copyWeight, 16));
+    const __m128i weightLow = _mm_unpacklo_epi32(colourPairs, colourAndAlpha);
+    const __m128i weightHigh = _mm_unpackhi_epi32(colourPairs, colourAndAlpha);
+    const __m128i low = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(destination, zero), _mm_sub_epi16(full16, weightLow)),
+                      _mm_mullo_epi16(_mm_unpacklo_epi8(source, zero), weightLow)), 8);
+    const __m128i high = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(destination, zero), _mm_sub_epi16(full16, weightHigh)),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(source, zero), weightHigh)), 8);
+    return _mm_packus_epi16(low, high);
+}
 
-namespace {
+// Effective alphas of four pixels as signed lanes, as the plain row reads row entries.
+template <bool FullAlpha>
+inline __m128i EffectiveAlphas(__m128i source, const uint8_t* S, const uint32_t* row)
+{
+    if (FullAlpha)
+        return _mm_srli_epi32(source, 24);
+    return _mm_set_epi32(int32_t(row[S[15]]), int32_t(row[S[11]]), int32_t(row[S[7]]), int32_t(row[S[3]]));
+}
+
+// Eight pixels at a time: a block that is all copied or all left alone costs one test; the
+// rest blend through the weights. The last width % 8 pixels go through the plain row.
+template <bool FullAlpha>
+void Blend32To32VectorRow(const uint8_t* s, uint8_t* d, int32_t width, const uint32_t* row)
+{
+    const __m128i copyAbove = _mm_set1_epi32(247);
+    const __m128i skipBelow = _mm_set1_epi32(8);
+    int32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const uint8_t* S = s + 4 * x;
+        uint8_t* D = d + 4 * x;
+        const __m128i source0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S));
+        const __m128i source1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + 16));
+        const __m128i e0 = EffectiveAlphas<FullAlpha>(source0, S, row);
+        const __m128i e1 = EffectiveAlphas<FullAlpha>(source1, S + 16, row);
+        const __m128i copy0 = _mm_cmpgt_epi32(e0, copyAbove);
+        const __m128i copy1 = _mm_cmpgt_epi32(e1, copyAbove);
+        if (_mm_movemask_epi8(_mm_and_si128(copy0, copy1)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(D), source0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(D + 16), source1);
+            continue;
+        }
+        const __m128i skip0 = _mm_cmplt_epi32(e0, skipBelow);
+        const __m128i skip1 = _mm_cmplt_epi32(e1, skipBelow);
+        if (_mm_movemask_epi8(_mm_and_si128(skip0, skip1)) == 0xFFFF)
+            continue;
+        const __m128i destination0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D));
+        const __m128i destination1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(D), BlendFourPixels(source0, destination0, e0, copy0, skip0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(D + 16),
+                         BlendFourPixels(source1, destination1, e1, copy1, skip1));
+    }
+    Blend32To32PlainRow<FullAlpha>(s + 4 * x, d + 4 * x, width - x, row);
+}
+#endif
+
+template <bool FullAlpha, bool Vector>
+void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
+{
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep) {
+#if defined(__SSE2__)
+        if (Vector) {
+            Blend32To32VectorRow<FullAlpha>(s, d, rows.m_Width, row);
+            continue;
+        }
+#endif
+        Blend32To32PlainRow<FullAlpha>(s, d, rows.m_Width, row);
+    }
+}
+
+// 32 onto 24 bits by e = a (full alpha: a = 0 leaves the pixel, a >= 253 copies) or e = row[a]
+// (a <= 5 leaves it, e >= 251 copies); between, each colour moves by trunc(e x (S - D) / 255).
+template <bool FullAlpha>
+void Blend32To24Rows(const CPlainRows& rows, const uint32_t* row)
+{
+    ConvertRows<4, 3>(rows, [row](const uint8_t* S, uint8_t* D) {
+        const int32_t a = S[3];
+        if (a <= (FullAlpha ? 0 : 5))
+            return;
+        const int32_t e = FullAlpha ? a : int32_t(row[a]);
+        const bool copy = e >= (FullAlpha ? 253 : 251);
+        for (int c = 0; c < 3; ++c) {
+            const int32_t sc = S[2 - c], dc = D[c];
+            D[c] = uint8_t(copy ? sc : dc + e * (sc - dc) / 255);
+        }
+    });
+}
 
 // Palette entries (blue, green, red) onto 24-bit B,G,R or 32-bit R,G,B,A pixels; colour 0 is
-// skipped when keyed. Both depths share one walk over the plain rows.
+// skipped when keyed.
 template <bool Keyed, int DestinationBytes>
 int Blit8ToTrueColour(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                       const CRect& destinationRect, CBlitType* blitType)
 {
-    const bool fullAlpha = EnterBlitAlpha(blitType);
-    CCurrentColorTableScope scope(blitType);
-    const uint8_t* entries = ChooseColorEntries(source, blitType, fullAlpha);
-    CPlainRows rows;
-    if (!entries || !SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        for (int32_t x = 0; x < rows.m_Width; ++x) {
-            if (Keyed && !s[x])
-                continue;
-            const uint8_t* entry = entries + 3 * s[x];
-            uint8_t* pixel = d + DestinationBytes * x;
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [source, blitType](const CPlainRows& rows, bool fullAlpha) {
+        CCurrentColorTableScope scope(blitType);
+        const uint8_t* entries = ChooseColorEntries(source, blitType, fullAlpha);
+        if (!entries)
+            return;
+        ConvertRows<1, DestinationBytes>(rows, [entries](const uint8_t* s, uint8_t* pixel) {
+            if (Keyed && !*s)
+                return;
+            const uint8_t* entry = entries + 3 * *s;
             if (DestinationBytes == 3) {
                 pixel[0] = entry[0];
                 pixel[1] = entry[1];
@@ -162,8 +230,8 @@ int Blit8ToTrueColour(CFrameInterface* source, const CRect& sourceRect, CFrameIn
                 pixel[2] = entry[0];
                 pixel[3] = 255;
             }
-        }
-    return 0;
+        });
+    });
 }
 
 } // namespace
@@ -186,22 +254,17 @@ template <bool Keyed>
 int Blit16To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                const CRect& destinationRect, CBlitType* blitType)
 {
-    EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        for (int32_t x = 0; x < rows.m_Width; ++x) {
-            const uint32_t p = LoadPixel16(s + 2 * x);
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool) {
+        ConvertRows<2, 3>(rows, [](const uint8_t* s, uint8_t* d) {
+            const uint32_t p = LoadPixel16(s);
             if (Keyed && !p)
-                continue;
-            d[3 * x] = uint8_t(g_Expand5Table[p & 31]);
-            d[3 * x + 1] = uint8_t(g_Expand6Table[(p >> 5) & 63]);
-            d[3 * x + 2] = uint8_t(g_Expand5Table[p >> 11]);
-        }
-    return 0;
+                return;
+            d[0] = uint8_t(g_Expand5Table[p & 31]);
+            d[1] = uint8_t(g_Expand6Table[(p >> 5) & 63]);
+            d[2] = uint8_t(g_Expand5Table[p >> 11]);
+        });
+    });
 }
 
 template int Blit8To24<true>(CFrameInterface*, const CRect&, CFrameInterface*, const CRect&, CBlitType*);
@@ -214,151 +277,105 @@ template int Blit16To24<false>(CFrameInterface*, const CRect&, CFrameInterface*,
 int BlitTrans8To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                    const CRect& destinationRect, CBlitType* blitType)
 {
-    EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        for (int32_t x = 0; x < rows.m_Width; ++x)
-            if (s[x])
-                StorePixel16(d + 2 * x, g_GamePalette565Table[s[x]] & 0xFFFF);
-    return 0;
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool) {
+        ConvertRows<1, 2>(rows, [](const uint8_t* s, uint8_t* d) {
+            if (*s)
+                StorePixel16(d, g_GamePalette565Table[*s] & 0xFFFF);
+        });
+    });
 }
 
 int BlitTrans16To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                     const CRect& destinationRect, CBlitType* blitType)
 {
-    EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        for (int32_t x = 0; x < rows.m_Width; ++x) {
-            const uint32_t p = LoadPixel16(s + 2 * x);
-            d[4 * x] = uint8_t(g_Expand5Table[p >> 11]);
-            d[4 * x + 1] = uint8_t(g_Expand6Table[(p >> 5) & 63]);
-            d[4 * x + 2] = uint8_t(g_Expand5Table[p & 31]);
-            d[4 * x + 3] = 255;
-        }
-    return 0;
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool) {
+        ConvertRows<2, 4>(rows, [](const uint8_t* s, uint8_t* d) {
+            const uint32_t p = LoadPixel16(s);
+            d[0] = uint8_t(g_Expand5Table[p >> 11]);
+            d[1] = uint8_t(g_Expand6Table[(p >> 5) & 63]);
+            d[2] = uint8_t(g_Expand5Table[p & 31]);
+            d[3] = 255;
+        });
+    });
 }
 
 int BlitTrans24To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                     const CRect& destinationRect, CBlitType* blitType)
 {
-    EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        memmove(d, s, size_t(rows.m_Width) * 3);
-    return 0;
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool) { CopyRows(rows, 3); });
 }
 
 int BlitTrans24To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                     const CRect& destinationRect, CBlitType* blitType)
 {
-    EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        for (int32_t x = 0; x < rows.m_Width; ++x)
-            Store24As32(d + 4 * x, s[3 * x], s[3 * x + 1], s[3 * x + 2], 255);
-    return 0;
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool) {
+        ConvertRows<3, 4>(rows, [](const uint8_t* s, uint8_t* d) { Store24As32(d, s[0], s[1], s[2], 255); });
+    });
 }
 
-void Blend32To24ByBlitAlpha(const CPlainRows& rows)
+void Blend32To32(const CPlainRows& rows, const uint32_t* row)
 {
-    const uint32_t* row = g_pCurrentAlphaRow;
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        for (int32_t x = 0; x < rows.m_Width; ++x) {
-            const uint8_t* S = s + 4 * x;
-            uint8_t* D = d + 3 * x;
-            if (S[3] <= 5)
-                continue;
-            const int32_t e = int32_t(row[S[3]]);
-            for (int c = 0; c < 3; ++c) {
-                const int32_t sc = S[2 - c], dc = D[c];
-                D[c] = uint8_t(e >= 251 ? sc : dc + e * (sc - dc) / 255);
-            }
-        }
+    if (!row)
+        Blend32To32Rows<true, true>(rows, nullptr);
+    else
+        Blend32To32Rows<false, true>(rows, row);
+}
+
+void Blend32To32Plain(const CPlainRows& rows, const uint32_t* row)
+{
+    if (!row)
+        Blend32To32Rows<true, false>(rows, nullptr);
+    else
+        Blend32To32Rows<false, false>(rows, row);
+}
+
+void Blend32To24(const CPlainRows& rows, const uint32_t* row)
+{
+    if (!row)
+        Blend32To24Rows<true>(rows, nullptr);
+    else
+        Blend32To24Rows<false>(rows, row);
 }
 
 int BlitTrans32To24(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                     const CRect& destinationRect, CBlitType* blitType)
 {
-    const bool fullAlpha = EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    if (!fullAlpha) {
-        Blend32To24ByBlitAlpha(rows);
-        return 0;
-    }
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        for (int32_t x = 0; x < rows.m_Width; ++x) {
-            const uint8_t* S = s + 4 * x;
-            uint8_t* D = d + 3 * x;
-            const int32_t a = S[3];
-            if (a == 0)
-                continue;
-            for (int c = 0; c < 3; ++c) {
-                const int32_t sc = S[2 - c], dc = D[c];
-                D[c] = uint8_t(a >= 253 ? sc : dc + a * (sc - dc) / 255);
-            }
-        }
-    return 0;
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool fullAlpha) {
+        Blend32To24(rows, fullAlpha ? nullptr : g_pCurrentAlphaRow);
+    });
 }
 
 int BlitTrans32To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                     const CRect& destinationRect, CBlitType* blitType)
 {
-    const bool fullAlpha = EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    if (fullAlpha)
-        Blend32To32Rows<true>(rows, nullptr);
-    else
-        Blend32To32Rows<false>(rows, g_pCurrentAlphaRow);
-    return 0;
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool fullAlpha) {
+        Blend32To32(rows, fullAlpha ? nullptr : g_pCurrentAlphaRow);
+    });
 }
 
+// Every pixel is rewritten, even at alpha 0 (with its own value).
 int BlitTrans32To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                     const CRect& destinationRect, CBlitType* blitType)
 {
-    EnterBlitAlpha(blitType);
-    CPlainRows rows;
-    if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        return 0;
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        for (int32_t x = 0; x < rows.m_Width; ++x) {
-            const uint8_t* S = s + 4 * x;
-            const uint32_t p = LoadPixel16(d + 2 * x);
+    return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
+                                [](const CPlainRows& rows, bool) {
+        ConvertRows<4, 2>(rows, [](const uint8_t* S, uint8_t* d) {
+            const uint32_t p = LoadPixel16(d);
             const int32_t a = int32_t(S[3]) * 255 / 256;
             const int32_t X[3] = { int32_t(g_Expand5Table[p >> 11]), int32_t(g_Expand6Table[(p >> 5) & 63]),
                                    int32_t(g_Expand5Table[p & 31]) };
             int32_t n[3];
             for (int c = 0; c < 3; ++c)
                 n[c] = X[c] + a * (int32_t(S[c]) - X[c]) / 255;
-            StorePixel16(d + 2 * x, RGBTo565(uint32_t(n[0]), uint32_t(n[1]), uint32_t(n[2])));
-        }
-    return 0;
+            StorePixel16(d, RGBTo565(uint32_t(n[0]), uint32_t(n[1]), uint32_t(n[2])));
+        });
+    });
 }
 
 int BlitTransRunLength8To8(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,

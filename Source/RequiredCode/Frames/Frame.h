@@ -10,8 +10,10 @@
 #include <stdint.h>
 
 class CBlitType;
+class CClassInfo;
 class CFile;
 class CFrameFilter;
+class CJString;
 class CPerformanceMonitor;
 struct CPoint;
 
@@ -153,6 +155,54 @@ public:
     // The process-wide chain for loaded frames, rebuilt on every call for the frame bit depth.
     static CFrameFilter& SGetDefaultFilterChain();
 
+    // ---- building from source images and the frame cache ------------------------------------
+    // The file conventions of the frame lists: source images ".TGA" and ".RLA", object files
+    // ".txt", single files rather than item folders, and the compiled extension: "FRAME" while
+    // compressed frame files are on, else "frm", "frm16", "frm24" or "frm32" by the frame bit
+    // depth (null for any other depth).
+    static const char*  GetCompiledExtension();
+    static const char*  GetSourceTextExtension()            { return "txt"; }
+    static const char*  GetSourceImageExtensions()          { return "TGA,RLA"; }
+    static bool         UsesItemFolders()                   { return false; }
+    static const char*  GetFileExtensions()                 { return GetSourceImageExtensions(); }
+    static const char*  GetNewItemExtension()               { return GetSourceTextExtension(); }
+
+    // The frame called name in the data folder: its object file folder/name.txt when there is
+    // one, else a new object of the class (CFrame when null) with its property defaults, then its
+    // pixels from the compiled file or built from the source image. A new object of a subclass
+    // has its object file written, even when the build fails. Null when there are no pixels.
+    static CFrame*      SLoadByName(const char* folder, const char* name, CFrameFilter* chain, int32_t argument,
+                                    uint32_t loadFlags, CClassInfo* classInfo);
+    // The pixels from the cache file "Cache/folder/name.Frame" (a mounted archive first, then
+    // the per-user cache, then the data cache), rebuilt from the source image folder/-name.EXT or
+    // folder/name.EXT when that is newer, when the object file is newer, when no compiled file
+    // exists or when the source's format is always rebuilt. The chain (the default chain when
+    // null) gives the depth and run-length filters applied after every load. True when the frame
+    // holds pixels afterwards. The argument is not used here.
+    virtual bool        BuildFromSourceFile(const char* folder, const char* name, CFrameFilter* chain,
+                                            int32_t argument, uint32_t loadFlags);
+    // A chain of one depth filter (the frame bit depth for depth -1), with the run-length filter
+    // when runLength is set, applied to the frame.
+    void                ApplyPostLoadFilters(bool dither, bool runLength, int32_t depth);
+
+    // The cache file: the x and y offsets (4 bytes each, little-endian), then the frame in the
+    // compressed form. Saving writes the data cache, or the per-user cache when the data folder
+    // cannot be written; false when neither can be written. Loading answers false without
+    // touching the frame when no cache file opens; otherwise it sets the offsets whatever the
+    // reading answered.
+    bool                SaveCompiledFile(const char* folder, const char* name, int32_t quality, int32_t noJPEG);
+    bool                LoadCompiledFile(const char* folder, const char* name);
+    // The compressed form of a plain 32-bit frame whose stride is its width: kind 1 (four delta-
+    // coded byte planes in one zlib block, then width and height) or kind 0 (JPEG colour and a
+    // zlib alpha block), the JPEG one only when clearly smaller.
+    bool                WriteCompressedFrame(CFile& file, int32_t quality, int32_t noJPEG);
+    // Reads either kind into plain 32-bit pixels (any kind byte but 0 is kind 1). A block whose
+    // size is not 4 x width x height (kind 1) or width x height (kind 0 alpha), or a width or
+    // height of 0, answers false and leaves the frame without pixels.
+    bool                ReadCompiled(CFile& file);
+    bool                WriteCompressedPlanes(CFile& file);             // kind 1 behind the kind byte
+    bool                WriteCompressedJPEG(CFile& file, int32_t quality);  // kind 0; false without a JPEG
+
     // ---- pixel access -----------------------------------------------------------------------
     void                GetRandomOpaquePoint(CPoint& point);
     void                GetOpaqueBounds(CRect& bounds);         // local coordinates; all 0 when nothing is visible
@@ -191,6 +241,18 @@ inline void FreeAndClearPointer(T*& pointer)
     delete[] pointer;
     pointer = nullptr;
 }
+
+// Alpha bytes onto steps: from the second byte on, a value of at least 255 - step / 2 becomes
+// 255 and any other non-zero value (v / step) x step, at least step; 0 stays 0.
+void        QuantizeAlpha(uint8_t* bytes, uint32_t count, uint32_t step);
+// Delta coding of a byte plane in place: each byte after the first minus the one before it.
+void        DeltaEncodeBytes(uint8_t* bytes, uint32_t count);
+void        DeltaDecodeBytes(uint8_t* bytes, uint32_t count);
+// Whether the compressed writer keeps the JPEG candidate of jpegSize bytes over the zlib one:
+// zlibSize > (jpegSize + 200) x 100 / 95, in single precision.
+bool        PrefersJPEGCandidate(uint32_t zlibSize, uint32_t jpegSize);
+// "Cache/folder/name.Frame" (the spelling written; look-ups ignore its case).
+void        MakeCompiledFramePath(CJString& path, const char* folder, const char* name);
 
 // The "Normal" blit type as its layer bound it; null while no layer has.
 CBlitType*  GetNormalBlitType();

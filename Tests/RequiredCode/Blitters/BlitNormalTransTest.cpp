@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -86,8 +87,19 @@ struct CBlitFixture : public ::testing::Test
         CBlitNormal::SInstance().GetColorTable()->Free();
         CBlitTrans::SInstance().GetColorTable()->Free();
         GetGamePalette().Free();
+        GetColorToIndex555Table().Free();
+        GetColorToIndex565Table().Free();
+        memset(g_TableBlendRowMaps, 0, sizeof(g_TableBlendRowMaps));
     }
 };
+
+// A table of kind whose every byte is filler, so that a look-up at a wrong place shows.
+uint8_t* FillTable(CColorTable& table, uint32_t kind, uint8_t filler)
+{
+    table.Allocate(kind);
+    memset(table.GetData(), filler, table.GetSize());
+    return table.GetData();
+}
 
 TEST(BlitSharedTest, SaturationTableClampsSumsToAByte)
 {
@@ -561,6 +573,272 @@ TEST_F(CBlitFixture, ClippedWalkMatchesTheFullWidthWalkInsideTheWindow)
                         << left << " " << right << " " << x << " " << y;
                 }
         }
+}
+
+TEST_F(CBlitFixture, Mask32Onto32BlendsWholeRowsByTheSameRules)
+{
+    // Nine pixels, so that blocks of several pixels and a last single pixel are both drawn:
+    // (source colour, source alpha, destination colour) -> colour, alpha byte of the result.
+    struct { uint8_t m_Source, m_Alpha, m_Destination, m_Colour, m_ResultAlpha; } cases[9] = {
+        { 255, 7, 0, 0, 40 },       // e <= 7: left alone
+        { 255, 8, 0, 7, 40 },       // floor(255 x 8 / 256)
+        { 255, 247, 0, 246, 40 },
+        { 255, 248, 0, 255, 248 },  // copied with its alpha byte
+        { 0, 128, 255, 127, 40 },   // falling: 255 + floor(-127.5) = 127
+        { 0, 8, 255, 247, 40 },     // 255 + floor(-7.97)
+        { 200, 255, 10, 200, 255 },
+        { 90, 0, 33, 33, 40 },
+        { 255, 9, 0, 8, 40 },       // the last pixel: floor(8.96)
+    };
+    CFrame source, destination;
+    MakePlain(source, 9, 1, 32);
+    MakePlain(destination, 9, 1, 32);
+    for (int x = 0; x < 9; ++x) {
+        memset(Bytes(source, x), cases[x].m_Source, 3);
+        Bytes(source, x)[3] = cases[x].m_Alpha;
+        memset(Bytes(destination, x), cases[x].m_Destination, 3);
+        Bytes(destination, x)[3] = 40;
+    }
+    Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 9, 1), destination, Rect(0, 0, 9, 1));
+    for (int x = 0; x < 9; ++x) {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(cases[x].m_Colour, Bytes(destination, x)[c]) << x;
+        EXPECT_EQ(cases[x].m_ResultAlpha, Bytes(destination, x)[3]) << x;
+    }
+
+    // Blit alpha 0.5 (byte 128), e = floor(128 x a / 255): a = 15 gives 7 (left alone), 16 gives
+    // 8, 255 gives 128; nothing reaches 248, so no alpha byte is copied.
+    CBlitTrans::SInstance().SetAlpha(0.5f);
+    const uint8_t alphas[9] = { 15, 16, 255, 255, 255, 255, 255, 255, 255 };
+    const uint8_t expected[9] = { 0, 7, 127, 127, 127, 127, 127, 127, 127 };
+    for (int x = 0; x < 9; ++x) {
+        memset(Bytes(source, x), 255, 3);
+        Bytes(source, x)[3] = alphas[x];
+        memset(Bytes(destination, x), 0, 3);
+        Bytes(destination, x)[3] = 40;
+    }
+    Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 9, 1), destination, Rect(0, 0, 9, 1));
+    for (int x = 0; x < 9; ++x) {
+        EXPECT_EQ(expected[x], Bytes(destination, x)[1]) << x;
+        EXPECT_EQ(40, Bytes(destination, x)[3]) << x;
+    }
+}
+
+TEST_F(CBlitFixture, Mask32Onto32VectorPathMatchesThePlainPath)
+{
+    // Random pixels whose alphas come in stretches (opaque, clear, soft, near the thresholds),
+    // random rectangles and blit alphas: the vector rows draw the same bytes as the plain rows.
+    std::mt19937 random(2323);
+    const uint8_t nearThresholds[] = { 0, 6, 7, 8, 9, 246, 247, 248, 249, 255 };
+    const float blitAlphas[] = { 1.0f, 0.999f, 0.5f, 0.97f, 0.03f };
+    const int width = 37, height = 5;
+    for (int round = 0; round < 200; ++round) {
+        CFrame source, expected, actual;
+        MakePlain(source, width, height, 32);
+        MakePlain(expected, width + 3, height, 32);
+        for (int i = 0; i < width * height; ++i) {
+            uint8_t* p = source.GetPixels() + 4 * i;
+            for (int c = 0; c < 3; ++c)
+                p[c] = uint8_t(random());
+        }
+        int i = 0;
+        while (i < width * height) {
+            const uint32_t kind = random() % 4, length = 1 + random() % 12;
+            for (uint32_t k = 0; k < length && i < width * height; ++k, ++i)
+                source.GetPixels()[4 * i + 3] = kind == 0 ? 255 : kind == 1 ? 0 : kind == 2 ? uint8_t(random())
+                                              : nearThresholds[random() % 10];
+        }
+        for (int n = 0; n < (width + 3) * height * 4; ++n)
+            expected.GetPixels()[n] = uint8_t(random());
+        MakePlain(actual, width + 3, height, 32);
+        memcpy(actual.GetPixels(), expected.GetPixels(), size_t(width + 3) * height * 4);
+
+        const int left = int(random() % width), top = int(random() % height);
+        const int w = 1 + int(random() % (width - left)), h = 1 + int(random() % (height - top));
+        const int offset = int(random() % 4);
+        const CRect sourceRect = Rect(left, top, left + w, top + h);
+        const CRect destinationRect = Rect(offset, 0, offset + w, h);
+        const float blitAlpha = blitAlphas[round % 5];
+        CBlitTrans::SInstance().SetAlpha(blitAlpha);
+        const bool fullAlpha = EnterBlitAlpha(&CBlitTrans::SInstance());
+        CPlainRows rows;
+        ASSERT_TRUE(SetUpPlainRows(&source, sourceRect, &expected, destinationRect, rows));
+        Blend32To32Plain(rows, fullAlpha ? nullptr : g_pCurrentAlphaRow);
+        Draw(CBlitTrans::SInstance(), source, sourceRect, actual, destinationRect);
+        ASSERT_EQ(0, memcmp(expected.GetPixels(), actual.GetPixels(), size_t(width + 3) * height * 4))
+            << "round " << round << " alpha " << blitAlpha << " rect " << left << "," << top << " " << w << "x" << h;
+    }
+}
+
+TEST_F(CBlitFixture, NormalEightBitTargetsReadTheirFilledTables)
+{
+    CBlitNormal& normal = CBlitNormal::SInstance();
+    // Pair 1 below alpha 1.0: d = A[d x 256 + s]; the swapped entry must not be read.
+    uint8_t* blend = FillTable(GetBlendTableA(), COLOR_TABLE_BLEND, 0xEE);
+    blend[7 * 256 + 3] = 99;
+    blend[3 * 256 + 7] = 55;
+    CFrame source8, destination8;
+    MakePlain(source8, 3, 1, 8, 3);
+    MakePlain(destination8, 3, 1, 8, 7);
+    normal.SetAlpha(0.5f);
+    Draw(normal, source8, Rect(0, 0, 3, 1), destination8, Rect(0, 0, 3, 1));
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(99, Bytes(destination8, x)[0]) << x;
+    normal.SetAlpha(1.0f);                          // at 1.0 the index is copied, table or not
+    Draw(normal, source8, Rect(0, 0, 3, 1), destination8, Rect(0, 0, 3, 1));
+    EXPECT_EQ(3, Bytes(destination8, 1)[0]);
+
+    // Pair 5: the 5-6-5 table at the whole pixel, whatever the alpha.
+    uint8_t* table565 = FillTable(GetColorToIndex565Table(), COLOR_TABLE_565, 0xEE);
+    table565[0x1234] = 42;
+    table565[0x3412] = 43;
+    CFrame source16, target16;
+    MakePlain(source16, 2, 1, 16);
+    SetPixel16(source16, 0, 0, 0x1234);
+    SetPixel16(source16, 1, 0, 0x0000);
+    table565[0] = 5;
+    MakePlain(target16, 2, 1, 8, 1);
+    normal.SetAlpha(0.25f);
+    Draw(normal, source16, Rect(0, 0, 2, 1), target16, Rect(0, 0, 2, 1));
+    EXPECT_EQ(42, Bytes(target16, 0)[0]);
+    EXPECT_EQ(5, Bytes(target16, 1)[0]);
+
+    // Pair 9: the 5-5-5 table at the rounded channels; (blue 0x10, green 0x80, red 0xF0) rounds
+    // to red 29, green 16, blue 2: index 29 << 10 | 16 << 5 | 2 = 0x7602.
+    uint8_t* table555 = FillTable(GetColorToIndex555Table(), COLOR_TABLE_555, 0xEE);
+    table555[0x7602] = 77;
+    table555[0] = 6;
+    CFrame source24, target24;
+    MakePlain(source24, 2, 1, 24);
+    Bytes(source24, 0)[0] = 0x10;
+    Bytes(source24, 0)[1] = 0x80;
+    Bytes(source24, 0)[2] = 0xF0;
+    MakePlain(target24, 2, 1, 8, 1);
+    normal.SetAlpha(1.0f);
+    Draw(normal, source24, Rect(0, 0, 2, 1), target24, Rect(0, 0, 2, 1));
+    EXPECT_EQ(77, Bytes(target24, 0)[0]);
+    EXPECT_EQ(6, Bytes(target24, 1)[0]);
+}
+
+// An 8-bit run-length picture of two columns whose five planes each hold one index: a literal
+// pixel in column 0 and a repeat run of one in column 1, so both span kinds are drawn.
+void MakeFivePlanes(CFrame& frame, const uint8_t indices[5])
+{
+    std::vector<std::vector<std::vector<uint8_t>>> planes;
+    for (int p = 0; p < 5; ++p)
+        planes.push_back({ { 0x41, indices[p], 0x01, indices[p] } });
+    MakeRunLength(frame, 2, 8, FRAME_LAYOUT_RLE8, planes);
+}
+
+TEST_F(CBlitFixture, MaskEightBitRunLengthBlendsThroughTablesAAndB)
+{
+    // Plane p holds index 10 + p. At level 0 the passes are: plane 0 copied, then plane 4 through
+    // A[256d + s], plane 3 through B[256d + s], plane 2 through B[256s + d], plane 1 through A[256s + d].
+    const uint8_t indices[5] = { 10, 11, 12, 13, 14 };
+    CFrame source;
+    MakeFivePlanes(source, indices);
+    uint8_t* a = FillTable(GetBlendTableA(), COLOR_TABLE_BLEND, 0);
+    uint8_t* b = FillTable(GetBlendTableB(), COLOR_TABLE_BLEND, 0);
+    a[10 * 256 + 14] = 20;
+    b[20 * 256 + 13] = 30;
+    b[12 * 256 + 30] = 40;
+    a[11 * 256 + 40] = 50;
+    CFrame destination;
+    MakePlain(destination, 2, 1, 8, 3);
+    Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 2, 1), destination, Rect(0, 0, 2, 1));
+    EXPECT_EQ(50, Bytes(destination, 0)[0]);
+    EXPECT_EQ(50, Bytes(destination, 1)[0]);
+
+    // Level 2 (alpha byte 128): passes 2, 3, 4 draw planes 0, 4, 3, so plane 0 is blended through
+    // B[256d + s], plane 4 through B[256s + d] and plane 3 through A[256s + d].
+    b[5 * 256 + 10] = 60;
+    b[14 * 256 + 60] = 61;
+    a[13 * 256 + 61] = 62;
+    CBlitTrans::SInstance().SetAlpha(128 / 255.0f);
+    ASSERT_EQ(2, CBlitTrans::SInstance().GetAlphaLevel());
+    MakePlain(destination, 2, 1, 8, 5);
+    Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 2, 1), destination, Rect(0, 0, 2, 1));
+    EXPECT_EQ(62, Bytes(destination, 0)[0]);
+    EXPECT_EQ(62, Bytes(destination, 1)[0]);
+}
+
+TEST_F(CBlitFixture, SharedEightBitRunLengthTableBlendUsesTheTypesTableAndRowMaps)
+{
+    // Pass 0: d = T[s x 256 + d]; pass k: d = T[M_k[s] + d]. Plane p holds index 10 + p.
+    const uint8_t indices[5] = { 10, 11, 12, 13, 14 };
+    CFrame source;
+    MakeFivePlanes(source, indices);
+    CBlitType& type = CBlitNormal::SInstance();
+    CFrame destination;
+    MakePlain(destination, 2, 1, 8, 3);
+    // Without a table nothing changes, and the current colour table ends null.
+    Blit8RunLengthTableBlend(&source, Rect(0, 0, 2, 1), &destination, Rect(0, 0, 2, 1), &type);
+    EXPECT_EQ(3, Bytes(destination, 0)[0]);
+    EXPECT_EQ(nullptr, g_pCurrentColorTable);
+
+    uint8_t* t = FillTable(*type.GetColorTable(), COLOR_TABLE_BLEND, 0);
+    g_TableBlendRowMaps[0][14] = 40 * 256;      // pass 1 draws plane 4
+    g_TableBlendRowMaps[1][13] = 41 * 256;      // pass 2, plane 3
+    g_TableBlendRowMaps[2][12] = 42 * 256;      // pass 3, plane 2
+    g_TableBlendRowMaps[3][11] = 43 * 256;      // pass 4, plane 1
+    t[10 * 256 + 3] = 20;
+    t[40 * 256 + 20] = 21;
+    t[41 * 256 + 21] = 22;
+    t[42 * 256 + 22] = 23;
+    t[43 * 256 + 23] = 24;
+    Blit8RunLengthTableBlend(&source, Rect(0, 0, 2, 1), &destination, Rect(0, 0, 2, 1), &type);
+    EXPECT_EQ(24, Bytes(destination, 0)[0]);
+    EXPECT_EQ(24, Bytes(destination, 1)[0]);
+    EXPECT_EQ(nullptr, g_pCurrentColorTable);
+
+    // Level 4: only plane 0, in pass 4, through M4 (which knows index 10 at row 44).
+    g_TableBlendRowMaps[3][10] = 44 * 256;
+    t[44 * 256 + 3] = 25;
+    type.SetAlpha(60 / 255.0f);
+    ASSERT_EQ(4, type.GetAlphaLevel());
+    MakePlain(destination, 2, 1, 8, 3);
+    Blit8RunLengthTableBlend(&source, Rect(0, 0, 2, 1), &destination, Rect(0, 0, 2, 1), &type);
+    EXPECT_EQ(25, Bytes(destination, 0)[0]);
+    EXPECT_EQ(25, Bytes(destination, 1)[0]);
+    // Clipped to column 1 only.
+    MakePlain(destination, 2, 1, 8, 3);
+    Blit8RunLengthTableBlend(&source, Rect(1, 0, 2, 1), &destination, Rect(1, 0, 2, 1), &type);
+    EXPECT_EQ(3, Bytes(destination, 0)[0]);
+    EXPECT_EQ(25, Bytes(destination, 1)[0]);
+}
+
+TEST_F(CBlitFixture, MaskTwentyFourBitRunLengthCopiesThenBlends)
+{
+    // Plane 0: a literal pixel (blue 1, green 2, red 3) at column 0 and a repeat of 2 at columns
+    // 1 and 2 (blue 255, green 0, red 100); plane 4: column 3 a literal pixel (255, 0, 100) at
+    // alpha 128, column 4 a repeat of 1 of (255, 0, 100) at alpha 255.
+    CFrame source;
+    MakeRunLength(source, 5, 24, FRAME_LAYOUT_RLE_ALPHA,
+                  { { { 0x41, 1, 2, 3, 0x02, 255, 0, 100, 0x82 } }, {}, {}, { { 128, 255 } },
+                    { { 0x83, 0x41, 255, 0, 100, 0x01, 255, 0, 100 } } });
+    CFrame destination;
+    auto reset = [&destination]() {
+        MakePlain(destination, 5, 1, 24);
+        for (int x = 0; x < 5; ++x) {
+            Bytes(destination, x)[0] = 0;
+            Bytes(destination, x)[1] = 255;
+            Bytes(destination, x)[2] = 100;
+        }
+    };
+    // Full alpha: plane 0 copied; plane 4 moves each byte by trunc(a x (S - D) / 256):
+    // a = 128: 0 -> 127, 255 -> 128; a = 255: 0 -> 254, 255 -> 1; equal bytes stay.
+    reset();
+    Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 5, 1), destination, Rect(0, 0, 5, 1));
+    const uint8_t full[15] = { 1, 2, 3, 255, 0, 100, 255, 0, 100, 127, 128, 100, 254, 1, 100 };
+    EXPECT_EQ(0, memcmp(full, destination.GetPixels(), 15));
+    // Blit alpha 0.5 (byte 128): plane 0 blends by row[255] = 128 and plane 4 by row[a]:
+    // row[128] = 64 (0 -> 63, 255 -> 192), row[255] = 128; column 0 under (1, 2, 3): 0 -> 0,
+    // 255 -> 255 + trunc(-126.5) = 129, 100 -> 100 + trunc(-48.5) = 52.
+    CBlitTrans::SInstance().SetAlpha(0.5f);
+    reset();
+    Draw(CBlitTrans::SInstance(), source, Rect(0, 0, 5, 1), destination, Rect(0, 0, 5, 1));
+    const uint8_t half[15] = { 0, 129, 52, 127, 128, 100, 127, 128, 100, 63, 192, 100, 127, 128, 100 };
+    EXPECT_EQ(0, memcmp(half, destination.GetPixels(), 15));
 }
 
 } // namespace

@@ -39,7 +39,7 @@ void ApplySingleFilter(CFrame* frame, int32_t id)
 } // namespace
 
 bool CSequence::s_ChangeGuard = false;
-CSequenceChangedHook CSequence::s_pPropertyChangedHook = nullptr;
+CSequenceChangedHook CSequence::s_pPropertyChangedHook = &CSequence::OnPropertyChanged;
 uint32_t (*CSequence::s_pTickSource)() = nullptr;
 
 // ---- class record -------------------------------------------------------------------------------

@@ -30,6 +30,15 @@ enum ESequenceFlags : uint32_t
     SEQUENCE_DEFAULT_FLAGS          = 0x37
 };
 
+// Where a compiled sequence file is read from.
+enum ECompiledSequenceLocation
+{
+    COMPILED_SEQUENCE_NOWHERE = 0,
+    COMPILED_SEQUENCE_ARCHIVED,         // in a mounted archive
+    COMPILED_SEQUENCE_USER_CACHE,       // the per-user cache; the path is absolute
+    COMPILED_SEQUENCE_DATA_CACHE        // the data folder's cache
+};
+
 // Called with the sequence whenever a build-relevant property changes through its setter.
 typedef void (*CSequenceChangedHook)(CSequence* sequence);
 
@@ -49,6 +58,39 @@ public:
     bool                ReadCustomPropBin(CFile& stream) override;
     void                ResetToDefaults() override;                 // under the change guard
     uint32_t            GetMemoryUsage() override;
+
+    // ---- building and compiled files ------------------------------------------------------------
+    // Builds from the images of "<folder>/-<name>/", writes the compiled file and reads it back;
+    // false when the folder holds no image.
+    virtual bool        BuildFromImages(const char* folder, const char* name, CFrameFilter* chain);
+    // The frames from the compiled file when it is current, else by building.
+    bool                LoadOrBuild(const char* folder, const char* name, CFrameFilter* chain);
+    // True when an image, the properties file or (on 8-bit screens) the game palette is newer
+    // than the compiled file, in whole seconds; false when there is no compiled file.
+    bool                NeedsRebuild(const char* folder, const char* name);
+    // False, with a message, when the file is missing or cannot be read; the sequence is then
+    // left without frames.
+    bool                LoadCompiled(const char* folder, const char* name);
+    // Through a temporary file: false, with a message and no partial file, when it cannot be written.
+    bool                SaveCompiled(const char* folder, const char* name, int32_t jpegQuality, bool lossLess,
+                                     bool wasRunLengthEncoded);
+    // The property-change hook: saves the properties file and loads or rebuilds the sequence.
+    static void         OnPropertyChanged(CSequence* sequence);
+    // "SEQUENCE" while compressed frame files are on, else by the frame bit depth.
+    static const char*  GetCompiledTypeName();
+    // The file conventions of the sequence list: items are "-" folders, built items carry the
+    // compiled type name.
+    static const char*  GetCompiledExtension()                      { return GetCompiledTypeName(); }
+    static bool         UsesItemFolders()                           { return true; }
+    // "Cache/<folder>/<name>.Sequence".
+    static void         SMakeCompiledPath(CJString& path, const char* folder, const char* name);
+    // A mounted archive first, then the per-user cache, then the data cache; path and flags name
+    // the file found (the data cache path when there is none).
+    static ECompiledSequenceLocation SFindCompiled(const char* folder, const char* name, CJString& path,
+                                                   uint32_t& flags);
+    static bool         SDeleteCompiled(const char* folder, const char* name);     // in both caches
+    // The application's event pump, run once after every build; the shell installs it.
+    static void         SSetEventPump(void (*pump)());
 
     // ---- frames -------------------------------------------------------------------------------
     virtual void        OffsetFrames(int32_t dx, int32_t dy);       // every frame's offsets by (-dx, -dy)
@@ -141,6 +183,8 @@ protected:
     void                SetFlag(uint32_t bit, uint32_t set);
     void                RunChangedHook();
     void                AllocateFrameSlots(uint32_t count);         // count zeroed slots; none before
+    bool                ReadCompiledContents(CFile& file, const char* path);
+    static bool         OpenCompiledForWriting(CFile& file, const char* folder, const char* name, CJString& userPath);
 
     CFrame**            m_ppFrames;             // owned, m_SlotCount entries; entries may be null
     // The length of m_ppFrames. It equals the frame count except while a binary read has taken

@@ -158,7 +158,7 @@ void RecordGuard(CSequence*)
 }
 
 const bool s_Registered = TestIsolation::AddReset([] {
-    CSequence::SSetPropertyChangedHook(nullptr);
+    CSequence::SSetPropertyChangedHook(&CSequence::OnPropertyChanged);
     CSequence::SSetChangeGuard(false);
     g_GuardAtHook.clear();
 });

@@ -38,7 +38,7 @@ void RecordHook(CSequence* sequence)
 
 const bool s_Registered = TestIsolation::AddReset([] {
     CSequence::SSetTickSource(nullptr);
-    CSequence::SSetPropertyChangedHook(nullptr);
+    CSequence::SSetPropertyChangedHook(&CSequence::OnPropertyChanged);
     CSequence::SSetChangeGuard(false);
     g_HookCalls.clear();
     g_HookGuards.clear();

@@ -1,0 +1,792 @@
+// The screen frame over SDL 1.2: video mode, locking on demand, the dirty-rectangle pool and
+// Flip, palettes, brightness and the fade.
+#include "ScreenFrame.h"
+
+#include "BlitNormal.h"
+#include "BlitNormalTo555.h"
+#include "BlitNormalWithGammaCorrection.h"
+#include "ColorTables.h"
+#include "Debug.h"
+#include "EventPump.h"
+#include "HalUnix.h"
+#include "OptionsFile.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <assert.h>
+#include <stdlib.h>
+#include <string.h>
+
+// No stored properties of its own.
+IMPLEMENT_CLASS_INFO(CScreenFrame, 1.0f)
+{
+}
+
+namespace {
+
+const char* const kSourcePlace = "Source/RequiredCode/SDLCode/ScreenFrame";
+
+CScreenFrame*           g_pScreenFrame = nullptr;
+bool                    g_ScreenFrameReady = false;
+bool                    g_ExitHandlerInstalled = false;
+ScreenModeChangedHook   g_ScreenModeChangedHook = nullptr;
+ScreenClock             g_ScreenClock = nullptr;
+VideoModeSetter         g_VideoModeSetter = nullptr;
+
+uint32_t Now()
+{
+    return g_ScreenClock ? g_ScreenClock() : GetTickCount();
+}
+
+// The palettes of the palette fades; black until used.
+CColorTable& MakeBlackPalette(CColorTable& table)
+{
+    if (!table.HasData()) {
+        table.Allocate(COLOR_TABLE_PALETTE);
+        memset(table.GetData(), 0, table.GetSize());
+    }
+    return table;
+}
+
+CColorTable& TargetPalette()
+{
+    static CColorTable s_Table;
+    return MakeBlackPalette(s_Table);
+}
+
+CColorTable& StartPalette()
+{
+    static CColorTable s_Table;
+    return MakeBlackPalette(s_Table);
+}
+
+CColorTable& WorkPalette()
+{
+    static CColorTable s_Table;
+    return MakeBlackPalette(s_Table);
+}
+
+bool IsPalette(const CColorTable& table)
+{
+    return table.HasData() && table.GetKind() == COLOR_TABLE_PALETTE && table.GetSize() >= 768;
+}
+
+// Locks the screen for one drawing call unless the caller holds the lock already.
+class CScreenLockScope
+{
+public:
+    explicit CScreenLockScope(CScreenFrame& screen) : m_Screen(screen), m_Locked(!screen.IsLocked())
+    {
+        if (m_Locked)
+            m_Screen.Lock();
+    }
+    ~CScreenLockScope()
+    {
+        if (m_Locked)
+            m_Screen.Unlock();
+    }
+    CScreenLockScope(const CScreenLockScope&) = delete;
+    CScreenLockScope& operator=(const CScreenLockScope&) = delete;
+
+private:
+    CScreenFrame&   m_Screen;
+    bool            m_Locked;       // this scope took the lock and gives it back
+};
+
+// SDL must not see a locked surface: its own fills and blits run with the lock put down.
+class CScreenUnlockScope
+{
+public:
+    explicit CScreenUnlockScope(CScreenFrame& screen) : m_Screen(screen), m_Relock(screen.IsLocked())
+    {
+        if (m_Relock)
+            m_Screen.Unlock();
+    }
+    ~CScreenUnlockScope()
+    {
+        if (m_Relock)
+            m_Screen.Lock();
+    }
+    CScreenUnlockScope(const CScreenUnlockScope&) = delete;
+    CScreenUnlockScope& operator=(const CScreenUnlockScope&) = delete;
+
+private:
+    CScreenFrame&   m_Screen;
+    bool            m_Relock;
+};
+
+int CountBits(uint32_t mask)
+{
+    int count = 0;
+    for (; mask; mask &= mask - 1)
+        ++count;
+    return count;
+}
+
+uint8_t AddClamped(uint8_t channel, int amount)
+{
+    return uint8_t(std::clamp(int(channel) + amount, 0, 255));
+}
+
+// The hooks through which lower layers reach the screen. They never create the singleton.
+bool IsScreenFullScreenHook()
+{
+    return g_pScreenFrame && g_pScreenFrame->IsFullScreen();
+}
+
+void SetScreenFullScreenHook(bool fullScreen)
+{
+    GetScreenFrame()->SetFullScreen(fullScreen);
+    NotifyScreenModeChanged();
+}
+
+// Opening a document shows another program: a full screen would hide it.
+void LeaveFullScreenHook()
+{
+    if (!IsScreenFrameReady() || !g_pScreenFrame || !g_pScreenFrame->IsFullScreen())
+        return;
+    SetWindowedMode();
+    NotifyScreenModeChanged();
+}
+
+void InstallScreenHooks()
+{
+    SetScreenModeHooks(IsScreenFrameReady, IsScreenFullScreenHook, SetScreenFullScreenHook);
+    SetLeaveFullScreenHook(LeaveFullScreenHook);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The singleton
+// ---------------------------------------------------------------------------------------------
+
+CScreenFrame* GetScreenFrame()
+{
+    if (!g_pScreenFrame) {
+        g_pScreenFrame = new (kSourcePlace, __LINE__) CScreenFrame;
+        // Registered after the allocator's own state exists, so it runs before that goes.
+        if (!g_ExitHandlerInstalled) {
+            g_ExitHandlerInstalled = true;
+            atexit(DestroyScreenFrame);
+        }
+    }
+    return g_pScreenFrame;
+}
+
+void DestroyScreenFrame()
+{
+    CScreenFrame* screen = g_pScreenFrame;
+    g_pScreenFrame = nullptr;
+    delete screen;
+}
+
+bool IsScreenFrameReady()
+{
+    return g_ScreenFrameReady;
+}
+
+void MarkScreenFrameReady()
+{
+    g_ScreenFrameReady = true;
+}
+
+void SetWindowedMode()
+{
+    if (IsScreenFrameReady())
+        GetScreenFrame()->SetFullScreen(false);
+}
+
+void SetFullScreenMode()
+{
+    if (IsScreenFrameReady())
+        GetScreenFrame()->SetFullScreen(true);
+}
+
+void SetScreenModeChangedHook(ScreenModeChangedHook hook)
+{
+    g_ScreenModeChangedHook = hook;
+}
+
+void NotifyScreenModeChanged()
+{
+    if (g_ScreenModeChangedHook)
+        g_ScreenModeChangedHook();
+}
+
+void SetScreenClock(ScreenClock clock)
+{
+    g_ScreenClock = clock;
+}
+
+void SetVideoModeSetter(VideoModeSetter setter)
+{
+    g_VideoModeSetter = setter;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life
+// ---------------------------------------------------------------------------------------------
+
+CScreenFrame::CScreenFrame()
+    : m_pVideoSurface(nullptr), m_pDrawingSurface(nullptr), m_pRowOffsets(nullptr), m_Locked(false),
+      m_FullScreen(false), m_Green6(true), m_BuffersInVideoMemory(false), m_BackBufferCount(0),
+      m_Brightness(1.0f), m_FadeState(kFadeDone), m_FadeLevel(1.0f), m_FadeDuration(0.0f),
+      m_FadeRemaining(0.0f), m_BlackScreenLimit(5.0f), m_FirstDirty(-1), m_FirstFree(0), m_DirtyCount(0)
+{
+    // Plane 0 is the surface's memory, never the frame's to free.
+    SetFormat(GetFormat() | FRAME_MAPPED_PLANES);
+    for (int i = 0; i < kDirtyRectCapacity; ++i)
+        m_DirtyPool[i].m_Next = int16_t(i + 1 < kDirtyRectCapacity ? i + 1 : -1);
+}
+
+CScreenFrame::~CScreenFrame()
+{
+    Unlock();
+    FreeDrawingSurface();
+    SetPlane(0, nullptr, nullptr);
+    FreeAndClearPointer(m_pRowOffsets);
+    g_ScreenFrameReady = false;
+    DestructOwnProperties();
+}
+
+void CScreenFrame::FreeDrawingSurface()
+{
+    // The video surface is SDL's: it may already be gone with SDL's video, and is never ours.
+    if (m_pDrawingSurface && m_pDrawingSurface != m_pVideoSurface)
+        SDL_FreeSurface(m_pDrawingSurface);
+    m_pDrawingSurface = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The video mode
+// ---------------------------------------------------------------------------------------------
+
+bool CScreenFrame::SetVideoMode(int& width, int& height, int& frameDepth, int surfaceDepth)
+{
+    g_ScreenFrameReady = true;
+    m_BuffersInVideoMemory = false;
+    InstallScreenHooks();
+    if (m_pVideoSurface && m_pDrawingSurface && m_pVideoSurface->format->BitsPerPixel == surfaceDepth &&
+        GetBitsPerPixel() == frameDepth && m_pVideoSurface->w == width && m_pVideoSurface->h == height &&
+        ((m_pVideoSurface->flags & SDL_FULLSCREEN) != 0) == m_FullScreen)
+        return true;
+
+    // Asked for as the display expects; SDL 1.2 crashes on it before its video has started.
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ListModes(nullptr, SDL_FULLSCREEN);
+    SDL_WM_SetCaption("Marlowind", "Marlowind");
+    SDL_EnableUNICODE(1);
+    SDL_EnableKeyRepeat(500, 30);
+
+    Unlock();
+    FreeDrawingSurface();
+    const uint32_t flags = m_FullScreen ? SDL_FULLSCREEN : 0;
+    m_pVideoSurface = g_VideoModeSetter ? g_VideoModeSetter(width, height, surfaceDepth, flags)
+                                        : SDL_SetVideoMode(width, height, surfaceDepth, flags);
+    if (!m_pVideoSurface)
+        return false;
+    if (m_FullScreen) {
+        SDL_Event event;
+        memset(&event, 0, sizeof(event));
+        event.type = SDL_ACTIVEEVENT;
+        event.active.type = SDL_ACTIVEEVENT;
+        event.active.gain = 1;
+        event.active.state = SDL_APPINPUTFOCUS;
+        SDL_PushEvent(&event);
+    }
+    if (surfaceDepth == 32) {
+        // The engine's 32-bit pixels are the bytes red, green, blue, alpha; the alpha byte is
+        // not an alpha channel to SDL, so Flip copies rather than blends.
+        m_pDrawingSurface = SDL_CreateRGBSurface(0, width, height, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0);
+        if (!m_pDrawingSurface)
+            return false;
+    } else {
+        m_pDrawingSurface = m_pVideoSurface;
+    }
+
+    m_Green6 = true;
+    if (m_pDrawingSurface->format->BytesPerPixel == 2 && CountBits(m_pDrawingSurface->format->Gmask) != 6)
+        m_Green6 = false;
+    if (frameDepth == 8) {
+        SDL_Color ramp[256];
+        for (int i = 0; i < 256; ++i) {
+            ramp[i].r = ramp[i].g = ramp[i].b = uint8_t(i);
+            ramp[i].unused = 0;
+        }
+        SDL_SetPalette(m_pVideoSurface, SDL_LOGPAL | SDL_PHYSPAL, ramp, 0, 256);
+    }
+    ShapeFrame(frameDepth);
+    return true;
+}
+
+void CScreenFrame::ShapeFrame(int frameDepth)
+{
+    SetSize(uint32_t(m_pDrawingSurface->w), uint32_t(m_pDrawingSurface->h));
+    SetBitDepth(uint32_t(frameDepth));
+    const uint32_t stride = m_pDrawingSurface->pitch / std::max<int>(1, m_pDrawingSurface->format->BytesPerPixel);
+    SetPlane(0, nullptr, nullptr);
+    FreeAndClearPointer(m_pRowOffsets);
+    m_pRowOffsets = CreateRowOffsetTable(stride, uint32_t(m_pDrawingSurface->h));
+    ResetGeometry(stride, false);
+    SetPlane(0, nullptr, m_pRowOffsets);
+    // An 8-bit screen always has a palette to brighten and fade; it starts black.
+    if (frameDepth == 8 && !GetPalette()) {
+        CColorTable black;
+        SetPalette(MakeBlackPalette(black));
+    }
+}
+
+bool CScreenFrame::SetFullScreen(bool on)
+{
+    m_FullScreen = on;
+    int width = kScreenWidth, height = kScreenHeight;
+    const int depth = int(GetFrameBitDepth());
+    int tried = depth;
+    bool set = SetVideoMode(width, height, tried, tried);
+    if (!set && depth == 32) {
+        tried = 24;
+        set = SetVideoMode(width, height, tried, tried);
+        if (!set) {
+            tried = 16;
+            set = SetVideoMode(width, height, tried, tried);
+        }
+    }
+    if (set)
+        GetOptionsFile().WriteInt("Full Screen", on ? 1 : 0);
+    return set;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Locking
+// ---------------------------------------------------------------------------------------------
+
+void CScreenFrame::Lock()
+{
+    if (GetPixels() || !m_pDrawingSurface)
+        return;
+    if (SDL_MUSTLOCK(m_pDrawingSurface) && SDL_LockSurface(m_pDrawingSurface) != 0)
+        return;
+    m_Locked = true;
+    SetPlane(0, static_cast<uint8_t*>(m_pDrawingSurface->pixels), m_pRowOffsets);
+}
+
+void CScreenFrame::Unlock()
+{
+    if (!m_Locked)
+        return;
+    if (SDL_MUSTLOCK(m_pDrawingSurface))
+        SDL_UnlockSurface(m_pDrawingSurface);
+    SetPlane(0, nullptr, m_pRowOffsets);
+    m_Locked = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------------------------
+
+int CScreenFrame::Blit(CFrameInterface* source, CRect& sourceRect, CRect& destinationRect, CBlitType* blitType)
+{
+    AddDirtyRect(destinationRect);
+    CBlitType* type = SelectBlitType(blitType);
+    CScreenLockScope lock(*this);
+    return CFrame::Blit(source, sourceRect, destinationRect, type);
+}
+
+CBlitType* CScreenFrame::SelectBlitType(CBlitType* requested)
+{
+    return SChooseBlitType(requested, m_Brightness * m_FadeLevel, m_Green6);
+}
+
+CBlitType* CScreenFrame::SChooseBlitType(CBlitType* requested, float effectiveBrightness, bool green6)
+{
+    if (requested != &CBlitNormal::SInstance())
+        return requested;
+    // Brightening adds up to half a channel at brightness 2; darkening reaches black at 0.
+    const float excess = effectiveBrightness - 1.0f;
+    int32_t amount = int32_t(excess * 128.0f);
+    if (amount < 0)
+        amount = int32_t(excess * 255.0f);
+    if (!green6) {
+        if (amount >= 8) {
+            CBlitNormalWithIncreasedGammaCorrectionTo555::SInstance().SetAmount(amount);
+            return &CBlitNormalWithIncreasedGammaCorrectionTo555::SInstance();
+        }
+        if (amount <= -8) {
+            CBlitNormalWithDecreasedGammaCorrectionTo555::SInstance().SetAmount(-amount);
+            return &CBlitNormalWithDecreasedGammaCorrectionTo555::SInstance();
+        }
+        return &CBlitNormalTo555::SInstance();
+    }
+    if (amount >= 4) {
+        CBlitNormalWithIncreasedGammaCorrection::SInstance().SetAmount(amount);
+        return &CBlitNormalWithIncreasedGammaCorrection::SInstance();
+    }
+    if (amount <= -4) {
+        CBlitNormalWithDecreasedGammaCorrection::SInstance().SetAmount(-amount);
+        return &CBlitNormalWithDecreasedGammaCorrection::SInstance();
+    }
+    return requested;
+}
+
+void CScreenFrame::FillRect(const CRect& rect, const CPixelColor& color)
+{
+    AddDirtyRect(rect);
+    if (color.m_Alpha == 255) {
+        FillOpaque(rect, color);
+        return;
+    }
+    CScreenLockScope lock(*this);
+    CFrame::FillRect(rect, color);
+}
+
+void CScreenFrame::FillOpaque(const CRect& rect, const CPixelColor& color)
+{
+    if (!m_pDrawingSurface)
+        return;
+    CRect area = rect, bounds;
+    GetBounds(bounds);
+    if (!ClipRect(bounds, area) || area.right <= area.left || area.bottom <= area.top)
+        return;
+    SDL_Rect fill;
+    fill.x = int16_t(area.left);
+    fill.y = int16_t(area.top);
+    fill.w = uint16_t(area.right - area.left);
+    fill.h = uint16_t(area.bottom - area.top);
+    CScreenUnlockScope unlock(*this);
+    SDL_FillRect(m_pDrawingSurface, &fill, SDL_MapRGB(m_pDrawingSurface->format, color.m_Red, color.m_Green,
+                                                      color.m_Blue));
+}
+
+void CScreenFrame::Fill(const CPixelColor& color)
+{
+    CRect bounds;
+    GetBounds(bounds);
+    FillRect(bounds, color);
+}
+
+void CScreenFrame::Clear()
+{
+    CRect bounds;
+    GetBounds(bounds);
+    ClearRect(bounds);
+}
+
+void CScreenFrame::ClearRect(const CRect& rect)
+{
+    FillRect(rect, g_ColorBlack);
+}
+
+void CScreenFrame::DrawRectOutline(const CRect& rect, const CPixelColor& color)
+{
+    CScreenLockScope lock(*this);
+    CFrameInterface::DrawRectOutline(rect, color);
+}
+
+void CScreenFrame::DrawBevelRect(const CRect& rect, const CPixelColor& light, const CPixelColor& dark)
+{
+    CScreenLockScope lock(*this);
+    CFrameInterface::DrawBevelRect(rect, light, dark);
+}
+
+void CScreenFrame::DrawLine(int x0, int y0, int x1, int y1, const CPixelColor& color)
+{
+    CScreenLockScope lock(*this);
+    CFrame::DrawLine(x0, y0, x1, y1, color);
+}
+
+void CScreenFrame::DrawAntiAliasedLine(float x0, float y0, float x1, float y1, const CPixelColor& color,
+                                       float width)
+{
+    CScreenLockScope lock(*this);
+    CFrame::DrawAntiAliasedLine(x0, y0, x1, y1, color, width);
+}
+
+uint32_t CScreenFrame::GetPixel(int x, int y)
+{
+    CScreenLockScope lock(*this);
+    return CFrame::GetPixel(x, y);
+}
+
+bool CScreenFrame::GetPixelColor(int x, int y, CPixelColor& color)
+{
+    CScreenLockScope lock(*this);
+    return CFrame::GetPixelColor(x, y, color);
+}
+
+void CScreenFrame::SetPixel(int x, int y, const CPixelColor& color)
+{
+    CScreenLockScope lock(*this);
+    CFrame::SetPixel(x, y, color);
+}
+
+void CScreenFrame::FillRectBlend(const CRect& rect, const CColorTable& remap)
+{
+    CScreenLockScope lock(*this);
+    CFrame::FillRectBlend(rect, remap);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dirty rectangles
+// ---------------------------------------------------------------------------------------------
+
+void CScreenFrame::AddDirtyRect(const CRect& rect)
+{
+    // SDL keeps sizes in 16-bit unsigned fields: an inverted or oversized rectangle would reach
+    // SDL_UpdateRects as a huge area, so everything is cut to the screen first.
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
+        return;
+    const int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
+    const int right = std::min(rect.right, GetWidth()), bottom = std::min(rect.bottom, GetHeight());
+    if (right <= left || bottom <= top)
+        return;
+    AddDirtyArea(left, top, right, bottom);
+}
+
+// The pieces of an area that overlaps a record are added one by one, so the list never holds
+// two records that share a pixel.
+void CScreenFrame::AddDirtyArea(int left, int top, int right, int bottom)
+{
+    if (m_DirtyCount >= kDirtyRectCapacity || left == right || top == bottom)
+        return;
+    for (int16_t i = m_FirstDirty; i >= 0; i = m_DirtyPool[i].m_Next) {
+        const CDirtyRecord& record = m_DirtyPool[i];
+        const int x0 = record.m_X, y0 = record.m_Y;
+        const int x1 = x0 + record.m_Width, y1 = y0 + record.m_Height;
+        if (!(x0 < right && left < x1 && y0 < bottom && top < y1))
+            continue;
+        if (left < x0)
+            AddDirtyArea(left, std::max(top, y0), x0, std::min(bottom, y1));
+        if (x1 < right)
+            AddDirtyArea(x1, std::max(top, y0), right, std::min(bottom, y1));
+        if (top < y0)
+            AddDirtyArea(left, top, right, y0);
+        if (y1 < bottom)
+            AddDirtyArea(left, y1, right, bottom);
+        return;
+    }
+    const int16_t index = m_FirstFree;
+    CDirtyRecord& record = m_DirtyPool[index];
+    m_FirstFree = record.m_Next;
+    record.m_X = int16_t(left);
+    record.m_Y = int16_t(top);
+    record.m_Width = uint16_t(right - left);
+    record.m_Height = uint16_t(bottom - top);
+    int16_t* link = &m_FirstDirty;
+    while (*link >= 0 && m_DirtyPool[*link].m_Y < top)
+        link = &m_DirtyPool[*link].m_Next;
+    record.m_Next = *link;
+    *link = index;
+    ++m_DirtyCount;
+}
+
+void CScreenFrame::GetDirtyRect(int index, CRect& rect) const
+{
+    assert(index >= 0 && index < m_DirtyCount);
+    int16_t i = m_FirstDirty;
+    while (index-- > 0)
+        i = m_DirtyPool[i].m_Next;
+    const CDirtyRecord& record = m_DirtyPool[i];
+    rect.Set(record.m_X, record.m_Y, record.m_X + record.m_Width, record.m_Y + record.m_Height);
+}
+
+void CScreenFrame::ReleaseDirtyRecords()
+{
+    while (m_FirstDirty >= 0) {
+        const int16_t index = m_FirstDirty;
+        m_FirstDirty = m_DirtyPool[index].m_Next;
+        m_DirtyPool[index].m_Next = m_FirstFree;
+        m_FirstFree = index;
+    }
+    m_DirtyCount = 0;
+}
+
+void CScreenFrame::Flip()
+{
+    if (m_DirtyCount == 0)
+        return;
+    if (m_pVideoSurface) {
+        CScreenUnlockScope unlock(*this);
+        const bool separate = m_pDrawingSurface != m_pVideoSurface;
+        if (m_DirtyCount < kDirtyRectCapacity) {
+            SDL_Rect rects[kDirtyRectCapacity];
+            int count = 0;
+            for (int16_t i = m_FirstDirty; i >= 0; i = m_DirtyPool[i].m_Next, ++count) {
+                rects[count].x = m_DirtyPool[i].m_X;
+                rects[count].y = m_DirtyPool[i].m_Y;
+                rects[count].w = m_DirtyPool[i].m_Width;
+                rects[count].h = m_DirtyPool[i].m_Height;
+                if (separate) {
+                    // SDL clips the rectangles it is given in place.
+                    SDL_Rect from = rects[count], to = rects[count];
+                    SDL_BlitSurface(m_pDrawingSurface, &from, m_pVideoSurface, &to);
+                }
+            }
+            SDL_UpdateRects(m_pVideoSurface, count, rects);
+        } else {
+            if (separate)
+                SDL_BlitSurface(m_pDrawingSurface, nullptr, m_pVideoSurface, nullptr);
+            SDL_Flip(m_pVideoSurface);
+        }
+    }
+    ReleaseDirtyRecords();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Palettes and brightness
+// ---------------------------------------------------------------------------------------------
+
+void CScreenFrame::SetBrightness(float brightness)
+{
+    m_Brightness = std::max(brightness, 0.0f);
+    CColorTable* palette = GetPalette();
+    if (GetBitsPerPixel() == 8 && palette)
+        ApplyPalette(*palette, true);
+}
+
+void CScreenFrame::ApplyPalette(CColorTable& palette, bool allEntries)
+{
+    if (!IsPalette(palette))
+        return;
+    SetPalette(palette);
+    CColorTable& own = *GetPalette();
+    own.SetEntry(0, 0, 0, 0);
+    own.SetEntry(255, 255, 255, 255);
+    const float excess = m_Brightness - 1.0f;
+    const int amount = excess > 0.01f ? int(excess * 128.0f) : 0;
+    SDL_Color colors[256];
+    memset(colors, 0, sizeof(colors));
+    for (uint32_t i = 0; i < 256; ++i) {
+        if (!allEntries && (i < 10 || i > 244))
+            continue;
+        uint8_t red, green, blue;
+        own.GetEntry(i, red, green, blue);
+        colors[i].r = AddClamped(red, amount);
+        colors[i].g = AddClamped(green, amount);
+        colors[i].b = AddClamped(blue, amount);
+    }
+    if (m_pDrawingSurface && m_pDrawingSurface->format->BitsPerPixel == 8)
+        SDL_SetPalette(m_pDrawingSurface, SDL_LOGPAL | SDL_PHYSPAL, colors, 0, 256);
+    BuildPaletteTo16BitTables(own);
+}
+
+void CScreenFrame::Redraw(CFrameInterface* frame, CRect* sourceRect, CRect* destinationRect, CBlitType* blitType)
+{
+    if (sourceRect && destinationRect && blitType) {
+        CRect from = *sourceRect, to = *destinationRect;
+        Blit(frame, from, to, blitType);
+    } else {
+        BlitAt(frame, 0, 0, &CBlitNormal::SInstance());
+    }
+}
+
+void CScreenFrame::FadePalette(CFrameInterface* frame, CRect* sourceRect, CRect* destinationRect,
+                               CBlitType* blitType, CColorTable& target, int milliseconds, bool allEntries)
+{
+    // Only a full screen owns the display's palette; a window jumps to the target.
+    if (m_FullScreen && IsPalette(target)) {
+        CColorTable& start = StartPalette();
+        CColorTable& work = WorkPalette();
+        const CColorTable* current = GetPalette();
+        if (current && IsPalette(*current))
+            start.CopyFrom(*current);
+        const uint32_t began = Now();
+        for (int32_t elapsed; (elapsed = int32_t(Now() - began)) < milliseconds;) {
+            const float f = std::min(1.0f, float(elapsed) / float(milliseconds));
+            const uint8_t* from = start.GetData();
+            const uint8_t* to = target.GetData();
+            uint8_t* step = work.GetData();
+            for (int k = 0; k < 768; ++k)
+                step[k] = uint8_t(int(float(from[k]) + float(int(to[k]) - int(from[k])) * f));
+            ApplyPalette(work, allEntries);
+            if (frame && GetBitsPerPixel() != 8) {
+                Redraw(frame, sourceRect, destinationRect, blitType);
+                Flip();
+            }
+        }
+    }
+    ApplyPalette(target, allEntries);
+    if (frame && GetBitsPerPixel() != 8) {
+        for (int pass = 0; pass < 4; ++pass) {
+            Redraw(frame, sourceRect, destinationRect, blitType);
+            Flip();
+        }
+    }
+}
+
+void CScreenFrame::FadeToPalette(CFrameInterface* frame, CRect* sourceRect, CRect* destinationRect,
+                                 CBlitType* blitType, int milliseconds)
+{
+    FadePalette(frame, sourceRect, destinationRect, blitType, TargetPalette(), milliseconds, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The screen fade
+// ---------------------------------------------------------------------------------------------
+
+void CScreenFrame::StartFadeOut(float seconds, float blackScreenLimit, bool wait)
+{
+    m_FadeState = kFadeOut;
+    m_FadeDuration = m_FadeRemaining = seconds;
+    m_BlackScreenLimit = blackScreenLimit;
+    if (wait)
+        RunFadeToEnd();
+}
+
+void CScreenFrame::StartFadeIn(float seconds, bool wait)
+{
+    m_FadeState = kFadeIn;
+    m_FadeDuration = m_FadeRemaining = seconds;
+    m_BlackScreenLimit = 5.0f;
+    if (wait)
+        RunFadeToEnd();
+}
+
+void CScreenFrame::UpdateFade(float elapsedSeconds)
+{
+    if (m_FadeLevel <= 0.001f) {
+        m_BlackScreenLimit -= elapsedSeconds;
+        if (m_BlackScreenLimit < 0.0f) {
+            m_FadeState = kFadeIn;
+            m_FadeDuration = m_FadeRemaining = 1.0f;
+            m_BlackScreenLimit = 5.0f;
+        }
+    }
+    if (m_FadeState == kFadeDone)
+        return;
+    m_FadeRemaining = std::max(m_FadeRemaining - elapsedSeconds, 0.0f);
+    if (m_FadeRemaining <= 0.0f) {
+        m_FadeLevel = m_FadeState == kFadeIn ? 1.0f : 0.0f;
+        m_FadeState = kFadeDone;
+        return;
+    }
+    const float part = m_FadeRemaining / m_FadeDuration;
+    m_FadeLevel = m_FadeState == kFadeOut ? part : 1.0f - part;
+}
+
+void CScreenFrame::TakeSnapshot()
+{
+    const bool wasLocked = m_Locked;
+    Lock();
+    if (GetPixels())
+        m_Snapshot.CopyFrame(this);
+    else
+        m_Snapshot.FreePixels();
+    if (!wasLocked)
+        Unlock();
+}
+
+void CScreenFrame::RunFadeToEnd()
+{
+    TakeSnapshot();
+    uint32_t previous = Now();
+    while (m_FadeState != kFadeDone) {
+        const uint32_t now = Now();
+        UpdateFade(float(int32_t(now - previous)) / 1000.0f);
+        previous = now;
+        if (m_Snapshot.GetPixels())
+            BlitAt(&m_Snapshot, 0, 0, &CBlitNormal::SInstance());
+        Flip();
+    }
+}

@@ -1,0 +1,680 @@
+// The screen frame over SDL's dummy driver: the video mode, locking on demand, which drawing
+// records changed areas, the dirty list and Flip, brightness on blits, palettes and the fade.
+#include "ScreenTestSupport.h"
+
+#include "BlitNormal.h"
+#include "BlitNormalTo555.h"
+#include "BlitNormalWithGammaCorrection.h"
+#include "BlitTrans.h"
+#include "ColorPacking.h"
+#include "ColorTables.h"
+#include "EventPump.h"
+#include "HalUnix.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <string>
+
+using namespace ScreenTest;
+
+namespace {
+
+class ScreenFrameTest : public ScreenTestBase
+{
+};
+
+const CPixelColor kRed(255, 0, 0, 255);
+
+// ---------------------------------------------------------------------------------------------
+// The video mode
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(ScreenFrameTest, A32BitModeDrawsIntoItsOwnSurfaceOfTheEngineByteOrder)
+{
+    EXPECT_EQ(CFrame::SGetClassInfo(), CScreenFrame::SGetClassInfo()->GetParent());
+    EXPECT_FALSE(CScreenFrame::SGetClassInfo()->IsAbstract());
+    EXPECT_EQ(CScreenFrame::SGetClassInfo(), m_Screen->GetClassInfo());
+    EXPECT_FALSE(IsScreenFrameReady());
+    ASSERT_TRUE(OpenWindow(32, 32));
+    EXPECT_TRUE(IsScreenFrameReady());
+
+    char* title = nullptr;
+    char* icon = nullptr;
+    SDL_WM_GetCaption(&title, &icon);
+    EXPECT_STREQ("Marlowind", title);
+    EXPECT_STREQ("Marlowind", icon);
+    EXPECT_EQ(1, SDL_EnableUNICODE(-1));
+    int delay = 0, interval = 0;
+    SDL_GetKeyRepeat(&delay, &interval);
+    EXPECT_EQ(500, delay);
+    EXPECT_EQ(30, interval);
+
+    SDL_Surface* drawing = m_Screen->GetDrawingSurface();
+    ASSERT_NE(nullptr, drawing);
+    EXPECT_EQ(SDL_GetVideoSurface(), m_Screen->GetVideoSurface());
+    EXPECT_NE(m_Screen->GetVideoSurface(), drawing);
+    EXPECT_EQ(0x000000FFu, drawing->format->Rmask);
+    EXPECT_EQ(0x0000FF00u, drawing->format->Gmask);
+    EXPECT_EQ(0x00FF0000u, drawing->format->Bmask);
+    EXPECT_EQ(0u, drawing->format->Amask);
+    EXPECT_EQ(800, m_Screen->GetWidth());
+    EXPECT_EQ(600, m_Screen->GetHeight());
+    EXPECT_EQ(32, m_Screen->GetBitsPerPixel());
+    EXPECT_EQ(drawing->pitch / 4, m_Screen->GetStride());
+    EXPECT_TRUE(m_Screen->IsGreen6());
+    EXPECT_EQ(0, m_Screen->GetBackBufferCount());
+    EXPECT_FALSE(m_Screen->AreBuffersInVideoMemory());
+
+    // The frame's red, green, blue bytes are the surface's channels.
+    m_Screen->SetPixel(3, 4, CPixelColor(10, 20, 30, 255));
+    uint8_t r, g, b;
+    ReadSurface(drawing, 3, 4, r, g, b);
+    EXPECT_EQ(10, r);
+    EXPECT_EQ(20, g);
+    EXPECT_EQ(30, b);
+}
+
+struct DepthCase
+{
+    int     m_FrameDepth;
+    int     m_SurfaceDepth;
+    bool    m_Green6;
+};
+
+TEST_F(ScreenFrameTest, ShallowerModesDrawStraightOntoTheVideoSurface)
+{
+    // SDL's dummy driver cannot make a 15-bit (5-5-5) surface: it sizes its buffer at one byte
+    // per pixel for it.
+    const DepthCase cases[] = { {24, 24, true}, {16, 16, true}, {8, 8, true} };
+    for (const DepthCase& c : cases) {
+        SCOPED_TRACE(c.m_SurfaceDepth);
+        ASSERT_TRUE(OpenWindow(c.m_FrameDepth, c.m_SurfaceDepth));
+        EXPECT_EQ(m_Screen->GetVideoSurface(), m_Screen->GetDrawingSurface());
+        EXPECT_EQ(c.m_FrameDepth, m_Screen->GetBitsPerPixel());
+        EXPECT_EQ(c.m_Green6, m_Screen->IsGreen6());
+        const SDL_Surface* video = m_Screen->GetVideoSurface();
+        EXPECT_EQ(video->pitch / video->format->BytesPerPixel, m_Screen->GetStride());
+        if (c.m_FrameDepth == 8) {
+            // A grey ramp until a palette is applied, and a black palette of the frame's own.
+            ASSERT_NE(nullptr, video->format->palette);
+            EXPECT_EQ(77, video->format->palette->colors[77].r);
+            EXPECT_EQ(77, video->format->palette->colors[77].b);
+            ASSERT_NE(nullptr, m_Screen->GetPalette());
+            uint8_t r, g, b;
+            m_Screen->GetPalette()->GetEntry(77, r, g, b);
+            EXPECT_EQ(0, r + g + b);
+        }
+    }
+}
+
+int ReadFullScreenSetting()
+{
+    return ReadSettingInt(GetOptionsFile().GetFile(), GetOptionsFile().GetSection(), "Full Screen", -1);
+}
+
+TEST_F(ScreenFrameTest, FullScreenTogglesWriteTheSettingAndClaimFocus)
+{
+    SetFrameBitDepth(32);
+    ASSERT_TRUE(m_Screen->SetFullScreen(false));
+    EXPECT_EQ(0, ReadFullScreenSetting());
+    Drain();
+
+    ASSERT_TRUE(m_Screen->SetFullScreen(true));
+    EXPECT_TRUE(m_Screen->IsFullScreen());
+    EXPECT_TRUE(m_Screen->GetFullScreenFlag());
+    EXPECT_NE(0u, m_Screen->GetVideoSurface()->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(1, ReadFullScreenSetting());
+    SDL_Event event;
+    bool focus = false;
+    while (SDL_PollEvent(&event))
+        focus |= event.type == SDL_ACTIVEEVENT && event.active.gain == 1 && event.active.state == SDL_APPINPUTFOCUS;
+    EXPECT_TRUE(focus);
+
+    ASSERT_TRUE(m_Screen->SetFullScreen(false));
+    EXPECT_FALSE(m_Screen->IsFullScreen());
+    EXPECT_EQ(0u, m_Screen->GetVideoSurface()->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(800, m_Screen->GetVideoSurface()->w);
+    EXPECT_EQ(600, m_Screen->GetVideoSurface()->h);
+    EXPECT_EQ(0, ReadFullScreenSetting());
+    while (SDL_PollEvent(&event))
+        EXPECT_FALSE(event.type == SDL_ACTIVEEVENT) << "a window claims no focus";
+}
+
+// SDL starts its video by itself when a mode is asked for; with a driver that does not exist
+// no mode can be set at any depth.
+class NoVideoDriver
+{
+public:
+    NoVideoDriver()
+    {
+        const char* driver = getenv("SDL_VIDEODRIVER");
+        m_Driver = driver ? driver : "";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    }
+    ~NoVideoDriver()
+    {
+        if (m_Driver.empty())
+            unsetenv("SDL_VIDEODRIVER");
+        else
+            setenv("SDL_VIDEODRIVER", m_Driver.c_str(), 1);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+
+private:
+    std::string m_Driver;
+};
+
+TEST_F(ScreenFrameTest, WhenNoDepthGivesAModeFullScreenFailsAndWritesNothing)
+{
+    SetFrameBitDepth(32);
+    WriteSettingInt(GetOptionsFile().GetFile(), GetOptionsFile().GetSection(), "Full Screen", 7);
+    {
+        NoVideoDriver none;
+        EXPECT_FALSE(m_Screen->SetFullScreen(true));
+        EXPECT_EQ(nullptr, m_Screen->GetDrawingSurface());
+        // Nothing to draw on: drawing does nothing rather than crash.
+        m_Screen->FillRect(Rect(0, 0, 10, 10), kRed);
+        m_Screen->SetPixel(1, 1, kRed);
+        m_Screen->Flip();
+    }
+    EXPECT_EQ(7, ReadFullScreenSetting());
+}
+
+struct FallbackCase
+{
+    int                 m_FrameDepth;
+    uint32_t            m_Allowed;
+    std::vector<int>    m_Asked;
+    int                 m_Result;       // the depth set; 0: none
+};
+
+TEST_F(ScreenFrameTest, FullScreenFallsBackFrom32BitsTo24ThenTo16Only)
+{
+    const FallbackCase cases[] = {
+        {32, DepthBit(32) | DepthBit(16), {32}, 32},
+        {32, DepthBit(24), {32, 24}, 24},
+        {32, DepthBit(16), {32, 24, 16}, 16},
+        {32, 0, {32, 24, 16}, 0},
+        {24, DepthBit(16) | DepthBit(32), {24}, 0},
+        {16, DepthBit(32), {16}, 0},
+    };
+    SetVideoModeSetter(SetModeOfAllowedDepths);
+    for (const FallbackCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m_FrameDepth) + " allowed " + std::to_string(c.m_Allowed));
+        DestroyScreenFrame();
+        m_Screen = GetScreenFrame();
+        WriteSettingInt(GetOptionsFile().GetFile(), GetOptionsFile().GetSection(), "Full Screen", 7);
+        SetFrameBitDepth(uint32_t(c.m_FrameDepth));
+        g_AllowedDepths = c.m_Allowed;
+        g_AskedDepths.clear();
+        EXPECT_EQ(c.m_Result != 0, m_Screen->SetFullScreen(true));
+        EXPECT_EQ(c.m_Asked, g_AskedDepths);
+        if (c.m_Result) {
+            EXPECT_EQ(c.m_Result, m_Screen->GetBitsPerPixel());
+            EXPECT_EQ(c.m_Result, m_Screen->GetVideoSurface()->format->BitsPerPixel);
+            EXPECT_EQ(1, ReadFullScreenSetting());
+        } else {
+            EXPECT_EQ(7, ReadFullScreenSetting());
+        }
+    }
+}
+
+TEST_F(ScreenFrameTest, WindowedAndFullScreenModesWaitForTheScreenToBeReady)
+{
+    SetFrameBitDepth(32);
+    SetFullScreenMode();
+    EXPECT_EQ(nullptr, m_Screen->GetVideoSurface());
+    MarkScreenFrameReady();
+    SetFullScreenMode();
+    EXPECT_TRUE(m_Screen->IsFullScreen());
+    ASSERT_NE(nullptr, m_Screen->GetVideoSurface());
+    SetWindowedMode();
+    EXPECT_FALSE(m_Screen->IsFullScreen());
+    DestroyScreenFrame();
+    EXPECT_FALSE(IsScreenFrameReady());
+    m_Screen = GetScreenFrame();
+}
+
+int g_ModeChanges = 0;
+void CountModeChange() { ++g_ModeChanges; }
+
+TEST_F(ScreenFrameTest, AltReturnAndOpeningADocumentSwitchTheModeAndTellTheGame)
+{
+    SetFrameBitDepth(32);
+    g_ModeChanges = 0;
+    SetScreenModeChangedHook(CountModeChange);
+    ASSERT_TRUE(m_Screen->SetFullScreen(false));
+    Drain();
+
+    SDL_Event event;
+    memset(&event, 0, sizeof(event));
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = SDLK_RETURN;
+    event.key.keysym.mod = KMOD_LALT;
+    ASSERT_EQ(0, SDL_PushEvent(&event));
+    PumpEvents();
+    EXPECT_TRUE(m_Screen->IsFullScreen());
+    EXPECT_EQ(1, g_ModeChanges);
+
+    // No opener can be found here; the screen has left full screen before it is started.
+    FILE* file = fopen("document.txt", "w");
+    ASSERT_NE(nullptr, file);
+    fclose(file);
+    const std::string path = getenv("PATH");
+    setenv("PATH", ".", 1);
+    OpenDocument("document.txt", true);
+    EXPECT_FALSE(m_Screen->IsFullScreen());
+    EXPECT_EQ(2, g_ModeChanges);
+    OpenDocument("document.txt", true);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(2, g_ModeChanges) << "a window has nothing to leave";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Locking and changed areas
+// ---------------------------------------------------------------------------------------------
+
+struct DrawCase
+{
+    const char*                         m_Name;
+    std::function<void(CScreenFrame*)>  m_Draw;
+    std::vector<CRect>                  m_Dirty;
+};
+
+TEST_F(ScreenFrameTest, BlitsAndFillsRecordWhatChangedAndWorkLockedOrUnlocked)
+{
+    ASSERT_TRUE(OpenWindow(32, 32));
+    CFrame picture;
+    picture.Create(4, 4, 32);
+    memset(picture.GetPixels(), 0x40, 4 * 4 * 4);
+    CFrame* source = &picture;
+    CColorTable remap;
+    remap.Allocate(COLOR_TABLE_REMAP);
+    const CPixelColor half(0, 0, 255, 128);
+    const std::vector<DrawCase> cases = {
+        {"Blit", [&](CScreenFrame* s) { s->BlitAt(source, 10, 20, &CBlitNormal::SInstance()); },
+         {Rect(10, 20, 14, 24)}},
+        {"opaque FillRect", [](CScreenFrame* s) { s->FillRect(Rect(1, 2, 3, 4), kRed); }, {Rect(1, 2, 3, 4)}},
+        {"blended FillRect", [&](CScreenFrame* s) { s->FillRect(Rect(1, 2, 3, 4), half); }, {Rect(1, 2, 3, 4)}},
+        {"Fill", [](CScreenFrame* s) { s->Fill(kRed); }, {Rect(0, 0, 800, 600)}},
+        {"Clear", [](CScreenFrame* s) { s->Clear(); }, {Rect(0, 0, 800, 600)}},
+        {"ClearRect", [](CScreenFrame* s) { s->ClearRect(Rect(5, 5, 9, 9)); }, {Rect(5, 5, 9, 9)}},
+        {"DrawRectOutline", [](CScreenFrame* s) { s->DrawRectOutline(Rect(10, 10, 20, 20), kRed); },
+         {Rect(10, 10, 20, 11), Rect(19, 11, 20, 19), Rect(10, 11, 11, 19), Rect(10, 19, 20, 20)}},
+        {"SetPixel", [](CScreenFrame* s) { s->SetPixel(5, 5, kRed); }, {}},
+        {"DrawLine", [](CScreenFrame* s) { s->DrawLine(0, 0, 50, 50, kRed); }, {}},
+        {"DrawBevelRect", [](CScreenFrame* s) { s->DrawBevelRect(Rect(0, 0, 9, 9), kRed, kRed); }, {}},
+        {"FillRectBlend", [&](CScreenFrame* s) { s->FillRectBlend(Rect(0, 0, 9, 9), remap); }, {}},
+    };
+    for (bool locked : {false, true}) {
+        for (const DrawCase& c : cases) {
+            SCOPED_TRACE(std::string(c.m_Name) + (locked ? " locked" : " unlocked"));
+            m_Screen->Flip();
+            if (locked)
+                m_Screen->Lock();
+            c.m_Draw(m_Screen);
+            EXPECT_EQ(locked, m_Screen->IsLocked());
+            EXPECT_EQ(locked, m_Screen->GetPixels() != nullptr);
+            const std::vector<CRect> dirty = DirtyRects(m_Screen);
+            ASSERT_EQ(c.m_Dirty.size(), dirty.size());
+            for (size_t i = 0; i < dirty.size(); ++i)
+                EXPECT_TRUE(SameRect(c.m_Dirty[i], dirty[i])) << i;
+            m_Screen->Unlock();
+        }
+    }
+    // Whatever the lock, each drawing reached the surface.
+    m_Screen->Clear();
+    m_Screen->Lock();
+    m_Screen->FillRect(Rect(0, 0, 2, 2), kRed);
+    m_Screen->SetPixel(3, 3, kRed);
+    EXPECT_TRUE(m_Screen->IsLocked());
+    m_Screen->Unlock();
+    m_Screen->BlitAt(source, 10, 10, &CBlitNormal::SInstance());
+    EXPECT_EQ(0xFF0000u, SurfaceRGB(m_Screen->GetDrawingSurface(), 1, 1));
+    EXPECT_EQ(0xFF0000u, SurfaceRGB(m_Screen->GetDrawingSurface(), 3, 3));
+    EXPECT_EQ(0x404040u, SurfaceRGB(m_Screen->GetDrawingSurface(), 12, 12));
+    CPixelColor read;
+    EXPECT_TRUE(m_Screen->GetPixelColor(3, 3, read));
+    EXPECT_EQ(255, read.m_Red);
+    EXPECT_FALSE(m_Screen->IsLocked());
+}
+
+TEST_F(ScreenFrameTest, OpaqueFillsMapTheColourInTheDrawingSurfacesOwnFormat)
+{
+    ASSERT_TRUE(OpenWindow(16, 16));
+    m_Screen->FillRect(Rect(-5, -5, 4, 4), kRed);
+    const SDL_Surface* video = m_Screen->GetVideoSurface();
+    uint16_t pixel;
+    memcpy(&pixel, static_cast<const uint8_t*>(video->pixels) + 3 * 2, 2);
+    EXPECT_EQ(0xF800, pixel);
+    memcpy(&pixel, static_cast<const uint8_t*>(video->pixels) + 4 * 2, 2);
+    EXPECT_EQ(0, pixel);
+
+    ASSERT_TRUE(OpenWindow(32, 32));
+    m_Screen->FillRect(Rect(796, 596, 805, 605), CPixelColor(1, 2, 3, 255));
+    const uint8_t* bytes = static_cast<const uint8_t*>(m_Screen->GetDrawingSurface()->pixels) +
+                           599 * m_Screen->GetDrawingSurface()->pitch + 799 * 4;
+    EXPECT_EQ(1, bytes[0]);
+    EXPECT_EQ(2, bytes[1]);
+    EXPECT_EQ(3, bytes[2]);
+    // Off the screen: nothing is filled and nothing recorded.
+    m_Screen->Flip();
+    m_Screen->FillRect(Rect(900, 0, 950, 10), kRed);
+    EXPECT_EQ(0, m_Screen->GetDirtyRectCount());
+}
+
+struct DirtyCase
+{
+    const char*         m_Name;
+    std::vector<CRect>  m_Added;
+    std::vector<CRect>  m_Expected;
+};
+
+TEST_F(ScreenFrameTest, TheDirtyListHoldsDisjointRectanglesSortedByTopEdge)
+{
+    ASSERT_TRUE(OpenWindow(32, 32));
+    const std::vector<DirtyCase> cases = {
+        {"overlap", {Rect(0, 0, 10, 10), Rect(5, 5, 15, 15)},
+         {Rect(0, 0, 10, 10), Rect(10, 5, 15, 10), Rect(5, 10, 15, 15)}},
+        {"same twice", {Rect(3, 3, 8, 8), Rect(3, 3, 8, 8)}, {Rect(3, 3, 8, 8)}},
+        {"inside", {Rect(0, 0, 10, 10), Rect(2, 2, 4, 4)}, {Rect(0, 0, 10, 10)}},
+        {"covering", {Rect(10, 10, 20, 20), Rect(0, 0, 30, 30)},
+         {Rect(0, 0, 30, 10), Rect(20, 10, 30, 20), Rect(0, 10, 10, 20), Rect(10, 10, 20, 20),
+          Rect(0, 20, 30, 30)}},
+        {"same top goes first", {Rect(0, 5, 2, 6), Rect(4, 5, 6, 6), Rect(8, 1, 9, 2)},
+         {Rect(8, 1, 9, 2), Rect(4, 5, 6, 6), Rect(0, 5, 2, 6)}},
+        {"clipped to the screen", {Rect(-5, -5, 10, 10), Rect(790, 590, 900, 700)},
+         {Rect(0, 0, 10, 10), Rect(790, 590, 800, 600)}},
+        {"empty, inverted, off screen",
+         {Rect(10, 10, 10, 20), Rect(10, 10, 20, 10), Rect(20, 20, 10, 10), Rect(900, 0, 950, 10),
+          Rect(0, -20, 10, -5), Rect(-32768, 0, -30000, 10)},
+         {}},
+    };
+    for (const DirtyCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        for (const CRect& rect : c.m_Added)
+            m_Screen->AddDirtyRect(rect);
+        const std::vector<CRect> dirty = DirtyRects(m_Screen);
+        ASSERT_EQ(c.m_Expected.size(), dirty.size());
+        for (size_t i = 0; i < dirty.size(); ++i)
+            EXPECT_TRUE(SameRect(c.m_Expected[i], dirty[i]))
+                << i << ": " << dirty[i].left << "," << dirty[i].top << "," << dirty[i].right << "," << dirty[i].bottom;
+        m_Screen->Flip();
+        EXPECT_EQ(0, m_Screen->GetDirtyRectCount());
+    }
+}
+
+// Pixels written without recording (SetPixel) reach the display only through a recorded area
+// or a whole-screen flip.
+TEST_F(ScreenFrameTest, FlipShowsOnlyTheRecordedAreasUntilThePoolOverflows)
+{
+    ASSERT_TRUE(OpenWindow(32, 32));
+    SDL_Surface* video = m_Screen->GetVideoSurface();
+    m_Screen->SetPixel(5, 5, kRed);
+    m_Screen->SetPixel(500, 500, kRed);
+    m_Screen->Flip();
+    EXPECT_EQ(0u, SurfaceRGB(video, 5, 5)) << "an empty list touches nothing";
+
+    m_Screen->AddDirtyRect(Rect(0, 0, 10, 10));
+    m_Screen->Flip();
+    EXPECT_EQ(0xFF0000u, SurfaceRGB(video, 5, 5));
+    EXPECT_EQ(0u, SurfaceRGB(video, 500, 500));
+    EXPECT_EQ(0, m_Screen->GetDirtyRectCount());
+
+    for (int i = 0; i < CScreenFrame::kDirtyRectCapacity; ++i)
+        m_Screen->AddDirtyRect(Rect((i % 10) * 20, (i / 10) * 20, (i % 10) * 20 + 8, (i / 10) * 20 + 8));
+    ASSERT_EQ(100, m_Screen->GetDirtyRectCount());
+    m_Screen->AddDirtyRect(Rect(700, 500, 710, 510));
+    EXPECT_EQ(100, m_Screen->GetDirtyRectCount());
+    for (const CRect& rect : DirtyRects(m_Screen))
+        EXPECT_LT(rect.left, 700) << "the 101st is dropped";
+    m_Screen->Flip();
+    EXPECT_EQ(0xFF0000u, SurfaceRGB(video, 500, 500)) << "an overflowed pool shows the whole screen";
+    EXPECT_EQ(0, m_Screen->GetDirtyRectCount());
+
+    // Flip also works while the caller holds the lock, and gives it back.
+    m_Screen->Lock();
+    m_Screen->SetPixel(600, 10, kRed);
+    m_Screen->AddDirtyRect(Rect(600, 10, 601, 11));
+    m_Screen->Flip();
+    EXPECT_TRUE(m_Screen->IsLocked());
+    m_Screen->Unlock();
+    EXPECT_EQ(0xFF0000u, SurfaceRGB(video, 600, 10));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Brightness and fade on blits
+// ---------------------------------------------------------------------------------------------
+
+struct BrightnessCase
+{
+    int         m_SurfaceDepth;     // 16: 5-6-5, 15: 5-5-5
+    float       m_Brightness;
+    CBlitType*  m_Expected;
+    int         m_Amount;           // the amount the chosen type was set to; -1: not a corrected type
+};
+
+int AmountOf(CBlitType* type)
+{
+    if (type == &CBlitNormalWithIncreasedGammaCorrection::SInstance())
+        return CBlitNormalWithIncreasedGammaCorrection::SInstance().GetAmount();
+    if (type == &CBlitNormalWithDecreasedGammaCorrection::SInstance())
+        return CBlitNormalWithDecreasedGammaCorrection::SInstance().GetAmount();
+    if (type == &CBlitNormalWithIncreasedGammaCorrectionTo555::SInstance())
+        return CBlitNormalWithIncreasedGammaCorrectionTo555::SInstance().GetAmount();
+    if (type == &CBlitNormalWithDecreasedGammaCorrectionTo555::SInstance())
+        return CBlitNormalWithDecreasedGammaCorrectionTo555::SInstance().GetAmount();
+    return -1;
+}
+
+TEST_F(ScreenFrameTest, NormalBlitsTakeTheBrightnessCorrectedTypeOfTheBrightnessAndFade)
+{
+    CBlitType* normal = &CBlitNormal::SInstance();
+    CBlitType* up = &CBlitNormalWithIncreasedGammaCorrection::SInstance();
+    CBlitType* down = &CBlitNormalWithDecreasedGammaCorrection::SInstance();
+    CBlitType* up555 = &CBlitNormalWithIncreasedGammaCorrectionTo555::SInstance();
+    CBlitType* down555 = &CBlitNormalWithDecreasedGammaCorrectionTo555::SInstance();
+    CBlitType* to555 = &CBlitNormalTo555::SInstance();
+    // Positive excesses scale by 128, negative ones by 255, both truncated.
+    const BrightnessCase cases[] = {
+        {16, 1.5f, up, 64},       {16, 1.0f, normal, -1},   {16, 1.03f, normal, -1}, {16, 1.04f, up, 5},
+        {16, 0.99f, normal, -1},  {16, 0.98f, down, 5},     {16, 0.0f, down, 255},   {16, 3.0f, up, 255},
+        {15, 1.5f, up555, 64},    {15, 1.05f, to555, -1},   {15, 1.07f, up555, 8},   {15, 0.97f, to555, -1},
+        {15, 0.96f, down555, 10}, {15, 1.0f, to555, -1},
+    };
+    for (const BrightnessCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m_SurfaceDepth) + " bits, brightness " + std::to_string(c.m_Brightness));
+        CBlitType* chosen = CScreenFrame::SChooseBlitType(normal, c.m_Brightness, c.m_SurfaceDepth == 16);
+        EXPECT_EQ(c.m_Expected, chosen);
+        EXPECT_EQ(c.m_Amount, AmountOf(chosen));
+        EXPECT_EQ(&CBlitTrans::SInstance(),
+                  CScreenFrame::SChooseBlitType(&CBlitTrans::SInstance(), c.m_Brightness, c.m_SurfaceDepth == 16));
+    }
+    // A 5-6-5 screen at brightness 1.5, as the screen itself chooses.
+    ASSERT_TRUE(OpenWindow(16, 16));
+    m_Screen->SetBrightness(1.5f);
+    EXPECT_EQ(up, m_Screen->SelectBlitType(normal));
+    EXPECT_EQ(64, AmountOf(up));
+    m_Screen->SetBrightness(1.0f);
+    EXPECT_EQ(normal, m_Screen->SelectBlitType(normal));
+    // The fade level multiplies: brightness 1 half-way through a fade-out darkens by 127.
+    ASSERT_TRUE(OpenWindow(32, 32));
+    m_Screen->SetBrightness(1.0f);
+    m_Screen->StartFadeOut(1.0f, 5.0f, false);
+    m_Screen->UpdateFade(0.5f);
+    EXPECT_FLOAT_EQ(0.5f, m_Screen->GetEffectiveBrightness());
+    EXPECT_EQ(down, m_Screen->SelectBlitType(normal));
+    EXPECT_EQ(127, AmountOf(down));
+    m_Screen->SetBrightness(-2.0f);
+    EXPECT_EQ(0.0f, m_Screen->GetBrightness());
+}
+
+TEST_F(ScreenFrameTest, ABrightenedBlitReachesTheDisplayThroughTheDrawingSurface)
+{
+    ASSERT_TRUE(OpenWindow(32, 32));
+    CFrame source;
+    source.Create(8, 8, 32);
+    for (int i = 0; i < 64; ++i) {
+        uint8_t* p = source.GetPixels() + i * 4;
+        p[0] = 100, p[1] = 50, p[2] = 220, p[3] = 255;
+    }
+    m_Screen->SetBrightness(1.5f);
+    m_Screen->BlitAt(&source, 100, 100, &CBlitNormal::SInstance());
+    // The blit has changed only the drawing surface until Flip.
+    EXPECT_EQ(0u, SurfaceRGB(m_Screen->GetVideoSurface(), 104, 104));
+    m_Screen->Flip();
+    EXPECT_EQ(uint32_t(164 << 16 | 114 << 8 | 255), SurfaceRGB(m_Screen->GetVideoSurface(), 104, 104));
+    EXPECT_EQ(0u, SurfaceRGB(m_Screen->GetVideoSurface(), 108, 104));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Palettes
+// ---------------------------------------------------------------------------------------------
+
+void MakePalette(CColorTable& palette, uint8_t red, uint8_t green, uint8_t blue)
+{
+    palette.Allocate(COLOR_TABLE_PALETTE);
+    for (uint32_t i = 0; i < 256; ++i)
+        palette.SetEntry(i, red, green, blue);
+}
+
+TEST_F(ScreenFrameTest, ApplyPaletteForcesTheEndsAndShowsTheMiddleUnlessAllAreAsked)
+{
+    ASSERT_TRUE(OpenWindow(8, 8));
+    CColorTable palette;
+    MakePalette(palette, 100, 150, 200);
+    m_Screen->ApplyPalette(palette, false);
+    const SDL_Color* shown = m_Screen->GetVideoSurface()->format->palette->colors;
+    EXPECT_EQ(0, shown[9].r + shown[9].g + shown[9].b);
+    EXPECT_EQ(100, shown[10].r);
+    EXPECT_EQ(200, shown[244].b);
+    EXPECT_EQ(0, shown[245].r + shown[245].g + shown[245].b);
+    uint8_t r, g, b;
+    m_Screen->GetPalette()->GetEntry(0, r, g, b);
+    EXPECT_EQ(0, r + g + b);
+    m_Screen->GetPalette()->GetEntry(255, r, g, b);
+    EXPECT_EQ(255 * 3, r + g + b);
+    EXPECT_EQ(RGBTo565(100, 150, 200) & 0xFFFF, g_GamePalette565Table[100]);
+
+    m_Screen->ApplyPalette(palette, true);
+    EXPECT_EQ(100, shown[9].r);
+    EXPECT_EQ(255, shown[255].g);
+
+    // Brightness adds trunc((b - 1) x 128) to each channel of the shown colours only.
+    m_Screen->SetBrightness(1.5f);
+    EXPECT_EQ(164, shown[50].r);
+    EXPECT_EQ(214, shown[50].g);
+    EXPECT_EQ(255, shown[50].b);
+    m_Screen->GetPalette()->GetEntry(50, r, g, b);
+    EXPECT_EQ(100, r);
+    m_Screen->SetBrightness(1.005f);
+    EXPECT_EQ(100, shown[50].r);
+
+    CColorTable empty;
+    m_Screen->ApplyPalette(empty, true);
+    m_Screen->GetPalette()->GetEntry(50, r, g, b);
+    EXPECT_EQ(100, r) << "a palette without data changes nothing";
+}
+
+std::vector<int> g_FadeSteps;
+
+void RecordFadeStep()
+{
+    CColorTable* palette = GetScreenFrame()->GetPalette();
+    if (!palette)
+        return;
+    uint8_t r, g, b;
+    palette->GetEntry(100, r, g, b);
+    g_FadeSteps.push_back(r);
+}
+
+TEST_F(ScreenFrameTest, PaletteFadesStepInFullScreenAndJumpInAWindow)
+{
+    SetFrameBitDepth(32);
+    ASSERT_TRUE(m_Screen->SetFullScreen(true));
+    CColorTable start, target;
+    MakePalette(start, 0, 0, 0);
+    MakePalette(target, 200, 100, 50);
+    m_Screen->ApplyPalette(start, true);
+    CFrame picture;
+    picture.Create(10, 10, 32);
+    memset(picture.GetPixels(), 0x80, 10 * 10 * 4);
+
+    g_FadeSteps.clear();
+    g_Step = 100;
+    g_OnRead = RecordFadeStep;
+    m_Screen->FadePalette(&picture, nullptr, nullptr, nullptr, target, 500, true);
+    g_OnRead = nullptr;
+    // Read at 0 (start), 100 .. 400 (after the steps at 0 .. 300), 500 (the step at 400): done.
+    const std::vector<int> expected = {0, 0, 40, 80, 120, 160};
+    EXPECT_EQ(expected, g_FadeSteps);
+    uint8_t r, g, b;
+    m_Screen->GetPalette()->GetEntry(100, r, g, b);
+    EXPECT_EQ(200, r);
+    // The picture was redrawn at the top-left and shown.
+    EXPECT_EQ(0x808080u, SurfaceRGB(m_Screen->GetVideoSurface(), 5, 5));
+
+    ASSERT_TRUE(m_Screen->SetFullScreen(false));
+    g_Reads.clear();
+    m_Screen->FadeToPalette(nullptr, nullptr, nullptr, nullptr, 500);
+    EXPECT_TRUE(g_Reads.empty()) << "a window does not wait";
+    m_Screen->GetPalette()->GetEntry(100, r, g, b);
+    EXPECT_EQ(0, r) << "the module's target palette is black";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The screen fade
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(ScreenFrameTest, AFadeOutLeftAloneComesBackAfterTheBlackScreenLimit)
+{
+    m_Screen->SetBrightness(1.5f);
+    m_Screen->StartFadeOut(2.0f, 5.0f, false);
+    EXPECT_EQ(CScreenFrame::kFadeOut, m_Screen->GetFadeState());
+    EXPECT_FLOAT_EQ(1.0f, m_Screen->GetFadeLevel());
+    m_Screen->UpdateFade(0.5f);
+    EXPECT_FLOAT_EQ(0.75f, m_Screen->GetFadeLevel());
+    EXPECT_FLOAT_EQ(1.125f, m_Screen->GetEffectiveBrightness());
+    m_Screen->UpdateFade(1.5f);
+    EXPECT_EQ(CScreenFrame::kFadeDone, m_Screen->GetFadeState());
+    EXPECT_EQ(0.0f, m_Screen->GetFadeLevel());
+
+    // Black from here: about 5 seconds later a 1-second fade-in starts by itself.
+    for (int i = 0; i < 49; ++i)
+        m_Screen->UpdateFade(0.1f);
+    EXPECT_EQ(CScreenFrame::kFadeDone, m_Screen->GetFadeState());
+    m_Screen->UpdateFade(0.25f);
+    EXPECT_EQ(CScreenFrame::kFadeIn, m_Screen->GetFadeState());
+    EXPECT_NEAR(0.25f, m_Screen->GetFadeLevel(), 1e-5f);
+    EXPECT_FLOAT_EQ(5.0f, m_Screen->GetBlackScreenLimit());
+    m_Screen->UpdateFade(0.75f);
+    EXPECT_EQ(CScreenFrame::kFadeDone, m_Screen->GetFadeState());
+    EXPECT_EQ(1.0f, m_Screen->GetFadeLevel());
+
+    // A fade-in always starts from black, whatever the level was.
+    m_Screen->StartFadeIn(1.0f, false);
+    m_Screen->UpdateFade(0.25f);
+    EXPECT_FLOAT_EQ(0.25f, m_Screen->GetFadeLevel());
+}
+
+TEST_F(ScreenFrameTest, RunFadeToEndRedrawsTheScreenThroughTheFade)
+{
+    ASSERT_TRUE(OpenWindow(32, 32));
+    m_Screen->Fill(CPixelColor(100, 100, 100, 255));
+    m_Screen->Flip();
+    g_Step = 250;
+    m_Screen->StartFadeOut(1.0f, 5.0f, true);
+    EXPECT_EQ(CScreenFrame::kFadeDone, m_Screen->GetFadeState());
+    EXPECT_EQ(0.0f, m_Screen->GetFadeLevel());
+    // Reads at 0 and then once per pass: four passes of 250 ms.
+    EXPECT_EQ(5u, g_Reads.size());
+    EXPECT_EQ(0u, SurfaceRGB(m_Screen->GetVideoSurface(), 400, 300));
+    EXPECT_FALSE(m_Screen->IsLocked());
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "AggRenderingBufferFrameProperty.h"
 
 #include "FrameInterface.h"
+#include "FrameCacheProperty.h"
 #include "ObjectPointerProperty.h"
 #include "TrackedAllocator.h"
 
@@ -18,17 +19,8 @@ namespace {
 
 CPObjectProperty* GetAggBufferProperty()
 {
-    static CPObjectProperty* const s_pProperty = [] {
-        CPObjectProperty* property = new (kSourcePlace, __LINE__)
-            CPObjectProperty("Agg Rendering Buffer Frame Property", 0, uint32_t(sizeof(CObject*)),
-                             CAggRenderingBufferFrameProperty::SGetClassInfo(), PROPERTY_HIDDEN, nullptr,
-                             CPObjectProperty::Setter());
-        // A cache of pointers into the frame: never stored.
-        property->SetInText(false);
-        property->SetInBinary(false);
-        RegisterDynamicProperty(CFrameInterface::SGetClassInfo(), property, DYNAMIC_MENU_NONE, nullptr);
-        return property;
-    }();
+    static CPObjectProperty* const s_pProperty =
+        RegisterFrameCacheProperty("Agg Rendering Buffer Frame Property", CAggRenderingBufferFrameProperty::SGetClassInfo());
     return s_pProperty;
 }
 

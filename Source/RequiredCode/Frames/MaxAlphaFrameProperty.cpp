@@ -1,6 +1,7 @@
 #include "MaxAlphaFrameProperty.h"
 
 #include "FrameInterface.h"
+#include "FrameCacheProperty.h"
 #include "ObjectPointerProperty.h"
 #include "TrackedAllocator.h"
 
@@ -18,16 +19,8 @@ namespace {
 
 CPObjectProperty* GetMaxAlphaProperty()
 {
-    static CPObjectProperty* const s_pProperty = [] {
-        CPObjectProperty* property = new (kSourcePlace, __LINE__)
-            CPObjectProperty("Max Alpha Frame Property", 0, uint32_t(sizeof(CObject*)),
-                             CMaxAlphaFrameProperty::SGetClassInfo(), PROPERTY_HIDDEN, nullptr,
-                             CPObjectProperty::Setter());
-        property->SetInText(false);
-        property->SetInBinary(false);
-        RegisterDynamicProperty(CFrameInterface::SGetClassInfo(), property, DYNAMIC_MENU_NONE, nullptr);
-        return property;
-    }();
+    static CPObjectProperty* const s_pProperty =
+        RegisterFrameCacheProperty("Max Alpha Frame Property", CMaxAlphaFrameProperty::SGetClassInfo());
     return s_pProperty;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Frame.h"
 #include "FrameFilter.h"
+#include "FrameCacheProperty.h"
 #include "ObjectPointerProperty.h"
 #include "TrackedAllocator.h"
 
@@ -21,16 +22,8 @@ namespace {
 
 CPObjectProperty* GetMipMapProperty()
 {
-    static CPObjectProperty* const s_pProperty = [] {
-        CPObjectProperty* property = new (kSourcePlace, __LINE__)
-            CPObjectProperty("GL Mip Map Frame Texture", 0, uint32_t(sizeof(CObject*)),
-                             CMipMapFrameProperty::SGetClassInfo(), PROPERTY_HIDDEN, nullptr,
-                             CPObjectProperty::Setter());
-        property->SetInText(false);
-        property->SetInBinary(false);
-        RegisterDynamicProperty(CFrameInterface::SGetClassInfo(), property, DYNAMIC_MENU_NONE, nullptr);
-        return property;
-    }();
+    static CPObjectProperty* const s_pProperty =
+        RegisterFrameCacheProperty("GL Mip Map Frame Texture", CMipMapFrameProperty::SGetClassInfo());
     return s_pProperty;
 }
 

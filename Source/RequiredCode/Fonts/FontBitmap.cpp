@@ -1,7 +1,11 @@
 // CFontBitmap: the class and its properties, and the cutting of the artist's picture into glyphs.
 #include "FontBitmap.h"
 
+#include "CheckedCast.h"
 #include "Console.h"
+#include "FileListList.h"
+#include "ObjectFileArray.h"
+#include "TrackedAllocator.h"
 #include "Frame.h"
 #include "FrameFilter.h"
 #include "ObjectNaming.h"
@@ -10,6 +14,9 @@
 namespace {
 
 const char kSourcePlace[] = "Source/RequiredCode/FontBitmap";
+
+// The registered name of the frame list that holds the pictures.
+const char kPictureListName[] = "Frames";
 
 // The highest code a glyph table holds.
 const uint32_t kHighestGlyphCode = 0xFFFF;
@@ -28,6 +35,20 @@ int32_t FindSeparator(CFrame* picture, int32_t column, int32_t width, int32_t ro
         if (IsSetPixel(picture, x, row))
             return x;
     return width;
+}
+
+// The frame list registered as "Frames", or null before the start-up registered it.
+CObjectFileArray* FindPictureList()
+{
+    CFileListList* registry = GetFileListList();
+    for (uint32_t i = 0; i < registry->GetCount(); ++i) {
+        CFileListListItem* entry = registry->GetEntry(i);
+        CClassInfo* itemClass = entry->m_pList->GetElementClassInfo();
+        if (entry->m_Name.CompareNoCase(kPictureListName) == 0 && itemClass &&
+            itemClass->IsKindOf(CFrame::SGetClassInfo()))
+            return entry->m_pList;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -56,6 +77,49 @@ CFontBitmap::~CFontBitmap()
 {
     // CFont's destructor releases the glyphs with its own release, cut frames included.
     DestructOwnProperties();
+}
+
+// ---- the first glyph ---------------------------------------------------------------------------
+
+CFrame* CFontBitmap::BuildGlyph(uint32_t code)
+{
+    if (!m_Cut)
+        CutPicture();
+    return CFont::BuildGlyph(code);
+}
+
+// The picture shares the font's list item name. The flag goes up first: the cut is tried once,
+// and a glyph asked for while it runs comes from the outline face.
+void CFontBitmap::CutPicture()
+{
+    m_Cut = 1;
+    CFileListList* registry = GetFileListList();
+    int32_t listIndex = -1;
+    int32_t itemIndex = -1;
+    if (!registry->FindObject(this, listIndex, itemIndex)) {
+        DebugPrint("A bitmap font that is no item of a list has no picture; "
+                   "its characters come from its outline font.");
+        return;
+    }
+    const CJString name = registry->GetEntry(uint32_t(listIndex))->m_pList->GetNameString(uint32_t(itemIndex));
+    CObjectFileArray* pictures = FindPictureList();
+    if (!pictures) {
+        CJString text;
+        text.Format("The bitmap font \"%s\" cuts its picture from the \"%s\" list, which has not been registered.",
+                    name.GetText(), kPictureListName);
+        ShowSystemMessage("Fatal Not Found Error", text.GetText());
+        ExitFatal();
+    }
+    const uint32_t index = pictures->FindIndexOrDie(name, -1);
+    CFrame* picture = CheckedCastOrNull<CFrame>(pictures->GetItemVirtual(index));
+    if (!picture) {
+        CJString text;
+        text.Format("The picture \"%s\" of a bitmap font could not be loaded; "
+                    "its characters come from its outline font.", name.GetText());
+        DebugPrint(text.GetText());
+        return;
+    }
+    CutGlyphs(picture);
 }
 
 // ---- cutting ------------------------------------------------------------------------------------

@@ -30,6 +30,11 @@ public:
                         CFontBitmap();                  // every property at its default
                         ~CFontBitmap() override;
 
+    // The first call cuts the picture of the font's own item name ("Fonts/Pixel" cuts the frame
+    // "Fonts/Pixel") from the frame list "Frames"; a missing frame ends the program through the
+    // list's report. Then as CFont: capitals, the cut glyph, or the outline face for a code the
+    // picture did not give.
+    CFrame*             BuildGlyph(uint32_t code) override;
     // Nothing: property changes keep every glyph, those of the outline face too, and the face.
     void                ReleaseGlyphs() override        {}
 
@@ -45,6 +50,7 @@ public:
 
 private:
     bool                CheckCodeRange();               // false, with the message, for a bad range
+    void                CutPicture();                   // the picture of the font's own name
     void                FindGuides(CFrame* picture, uint32_t& top, uint32_t& baseline);
 
     uint32_t            m_FirstCode;        // "Bitmap/First ASCII"

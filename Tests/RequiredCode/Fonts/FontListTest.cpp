@@ -33,7 +33,40 @@ IMPLEMENT_CLASS_INFO(CFontListTestLabel, 1.0f)
     CLASS_PROPERTY(CListProperty, "Font", nullptr, m_FontIndex, PROPERTY_SHOWN, GetFontList(), nullptr, nullptr, 0);
 }
 
+// The frame list of the tests: registered as "Frames" like the engine's, its pictures drawn by
+// the tests and added as items.
+class CFontListTestPictures : public CObjectArrayTemplate<CFrame, CFrame>
+{
+};
+
 namespace {
+
+CFontListTestPictures& GetTestPictures()
+{
+    static CFontListTestPictures s_List;
+    return s_List;
+}
+
+const bool s_PicturesReset = TestIsolation::AddReset([] {
+    CFontListTestPictures& list = GetTestPictures();
+    list.GetCount();
+    list.RemoveAll();
+    GetFileListList()->Unregister(&list);
+});
+
+// "Fonts/Pixel": 11 x 10, top guide at row 1, baseline at row 7, separators at 4 and 8; the
+// glyph A has one pixel at its column 0 and row 1, B at its column 1 and row 6.
+void AddPixelPicture(const char* name = "Fonts/Pixel")
+{
+    CFontListTestPictures& list = GetTestPictures();
+    list.SetFolder("Frames", "Resources", 0);
+    CFrame* picture = new (__FILE__, __LINE__) CFrame;
+    picture->Create(11, 10, 32);
+    const CPixelColor white(255, 255, 255, 255);
+    for (CPoint p : { CPoint{ 0, 1 }, CPoint{ 0, 7 }, CPoint{ 4, 9 }, CPoint{ 8, 9 }, CPoint{ 1, 1 }, CPoint{ 5, 6 } })
+        picture->SetPixel(p.x, p.y, white);
+    list.AddEntry(picture, name);
+}
 
 // The process-wide list goes back to empty and unregistered around every test.
 const bool s_FontListReset = TestIsolation::AddReset([] {
@@ -77,7 +110,7 @@ protected:
         CFontTest::SetUp();
         WriteFontFile("Small Blue", "CFont", "\tPoint Size=14\r\n");
         WriteFontFile("Old/Small Blue", "CFont", "\tPoint Size=9\r\n");
-        WriteFontFile("Pixel", "CFontBitmap", "\tFirst ASCII=48\r\n\tLast ASCII=57\r\n");
+        WriteFontFile("Pixel", "CFontBitmap", "\tFirst ASCII=65\r\n\tLast ASCII=68\r\n");
         WriteFontFile("!None", "CFont");
         WriteFontFile("Nonesuch", "CFont", "\tBlit Type=Normal\r\n");
         ASSERT_GE(RegisterFontList(), 0);
@@ -154,13 +187,13 @@ TEST_F(FontList, ItemsLoadWithTheirClassAndAreSavedBack)
     ASSERT_NE(nullptr, pixel);
     CFontBitmap* bitmap = CheckedCastOrNull<CFontBitmap>(pixel);
     ASSERT_NE(nullptr, bitmap);
-    EXPECT_EQ(48u, bitmap->GetFirstCode());
-    EXPECT_EQ(57u, bitmap->GetLastCode());
+    EXPECT_EQ(65u, bitmap->GetFirstCode());
+    EXPECT_EQ(68u, bitmap->GetLastCode());
     EXPECT_FALSE(bitmap->IsCut());
 
     const std::string saved = ReadWholeFile("Resources/Fonts/Pixel.FONT.TXT");
     EXPECT_EQ(0u, saved.find("CFontBitmap")) << saved;
-    for (const char* line : { "First ASCII=48", "Last ASCII=57", "Fixed Width=0", "Point Size=12" })
+    for (const char* line : { "First ASCII=65", "Last ASCII=68", "Fixed Width=0", "Point Size=12" })
         EXPECT_NE(std::string::npos, saved.find(line)) << line << " in " << saved;
 }
 
@@ -259,4 +292,94 @@ TEST_F(FontList, EntryZeroShowsItsFontUnlessItsNameSaysNone)
     ASSERT_NE(nullptr, font);
     EXPECT_EQ(m_pList->GetItem(0), font);
     EXPECT_EQ(9.0f, font->GetPointSizeValue());
+}
+
+// The first glyph of "Fonts/Pixel" cuts the frame "Fonts/Pixel" of "Frames".
+TEST_F(FontList, BitmapFontCutsTheFrameOfItsOwnName)
+{
+    // A blank frame that shares only the last part of the name.
+    CFrame* decoy = new (__FILE__, __LINE__) CFrame;
+    decoy->Create(30, 10, 32);
+    AddPixelPicture();
+    GetTestPictures().AddEntry(decoy, "Art/Pixel");
+    ASSERT_STREQ("Art/Pixel", GetTestPictures().GetName(1));
+    CFontBitmap* font = CheckedCastOrNull<CFontBitmap>(m_pList->GetItemByName("Pixel"));
+    ASSERT_NE(nullptr, font);
+    EXPECT_FALSE(font->IsCut());
+    CFrame* b = font->GetGlyph('B');
+    EXPECT_TRUE(font->IsCut());
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(4, b->GetWidth());
+    EXPECT_EQ(9, b->GetHeight());
+    EXPECT_EQ(-1, b->GetYOffset());
+    CPixelColor color;
+    EXPECT_TRUE(b->GetPixelColor(1, 6 - 1, color));
+    EXPECT_EQ(255, color.m_Alpha);
+    EXPECT_EQ(3, font->GetCharWidth('A'));
+    EXPECT_EQ(3, font->GetCharWidth('C'));
+    EXPECT_EQ(7, font->GetCharHeight());
+    EXPECT_EQ(6, font->GetLineHeight());
+    EXPECT_FALSE(font->IsFaceOpen());
+
+    // A code outside the picture's range comes from the outline face; the cut stays.
+    CFrame* a = font->PeekGlyph('A');
+    EXPECT_NE(nullptr, font->GetGlyph('z'));
+    EXPECT_TRUE(font->IsFaceOpen());
+    EXPECT_EQ(a, font->GetGlyph('A'));
+}
+
+// The browser's preview of a bitmap font is its cut "A": drawing the item cuts the picture.
+TEST_F(FontList, BitmapFontPreviewIsItsCutA)
+{
+    AddPixelPicture();
+    std::unique_ptr<CImageBrowserItemBridge> item(m_pList->CreateBrowserItem(m_pList->IndexOfName("Pixel")));
+    ASSERT_NE(nullptr, item);
+    CFontBitmap* font = CheckedCastOrNull<CFontBitmap>(static_cast<CFontBrowserItem*>(item.get())->GetFont());
+    ASSERT_NE(nullptr, font);
+    EXPECT_FALSE(font->IsCut());
+    CFrame target;
+    target.Create(20, 20, 32);
+    item->Draw(&target, CPoint{ 4, 5 });
+    EXPECT_TRUE(font->IsCut());
+    CRect bounds;
+    item->GetBounds(bounds);
+    EXPECT_TRUE(bounds == (CRect{ 0, -1, 3, 8 }));
+    CRect opaque;
+    target.GetOpaqueBounds(opaque);
+    EXPECT_TRUE(opaque == (CRect{ 4, 5, 5, 6 })) << opaque.left << "," << opaque.top;
+}
+
+// Without its frame the font cannot be drawn: the frame list's not-found report ends the program.
+TEST_F(FontList, BitmapFontWithoutItsFrameIsFatal)
+{
+    AddPixelPicture("Fonts/Other");
+    CFont* font = m_pList->GetItemByName("Pixel");
+    ASSERT_NE(nullptr, font);
+    EXPECT_FATAL_STDOUT(font->GetGlyph('A'));
+    const std::string report = ReadFatalReport();
+    EXPECT_NE(std::string::npos, report.find("\"Fonts/Pixel\" which should be in the \"Frames\" list")) << report;
+}
+
+TEST_F(FontList, BitmapFontWithoutAFrameListIsFatal)
+{
+    CFont* font = m_pList->GetItemByName("Pixel");
+    ASSERT_NE(nullptr, font);
+    EXPECT_FATAL_STDOUT(font->GetGlyph('A'));
+    const std::string report = ReadFatalReport();
+    EXPECT_NE(std::string::npos, report.find("\"Fonts/Pixel\" cuts its picture from the \"Frames\" list")) << report;
+}
+
+// A bitmap font that belongs to no list has no picture to find: every code is an outline glyph.
+TEST_F(FontList, BitmapFontOfNoListDrawsWithItsOutlineFace)
+{
+    AddPixelPicture();
+    CFontBitmap font;
+    testing::internal::CaptureStdout();
+    CFrame* glyph = font.GetGlyph('A');
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("no item of a list"));
+    ASSERT_NE(nullptr, glyph);
+    EXPECT_TRUE(font.IsCut());
+    EXPECT_TRUE(font.IsFaceOpen());
+    CFont outline;
+    EXPECT_EQ(outline.GetGlyph('A')->GetWidth(), glyph->GetWidth());
 }

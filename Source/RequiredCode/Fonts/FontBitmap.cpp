@@ -1,15 +1,16 @@
 // CFontBitmap: the class and its properties, and the cutting of the artist's picture into glyphs.
 #include "FontBitmap.h"
 
+#include "BlitType.h"
 #include "CheckedCast.h"
 #include "Console.h"
 #include "FileListList.h"
-#include "ObjectFileArray.h"
-#include "TrackedAllocator.h"
 #include "Frame.h"
 #include "FrameFilter.h"
+#include "ObjectFileArray.h"
 #include "ObjectNaming.h"
 #include "PropertyTypes.h"
+#include "TrackedAllocator.h"
 
 namespace {
 
@@ -200,7 +201,10 @@ void CFontBitmap::CutGlyphs(CFrame* picture)
         } else {
             right = fixed ? right + cellWidth : FindSeparator(picture, right, width, height - 1);
             glyph->Create(uint32_t(right - left), uint32_t(bottom - top), 32);
-            glyph->BlitAt(picture, -left, -top, GetNormalBlitType());
+            // Until a blitter layer has bound "Normal" nothing can copy pixels: the glyph stays
+            // transparent rather than crash a tool that runs without one.
+            if (CBlitType* normal = GetNormalBlitType())
+                glyph->BlitAt(picture, -left, -top, normal);
             CFrameFilter chain;
             chain.AddFilter(FRAME_FILTER_CHANGE_BIT_DEPTH);
             chain.AddFilter(FRAME_FILTER_RLE);

@@ -1,6 +1,7 @@
 // CFontBrowserItem: the asset browser's preview of one font.
 #include "FontBrowserItem.h"
 
+#include "BlitType.h"
 #include "CheckedCast.h"
 #include "DirectoryTree.h"
 #include "Font.h"
@@ -18,7 +19,8 @@ CFontBrowserItem::CFontBrowserItem(CVirtualTree* tree, uint32_t index)
     : CImageBrowserItemBridge(tree, index), m_pFont(nullptr)
 {
     CVirtualArray* list = tree ? tree->GetVirtualArray() : nullptr;
-    if (!list)
+    // The list answers item 0 for an index past its end; such an index names no font.
+    if (!list || index >= list->GetCount())
         return;
     if (index == 0) {
         CJString name = list->GetNameString(0);
@@ -36,8 +38,13 @@ CFrame* CFontBrowserItem::GetPreviewGlyph()
 void CFontBrowserItem::Draw(CFrameInterface* target, const CPoint& origin)
 {
     CFrame* glyph = GetPreviewGlyph();
-    if (glyph && target)
-        target->BlitAt(glyph, origin.x, origin.y, m_pFont->GetBlitType());
+    if (!glyph || !target)
+        return;
+    // A blend mode whose layer bound it after the font chose it is found now, as text drawing does.
+    if (!m_pFont->GetBlitType())
+        m_pFont->SetBlitType(m_pFont->GetBlitTypeIndex());
+    if (CBlitType* blitType = m_pFont->GetBlitType())
+        target->BlitAt(glyph, origin.x, origin.y, blitType);
 }
 
 void CFontBrowserItem::GetBounds(CRect& bounds)

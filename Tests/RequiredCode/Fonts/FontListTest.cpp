@@ -383,3 +383,29 @@ TEST_F(FontList, BitmapFontOfNoListDrawsWithItsOutlineFace)
     CFont outline;
     EXPECT_EQ(outline.GetGlyph('A')->GetWidth(), glyph->GetWidth());
 }
+
+// A code range from the file that the glyph table cannot hold is refused with the file's name.
+TEST_F(FontList, BitmapFontWithABadRangeNamesItsFile)
+{
+    WriteFontFile("Pixel", "CFontBitmap", "\tFirst ASCII=0\r\n\tLast ASCII=4294967295\r\n");
+    AddPixelPicture();
+    CFontBitmap* font = CheckedCastOrNull<CFontBitmap>(m_pList->GetItemByName("Pixel"));
+    ASSERT_NE(nullptr, font);
+    testing::internal::CaptureStdout();
+    CFrame* glyph = font->GetGlyph('A');
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, output.find("\"Resources/Fonts/Pixel.FONT.TXT\" asks for the codes 0 to 4294967295"))
+        << output;
+    ASSERT_NE(nullptr, glyph);
+    EXPECT_TRUE(font->IsFaceOpen());
+    EXPECT_EQ(256u, font->GetGlyphCapacity());
+}
+
+TEST_F(FontList, BrowserItemPastTheListShowsNoFont)
+{
+    const uint32_t count = m_pList->GetCount();
+    std::unique_ptr<CImageBrowserItemBridge> item(CreateFontBrowserItem(m_pList->GetDirectoryTree(), count));
+    EXPECT_EQ(nullptr, static_cast<CFontBrowserItem*>(item.get())->GetFont());
+    EXPECT_EQ(nullptr, m_pList->CreateBrowserItem(count));
+    EXPECT_FALSE(m_pList->IsItemLoaded(0));
+}

@@ -410,3 +410,21 @@ TEST_F(FontBitmap, DrawsTheCutPixelsFromTheTopGuide)
     EXPECT_EQ(16, opaque.right);
     EXPECT_EQ(22, opaque.bottom);
 }
+
+// Cut glyphs go to the frame bit depth like rendered ones; the blank frames past the picture's
+// end keep the picture's depth.
+TEST_F(FontBitmap, CutGlyphsTakeTheFrameBitDepth)
+{
+    SetFrameBitDepth(16);
+    CFrame* picture = NewPicture(12, 8);
+    Set(picture, 6, 7);
+    Set(picture, 2, 2);
+    CFontBitmap font;
+    SetProperty(font, "Bitmap/First ASCII", "65");
+    SetProperty(font, "Bitmap/Last ASCII", "67");
+    font.CutGlyphs(picture);
+    EXPECT_EQ(16, font.PeekGlyph('A')->GetBitsPerPixel());
+    EXPECT_EQ(16, font.PeekGlyph('B')->GetBitsPerPixel());
+    EXPECT_EQ(32, font.PeekGlyph('C')->GetBitsPerPixel());
+    EXPECT_EQ(4, font.PeekGlyph('C')->GetWidth());
+}

@@ -78,8 +78,8 @@ namespace {
 // ---- lifetime -----------------------------------------------------------------------------------
 
 CFont::CFont()
-    : m_pFace(nullptr), m_ppGlyphs(NewGlyphTable(kInitialGlyphCapacity)), m_GlyphCapacity(kInitialGlyphCapacity),
-      m_CharHeight(0), m_pBlitType(CBlitTypeList::Get().GetValue(BLIT_TYPE_TRANSPARENT_MASK)),
+    : m_CharHeight(0), m_pFace(nullptr), m_ppGlyphs(NewGlyphTable(kInitialGlyphCapacity)),
+      m_GlyphCapacity(kInitialGlyphCapacity), m_pBlitType(CBlitTypeList::Get().GetValue(BLIT_TYPE_TRANSPARENT_MASK)),
       m_BlitTypeIndex(BLIT_TYPE_TRANSPARENT_MASK), m_PointSize(12.0f), m_FamilyIndex(0), m_AllCaps(0),
       m_Color(255, 255, 255, 255), m_pMeasuredText(nullptr), m_MeasuredParameters(),
       m_MeasuredHeight(0), m_MeasuredLines(0), m_MeasuredWidest(0), m_MeasuredLastEnd(0)
@@ -139,14 +139,7 @@ CFrame* CFont::BuildGlyph(uint32_t code)
     if (m_AllCaps && code >= 'a' && code <= 'z')
         code -= 'a' - 'A';
 
-    if (code >= m_GlyphCapacity) {
-        CFrame** grown = NewGlyphTable(code + 1);
-        if (m_ppGlyphs)
-            memcpy(grown, m_ppGlyphs, sizeof(CFrame*) * m_GlyphCapacity);
-        delete[] m_ppGlyphs;
-        m_ppGlyphs = grown;
-        m_GlyphCapacity = code + 1;
-    }
+    EnsureGlyphCapacity(code);
     if (m_ppGlyphs[code])
         return m_ppGlyphs[code];
 
@@ -170,6 +163,30 @@ CFrame* CFont::BuildGlyph(uint32_t code)
     chain.AddFilter(FRAME_FILTER_RLE);
     chain.ApplyAll(glyph);
     return glyph;
+}
+
+void CFont::EnsureGlyphCapacity(uint32_t code)
+{
+    assert(code <= kHighestGlyphCode);
+    if (code < m_GlyphCapacity)
+        return;
+    CFrame** grown = NewGlyphTable(code + 1);
+    if (m_ppGlyphs)
+        memcpy(grown, m_ppGlyphs, sizeof(CFrame*) * m_GlyphCapacity);
+    delete[] m_ppGlyphs;
+    m_ppGlyphs = grown;
+    m_GlyphCapacity = code + 1;
+}
+
+bool CFont::SetGlyphEntry(uint32_t code, CFrame* glyph)
+{
+    if (code > kHighestGlyphCode)
+        return false;
+    EnsureGlyphCapacity(code);
+    if (m_ppGlyphs[code] != glyph)
+        delete m_ppGlyphs[code];
+    m_ppGlyphs[code] = glyph;
+    return true;
 }
 
 CFrame* CFont::GetGlyph(uint32_t code)

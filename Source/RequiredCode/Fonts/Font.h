@@ -150,6 +150,14 @@ public:
     bool                IsFaceOpen() const                      { return m_pFace != nullptr; }
     static CFloatProperty* SGetOriginalPointSizeProperty();     // the dynamic "OriginalPointSize"
 
+protected:
+    // Puts a glyph frame into the table at the code, growing the table to code + 1 when needed;
+    // the frame is owned from now on and one that stood there is deleted. False, with the frame
+    // not taken, for a code above 65535.
+    bool                SetGlyphEntry(uint32_t code, CFrame* glyph);
+
+    uint32_t            m_CharHeight;           // 0: not measured since the last release
+
 private:
     // The eight parameters of a paragraph layout, in their order.
     struct CLayoutParameters
@@ -159,11 +167,11 @@ private:
     };
     void                Measure(const CJString& text, const CLayoutParameters& parameters);
     void                FreeGlyphTable();
+    void                EnsureGlyphCapacity(uint32_t code);     // the table holds the code; code <= 65535
 
     CFreeTypeFontFace*  m_pFace;                // owned; null until a glyph is built and after a release
     CFrame**            m_ppGlyphs;             // owned, m_GlyphCapacity entries; null entry: not built
     uint32_t            m_GlyphCapacity;        // 256 at first; grows to the highest code asked + 1
-    uint32_t            m_CharHeight;           // 0: not measured since the last release
     CBlitType*          m_pBlitType;            // the glyphs' blend mode; not owned
     int32_t             m_BlitTypeIndex;        // "Blit Type": index into CBlitTypeList
     float               m_PointSize;            // "Point Size"

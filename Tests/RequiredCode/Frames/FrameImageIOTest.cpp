@@ -33,20 +33,20 @@ struct DeleteObject
 };
 typedef std::unique_ptr<CFrameImageIO, DeleteObject> IOPointer;
 
-TgaSpec Spec(uint32_t width, uint32_t height, uint8_t depth, uint8_t type)
+TgaLayout Layout(uint32_t width, uint32_t height, uint8_t depth, uint8_t type)
 {
-    TgaSpec spec;
-    spec.m_Width = width;
-    spec.m_Height = height;
-    spec.m_Depth = depth;
-    spec.m_Type = type;
-    return spec;
+    TgaLayout layout;
+    layout.m_Width = width;
+    layout.m_Height = height;
+    layout.m_Depth = depth;
+    layout.m_Type = type;
+    return layout;
 }
 
 // A 2 x 2 type-2 TGA of four distinct 24-bit pixels, bottom row first.
 Bytes PlainTga()
 {
-    return Tga(Spec(2, 2, 24, 2), { 7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6 });
+    return Tga(Layout(2, 2, 24, 2), { 7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6 });
 }
 
 ino_t Inode(const char* path)
@@ -173,7 +173,7 @@ TEST(FrameImageIO, LoadedFramesGoThroughTheGivenChainOrTheDefaultOne)
         const bool border = y == 0 || y == 3;
         Append(rows, border ? Bytes({ 0x85, 0, 0, 0 }) : Bytes({ 0x00, 0, 0, 0, 0x83, 40, 90, 200, 0x00, 0, 0, 0 }));
     }
-    WriteBytes("Fish.TGA", Tga(Spec(6, 4, 24, 10), rows));
+    WriteBytes("Fish.TGA", Tga(Layout(6, 4, 24, 10), rows));
     IOPointer io(CFrameImageIO::SCreateForPath(nullptr, "Fish", ".TGA"));
 
     CFrameFilter centre;
@@ -236,7 +236,7 @@ TEST(FrameImageIO, FailedLoadsAnswerFalse)
     EXPECT_EQ(Bytes({ 1, 2, 3 }), ReadBytes("Bad.TGA")) << "a refused header is not rewritten";
 
     // A picture without pixels.
-    WriteBytes("Flat.TGA", TgaHeader(Spec(4, 0, 24, 10)));
+    WriteBytes("Flat.TGA", TgaHeader(Layout(4, 0, 24, 10)));
     IOPointer flat(CFrameImageIO::SCreateForPath(nullptr, "Flat", ".TGA"));
     CFrame empty;
     EXPECT_FALSE(flat->LoadFrame(&empty, nullptr, 0));

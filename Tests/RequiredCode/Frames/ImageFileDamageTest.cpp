@@ -60,16 +60,16 @@ uint32_t ReadExact(CFrameImageIO& reader, CFrame& frame, const Bytes& bytes, siz
 
 Bytes RunLengthTGA()
 {
-    TgaSpec spec;
-    spec.m_Width = 5;
-    spec.m_Height = 3;
-    spec.m_Depth = 32;
-    spec.m_Type = 10;
-    spec.m_IdLength = 3;
+    TgaLayout layout;
+    layout.m_Width = 5;
+    layout.m_Height = 3;
+    layout.m_Depth = 32;
+    layout.m_Type = 10;
+    layout.m_IdLength = 3;
     Bytes rows = { 0x84, 1, 2, 3, 4 };
     Append(rows, { 0x01, 1, 2, 3, 4, 5, 6, 7, 8, 0x82, 9, 9, 9, 9 });
     Append(rows, { 0x04, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5 });
-    return Tga(spec, rows);
+    return Tga(layout, rows);
 }
 
 Bytes ChannelRLA()

@@ -41,7 +41,7 @@ inline void PutBE32(Bytes& bytes, uint32_t value)
 
 // ---- TGA --------------------------------------------------------------------------------------
 
-struct TgaSpec
+struct TgaLayout
 {
     uint32_t    m_Width = 1;
     uint32_t    m_Height = 1;
@@ -53,28 +53,28 @@ struct TgaSpec
 };
 
 // The header and identification field (filled with 0xEE) of a TGA file.
-inline Bytes TgaHeader(const TgaSpec& spec)
+inline Bytes TgaHeader(const TgaLayout& layout)
 {
     Bytes bytes;
-    bytes.push_back(spec.m_IdLength);
-    bytes.push_back(spec.m_ColorMapType);
-    bytes.push_back(spec.m_Type);
+    bytes.push_back(layout.m_IdLength);
+    bytes.push_back(layout.m_ColorMapType);
+    bytes.push_back(layout.m_Type);
     PutLE16(bytes, 0);
     PutLE16(bytes, 0);
     bytes.push_back(0);
     PutLE16(bytes, 0);
     PutLE16(bytes, 0);
-    PutLE16(bytes, spec.m_Width);
-    PutLE16(bytes, spec.m_Height);
-    bytes.push_back(spec.m_Depth);
-    bytes.push_back(spec.m_Descriptor);
-    bytes.insert(bytes.end(), spec.m_IdLength, 0xEE);
+    PutLE16(bytes, layout.m_Width);
+    PutLE16(bytes, layout.m_Height);
+    bytes.push_back(layout.m_Depth);
+    bytes.push_back(layout.m_Descriptor);
+    bytes.insert(bytes.end(), layout.m_IdLength, 0xEE);
     return bytes;
 }
 
-inline Bytes Tga(const TgaSpec& spec, const Bytes& data)
+inline Bytes Tga(const TgaLayout& layout, const Bytes& data)
 {
-    Bytes bytes = TgaHeader(spec);
+    Bytes bytes = TgaHeader(layout);
     Append(bytes, data);
     return bytes;
 }

@@ -34,14 +34,14 @@ uint32_t Read(CFrame& frame, const Bytes& bytes, int depth = -1)
 const Bytes kTopRow = { 1, 2, 3, 4, 5, 6 };
 const Bytes kBottomRow = { 7, 8, 9, 0, 0, 0 };
 
-TgaSpec Spec(uint32_t width, uint32_t height, uint8_t depth, uint8_t type = 2)
+TgaLayout Layout(uint32_t width, uint32_t height, uint8_t depth, uint8_t type = 2)
 {
-    TgaSpec spec;
-    spec.m_Width = width;
-    spec.m_Height = height;
-    spec.m_Depth = depth;
-    spec.m_Type = type;
-    return spec;
+    TgaLayout layout;
+    layout.m_Width = width;
+    layout.m_Height = height;
+    layout.m_Depth = depth;
+    layout.m_Type = type;
+    return layout;
 }
 
 TEST(TGAFileIO, HeadersWithoutColourMapOfTrueColourTypesAndDepthsAreRead)
@@ -54,19 +54,19 @@ TEST(TGAFileIO, HeadersWithoutColourMapOfTrueColourTypesAndDepthsAreRead)
     };
     CTGAFileIO reader;
     for (const auto& c : cases) {
-        TgaSpec spec = Spec(1, 1, c.m_Depth, c.m_Type);
-        spec.m_ColorMapType = c.m_ColorMapType;
-        const Bytes header = TgaHeader(spec);
+        TgaLayout layout = Layout(1, 1, c.m_Depth, c.m_Type);
+        layout.m_ColorMapType = c.m_ColorMapType;
+        const Bytes header = TgaHeader(layout);
         EXPECT_EQ(c.m_Expected, reader.GetBitDepth(header.data(), uint32_t(header.size())))
             << int(c.m_ColorMapType) << " " << int(c.m_Type) << " " << int(c.m_Depth);
     }
-    const Bytes header = TgaHeader(Spec(1, 1, 24));
+    const Bytes header = TgaHeader(Layout(1, 1, 24));
     EXPECT_EQ(0, reader.GetBitDepth(header.data(), 17)) << "fewer than 18 bytes";
 
     CTGAHeader parsed;
-    TgaSpec spec = Spec(300, 2, 32, 10);
-    spec.m_Descriptor = 0x28;
-    ASSERT_TRUE(ReadTGAHeader(TgaHeader(spec).data(), 18, parsed));
+    TgaLayout layout = Layout(300, 2, 32, 10);
+    layout.m_Descriptor = 0x28;
+    ASSERT_TRUE(ReadTGAHeader(TgaHeader(layout).data(), 18, parsed));
     EXPECT_EQ(300, parsed.m_Width);
     EXPECT_EQ(2, parsed.m_Height);
     EXPECT_EQ(0x28, parsed.m_Descriptor);
@@ -74,11 +74,11 @@ TEST(TGAFileIO, HeadersWithoutColourMapOfTrueColourTypesAndDepthsAreRead)
 
 TEST(TGAFileIO, BottomUpAndTopDownFilesGiveTheSameFrame)
 {
-    TgaSpec bottomUp = Spec(2, 2, 24);
+    TgaLayout bottomUp = Layout(2, 2, 24);
     bottomUp.m_IdLength = 200;
     Bytes bottomUpData = kBottomRow;
     Append(bottomUpData, kTopRow);
-    TgaSpec topDown = Spec(2, 2, 24);
+    TgaLayout topDown = Layout(2, 2, 24);
     topDown.m_Descriptor = 0x20;
     Bytes topDownData = kTopRow;
     Append(topDownData, kBottomRow);
@@ -97,7 +97,7 @@ TEST(TGAFileIO, BottomUpAndTopDownFilesGiveTheSameFrame)
 TEST(TGAFileIO, ThirtyTwoBitFileGivesRedGreenBlueAlpha)
 {
     CFrame frame;
-    ASSERT_EQ(2u, Read(frame, Tga(Spec(2, 1, 32), { 10, 20, 30, 40, 0, 0, 0, 200 })));
+    ASSERT_EQ(2u, Read(frame, Tga(Layout(2, 1, 32), { 10, 20, 30, 40, 0, 0, 0, 200 })));
     EXPECT_EQ(32, frame.GetBitsPerPixel());
     EXPECT_EQ(Bytes({ 30, 20, 10, 40, 0, 0, 0, 200 }), FramePixels(frame));
 }
@@ -105,7 +105,7 @@ TEST(TGAFileIO, ThirtyTwoBitFileGivesRedGreenBlueAlpha)
 // A frame of the file's area keeps its depth; the pixels are converted into it.
 TEST(TGAFileIO, ExistingFrameOfTheSameAreaKeepsItsDepth)
 {
-    const Bytes file24 = Tga(Spec(2, 1, 24), { 0, 0, 0, 10, 20, 30 });
+    const Bytes file24 = Tga(Layout(2, 1, 24), { 0, 0, 0, 10, 20, 30 });
     CFrame frame32;
     frame32.Create(2, 1, 32);
     ASSERT_EQ(2u, Read(frame32, file24, 24));
@@ -114,7 +114,7 @@ TEST(TGAFileIO, ExistingFrameOfTheSameAreaKeepsItsDepth)
 
     CFrame frame16;
     frame16.Create(1, 2, 16);
-    ASSERT_EQ(2u, Read(frame16, Tga(Spec(2, 1, 32), { 10, 20, 30, 40, 255, 255, 255, 0 }), 32));
+    ASSERT_EQ(2u, Read(frame16, Tga(Layout(2, 1, 32), { 10, 20, 30, 40, 255, 255, 255, 0 }), 32));
     EXPECT_EQ(16, frame16.GetBitsPerPixel());
     EXPECT_EQ(2, frame16.GetWidth());
     uint16_t pixels[2];
@@ -127,7 +127,7 @@ TEST(TGAFileIO, ExistingFrameOfTheSameAreaKeepsItsDepth)
     FrameTestSupport::CGamePaletteScope::SetEntries(palette, { { 0, 30, 20, 10 }, { 5, 30, 20, 12 }, { 9, 250, 250, 250 } });
     CFrame frame8;
     frame8.Create(3, 1, 8);
-    ASSERT_EQ(3u, DecodeTGA(&frame8, Tga(Spec(3, 1, 24), { 0, 0, 0, 10, 20, 30, 255, 255, 255 }).data(),
+    ASSERT_EQ(3u, DecodeTGA(&frame8, Tga(Layout(3, 1, 24), { 0, 0, 0, 10, 20, 30, 255, 255, 255 }).data(),
                             18 + 9, "Art/Test.TGA", &palette, 24));
     EXPECT_EQ(Bytes({ 0, 5, 9 }), FramePixels(frame8));
 }
@@ -138,7 +138,7 @@ TEST(TGAFileIO, FrameOfTheSameAreaKeepsItsStorageAndTakesTheFileShape)
     frame.Create(2, 8, 32);
     const uint8_t* storage = frame.GetPixels();
     Bytes data(16 * 4, 7);
-    ASSERT_EQ(4u, Read(frame, Tga(Spec(4, 4, 32), data)));
+    ASSERT_EQ(4u, Read(frame, Tga(Layout(4, 4, 32), data)));
     EXPECT_EQ(storage, frame.GetPixels());
     EXPECT_EQ(4, frame.GetWidth());
     EXPECT_EQ(4, frame.GetHeight());
@@ -149,7 +149,7 @@ TEST(TGAFileIO, FrameOfTheSameAreaKeepsItsStorageAndTakesTheFileShape)
     // Another area, or no pixels: a fresh frame at the file's depth.
     CFrame other;
     other.Create(3, 3, 8);
-    ASSERT_EQ(4u, Read(other, Tga(Spec(4, 4, 32), data)));
+    ASSERT_EQ(4u, Read(other, Tga(Layout(4, 4, 32), data)));
     EXPECT_EQ(32, other.GetBitsPerPixel());
     EXPECT_EQ(data, FramePixels(other));
 }
@@ -162,7 +162,7 @@ TEST(TGAFileIO, RunLengthFrameOfTheSameAreaGetsAPlainPlane)
     FrameTestSupport::SetRunPlane(frame, 0, { { 0x02, 42 } });
     CColorTable palette;
     FrameTestSupport::CGamePaletteScope::SetEntries(palette, { { 3, 30, 20, 10 } });
-    const Bytes file = Tga(Spec(2, 1, 24), { 10, 20, 30, 10, 20, 30 });
+    const Bytes file = Tga(Layout(2, 1, 24), { 10, 20, 30, 10, 20, 30 });
     ASSERT_EQ(2u, DecodeTGA(&frame, file.data(), uint32_t(file.size()), "a.tga", &palette, 24));
     EXPECT_EQ(FRAME_LAYOUT_PLAIN, frame.GetFormat() & FRAME_LAYOUT_MASK);
     EXPECT_EQ(8, frame.GetBitsPerPixel());
@@ -176,11 +176,11 @@ TEST(TGAFileIO, RunLengthRowsAreDecodedRowByRow)
     Bytes data = { 0x82, 1, 2, 3 };
     Append(data, { 0x00, 4, 5, 6, 0x81, 7, 8, 9 });
     CFrame frame;
-    ASSERT_EQ(3u, Read(frame, Tga(Spec(3, 2, 24, 10), data)));
+    ASSERT_EQ(3u, Read(frame, Tga(Layout(3, 2, 24, 10), data)));
     EXPECT_EQ(Bytes({ 4, 5, 6, 7, 8, 9, 7, 8, 9, 1, 2, 3, 1, 2, 3, 1, 2, 3 }), FramePixels(frame));
 
     CFrame frame32;
-    ASSERT_EQ(2u, Read(frame32, Tga(Spec(2, 1, 32, 10), { 0x01, 1, 2, 3, 4, 5, 6, 7, 8 })));
+    ASSERT_EQ(2u, Read(frame32, Tga(Layout(2, 1, 32, 10), { 0x01, 1, 2, 3, 4, 5, 6, 7, 8 })));
     EXPECT_EQ(Bytes({ 3, 2, 1, 4, 7, 6, 5, 8 }), FramePixels(frame32));
 }
 
@@ -188,7 +188,7 @@ TEST(TGAFileIODeathTest, PacketRunningPastTheRowEndIsFatal)
 {
     // The second file row holds a run of 4 in a row of 3; it is frame row 0 (bottom-up file).
     Bytes data = { 0x82, 1, 2, 3, 0x83, 4, 5, 6 };
-    const Bytes file = Tga(Spec(3, 2, 24, 10), data);
+    const Bytes file = Tga(Layout(3, 2, 24, 10), data);
     EXPECT_FATAL_STDOUT({
         CFrame frame;
         Read(frame, file);
@@ -200,12 +200,12 @@ TEST(TGAFileIODeathTest, PacketRunningPastTheRowEndIsFatal)
 TEST(TGAFileIO, DataEndingBeforeTheImageIsRefusedAndTheFrameIsUntouched)
 {
     struct { const char* m_Name; Bytes m_File; } cases[] = {
-        { "plain rows short", Tga(Spec(2, 2, 24), Bytes(11, 1)) },
-        { "identification field past the end", [] { TgaSpec s = Spec(1, 1, 24); s.m_IdLength = 10;
+        { "plain rows short", Tga(Layout(2, 2, 24), Bytes(11, 1)) },
+        { "identification field past the end", [] { TgaLayout s = Layout(1, 1, 24); s.m_IdLength = 10;
                                                      Bytes b = Tga(s, { 1, 2, 3 }); b.resize(20); return b; }() },
-        { "packet missing", Tga(Spec(3, 2, 24, 10), { 0x82, 1, 2, 3 }) },
-        { "run value cut", Tga(Spec(3, 1, 24, 10), { 0x82, 1, 2 }) },
-        { "raw pixels cut", Tga(Spec(3, 1, 32, 10), { 0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }) },
+        { "packet missing", Tga(Layout(3, 2, 24, 10), { 0x82, 1, 2, 3 }) },
+        { "run value cut", Tga(Layout(3, 1, 24, 10), { 0x82, 1, 2 }) },
+        { "raw pixels cut", Tga(Layout(3, 1, 32, 10), { 0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 }) },
     };
     for (const auto& c : cases) {
         CFrame frame;
@@ -222,12 +222,12 @@ TEST(TGAFileIO, RefusedHeaderLeavesTheFrameAndWidthZeroSizesIt)
 {
     CFrame frame;
     frame.Create(5, 5, 16);
-    TgaSpec mapped = Spec(1, 1, 24);
+    TgaLayout mapped = Layout(1, 1, 24);
     mapped.m_ColorMapType = 1;
     EXPECT_EQ(0u, Read(frame, Tga(mapped, { 1, 2, 3 }), 24));
     EXPECT_EQ(5, frame.GetWidth());
 
-    EXPECT_EQ(0u, Read(frame, TgaHeader(Spec(0, 3, 24))));
+    EXPECT_EQ(0u, Read(frame, TgaHeader(Layout(0, 3, 24))));
     EXPECT_EQ(0, frame.GetWidth());
     EXPECT_EQ(3, frame.GetHeight());
     EXPECT_EQ(nullptr, frame.GetPixels());
@@ -235,9 +235,9 @@ TEST(TGAFileIO, RefusedHeaderLeavesTheFrameAndWidthZeroSizesIt)
 
 TEST(TGAFileIO, OnlyRunLengthFilesNeedNoRecompression)
 {
-    WriteBytes("rle.tga", Tga(Spec(1, 1, 24, 10), { 0x00, 1, 2, 3 }));
-    WriteBytes("plain.tga", Tga(Spec(1, 1, 24, 2), { 1, 2, 3 }));
-    WriteBytes("mapped.tga", Tga(Spec(1, 1, 24, 9), { 1, 2, 3 }));
+    WriteBytes("rle.tga", Tga(Layout(1, 1, 24, 10), { 0x00, 1, 2, 3 }));
+    WriteBytes("plain.tga", Tga(Layout(1, 1, 24, 2), { 1, 2, 3 }));
+    WriteBytes("mapped.tga", Tga(Layout(1, 1, 24, 9), { 1, 2, 3 }));
     WriteBytes("short.tga", { 0, 0, 10 });
     CTGAFileIO io;
     EXPECT_FALSE(io.NeedsRecompression("rle.tga"));
@@ -290,7 +290,7 @@ TEST(TGAFileIO, WrittenFileIsRunLengthWithRowsBottomUp)
     frame.Create(2, 2, 24);
     memcpy(frame.GetPixels(), Bytes({ 1, 2, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9 }).data(), 12);
     ASSERT_TRUE(WriteTGA(&frame, "out.tga", 0));
-    Bytes expected = TgaHeader(Spec(2, 2, 24, 10));
+    Bytes expected = TgaHeader(Layout(2, 2, 24, 10));
     Append(expected, { 0x00, 4, 5, 6, 0x00, 7, 8, 9, 0x81, 1, 2, 3 });
     EXPECT_EQ(expected, ReadBytes("out.tga"));
 

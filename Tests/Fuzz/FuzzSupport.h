@@ -1,5 +1,5 @@
 // Shared start of every fuzz target: a private working folder and home, fatal ends turned into
-// exceptions (a specified fatal end for damaged shipped data is no finding), and small helpers.
+// exceptions (a deliberate fatal end for damaged shipped data is no finding), and small helpers.
 // The first input changes the working folder, so corpus folders must be given as absolute paths
 // (libFuzzer reads their files as it goes); Tools/run-fuzz.sh does so.
 #pragma once

@@ -85,7 +85,7 @@ void*       CheckedMalloc(size_t size);                        // untracked, exi
 [[noreturn]] void ExitOutOfMemory();
 
 // Ends the program with exit code -1 after a fatal report has been shown (damaged shipped data,
-// an unknown class). Fuzz targets switch it to throwing CFatalExit instead, so that a specified
+// an unknown class). Fuzz targets switch it to throwing CFatalExit instead, so that a deliberate
 // fatal end is told apart from a crash and the next input can be tried.
 struct CFatalExit {};
 [[noreturn]] void ExitFatal();

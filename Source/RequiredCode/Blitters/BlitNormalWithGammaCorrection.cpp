@@ -413,8 +413,13 @@ int BlitIncreasedRunLength16To16(CFrameInterface* source, const CRect& sourceRec
 
 // ---- the classes ------------------------------------------------------------------------------
 
+void CBlitGammaCorrectionBase::SetAmount(int32_t amount)
+{
+    ApplyAmount(m_Kind, m_Amount, amount);
+}
+
 CBlitNormalWithIncreasedGammaCorrection::CBlitNormalWithIncreasedGammaCorrection()
-    : m_Amount(0)
+    : CBlitGammaCorrectionBase(kIncreased565)
 {
     CBlitNormal& normal = CBlitNormal::SInstance();
     AddBlitFunction(8, 0, 16, 0, normal.FindBlitFunction(8, 0, 16, 0));
@@ -428,23 +433,14 @@ CBlitNormalWithIncreasedGammaCorrection::CBlitNormalWithIncreasedGammaCorrection
     AddBlitFunction(16, 4, 16, 0, &BlitIncreasedRunLength16To16);
 }
 
-CBlitNormalWithIncreasedGammaCorrection::~CBlitNormalWithIncreasedGammaCorrection()
-{
-}
-
 CBlitNormalWithIncreasedGammaCorrection& CBlitNormalWithIncreasedGammaCorrection::SInstance()
 {
     static CBlitNormalWithIncreasedGammaCorrection s_Instance;
     return s_Instance;
 }
 
-void CBlitNormalWithIncreasedGammaCorrection::SetAmount(int32_t amount)
-{
-    ApplyAmount(kIncreased565, m_Amount, amount);
-}
-
 CBlitNormalWithDecreasedGammaCorrection::CBlitNormalWithDecreasedGammaCorrection()
-    : m_Amount(0)
+    : CBlitGammaCorrectionBase(kDecreased565)
 {
     AddBlitFunction(8, 0, 16, 0, CBlitNormal::SInstance().FindBlitFunction(8, 0, 16, 0));
     AddBlitFunction(16, 0, 16, 0, &BlitCorrected16To16<kDecreased565>);
@@ -456,32 +452,19 @@ CBlitNormalWithDecreasedGammaCorrection::CBlitNormalWithDecreasedGammaCorrection
     AddBlitFunction(32, 0, 32, 0, &BlitCorrected<false, 4, kTo32>);
 }
 
-CBlitNormalWithDecreasedGammaCorrection::~CBlitNormalWithDecreasedGammaCorrection()
-{
-}
-
 CBlitNormalWithDecreasedGammaCorrection& CBlitNormalWithDecreasedGammaCorrection::SInstance()
 {
     static CBlitNormalWithDecreasedGammaCorrection s_Instance;
     return s_Instance;
 }
 
-void CBlitNormalWithDecreasedGammaCorrection::SetAmount(int32_t amount)
-{
-    ApplyAmount(kDecreased565, m_Amount, amount);
-}
-
 CBlitNormalWithIncreasedGammaCorrectionTo555::CBlitNormalWithIncreasedGammaCorrectionTo555()
-    : m_Amount(0)
+    : CBlitGammaCorrectionBase(kIncreased555)
 {
     AddBlitFunction(8, 0, 16, 0, &BlitNormalTo555From8);
     AddBlitFunction(16, 0, 16, 0, &BlitCorrected16To16<kIncreased555>);
     AddBlitFunction(24, 0, 16, 0, &BlitCorrected<true, 3, kTo555>);
     AddBlitFunction(32, 0, 16, 0, &BlitCorrected<true, 4, kTo555>);
-}
-
-CBlitNormalWithIncreasedGammaCorrectionTo555::~CBlitNormalWithIncreasedGammaCorrectionTo555()
-{
 }
 
 CBlitNormalWithIncreasedGammaCorrectionTo555& CBlitNormalWithIncreasedGammaCorrectionTo555::SInstance()
@@ -490,13 +473,8 @@ CBlitNormalWithIncreasedGammaCorrectionTo555& CBlitNormalWithIncreasedGammaCorre
     return s_Instance;
 }
 
-void CBlitNormalWithIncreasedGammaCorrectionTo555::SetAmount(int32_t amount)
-{
-    ApplyAmount(kIncreased555, m_Amount, amount);
-}
-
 CBlitNormalWithDecreasedGammaCorrectionTo555::CBlitNormalWithDecreasedGammaCorrectionTo555()
-    : m_Amount(0)
+    : CBlitGammaCorrectionBase(kDecreased555)
 {
     AddBlitFunction(8, 0, 16, 0, &BlitNormalTo555From8);
     AddBlitFunction(16, 0, 16, 0, &BlitCorrected16To16<kDecreased555>);
@@ -504,17 +482,8 @@ CBlitNormalWithDecreasedGammaCorrectionTo555::CBlitNormalWithDecreasedGammaCorre
     AddBlitFunction(32, 0, 16, 0, &BlitCorrected<false, 4, kTo555>);
 }
 
-CBlitNormalWithDecreasedGammaCorrectionTo555::~CBlitNormalWithDecreasedGammaCorrectionTo555()
-{
-}
-
 CBlitNormalWithDecreasedGammaCorrectionTo555& CBlitNormalWithDecreasedGammaCorrectionTo555::SInstance()
 {
     static CBlitNormalWithDecreasedGammaCorrectionTo555 s_Instance;
     return s_Instance;
-}
-
-void CBlitNormalWithDecreasedGammaCorrectionTo555::SetAmount(int32_t amount)
-{
-    ApplyAmount(kDecreased555, m_Amount, amount);
 }

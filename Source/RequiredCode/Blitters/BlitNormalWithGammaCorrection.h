@@ -13,69 +13,52 @@
 
 #include "BlitShared.h"
 
-// Onto 16 (5-6-5), 24 and 32 bits: 8 -> 16 (as "Normal"), 16 -> 16, 24 -> 16 (as "Normal",
-// not brightened), 24 -> 24, 24 -> 32, 32 -> 16, 32 -> 24, 32 -> 32, and 16 run-length -> 16,
-// whose runs also blend by their alpha and the blit's.
-class CBlitNormalWithIncreasedGammaCorrection : public CBlitType
+// What the four classes share: the amount, whose steps each class keeps for its own loops.
+class CBlitGammaCorrectionBase : public CBlitType
 {
 public:
-                            CBlitNormalWithIncreasedGammaCorrection();
-                            ~CBlitNormalWithIncreasedGammaCorrection() override;
-
-    static CBlitNormalWithIncreasedGammaCorrection& SInstance();
-
     void                    SetAmount(int32_t amount);      // clamped to 0 to 255
     int32_t                 GetAmount() const               { return m_Amount; }
 
+protected:
+    explicit                CBlitGammaCorrectionBase(int kind) : m_Kind(kind), m_Amount(0) {}
+
 private:
+    int                     m_Kind;         // which class's steps SetAmount sets
     int32_t                 m_Amount;       // the last amount set, 0 to 255
+};
+
+// Onto 16 (5-6-5), 24 and 32 bits: 8 -> 16 (as "Normal"), 16 -> 16, 24 -> 16 (as "Normal",
+// not brightened), 24 -> 24, 24 -> 32, 32 -> 16, 32 -> 24, 32 -> 32, and 16 run-length -> 16,
+// whose runs also blend by their alpha and the blit's.
+class CBlitNormalWithIncreasedGammaCorrection : public CBlitGammaCorrectionBase
+{
+public:
+                            CBlitNormalWithIncreasedGammaCorrection();
+    static CBlitNormalWithIncreasedGammaCorrection& SInstance();
 };
 
 // Onto 16 (5-6-5), 24 and 32 bits: 8 -> 16 (as "Normal"), 16 -> 16, 24 -> 16, 24 -> 24,
 // 24 -> 32, 32 -> 16, 32 -> 24, 32 -> 32. No run-length source.
-class CBlitNormalWithDecreasedGammaCorrection : public CBlitType
+class CBlitNormalWithDecreasedGammaCorrection : public CBlitGammaCorrectionBase
 {
 public:
                             CBlitNormalWithDecreasedGammaCorrection();
-                            ~CBlitNormalWithDecreasedGammaCorrection() override;
-
     static CBlitNormalWithDecreasedGammaCorrection& SInstance();
-
-    void                    SetAmount(int32_t amount);      // clamped to 0 to 255
-    int32_t                 GetAmount() const               { return m_Amount; }
-
-private:
-    int32_t                 m_Amount;       // the last amount set, 0 to 255
 };
 
 // Onto 5-5-5 16-bit frames: 8 -> 16 (as CBlitNormalTo555), 16 -> 16 (to555, then s5 on each of
 // the three channels), 24 -> 16 and 32 -> 16 (rounded to 5-5-5 after the correction).
-class CBlitNormalWithIncreasedGammaCorrectionTo555 : public CBlitType
+class CBlitNormalWithIncreasedGammaCorrectionTo555 : public CBlitGammaCorrectionBase
 {
 public:
                             CBlitNormalWithIncreasedGammaCorrectionTo555();
-                            ~CBlitNormalWithIncreasedGammaCorrectionTo555() override;
-
     static CBlitNormalWithIncreasedGammaCorrectionTo555& SInstance();
-
-    void                    SetAmount(int32_t amount);      // clamped to 0 to 255
-    int32_t                 GetAmount() const               { return m_Amount; }
-
-private:
-    int32_t                 m_Amount;       // the last amount set, 0 to 255
 };
 
-class CBlitNormalWithDecreasedGammaCorrectionTo555 : public CBlitType
+class CBlitNormalWithDecreasedGammaCorrectionTo555 : public CBlitGammaCorrectionBase
 {
 public:
                             CBlitNormalWithDecreasedGammaCorrectionTo555();
-                            ~CBlitNormalWithDecreasedGammaCorrectionTo555() override;
-
     static CBlitNormalWithDecreasedGammaCorrectionTo555& SInstance();
-
-    void                    SetAmount(int32_t amount);      // clamped to 0 to 255
-    int32_t                 GetAmount() const               { return m_Amount; }
-
-private:
-    int32_t                 m_Amount;       // the last amount set, 0 to 255
 };

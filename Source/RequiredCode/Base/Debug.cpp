@@ -31,11 +31,25 @@ int64_t GetTickBase()
 // Fix the base while the process starts rather than at the first call.
 [[maybe_unused]] const int64_t g_TickBaseAtStart = GetTickBase();
 
+ClockSource s_ClockSource = nullptr;
+
+// The monotonic clock, or the one a test drives.
+int64_t ReadClock()
+{
+    const ClockSource source = __atomic_load_n(&s_ClockSource, __ATOMIC_RELAXED);
+    return source ? source() : ReadMonotonicMicroseconds();
+}
+
 } // namespace
+
+void SetClockSource(ClockSource source)
+{
+    __atomic_store_n(&s_ClockSource, source, __ATOMIC_RELAXED);
+}
 
 int64_t GetMicroseconds()
 {
-    return ReadMonotonicMicroseconds();
+    return ReadClock();
 }
 
 int64_t GetMicrosecondFrequency()
@@ -45,7 +59,7 @@ int64_t GetMicrosecondFrequency()
 
 uint32_t GetTickCount()
 {
-    return uint32_t((ReadMonotonicMicroseconds() - GetTickBase()) / 1000);
+    return uint32_t((ReadClock() - GetTickBase()) / 1000);
 }
 
 uint32_t GetTicks24()
@@ -53,10 +67,11 @@ uint32_t GetTicks24()
     return GetTickCount() & 0xFFFFFF;
 }
 
+// Waits in real time even under a test's clock, which may stand still.
 void Sleep(uint32_t milliseconds)
 {
-    const uint32_t start = GetTickCount();
-    while (int32_t(GetTickCount() - start) < int32_t(milliseconds)) {
+    const int64_t end = ReadMonotonicMicroseconds() + int64_t(milliseconds) * 1000;
+    while (ReadMonotonicMicroseconds() < end) {
     }
 }
 

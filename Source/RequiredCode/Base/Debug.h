@@ -16,6 +16,10 @@ int64_t     GetMicrosecondFrequency();                         // 1000000
 uint32_t    GetTickCount();
 uint32_t    GetTicks24();                                      // GetTickCount masked to 24 bits
 void        Sleep(uint32_t milliseconds);                      // busy wait
+// Tests drive the microsecond clock, and the millisecond ticks counted from it, with a source of
+// their own (microseconds on the monotonic clock's scale); null restores the monotonic clock.
+typedef int64_t (*ClockSource)();
+void        SetClockSource(ClockSource source);
 
 // ---------------------------------------------------------------------------
 // Path text in caller buffers. "/" and backslash both separate; the caller

@@ -70,6 +70,25 @@ TEST(DebugClocks, SleepWaitsAtLeastTheTime)
     EXPECT_GE(int32_t(GetTickCount() - ticksBefore), 30);
 }
 
+int64_t s_TestClockNow = 0;
+int64_t TestClockNow() { return s_TestClockNow; }
+
+TEST(DebugClocks, ATestClockDrivesBothClocksButNotSleep)
+{
+    const uint32_t ticksBefore = GetTickCount();
+    s_TestClockNow = GetMicroseconds();
+    SetClockSource(&TestClockNow);
+    EXPECT_EQ(s_TestClockNow, GetMicroseconds());
+    s_TestClockNow += 2500000;
+    EXPECT_EQ(s_TestClockNow, GetMicroseconds());
+    const uint32_t ticks = GetTickCount();
+    Sleep(5);                                   // the test clock stands still: Sleep must not hang
+    EXPECT_EQ(ticks, GetTickCount());
+    SetClockSource(nullptr);
+    EXPECT_GE(int32_t(ticks - ticksBefore), 2500);
+    EXPECT_LT(GetMicroseconds(), s_TestClockNow);
+}
+
 TEST(DebugClocks, MicrosecondsNeverGoBack)
 {
     int64_t last = GetMicroseconds();

@@ -1,4 +1,6 @@
-// The quit path releases the multi-mouse input without the game installing anything.
+// The quit path and the crash handler release the multi-mouse input without the game installing
+// anything.
+#include "CrashHandler.h"
 #include "EventPump.h"
 #include "Flocktap.h"
 
@@ -10,6 +12,8 @@
 TEST(FlocktapQuitHookTest, TheQuitPathReleasesTheMice)
 {
     EXPECT_EQ(&ShutdownMiceMacOSX, GetQuitHook(kQuitHookReleaseMice));
+    // A crash may only close the devices: the signal-safe form.
+    EXPECT_EQ(&ShutdownMiceFromSignal, GetCrashReleaseHook());
 }
 
 TEST(FlocktapQuitHookTest, QuittingWithTheInstalledReleaseEndsWithStatusZero)

@@ -1,6 +1,7 @@
 // "Normal" and "Transparent Mask" over 800 x 600 frames, each beside its yardstick in the same
 // run: opaque copies against memcpy and pixman SRC, the alpha blends of a sprite-like picture
 // (about 70 % opaque, 20 % transparent, 10 % soft edge) against pixman OVER.
+#include "BenchFrames.h"
 #include "BenchRatio.h"
 #include "BlitNormal.h"
 #include "BlitTrans.h"
@@ -19,18 +20,6 @@ namespace {
 const int kWidth = 800;
 const int kHeight = 600;
 
-CRect WholeRect()
-{
-    CRect rect;
-    rect.Set(0, 0, kWidth, kHeight);
-    return rect;
-}
-
-void SetPixelCount(benchmark::State& state)
-{
-    state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
-}
-
 // Alpha of the sprite-like picture: runs of opaque, transparent and soft pixels.
 std::vector<uint8_t> SpriteAlpha()
 {
@@ -46,46 +35,6 @@ std::vector<uint8_t> SpriteAlpha()
     return alpha;
 }
 
-void FillRandom(CFrame& frame, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    uint8_t* p = frame.GetPixels();
-    const size_t bytes = size_t(frame.GetStride()) * kHeight * frame.GetBytesPerPixel();
-    for (size_t i = 0; i < bytes; ++i)
-        p[i] = uint8_t(random());
-}
-
-pixman_image_t* Wrap(CFrame& frame, pixman_format_code_t format)
-{
-    return pixman_image_create_bits(format, kWidth, kHeight, reinterpret_cast<uint32_t*>(frame.GetPixels()),
-                                    frame.GetStride() * frame.GetBytesPerPixel());
-}
-
-void RunBlit(benchmark::State& state, CBlitType& type, CFrame& source, CFrame& destination)
-{
-    BlitFunction function = type.GetBlitFunction(&source, &destination);
-    const CRect rect = WholeRect();
-    for (auto _ : state) {
-        function(&source, rect, &destination, rect, &type);
-        benchmark::ClobberMemory();
-    }
-    SetPixelCount(state);
-}
-
-void RunPixman(benchmark::State& state, pixman_op_t op, CFrame& source, pixman_format_code_t sourceFormat,
-               CFrame& destination, pixman_format_code_t destinationFormat)
-{
-    pixman_image_t* s = Wrap(source, sourceFormat);
-    pixman_image_t* d = Wrap(destination, destinationFormat);
-    for (auto _ : state) {
-        pixman_image_composite32(op, s, nullptr, d, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-        benchmark::ClobberMemory();
-    }
-    pixman_image_unref(s);
-    pixman_image_unref(d);
-    SetPixelCount(state);
-}
-
 struct CPlainPair
 {
     CFrame m_Source, m_Destination;
@@ -94,53 +43,48 @@ struct CPlainPair
         CBlitType::SInitTables();
         m_Source.Create(kWidth, kHeight, sourceDepth);
         m_Destination.Create(kWidth, kHeight, destinationDepth);
-        FillRandom(m_Source, 1);
-        FillRandom(m_Destination, 2);
+        BenchFrames::FillRandom(m_Source, 1);
+        BenchFrames::FillRandom(m_Destination, 2);
     }
 };
 
 void RunMemcpy(benchmark::State& state, uint32_t depth)
 {
     CPlainPair pair(depth, depth);
-    const size_t bytes = size_t(kWidth) * kHeight * depth / 8;
-    for (auto _ : state) {
-        memcpy(pair.m_Destination.GetPixels(), pair.m_Source.GetPixels(), bytes);
-        benchmark::ClobberMemory();
-    }
-    SetPixelCount(state);
+    BenchFrames::RunMemcpy(state, pair.m_Source, pair.m_Destination);
 }
 
 void BM_Normal32To32(benchmark::State& state)
 {
     CPlainPair pair(32, 32);
-    RunBlit(state, CBlitNormal::SInstance(), pair.m_Source, pair.m_Destination);
+    BenchFrames::RunBlit(state, CBlitNormal::SInstance(), pair.m_Source, pair.m_Destination);
 }
 void BM_Memcpy32(benchmark::State& state)           { RunMemcpy(state, 32); }
 void BM_PixmanSrc32To32(benchmark::State& state)
 {
     CPlainPair pair(32, 32);
-    RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_a8b8g8r8, pair.m_Destination, PIXMAN_a8b8g8r8);
+    BenchFrames::RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_a8b8g8r8, nullptr, pair.m_Destination, PIXMAN_a8b8g8r8);
 }
 void BM_Normal16To16(benchmark::State& state)
 {
     CPlainPair pair(16, 16);
-    RunBlit(state, CBlitNormal::SInstance(), pair.m_Source, pair.m_Destination);
+    BenchFrames::RunBlit(state, CBlitNormal::SInstance(), pair.m_Source, pair.m_Destination);
 }
 void BM_Memcpy16(benchmark::State& state)           { RunMemcpy(state, 16); }
 void BM_PixmanSrc16To16(benchmark::State& state)
 {
     CPlainPair pair(16, 16);
-    RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_r5g6b5, pair.m_Destination, PIXMAN_r5g6b5);
+    BenchFrames::RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_r5g6b5, nullptr, pair.m_Destination, PIXMAN_r5g6b5);
 }
 void BM_Normal32To16(benchmark::State& state)
 {
     CPlainPair pair(32, 16);
-    RunBlit(state, CBlitNormal::SInstance(), pair.m_Source, pair.m_Destination);
+    BenchFrames::RunBlit(state, CBlitNormal::SInstance(), pair.m_Source, pair.m_Destination);
 }
 void BM_PixmanSrc32To16(benchmark::State& state)
 {
     CPlainPair pair(32, 16);
-    RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_a8b8g8r8, pair.m_Destination, PIXMAN_r5g6b5);
+    BenchFrames::RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_a8b8g8r8, nullptr, pair.m_Destination, PIXMAN_r5g6b5);
 }
 
 // The sprite as 32-bit pixels with their alpha; pixman wants premultiplied colours, so the
@@ -156,7 +100,7 @@ struct CSprite
         const std::vector<uint8_t> alpha = SpriteAlpha();
         m_Sprite.Create(kWidth, kHeight, 32);
         m_Premultiplied.Create(kWidth, kHeight, 32);
-        FillRandom(m_Sprite, 3);
+        BenchFrames::FillRandom(m_Sprite, 3);
         for (size_t i = 0; i < alpha.size(); ++i) {
             uint8_t* p = m_Sprite.GetPixels() + 4 * i;
             uint8_t* q = m_Premultiplied.GetPixels() + 4 * i;
@@ -167,8 +111,8 @@ struct CSprite
         }
         m_Destination32.Create(kWidth, kHeight, 32);
         m_Destination16.Create(kWidth, kHeight, 16);
-        FillRandom(m_Destination32, 4);
-        FillRandom(m_Destination16, 5);
+        BenchFrames::FillRandom(m_Destination32, 4);
+        BenchFrames::FillRandom(m_Destination16, 5);
         BuildRunLength(alpha);
     }
 
@@ -233,22 +177,22 @@ struct CSprite
 void BM_Trans32To32Sprite(benchmark::State& state)
 {
     CSprite sprite;
-    RunBlit(state, CBlitTrans::SInstance(), sprite.m_Sprite, sprite.m_Destination32);
+    BenchFrames::RunBlit(state, CBlitTrans::SInstance(), sprite.m_Sprite, sprite.m_Destination32);
 }
 void BM_PixmanOver32To32Sprite(benchmark::State& state)
 {
     CSprite sprite;
-    RunPixman(state, PIXMAN_OP_OVER, sprite.m_Premultiplied, PIXMAN_a8b8g8r8, sprite.m_Destination32, PIXMAN_a8b8g8r8);
+    BenchFrames::RunPixman(state, PIXMAN_OP_OVER, sprite.m_Premultiplied, PIXMAN_a8b8g8r8, nullptr, sprite.m_Destination32, PIXMAN_a8b8g8r8);
 }
 void BM_TransRunLength16To16Sprite(benchmark::State& state)
 {
     CSprite sprite;
-    RunBlit(state, CBlitTrans::SInstance(), sprite.m_RunLength, sprite.m_Destination16);
+    BenchFrames::RunBlit(state, CBlitTrans::SInstance(), sprite.m_RunLength, sprite.m_Destination16);
 }
 void BM_PixmanOver32To16Sprite(benchmark::State& state)
 {
     CSprite sprite;
-    RunPixman(state, PIXMAN_OP_OVER, sprite.m_Premultiplied, PIXMAN_a8b8g8r8, sprite.m_Destination16, PIXMAN_r5g6b5);
+    BenchFrames::RunPixman(state, PIXMAN_OP_OVER, sprite.m_Premultiplied, PIXMAN_a8b8g8r8, nullptr, sprite.m_Destination16, PIXMAN_r5g6b5);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the brightness-corrected copies against memcpy of the same bytes and pixman SRC, the copy
 // into 5-5-5 against pixman's r5g6b5 -> x1r5g5b5 SRC, and the multiplying tint over a
 // sprite-like picture against pixman OVER through a solid mask of the tint.
+#include "BenchFrames.h"
 #include "BenchRatio.h"
 #include "BlitNormalTo555.h"
 #include "BlitNormalWithGammaCorrection.h"
@@ -19,20 +20,6 @@ namespace {
 const int kWidth = 800;
 const int kHeight = 600;
 
-void SetPixelCount(benchmark::State& state)
-{
-    state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
-}
-
-void FillRandom(CFrame& frame, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    uint8_t* p = frame.GetPixels();
-    const size_t bytes = size_t(frame.GetStride()) * kHeight * frame.GetBytesPerPixel();
-    for (size_t i = 0; i < bytes; ++i)
-        p[i] = uint8_t(random());
-}
-
 struct CScreenPair
 {
     CFrame m_Source, m_Destination;
@@ -41,52 +28,15 @@ struct CScreenPair
         CBlitType::SInitTables();
         m_Source.Create(kWidth, kHeight, sourceDepth);
         m_Destination.Create(kWidth, kHeight, destinationDepth);
-        FillRandom(m_Source, 21);
-        FillRandom(m_Destination, 22);
+        BenchFrames::FillRandom(m_Source, 21);
+        BenchFrames::FillRandom(m_Destination, 22);
     }
 };
-
-void RunBlit(benchmark::State& state, CBlitType& type, CFrame& source, CFrame& destination)
-{
-    BlitFunction function = type.GetBlitFunction(&source, &destination);
-    CRect rect;
-    rect.Set(0, 0, kWidth, kHeight);
-    for (auto _ : state) {
-        function(&source, rect, &destination, rect, &type);
-        benchmark::ClobberMemory();
-    }
-    SetPixelCount(state);
-}
-
-pixman_image_t* Wrap(CFrame& frame, pixman_format_code_t format)
-{
-    return pixman_image_create_bits(format, kWidth, kHeight, reinterpret_cast<uint32_t*>(frame.GetPixels()),
-                                    frame.GetStride() * frame.GetBytesPerPixel());
-}
-
-void RunPixman(benchmark::State& state, pixman_op_t op, CFrame& source, pixman_format_code_t sourceFormat,
-               pixman_image_t* mask, CFrame& destination, pixman_format_code_t destinationFormat)
-{
-    pixman_image_t* s = Wrap(source, sourceFormat);
-    pixman_image_t* d = Wrap(destination, destinationFormat);
-    for (auto _ : state) {
-        pixman_image_composite32(op, s, mask, d, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-        benchmark::ClobberMemory();
-    }
-    pixman_image_unref(s);
-    pixman_image_unref(d);
-    SetPixelCount(state);
-}
 
 void RunMemcpy(benchmark::State& state, uint32_t depth)
 {
     CScreenPair pair(depth, depth);
-    const size_t bytes = size_t(kWidth) * kHeight * depth / 8;
-    for (auto _ : state) {
-        memcpy(pair.m_Destination.GetPixels(), pair.m_Source.GetPixels(), bytes);
-        benchmark::ClobberMemory();
-    }
-    SetPixelCount(state);
+    BenchFrames::RunMemcpy(state, pair.m_Source, pair.m_Destination);
 }
 
 // Brightness 1.5 gives the increasing amount 64; a fade half-way gives the decreasing 127.
@@ -94,49 +44,49 @@ void BM_ScreenIncreased32To32(benchmark::State& state)
 {
     CScreenPair pair(32, 32);
     CBlitNormalWithIncreasedGammaCorrection::SInstance().SetAmount(64);
-    RunBlit(state, CBlitNormalWithIncreasedGammaCorrection::SInstance(), pair.m_Source, pair.m_Destination);
+    BenchFrames::RunBlit(state, CBlitNormalWithIncreasedGammaCorrection::SInstance(), pair.m_Source, pair.m_Destination);
 }
 void BM_ScreenDecreased32To32(benchmark::State& state)
 {
     CScreenPair pair(32, 32);
     CBlitNormalWithDecreasedGammaCorrection::SInstance().SetAmount(127);
-    RunBlit(state, CBlitNormalWithDecreasedGammaCorrection::SInstance(), pair.m_Source, pair.m_Destination);
+    BenchFrames::RunBlit(state, CBlitNormalWithDecreasedGammaCorrection::SInstance(), pair.m_Source, pair.m_Destination);
 }
 void BM_ScreenMemcpy32(benchmark::State& state)     { RunMemcpy(state, 32); }
 void BM_ScreenPixmanSrc32(benchmark::State& state)
 {
     CScreenPair pair(32, 32);
-    RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_a8b8g8r8, nullptr, pair.m_Destination, PIXMAN_a8b8g8r8);
+    BenchFrames::RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_a8b8g8r8, nullptr, pair.m_Destination, PIXMAN_a8b8g8r8);
 }
 
 void BM_ScreenIncreased16To16(benchmark::State& state)
 {
     CScreenPair pair(16, 16);
     CBlitNormalWithIncreasedGammaCorrection::SInstance().SetAmount(64);
-    RunBlit(state, CBlitNormalWithIncreasedGammaCorrection::SInstance(), pair.m_Source, pair.m_Destination);
+    BenchFrames::RunBlit(state, CBlitNormalWithIncreasedGammaCorrection::SInstance(), pair.m_Source, pair.m_Destination);
 }
 void BM_ScreenDecreased16To16(benchmark::State& state)
 {
     CScreenPair pair(16, 16);
     CBlitNormalWithDecreasedGammaCorrection::SInstance().SetAmount(127);
-    RunBlit(state, CBlitNormalWithDecreasedGammaCorrection::SInstance(), pair.m_Source, pair.m_Destination);
+    BenchFrames::RunBlit(state, CBlitNormalWithDecreasedGammaCorrection::SInstance(), pair.m_Source, pair.m_Destination);
 }
 void BM_ScreenMemcpy16(benchmark::State& state)     { RunMemcpy(state, 16); }
 void BM_ScreenPixmanSrc16(benchmark::State& state)
 {
     CScreenPair pair(16, 16);
-    RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_r5g6b5, nullptr, pair.m_Destination, PIXMAN_r5g6b5);
+    BenchFrames::RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_r5g6b5, nullptr, pair.m_Destination, PIXMAN_r5g6b5);
 }
 
 void BM_ScreenNormalTo555(benchmark::State& state)
 {
     CScreenPair pair(16, 16);
-    RunBlit(state, CBlitNormalTo555::SInstance(), pair.m_Source, pair.m_Destination);
+    BenchFrames::RunBlit(state, CBlitNormalTo555::SInstance(), pair.m_Source, pair.m_Destination);
 }
 void BM_ScreenPixmanSrc565To555(benchmark::State& state)
 {
     CScreenPair pair(16, 16);
-    RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_r5g6b5, nullptr, pair.m_Destination, PIXMAN_x1r5g5b5);
+    BenchFrames::RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_r5g6b5, nullptr, pair.m_Destination, PIXMAN_x1r5g5b5);
 }
 
 // A sprite-like picture: runs of opaque (70 %), transparent (20 %) and soft pixels; pixman gets
@@ -151,8 +101,8 @@ struct CTintSprite
         m_Sprite.Create(kWidth, kHeight, 32);
         m_Premultiplied.Create(kWidth, kHeight, 32);
         m_Destination.Create(kWidth, kHeight, 32);
-        FillRandom(m_Sprite, 23);
-        FillRandom(m_Destination, 24);
+        BenchFrames::FillRandom(m_Sprite, 23);
+        BenchFrames::FillRandom(m_Destination, 24);
         std::mt19937 random(7002);
         const size_t count = size_t(kWidth) * kHeight;
         size_t i = 0;
@@ -178,7 +128,7 @@ void BM_TintMult32To32Sprite(benchmark::State& state)
     CTintSprite sprite;
     CBlitTransBlendMultColor type;
     SetCurrentTintColor(kTint[0], kTint[1], kTint[2], kTint[3]);
-    RunBlit(state, type, sprite.m_Sprite, sprite.m_Destination);
+    BenchFrames::RunBlit(state, type, sprite.m_Sprite, sprite.m_Destination);
 }
 // The solid mask of the tint: with component alpha pixman multiplies each channel by the
 // tint's, as ours does; without it (its fast path) it scales by the tint's alpha only.
@@ -189,7 +139,7 @@ void RunPixmanTint(benchmark::State& state, bool componentAlpha)
                                   uint16_t(kTint[3] * 257) };
     pixman_image_t* mask = pixman_image_create_solid_fill(&tint);
     pixman_image_set_component_alpha(mask, componentAlpha ? 1 : 0);
-    RunPixman(state, PIXMAN_OP_OVER, sprite.m_Premultiplied, PIXMAN_a8b8g8r8, mask, sprite.m_Destination,
+    BenchFrames::RunPixman(state, PIXMAN_OP_OVER, sprite.m_Premultiplied, PIXMAN_a8b8g8r8, mask, sprite.m_Destination,
               PIXMAN_a8b8g8r8);
     pixman_image_unref(mask);
 }

@@ -3,6 +3,7 @@
 // filter; the filtered scaler against pixman's separable cubic convolution, once with its lists
 // cached and once rebuilding them every blit; the power-of-two tiling of a 64 x 64 texture
 // against pixman SRC with normal repeat and against memcpy of the destination's bytes.
+#include "BenchFrames.h"
 #include "BenchRatio.h"
 #include "BlitFilterScale.h"
 #include "BlitNormalScale.h"
@@ -21,15 +22,6 @@ const int kWidth = 800, kHeight = 600;          // destination
 const int kSourceWidth = 400, kSourceHeight = 300;
 const int kTexture = 64;
 
-void FillRandom(CFrame& frame, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    uint8_t* p = frame.GetPixels();
-    const size_t bytes = size_t(frame.GetStride()) * frame.GetHeight() * frame.GetBytesPerPixel();
-    for (size_t i = 0; i < bytes; ++i)
-        p[i] = uint8_t(random());
-}
-
 // A smooth picture, as photographs and painted backgrounds are (random noise would make the
 // cubic yardstick's work no different, but this keeps the pixels meaningful).
 void FillGradient16(CFrame& frame)
@@ -42,13 +34,6 @@ void FillGradient16(CFrame& frame)
             memcpy(row + 2 * x, &pixel, 2);
         }
     }
-}
-
-pixman_image_t* Wrap(CFrame& frame, pixman_format_code_t format)
-{
-    return pixman_image_create_bits(format, frame.GetWidth(), frame.GetHeight(),
-                                    reinterpret_cast<uint32_t*>(frame.GetPixels()),
-                                    frame.GetStride() * frame.GetBytesPerPixel());
 }
 
 void SetPixelCount(benchmark::State& state)
@@ -103,8 +88,8 @@ struct CScalePair
         CBlitType::SInitTables();
         m_Source.Create(uint32_t(sourceWidth), uint32_t(sourceHeight), sourceDepth);
         m_Destination.Create(kWidth, kHeight, destinationDepth);
-        FillRandom(m_Source, 11);
-        FillRandom(m_Destination, 12);
+        BenchFrames::FillRandom(m_Source, 11);
+        BenchFrames::FillRandom(m_Destination, 12);
     }
 };
 
@@ -119,10 +104,10 @@ void BM_NormalScale16To16(benchmark::State& state)
 void BM_PixmanNearest16To16(benchmark::State& state)
 {
     CScalePair pair(16, 16);
-    pixman_image_t* source = Wrap(pair.m_Source, PIXMAN_r5g6b5);
+    pixman_image_t* source = BenchFrames::Wrap(pair.m_Source, PIXMAN_r5g6b5);
     SetHalfScale(source);
     pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    RunPixman(state, source, Wrap(pair.m_Destination, PIXMAN_r5g6b5));
+    RunPixman(state, source, BenchFrames::Wrap(pair.m_Destination, PIXMAN_r5g6b5));
 }
 void BM_NormalScale24To32(benchmark::State& state)
 {
@@ -134,10 +119,10 @@ void BM_NormalScale24To32(benchmark::State& state)
 void BM_PixmanNearest24To32(benchmark::State& state)
 {
     CScalePair pair(24, 32);
-    pixman_image_t* source = Wrap(pair.m_Source, PIXMAN_r8g8b8);
+    pixman_image_t* source = BenchFrames::Wrap(pair.m_Source, PIXMAN_r8g8b8);
     SetHalfScale(source);
     pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    RunPixman(state, source, Wrap(pair.m_Destination, PIXMAN_a8b8g8r8));
+    RunPixman(state, source, BenchFrames::Wrap(pair.m_Destination, PIXMAN_a8b8g8r8));
 }
 
 // ---- filtered scaling -------------------------------------------------------------------------
@@ -172,7 +157,7 @@ void BM_PixmanCubic16To16(benchmark::State& state)
 {
     CScalePair pair(16, 16);
     FillGradient16(pair.m_Source);
-    pixman_image_t* source = Wrap(pair.m_Source, PIXMAN_r5g6b5);
+    pixman_image_t* source = BenchFrames::Wrap(pair.m_Source, PIXMAN_r5g6b5);
     SetHalfScale(source);
     int count = 0;
     const pixman_fixed_t scaleX = pixman_double_to_fixed(double(kSourceWidth) / kWidth);
@@ -183,7 +168,7 @@ void BM_PixmanCubic16To16(benchmark::State& state)
     pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, parameters, count);
     free(parameters);
     pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
-    RunPixman(state, source, Wrap(pair.m_Destination, PIXMAN_r5g6b5));
+    RunPixman(state, source, BenchFrames::Wrap(pair.m_Destination, PIXMAN_r5g6b5));
 }
 
 // ---- tiling -------------------------------------------------------------------------------
@@ -197,9 +182,9 @@ void BM_WrapPow2Texture32(benchmark::State& state)
 void BM_PixmanRepeatTexture32(benchmark::State& state)
 {
     CScalePair pair(32, 32, kTexture, kTexture);
-    pixman_image_t* source = Wrap(pair.m_Source, PIXMAN_a8b8g8r8);
+    pixman_image_t* source = BenchFrames::Wrap(pair.m_Source, PIXMAN_a8b8g8r8);
     pixman_image_set_repeat(source, PIXMAN_REPEAT_NORMAL);
-    pixman_image_t* destination = Wrap(pair.m_Destination, PIXMAN_a8b8g8r8);
+    pixman_image_t* destination = BenchFrames::Wrap(pair.m_Destination, PIXMAN_a8b8g8r8);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, destination, 13, 7, 0, 0, 0, 0, kWidth, kHeight);
         benchmark::ClobberMemory();

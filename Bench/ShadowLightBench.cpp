@@ -3,6 +3,7 @@
 // onto 32 and 16-bit run-length onto 16, against pixman OVER of a black of alpha 100 through an
 // a8 mask of the sprite's shape; "Blend Amplify Light" of the same shape with random colours,
 // against pixman OVER of the light picture through that mask.
+#include "BenchFrames.h"
 #include "BenchRatio.h"
 #include "BlitAmplifyLight.h"
 #include "BlitAsShadow.h"
@@ -26,15 +27,6 @@ void SetPixelCount(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
 }
 
-void FillRandom(CFrame& frame, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    uint8_t* p = frame.GetPixels();
-    const size_t bytes = size_t(frame.GetStride()) * kHeight * frame.GetBytesPerPixel();
-    for (size_t i = 0; i < bytes; ++i)
-        p[i] = uint8_t(random());
-}
-
 uint8_t* CopyBytes(const std::vector<uint8_t>& bytes)
 {
     uint8_t* data = new uint8_t[bytes.size() + 1];
@@ -55,7 +47,7 @@ struct CShape
         CBlitType::SInitTables();
         m_Picture.Create(kWidth, kHeight, 32);
         m_Premultiplied.Create(kWidth, kHeight, 32);
-        FillRandom(m_Picture, 3);
+        BenchFrames::FillRandom(m_Picture, 3);
         m_Mask.resize(size_t(kWidth) * kHeight);
         std::mt19937 random(7001);
         size_t i = 0;
@@ -75,8 +67,8 @@ struct CShape
         }
         m_Destination32.Create(kWidth, kHeight, 32);
         m_Destination16.Create(kWidth, kHeight, 16);
-        FillRandom(m_Destination32, 4);
-        FillRandom(m_Destination16, 5);
+        BenchFrames::FillRandom(m_Destination32, 4);
+        BenchFrames::FillRandom(m_Destination16, 5);
         BuildRunLength();
     }
 
@@ -126,31 +118,13 @@ struct CShape
     }
 };
 
-void RunBlit(benchmark::State& state, CBlitType& type, CFrame& source, CFrame& destination)
-{
-    BlitFunction function = type.GetBlitFunction(&source, &destination);
-    CRect rect;
-    rect.Set(0, 0, kWidth, kHeight);
-    for (auto _ : state) {
-        function(&source, rect, &destination, rect, &type);
-        benchmark::ClobberMemory();
-    }
-    SetPixelCount(state);
-}
-
-pixman_image_t* Wrap(CFrame& frame, pixman_format_code_t format)
-{
-    return pixman_image_create_bits(format, kWidth, kHeight, reinterpret_cast<uint32_t*>(frame.GetPixels()),
-                                    frame.GetStride() * frame.GetBytesPerPixel());
-}
-
 // OVER of a source image through the shape's a8 mask.
 void RunPixmanOver(benchmark::State& state, CShape& shape, pixman_image_t* source, CFrame& destination,
                    pixman_format_code_t destinationFormat)
 {
     pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, kWidth, kHeight,
                                                     reinterpret_cast<uint32_t*>(shape.m_Mask.data()), kWidth);
-    pixman_image_t* d = Wrap(destination, destinationFormat);
+    pixman_image_t* d = BenchFrames::Wrap(destination, destinationFormat);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_OVER, source, mask, d, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
         benchmark::ClobberMemory();
@@ -174,7 +148,7 @@ void RunPixmanShadow(benchmark::State& state, bool sixteen)
 void RunPixmanLight(benchmark::State& state, bool sixteen)
 {
     CShape shape;
-    pixman_image_t* light = Wrap(shape.m_Premultiplied, PIXMAN_a8b8g8r8);
+    pixman_image_t* light = BenchFrames::Wrap(shape.m_Premultiplied, PIXMAN_a8b8g8r8);
     RunPixmanOver(state, shape, light, sixteen ? shape.m_Destination16 : shape.m_Destination32,
                   sixteen ? PIXMAN_r5g6b5 : PIXMAN_a8b8g8r8);
     pixman_image_unref(light);
@@ -183,25 +157,25 @@ void RunPixmanLight(benchmark::State& state, bool sixteen)
 void BM_Shadow32To32(benchmark::State& state)
 {
     CShape shape;
-    RunBlit(state, CBlitAsShadow::SInstance(), shape.m_Picture, shape.m_Destination32);
+    BenchFrames::RunBlit(state, CBlitAsShadow::SInstance(), shape.m_Picture, shape.m_Destination32);
 }
 void BM_PixmanShadowOver32(benchmark::State& state)     { RunPixmanShadow(state, false); }
 void BM_ShadowRunLength16To16(benchmark::State& state)
 {
     CShape shape;
-    RunBlit(state, CBlitAsShadow::SInstance(), shape.m_RunLength, shape.m_Destination16);
+    BenchFrames::RunBlit(state, CBlitAsShadow::SInstance(), shape.m_RunLength, shape.m_Destination16);
 }
 void BM_PixmanShadowOver16(benchmark::State& state)     { RunPixmanShadow(state, true); }
 void BM_Amplify32To32(benchmark::State& state)
 {
     CShape shape;
-    RunBlit(state, CBlitAmplifyLight::SInstance(), shape.m_Picture, shape.m_Destination32);
+    BenchFrames::RunBlit(state, CBlitAmplifyLight::SInstance(), shape.m_Picture, shape.m_Destination32);
 }
 void BM_PixmanLightOver32(benchmark::State& state)      { RunPixmanLight(state, false); }
 void BM_AmplifyRunLength16To16(benchmark::State& state)
 {
     CShape shape;
-    RunBlit(state, CBlitAmplifyLight::SInstance(), shape.m_RunLength, shape.m_Destination16);
+    BenchFrames::RunBlit(state, CBlitAmplifyLight::SInstance(), shape.m_RunLength, shape.m_Destination16);
 }
 void BM_PixmanLightOver16(benchmark::State& state)      { RunPixmanLight(state, true); }
 

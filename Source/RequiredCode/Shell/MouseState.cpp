@@ -1,7 +1,10 @@
-// The mouse state and the platform cursor's visibility over the system-cursor calls.
+// The mouse state, the platform cursor's visibility over the system-cursor calls, and the drawn
+// cursor.
 #include "MouseState.h"
 
+#include "Frame.h"
 #include "MathUtil.h"
+#include "Sequence.h"
 #include "SystemCursor.h"
 
 #include <assert.h>
@@ -42,8 +45,9 @@ int RoundHalfAwayFromZero(float value)
 } // namespace
 
 CMouseState::CMouseState()
-    : m_CursorSequence(nullptr), m_SystemCursor(0), m_CursorVisible(0), m_X(0), m_Y(0),
-      m_Buttons(0), m_DoubleClicks(0), m_Wheel(0.0f)
+    : m_CursorSequence(nullptr), m_CursorTime(0.0f), m_SystemCursor(0), m_CursorVisible(0),
+      m_X(0), m_Y(0), m_Buttons(0), m_DoubleClicks(0), m_Wheel(0.0f), m_CursorLoop(1),
+      m_CursorBackwards(0), m_CursorEnded(0)
 {
     ApplyCursorForHiding();
 }
@@ -154,6 +158,79 @@ int CMouseState::SetCursorVisible(bool visible)
     if ((previous != 0) == visible)
         return previous;
     return visible ? ShowCursor() : HideCursor();
+}
+
+// A null sequence is taken as "no drawn cursor" rather than read: the time then stays as it is.
+CSequence* CMouseState::SetCursorSequence(CSequence* sequence, int loop, int backwards)
+{
+    CSequence* previous = m_CursorSequence;
+    m_CursorLoop = loop;
+    m_CursorBackwards = backwards;
+    m_CursorSequence = sequence;
+    if (!sequence)
+        return previous;
+    float count = float(sequence->GetFrameCount());
+    if (backwards)
+        m_CursorTime = count - 1.0f;
+    else if (!(m_CursorTime < count))
+        m_CursorTime = 0.0f;
+    return previous;
+}
+
+CFrame* CMouseState::GetCursorFrame() const
+{
+    if (!m_CursorSequence)
+        return nullptr;
+    // Before the first frame (a time run back by a negative step, or an empty sequence played
+    // backwards) there is no frame; a float index would not survive the conversion.
+    if (!(m_CursorTime >= 0.0f) || m_CursorTime >= float(m_CursorSequence->GetFrameCount()))
+        return nullptr;
+    return m_CursorSequence->GetFrame(uint32_t(m_CursorTime));
+}
+
+void CMouseState::DrawCursor(CFrameInterface* frame) const
+{
+    if (!m_CursorVisible)
+        return;
+    CFrame* cursor = GetCursorFrame();
+    if (cursor)
+        frame->BlitAt(cursor, m_X, m_Y, m_CursorSequence->GetBlitType());
+}
+
+bool CMouseState::GetCursorRect(CRect& rect) const
+{
+    if (!m_CursorVisible)
+        return false;
+    CFrame* cursor = GetCursorFrame();
+    if (!cursor)
+        return false;
+    CRect bounds;
+    cursor->GetBounds(bounds);
+    rect.Set(bounds.left + m_X, bounds.top + m_Y, bounds.right + m_X, bounds.bottom + m_Y);
+    return true;
+}
+
+void CMouseState::AdvanceCursor(float seconds)
+{
+    if (!m_CursorSequence || m_CursorSequence->GetFrameCount() < 2) {
+        m_CursorEnded = 1;
+        return;
+    }
+    float count = float(m_CursorSequence->GetFrameCount());
+    float step = m_CursorSequence->GetFramesPerSecond() * seconds;
+    if (!m_CursorBackwards) {
+        m_CursorTime += step;
+        if (m_CursorTime < count)
+            return;
+        m_CursorEnded = 1;
+        m_CursorTime = m_CursorLoop ? 0.0f : count - 1.0f;
+    } else {
+        m_CursorTime -= step;
+        if (m_CursorTime >= 0.0f)
+            return;
+        m_CursorEnded = 1;
+        m_CursorTime = m_CursorLoop ? count - 1.0f : 0.0f;
+    }
 }
 
 void CMouseState::GetOffsetDirection(CFPoint& vector, float* angle, const CPoint& centre,

@@ -1,11 +1,14 @@
-// The system mouse as the event pump reports it (position, buttons, double clicks, wheel) and the
-// platform cursor's visibility.
+// The system mouse as the event pump reports it (position, buttons, double clicks, wheel), the
+// platform cursor's visibility and the drawn cursor, a frame of a sequence.
 #pragma once
 
 #include "Point.h"
+#include "Rect.h"
 
 #include <stdint.h>
 
+class CFrame;
+class CFrameInterface;
 class CSequence;
 
 enum : uint32_t
@@ -51,6 +54,23 @@ public:
     bool                IsSystemCursorWanted() const      { return m_SystemCursor != 0; }
     bool                IsCursorVisible() const           { return m_CursorVisible != 0; }
 
+    // The drawn cursor. The sequence is not owned and must outlive its use as the cursor. With
+    // backwards set its animation starts at the last frame; otherwise the cursor keeps its time
+    // unless that lies past the new sequence's end. Answers the previous sequence.
+    CSequence*          SetCursorSequence(CSequence* sequence, int loop, int backwards);
+    CSequence*          GetCursorSequence() const         { return m_CursorSequence; }
+    float               GetCursorTime() const             { return m_CursorTime; }
+    bool                HasCursorEnded() const            { return m_CursorEnded != 0; }
+    CFrame*             GetCursorFrame() const;           // at the whole cursor time; null when none
+    // Draws the cursor's frame with its hot spot at the mouse, through the sequence's blit type,
+    // while a sequence is set and the cursor is visible. The system-cursor flag does not matter.
+    void                DrawCursor(CFrameInterface* frame) const;
+    // The screen area DrawCursor covers; false, the rectangle untouched, when it draws nothing.
+    bool                GetCursorRect(CRect& rect) const;
+    // Moves the cursor time on by the sequence's frame rate; past an end it wraps (looping) or
+    // stays on the end frame, and the ended flag is set. The frame loop never calls it.
+    void                AdvanceCursor(float seconds);
+
     // Turns the mouse's offset from the centre into a direction: (0, 0) inside the dead zone, a
     // vector of length up to 1 beyond it, reached at range pixels past the dead zone; a mouse
     // further out is pulled back to that distance. The angle (when asked for) is 0 to 2π.
@@ -61,9 +81,9 @@ private:
     void                ApplyCursorForShowing();
     void                ApplyCursorForHiding();
 
-    // The drawn cursor; null = none, and the platform cursor then stands in for it. Setting and
-    // drawing it come with the sequences.
+    // The drawn cursor; null = none, and the platform cursor then stands in for it.
     CSequence*          m_CursorSequence;
+    float               m_CursorTime;           // in frames; its floor selects the frame drawn
     int                 m_SystemCursor;         // the platform cursor is wanted
     int                 m_CursorVisible;        // the drawn cursor is shown
     int                 m_X;                    // screen pixels
@@ -71,6 +91,10 @@ private:
     uint32_t            m_Buttons;              // kMouseButton bits held
     uint32_t            m_DoubleClicks;         // kMouseButton bits of double clicks not yet taken
     float               m_Wheel;                // accumulated wheel steps not yet taken
+    int                 m_CursorLoop;           // the animation wraps at its ends
+    int                 m_CursorBackwards;      // the animation runs from the last frame down
+    // The animation reached an end, or the sequence has fewer than two frames to animate.
+    int                 m_CursorEnded;
 };
 
 CMouseState*        GetMouseState();                      // built on first use

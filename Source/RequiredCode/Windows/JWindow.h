@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+class CBatchedProxyFrame;
 class CFont;
 class CFrame;
 class CFrameInterface;
@@ -31,6 +32,17 @@ struct CWindowScrollState
     int             m_AutoScrollBars = 0;
     CJScrollBar*    m_pVerticalScrollBar = nullptr;
     CJScrollBar*    m_pHorizontalScrollBar = nullptr;
+};
+
+// Owns a window's cached drawing record, so that the record goes with the window.
+struct CBatchedDrawingRecord
+{
+                        CBatchedDrawingRecord() = default;
+                        CBatchedDrawingRecord(const CBatchedDrawingRecord&) = delete;
+    CBatchedDrawingRecord& operator=(const CBatchedDrawingRecord&) = delete;
+                        ~CBatchedDrawingRecord();               // deletes the record
+
+    CBatchedProxyFrame* m_pRecord = nullptr;                    // owned; null = none
 };
 
 // What a control tells its parent through OnChildNotify.
@@ -323,6 +335,10 @@ public:
                                      int edges, int strong);
     static void         SetResourceLists(CObjectFileArray* icons, CObjectFileArray* textures);
     bool                IsSkinOrderReversed() const;
+    // On: gives the window a record that can cache its drawing, once; off: deletes it. Drawing
+    // never goes through the record: windows draw directly.
+    void                SetBatchedDrawing(bool on);
+    CBatchedProxyFrame* GetBatchedDrawing() const               { return m_BatchedDrawing.m_pRecord; }
 
 protected:
     // The common initialisation of every constructor.
@@ -379,6 +395,7 @@ protected:
     CJWindow*           m_pPrevSibling;
     int                 m_CloseRequested;
     CWindowScrollState* m_pScrollState;
+    CBatchedDrawingRecord m_BatchedDrawing;     // made by SetBatchedDrawing
 
 private:
     void                LinkAtBack(CJWindow* child);

@@ -3,6 +3,7 @@
 // toolkit's global window textures.
 #include "JWindow.h"
 
+#include "BatchedProxyFrame.h"
 #include "BlitBlackBias.h"
 #include "BlitNormalWrapPow2.h"
 #include "BlitTrans.h"
@@ -92,6 +93,22 @@ void CJWindow::SetResourceLists(CObjectFileArray* icons, CObjectFileArray* textu
 bool CJWindow::IsSkinOrderReversed() const
 {
     return s_SkinOrderSwitch == 0;
+}
+
+CBatchedDrawingRecord::~CBatchedDrawingRecord()
+{
+    delete m_pRecord;
+}
+
+void CJWindow::SetBatchedDrawing(bool on)
+{
+    if (on) {
+        if (!m_BatchedDrawing.m_pRecord)
+            m_BatchedDrawing.m_pRecord = new (__FILE__, __LINE__) CBatchedProxyFrame;
+        return;
+    }
+    delete m_BatchedDrawing.m_pRecord;
+    m_BatchedDrawing.m_pRecord = nullptr;
 }
 
 CFrame* CJWindow::GetWindowTexture()

@@ -1,6 +1,7 @@
 // One picture of the back buffer beside its yardstick in the same run: an 800 x 600 32-bit
 // back buffer with 30 moving 40 x 40 sprites is restored from its background, drawn and copied
-// to a frame standing for the screen, against a memcpy of the whole frame.
+// to a frame standing for the screen, against a memcpy of the whole frame; and the copy to the
+// screen alone against the same memcpy.
 #include "BenchRatio.h"
 #include "BlitType.h"
 #include "DirtyRectFrame.h"
@@ -89,6 +90,31 @@ void BM_DirtyRectFrame_Picture(benchmark::State& state)
 }
 BENCHMARK(BM_DirtyRectFrame_Picture);
 
+// The copy to the screen alone: the sprites' areas recorded, then copied with the last
+// picture's areas.
+void BM_DirtyRectFrame_CopyOnly(benchmark::State& state)
+{
+    CScene& scene = GetScene();
+    if (!scene.m_Normal) {
+        state.SkipWithError("blit types not registered");
+        return;
+    }
+    int t = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kSprites; ++i) {
+            int x, y;
+            SpritePosition(i, t, x, y);
+            CRect area;
+            area.Set(x, y, x + kSpriteSize, y + kSpriteSize);
+            scene.m_Back.AddDirtyRectToCurrent(area);
+        }
+        scene.m_Back.CopyDirtyToScreen(&scene.m_Screen, scene.m_Normal);
+        ++t;
+    }
+    benchmark::DoNotOptimize(scene.m_Screen.GetPixels()[0]);
+}
+BENCHMARK(BM_DirtyRectFrame_CopyOnly);
+
 void BM_DirtyRectFrame_WholeFrameMemcpy(benchmark::State& state)
 {
     CScene& scene = GetScene();
@@ -105,3 +131,5 @@ BENCHMARK(BM_DirtyRectFrame_WholeFrameMemcpy);
 // Reported only: the picture restores, draws and copies; the yardstick only copies.
 BENCH_TIME_RATIO("back buffer picture, 30 sprites, vs whole-frame memcpy", "BM_DirtyRectFrame_Picture",
                  "BM_DirtyRectFrame_WholeFrameMemcpy", 0.0);
+BENCH_TIME_RATIO("back buffer copy of 30 sprites' areas to the screen vs whole-frame memcpy",
+                 "BM_DirtyRectFrame_CopyOnly", "BM_DirtyRectFrame_WholeFrameMemcpy", 0.0);

@@ -7,6 +7,7 @@
 #include "BlitNormalWithGammaCorrection.h"
 #include "ColorTables.h"
 #include "Debug.h"
+#include "DirtyRectFrame.h"
 #include "EventPump.h"
 #include "HalUnix.h"
 #include "OptionsFile.h"
@@ -150,6 +151,18 @@ void LeaveFullScreenHook()
     NotifyScreenModeChanged();
 }
 
+// What the back buffer asks of the screen when it copies its changes; neither creates the
+// singleton, so that no frame is the screen before one exists.
+CFrameInterface* ScreenFrameForBackBuffer()
+{
+    return g_pScreenFrame;
+}
+
+float ScreenBrightnessForBackBuffer()
+{
+    return g_pScreenFrame ? g_pScreenFrame->GetEffectiveBrightness() : 1.0f;
+}
+
 void InstallScreenHooks()
 {
     SetScreenModeHooks(IsScreenFrameReady, IsScreenFullScreenHook, SetScreenFullScreenHook);
@@ -166,6 +179,7 @@ CScreenFrame* GetScreenFrame()
 {
     if (!g_pScreenFrame) {
         g_pScreenFrame = new (kSourcePlace, __LINE__) CScreenFrame;
+        SetDirtyRectScreenQueries(ScreenFrameForBackBuffer, ScreenBrightnessForBackBuffer);
         // Registered after the allocator's own state exists, so it runs before that goes.
         if (!g_ExitHandlerInstalled) {
             g_ExitHandlerInstalled = true;

@@ -1,0 +1,135 @@
+// One picture of the back buffer beside its yardstick in the same run: an 800 x 600 32-bit
+// back buffer with 30 moving 40 x 40 sprites is restored from its background, drawn and copied
+// to a frame standing for the screen, against a memcpy of the whole frame; and the copy to the
+// screen alone against the same memcpy.
+#include "BenchRatio.h"
+#include "BlitType.h"
+#include "DirtyRectFrame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string.h>
+
+namespace {
+
+const int kWidth = 800;
+const int kHeight = 600;
+const int kSprites = 30;
+const int kSpriteSize = 40;
+
+void DrawPattern(CFrame& frame, int width, int height, int alpha)
+{
+    frame.Create(uint32_t(width), uint32_t(height), 32);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = frame.GetPixels() + size_t(frame.GetPlane0RowOffsets()[y]) * 4;
+        for (int x = 0; x < width; ++x, p += 4) {
+            p[0] = uint8_t(x);
+            p[1] = uint8_t(y);
+            p[2] = uint8_t(x + y);
+            p[3] = uint8_t(alpha);
+        }
+    }
+}
+
+// Sprite i of picture t: each on its own path, moving a few pixels a picture.
+void SpritePosition(int i, int t, int& x, int& y)
+{
+    x = (i * 97 + t * (1 + i % 5)) % (kWidth - kSpriteSize);
+    y = (i * 53 + t * (1 + i % 3)) % (kHeight - kSpriteSize);
+}
+
+struct CScene
+{
+    CScene()
+    {
+        CBlitType::SInitTables();
+        DrawPattern(m_Background, kWidth, kHeight, 255);
+        DrawPattern(m_Sprite, kSpriteSize, kSpriteSize, 255);
+        m_Screen.Create(kWidth, kHeight, 32);
+        m_Back.Create(kWidth, kHeight, 32);
+        m_Back.SetBackBufferCount(1);
+        m_Back.SetBackgroundFrame(&m_Background);
+        m_Normal = GetNormalBlitType();
+        m_Mask = CBlitTypeList::Get().GetValue(BLIT_TYPE_TRANSPARENT_MASK);
+    }
+
+    CFrame          m_Background;
+    CFrame          m_Sprite;
+    CFrame          m_Screen;
+    CDirtyRectFrame m_Back;
+    CBlitType*      m_Normal = nullptr;
+    CBlitType*      m_Mask = nullptr;
+};
+
+CScene& GetScene()
+{
+    static CScene s_Scene;
+    return s_Scene;
+}
+
+void BM_DirtyRectFrame_Picture(benchmark::State& state)
+{
+    CScene& scene = GetScene();
+    if (!scene.m_Normal || !scene.m_Mask) {
+        state.SkipWithError("blit types not registered");
+        return;
+    }
+    int t = 0;
+    for (auto _ : state) {
+        scene.m_Back.Clear();
+        for (int i = 0; i < kSprites; ++i) {
+            int x, y;
+            SpritePosition(i, t, x, y);
+            scene.m_Back.BlitAt(&scene.m_Sprite, x, y, scene.m_Mask);
+        }
+        scene.m_Back.CopyDirtyToScreen(&scene.m_Screen, scene.m_Normal);
+        scene.m_Back.NextBuffer();
+        ++t;
+    }
+    benchmark::DoNotOptimize(scene.m_Screen.GetPixels()[0]);
+}
+BENCHMARK(BM_DirtyRectFrame_Picture);
+
+// The copy to the screen alone: the sprites' areas recorded, then copied with the last
+// picture's areas.
+void BM_DirtyRectFrame_CopyOnly(benchmark::State& state)
+{
+    CScene& scene = GetScene();
+    if (!scene.m_Normal) {
+        state.SkipWithError("blit types not registered");
+        return;
+    }
+    int t = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kSprites; ++i) {
+            int x, y;
+            SpritePosition(i, t, x, y);
+            CRect area;
+            area.Set(x, y, x + kSpriteSize, y + kSpriteSize);
+            scene.m_Back.AddDirtyRectToCurrent(area);
+        }
+        scene.m_Back.CopyDirtyToScreen(&scene.m_Screen, scene.m_Normal);
+        ++t;
+    }
+    benchmark::DoNotOptimize(scene.m_Screen.GetPixels()[0]);
+}
+BENCHMARK(BM_DirtyRectFrame_CopyOnly);
+
+void BM_DirtyRectFrame_WholeFrameMemcpy(benchmark::State& state)
+{
+    CScene& scene = GetScene();
+    const size_t bytes = size_t(kWidth) * kHeight * 4;
+    for (auto _ : state) {
+        memcpy(scene.m_Screen.GetPixels(), scene.m_Back.GetPixels(), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DirtyRectFrame_WholeFrameMemcpy);
+
+} // namespace
+
+// Reported only: the picture restores, draws and copies; the yardstick only copies.
+BENCH_TIME_RATIO("back buffer picture, 30 sprites, vs whole-frame memcpy", "BM_DirtyRectFrame_Picture",
+                 "BM_DirtyRectFrame_WholeFrameMemcpy", 0.0);
+BENCH_TIME_RATIO("back buffer copy of 30 sprites' areas to the screen vs whole-frame memcpy",
+                 "BM_DirtyRectFrame_CopyOnly", "BM_DirtyRectFrame_WholeFrameMemcpy", 0.0);

@@ -1,0 +1,462 @@
+// The back buffer: drawing that records what it changed, the restore from the background, the
+// underlay drawing into already changed areas and the copy of the changes to the screen.
+#include "DirtyRectFrame.h"
+
+#include "BlitType.h"
+#include "TrackedAllocator.h"
+
+#include <assert.h>
+#include <math.h>
+
+// No stored properties of its own.
+IMPLEMENT_CLASS_INFO(CDirtyRectFrame, 0.0f)
+{
+}
+
+namespace {
+
+const char* const kSourcePlace = "Source/RequiredCode/Frames/DirtyRectFrame";
+
+DirtyRectScreenFrameQuery       g_ScreenFrameQuery = nullptr;
+DirtyRectScreenBrightnessQuery  g_ScreenBrightnessQuery = nullptr;
+
+// A float pixel coordinate as an int; values out of range are held to a range no frame
+// reaches, and NaN (a line nothing is drawn for) becomes 0.
+int ToPixel(float value)
+{
+    const float limit = 1073741824.0f;
+    if (!(value == value))
+        return 0;
+    return int(value < -limit ? -limit : value > limit ? limit : value);
+}
+
+// Visits the runs of the restore set's dirty cells whose cells lie in the cell range of area
+// (both ends inclusive), each run no longer than the range's last column, and calls visit with
+// each run's rectangle.
+template <class TVisit>
+void ForEachRunIn(const CDirtyRects& set, const CRect& area, TVisit visit)
+{
+    // Cells left of or above the grid read as clean: start the walk at the grid.
+    const int32_t firstRow = area.top >> 5, lastRow = area.bottom >> 5;
+    const int32_t firstColumn = area.left >> 5, lastColumn = area.right >> 5;
+    if (lastRow < 0 || lastColumn < 0 || set.GetRows() == 0 || set.GetColumns() == 0)
+        return;
+    const uint32_t rowEnd = uint32_t(lastRow) < set.GetRows() ? uint32_t(lastRow) : set.GetRows() - 1;
+    const uint32_t columnEnd = uint32_t(lastColumn) < set.GetColumns() ? uint32_t(lastColumn) : set.GetColumns() - 1;
+    for (uint32_t row = firstRow > 0 ? uint32_t(firstRow) : 0; row <= rowEnd; ++row) {
+        for (uint32_t column = firstColumn > 0 ? uint32_t(firstColumn) : 0; column <= columnEnd; ++column) {
+            if (!set.GetCell(column, row))
+                continue;
+            CRect run;
+            set.GetRowRun(column, row, uint32_t(lastColumn), run.left, run.top, run.right, run.bottom);
+            visit(run);
+        }
+    }
+}
+
+// Every run of the set, row after row, each run as long as its cells line up.
+template <class TVisit>
+void ForEachRun(const CDirtyRects& set, TVisit visit)
+{
+    for (uint32_t row = 0; row < set.GetRows(); ++row) {
+        for (uint32_t column = 0; column < set.GetColumns(); ++column) {
+            if (!set.GetCell(column, row))
+                continue;
+            CRect run;
+            set.GetRowRun(column, row, set.GetColumns(), run.left, run.top, run.right, run.bottom);
+            visit(run);
+        }
+    }
+}
+
+} // namespace
+
+void SetDirtyRectScreenQueries(DirtyRectScreenFrameQuery frame, DirtyRectScreenBrightnessQuery brightness)
+{
+    g_ScreenFrameQuery = frame;
+    g_ScreenBrightnessQuery = brightness;
+}
+
+DirtyRectScreenFrameQuery GetDirtyRectScreenFrameQuery()
+{
+    return g_ScreenFrameQuery;
+}
+
+DirtyRectScreenBrightnessQuery GetDirtyRectScreenBrightnessQuery()
+{
+    return g_ScreenBrightnessQuery;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifetime, size and buffers
+// ---------------------------------------------------------------------------------------------
+
+CDirtyRectFrame::CDirtyRectFrame()
+    : m_ClearColor(0, 0, 0, 255), m_pBackground(nullptr), m_CurrentBuffer(0), m_BufferCount(0),
+      m_pDrawnSets(nullptr), m_pPreviousSets(nullptr), m_pLastBrightness(nullptr), m_pBoundsOverride(nullptr),
+      m_DirtyMode(DirtyModeNormal)
+{
+    SetBackBufferCount(3);
+}
+
+CDirtyRectFrame::~CDirtyRectFrame()
+{
+    DestructOwnProperties();
+    FreeBufferSets();
+}
+
+void CDirtyRectFrame::FreeBufferSets()
+{
+    FreeAndClearPointer(m_pDrawnSets);
+    FreeAndClearPointer(m_pPreviousSets);
+    FreeAndClearPointer(m_pLastBrightness);
+}
+
+void CDirtyRectFrame::Create(uint32_t width, uint32_t height, uint32_t depth)
+{
+    CFrame::Create(width, height, depth);
+    for (uint32_t i = 0; i < m_BufferCount; ++i) {
+        m_pDrawnSets[i].Resize(GetWidth(), GetHeight());
+        m_pPreviousSets[i].Resize(GetWidth(), GetHeight());
+    }
+    m_CopySet.Resize(GetWidth(), GetHeight());
+    m_RestoreSet.Resize(GetWidth(), GetHeight());
+    InvalidateAll();
+}
+
+void CDirtyRectFrame::SetBackBufferCount(uint32_t count)
+{
+    // Without a buffer there would be no current set to record into.
+    m_BufferCount = count > 0 ? count : 1;
+    m_CurrentBuffer = 0;
+    FreeBufferSets();
+    m_pDrawnSets = new (kSourcePlace, __LINE__) CDirtyRects[m_BufferCount];
+    m_pPreviousSets = new (kSourcePlace, __LINE__) CDirtyRects[m_BufferCount];
+    m_pLastBrightness = new (kSourcePlace, __LINE__) float[m_BufferCount];
+    for (uint32_t i = 0; i < m_BufferCount; ++i) {
+        m_pDrawnSets[i].Resize(GetWidth(), GetHeight());
+        m_pPreviousSets[i].Resize(GetWidth(), GetHeight());
+        m_pLastBrightness[i] = 1.0f;
+    }
+    m_CopySet.Resize(GetWidth(), GetHeight());
+    m_RestoreSet.Resize(GetWidth(), GetHeight());
+}
+
+void CDirtyRectFrame::NextBuffer()
+{
+    if (++m_CurrentBuffer >= m_BufferCount)
+        m_CurrentBuffer = 0;
+}
+
+const CDirtyRects& CDirtyRectFrame::GetDrawnSet(uint32_t buffer) const
+{
+    assert(buffer < m_BufferCount);
+    return m_pDrawnSets[buffer];
+}
+
+const CDirtyRects& CDirtyRectFrame::GetPreviousSet(uint32_t buffer) const
+{
+    assert(buffer < m_BufferCount);
+    return m_pPreviousSets[buffer];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings and records
+// ---------------------------------------------------------------------------------------------
+
+void CDirtyRectFrame::SetBackgroundFrame(CFrameInterface* frame)
+{
+    m_pBackground = frame;
+    InvalidateAll();
+}
+
+void CDirtyRectFrame::SetClearColor(int red, int green, int blue, int alpha)
+{
+    m_ClearColor.SetRGBAValid(red, green, blue, alpha);
+}
+
+void CDirtyRectFrame::RecordCurrent(const CRect& rect)
+{
+    GetCurrentDrawnSet().AddRect(rect);
+    m_RestoreSet.AddRect(rect);
+}
+
+void CDirtyRectFrame::RecordAll(const CRect& rect)
+{
+    for (uint32_t i = 0; i < m_BufferCount; ++i)
+        m_pDrawnSets[i].AddRect(rect);
+}
+
+void CDirtyRectFrame::RecordForMode(const CRect& rect)
+{
+    switch (m_DirtyMode) {
+    case DirtyModeNormal:       RecordCurrent(rect); break;
+    case DirtyModePersistent:   RecordAll(rect); break;
+    case DirtyModeMarkOnly:     m_RestoreSet.AddRect(rect); break;
+    default:                    break;
+    }
+}
+
+void CDirtyRectFrame::AddDirtyRect(const CRect& rect)
+{
+    RecordAll(rect);
+    m_RestoreSet.AddRect(rect);
+}
+
+void CDirtyRectFrame::InvalidateRect(const CRect& rect)
+{
+    AddDirtyRect(rect);
+}
+
+void CDirtyRectFrame::AddDirtyRectToCurrent(const CRect& rect)
+{
+    RecordCurrent(rect);
+}
+
+void CDirtyRectFrame::InvalidateAll()
+{
+    for (uint32_t i = 0; i < m_BufferCount; ++i)
+        m_pDrawnSets[i].MarkAll();
+    m_RestoreSet.MarkAll();
+}
+
+void CDirtyRectFrame::ClearCurrentBufferSets()
+{
+    GetCurrentDrawnSet().Clear();
+    m_pPreviousSets[m_CurrentBuffer].Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The picture cycle
+// ---------------------------------------------------------------------------------------------
+
+void CDirtyRectFrame::RestoreDirtyAreas()
+{
+    CRect bounds;
+    GetBounds(bounds);
+    // The background is read at the back buffer's own coordinates, so a smaller one gives only
+    // what it has.
+    CRect backgroundBounds;
+    if (m_pBackground)
+        backgroundBounds.Set(0, 0, m_pBackground->GetWidth(), m_pBackground->GetHeight());
+    CBlitType* normal = GetNormalBlitType();
+    ForEachRun(m_RestoreSet, [&](const CRect& run) {
+        if (!m_pBackground) {
+            if (m_ClearColor.m_Alpha == 0)
+                CFrame::ClearRect(run);
+            else
+                CFrame::FillRect(run, m_ClearColor);
+            return;
+        }
+        CRect source = run, destination = run;
+        if (normal && ClipBlitRects(bounds, source, destination) &&
+            ClipBlitRects(backgroundBounds, source, destination))
+            CFrame::BlitUnclipped(m_pBackground, source, destination, normal);
+    });
+}
+
+void CDirtyRectFrame::Clear()
+{
+    RestoreDirtyAreas();
+    m_RestoreSet.Clear();
+}
+
+void CDirtyRectFrame::ClearAllAndMarkDirty(CFrameInterface* frame)
+{
+    CFrameInterface* background = m_pBackground;
+    m_pBackground = frame;
+    Clear();
+    m_pBackground = background;
+    m_DirtyMode = DirtyModeMarkOnly;
+}
+
+void CDirtyRectFrame::EndFullRedraw()
+{
+    m_DirtyMode = DirtyModeNormal;
+    RestoreDirtyAreas();
+}
+
+void CDirtyRectFrame::CopyDirtyToScreen(CFrameInterface* target, CBlitType* blitType)
+{
+    CDirtyRects& drawn = GetCurrentDrawnSet();
+    CDirtyRects& previous = m_pPreviousSets[m_CurrentBuffer];
+    if (g_ScreenFrameQuery && g_ScreenBrightnessQuery && target && target == g_ScreenFrameQuery()) {
+        // A new brightness or fade level changes every pixel on the screen.
+        const float brightness = g_ScreenBrightnessQuery();
+        if (brightness != m_pLastBrightness[m_CurrentBuffer]) {
+            drawn.MarkAll();
+            m_pLastBrightness[m_CurrentBuffer] = brightness;
+        }
+    }
+    m_CopySet.CopyFrom(drawn);
+    m_CopySet.Merge(previous);
+    if (target) {
+        const int32_t width = target->GetWidth(), height = target->GetHeight();
+        ForEachRun(m_CopySet, [&](const CRect& run) {
+            CRect source = run;
+            if (source.right > width)
+                source.right = width;
+            if (source.bottom > height)
+                source.bottom = height;
+            if (source.right <= source.left || source.bottom <= source.top)
+                return;
+            CRect destination = source;
+            target->Blit(this, source, destination, blitType);
+        });
+    }
+    previous.CopyFrom(drawn);
+    drawn.Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------------------------
+
+int CDirtyRectFrame::UnderlayBlit(CFrameInterface* source, const CRect& sourceRect, const CRect& destinationRect,
+                                  CBlitType* blitType)
+{
+    int result = 0;
+    ForEachRunIn(m_RestoreSet, destinationRect, [&](const CRect& run) {
+        CRect from = sourceRect, to = destinationRect;
+        if (ClipBlitRects(run, from, to))
+            result = CFrame::BlitUnclipped(source, from, to, blitType);
+    });
+    return result;
+}
+
+void CDirtyRectFrame::UnderlayFill(const CRect& rect, const CPixelColor& color)
+{
+    // Clipped first: a fill reaching left of or above the frame still fills the dirty cells it
+    // overlaps.
+    CRect area = rect, bounds;
+    GetBounds(bounds);
+    if (!ClipRect(bounds, area) || area.right <= area.left || area.bottom <= area.top)
+        return;
+    ForEachRunIn(m_RestoreSet, area, [&](const CRect& run) {
+        CRect from = area, to = area;
+        if (ClipBlitRects(run, from, to))
+            CFrame::FillRect(to, color);
+    });
+}
+
+int CDirtyRectFrame::BlitUnclipped(CFrameInterface* source, const CRect& sourceRect, const CRect& destinationRect,
+                                   CBlitType* blitType)
+{
+    switch (m_DirtyMode) {
+    case DirtyModeUnderlay:
+        return UnderlayBlit(source, sourceRect, destinationRect, blitType);
+    case DirtyModeMarkOnly:
+        m_RestoreSet.AddRect(destinationRect);
+        return 0;
+    default: {
+        const int result = CFrame::BlitUnclipped(source, sourceRect, destinationRect, blitType);
+        RecordForMode(destinationRect);
+        return result;
+    }
+    }
+}
+
+void CDirtyRectFrame::FillRect(const CRect& rect, const CPixelColor& color)
+{
+    switch (m_DirtyMode) {
+    case DirtyModeUnderlay:
+        UnderlayFill(rect, color);
+        return;
+    case DirtyModeMarkOnly:
+        m_RestoreSet.AddRect(rect);
+        return;
+    default:
+        CFrame::FillRect(rect, color);
+        RecordForMode(rect);
+        return;
+    }
+}
+
+int CDirtyRectFrame::BlitX(CBlitXParams& params)
+{
+    if (m_DirtyMode == DirtyModeUnderlay)
+        return 0;
+    // The caller's record is left as it was, the covered area included.
+    CBlitXParams copy = params;
+    if (m_DirtyMode == DirtyModeMarkOnly)
+        copy.m_Draw = 0;
+    const int result = CFrame::BlitX(copy);
+    RecordForMode(copy.m_DestRect);
+    return result;
+}
+
+int CDirtyRectFrame::RenderShape2D(CShape2D& shape, CBlitXParams& params)
+{
+    if (m_DirtyMode == DirtyModeUnderlay)
+        return 0;
+    const int result = CFrame::RenderShape2D(shape, params);
+    if (result && (m_DirtyMode == DirtyModeNormal || m_DirtyMode == DirtyModePersistent))
+        RecordForMode(params.m_DestRect);
+    return result;
+}
+
+uint8_t* CDirtyRectFrame::GetPixelsForWrite(const CRect& area)
+{
+    switch (m_DirtyMode) {
+    case DirtyModeNormal:       RecordCurrent(area); break;
+    case DirtyModePersistent:   RecordAll(area); break;
+    case DirtyModeRestoreOnly:  m_RestoreSet.AddRect(area); break;
+    default:                    break;
+    }
+    return GetPixels();
+}
+
+void CDirtyRectFrame::GetBounds(CRect& bounds)
+{
+    if (m_pBoundsOverride)
+        bounds = *m_pBoundsOverride;
+    else
+        CFrame::GetBounds(bounds);
+}
+
+void CDirtyRectFrame::Fill(const CPixelColor& color)
+{
+    GetCurrentDrawnSet().MarkAll();
+    m_RestoreSet.MarkAll();
+    CFrame::Fill(color);
+}
+
+void CDirtyRectFrame::DrawLine(int x0, int y0, int x1, int y1, const CPixelColor& color)
+{
+    CRect rect;
+    rect.Set(x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, (x0 > x1 ? x0 : x1) + 1, (y0 > y1 ? y0 : y1) + 1);
+    RecordCurrent(rect);
+    CFrame::DrawLine(x0, y0, x1, y1, color);
+}
+
+void CDirtyRectFrame::DrawAntiAliasedLine(float x0, float y0, float x1, float y1, const CPixelColor& color,
+                                          float width)
+{
+    // The two-pixel line reaches a pixel beyond each end; wide lines on 32-bit frames are
+    // recorded again by the shape they become.
+    CRect rect;
+    rect.Set(ToPixel(floorf(x1 < x0 ? x1 : x0)) - 1, ToPixel(floorf(y1 < y0 ? y1 : y0)) - 1,
+             ToPixel(ceilf((x1 > x0 ? x1 : x0) + 1.0f)) + 1, ToPixel(ceilf((y1 > y0 ? y1 : y0) + 1.0f)) + 1);
+    RecordCurrent(rect);
+    CFrame::DrawAntiAliasedLine(x0, y0, x1, y1, color, width);
+}
+
+void CDirtyRectFrame::SetPixel(int x, int y, const CPixelColor& color)
+{
+    CRect rect;
+    rect.Set(x, y, x + 1, y + 1);
+    RecordCurrent(rect);
+    CFrame::SetPixel(x, y, color);
+}
+
+void CDirtyRectFrame::FillRectBlend(const CRect& rect, const CColorTable& remap)
+{
+    RecordCurrent(rect);
+    CFrame::FillRectBlend(rect, remap);
+}
+
+void CDirtyRectFrame::ClearRectAndRecord(const CRect& rect)
+{
+    RecordCurrent(rect);
+    CFrame::ClearRect(rect);
+}

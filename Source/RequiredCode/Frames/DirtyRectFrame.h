@@ -1,0 +1,125 @@
+// CDirtyRectFrame: the game's back buffer. A frame in memory into which each picture is composed
+// and which records the area every drawing call changes, so that the next picture restores only
+// those areas from a background, static layers are repainted only where something moved, and
+// only changed areas travel to the screen, separately for each buffer of a ring.
+#pragma once
+
+#include "DirtyRects.h"
+#include "Frame.h"
+
+#include <stdint.h>
+
+// What the drawing calls of the back buffer do with the pixels and the records.
+enum EDirtyMode : uint32_t
+{
+    DirtyModeNormal      = 0,   // draw; record in the current buffer's set and the restore set
+    DirtyModeUnderlay    = 2,   // blits and fills touch only areas already in the restore set; no record
+    DirtyModePersistent  = 3,   // draw; record in every buffer's set, not in the restore set
+    DirtyModeRestoreOnly = 4,   // draw without recording (direct pixel writes enter the restore set)
+    DirtyModeMarkOnly    = 5    // blits and fills are not drawn; their areas enter the restore set
+};
+
+class CDirtyRectFrame : public CFrame
+{
+    DECLARE_CLASS_INFO(CDirtyRectFrame, CFrame)
+
+public:
+                        CDirtyRectFrame();          // opaque black clear colour, three buffers, mode 0
+                        ~CDirtyRectFrame() override;
+
+    // ---- size and buffers: the only calls that allocate grids ------------------------------
+    // The frame's pixels (CFrame::Create), every grid sized to them and everything marked dirty.
+    void                Create(uint32_t width, uint32_t height, uint32_t depth);
+    // A fresh set of per-buffer grids, all clean, the current buffer 0 and each buffer's last
+    // brightness 1; the restore set emptied. Counts below 1 are taken as 1.
+    void                SetBackBufferCount(uint32_t count);
+    void                NextBuffer();               // the next buffer of the ring
+    uint32_t            GetBackBufferCount() const              { return m_BufferCount; }
+    uint32_t            GetCurrentBuffer() const                { return m_CurrentBuffer; }
+
+    // ---- settings ---------------------------------------------------------------------------
+    // Restored areas are copied from the background (not owned; null: filled with the clear
+    // colour). Setting it marks everything dirty.
+    void                SetBackgroundFrame(CFrameInterface* frame);
+    CFrameInterface*    GetBackgroundFrame() const              { return m_pBackground; }
+    void                SetClearColor(int red, int green, int blue, int alpha);
+    const CPixelColor&  GetClearColor() const                   { return m_ClearColor; }
+    // GetBounds reports the rectangle (not owned) while it is set; null gives the frame's own.
+    void                SetBoundsOverride(CRect* bounds)        { m_pBoundsOverride = bounds; }
+    void                SetDirtyMode(uint32_t mode)             { m_DirtyMode = mode; }
+    uint32_t            GetDirtyMode() const                    { return m_DirtyMode; }
+
+    // ---- records ----------------------------------------------------------------------------
+    void                AddDirtyRect(const CRect& rect);            // every buffer's set and the restore set
+    void                AddDirtyRectToCurrent(const CRect& rect);   // the current buffer's set and the restore set
+    void                InvalidateAll();            // every buffer's set and the restore set wholly dirty
+    void                ClearCurrentBufferSets();   // forgets what the current buffer would send
+    const CDirtyRects&  GetDrawnSet(uint32_t buffer) const;         // buffer below the count
+    const CDirtyRects&  GetPreviousSet(uint32_t buffer) const;
+    const CDirtyRects&  GetRestoreSet() const                   { return m_RestoreSet; }
+
+    // ---- the picture cycle ------------------------------------------------------------------
+    // Repaints the restore set's areas from the background frame with "Normal", or with the
+    // clear colour, or with zero bytes when its alpha is 0. Records nothing; the set is kept.
+    void                RestoreDirtyAreas();
+    // Restores from the given frame in place of the background (the background stays), empties
+    // the restore set and enters the mark-only mode.
+    void                ClearAllAndMarkDirty(CFrameInterface* frame);
+    void                EndFullRedraw();            // the normal mode, then the restore
+    // Sends the current buffer's changes, and those it sent last time, to the target: one Blit
+    // per run of cells, cut to the target's size. A change of the screen's brightness since this
+    // buffer's last copy sends the whole picture.
+    void                CopyDirtyToScreen(CFrameInterface* target, CBlitType* blitType);
+
+    // ---- the drawing interface --------------------------------------------------------------
+    int                 BlitX(CBlitXParams& params) override;
+    int                 RenderShape2D(CShape2D& shape, CBlitXParams& params) override;
+    void                Clear() override;           // the restore, then the restore set emptied
+    void                Fill(const CPixelColor& color) override;
+    void                FillRect(const CRect& rect, const CPixelColor& color) override;
+    uint8_t*            GetPixelsForWrite(const CRect& area) override;
+    void                GetBounds(CRect& bounds) override;
+    void                DrawLine(int x0, int y0, int x1, int y1, const CPixelColor& color) override;
+    void                DrawAntiAliasedLine(float x0, float y0, float x1, float y1, const CPixelColor& color,
+                                            float width) override;
+    void                SetPixel(int x, int y, const CPixelColor& color) override;
+    void                FillRectBlend(const CRect& rect, const CColorTable& remap) override;
+    int                 BlitUnclipped(CFrameInterface* source, const CRect& sourceRect, const CRect& destinationRect,
+                                      CBlitType* blitType) override;
+
+    virtual void        InvalidateRect(const CRect& rect);          // as AddDirtyRect
+    virtual void        ClearRectAndRecord(const CRect& rect);      // records current, then clears to zero bytes
+
+private:
+    CDirtyRects&        GetCurrentDrawnSet()                    { return m_pDrawnSets[m_CurrentBuffer]; }
+    void                RecordCurrent(const CRect& rect);
+    void                RecordAll(const CRect& rect);
+    // The record of a blit, fill or transformed blit that the mode let through or held back.
+    void                RecordForMode(const CRect& rect);
+    // Mode 2: the parts of the destination that lie in the restore set's cells.
+    int                 UnderlayBlit(CFrameInterface* source, const CRect& sourceRect, const CRect& destinationRect,
+                                     CBlitType* blitType);
+    void                UnderlayFill(const CRect& rect, const CPixelColor& color);
+    void                FreeBufferSets();
+
+    CPixelColor         m_ClearColor;           // fills restored areas when there is no background
+    CFrameInterface*    m_pBackground;          // not owned; null: restore with the clear colour
+    uint32_t            m_CurrentBuffer;        // below m_BufferCount
+    uint32_t            m_BufferCount;          // at least 1
+    CDirtyRects*        m_pDrawnSets;           // owned, m_BufferCount: drawn since the buffer's last copy
+    CDirtyRects*        m_pPreviousSets;        // owned, m_BufferCount: the drawn set at its last copy
+    float*              m_pLastBrightness;      // owned, m_BufferCount: the screen's at its last copy
+    CDirtyRects         m_RestoreSet;           // drawn since the last restore
+    CDirtyRects         m_CopySet;              // scratch of CopyDirtyToScreen
+    CRect*              m_pBoundsOverride;      // not owned; null: the frame's own bounds
+    uint32_t            m_DirtyMode;            // an EDirtyMode; other values act as 4
+};
+
+// How the back buffer recognises the screen among its copy targets and reads the screen's
+// brightness times its fade level. The shell's screen frame installs both; until then (or with
+// either null) no target is the screen.
+typedef CFrameInterface* (*DirtyRectScreenFrameQuery)();
+typedef float (*DirtyRectScreenBrightnessQuery)();
+void    SetDirtyRectScreenQueries(DirtyRectScreenFrameQuery frame, DirtyRectScreenBrightnessQuery brightness);
+DirtyRectScreenFrameQuery       GetDirtyRectScreenFrameQuery();
+DirtyRectScreenBrightnessQuery  GetDirtyRectScreenBrightnessQuery();

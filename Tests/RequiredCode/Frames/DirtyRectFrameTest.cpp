@@ -1,0 +1,663 @@
+// The back buffer: what each drawing call records in each dirty mode, which pixels the underlay
+// and mark-only modes let through, the restore from the background and the copy of changed
+// areas to a target that stands for the screen.
+#include "DirtyRectFrame.h"
+
+#include "BlitType.h"
+#include "ClassInfoList.h"
+#include "ColorTables.h"
+#include "ProxyTestSupport.h"
+#include "Shape2D.h"
+#include "TrackedAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string.h>
+#include <string>
+#include <vector>
+
+using ProxyTestSupport::Rect;
+using ProxyTestSupport::Text;
+
+namespace {
+
+// A copy target: logs each Blit it is given and draws nothing.
+class CBlitLogFrame : public CFrame
+{
+public:
+    struct CCall
+    {
+        CFrameInterface*    m_Source;
+        CRect               m_SourceRect;
+        CRect               m_DestinationRect;
+        CBlitType*          m_BlitType;
+    };
+
+    int Blit(CFrameInterface* source, CRect& sourceRect, CRect& destinationRect, CBlitType* blitType) override
+    {
+        m_Calls.push_back({ source, sourceRect, destinationRect, blitType });
+        return 1;
+    }
+
+    // The destination rectangles in order, after checking that every call copied the same
+    // rectangle from the expected source with the expected type.
+    std::string Log(CFrameInterface* source, CBlitType* type)
+    {
+        std::string log;
+        for (const CCall& call : m_Calls) {
+            EXPECT_EQ(source, call.m_Source);
+            EXPECT_EQ(type, call.m_BlitType);
+            EXPECT_EQ(Text(call.m_DestinationRect), Text(call.m_SourceRect));
+            log += (log.empty() ? "" : " ") + Text(call.m_DestinationRect);
+        }
+        m_Calls.clear();
+        return log;
+    }
+
+    std::vector<CCall> m_Calls;
+};
+
+// The screen as the back buffer sees it: set by the fixture, answered by these two.
+CFrameInterface*    g_TestScreen = nullptr;
+float               g_TestBrightness = 1.0f;
+
+CFrameInterface* TestScreen()
+{
+    return g_TestScreen;
+}
+
+float TestBrightness()
+{
+    return g_TestBrightness;
+}
+
+// Every pixel a different opaque colour.
+void DrawPattern(CFrame& frame, uint32_t width, uint32_t height)
+{
+    frame.Create(width, height, 32);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t* p = frame.GetPixels() + (size_t(frame.GetPlane0RowOffsets()[y]) + x) * 4;
+            p[0] = uint8_t(x);
+            p[1] = uint8_t(y);
+            p[2] = uint8_t(x * 7 + y * 3);
+            p[3] = 255;
+        }
+    }
+}
+
+// A 32-bit pixel as its bytes lie in memory, comparable with CPixelColor::GetWord.
+uint32_t Word(CFrame& frame, int x, int y)
+{
+    uint32_t word;
+    memcpy(&word, frame.GetPixels() + (size_t(frame.GetPlane0RowOffsets()[y]) + size_t(x)) * 4, 4);
+    return word;
+}
+
+std::vector<uint8_t> Snapshot(CFrame& frame)
+{
+    const uint8_t* p = frame.GetPixels();
+    return std::vector<uint8_t>(p, p + size_t(frame.GetStride()) * frame.GetHeight() * 4);
+}
+
+// The rectangle of pixels that differ between two snapshots of a frame of the given width; all
+// zero when none do.
+CRect ChangedArea(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int width)
+{
+    CRect area;
+    bool any = false;
+    for (size_t i = 0; i < before.size(); i += 4) {
+        if (memcmp(&before[i], &after[i], 4) == 0)
+            continue;
+        const int x = int(i / 4) % width, y = int(i / 4) / width;
+        if (!any) {
+            area.Set(x, y, x + 1, y + 1);
+            any = true;
+        }
+        area.left = std::min(area.left, x);
+        area.top = std::min(area.top, y);
+        area.right = std::max(area.right, x + 1);
+        area.bottom = std::max(area.bottom, y + 1);
+    }
+    return area;
+}
+
+// The grid read back as its row runs, in row order.
+std::string Runs(const CDirtyRects& grid)
+{
+    std::string runs;
+    for (uint32_t row = 0; row < grid.GetRows(); ++row) {
+        for (uint32_t column = 0; column < grid.GetColumns(); ++column) {
+            if (!grid.GetCell(column, row))
+                continue;
+            CRect run;
+            grid.GetRowRun(column, row, grid.GetColumns(), run.left, run.top, run.right, run.bottom);
+            runs += (runs.empty() ? "" : " ") + Text(run);
+        }
+    }
+    return runs;
+}
+
+} // namespace
+
+class DirtyRectFrameTest : public ::testing::Test
+{
+protected:
+    static const int kWidth = 160, kHeight = 96;        // 5 x 3 cells
+
+    void SetUp() override
+    {
+        m_SavedFrameQuery = GetDirtyRectScreenFrameQuery();
+        m_SavedBrightnessQuery = GetDirtyRectScreenBrightnessQuery();
+        SetDirtyRectScreenQueries(TestScreen, TestBrightness);
+        g_TestScreen = &m_Screen;
+        g_TestBrightness = 1.0f;
+        m_Normal = GetNormalBlitType();
+        ASSERT_NE(nullptr, m_Normal);
+        m_Screen.Create(kWidth, kHeight, 32);
+        DrawPattern(m_Background, kWidth, kHeight);
+    }
+
+    void TearDown() override
+    {
+        SetDirtyRectScreenQueries(m_SavedFrameQuery, m_SavedBrightnessQuery);
+        g_TestScreen = nullptr;
+    }
+
+    // The back buffer showing the background, every record empty.
+    void MakeCleanBackBuffer(uint32_t buffers)
+    {
+        m_Frame.Create(kWidth, kHeight, 32);
+        m_Frame.SetBackgroundFrame(&m_Background);
+        m_Frame.Clear();
+        m_Frame.SetBackBufferCount(buffers);
+        ASSERT_TRUE(ShowsBackground(Rect(0, 0, kWidth, kHeight)));
+    }
+
+    bool ShowsBackground(const CRect& area)
+    {
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (Word(m_Frame, x, y) != Word(m_Background, x, y))
+                    return false;
+        return true;
+    }
+
+    std::string Copy()
+    {
+        m_Frame.CopyDirtyToScreen(&m_Screen, m_Normal);
+        return m_Screen.Log(&m_Frame, m_Normal);
+    }
+
+    DirtyRectScreenFrameQuery       m_SavedFrameQuery = nullptr;
+    DirtyRectScreenBrightnessQuery  m_SavedBrightnessQuery = nullptr;
+    CBlitType*                      m_Normal = nullptr;
+    CBlitLogFrame                   m_Screen;
+    CFrame                          m_Background;
+    CDirtyRectFrame                 m_Frame;
+};
+
+TEST_F(DirtyRectFrameTest, ANewBackBufferHasThreeBuffersBlackAndTheNormalMode)
+{
+    CDirtyRectFrame frame;
+    EXPECT_EQ(3u, frame.GetBackBufferCount());
+    EXPECT_EQ(0u, frame.GetCurrentBuffer());
+    EXPECT_EQ(0u, frame.GetDirtyMode());
+    EXPECT_EQ(nullptr, frame.GetBackgroundFrame());
+    EXPECT_EQ(Text(CPixelColor(0, 0, 0, 255)), Text(frame.GetClearColor()));
+    EXPECT_EQ(0u, frame.GetRestoreSet().GetColumns()) << "no size yet, no cells";
+
+    CClassInfo* info = GetClassInfoList().Find("CDirtyRectFrame");
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(CFrame::SGetClassInfo(), info->GetParent());
+    EXPECT_EQ(CClassInfo::SComputeVersion(0.0f, 0, CFrame::SGetClassInfo()), info->GetVersion());
+    EXPECT_FALSE(info->IsAbstract());
+    CObject* made = GetClassInfoList().CreateObject("CDirtyRectFrame", __FILE__, __LINE__);
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(info, made->GetClassInfo());
+    delete made;
+}
+
+TEST_F(DirtyRectFrameTest, CreateSizesEveryGridAndTheFirstCopySendsTheWholeFrame)
+{
+    m_Frame.SetBackBufferCount(2);
+    m_Frame.Create(150, 70, 32);
+    const std::string whole = "{0,0,160,32} {0,32,160,64} {0,64,160,96}";     // the grid reaches past the picture
+    for (uint32_t buffer = 0; buffer < 2; ++buffer) {
+        EXPECT_EQ(5u, m_Frame.GetDrawnSet(buffer).GetColumns());
+        EXPECT_EQ(3u, m_Frame.GetDrawnSet(buffer).GetRows());
+        EXPECT_EQ(3u, m_Frame.GetPreviousSet(buffer).GetRows());
+        EXPECT_EQ(whole, Runs(m_Frame.GetDrawnSet(buffer)));
+        EXPECT_EQ("", Runs(m_Frame.GetPreviousSet(buffer)));
+    }
+    EXPECT_EQ(whole, Runs(m_Frame.GetRestoreSet()));
+
+    // Runs at most one cell high; the target (160 x 96) is larger than the picture, so the runs
+    // go out as the grid has them.
+    EXPECT_EQ(whole, Copy());
+    EXPECT_EQ("", Runs(m_Frame.GetDrawnSet(0)));
+    EXPECT_EQ(whole, Runs(m_Frame.GetPreviousSet(0)));
+
+    // A smaller target cuts every run to its size and drops runs wholly outside it.
+    m_Frame.NextBuffer();
+    CBlitLogFrame small;
+    small.Create(100, 40, 32);
+    m_Frame.CopyDirtyToScreen(&small, m_Normal);
+    EXPECT_EQ("{0,0,100,32} {0,32,100,40}", small.Log(&m_Frame, m_Normal));
+}
+
+TEST_F(DirtyRectFrameTest, ABufferCountBelowOneIsOneAndNextBufferWraps)
+{
+    m_Frame.Create(kWidth, kHeight, 32);
+    m_Frame.SetBackBufferCount(0);
+    EXPECT_EQ(1u, m_Frame.GetBackBufferCount());
+    m_Frame.NextBuffer();
+    EXPECT_EQ(0u, m_Frame.GetCurrentBuffer());
+    m_Frame.AddDirtyRectToCurrent(Rect(1, 1, 2, 2));
+    EXPECT_EQ("{1,1,2,2}", Runs(m_Frame.GetDrawnSet(0)));
+
+    m_Frame.SetBackBufferCount(3);
+    EXPECT_EQ("", Runs(m_Frame.GetDrawnSet(0))) << "new grids are clean";
+    EXPECT_EQ("", Runs(m_Frame.GetRestoreSet()));
+    const uint32_t expected[] = { 1, 2, 0, 1 };
+    for (uint32_t next : expected) {
+        m_Frame.NextBuffer();
+        EXPECT_EQ(next, m_Frame.GetCurrentBuffer());
+    }
+    m_Frame.SetBackBufferCount(2);
+    EXPECT_EQ(0u, m_Frame.GetCurrentBuffer());
+}
+
+// Which records each call makes and whether it draws, in each mode; 7 stands for any value
+// outside the named modes. Buffer 0 of three is current.
+TEST_F(DirtyRectFrameTest, EachCallRecordsAndDrawsAsItsModeSays)
+{
+    enum ERecord { kNone, kCurrent, kAll, kRestore };
+    struct CExpect
+    {
+        ERecord record;
+        bool draws;
+    };
+    CFrame source;
+    DrawPattern(source, 20, 20);
+    CColorTable remap;
+    remap.Allocate(COLOR_TABLE_PALETTE);
+    CShape2D square(1, 10);
+    square.MoveTo(40.0f, 40.0f);
+    square.LineTo(60.0f, 40.0f);
+    square.LineTo(60.0f, 60.0f);
+    square.LineTo(40.0f, 60.0f);
+    square.Close();
+    const CPixelColor red(255, 0, 0, 255);
+    const CExpect drawnLikeABlit[6] = { { kCurrent, true }, { kNone, false }, { kAll, true }, { kNone, true },
+                                        { kRestore, false }, { kNone, true } };
+    const CExpect alwaysCurrent[6] = { { kCurrent, true }, { kCurrent, true }, { kCurrent, true },
+                                       { kCurrent, true }, { kCurrent, true }, { kCurrent, true } };
+
+    struct CCase
+    {
+        const char* name;
+        std::function<int(CDirtyRectFrame&)> call;
+        const char* area;           // the run recorded
+        CExpect modes[6];           // 0, 2, 3, 4, 5, 7
+        const char* allArea = nullptr;  // what mode 3 records in the other buffers' sets, when not area
+    };
+    std::vector<CCase> cases = {
+        { "Blit", [&](CDirtyRectFrame& f) { return f.BlitAt(&source, 40, 40, m_Normal); }, "{40,40,60,60}", {} },
+        { "FillRect", [&](CDirtyRectFrame& f) { f.FillRect(Rect(40, 40, 60, 60), red); return 1; }, "{40,40,60,60}",
+          {} },
+        { "BlitX", [&](CDirtyRectFrame& f) {
+              CBlitXParams params(&source, 40.0f, 40.0f, 0.0f, 1.0f, 1.0f, CPixelColor(255, 255, 255, 255), 0,
+                                  0.0f, 0.0f, 1);
+              params.m_DestRect = Rect(-7, -7, -7, -7);
+              const int result = f.BlitX(params);
+              EXPECT_EQ(Text(Rect(-7, -7, -7, -7)), Text(params.m_DestRect)) << "the caller's record is kept";
+              return result;
+          }, "{40,40,60,60}", {} },
+        { "RenderShape2D", [&](CDirtyRectFrame& f) {
+              CBlitXParams params;
+              params.m_Tint = red;
+              return f.RenderShape2D(square, params);
+          }, "{40,40,60,60}",
+          { { kCurrent, true }, { kNone, false }, { kAll, true }, { kNone, true }, { kNone, true }, { kNone, true } } },
+        { "GetPixelsForWrite", [&](CDirtyRectFrame& f) {
+              EXPECT_EQ(f.GetPixels(), f.GetPixelsForWrite(Rect(40, 40, 60, 60)));
+              return 1;
+          }, "{40,40,60,60}",
+          { { kCurrent, false }, { kNone, false }, { kAll, false }, { kRestore, false }, { kNone, false },
+            { kNone, false } } },
+        { "DrawLine", [&](CDirtyRectFrame& f) { f.DrawLine(59, 59, 40, 40, red); return 1; }, "{40,40,60,60}", {} },
+        { "SetPixel", [&](CDirtyRectFrame& f) { f.SetPixel(50, 50, red); return 1; }, "{50,50,51,51}", {} },
+        { "ClearRectAndRecord", [&](CDirtyRectFrame& f) { f.ClearRectAndRecord(Rect(40, 40, 60, 60)); return 1; },
+          "{40,40,60,60}", {} },
+        // 32-bit frames are left as they are by the blended fill; the record is made all the same.
+        { "FillRectBlend", [&](CDirtyRectFrame& f) { f.FillRectBlend(Rect(40, 40, 60, 60), remap); return 1; },
+          "{40,40,60,60}",
+          { { kCurrent, false }, { kCurrent, false }, { kCurrent, false }, { kCurrent, false },
+            { kCurrent, false }, { kCurrent, false } } },
+        { "ClearRect", [&](CDirtyRectFrame& f) { f.ClearRect(Rect(40, 40, 60, 60)); return 1; }, "",
+          { { kNone, true }, { kNone, true }, { kNone, true }, { kNone, true }, { kNone, true }, { kNone, true } } },
+        // floor(min) - 1 to ceil(max + 1) + 1, whatever the width. On 32 bits the line becomes a
+        // shape, drawn and recorded as a shape is in the mode: in mode 3 the shape's own box
+        // enters every buffer's set.
+        { "DrawAntiAliasedLine", [&](CDirtyRectFrame& f) {
+              f.DrawAntiAliasedLine(45.5f, 45.0f, 54.5f, 54.0f, red, 2.0f);
+              return 1;
+          }, "{44,44,57,56}",
+          { { kCurrent, true }, { kCurrent, false }, { kAll, true }, { kCurrent, true }, { kCurrent, true },
+            { kCurrent, true } }, "{44,44,56,55}" },
+        { "Fill", [&](CDirtyRectFrame& f) { f.Fill(red); return 1; }, "{0,0,160,32} {0,32,160,64} {0,64,160,96}",
+          {} },
+    };
+    for (CCase& c : cases) {
+        const std::string name = c.name;
+        if (name == "Blit" || name == "FillRect" || name == "BlitX")
+            std::copy(drawnLikeABlit, drawnLikeABlit + 6, c.modes);
+        else if (name == "DrawLine" || name == "SetPixel" || name == "ClearRectAndRecord" || name == "Fill")
+            std::copy(alwaysCurrent, alwaysCurrent + 6, c.modes);
+    }
+
+    const uint32_t modes[6] = { 0, 2, 3, 4, 5, 7 };
+    for (const CCase& c : cases) {
+        for (int m = 0; m < 6; ++m) {
+            SCOPED_TRACE(std::string(c.name) + " in mode " + std::to_string(modes[m]));
+            MakeCleanBackBuffer(3);
+            m_Frame.SetDirtyMode(modes[m]);
+            const std::vector<uint8_t> before = Snapshot(m_Frame);
+            const int result = c.call(m_Frame);
+            EXPECT_EQ(c.modes[m].draws, before != Snapshot(m_Frame));
+            const ERecord record = c.modes[m].record;
+            const bool current = record == kCurrent || record == kAll;
+            const bool restore = record == kCurrent || record == kRestore;
+            const char* allArea = c.allArea ? c.allArea : c.area;
+            EXPECT_EQ(current ? c.area : "", Runs(m_Frame.GetDrawnSet(0)));
+            EXPECT_EQ(record == kAll ? allArea : "", Runs(m_Frame.GetDrawnSet(1)));
+            EXPECT_EQ(record == kAll ? allArea : "", Runs(m_Frame.GetDrawnSet(2)));
+            EXPECT_EQ(restore || c.allArea ? c.area : "", Runs(m_Frame.GetRestoreSet()));
+            EXPECT_EQ("", Runs(m_Frame.GetPreviousSet(0)));
+            if (modes[m] == DirtyModeUnderlay && (std::string(c.name) == "BlitX" ||
+                                                  std::string(c.name) == "RenderShape2D")) {
+                EXPECT_EQ(0, result);
+            }
+        }
+    }
+}
+
+TEST_F(DirtyRectFrameTest, AMovingRectangleGoesOutAtBothPlacesAndTheOldOneIsRestored)
+{
+    MakeCleanBackBuffer(1);
+    const CPixelColor red(255, 0, 0, 255);
+    // Picture 1: drawn at (10, 10).
+    m_Frame.FillRect(Rect(10, 10, 20, 20), red);
+    EXPECT_EQ("{10,10,20,20}", Copy());
+    // Picture 2: the old place restored, the new one drawn; both go out.
+    m_Frame.Clear();
+    EXPECT_TRUE(ShowsBackground(Rect(0, 0, kWidth, kHeight)));
+    m_Frame.FillRect(Rect(100, 50, 110, 60), red);
+    EXPECT_EQ("{10,10,20,20} {100,50,110,60}", Copy());
+    EXPECT_EQ(red.GetWord(), Word(m_Frame, 105, 55));
+    // Picture 3: nothing drawn; the restored place of picture 2 still goes out once.
+    m_Frame.Clear();
+    EXPECT_EQ("{100,50,110,60}", Copy());
+    EXPECT_EQ("", Copy());
+}
+
+TEST_F(DirtyRectFrameTest, MarkOnlyDrawsNothingAndTheNextClearRepaintsFromTheBackground)
+{
+    MakeCleanBackBuffer(1);
+    CFrame sprite;
+    DrawPattern(sprite, 10, 10);
+    // Pixels that differ from the background without any record, to see what Clear repaints.
+    m_Frame.ClearRect(Rect(0, 0, kWidth, kHeight));
+    ASSERT_EQ(0u, Word(m_Frame, 45, 45));
+    m_Frame.SetDirtyMode(DirtyModeMarkOnly);
+    const std::vector<uint8_t> before = Snapshot(m_Frame);
+    m_Frame.FillRect(Rect(40, 40, 60, 50), CPixelColor(255, 0, 0, 255));
+    CBlitXParams params(&sprite, 100.0f, 70.0f, 0.0f, 1.0f, 1.0f, CPixelColor(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
+    EXPECT_EQ(1, m_Frame.BlitX(params));
+    EXPECT_TRUE(before == Snapshot(m_Frame));
+    EXPECT_EQ("{40,40,60,50} {100,70,110,80}", Runs(m_Frame.GetRestoreSet()));
+    EXPECT_EQ("", Runs(m_Frame.GetDrawnSet(0)));
+
+    m_Frame.Clear();
+    EXPECT_TRUE(ShowsBackground(Rect(40, 40, 60, 50)));
+    EXPECT_TRUE(ShowsBackground(Rect(100, 70, 110, 80)));
+    EXPECT_EQ(Text(Rect(40, 40, 110, 80)), Text(ChangedArea(before, Snapshot(m_Frame), kWidth)));
+    EXPECT_EQ("", Runs(m_Frame.GetRestoreSet()));
+}
+
+TEST_F(DirtyRectFrameTest, UnderlayDrawsOnlyIntoTheRestoreSetsCells)
+{
+    MakeCleanBackBuffer(1);
+    const CPixelColor whiteColor(255, 255, 255, 255), blueColor(0, 0, 255, 255);
+    CFrame white;
+    white.Create(kWidth, kHeight, 32);
+    white.Fill(whiteColor);
+    // The restore set: a box inside cell (1, 1) and a run over three cells of row 2.
+    m_Frame.AddDirtyRectToCurrent(Rect(40, 40, 50, 45));
+    m_Frame.AddDirtyRectToCurrent(Rect(70, 66, 130, 70));
+    const std::string restore = Runs(m_Frame.GetRestoreSet());
+    const std::string drawn = Runs(m_Frame.GetDrawnSet(0));
+    m_Frame.SetDirtyMode(DirtyModeUnderlay);
+
+    // Onto an area outside the restore set: nothing.
+    const std::vector<uint8_t> before = Snapshot(m_Frame);
+    m_Frame.BlitAt(&white, 0, -64, m_Normal);
+    m_Frame.FillRect(Rect(100, 0, 160, 40), blueColor);
+    EXPECT_TRUE(before == Snapshot(m_Frame));
+
+    // Over all of it: only the dirty cells' boxes change.
+    m_Frame.BlitAt(&white, 0, 0, m_Normal);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool inside = (x >= 40 && x < 50 && y >= 40 && y < 45) || (x >= 70 && x < 130 && y >= 66 && y < 70);
+            ASSERT_EQ(inside ? whiteColor.GetWord() : Word(m_Background, x, y), Word(m_Frame, x, y))
+                << x << "," << y;
+        }
+    }
+
+    // A fill reaching left of and above the frame still fills the dirty cells it overlaps.
+    m_Frame.FillRect(Rect(-10, -10, 45, 200), blueColor);
+    for (int y = 38; y < 47; ++y)
+        for (int x = 38; x < 52; ++x)
+            EXPECT_EQ(x < 45 && x >= 40 && y >= 40 && y < 45 ? blueColor.GetWord()
+                      : x >= 40 && x < 50 && y >= 40 && y < 45 ? whiteColor.GetWord()
+                                                                : Word(m_Background, x, y),
+                      Word(m_Frame, x, y)) << x << "," << y;
+
+    // Nothing was recorded by the underlay.
+    EXPECT_EQ(restore, Runs(m_Frame.GetRestoreSet()));
+    EXPECT_EQ(drawn, Runs(m_Frame.GetDrawnSet(0)));
+}
+
+TEST_F(DirtyRectFrameTest, RestoreUsesTheBackgroundOrTheClearColourOrZeroBytes)
+{
+    const CPixelColor red(255, 0, 0, 255);
+    m_Frame.Create(kWidth, kHeight, 32);
+    m_Frame.Fill(red);
+
+    // No background, clear alpha 0: zero bytes. Clear empties the restore set, so a second
+    // Clear changes nothing.
+    m_Frame.SetClearColor(10, 20, 30, 0);
+    m_Frame.Clear();
+    EXPECT_EQ(0u, Word(m_Frame, 0, 0));
+    EXPECT_EQ(0u, Word(m_Frame, kWidth - 1, kHeight - 1));
+    EXPECT_EQ("", Runs(m_Frame.GetRestoreSet()));
+    m_Frame.ClearRect(Rect(0, 0, 10, 10));      // recorded nowhere
+    m_Frame.Fill(red);
+    m_Frame.SetClearColor(10, 20, 30, 255);
+    m_Frame.Clear();
+    EXPECT_EQ(CPixelColor(10, 20, 30, 255).GetWord(), Word(m_Frame, 80, 50));
+
+    // RestoreDirtyAreas keeps the restore set.
+    m_Frame.FillRect(Rect(5, 5, 8, 8), red);
+    m_Frame.RestoreDirtyAreas();
+    EXPECT_EQ(CPixelColor(10, 20, 30, 255).GetWord(), Word(m_Frame, 6, 6));
+    EXPECT_EQ("{5,5,8,8}", Runs(m_Frame.GetRestoreSet()));
+}
+
+TEST_F(DirtyRectFrameTest, ASmallerBackgroundIsReadOnlyWithinItsOwnSize)
+{
+    const CPixelColor red(255, 0, 0, 255);
+    CFrame small;
+    DrawPattern(small, 50, 40);
+    m_Frame.Create(kWidth, kHeight, 32);
+    m_Frame.Fill(red);
+    m_Frame.SetBackgroundFrame(&small);
+    m_Frame.Clear();
+    EXPECT_EQ(Word(small, 49, 39), Word(m_Frame, 49, 39));
+    EXPECT_EQ(Word(small, 0, 0), Word(m_Frame, 0, 0));
+    EXPECT_EQ(red.GetWord(), Word(m_Frame, 50, 0));
+    EXPECT_EQ(red.GetWord(), Word(m_Frame, 0, 40));
+    EXPECT_EQ(red.GetWord(), Word(m_Frame, kWidth - 1, kHeight - 1));
+}
+
+TEST_F(DirtyRectFrameTest, ClearAllAndMarkDirtyRestoresFromTheGivenFrameAndEndFullRedrawFromTheBackground)
+{
+    MakeCleanBackBuffer(1);
+    CFrame other;
+    other.Create(kWidth, kHeight, 32);
+    other.Fill(CPixelColor(0, 255, 0, 255));
+    m_Frame.FillRect(Rect(10, 10, 20, 20), CPixelColor(255, 0, 0, 255));
+
+    m_Frame.ClearAllAndMarkDirty(&other);
+    EXPECT_EQ(CPixelColor(0, 255, 0, 255).GetWord(), Word(m_Frame, 15, 15));
+    EXPECT_EQ(Word(m_Background, 25, 25), Word(m_Frame, 25, 25));
+    EXPECT_EQ(&m_Background, m_Frame.GetBackgroundFrame());
+    EXPECT_EQ(uint32_t(DirtyModeMarkOnly), m_Frame.GetDirtyMode());
+    EXPECT_EQ("", Runs(m_Frame.GetRestoreSet()));
+
+    m_Frame.FillRect(Rect(12, 12, 18, 18), CPixelColor(255, 0, 0, 255));   // marked only
+    m_Frame.EndFullRedraw();
+    EXPECT_EQ(uint32_t(DirtyModeNormal), m_Frame.GetDirtyMode());
+    EXPECT_TRUE(ShowsBackground(Rect(12, 12, 18, 18)));
+    EXPECT_EQ(CPixelColor(0, 255, 0, 255).GetWord(), Word(m_Frame, 11, 11));
+    EXPECT_EQ("{12,12,18,18}", Runs(m_Frame.GetRestoreSet())) << "kept for the next picture";
+}
+
+TEST_F(DirtyRectFrameTest, TheBoundsOverrideClipsDrawingAndTheRestore)
+{
+    MakeCleanBackBuffer(1);
+    m_Frame.ClearRect(Rect(0, 0, kWidth, kHeight));
+    CRect bounds = Rect(0, 0, 64, 32);
+    m_Frame.SetBoundsOverride(&bounds);
+    CRect reported;
+    m_Frame.GetBounds(reported);
+    EXPECT_EQ(Text(bounds), Text(reported));
+
+    m_Frame.AddDirtyRect(Rect(0, 0, kWidth, kHeight));
+    m_Frame.RestoreDirtyAreas();
+    EXPECT_TRUE(ShowsBackground(Rect(0, 0, 64, 32)));
+    EXPECT_EQ(0u, Word(m_Frame, 64, 0));
+    EXPECT_EQ(0u, Word(m_Frame, 0, 32));
+
+    m_Frame.SetBoundsOverride(nullptr);
+    m_Frame.GetBounds(reported);
+    EXPECT_EQ(Text(Rect(0, 0, kWidth, kHeight)), Text(reported));
+}
+
+TEST_F(DirtyRectFrameTest, EachBufferSendsWhatItWasGivenAndOnceMoreAfterwards)
+{
+    MakeCleanBackBuffer(3);
+    auto copies = [&](int count) {
+        std::string log;
+        for (int i = 0; i < count; ++i) {
+            log += "[" + Copy() + "]";
+            m_Frame.NextBuffer();
+        }
+        return log;
+    };
+    // To every buffer.
+    m_Frame.AddDirtyRect(Rect(10, 10, 20, 20));
+    EXPECT_EQ("{10,10,20,20}", Runs(m_Frame.GetRestoreSet()));
+    EXPECT_EQ("[{10,10,20,20}][{10,10,20,20}][{10,10,20,20}]", copies(3));
+    EXPECT_EQ("[{10,10,20,20}][{10,10,20,20}][{10,10,20,20}]", copies(3));
+    EXPECT_EQ("[][][]", copies(3));
+
+    // Drawn in mode 0 with buffer 1 current: only buffer 1 sends it.
+    m_Frame.NextBuffer();
+    m_Frame.FillRect(Rect(40, 40, 50, 50), CPixelColor(255, 0, 0, 255));
+    EXPECT_EQ("[{40,40,50,50}][][]", copies(3));
+    EXPECT_EQ("[{40,40,50,50}][][]", copies(3));
+    EXPECT_EQ("[][][]", copies(3));
+
+    // InvalidateRect is AddDirtyRect; ClearCurrentBufferSets forgets the current buffer's part.
+    m_Frame.InvalidateRect(Rect(0, 70, 5, 75));
+    m_Frame.ClearCurrentBufferSets();
+    EXPECT_EQ("[][{0,70,5,75}][{0,70,5,75}]", copies(3));
+    EXPECT_EQ("[][{0,70,5,75}][{0,70,5,75}]", copies(3));
+
+    // InvalidateAll: every buffer sends the whole picture.
+    m_Frame.InvalidateAll();
+    const std::string whole = "{0,0,160,32} {0,32,160,64} {0,64,160,96}";
+    EXPECT_EQ("[" + whole + "][" + whole + "][" + whole + "]", copies(3));
+    EXPECT_EQ(whole, Runs(m_Frame.GetRestoreSet()));
+}
+
+TEST_F(DirtyRectFrameTest, AChangeOfTheScreensBrightnessSendsTheWholePicture)
+{
+    const std::string whole = "{0,0,160,32} {0,32,160,64} {0,64,160,96}";
+    MakeCleanBackBuffer(2);
+    EXPECT_EQ("", Copy()) << "the screen's brightness is the one a new buffer assumes";
+
+    g_TestBrightness = 0.5f;
+    EXPECT_EQ(whole, Copy());
+    // Through its previous set the buffer sends it once more, and then nothing.
+    EXPECT_EQ(whole, Copy());
+    EXPECT_EQ("", Copy());
+    // Each buffer keeps the brightness of its own last copy.
+    m_Frame.NextBuffer();
+    EXPECT_EQ(whole, Copy());
+    EXPECT_EQ(whole, Copy());
+    EXPECT_EQ("", Copy());
+
+    // A target that is not the screen never looks at the brightness.
+    g_TestBrightness = 0.25f;
+    CBlitLogFrame other;
+    other.Create(kWidth, kHeight, 32);
+    m_Frame.CopyDirtyToScreen(&other, m_Normal);
+    EXPECT_EQ("", other.Log(&m_Frame, m_Normal));
+    EXPECT_EQ(whole, Copy());
+
+    // Without the screen's answers no target is the screen.
+    SetDirtyRectScreenQueries(nullptr, nullptr);
+    m_Frame.CopyDirtyToScreen(&m_Screen, m_Normal);
+    m_Frame.CopyDirtyToScreen(&m_Screen, m_Normal);
+    m_Screen.m_Calls.clear();
+    g_TestBrightness = 1.0f;
+    EXPECT_EQ("", Copy());
+}
+
+TEST_F(DirtyRectFrameTest, APictureCycleAllocatesNothing)
+{
+    MakeCleanBackBuffer(1);
+    CFrame screen, sprite;
+    DrawPattern(screen, kWidth, kHeight);
+    DrawPattern(sprite, 40, 40);
+    auto picture = [&](int x) {
+        m_Frame.ClearAllAndMarkDirty(&m_Background);
+        m_Frame.BlitAt(&sprite, x, 20, m_Normal);
+        m_Frame.EndFullRedraw();
+        m_Frame.SetDirtyMode(DirtyModeUnderlay);
+        m_Frame.BlitAt(&sprite, 0, 0, m_Normal);
+        m_Frame.FillRect(Rect(0, 0, kWidth, kHeight), CPixelColor(9, 9, 9, 255));
+        // The moving layer over the static one, as the game draws it.
+        m_Frame.SetDirtyMode(DirtyModeNormal);
+        m_Frame.BlitAt(&sprite, x, 20, m_Normal);
+        m_Frame.BlitAt(&sprite, x + 5, 50, m_Normal);
+        m_Frame.DrawLine(0, 0, x, 90, CPixelColor(1, 2, 3, 255));
+        m_Frame.CopyDirtyToScreen(&screen, m_Normal);
+        m_Frame.NextBuffer();
+    };
+    picture(0);
+    const uint32_t next = GetAllocationCounter();
+    for (int x = 3; x < 120; x += 7)
+        picture(x);
+    EXPECT_EQ(next, GetAllocationCounter());
+    // The screen holds what the back buffer holds.
+    for (int y = 0; y < kHeight; y += 5)
+        for (int x = 0; x < kWidth; x += 5)
+            ASSERT_EQ(Word(m_Frame, x, y), Word(screen, x, y)) << x << "," << y;
+}

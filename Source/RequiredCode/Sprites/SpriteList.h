@@ -3,6 +3,8 @@
 // callback, and the pair collision passes that report colliding sprites.
 #pragma once
 
+#include "SpritePolygonCollision.h"
+
 #include <stdint.h>
 
 class CFrameInterface;
@@ -51,6 +53,10 @@ public:
     // Every visible sprite of A with the nearest sprite of B whose box it overlaps (two lists).
     static bool         CollideNearest(CSpriteList* listA, SpritePairCallback callbackA, uintptr_t contextA,
                                        CSpriteList* listB, SpritePairCallback callbackB, uintptr_t contextB);
+
+    // The polygon pass: every visible, living mover swept through the obstacles' polygons
+    // (SpritePolygonCollision.h). True when any mover struck something.
+    static bool         CollideAll(CSpriteList* obstacles, SpriteCollisionCallback callback, CSpriteList* movers);
 
     CSprite*            GetHead() const                     { return m_pHead; }
     CSprite*            GetTail() const                     { return m_pTail; }

@@ -11,6 +11,8 @@
 class CCollisionContact;
 class CCollisionMotion;
 class CFile;
+class CFrameInterface;
+class CPixelColor;
 class CJString;
 class CPolygonContactFilter;
 
@@ -25,6 +27,17 @@ enum EPolygon2DFlags : uint32_t
 {
     POLYGON2D_CONCAVE       = 1,    // the turns between edges have both signs
     POLYGON2D_POSITIVE_LOOP = 2     // total turning within 2.0 of one positive turn
+};
+
+// The font that labels edges when a polygon is drawn: the game hands its default font over
+// through CPolygon2D::SSetLabelFont. Without one, labels are left out.
+class CPolygonLabelFont
+{
+public:
+    virtual             ~CPolygonLabelFont() {}
+    virtual float       GetPointSize() = 0;
+    virtual void        DrawLabel(CFrameInterface* destination, int32_t x, int32_t y, const char* text,
+                                  const CPixelColor& color) = 0;
 };
 
 // Main thread only: whole point lists are replaced through one class-wide buffer.
@@ -95,6 +108,15 @@ public:
     // away from the turn counting); false when none comes before the target.
     bool            FindSwingHit(const CFPoint& centre, float radius, float& angle, float targetAngle,
                                  CFPoint* point, int32_t sense) const;
+
+    // ---- drawing (Polygon2DDraw.cpp) ----------------------------------------------------------
+    // At the offset (x, y): a single point as a pixel in a square outline 5 pixels about it;
+    // otherwise every edge but the last skipLastEdges as an anti-aliased line, with labels its
+    // index beside its first point, outside along its normal.
+    void            Draw(CFrameInterface* destination, float x, float y, const CPixelColor& color, bool labels,
+                         uint32_t skipLastEdges) const;
+    static void     SSetLabelFont(CPolygonLabelFont* font);         // not owned; null: no labels
+    static CPolygonLabelFont* SGetLabelFont();
 
     // ---- stored forms -------------------------------------------------------------------------
     bool            WriteBinary(CFile& file) const;

@@ -142,7 +142,9 @@ CSequence* CJWindow::GetCursorSequence(int id)
 
 void CJWindow::SetCursorSequence(int id, const char* name, CSequenceList* list)
 {
-    if (id < 0)
+    // Ids are small constants; a wild one must not grow the table without bound.
+    const int kMaxCursorId = 1023;
+    if (id < 0 || id > kMaxCursorId)
         return;
     if (!list)
         list = GetSequenceList();

@@ -56,6 +56,24 @@ TEST_F(ScreenWindow, ConstructionSavesTheCursorAndEmptiesTheKeyboard)
     EXPECT_EQ(800, m_pRoot->GetRect().right) << "the root never grows";
 }
 
+TEST_F(ScreenWindow, TheRootFollowsTheSizeOfItsDrawingFrame)
+{
+    CProbeWindow* probe = new (__FILE__, __LINE__) CProbeWindow(nullptr, "P");
+    probe->SetRectXYWH(0, 0, 100, 100);
+    m_pRoot->AddChild(probe, ePlaceNone);
+    m_Screen.Create(640, 480, 32);
+    m_pRoot->DrawTree();
+    EXPECT_EQ(640, m_pRoot->GetRect().right);
+    EXPECT_EQ(480, m_pRoot->GetRect().bottom);
+    EXPECT_EQ(640, m_pRoot->GetVisibleRect().right);
+    EXPECT_TRUE(probe->WasDrawn());
+
+    m_pRoot->Show(false, 0);
+    m_Screen.Create(320, 200, 32);
+    m_pRoot->DrawTree();
+    EXPECT_EQ(640, m_pRoot->GetRect().right) << "a hidden root is not drawn at all";
+}
+
 TEST_F(ScreenWindow, PressesAndReleasesReachTheTreeOncePerChange)
 {
     CInputProbe* a = Add("A", 0, 0, 100, 100);

@@ -28,6 +28,9 @@ CPerformanceMonitor s_FlushTimer("FlushAllCachedWindows", 0.1f);
 // Defined with the drawing code: loads the global textures and builds the bevel colours.
 void LoadGlobalWindowTextures();
 void ResetWindowDrawingState();
+// Defined with the input code: the cursor table, the level editor's window, the root's state.
+void ResetWindowInputState();
+void ForgetDeletedWindow(CJWindow* window);
 
 void SetWindowSettingsFileName(const char* name)
 {
@@ -75,6 +78,7 @@ void ResetWindowToolkitState()
     g_pDefaultWindowFont = nullptr;
     g_pDefaultSkinTheme = nullptr;
     ResetWindowDrawingState();
+    ResetWindowInputState();
 }
 
 // ---- construction and destruction -------------------------------------------------------------
@@ -178,6 +182,7 @@ void CJWindow::Init(CJWindow* parent, const CJString* text)
 
 CJWindow::~CJWindow()
 {
+    ForgetDeletedWindow(this);
     FlushAllCachedWindows();
     if (m_HasSettingsName) {
         const CJString name(m_SettingsName);
@@ -237,15 +242,6 @@ void CJWindow::Close()
 {
     ReleaseMouseCapture();
     delete this;
-}
-
-void CJWindow::ReleaseMouseCapture()
-{
-    if (m_CaptureMask) {
-        const unsigned mask = m_CaptureMask;
-        m_CaptureMask = 0;
-        OnCaptureReleased(mask);
-    }
 }
 
 int CJWindow::CloseChildren()

@@ -3,6 +3,7 @@
 // once per frame from its root; windows are created unlinked and owned by their parent once added.
 #pragma once
 
+#include "ArrayPOD.h"
 #include "JString.h"
 #include "MemoryPool.h"
 #include "PixelColor.h"
@@ -18,6 +19,7 @@ class CFrameInterface;
 class COffsetClippedProxyFrame;
 class CObjectFileArray;
 class CSequence;
+class CSequenceList;
 class CSkinTheme;
 class CJScrollBar;
 class CJWindow;
@@ -124,6 +126,15 @@ const char* GetWindowSettingsFileName();    // null while unset
 // the root window's Draw.
 void        FlushAllCachedWindows();
 int         IsFlushAllCachedWindowsRaised();
+
+// The mouse cursors windows ask for, by cursor id; entry 0 is the default cursor. Empty at start;
+// made on first use.
+CArrayPOD<CSequence*>& GetWindowCursorTable();
+
+// The level editor's window while it is open: the editors register it when they open it and
+// clear it when it closes; a deleted window is forgotten. IsLevelEditorOpen answers from it.
+void        SetLevelEditorWindow(CJWindow* window);
+CJWindow*   GetLevelEditorWindow();
 
 // Puts the toolkit's shared state back to its start (test seam): the default text spacing
 // unset, the textures unloaded, the flags cleared, the settings file unnamed.
@@ -278,6 +289,31 @@ public:
     void                ReleaseMouseCapture();
     unsigned            GetCaptureMask() const                  { return m_CaptureMask; }
     void                SetCaptureMask(unsigned mask)           { m_CaptureMask = uint8_t(mask); }
+
+    // ---- mouse and keys -----------------------------------------------------------------------
+    int                 GetHoverThrough() const                 { return m_HoverThrough; }
+    void                SetHoverThrough(int hoverThrough)       { m_HoverThrough = hoverThrough; }
+    bool                HasOwnShortcut() const                  { return m_OwnShortcut != 0; }
+    void                SetOwnShortcut(bool own)                { m_OwnShortcut = own ? 1 : 0; }
+    bool                IsTrackWhenDisabled() const             { return m_TrackWhenDisabled != 0; }
+    void                SetTrackWhenDisabled(bool track)        { m_TrackWhenDisabled = track ? 1 : 0; }
+    CPoint              GetPressPoint() const                   { CPoint p; p.x = m_PressX; p.y = m_PressY; return p; }
+    // Asks the screen window to repeat the current button on this window; 0 takes the event
+    // pump's default delay or interval.
+    void                StartMouseRepeat(int delayMs, int intervalMs);
+    int                 IsMouseRepeating();
+    // Entry id of the cursor table, else entry 0; null when both are empty.
+    static CSequence*   GetCursorSequence(int id);
+    // Entry id becomes the sequence of that name in the list (the global sequence list when
+    // null); an unknown name is fatal, as every find-or-die look-up.
+    static void         SetCursorSequence(int id, const char* name, CSequenceList* list);
+    // Tool tips go through the screen window of the tree, with this window's font and colours;
+    // x = -1 places the tip under the mouse. Without a screen window nothing happens.
+    void                ShowToolTip(int optional, const CJString& text, int x, int y);
+    void                ShowToolTipHighlighted(int optional, int underlineStart, const CJString& text, int x,
+                                               int y, int underlineLength);
+    bool                IsShortcutKeyUsed(int letter);
+    void                AssignShortcutKeys();
 
     // ---- placement ----------------------------------------------------------------------------
     int                 GetUnit();                              // character height / 5

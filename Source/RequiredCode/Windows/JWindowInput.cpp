@@ -17,7 +17,6 @@ int CJWindow::Paste(bool)                                          { return 0; }
 int CJWindow::Delete(bool)                                         { return 0; }
 CSequence* CJWindow::GetCursor(const CPoint&)                      { return nullptr; }
 void CJWindow::OnMouseHover(const CPoint&)                         {}
-void CJWindow::UpdateScrollBars()                                  {}
 
 void CJWindow::SetShortcutKeyShown(int key)
 {

@@ -264,10 +264,15 @@ public:
     int                 FocusPreviousChild();
     void                EnsureFrontChildFocusable();
     void                ReleaseMouseCapture();
-    void                StartMouseRepeat(int delayMs, int intervalMs);
-    static CSequence*   GetCursorSequence(int id);
     unsigned            GetCaptureMask() const                  { return m_CaptureMask; }
     void                SetCaptureMask(unsigned mask)           { m_CaptureMask = uint8_t(mask); }
+
+    // ---- mouse and keys -----------------------------------------------------------------------
+    // Asks the screen window to repeat the current button on this window; 0 takes the event
+    // pump's default delay or interval.
+    void                StartMouseRepeat(int delayMs, int intervalMs);
+    // Entry id of the cursor table, else entry 0; null when both are empty.
+    static CSequence*   GetCursorSequence(int id);
 
     // ---- placement ----------------------------------------------------------------------------
     int                 GetUnit();                              // character height / 5

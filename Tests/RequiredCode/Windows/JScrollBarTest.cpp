@@ -431,4 +431,35 @@ TEST_F(JScrollBar, DrawsShadedTrackBevelledThumbAndGlyphs)
     m_Theme.m_pTexture = nullptr;
 }
 
+TEST_F(JScrollBar, FacesContinueTheParentsTextureUnlessTheBarIsAutomatic)
+{
+    CFrame texture;
+    texture.Create(16, 16, 32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            texture.SetPixel(x, y, CPixelColor(x * 16, y * 16, 90, 255));
+    m_Theme.m_pTexture = &texture;
+    CJScrollBar* free = MakeBar(eScrollBarVertical, 100, 50);
+    CProbeWindow* window = new (__FILE__, __LINE__) CProbeWindow(nullptr, "w");
+    m_Root->AddChild(window, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    window->SetRectXYWH(300, 50, 200, 300);
+    window->SetAutoScrollBars(true);
+    window->SetContentSize(180, 3000);
+    ASSERT_NE(nullptr, window->GetVerticalScrollBar());
+    COffsetClippedProxyFrame frame(&m_Screen);
+    m_Root->Draw(&frame);
+
+    // Inside each thumb's face, away from its bevel, at (7, 40) of the bar.
+    CPixelColor c;
+    m_Screen.GetPixelColor(107, 90, c);
+    EXPECT_EQ(((100 + 7) & 15) * 16, c.m_Red) << "the free bar lines up with its parent";
+    EXPECT_EQ(((50 + 40) & 15) * 16, c.m_Green);
+    const int thumbTop = window->GetVerticalScrollBar()->GetThumbRect().top;
+    m_Screen.GetPixelColor(485 + 7, 50 + thumbTop + 5, c);
+    EXPECT_EQ(7 * 16, c.m_Red) << "an automatic bar's face starts the texture at its corner";
+    EXPECT_EQ(5 * 16, c.m_Green);
+    (void)free;
+    m_Theme.m_pTexture = nullptr;
+}
+
 } // namespace

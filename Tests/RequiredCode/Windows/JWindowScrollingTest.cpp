@@ -295,6 +295,38 @@ TEST_F(JWindowScrolling, BarsFollowTheWindowsSizeAndUpdate)
     EXPECT_NE(nullptr, m_Window->GetHorizontalScrollBar());
 }
 
+TEST_F(JWindowScrolling, AutomaticBarsDockBackOntoTheEdge)
+{
+    MakeScroller();
+    m_Window->SetContentSize(400, 300);
+    m_Window->SetScrollPosition(30, 70);
+    CJScrollBar* vertical = m_Window->GetVerticalScrollBar();
+    CJScrollBar* horizontal = m_Window->GetHorizontalScrollBar();
+    ASSERT_NE(nullptr, vertical);
+    ASSERT_NE(nullptr, horizontal);
+    // Moved away, a bar docks at once: its top at the scroll position, its right edge on the
+    // client area's edge, its height the client height, its range re-read from the window.
+    vertical->SetRect(R(0, 0, 15, 40));
+    EXPECT_EQ(R(200, 70, 215, 155), vertical->GetRect());
+    EXPECT_EQ(200.0f, vertical->GetMaximum()) << "content height - window height";
+    horizontal->SetRect(R(50, 0, 90, 15));
+    EXPECT_EQ(R(30, 140, 215, 155), horizontal->GetRect());
+    // The window's next update puts both back beside the client area with their ranges.
+    m_Window->Update(0.0f);
+    EXPECT_EQ(R(215, 70, 230, 155), vertical->GetRect());
+    EXPECT_EQ(R(30, 155, 215, 170), horizontal->GetRect());
+    EXPECT_EQ(215.0f, vertical->GetMaximum());
+    // A bar already on the edge is left alone.
+    vertical->SetRect(R(215, 0, 230, 10));
+    EXPECT_EQ(R(215, 70, 230, 155), vertical->GetRect());
+
+    // A free bar is left where it is put.
+    CJScrollBar* free = new (__FILE__, __LINE__) CJScrollBar(m_Window, eScrollBarVertical);
+    Add(m_Window, free);
+    free->SetRect(R(0, 0, 15, 40));
+    EXPECT_EQ(R(0, 0, 15, 40), free->GetRect());
+}
+
 TEST_F(JWindowScrolling, CornerBetweenTwoBarsIsFilledWithTheAlignedTexture)
 {
     // A 16 x 16 texture whose every pixel tells its own coordinates.

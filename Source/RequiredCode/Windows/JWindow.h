@@ -332,7 +332,24 @@ public:
     int                 GetContentHeight() const                { return m_ContentHeight; }
     int                 GetScrollX() const                      { return m_pScrollState ? m_pScrollState->m_ScrollX : 0; }
     int                 GetScrollY() const                      { return m_pScrollState ? m_pScrollState->m_ScrollY : 0; }
-    CWindowScrollState* GetScrollState() const                  { return m_pScrollState; }
+    CWindowScrollState* FindScrollState() const                 { return m_pScrollState; }  // null when none
+
+    // ---- scrolling ----------------------------------------------------------------------------
+    CWindowScrollState* GetScrollState();                       // made (all zero) when missing
+    void                ReleaseScrollStateIfEmpty();
+    void                SetContentSize(int width, int height);
+    void                SetScrollPosition(int x, int y);        // clamped to the content, never negative
+    void                SetScrollX(int x);
+    void                SetScrollY(int y);
+    void                ScrollIntoView(const CRect& rect);      // vertically; rect in content coordinates
+    void                ScrollPointIntoView(int x, int y);
+    void                ScrollPointIntoView(const CPoint& point);
+    void                SetAutoScrollBars(bool on);
+    CJScrollBar*        GetVerticalScrollBar() const;           // the automatic bars, null when not shown
+    CJScrollBar*        GetHorizontalScrollBar() const;
+    // The visible part of the client area less the insets, in client coordinates plus the scroll
+    // position; false when none of it is visible on screen.
+    bool                GetVisibleClientRect(int insetX, int insetY, CRect& out);
     int                 GetClientWidth();
     int                 GetClientHeight();
     void                MoveTo(int x, int y);

@@ -519,4 +519,3 @@ int CJWindow::Copy(bool perform)    { return RouteEditingCommand(m_pFirstChild, 
 int CJWindow::Paste(bool perform)   { return RouteEditingCommand(m_pFirstChild, &CJWindow::Paste, perform); }
 int CJWindow::Delete(bool perform)  { return RouteEditingCommand(m_pFirstChild, &CJWindow::Delete, perform); }
 
-void CJWindow::UpdateScrollBars()   {}

@@ -15,10 +15,7 @@
 #include "SequenceList.h"
 #include "StandAloneFrame.h"
 
-#if __has_include("JScrollBar.h")
 #include "JScrollBar.h"
-#define MARLOWIND_HAVE_SCROLL_BAR 1
-#endif
 
 CArrayPOD<CSequence*>& GetWindowCursorTable()
 {
@@ -301,7 +298,6 @@ int CJWindow::HandleMouseWheel(int delta, const CPoint& point)
             break;
         child = child->m_pNextSibling;
     }
-#ifdef MARLOWIND_HAVE_SCROLL_BAR
     if (m_pScrollState && m_pScrollState->m_AutoScrollBars) {
         if (CJScrollBar* bar = m_pScrollState->m_pVerticalScrollBar)
             if (bar->HandleMouseWheel(delta, point))
@@ -310,7 +306,6 @@ int CJWindow::HandleMouseWheel(int delta, const CPoint& point)
             if (bar->HandleMouseWheel(delta, point))
                 return 1;
     }
-#endif
     return 0;
 }
 

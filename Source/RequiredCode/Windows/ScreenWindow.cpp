@@ -14,8 +14,6 @@
 #include "Sequence.h"
 #include "StandAloneFrame.h"
 
-#include <type_traits>
-#include <utility>
 
 CScreenWindow* g_pScreenWindow = nullptr;
 
@@ -23,40 +21,9 @@ namespace {
 
 InterfaceClock  s_Clock = GetTickCount;
 uint32_t        s_PreviousButtons = 0;     // the buttons seen by the previous Update
-CSequence*      s_pWindowCursor = nullptr;  // the cursor the windows chose last
 
 const int       kKeyInsert = 16;
 const int       kKeyDelete = 17;
-
-// The mouse state carries the drawn cursor once it can set and report one; until then the
-// windows' choice is kept here, so that comparisons and the tool tip's placement still hold.
-template <class M, class = void>
-struct CHasCursorSetter : std::false_type {};
-template <class M>
-struct CHasCursorSetter<M, std::void_t<decltype(std::declval<M&>().SetCursorSequence(std::declval<CSequence*>(), 1, 0))>>
-    : std::true_type {};
-template <class M, class = void>
-struct CHasCursorGetter : std::false_type {};
-template <class M>
-struct CHasCursorGetter<M, std::void_t<decltype(std::declval<M&>().GetCursorSequence())>> : std::true_type {};
-
-template <class M>
-CSequence* ReadCursor(M* mouse)
-{
-    if constexpr (CHasCursorGetter<M>::value)
-        return mouse->GetCursorSequence();
-    (void)mouse;
-    return s_pWindowCursor;
-}
-
-template <class M>
-void WriteCursor(M* mouse, CSequence* cursor)
-{
-    s_pWindowCursor = cursor;
-    if constexpr (CHasCursorSetter<M>::value)
-        mouse->SetCursorSequence(cursor, 1, 0);   // looping, played forward
-    (void)mouse;
-}
 
 bool IsShiftDown(CKeyboardState* keyboard)
 {
@@ -82,19 +49,19 @@ uint32_t GetScreenWindowTime()
 
 CSequence* GetMouseCursorSequence()
 {
-    return ReadCursor(GetMouseState());
+    return GetMouseState()->GetCursorSequence();
 }
 
+// The windows' cursors loop and play forward.
 void SetMouseCursorSequence(CSequence* cursor)
 {
-    WriteCursor(GetMouseState(), cursor);
+    GetMouseState()->SetCursorSequence(cursor, 1, 0);
 }
 
 void ResetScreenWindowState()
 {
     s_Clock = GetTickCount;
     s_PreviousButtons = 0;
-    s_pWindowCursor = nullptr;
 }
 
 // ---- construction -------------------------------------------------------------------------------

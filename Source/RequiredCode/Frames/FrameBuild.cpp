@@ -11,6 +11,7 @@
 #include "FrameCacheFiles.h"
 #include "FrameFilter.h"
 #include "FrameImageIO.h"
+#include "HalUnix.h"
 #include "LoadingProgress.h"
 #include "Object.h"
 
@@ -154,6 +155,26 @@ bool CFrame::BuildFromSourceFile(const char* folder, const char* name, CFrameFil
     return loaded && m_Planes[0] != nullptr;
 }
 
+namespace {
+
+// The object file of a new frame is written after its build. File times count whole seconds, so
+// when the second changes between the two writes the object file looks newer than the cache,
+// and the next load would build the frame again: the cache takes the object file's time.
+void KeepCompiledFrameCurrent(const char* folder, const char* name)
+{
+    CJString compiledPath, objectPath;
+    uint32_t compiledFlags = 0, objectFlags = 0;
+    const ECompiledFrameLocation compiled = FindCompiledFrame(folder, name, compiledPath, compiledFlags);
+    if (compiled != COMPILED_FRAME_USER_CACHE && compiled != COMPILED_FRAME_DATA_CACHE)
+        return;
+    FindFrameObjectFile(folder, name, objectPath, objectFlags);
+    const int64_t objectTime = GetFileTime(objectPath.GetText(), objectFlags, kFileTimeModification);
+    if (objectTime > GetFileTime(compiledPath.GetText(), compiledFlags, kFileTimeModification))
+        SetFileTime(compiledPath.GetText(), objectTime, compiledFlags, kFileTimeModification);
+}
+
+} // namespace
+
 CFrame* CFrame::SLoadByName(const char* folder, const char* name, CFrameFilter* chain, int32_t argument,
                             uint32_t loadFlags, CClassInfo* classInfo)
 {
@@ -177,8 +198,8 @@ CFrame* CFrame::SLoadByName(const char* folder, const char* name, CFrameFilter* 
         created = true;
     }
     const bool built = frame->BuildFromSourceFile(folder, name, chain, argument, loadFlags);
-    if (created && frame->GetClassInfo() != frameClass)
-        SaveFrameObjectFile(frame, folder, name, loadFlags);
+    if (created && frame->GetClassInfo() != frameClass && SaveFrameObjectFile(frame, folder, name, loadFlags) && built)
+        KeepCompiledFrameCurrent(folder, name);
     if (!built) {
         delete frame;
         return nullptr;

@@ -13,7 +13,7 @@
 #endif
 #if JWINDOW_HAS_BUTTONS
 #include "JButton.h"
-#include "JRadioButton.h"
+#include "JCheckBox.h"
 #endif
 
 namespace {
@@ -343,7 +343,7 @@ void CJFrameWindow::AddCloseButton()
     CJButton* button = new (__FILE__, __LINE__) CJButton(this, "X", nullptr);
     button->SetSize(13, 13);
     button->SetTabStop(false);
-    button->SetToolTip(s_CloseToolTip.GetString(), 1);
+    button->SetToolTip(&s_CloseToolTip.GetString(), 1);
     m_pCloseButton = button;
     AddChild(button, ePlaceTopRight, nullptr, 2, 2, ePlaceFlagNoGrow);
 }
@@ -361,11 +361,12 @@ void CJFrameWindow::AddTransparencyToggle()
 {
     if (m_pTransparencyToggle)
         return;
-    CJToggleRadioButton* toggle = new (__FILE__, __LINE__) CJToggleRadioButton(this, "T", nullptr);
+    CJToggleRadioButton* toggle = new (__FILE__, __LINE__) CJToggleRadioButton(this, CJString("T"), nullptr);
     toggle->SetSize(13, 13);
     toggle->SetTabStop(false);
     toggle->SetChecked(IsTransparent());
-    toggle->SetToolTip(CJString("Transparent Background Toggle"), 1);
+    const CJString tip("Transparent Background Toggle");
+    toggle->SetToolTip(&tip, 1);
     m_pTransparencyToggle = toggle;
     AddChild(toggle, ePlaceTopRight, nullptr, 2, 2, ePlaceFlagNoGrow);
     PlaceToggleBesideCloseButton();

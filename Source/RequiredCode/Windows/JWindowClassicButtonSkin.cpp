@@ -79,7 +79,7 @@ void CJWindowClassicButtonSkin::Draw(CFrameInterface* surface)
             surface->BlitAt(pressed, p, p, blit);
         // A button with a pressed image shows its normal image while it is not down.
         if (normal && (!pressed || !down)) {
-            if (button->IsImageCentred())
+            if (button->IsCentreImage())
                 surface->BlitAt(normal, w / 2 + d, h / 2 + d, blit);
             else
                 surface->BlitAt(normal, p + d, p + d, blit);

@@ -7,7 +7,7 @@
 #include "MouseState.h"
 #if JWINDOW_HAS_BUTTONS
 #include "JButton.h"
-#include "JRadioButton.h"
+#include "JCheckBox.h"
 #endif
 
 using namespace WindowTestSupport;
@@ -357,6 +357,8 @@ TEST_F(JFrameWindow, CaptionButtons)
     EXPECT_EQ(13, close->GetWidth());
     EXPECT_EQ(13, close->GetHeight());
     EXPECT_FALSE(close->IsTabStop());
+    EXPECT_STREQ("Close", close->GetToolTip().GetText());
+    EXPECT_EQ(1, close->GetToolTipMode());
     EXPECT_EQ(Rect(200 - 4 - 13, 4, 200 - 4, 17), close->GetRect()) << "2 units from the top-right corner";
     EXPECT_EQ(200, w->GetWidth()) << "the window does not grow";
 
@@ -365,6 +367,7 @@ TEST_F(JFrameWindow, CaptionButtons)
     ASSERT_NE(nullptr, toggle);
     EXPECT_STREQ("T", toggle->GetTextCString());
     EXPECT_FALSE(toggle->IsTabStop());
+    EXPECT_STREQ("Transparent Background Toggle", toggle->GetToolTip().GetText());
     EXPECT_EQ(close->GetRect().left - 13 - 5, toggle->GetRect().left);
     EXPECT_EQ(13, toggle->GetWidth());
     EXPECT_EQ(0, toggle->IsChecked());

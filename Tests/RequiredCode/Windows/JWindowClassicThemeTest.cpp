@@ -6,6 +6,10 @@
 #include "ClassInfoList.h"
 #include "JFrameWindow.h"
 #include "JWindowClassicTheme.h"
+#if JWINDOW_HAS_BUTTONS
+#include "BlitNormal.h"
+#include "JButton.h"
+#endif
 
 #include <stdio.h>
 #include <sys/stat.h>
@@ -204,5 +208,77 @@ TEST_F(JWindowClassicTheme, WithoutTitleTileTheCaptionAndLinesAreStillDrawn)
     EXPECT_TRUE(Is(250, 19, 100, 100, 100)) << "no caption, no separator lines";
     (void)untitled;
 }
+
+#if JWINDOW_HAS_BUTTONS
+
+TEST_F(JWindowClassicTheme, ButtonSizeToText)
+{
+    SetCharHeight(*m_Font, 10);
+    CJButton* ok = new (__FILE__, __LINE__) CJButton(m_Root, "OK");
+    const int p = ok->GetTextSpacing();
+    EXPECT_EQ(m_Font->GetTextWidth(CJString("OK")) + 2 * p + 2, ok->GetWidth());
+    EXPECT_EQ(m_Font->GetLineHeight() + 2 * p + 2, ok->GetHeight());
+    CJButton* empty = new (__FILE__, __LINE__) CJButton(m_Root, "");
+    EXPECT_EQ(m_Font->GetTextWidth(CJString("XXX")) + 2 * p + 2, empty->GetWidth());
+    delete ok;
+    delete empty;
+}
+
+TEST_F(JWindowClassicTheme, ButtonTextureBevelAndImages)
+{
+    SetCharHeight(*m_Font, 10);
+    CFrame texture;
+    FillFrame(texture, 32, 32, 200, 0, 0);
+    g_WindowTextures[eWindowTexture] = &texture;
+    g_WindowTextures[eInactiveWindowTexture] = &texture;
+    COffsetClippedProxyFrame frame(&m_Screen);
+
+    // A text button: texture, text, raised bevel.
+    CJButton* text = new (__FILE__, __LINE__) CJButton(m_Root, "OK");
+    text->SetSize(60, 24);
+    text->GetSkin()->Draw(&frame);
+    EXPECT_TRUE(Is(2, 2, 200, 0, 0)) << "the texture inside the bevel";
+    EXPECT_GT(At(0, 0).m_Green, 0) << "the light edge at the top left";
+    EXPECT_LT(At(59, 23).m_Red, 200) << "the dark edge at the bottom right";
+    int dark = 0;
+    for (int y = 2; y < 22; ++y)
+        for (int x = 20; x < 40; ++x)
+            dark += At(x, y).m_Red < 100 ? 1 : 0;
+    EXPECT_GT(dark, 5) << "the text";
+    delete text;
+
+    // An image button with zero text spacing: no texture, the image at (0, 0), a bevel.
+    CFrame normal;
+    CFrame pressed;
+    FillFrame(normal, 10, 10, 0, 220, 0);
+    FillFrame(pressed, 10, 10, 0, 0, 220);
+    m_Screen.Fill(CPixelColor(0, 0, 0, 0));
+    CJButton* image = new (__FILE__, __LINE__) CJButton(m_Root, "");
+    image->SetSpacing(0);
+    image->SetImages(&normal, nullptr, nullptr, false, 0, 0);
+    image->SetSize(20, 20);
+    image->GetSkin()->Draw(&frame);
+    EXPECT_TRUE(Is(5, 5, 0, 220, 0));
+    EXPECT_EQ(0, At(15, 15).m_Alpha) << "no texture behind an image without text spacing";
+    EXPECT_NE(0, At(19, 19).m_Alpha) << "the bevel";
+
+    // With a pressed image: no bevel; the normal image while not down, the pressed one when down.
+    m_Screen.Fill(CPixelColor(0, 0, 0, 0));
+    image->SetImages(&normal, &pressed, nullptr, false, 0, 0);
+    image->SetSize(20, 20);
+    image->GetSkin()->Draw(&frame);
+    EXPECT_TRUE(Is(5, 5, 0, 220, 0)) << "not down: the normal image";
+    EXPECT_EQ(0, At(19, 19).m_Alpha) << "no bevel with a pressed image";
+    image->SetChecked(1);
+    image->GetSkin()->Draw(&frame);
+    EXPECT_TRUE(Is(5, 5, 0, 0, 220)) << "down: the pressed image";
+
+    image->SetEnabled(false);
+    image->GetSkin()->Draw(&frame);
+    EXPECT_EQ(1.0f, CBlitNormal::SInstance().GetAlpha()) << "the faded alpha is put back";
+    delete image;
+}
+
+#endif // JWINDOW_HAS_BUTTONS
 
 } // namespace

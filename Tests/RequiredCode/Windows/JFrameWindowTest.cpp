@@ -171,10 +171,13 @@ TEST_F(JFrameWindow, DragsByAFreeSpotUnlessNotDraggable)
 TEST_F(JFrameWindow, DoubleClicksInsideAreConsumed)
 {
     CTestFrameWindow* w = Make("Hello", 100, 100, 200, 100);
+    w->SetDraggable(false);
     bool alsoPress = false;
     EXPECT_EQ(0, w->HandleMouseDoubleClick(0, Point(50, 50), alsoPress));
     EXPECT_FALSE(alsoPress);
     EXPECT_EQ(1, w->HandleMouseDoubleClick(0, Point(150, 150), alsoPress));
+    EXPECT_FALSE(alsoPress) << "the press it was treated as found no taker";
+    EXPECT_EQ(0u, w->GetCaptureMask());
     EXPECT_EQ(0, w->HandleMouseUp(0, Point(150, 150))) << "a release with no capture and no children";
 }
 

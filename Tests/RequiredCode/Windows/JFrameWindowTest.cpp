@@ -9,6 +9,11 @@
 #include "JButton.h"
 #include "JCheckBox.h"
 #endif
+#if JWINDOW_HAS_SCREEN_WINDOW
+#include "ScreenWindow.h"
+
+#include <SDL.h>
+#endif
 
 using namespace WindowTestSupport;
 
@@ -397,6 +402,32 @@ TEST_F(JFrameWindow, CaptionButtons)
 }
 
 #endif // JWINDOW_HAS_BUTTONS
+
+#if JWINDOW_HAS_SCREEN_WINDOW
+
+TEST_F(JFrameWindow, HoversClearTheToolTipAndClosingHidesIt)
+{
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    CScreenWindow* screen = new (__FILE__, __LINE__) CScreenWindow(&m_Screen);
+    CJFrameWindow* w = new (__FILE__, __LINE__) CJFrameWindow(screen, CJString("Hello"));
+    screen->AddChild(w, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    w->SetRectXYWH(100, 100, 200, 100);
+    screen->SetToolTip(0, screen, "Tip", 10, 10);
+    ASSERT_STREQ("Tip", screen->GetToolTipText().GetText());
+    w->OnMouseHover(Point(150, 150));
+    EXPECT_TRUE(screen->GetToolTipText().IsEmpty()) << "a hover over a solid window clears the tip";
+
+    screen->SetToolTip(0, screen, "Tip", 10, 10);
+    CJFrameWindow* loose = new (__FILE__, __LINE__) CJFrameWindow(screen, CJString("Loose"));
+    delete loose;
+    EXPECT_STREQ("Tip", screen->GetToolTipText().GetText()) << "a window outside the screen's tree";
+    delete w;
+    EXPECT_TRUE(screen->GetToolTipText().IsEmpty()) << "a frame window in the tree hides it when it goes";
+    delete screen;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+#endif
 
 #if JWINDOW_HAS_BUTTONS && JWINDOW_HAS_SCREEN_WINDOW
 

@@ -435,10 +435,10 @@ TEST_F(JFrameWindow, ResizeCursors)
 {
     SetCharHeight(*m_Font, 16);
     static char s_Cursors[16];
-    const CArrayPOD<CSequence*> saved = g_WindowCursorTable;
-    g_WindowCursorTable.SetCount(16);
+    CArrayPOD<CSequence*>& table = GetWindowCursorTable();
+    table.SetCount(16);
     for (int i = 0; i < 16; ++i)
-        g_WindowCursorTable[uint32_t(i)] = i == 10 ? nullptr : reinterpret_cast<CSequence*>(&s_Cursors[i]);
+        table[uint32_t(i)] = i == 10 ? nullptr : reinterpret_cast<CSequence*>(&s_Cursors[i]);
     auto cursor = [](int id) { return reinterpret_cast<CSequence*>(&s_Cursors[id]); };
 
     CTestFrameWindow* w = Make("", 100, 100, 200, 100);
@@ -460,7 +460,7 @@ TEST_F(JFrameWindow, ResizeCursors)
     dragCursor = nullptr;
     EXPECT_EQ(1, w->OnMouseDrag(Point(200, 102), Point(0, 0), 1, dragCursor));
     EXPECT_EQ(cursor(0), dragCursor) << "an empty entry falls back to id 0";
-    g_WindowCursorTable = saved;
+    table.SetCount(0);
 }
 
 #endif

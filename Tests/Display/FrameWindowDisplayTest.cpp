@@ -162,13 +162,20 @@ TEST(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
     EXPECT_NEAR(Lightened(160), shot.Red(250, 170), 2);
     EXPECT_NEAR(Lightened(120), shot.Blue(250, 170), 2);
     EXPECT_EQ(160, shot.Red(250, 171));
-    // The caption: dark pixels in the band around the centre, none far from it.
+    // The caption in the font's white, centred over the band.
     const int half = font->GetTextWidth(CJString("Harbour")) / 2;
     int caption = 0;
+    int outside = 0;
     for (int y = 153; y < 168; ++y)
-        for (int x = 400 - half - 1; x <= 400 + half + 1; ++x)
-            caption += shot.Blue(x, y) < 120 ? 1 : 0;
+        for (int x = 300; x < 500; ++x) {
+            const bool glyph = shot.Red(x, y) > 60;
+            if (x >= 400 - half - 1 && x <= 400 + half + 1)
+                caption += glyph ? 1 : 0;
+            else
+                outside += glyph ? 1 : 0;
+        }
     EXPECT_GT(caption, 20);
+    EXPECT_EQ(0, outside);
     // The OK button's raised bevel over the texture: lighter at the top left, darker at the
     // bottom right.
     const CRect ok = box->GetOKButton()->GetAbsoluteRect();

@@ -50,30 +50,26 @@ protected:
     {
         return dynamic_cast<CJStatic*>(box->GetLabel());
     }
-    // A text of exactly the given width in the window font, of short words.
+    // A text of exactly the given width in the window font: short words, then a few narrow
+    // characters to make up the last pixels.
     CJString TextOfWidth(int width)
     {
-        std::string text;
-        const char* pieces[] = { "wave ", "i", "l", "." };
-        while (m_Font->GetTextWidth(CJString((text + "wave ").c_str())) <= width - 20)
-            text += "wave ";
-        for (int guard = 0; guard < 200; ++guard) {
-            const int now = m_Font->GetTextWidth(CJString(text.c_str()));
-            if (now == width)
-                return CJString(text.c_str());
-            bool grown = false;
-            for (const char* piece : pieces) {
-                if (m_Font->GetTextWidth(CJString((text + piece).c_str())) <= width) {
-                    text += piece;
-                    grown = true;
-                    break;
-                }
-            }
-            if (!grown)
-                break;
-        }
+        const char* const narrow[] = { "i", "l", ".", ",", "'", "j", "t", "f", "r", "!", ":", "e", "a", "o" };
+        std::string words;
+        while (m_Font->GetTextWidth(CJString((words + "wave ").c_str())) <= width - 40)
+            words += "wave ";
+        for (const char* a : narrow)
+            for (const char* b : narrow)
+                for (const char* c : narrow)
+                    for (int n = 1; n <= 6; ++n) {
+                        std::string text = words;
+                        for (int i = 0; i < n; ++i)
+                            text += std::string("x") + a + b + c;
+                        if (m_Font->GetTextWidth(CJString(text.c_str())) == width)
+                            return CJString(text.c_str());
+                    }
         ADD_FAILURE() << "no text " << width << " pixels wide";
-        return CJString(text.c_str());
+        return CJString();
     }
 
     CProbeWindow* m_Root = nullptr;
@@ -115,6 +111,8 @@ TEST_F(JMessageBox, TextWiderThan500PixelsIsBrokenIntoLines)
     const CJString wide = TextOfWidth(501);
     CJMessageBox* one = Box(narrow.GetText());
     EXPECT_EQ(-1, Label(one)->GetText().Find(uint16_t('\n'))) << "499 pixels stay on one line";
+    CJMessageBox* limit = Box(TextOfWidth(500).GetText());
+    EXPECT_EQ(-1, Label(limit)->GetText().Find(uint16_t('\n'))) << "500 pixels do not exceed the limit";
     CJMessageBox* two = Box(wide.GetText());
     const CJString& shown = Label(two)->GetText();
     EXPECT_NE(-1, shown.Find(uint16_t('\n')));

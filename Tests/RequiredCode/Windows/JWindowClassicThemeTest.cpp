@@ -240,11 +240,11 @@ TEST_F(JWindowClassicTheme, ButtonTextureBevelAndImages)
     EXPECT_TRUE(Is(2, 2, 200, 0, 0)) << "the texture inside the bevel";
     EXPECT_GT(At(0, 0).m_Green, 0) << "the light edge at the top left";
     EXPECT_LT(At(59, 23).m_Red, 200) << "the dark edge at the bottom right";
-    int dark = 0;
+    int glyph = 0;
     for (int y = 2; y < 22; ++y)
         for (int x = 20; x < 40; ++x)
-            dark += At(x, y).m_Red < 100 ? 1 : 0;
-    EXPECT_GT(dark, 5) << "the text";
+            glyph += At(x, y).m_Green > 100 ? 1 : 0;
+    EXPECT_GT(glyph, 5) << "the text, in the font's colour";
     delete text;
 
     // An image button with zero text spacing: no texture, the image at (0, 0), a bevel.
@@ -259,8 +259,8 @@ TEST_F(JWindowClassicTheme, ButtonTextureBevelAndImages)
     image->SetSize(20, 20);
     image->GetSkin()->Draw(&frame);
     EXPECT_TRUE(Is(5, 5, 0, 220, 0));
-    EXPECT_EQ(0, At(15, 15).m_Alpha) << "no texture behind an image without text spacing";
-    EXPECT_NE(0, At(19, 19).m_Alpha) << "the bevel";
+    EXPECT_TRUE(Is(15, 15, 0, 0, 0)) << "no texture behind an image without text spacing";
+    EXPECT_GT(At(0, 15).m_Red, 0) << "the bevel's light edge";
 
     // With a pressed image: no bevel; the normal image while not down, the pressed one when down.
     m_Screen.Fill(CPixelColor(0, 0, 0, 0));
@@ -268,7 +268,7 @@ TEST_F(JWindowClassicTheme, ButtonTextureBevelAndImages)
     image->SetSize(20, 20);
     image->GetSkin()->Draw(&frame);
     EXPECT_TRUE(Is(5, 5, 0, 220, 0)) << "not down: the normal image";
-    EXPECT_EQ(0, At(19, 19).m_Alpha) << "no bevel with a pressed image";
+    EXPECT_TRUE(Is(0, 15, 0, 0, 0)) << "no bevel with a pressed image";
     image->SetChecked(1);
     image->GetSkin()->Draw(&frame);
     EXPECT_TRUE(Is(5, 5, 0, 0, 220)) << "down: the pressed image";

@@ -281,6 +281,10 @@ public:
     void                OpenWindow(CJWindow* window, int mode);
     void                OpenModalWindow(CJWindow* window, int mode);
     void                OpenWindowBelowModals(CJWindow* window, int mode);
+    // A modal message box with an OK button, centred in front of this window's parent (of this
+    // window when it has none); ShowMessageBox does the same for the given window.
+    void                ShowMessageBoxHere(const CJString& title, const CJString& text);
+    static void         ShowMessageBox(CJWindow* parent, const CJString& title, const CJString& text);
 
     // ---- focus --------------------------------------------------------------------------------
     int                 FocusNextChild();

@@ -1,6 +1,7 @@
 // Skin themes, the theme list, the default theme and the theme specifier.
 #include "SkinTheme.h"
 
+#include "JWindowClassicTheme.h"
 #include "ThemeSpecifier.h"
 
 IMPLEMENT_ABSTRACT_CLASS_INFO(CSkinTheme, 0.0f)
@@ -28,6 +29,8 @@ CSkinThemeList* GetSkinThemeList()
 
 CSkinTheme* GetDefaultSkinTheme()
 {
+    if (!g_pDefaultSkinTheme)
+        g_pDefaultSkinTheme = GetClassicSkinTheme();
     return g_pDefaultSkinTheme;
 }
 

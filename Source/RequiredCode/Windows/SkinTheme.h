@@ -44,6 +44,5 @@ CSkinThemeList*     GetSkinThemeList();
 // The theme of windows that get none from a parent; not owned.
 extern CSkinTheme*  g_pDefaultSkinTheme;
 
-// The default theme for a new window. The classic theme fills in on first need once it exists;
-// until then this is whatever the game (or a test) set.
+// The default theme for a new window; the classic theme fills in when none was set.
 CSkinTheme*         GetDefaultSkinTheme();

@@ -1,0 +1,196 @@
+// A frame window with a caption and a message box over it on a real X display (run under Xvfb by
+// its own ctest entry): the title band, a separator line, the caption text and the OK button's
+// bevel are read back from the root window with ImageMagick's "import".
+#include "FontTestSupport.h"
+#include "Font.h"
+#include "Frame.h"
+#include "JFrameWindow.h"
+#include "JMessageBox.h"
+#include "JWindowClassicTheme.h"
+#include "ObjectFileArray.h"
+#include "OffsetClippedProxyFrame.h"
+#include "ScreenFrame.h"
+
+#include <gtest/gtest.h>
+
+#if JWINDOW_HAS_BUTTONS
+
+#include "JButton.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct CWindowShot
+{
+    int                     m_Width = 0;
+    int                     m_Height = 0;
+    std::vector<uint8_t>    m_Pixels;       // red, green, blue per pixel
+
+    int Red(int x, int y) const     { return m_Pixels[(size_t(y) * m_Width + x) * 3]; }
+    int Green(int x, int y) const   { return m_Pixels[(size_t(y) * m_Width + x) * 3 + 1]; }
+    int Blue(int x, int y) const    { return m_Pixels[(size_t(y) * m_Width + x) * 3 + 2]; }
+};
+
+bool TakeShot(CWindowShot& shot)
+{
+    const char* argv[] = { "import", "-window", "root", "-depth", "8", "windows.ppm", nullptr };
+    pid_t pid;
+    if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    FILE* file = fopen("windows.ppm", "rb");
+    if (!file)
+        return false;
+    int maximum = 0;
+    bool read = fscanf(file, "P6 %d %d %d", &shot.m_Width, &shot.m_Height, &maximum) == 3 && fgetc(file) != EOF &&
+                maximum == 255 && shot.m_Width > 0 && shot.m_Height > 0 && shot.m_Width <= 4096 &&
+                shot.m_Height <= 4096;
+    if (read) {
+        shot.m_Pixels.resize(size_t(shot.m_Width) * shot.m_Height * 3);
+        read = fread(shot.m_Pixels.data(), 1, shot.m_Pixels.size(), file) == shot.m_Pixels.size();
+    }
+    fclose(file);
+    return read;
+}
+
+// The window textures as the game's texture list would hold them.
+class CTextureList : public CObjectFileArray
+{
+public:
+    const char* GetName(uint32_t index) override            { return index < 2 ? kNames[index] : nullptr; }
+    CJString    GetNameString(uint32_t index) override      { return CJString(GetName(index)); }
+    uint32_t    GetCount() override                         { return 2; }
+    CItemStatistics* GetItemStatistics(uint32_t index) override { return &m_Statistics[index]; }
+    CObject*    GetItemVirtual(uint32_t index) override     { return m_pFrames[index]; }
+    void        FreeItemObject(uint32_t) override           {}
+
+    static constexpr const char* kNames[2] = { "Window Texture", "Window Title Tile" };
+    CFrame*             m_pFrames[2] = {};
+    CItemStatistics     m_Statistics[2] = {};
+};
+
+void Solid(CFrame& frame, int size, int r, int g, int b)
+{
+    frame.Create(size, size, 32);
+    frame.Fill(CPixelColor(r, g, b, 255));
+}
+
+// Over the texture (160, 140, 120): black at alpha 128 and white at alpha 24.
+int Darkened(int c)     { return c - (c * 128 + 127) / 255; }
+int Lightened(int c)    { return c + ((255 - c) * 24 + 127) / 255; }
+
+TEST(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
+{
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_NE(nullptr, getenv("DISPLAY")) << "run under xvfb-run";
+    int result = -1;
+    for (int attempt = 0; attempt < 50 && result != 0; ++attempt) {
+        if (attempt)
+            SDL_Delay(100);
+        result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    ASSERT_EQ(0, result) << SDL_GetError();
+    CBlitType::SInitTables();
+    SetFrameBitDepth(32);
+    CScreenFrame* screen = GetScreenFrame();
+    ASSERT_TRUE(screen->SetFullScreen(false)) << SDL_GetError();
+
+    FontTestSupport::PutFontFile("!default.ttf");
+    RegisterFontFiles();
+    CFont* font = new (__FILE__, __LINE__) CFont;
+    for (float points = 2.0f; points < 40.0f && font->GetCharHeight() != 10; points += 0.25f)
+        font->SetPointSize(points);
+    ASSERT_EQ(10, font->GetCharHeight());
+    g_pDefaultWindowFont = font;
+
+    CFrame texture;
+    CFrame title;
+    Solid(texture, 32, 160, 140, 120);
+    Solid(title, 16, 0, 0, 180);
+    CTextureList textures;
+    textures.m_pFrames[0] = &texture;
+    textures.m_pFrames[1] = &title;
+    CJWindow::SetResourceLists(nullptr, &textures);
+
+    CJWindow* root = new (__FILE__, __LINE__) CJWindow(nullptr);
+    ASSERT_EQ(GetClassicSkinTheme(), root->GetSkinTheme());
+    root->SetRectXYWH(0, 0, 800, 600);
+    root->SetFocus(true);
+    CJFrameWindow* window = new (__FILE__, __LINE__) CJFrameWindow(root, CJString("Harbour"));
+    root->AddChild(window, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    window->SetRectXYWH(200, 150, 400, 300);
+    root->ActivateChild(window);
+    CJMessageBox* box = new (__FILE__, __LINE__) CJMessageBox(window, CJString("Note"), CJString("The tide is in."),
+                                                              nullptr, nullptr, nullptr, 0);
+    root->AddChildInFront(box, ePlaceCentered, nullptr, kDefaultMargin, kDefaultMargin, 0);
+    window->SetFocus(true);     // drawn active under the box
+
+    screen->Fill(CPixelColor(0, 0, 0, 255));
+    COffsetClippedProxyFrame proxy(screen);
+    root->Draw(&proxy);
+    CRect all;
+    all.Set(0, 0, 800, 600);
+    screen->AddDirtyRect(all);
+    screen->Flip();
+    SDL_Delay(200);
+
+    CWindowShot shot;
+    ASSERT_TRUE(TakeShot(shot)) << "ImageMagick's import is needed";
+    ASSERT_GE(shot.m_Width, 800);
+    // The title band {3, 3, W - 3, 18} in the title tile, clear of the caption.
+    for (int x : { 204, 220, 595 })
+        for (int y : { 153, 167 }) {
+            EXPECT_EQ(0, shot.Red(x, y)) << x << "," << y;
+            EXPECT_EQ(180, shot.Blue(x, y)) << x << "," << y;
+        }
+    EXPECT_NE(180, shot.Blue(204, 168)) << "the band ends at y 18";
+    // The separator lines at y 19 and 20 over the texture.
+    EXPECT_NEAR(Darkened(160), shot.Red(250, 169), 2);
+    EXPECT_NEAR(Darkened(140), shot.Green(250, 169), 2);
+    EXPECT_NEAR(Lightened(160), shot.Red(250, 170), 2);
+    EXPECT_NEAR(Lightened(120), shot.Blue(250, 170), 2);
+    EXPECT_EQ(160, shot.Red(250, 171));
+    // The caption in the font's white, centred over the band.
+    const int half = font->GetTextWidth(CJString("Harbour")) / 2;
+    int caption = 0;
+    int outside = 0;
+    for (int y = 153; y < 168; ++y)
+        for (int x = 300; x < 500; ++x) {
+            const bool glyph = shot.Red(x, y) > 60;
+            if (x >= 400 - half - 1 && x <= 400 + half + 1)
+                caption += glyph ? 1 : 0;
+            else
+                outside += glyph ? 1 : 0;
+        }
+    EXPECT_GT(caption, 20);
+    EXPECT_EQ(0, outside);
+    // The OK button's raised bevel over the texture: lighter at the top left, darker at the
+    // bottom right.
+    const CRect ok = box->GetOKButton()->GetAbsoluteRect();
+    EXPECT_NEAR(Lightened(160), shot.Red(ok.left + 3, ok.top), 2);
+    EXPECT_NEAR(Lightened(140), shot.Green(ok.left, ok.top + 3), 2);
+    EXPECT_NEAR(Darkened(160), shot.Red(ok.right - 1, ok.bottom - 4), 2);
+    EXPECT_NEAR(Darkened(120), shot.Blue(ok.left + 4, ok.bottom - 1), 2);
+
+    delete root;
+    CJWindow::SetResourceLists(nullptr, nullptr);
+    delete font;
+    DestroyScreenFrame();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+} // namespace
+
+#endif // JWINDOW_HAS_BUTTONS

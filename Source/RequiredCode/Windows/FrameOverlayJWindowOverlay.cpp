@@ -29,7 +29,7 @@ void CFrameOverlayJWindowOverlay::Draw(CFrameOverlayDrawContext& context)
         title = SubstituteFrameOverlayArguments(*context.m_pArguments, title);
 #if MARLOWIND_HAS_FRAME_WINDOW
     // Declared in this order so that they go in the reverse one: proxy, window, specifier.
-    CThemeSpecifier specifier(int(m_SkinThemeIndex));
+    CThemeSpecifier specifier(static_cast<int>(m_SkinThemeIndex));
     CJFrameWindow window(&specifier, title);
     // Sizing keeps the top-left corner and moving keeps the size: size first, then place.
     window.SetSize(m_Size.x, m_Size.y);

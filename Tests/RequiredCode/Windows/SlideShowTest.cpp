@@ -8,6 +8,7 @@
 #include "FrameFilter.h"
 #include "FrameList.h"
 #include "FrameOverlayOptions.h"
+#include "ImageFileTestSupport.h"
 #include "ObjectFile.h"
 #include "Palette.h"
 #include "SlideShow.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -281,6 +283,30 @@ TEST_F(SlideShowTest, PalettePicturesGoThroughThePaletteFadesNotTheScreenFade)
     EXPECT_LT(g_Now - start, 100u) << "no fade-in of the screen";
     show.Finish();
     EXPECT_FLOAT_EQ(1.0f, m_Screen->GetFadeLevel()) << "no fade-out of the screen";
+    EXPECT_EQ(nullptr, show.GetCurrentFrame());
+}
+
+TEST_F(SlideShowTest, AFrameLoadedByNameIsOwnedByTheShowAtTheScreensDepth)
+{
+    using namespace ImageFileTestSupport;
+    mkdir("Resources", 0700);
+    TgaLayout layout;
+    layout.m_Width = 6;
+    layout.m_Height = 4;
+    layout.m_Depth = 32;
+    layout.m_Descriptor = 0x28;
+    Bytes pixels;
+    for (int i = 0; i < 6 * 4; ++i)
+        pixels.insert(pixels.end(), { 0, 0, 255, 255 });
+    WriteBytes("Resources/Logo.TGA", Tga(layout, pixels));
+    CSlideShow show;
+    ASSERT_TRUE(show.ShowFrameByName("Resources", "Logo", nullptr));
+    ASSERT_NE(nullptr, show.GetCurrentFrame());
+    EXPECT_TRUE(show.OwnsCurrentFrame());
+    EXPECT_EQ(6, show.GetCurrentFrame()->GetWidth());
+    EXPECT_EQ(32, show.GetCurrentFrame()->GetBitsPerPixel());
+    EXPECT_EQ(0xFF0000u, ScreenPixel(397, 298));
+    show.Finish();
     EXPECT_EQ(nullptr, show.GetCurrentFrame());
 }
 

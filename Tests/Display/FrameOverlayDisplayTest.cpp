@@ -9,6 +9,7 @@
 #include "FrameList.h"
 #include "FrameOverlayOptions.h"
 #include "FrameOverlayTextOverlay.h"
+#include "JWindow.h"
 #include "ObjectFile.h"
 #include "ScreenFrame.h"
 #include "TextSubstitutionList.h"
@@ -108,6 +109,8 @@ TEST(FrameOverlayDisplayTest, TextPictureAndWindowOverlaysShowOverTheFrame)
         "\t\t\tText Bounds Left=100,100\r\n\t\t\tJustification=Justify Right\r\n\t\t}\r\n"
         "\t\tArray Item=CFrameOverlayFrameOverlay\r\n\t\t{\r\n\t\t\tImage=Shell\r\n\t\t\tPosition=500,300\r\n\t\t}\r\n";
 #if __has_include("JFrameWindow.h")
+    // The frame window's caption font.
+    g_pDefaultWindowFont = font;
     overlays += "\t\tArray Item=CFrameOverlayJWindowOverlay\r\n\t\t{\r\n\t\t\tPosition=600,400\r\n"
                 "\t\t\tSize=120,80\r\n\t\t\tTitle=%s[PlayerName]\r\n\t\t}\r\n";
 #endif
@@ -155,18 +158,25 @@ TEST(FrameOverlayDisplayTest, TextPictureAndWindowOverlaysShowOverTheFrame)
     EXPECT_EQ(kBackdrop, shot.At(499, 300));
 
 #if __has_include("JFrameWindow.h")
-    // The window covers its rectangle and nothing outside it.
-    int changed = 0;
-    for (int y = 400; y < 480; ++y)
-        for (int x = 600; x < 720; ++x)
-            changed += shot.At(x, y) != kBackdrop ? 1 : 0;
-    EXPECT_GT(changed, 120 * 80 / 2);
+    // The window's frame lies on its rectangle and nothing outside it changed; its caption, the
+    // title with the player's name, shows as light text in the title band.
+    EXPECT_NE(kBackdrop, shot.At(600, 400));
+    EXPECT_NE(kBackdrop, shot.At(719, 479));
+    EXPECT_NE(kBackdrop, shot.At(660, 479));
     EXPECT_EQ(kBackdrop, shot.At(599, 440));
     EXPECT_EQ(kBackdrop, shot.At(720, 440));
     EXPECT_EQ(kBackdrop, shot.At(660, 399));
     EXPECT_EQ(kBackdrop, shot.At(660, 480));
+    int light = 0;
+    for (int y = 402; y < 440; ++y)
+        for (int x = 602; x < 718; ++x)
+            light += (shot.At(x, y) & 0xF0F0F0u) == 0xF0F0F0u ? 1 : 0;
+    EXPECT_GT(light, 20) << "the caption shows";
 #endif
 
+#if __has_include("JFrameWindow.h")
+    g_pDefaultWindowFont = nullptr;
+#endif
     object.reset();
     GetFontList()->RemoveAll();
     GetFramesList()->RemoveAll();

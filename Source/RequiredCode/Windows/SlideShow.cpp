@@ -145,7 +145,8 @@ void CSlideShow::Show(SlideImage* image, CFrameOverlayOptions* overlays, const C
     if (runLength || (overlays && (!image->m_Owned || otherDepth))) {
         // A private plain copy at the screen's depth: run-length frames cannot be drawn on
         // directly, and the caller's frame must not receive the overlays.
-        CFrame* copy = static_cast<CFrame*>(frame->Clone(kSourcePlace, __LINE__));
+        CObject* clone = frame->Clone(kSourcePlace, __LINE__);
+        CFrame* copy = clone ? static_cast<CFrame*>(clone) : new (kSourcePlace, __LINE__) CFrame;
         CRect bounds;
         frame->GetBounds(bounds);
         copy->Create(uint32_t(bounds.GetWidth()), uint32_t(bounds.GetHeight()), GetFrameBitDepth());

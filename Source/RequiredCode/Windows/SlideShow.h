@@ -58,7 +58,6 @@ public:
     void                DrawToScreen();
 
     float               GetDisplayTime() const                  { return m_DisplayTime; }
-    void                SetDisplayTime(float seconds)           { m_DisplayTime = seconds; }
     uint32_t            GetLastWaitEnd() const                  { return m_LastWaitEnd; }
     void                SetUseGamePalette(bool use)             { m_UseGamePalette = use ? 1 : 0; }
     CFrame*             GetCurrentFrame() const;                // null when idle

@@ -1,0 +1,42 @@
+// CFrameOverlayJWindowOverlay: drawing a skinned frame window that exists only for the draw.
+#include "FrameOverlayJWindowOverlay.h"
+
+#include "FrameInterface.h"
+#include "OffsetClippedProxyFrame.h"
+#include "TextSubstitutionList.h"
+#include "ThemeSpecifier.h"
+
+// The frame window arrives with its own branch of the toolkit; until then the overlay loads,
+// saves and compares like the others but has no window to draw.
+#if __has_include("JFrameWindow.h")
+#include "JFrameWindow.h"
+#define MARLOWIND_HAS_FRAME_WINDOW 1
+#else
+#define MARLOWIND_HAS_FRAME_WINDOW 0
+#endif
+
+CFrameOverlayJWindowOverlay::CFrameOverlayJWindowOverlay()
+{
+    ResetToDefaults();
+}
+
+void CFrameOverlayJWindowOverlay::Draw(CFrameOverlayDrawContext& context)
+{
+    if (!context.m_pTarget)
+        return;
+    CJString title(m_Title.GetTranslated());
+    if (context.m_pArguments)
+        title = SubstituteFrameOverlayArguments(*context.m_pArguments, title);
+#if MARLOWIND_HAS_FRAME_WINDOW
+    // Declared in this order so that they go in the reverse one: proxy, window, specifier.
+    CThemeSpecifier specifier(static_cast<int>(m_SkinThemeIndex));
+    CJFrameWindow window(&specifier, title);
+    // Sizing keeps the top-left corner and moving keeps the size: size first, then place.
+    window.SetSize(m_Size.x, m_Size.y);
+    window.MoveTo(m_Position.x, m_Position.y);
+    COffsetClippedProxyFrame proxy(context.m_pTarget);
+    const CRect& rect = window.GetRect();
+    proxy.SetOffset(-rect.left, -rect.top);
+    window.Draw(&proxy);
+#endif
+}

@@ -108,12 +108,10 @@ TEST(FrameOverlayDisplayTest, TextPictureAndWindowOverlaysShowOverTheFrame)
         "\t\tArray Item=CFrameOverlayTextOverlay\r\n\t\t{\r\n\t\t\tText String=%d[Score]\r\n"
         "\t\t\tText Bounds Left=100,100\r\n\t\t\tJustification=Justify Right\r\n\t\t}\r\n"
         "\t\tArray Item=CFrameOverlayFrameOverlay\r\n\t\t{\r\n\t\t\tImage=Shell\r\n\t\t\tPosition=500,300\r\n\t\t}\r\n";
-#if __has_include("JFrameWindow.h")
     // The frame window's caption font.
     g_pDefaultWindowFont = font;
     overlays += "\t\tArray Item=CFrameOverlayJWindowOverlay\r\n\t\t{\r\n\t\t\tPosition=600,400\r\n"
                 "\t\t\tSize=120,80\r\n\t\t\tTitle=%s[PlayerName]\r\n\t\t}\r\n";
-#endif
     const std::string text = "CFrameOverlayOptions\r\n{\r\n\tText Overlays=Array\r\n\t{\r\n" + overlays + "\t}\r\n}\r\n";
     std::unique_ptr<CObject> object(CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()),
                                                            uint32_t(text.size())));
@@ -157,7 +155,6 @@ TEST(FrameOverlayDisplayTest, TextPictureAndWindowOverlaysShowOverTheFrame)
     EXPECT_EQ(kBackdrop, shot.At(540, 320));
     EXPECT_EQ(kBackdrop, shot.At(499, 300));
 
-#if __has_include("JFrameWindow.h")
     // The window's frame lies on its rectangle and nothing outside it changed; its caption, the
     // title with the player's name, shows as light text in the title band.
     EXPECT_NE(kBackdrop, shot.At(600, 400));
@@ -172,11 +169,8 @@ TEST(FrameOverlayDisplayTest, TextPictureAndWindowOverlaysShowOverTheFrame)
         for (int x = 602; x < 718; ++x)
             light += (shot.At(x, y) & 0xF0F0F0u) == 0xF0F0F0u ? 1 : 0;
     EXPECT_GT(light, 20) << "the caption shows";
-#endif
 
-#if __has_include("JFrameWindow.h")
     g_pDefaultWindowFont = nullptr;
-#endif
     object.reset();
     GetFontList()->RemoveAll();
     GetFramesList()->RemoveAll();

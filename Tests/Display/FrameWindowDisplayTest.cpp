@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#if JWINDOW_HAS_BUTTONS
 
 #include "JButton.h"
 
@@ -193,4 +192,3 @@ TEST(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
 
 } // namespace
 
-#endif // JWINDOW_HAS_BUTTONS

@@ -6,14 +6,7 @@
 #include "TextSubstitutionList.h"
 #include "ThemeSpecifier.h"
 
-// The frame window arrives with its own branch of the toolkit; until then the overlay loads,
-// saves and compares like the others but has no window to draw.
-#if __has_include("JFrameWindow.h")
 #include "JFrameWindow.h"
-#define MARLOWIND_HAS_FRAME_WINDOW 1
-#else
-#define MARLOWIND_HAS_FRAME_WINDOW 0
-#endif
 
 CFrameOverlayJWindowOverlay::CFrameOverlayJWindowOverlay()
 {
@@ -27,7 +20,6 @@ void CFrameOverlayJWindowOverlay::Draw(CFrameOverlayDrawContext& context)
     CJString title(m_Title.GetTranslated());
     if (context.m_pArguments)
         title = SubstituteFrameOverlayArguments(*context.m_pArguments, title);
-#if MARLOWIND_HAS_FRAME_WINDOW
     // Declared in this order so that they go in the reverse one: proxy, window, specifier.
     CThemeSpecifier specifier(static_cast<int>(m_SkinThemeIndex));
     CJFrameWindow window(&specifier, title);
@@ -38,5 +30,4 @@ void CFrameOverlayJWindowOverlay::Draw(CFrameOverlayDrawContext& context)
     const CRect& rect = window.GetRect();
     proxy.SetOffset(-rect.left, -rect.top);
     window.Draw(&proxy);
-#endif
 }

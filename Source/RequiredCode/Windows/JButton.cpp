@@ -14,12 +14,7 @@
 
 // The frame windows are built alongside the buttons; the grip resizes one as soon as their
 // class is part of the toolkit.
-#if __has_include("JFrameWindow.h")
 #include "JFrameWindow.h"
-#define JBUTTON_HAS_FRAME_WINDOW 1
-#else
-#define JBUTTON_HAS_FRAME_WINDOW 0
-#endif
 
 namespace {
 
@@ -546,7 +541,6 @@ int CJResize::OnMouseDrag(const CPoint& point, const CPoint& delta, unsigned but
     if (!(buttons & 1u))
         return 0;
     cursor = GetCursorSequence(kDragCursor);
-#if JBUTTON_HAS_FRAME_WINDOW
     // Only a frame window resizes by its grip; under any other parent the drag changes nothing.
     if (CJFrameWindow* frame = dynamic_cast<CJFrameWindow*>(m_pParent)) {
         CRect rect = frame->GetRect();
@@ -555,9 +549,5 @@ int CJResize::OnMouseDrag(const CPoint& point, const CPoint& delta, unsigned but
         CPoint mouse = point;
         frame->ResizeByEdges(rect, eResizeEdgeRight | eResizeEdgeBottom, mouse);
     }
-#else
-    (void)point;
-    (void)delta;
-#endif
     return 1;
 }

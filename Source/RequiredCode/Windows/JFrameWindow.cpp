@@ -8,19 +8,13 @@
 #include "OffsetClippedProxyFrame.h"
 #include "SkinTheme.h"
 #include "WindowSkin.h"
-#if JWINDOW_HAS_SCREEN_WINDOW
 #include "ScreenWindow.h"
-#endif
-#if JWINDOW_HAS_BUTTONS
 #include "JButton.h"
 #include "JCheckBox.h"
-#endif
 
 namespace {
 
-#if JWINDOW_HAS_BUTTONS
 CLocalizedString s_CloseToolTip("Close");
-#endif
 
 // Cursor ids of the edges: resize over an edge, the next id while it is dragged.
 const int kCursorHorizontalEdge = 7;
@@ -36,23 +30,13 @@ bool Contains(const CRect& r, const CPoint& point)
 // The edge mask of an edge drag lives in the grip from the press to the release.
 int GetHeldEdgeMask(CJResize* grip)
 {
-#if JWINDOW_HAS_BUTTONS
     return grip ? grip->GetEdgeMask() : 0;
-#else
-    (void)grip;
-    return 0;
-#endif
 }
 
 void SetHeldEdgeMask(CJResize* grip, int mask)
 {
-#if JWINDOW_HAS_BUTTONS
     if (grip)
         grip->SetEdgeMask(mask);
-#else
-    (void)grip;
-    (void)mask;
-#endif
 }
 
 } // namespace
@@ -96,10 +80,8 @@ CJFrameWindow::~CJFrameWindow()
 {
     delete m_pFrameSkin;
     m_pFrameSkin = nullptr;
-#if JWINDOW_HAS_SCREEN_WINDOW
     if (CJWindow* screen = GetScreenWindow())
         static_cast<CScreenWindow*>(screen)->HideToolTip();
-#endif
 }
 
 // ---- drawing ------------------------------------------------------------------------------------
@@ -215,13 +197,7 @@ CSequence* CJFrameWindow::GetEdgeCursor(int mask, bool dragging)
     default:
         return nullptr;
     }
-#if JWINDOW_HAS_SCREEN_WINDOW
     return GetCursorSequence(dragging ? id + 1 : id);
-#else
-    (void)dragging;
-    (void)id;
-    return nullptr;
-#endif
 }
 
 CSequence* CJFrameWindow::GetCursor(const CPoint& point)
@@ -316,7 +292,6 @@ void CJFrameWindow::SetRect(const CRect& rect)
     PlaceCaptionButtons();
 }
 
-#if JWINDOW_HAS_BUTTONS
 void CJFrameWindow::PlaceToggleBesideCloseButton()
 {
     if (m_pCloseButton && m_pTransparencyToggle)
@@ -371,13 +346,9 @@ void CJFrameWindow::AddTransparencyToggle()
     AddChild(toggle, ePlaceTopRight, nullptr, 2, 2, ePlaceFlagNoGrow);
     PlaceToggleBesideCloseButton();
 }
-#else
-void CJFrameWindow::PlaceCaptionButtons() {}
-#endif
 
 void CJFrameWindow::OnChildNotify(CJWindow* sender, int code)
 {
-#if JWINDOW_HAS_BUTTONS
     if (code == eNotifyActivated && sender) {
         if (m_pCloseButton && sender == m_pCloseButton) {
             OnCloseRequest();   // may delete this window: nothing may follow
@@ -388,6 +359,5 @@ void CJFrameWindow::OnChildNotify(CJWindow* sender, int code)
             return;
         }
     }
-#endif
     CJWindow::OnChildNotify(sender, code);
 }

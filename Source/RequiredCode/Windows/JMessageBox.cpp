@@ -1,7 +1,6 @@
 // The message box and the windows' own ways of showing one.
 #include "JMessageBox.h"
 
-#if JWINDOW_HAS_BUTTONS
 
 #include "ArrayPOD.h"
 #include "Command.h"
@@ -160,4 +159,3 @@ void CJWindow::ShowMessageBox(CJWindow* parent, const CJString& title, const CJS
         delete box;
 }
 
-#endif

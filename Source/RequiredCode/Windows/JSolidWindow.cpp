@@ -1,12 +1,10 @@
 // Solid windows: hovers stop here, editing commands go to the focused child.
 #include "JSolidWindow.h"
 
-#if JWINDOW_HAS_SCREEN_WINDOW
 void CJSolidWindow::OnMouseHover(const CPoint&)
 {
     ShowToolTip(0, CJString(), -1, -1);
 }
-#endif
 
 int CJSolidWindow::Cut(bool perform)
 {

@@ -4,7 +4,6 @@
 
 #include "JFrameWindow.h"
 
-#if JWINDOW_HAS_BUTTONS
 
 #include "BlitNormal.h"
 #include "BlitNormalWrapPow2.h"
@@ -111,4 +110,3 @@ void CJWindowClassicButtonSkin::Draw(CFrameInterface* surface)
     }
 }
 
-#endif

@@ -51,12 +51,7 @@ void CJWindowClassicTheme::InitWindow(CJWindow* window, CJWindow* parent)
 
 CButtonSkin* CJWindowClassicTheme::CreateButtonSkin(CJButton* button)
 {
-#if JWINDOW_HAS_BUTTONS
     return new (__FILE__, __LINE__) CJWindowClassicButtonSkin(button, this);
-#else
-    (void)button;
-    return nullptr;     // no button exists without the button classes
-#endif
 }
 
 CStaticTextSkin* CJWindowClassicTheme::CreateStaticTextSkin(CJStatic* staticText)

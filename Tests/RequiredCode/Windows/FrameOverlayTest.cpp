@@ -19,12 +19,7 @@
 #include "TextSubstitutionList.h"
 #include "ThemeSpecifier.h"
 
-#if __has_include("JFrameWindow.h")
 #include "JFrameWindow.h"
-#define OVERLAY_TESTS_HAVE_FRAME_WINDOW 1
-#else
-#define OVERLAY_TESTS_HAVE_FRAME_WINDOW 0
-#endif
 
 #include <gtest/gtest.h>
 
@@ -740,7 +735,6 @@ TEST_F(FrameOverlayTest, ThePreviewIsRebuiltEveryThirdOfASecondAndDrawnAtThePosi
 
 // ---- window overlays ---------------------------------------------------------------------------------
 
-#if OVERLAY_TESTS_HAVE_FRAME_WINDOW
 
 // A theme whose frame skin fills the window with the theme's colour and remembers the caption.
 class COverlayTestTheme : public CTestSkinTheme
@@ -841,6 +835,5 @@ TEST_F(FrameOverlayWindowTest, TheThemeSizeAndTitleAreTheOverlays)
     EXPECT_EQ("Hi %s[PlayerName]", m_pSecond->m_Captions[1]);
 }
 
-#endif
 
 } // namespace

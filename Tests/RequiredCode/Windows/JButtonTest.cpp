@@ -4,9 +4,7 @@
 #include "ButtonTestSupport.h"
 
 #include "Font.h"
-#if __has_include("JFrameWindow.h")
 #include "JFrameWindow.h"
-#endif
 
 using namespace ButtonTestSupport;
 using namespace WindowTestSupport;
@@ -649,7 +647,6 @@ TEST_F(JButton, ResizeGripShowsItsCursorsAndTakesOnlyLeftDrags)
     EXPECT_EQ(before, m_pDialog->GetRect()) << "only a frame window is resized by its grip";
 }
 
-#if __has_include("JFrameWindow.h")
 TEST_F(JButton, DraggingTheGripMovesTheFrameWindowsRightAndBottomEdges)
 {
     CJFrameWindow* frame = new (__FILE__, __LINE__) CJFrameWindow(nullptr, CJString("Frame"));
@@ -667,6 +664,5 @@ TEST_F(JButton, DraggingTheGripMovesTheFrameWindowsRightAndBottomEdges)
     expected.Set(50, 40, 375, 225);
     EXPECT_EQ(expected, frame->GetRect());
 }
-#endif
 
 } // namespace

@@ -5,15 +5,11 @@
 #include "JFrameWindow.h"
 #include "JWindowClassicTheme.h"
 #include "MouseState.h"
-#if JWINDOW_HAS_BUTTONS
 #include "JButton.h"
 #include "JCheckBox.h"
-#endif
-#if JWINDOW_HAS_SCREEN_WINDOW
 #include "ScreenWindow.h"
 
 #include <SDL.h>
-#endif
 
 using namespace WindowTestSupport;
 
@@ -271,7 +267,6 @@ TEST_F(JFrameWindow, SolidWindowsGiveEditingCommandsToTheFrontChildOnly)
     EXPECT_EQ(1, w->Paste(false));
 }
 
-#if JWINDOW_HAS_BUTTONS
 
 TEST_F(JFrameWindow, ResizeControlRaisesToTheMinimumAndPlacesTheGrip)
 {
@@ -401,9 +396,7 @@ TEST_F(JFrameWindow, CaptionButtons)
     EXPECT_EQ(nullptr, m_Root->GetFirstChild()) << "the close request deleted the window";
 }
 
-#endif // JWINDOW_HAS_BUTTONS
 
-#if JWINDOW_HAS_SCREEN_WINDOW
 
 TEST_F(JFrameWindow, HoversClearTheToolTipAndClosingHidesIt)
 {
@@ -427,9 +420,7 @@ TEST_F(JFrameWindow, HoversClearTheToolTipAndClosingHidesIt)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-#endif
 
-#if JWINDOW_HAS_BUTTONS && JWINDOW_HAS_SCREEN_WINDOW
 
 TEST_F(JFrameWindow, ResizeCursors)
 {
@@ -463,6 +454,5 @@ TEST_F(JFrameWindow, ResizeCursors)
     table.SetCount(0);
 }
 
-#endif
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "JMessageBox.h"
 #include "JWindowClassicTheme.h"
 
-#if JWINDOW_HAS_BUTTONS
 
 #include "Command.h"
 #include "JButton.h"
@@ -219,4 +218,3 @@ TEST_F(JMessageBox, ShowMessageBoxHereOpensInFrontOfTheParent)
 
 } // namespace
 
-#endif // JWINDOW_HAS_BUTTONS

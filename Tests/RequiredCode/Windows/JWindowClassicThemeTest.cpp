@@ -6,10 +6,8 @@
 #include "ClassInfoList.h"
 #include "JFrameWindow.h"
 #include "JWindowClassicTheme.h"
-#if JWINDOW_HAS_BUTTONS
 #include "BlitNormal.h"
 #include "JButton.h"
-#endif
 
 #include <stdio.h>
 #include <sys/stat.h>
@@ -209,7 +207,6 @@ TEST_F(JWindowClassicTheme, WithoutTitleTileTheCaptionAndLinesAreStillDrawn)
     (void)untitled;
 }
 
-#if JWINDOW_HAS_BUTTONS
 
 TEST_F(JWindowClassicTheme, ButtonSizeToText)
 {
@@ -279,6 +276,5 @@ TEST_F(JWindowClassicTheme, ButtonTextureBevelAndImages)
     delete image;
 }
 
-#endif // JWINDOW_HAS_BUTTONS
 
 } // namespace

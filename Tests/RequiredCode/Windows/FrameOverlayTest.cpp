@@ -735,8 +735,10 @@ TEST_F(FrameOverlayTest, ThePreviewIsRebuiltEveryThirdOfASecondAndDrawnAtThePosi
 
 // ---- window overlays ---------------------------------------------------------------------------------
 
+} // namespace
 
-// A theme whose frame skin fills the window with the theme's colour and remembers the caption.
+// A registered class: outside the unnamed namespace, where its class-info members would count as
+// unused. A theme whose frame skin fills the window with the theme's colour and remembers the caption.
 class COverlayTestTheme : public CTestSkinTheme
 {
     DECLARE_CLASS_INFO(COverlayTestTheme, CTestSkinTheme)
@@ -752,6 +754,8 @@ public:
 IMPLEMENT_CLASS_INFO(COverlayTestTheme, 0.0f)
 {
 }
+
+namespace {
 
 class COverlayTestSkin : public CFrameWindowSkin
 {
@@ -772,10 +776,14 @@ public:
     COverlayTestTheme* m_pTheme;
 };
 
+} // namespace
+
 CFrameWindowSkin* COverlayTestTheme::CreateFrameWindowSkin(CJFrameWindow* frameWindow)
 {
     return new (__FILE__, __LINE__) COverlayTestSkin(frameWindow, this);
 }
+
+namespace {
 
 class FrameOverlayWindowTest : public FrameOverlayTest
 {

@@ -32,6 +32,9 @@ struct CShot
         const uint8_t* p = &m_Pixels[(size_t(y) * m_Width + x) * 3];
         return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
+    int Red(int x, int y) const     { return m_Pixels[(size_t(y) * m_Width + x) * 3]; }
+    int Green(int x, int y) const   { return m_Pixels[(size_t(y) * m_Width + x) * 3 + 1]; }
+    int Blue(int x, int y) const    { return m_Pixels[(size_t(y) * m_Width + x) * 3 + 2]; }
 };
 
 inline bool RunImport(const char* path)
@@ -62,6 +65,12 @@ inline bool ReadPPM(const char* path, CShot& shot)
     }
     fclose(file);
     return false;
+}
+
+// What the display shows now, through the file at path.
+inline bool TakeShot(const char* path, CShot& shot)
+{
+    return RunImport(path) && ReadPPM(path, shot);
 }
 
 // The display is Xvfb's, never the dummy driver of the unit tests.

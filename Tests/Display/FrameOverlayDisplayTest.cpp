@@ -17,78 +17,25 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "DisplayTestSupport.h"
+
+using namespace DisplayTestSupport;
 
 namespace {
-
-struct CShot
-{
-    int                     m_Width = 0;
-    int                     m_Height = 0;
-    std::vector<uint8_t>    m_Pixels;       // red, green, blue per pixel
-
-    uint32_t At(int x, int y) const
-    {
-        const uint8_t* p = &m_Pixels[(size_t(y) * m_Width + x) * 3];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-};
-
-bool TakeShot(const char* path, CShot& shot)
-{
-    const char* argv[] = { "import", "-window", "root", "-depth", "8", path, nullptr };
-    pid_t pid;
-    if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return false;
-    FILE* file = fopen(path, "rb");
-    if (!file)
-        return false;
-    int maximum = 0;
-    bool read = fscanf(file, "P6 %d %d %d", &shot.m_Width, &shot.m_Height, &maximum) == 3 && fgetc(file) != EOF &&
-                maximum == 255 && shot.m_Width > 0 && shot.m_Height > 0 && shot.m_Width <= 4096 &&
-                shot.m_Height <= 4096;
-    if (read) {
-        shot.m_Pixels.resize(size_t(shot.m_Width) * shot.m_Height * 3);
-        read = fread(shot.m_Pixels.data(), 1, shot.m_Pixels.size(), file) == shot.m_Pixels.size();
-    }
-    fclose(file);
-    return read;
-}
-
-void OpenX11Window()
-{
-    unsetenv("SDL_VIDEODRIVER");
-    ASSERT_NE(nullptr, getenv("DISPLAY")) << "run under xvfb-run";
-    int result = -1;
-    for (int attempt = 0; attempt < 50 && result != 0; ++attempt) {
-        if (attempt)
-            SDL_Delay(100);
-        result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    }
-    ASSERT_EQ(0, result) << SDL_GetError();
-    CBlitType::SInitTables();
-    SetFrameBitDepth(32);
-    ASSERT_TRUE(GetScreenFrame()->SetFullScreen(false)) << SDL_GetError();
-}
 
 const uint32_t kBackdrop = 0x008080u;   // the frame under the overlays
 
 TEST(FrameOverlayDisplayTest, TextPictureAndWindowOverlaysShowOverTheFrame)
 {
-    OpenX11Window();
+    OpenX11Window(32);
     if (HasFatalFailure())
         return;
     FontTestSupport::PutFontFile("!default.ttf");

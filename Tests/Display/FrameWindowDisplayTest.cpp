@@ -13,56 +13,20 @@
 
 #include <gtest/gtest.h>
 
-
 #include "JButton.h"
 
 #include <SDL.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "DisplayTestSupport.h"
+
+using namespace DisplayTestSupport;
 
 namespace {
-
-struct CWindowShot
-{
-    int                     m_Width = 0;
-    int                     m_Height = 0;
-    std::vector<uint8_t>    m_Pixels;       // red, green, blue per pixel
-
-    int Red(int x, int y) const     { return m_Pixels[(size_t(y) * m_Width + x) * 3]; }
-    int Green(int x, int y) const   { return m_Pixels[(size_t(y) * m_Width + x) * 3 + 1]; }
-    int Blue(int x, int y) const    { return m_Pixels[(size_t(y) * m_Width + x) * 3 + 2]; }
-};
-
-bool TakeShot(CWindowShot& shot)
-{
-    const char* argv[] = { "import", "-window", "root", "-depth", "8", "windows.ppm", nullptr };
-    pid_t pid;
-    if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return false;
-    FILE* file = fopen("windows.ppm", "rb");
-    if (!file)
-        return false;
-    int maximum = 0;
-    bool read = fscanf(file, "P6 %d %d %d", &shot.m_Width, &shot.m_Height, &maximum) == 3 && fgetc(file) != EOF &&
-                maximum == 255 && shot.m_Width > 0 && shot.m_Height > 0 && shot.m_Width <= 4096 &&
-                shot.m_Height <= 4096;
-    if (read) {
-        shot.m_Pixels.resize(size_t(shot.m_Width) * shot.m_Height * 3);
-        read = fread(shot.m_Pixels.data(), 1, shot.m_Pixels.size(), file) == shot.m_Pixels.size();
-    }
-    fclose(file);
-    return read;
-}
 
 // The window textures as the game's texture list would hold them.
 class CTextureList : public CObjectFileArray
@@ -92,19 +56,8 @@ int Lightened(int c)    { return c + ((255 - c) * 24 + 127) / 255; }
 
 TEST(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
 {
-    unsetenv("SDL_VIDEODRIVER");
-    ASSERT_NE(nullptr, getenv("DISPLAY")) << "run under xvfb-run";
-    int result = -1;
-    for (int attempt = 0; attempt < 50 && result != 0; ++attempt) {
-        if (attempt)
-            SDL_Delay(100);
-        result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    }
-    ASSERT_EQ(0, result) << SDL_GetError();
-    CBlitType::SInitTables();
-    SetFrameBitDepth(32);
+    OpenX11Window(32);
     CScreenFrame* screen = GetScreenFrame();
-    ASSERT_TRUE(screen->SetFullScreen(false)) << SDL_GetError();
 
     FontTestSupport::PutFontFile("!default.ttf");
     RegisterFontFiles();
@@ -145,8 +98,8 @@ TEST(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
     screen->Flip();
     SDL_Delay(200);
 
-    CWindowShot shot;
-    ASSERT_TRUE(TakeShot(shot)) << "ImageMagick's import is needed";
+    CShot shot;
+    ASSERT_TRUE(TakeShot("windows.ppm", shot)) << "ImageMagick's import is needed";
     ASSERT_GE(shot.m_Width, 800);
     // The title band {3, 3, W - 3, 18} in the title tile, clear of the caption.
     for (int x : { 204, 220, 595 })

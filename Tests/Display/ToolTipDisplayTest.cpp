@@ -12,68 +12,20 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <vector>
 
-extern char** environ;
+#include "DisplayTestSupport.h"
+
+using namespace DisplayTestSupport;
 
 namespace {
 
-// The root window's picture, read as RGB bytes from a binary PPM written by "import".
-struct CRootShot
-{
-    int                     m_Width = 0;
-    int                     m_Height = 0;
-    std::vector<uint8_t>    m_Pixels;
-
-    uint32_t At(int x, int y) const
-    {
-        const uint8_t* p = &m_Pixels[(size_t(y) * m_Width + x) * 3];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-
-    bool Take(const char* path)
-    {
-        const char* argv[] = { "import", "-window", "root", "-depth", "8", path, nullptr };
-        pid_t pid;
-        if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-            return false;
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return false;
-        FILE* file = fopen(path, "rb");
-        if (!file)
-            return false;
-        int maximum = 0;
-        bool ok = fscanf(file, "P6 %d %d %d", &m_Width, &m_Height, &maximum) == 3 && fgetc(file) != EOF &&
-                  maximum == 255 && m_Width > 0 && m_Height > 0 && m_Width <= 4096 && m_Height <= 4096;
-        if (ok) {
-            m_Pixels.resize(size_t(m_Width) * m_Height * 3);
-            ok = fread(m_Pixels.data(), 1, m_Pixels.size(), file) == m_Pixels.size();
-        }
-        fclose(file);
-        return ok;
-    }
-};
-
 TEST(ToolTipDisplayTest, TheTipShowsItsFillAndOutline)
 {
-    unsetenv("SDL_VIDEODRIVER");
-    ASSERT_NE(nullptr, getenv("DISPLAY")) << "run under xvfb-run";
-    int result = -1;
-    for (int attempt = 0; attempt < 50 && result != 0; ++attempt) {
-        if (attempt)
-            SDL_Delay(100);
-        result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    }
-    ASSERT_EQ(0, result) << SDL_GetError();
-    CBlitType::SInitTables();
-    SetFrameBitDepth(32);
-    ASSERT_TRUE(GetScreenFrame()->SetFullScreen(false)) << SDL_GetError();
+    OpenX11Window(32);
 
     FontTestSupport::PutFontFile("!default.ttf");
     RegisterFontFiles();
@@ -94,8 +46,8 @@ TEST(ToolTipDisplayTest, TheTipShowsItsFillAndOutline)
         GetScreenFrame()->Flip();
         SDL_Delay(200);
 
-        CRootShot shot;
-        ASSERT_TRUE(shot.Take("tip.ppm")) << "ImageMagick's import is needed";
+        CShot shot;
+        ASSERT_TRUE(TakeShot("tip.ppm", shot)) << "ImageMagick's import is needed";
         // The rectangle is the tip grown by 1: its edge pixels are fill, one further out outline.
         EXPECT_EQ(0xFAF078u, shot.At(tip.left, tip.top));
         EXPECT_EQ(0xFAF078u, shot.At(tip.right - 1, tip.bottom - 1));

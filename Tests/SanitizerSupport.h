@@ -6,6 +6,14 @@
 
 #include <gtest/gtest.h>
 
+// Pooled elements then reach the tracked allocator one by one, so its counter also counts what
+// a pool would have handed out again without allocating.
+#ifdef MARLOWIND_ONE_BLOCK_PER_MALLOC
+constexpr bool kBlocksAreSeparate = true;
+#else
+constexpr bool kBlocksAreSeparate = false;
+#endif
+
 #ifdef MARLOWIND_ONE_BLOCK_PER_MALLOC
 #define SKIP_WHEN_BLOCKS_ARE_SEPARATE() GTEST_SKIP() << "every block is its own malloc in this build"
 #else

@@ -7,6 +7,7 @@
 #include "ClassInfoList.h"
 #include "ColorTables.h"
 #include "ProxyTestSupport.h"
+#include "SanitizerSupport.h"
 #include "Shape2D.h"
 #include "TrackedAllocator.h"
 
@@ -655,7 +656,8 @@ TEST_F(DirtyRectFrameTest, APictureCycleAllocatesNothing)
     const uint32_t next = GetAllocationCounter();
     for (int x = 3; x < 120; x += 7)
         picture(x);
-    EXPECT_EQ(next, GetAllocationCounter());
+    if (!kBlocksAreSeparate)
+        EXPECT_EQ(next, GetAllocationCounter());
     // The screen holds what the back buffer holds.
     for (int y = 0; y < kHeight; y += 5)
         for (int x = 0; x < kWidth; x += 5)

@@ -59,7 +59,7 @@ public:
 private:
     uint32_t    DrawWord();
 
-    uint32_t    m_InitWord;             // 1 from construction on; nothing reads it
+    [[maybe_unused]] uint32_t m_InitWord;   // 1 from construction on; nothing reads it
     uint32_t    m_DrawCount;            // draws since the last Seed
     uint32_t    m_Seed;                 // the last seed given
     uint32_t    m_CongruentialState;    // seeding generator's state after the 250 steps

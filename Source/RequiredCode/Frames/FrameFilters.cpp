@@ -109,25 +109,25 @@ bool CFilterBlackBias::Apply(CFrameInterface* frameInterface, const CRect&)
     if (!frame || frame->GetWidth() == 0 || !frame->GetPixels() || !IsPlain(frame))
         return false;
     const int depth = frame->GetBitsPerPixel();
-    const uint32_t kLimit = 40;
+    constexpr uint32_t kLimit = 40;
     if (GetTargetDepth() == 8) {
         if (depth == 8) {
             CColorTable& palette = GetGamePalette();
             if (!palette.HasData())
                 return true;
-            ForEachPixel(frame, [&palette, kLimit](uint8_t* pixel) {
+            ForEachPixel(frame, [&palette](uint8_t* pixel) {
                 uint8_t red, green, blue;
                 palette.GetEntry(*pixel, red, green, blue);
                 if (*pixel != 0 && red < kLimit && green < kLimit && blue < kLimit)
                     *pixel = 0;
             });
         } else if (depth == 24) {
-            ForEachPixel(frame, [kLimit](uint8_t* pixel) {
+            ForEachPixel(frame, [](uint8_t* pixel) {
                 if (pixel[0] < kLimit && pixel[1] < kLimit && pixel[2] < kLimit)
                     pixel[0] = pixel[1] = pixel[2] = 0;
             });
         } else if (depth == 32) {
-            ForEachPixel(frame, [kLimit](uint8_t* pixel) {
+            ForEachPixel(frame, [](uint8_t* pixel) {
                 if (pixel[0] < kLimit && pixel[1] < kLimit && pixel[2] < kLimit)
                     memset(pixel, 0, 4);
             });

@@ -160,7 +160,7 @@ private:
     bool        m_ThreadCached;         // the process-wide array: threads cache its elements
     // Keeps the lock, which threads write, off the cache line of the fields above, which every
     // pooled allocation reads.
-    char        m_Separation[64];
+    [[maybe_unused]] char m_Separation[64];
     mutable pthread_mutex_t m_Lock;     // guards the pools
 };
 

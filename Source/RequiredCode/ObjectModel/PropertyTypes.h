@@ -289,6 +289,8 @@ public:
     bool                HasLimits() const                           { return this->m_Min != this->m_Max; }
     CTypedDynamicList<T>* GetNamedValues() const                    { return m_NamedValues.GetList(); }
 
+                        CTemplateValueProperty(const CTemplateValueProperty&) = default;
+
 private:
     CTemplateValueProperty& operator=(const CTemplateValueProperty&) = delete;
 
@@ -371,6 +373,8 @@ public:
     CTypedDynamicList<uint32_t>* GetNamedValues() const             { return m_NamedValues.GetList(); }
     // Whether the stream carries the member as a raw word rather than a ranged integer.
     bool                IsRawInStream() const                       { return m_Min == m_Max || m_Max >= 2147483647u; }
+
+                        CUintProperty(const CUintProperty&) = default;
 
 private:
     CUintProperty&      operator=(const CUintProperty&) = delete;

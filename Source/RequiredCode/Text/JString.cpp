@@ -120,11 +120,6 @@ inline CJStringGrowth* GrowthOf(CJStringBuffer* buffer)
     return reinterpret_cast<CJStringGrowth*>(buffer) - 1;
 }
 
-inline const CJStringGrowth* GrowthOf(const CJStringBuffer* buffer)
-{
-    return reinterpret_cast<const CJStringGrowth*>(buffer) - 1;
-}
-
 const char s_BufferPlace[] = "Source/RequiredCode/JString";
 const int  s_BufferLine = 3730;
 

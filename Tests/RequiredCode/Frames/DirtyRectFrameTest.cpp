@@ -656,8 +656,9 @@ TEST_F(DirtyRectFrameTest, APictureCycleAllocatesNothing)
     const uint32_t next = GetAllocationCounter();
     for (int x = 3; x < 120; x += 7)
         picture(x);
-    if (!kBlocksAreSeparate)
+    if (!kBlocksAreSeparate) {
         EXPECT_EQ(next, GetAllocationCounter());
+    }
     // The screen holds what the back buffer holds.
     for (int y = 0; y < kHeight; y += 5)
         for (int x = 0; x < kWidth; x += 5)

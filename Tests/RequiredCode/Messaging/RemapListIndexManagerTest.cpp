@@ -160,7 +160,8 @@ TEST(RemapListIndexManager, AssignmentCopiesTablesAndDropsOwnOnes)
 
     source.Reset();                                 // the copy is the target's own
     EXPECT_TRUE(target.IsMapped(&a, 1));
-    target = target;
+    auto& same = target;
+    target = same;
     EXPECT_TRUE(target.IsMapped(&a, 1));
 }
 

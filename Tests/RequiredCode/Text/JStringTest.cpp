@@ -83,7 +83,8 @@ TEST(JStringSharing, AssignmentSharesAndReleasesTheOldBuffer)
     EXPECT_EQ(b.GetStringBuffer(), a.GetStringBuffer());
     EXPECT_NE(old, a.GetStringBuffer());
     EXPECT_EQ(2u, RefCount(b));
-    a = a; // self-assignment changes nothing
+    CJString& same = a;
+    a = same; // self-assignment changes nothing
     EXPECT_EQ(2u, RefCount(b));
     EXPECT_STREQ("second", a.GetText());
 }

@@ -72,23 +72,25 @@ const char* CJWindow::GetSettingsName() const
 
 int CJWindow::GetTextAsInt()
 {
-    // atoi's rules, on 8-bit and 16-bit characters alike.
-    const unsigned length = m_Text.GetLength();
+    // atoi's rules, on 8-bit and 16-bit characters alike. The text is read through GetText, so
+    // a control that keeps its text in a child answers with the child's.
+    const CJString& text = GetText();
+    const unsigned length = text.GetLength();
     unsigned i = 0;
     while (i < length) {
-        const uint16_t c = m_Text.GetAt(i);
+        const uint16_t c = text.GetAt(i);
         if (c != ' ' && (c < 9 || c > 13))
             break;
         ++i;
     }
     bool negative = false;
-    if (i < length && (m_Text.GetAt(i) == '-' || m_Text.GetAt(i) == '+')) {
-        negative = m_Text.GetAt(i) == '-';
+    if (i < length && (text.GetAt(i) == '-' || text.GetAt(i) == '+')) {
+        negative = text.GetAt(i) == '-';
         ++i;
     }
     unsigned value = 0;
     for (; i < length; ++i) {
-        const uint16_t c = m_Text.GetAt(i);
+        const uint16_t c = text.GetAt(i);
         if (c < '0' || c > '9')
             break;
         value = value * 10u + unsigned(c - '0');
@@ -98,10 +100,11 @@ int CJWindow::GetTextAsInt()
 
 float CJWindow::GetTextAsFloat()
 {
+    const CJString& text = GetText();
     char narrow[256];
-    const unsigned length = m_Text.GetLength() < 255 ? m_Text.GetLength() : 255;
+    const unsigned length = text.GetLength() < 255 ? text.GetLength() : 255;
     for (unsigned i = 0; i < length; ++i)
-        narrow[i] = char(m_Text.GetAt(i) & 0xFF);
+        narrow[i] = char(text.GetAt(i) & 0xFF);
     narrow[length] = 0;
     return float(atof(narrow));
 }

@@ -1,0 +1,211 @@
+// A menu bar with an open pull-down menu and a highlighted item, and a tab control with three
+// pages, on a real X display (run under Xvfb by its own ctest entry): the highlight, the sub-menu
+// arrow and the selected tab's bevel are read back from the root window with ImageMagick's "import".
+#include "FontTestSupport.h"
+#include "Font.h"
+#include "Frame.h"
+#include "JMenu.h"
+#include "JMenuItem.h"
+#include "JTabControl.h"
+#include "JWindowClassicTheme.h"
+#include "ObjectFileArray.h"
+#include "OffsetClippedProxyFrame.h"
+#include "ScreenFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct CWindowShot
+{
+    int                     m_Width = 0;
+    int                     m_Height = 0;
+    std::vector<uint8_t>    m_Pixels;       // red, green, blue per pixel
+
+    int Red(int x, int y) const     { return m_Pixels[(size_t(y) * m_Width + x) * 3]; }
+    int Green(int x, int y) const   { return m_Pixels[(size_t(y) * m_Width + x) * 3 + 1]; }
+    int Blue(int x, int y) const    { return m_Pixels[(size_t(y) * m_Width + x) * 3 + 2]; }
+};
+
+bool TakeShot(CWindowShot& shot)
+{
+    const char* argv[] = { "import", "-window", "root", "-depth", "8", "menus.ppm", nullptr };
+    pid_t pid;
+    if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    FILE* file = fopen("menus.ppm", "rb");
+    if (!file)
+        return false;
+    int maximum = 0;
+    bool read = fscanf(file, "P6 %d %d %d", &shot.m_Width, &shot.m_Height, &maximum) == 3 && fgetc(file) != EOF &&
+                maximum == 255 && shot.m_Width > 0 && shot.m_Height > 0 && shot.m_Width <= 4096 &&
+                shot.m_Height <= 4096;
+    if (read) {
+        shot.m_Pixels.resize(size_t(shot.m_Width) * shot.m_Height * 3);
+        read = fread(shot.m_Pixels.data(), 1, shot.m_Pixels.size(), file) == shot.m_Pixels.size();
+    }
+    fclose(file);
+    return read;
+}
+
+// The window textures as the game's texture list would hold them.
+class CTextureList : public CObjectFileArray
+{
+public:
+    const char* GetName(uint32_t index) override            { return index < 2 ? kNames[index] : nullptr; }
+    CJString    GetNameString(uint32_t index) override      { return CJString(GetName(index)); }
+    uint32_t    GetCount() override                         { return 2; }
+    CItemStatistics* GetItemStatistics(uint32_t index) override { return &m_Statistics[index]; }
+    CObject*    GetItemVirtual(uint32_t index) override     { return m_pFrames[index]; }
+    void        FreeItemObject(uint32_t) override           {}
+
+    static constexpr const char* kNames[2] = { "Window Texture", "Window Title Tile" };
+    CFrame*             m_pFrames[2] = {};
+    CItemStatistics     m_Statistics[2] = {};
+};
+
+void Solid(CFrame& frame, int size, int r, int g, int b)
+{
+    frame.Create(size, size, 32);
+    frame.Fill(CPixelColor(r, g, b, 255));
+}
+
+// Over the texture (160, 140, 120): black at alpha 128.
+int Darkened(int c)     { return c - (c * 128 + 127) / 255; }
+
+TEST(MenuDisplayTest, HighlightArrowAndSelectedTabAreShown)
+{
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_NE(nullptr, getenv("DISPLAY")) << "run under xvfb-run";
+    int result = -1;
+    for (int attempt = 0; attempt < 50 && result != 0; ++attempt) {
+        if (attempt)
+            SDL_Delay(100);
+        result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    ASSERT_EQ(0, result) << SDL_GetError();
+    CBlitType::SInitTables();
+    SetFrameBitDepth(32);
+    CScreenFrame* screen = GetScreenFrame();
+    ASSERT_TRUE(screen->SetFullScreen(false)) << SDL_GetError();
+
+    FontTestSupport::PutFontFile("!default.ttf");
+    RegisterFontFiles();
+    CFont* font = new (__FILE__, __LINE__) CFont;
+    for (float points = 2.0f; points < 40.0f && font->GetCharHeight() != 10; points += 0.25f)
+        font->SetPointSize(points);
+    ASSERT_EQ(10, font->GetCharHeight());
+    g_pDefaultWindowFont = font;
+
+    CFrame texture;
+    CFrame title;
+    Solid(texture, 32, 160, 140, 120);
+    Solid(title, 16, 0, 0, 180);
+    CTextureList textures;
+    textures.m_pFrames[0] = &texture;
+    textures.m_pFrames[1] = &title;
+    CJWindow::SetResourceLists(nullptr, &textures);
+
+    CJWindow* root = new (__FILE__, __LINE__) CJWindow(nullptr);
+    root->SetRectXYWH(0, 0, 800, 600);
+    root->SetFocus(true);
+    CJTabControl* tabs = new (__FILE__, __LINE__) CJTabControl(root);
+    root->AddChild(tabs, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    tabs->MoveTo(400, 300);
+    for (const char* name : { "Sound", "Video", "Keys" }) {
+        CJWindow* page = new (__FILE__, __LINE__) CJWindow(tabs, name);
+        page->SetRectXYWH(0, 0, 200, 120);
+        tabs->AddPage(page);
+    }
+    // Selecting activates the control: done before the menu opens, which then has the focus.
+    tabs->SelectPageSilently(1);
+
+    CJMenuBar* bar = new (__FILE__, __LINE__) CJMenuBar(root);
+    root->AddChild(bar, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    CJTextMenuItem* file = new (__FILE__, __LINE__) CJTextMenuItem(bar, "File", nullptr, 0);
+    bar->AddItem(file);
+    CJPullDownMenu* menu = new (__FILE__, __LINE__) CJPullDownMenu(root);
+    CJTextMenuItem* wide = new (__FILE__, __LINE__) CJTextMenuItem(menu, "Open the harbour gate", nullptr, 0);
+    menu->AddItem(wide);
+    CJTextMenuItem* more = new (__FILE__, __LINE__) CJTextMenuItem(menu, "More", nullptr, 0);
+    menu->AddItem(more);
+    CJTextMenuItem* close = new (__FILE__, __LINE__) CJTextMenuItem(menu, "Close", nullptr, 0);
+    menu->AddItem(close);
+    more->SetSubMenu(new (__FILE__, __LINE__) CJPullDownMenu(root), 1);
+    file->SetSubMenu(menu, 0);
+    root->ActivateChild(bar);
+    file->Activate();
+    ASSERT_EQ(menu, root->GetFirstChild());
+    CSequence* cursor = nullptr;
+    CPoint over;
+    over.x = more->GetAbsoluteRect().left + 3;
+    over.y = more->GetAbsoluteRect().top + 3;
+    root->HandleMouseMove(over, CPoint(), cursor);
+    ASSERT_TRUE(more->IsHighlighted());
+
+    screen->Fill(CPixelColor(0, 0, 0, 255));
+    COffsetClippedProxyFrame proxy(screen);
+    root->Draw(&proxy);
+    CRect all;
+    all.Set(0, 0, 800, 600);
+    screen->AddDirtyRect(all);
+    screen->Flip();
+    SDL_Delay(200);
+
+    CWindowShot shot;
+    ASSERT_TRUE(TakeShot(shot)) << "ImageMagick's import is needed";
+    ASSERT_GE(shot.m_Width, 800);
+    // The highlighted item darkened over the menu's texture, the other item not.
+    const CRect m = more->GetAbsoluteRect();
+    const CRect w = close->GetAbsoluteRect();
+    EXPECT_NEAR(Darkened(160), shot.Red(m.left + 1, m.bottom - 1), 2);
+    EXPECT_NEAR(Darkened(140), shot.Green(m.left + 1, m.bottom - 1), 2);
+    EXPECT_EQ(160, shot.Red(w.left + 1, w.bottom - 1));
+    // The arrow glyph at the right end of the item with a sub-menu, none on the other item.
+    const int arrowWidth = font->GetTextWidth(CJString(u"\u25BA"));
+    const int ts = more->GetTextSpacing();
+    auto glyphs = [&](const CRect& r, int base) {
+        int count = 0;
+        for (int y = r.top + ts; y < r.bottom - ts; ++y)
+            for (int x = r.right - ts - arrowWidth; x < r.right - ts; ++x)
+                count += shot.Red(x, y) > base + 40 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(glyphs(m, Darkened(160)), 5);
+    EXPECT_EQ(0, glyphs(w, 160));
+    // The selected tab's strong bevel on the top row; an unselected tab starts a row lower.
+    const CRect& selected = tabs->GetTabRect(1);
+    const CRect& other = tabs->GetTabRect(0);
+    const int sx = 400 + selected.left + 4;
+    const int ox = 400 + other.left + 4;
+    EXPECT_GT(shot.Red(sx, 300), 0);
+    EXPECT_EQ(0, shot.Red(ox, 300));
+    EXPECT_GT(shot.Red(ox, 301), 0);
+    EXPECT_GT(shot.Red(sx, 300), shot.Red(ox, 301)) << "strong and opaque against normal at 0.8";
+    // The gap in the page frame under the selected tab.
+    const int strip = tabs->GetStripHeight();
+    EXPECT_GT(shot.Red(ox, 300 + strip), 0);
+    EXPECT_EQ(0, shot.Red(sx, 300 + strip));
+
+    delete root;
+    CJWindow::SetResourceLists(nullptr, nullptr);
+    delete font;
+    DestroyScreenFrame();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+} // namespace

@@ -365,10 +365,10 @@ void CJListBox::SetSelectedRow(int32_t row, int silent)
             SetScrollTarget(m_ShownScroll + top);
         if (clientHeight != 0 && top + rowHeight - clientHeight > 0)
             SetScrollTarget(m_ShownScroll + top + rowHeight - clientHeight);
-        // A one-row field never glides.
-        if (m_VisibleRows < 2)
-            SetScrollOffset(m_TargetScroll);
     }
+    // A one-row field never glides.
+    if (m_VisibleRows < 2)
+        SetScrollOffset(m_TargetScroll);
     if (row != old && !silent)
         NotifyParent(eNotifyChanged);
 }

@@ -232,3 +232,144 @@ TEST_F(JWindowAlphaThemeTest, ChildBorderIsClippedToItsParent)
 }
 
 } // namespace
+
+namespace {
+
+// A button whose pointer-inside state a test sets.
+class CStateButton : public CJButton
+{
+public:
+    using CJButton::CJButton;
+    void SetPointerInside(bool inside) { m_PointerInside = inside; }
+};
+
+// Windows made while an alpha theme is the default theme.
+class JWindowAlphaSkinTest : public JWindowAlphaThemeTest
+{
+protected:
+    void SetUp() override
+    {
+        JWindowAlphaThemeTest::SetUp();
+        g_pDefaultSkinTheme = &m_Alpha;
+    }
+    CJWindowAlphaTheme  m_Alpha;
+};
+
+TEST_F(JWindowAlphaSkinTest, FrameWindowCaptionHeightAndFont)
+{
+    CFont heading;
+    heading.SetPointSize(20.0f);
+    SetCharHeight(*m_Font, 12);
+    {
+        CJFrameWindow untitled(nullptr, CJString(""));
+        EXPECT_EQ(0, untitled.GetClientOffsetY());
+    }
+    CJFrameWindow window(nullptr, CJString("Title"));
+    EXPECT_EQ(12 + 8 + 2, window.GetClientOffsetY()) << "-1: from the window's font";
+    m_Alpha.GetOptions()->m_ContentsOffsetWhenTitle = 0;
+    EXPECT_EQ(0, window.GetClientOffsetY()) << "0: no caption band even with a caption";
+    m_Alpha.GetOptions()->m_ContentsOffsetWhenTitle = 31;
+    EXPECT_EQ(31, window.GetClientOffsetY());
+    EXPECT_EQ(g_pDefaultWindowFont, window.GetCaptionFont());
+}
+
+TEST_F(JWindowAlphaSkinTest, CaptionIsDrawnAboveTheClipWithANegativeHeadingOffset)
+{
+    m_Alpha.GetOptions()->m_WindowHeadingOffset = -40;
+    CJFrameWindow window(nullptr, CJString("MMMM"));
+    window.SetRectXYWH(0, 0, 200, 100);
+    COffsetClippedProxyFrame surface(&m_Screen);
+    surface.SetOffset(0, -60);                  // the window's top at screen row 60
+    CRect clip;
+    clip.Set(0, 0, 200, 100);
+    surface.SetClipRect(clip);
+    window.DrawSkinForeground(&surface);
+    bool inkAbove = false;
+    for (int y = 0; y < 60 && !inkAbove; ++y)
+        for (int x = 0; x < 200 && !inkAbove; ++x)
+            inkAbove = Pixel(x, y)[3] != 0;
+    EXPECT_TRUE(inkAbove) << "the caption lies above the window and its clip";
+    CRect after;
+    surface.GetBounds(after);
+    EXPECT_EQ(0, after.top) << "the clip is put back";
+}
+
+TEST_F(JWindowAlphaSkinTest, ButtonSpacingBorderMessageAndSize)
+{
+    SetCharHeight(*m_Font, 12);
+    m_Alpha.GetOptions()->m_SpaceAroundText = 3;
+    CJButton button(nullptr, "Go");
+    EXPECT_FALSE(button.HasBorder());
+    EXPECT_EQ(3 * (12 / 5), button.GetTextSpacing());
+    const int p = button.GetTextSpacing();
+    EXPECT_EQ(m_Font->GetMultiLineTextWidth(CJString("Go")) + 2 * p + 2, button.GetWidth());
+    EXPECT_EQ(m_Font->GetTextHeight(CJString("Go"), 2) + 2 * p + 2, button.GetHeight());
+
+    CMessage other("Some Other Message");
+    EXPECT_FALSE(button.HandleSkinMessage(&other));
+    CMessage remove("Remove Button Border");
+    EXPECT_TRUE(button.HandleSkinMessage(&remove));
+    EXPECT_TRUE(button.IsTransparent());
+    EXPECT_TRUE(static_cast<CJWindowAlphaButtonSkin*>(button.GetSkin())->IsBorderRemoved());
+    m_Screen.Fill(CPixelColor(0, 0, 0, 0));
+    button.SetText(CJString(""));
+    COffsetClippedProxyFrame surface(&m_Screen);
+    button.GetSkin()->Draw(&surface);
+    EXPECT_EQ("0,0,0,0", At(0, 0)) << "no border after the message";
+}
+
+TEST_F(JWindowAlphaSkinTest, ButtonBordersFollowTheState)
+{
+    CAlphaSkinData* options = m_Alpha.GetOptions();
+    auto solid = [](int red) {
+        CClassicSkinBorder* border = new (__FILE__, __LINE__) CClassicSkinBorder;
+        border->m_TopOuterColor = CPixelColor(uint8_t(red), 0, 0, 255);
+        return border;
+    };
+    delete options->m_pButtonBorder;
+    options->m_pButtonBorder = solid(10);
+    options->m_pPressedButtonBorder = solid(20);
+    options->m_pHoverButtonBorder = solid(30);
+    CStateButton button(nullptr, "B");
+    button.SetRectXYWH(0, 0, 40, 20);
+    auto drawn = [&]() {
+        m_Screen.Fill(CPixelColor(0, 0, 0, 0));
+        COffsetClippedProxyFrame surface(&m_Screen);
+        button.GetSkin()->Draw(&surface);
+        return At(0, 0);
+    };
+    EXPECT_EQ("10,0,0,255", drawn());
+    button.SetChecked(1);
+    EXPECT_EQ("20,0,0,255", drawn()) << "checked is down";
+    button.SetChecked(0);
+    button.SetPointerInside(true);
+    EXPECT_EQ("30,0,0,255", drawn()) << "hover";
+    button.SetEnabled(false);
+    EXPECT_EQ("10,0,0,255", drawn()) << "no hover border while disabled";
+}
+
+TEST_F(JWindowAlphaSkinTest, TallTextIsCentredOnTheButton)
+{
+    CFont big;
+    big.SetPointSize(40.0f);
+    CJButton button(nullptr, "H");
+    button.SetFont(&big);
+    button.SetRectXYWH(0, 0, 60, 10);
+    m_Screen.Fill(CPixelColor(0, 0, 0, 0));
+    COffsetClippedProxyFrame surface(&m_Screen);
+    surface.SetOffset(0, -300);
+    button.GetSkin()->Draw(&surface);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (Pixel(x, y)[3] != 0 && Pixel(x, y)[0] > 128) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+    ASSERT_GE(top, 0);
+    EXPECT_LT(top, 300) << "the text starts above the button";
+    EXPECT_GT(bottom, 300) << "and reaches into it, not far away";
+}
+
+} // namespace

@@ -1,18 +1,17 @@
-// A filter that list boxes consult while they fill themselves from a list: which items and which
-// folders are shown. Filters belong to whoever made them; list boxes and properties only point at
-// them.
+// A filter with which a list property restricts the items its editor row and list boxes offer.
 #pragma once
-
-#include "JString.h"
 
 #include <stdint.h>
 
+class CJString;
 class CVirtualArray;
 
 class CListFilter
 {
 public:
-    virtual                 ~CListFilter() = default;
-    virtual bool            IsItemAllowed(CVirtualArray* array, uint32_t index) = 0;
-    virtual bool            IsFolderAllowed(const CJString& path)   { (void)path; return true; }
+    virtual             ~CListFilter() {}
+    // True when the item at the index of the list may be offered.
+    virtual bool        Accept(CVirtualArray* list, uint32_t index) = 0;
+    // True when the folder (of a list shown as a tree) may be offered; every folder by default.
+    virtual bool        AcceptFolder(const CJString& path)      { (void)path; return true; }
 };

@@ -221,9 +221,9 @@ uint32_t CJListBox::AddChildRows(uint32_t parent, uint32_t depth, uint32_t inser
             bool shown;
             if (child < arrayCount)
                 shown = (child == 0 && ContainsNoneIgnoringCase(array->GetName(0))) ||
-                        m_pFilter->IsItemAllowed(array, child);
+                        m_pFilter->Accept(array, child);
             else
-                shown = m_pFilter->IsFolderAllowed(m_pTree->GetPath(child));
+                shown = m_pFilter->AcceptFolder(m_pTree->GetPath(child));
             if (!shown)
                 continue;
         }

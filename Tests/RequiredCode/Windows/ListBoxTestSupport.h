@@ -70,12 +70,12 @@ public:
 class CTestFilter : public CListFilter
 {
 public:
-    bool IsItemAllowed(CVirtualArray* array, uint32_t index) override
+    bool Accept(CVirtualArray* array, uint32_t index) override
     {
         (void)array;
         return m_Allowed.count(index) != 0;
     }
-    bool IsFolderAllowed(const CJString& path) override
+    bool AcceptFolder(const CJString& path) override
     {
         return m_RefusedFolders.count(path.GetText()) == 0;
     }

@@ -7,6 +7,7 @@
 #include "Font.h"
 #include "Frame.h"
 #include "FrameBuildSettings.h"
+#include "EventPump.h"
 #include "FrameRateCounter.h"
 #include "GameShutdown.h"
 #include "HalUnix.h"
@@ -30,6 +31,7 @@ CGameBase* g_pGame = nullptr;
 namespace {
 
 CGameBaseServices* g_pServices = nullptr;
+SGameSoundHooks    g_SoundHooks = {};
 
 // Timing sections, registered before main in this order.
 CPerformanceMonitor g_UpdateMonitor("Update", 1.0f);
@@ -132,6 +134,16 @@ CGameBaseServices* GetGameBaseServices()
     return g_pServices;
 }
 
+void SetGameSoundHooks(const SGameSoundHooks& hooks)
+{
+    g_SoundHooks = hooks;
+}
+
+const SGameSoundHooks& GetGameSoundHooks()
+{
+    return g_SoundHooks;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 CGameBase::CGameBase(float minimumStep, float fixedStep, float maximumStep, CSlideShow* slideShow,
@@ -146,7 +158,6 @@ CGameBase::CGameBase(float minimumStep, float fixedStep, float maximumStep, CSli
       m_SoundPlugIn(this, &CGameBase::PlayNamedSound, int32_t(CPlaySoundMessage::SGetType()))
 {
     (void)slideShow;
-    (void)startupMusic;
     (void)introNames;
     GetClassInfoList().Sort();
     g_pGame = this;
@@ -184,6 +195,15 @@ CGameBase::CGameBase(float minimumStep, float fixedStep, float maximumStep, CSli
         g_pServices->LoadScreenSettings();
     GetMouseState()->HideCursor();
 
+    if (g_SoundHooks.m_OpenDevice)
+        g_SoundHooks.m_OpenDevice();
+    if (startupMusic && g_SoundHooks.m_QueueMusic && g_SoundHooks.m_QueueMusic(startupMusic) &&
+        writable && g_SoundHooks.m_UpdateJukeboxVolume)
+    {
+        g_SoundHooks.m_UpdateJukeboxVolume();
+        PumpEvents();
+    }
+
     srand(34695);
 
     m_DebugTextLine = 0;
@@ -200,9 +220,14 @@ CGameBase::~CGameBase()
     m_Commands.DeleteAll();
     m_Commands.SetCount(0);
     SetGameShuttingDown();
+    if (g_SoundHooks.m_RunShutdownCallbacks)
+        g_SoundHooks.m_RunShutdownCallbacks();
+    ShutdownFileSystem();
     if (m_pScreenWindow && g_pServices)
         g_pServices->DeleteScreenWindow(m_pScreenWindow);
     m_pScreenWindow = nullptr;
+    if (g_SoundHooks.m_CloseDevice)
+        g_SoundHooks.m_CloseDevice();
     if (g_pGame == this)
     {
         g_pGame = nullptr;
@@ -222,10 +247,14 @@ int CGameBase::GameQuery1()
 
 void CGameBase::Init(CSlideShow*)
 {
+    if (g_SoundHooks.m_LoadSoundList)
+        g_SoundHooks.m_LoadSoundList();
 }
 
 bool CGameBase::OnIdle()
 {
+    if (g_SoundHooks.m_UpdateJukeboxVolume)
+        g_SoundHooks.m_UpdateJukeboxVolume();
     return true;
 }
 
@@ -446,6 +475,8 @@ void CGameBase::Update(float seconds)
     MarkUpdateFrame();
     ++m_UpdateCount;
     RunQueuedCommands();
+    if (g_SoundHooks.m_Advance)
+        g_SoundHooks.m_Advance(seconds);
     if (g_pServices && g_pServices->IsScreenReady())
     {
         CTimedSection fade(g_JWindowUpdateMonitor);
@@ -602,8 +633,10 @@ bool CGameBase::OnIdleMessage(CMessage*)
     return OnIdle();
 }
 
-bool CGameBase::PlayNamedSound(CMessage*)
+bool CGameBase::PlayNamedSound(CMessage* message)
 {
+    if (g_SoundHooks.m_PlaySound)
+        g_SoundHooks.m_PlaySound(static_cast<CPlaySoundMessage*>(message)->m_SoundName.GetText());
     return true;
 }
 

@@ -50,6 +50,24 @@ public:
 void                SetGameBaseServices(CGameBaseServices* services);     // not owned; null removes
 CGameBaseServices*  GetGameBaseServices();
 
+// The game object's calls into sound and music, installed by the sound layer; a call without a
+// hook does nothing.
+struct SGameSoundHooks
+{
+    void    (*m_OpenDevice)();                  // start-up: open the device, apply the settings,
+                                                // make the jukebox
+    bool    (*m_QueueMusic)(const char* name);  // start-up music: false when no such track
+    void    (*m_LoadSoundList)();               // Init: the "Sounds" folder's ".wav" and ".ogg"
+    void    (*m_UpdateJukeboxVolume)();         // idle and start-up music
+    void    (*m_Advance)(float seconds);        // each update: the device's frame, the jukebox
+    void    (*m_PlaySound)(const char* name);   // a sound of the global sound list
+    void    (*m_RunShutdownCallbacks)();        // destruction, before the archives close
+    void    (*m_CloseDevice)();                 // destruction, after the object lists
+};
+
+void                SetGameSoundHooks(const SGameSoundHooks& hooks);
+const SGameSoundHooks& GetGameSoundHooks();
+
 class CGameBase : public CGamePlugIn
 {
 public:

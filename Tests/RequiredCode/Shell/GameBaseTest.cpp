@@ -10,6 +10,7 @@
 #include "Frame.h"
 #include "GameShutdown.h"
 #include "HalUnix.h"
+#include "Message.h"
 #include "OptionsFile.h"
 #include "PixelColor.h"
 #include "TrackedAllocator.h"
@@ -384,6 +385,38 @@ TEST_F(GameBaseFrameRateTest, TheLineAppearsAfterThirtyDrawsInTheColourOfThePain
             EXPECT_EQ(0, Pixel(boxLeft + 2, 9)[2]) << "the box starts 10 rows down";
         });
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string s_SoundLog;
+
+TEST(GameBaseTest, SoundAndMusicCallsGoThroughTheSoundHooksInTheirPlaces)
+{
+    InChild([] {
+        SGameSoundHooks hooks = {};
+        hooks.m_OpenDevice = [] { s_SoundLog += "open "; };
+        hooks.m_QueueMusic = [](const char* name) { s_SoundLog += std::string("music:") + name + " "; return true; };
+        hooks.m_LoadSoundList = [] { s_SoundLog += "list "; };
+        hooks.m_UpdateJukeboxVolume = [] { s_SoundLog += "volume "; };
+        hooks.m_Advance = [](float) { s_SoundLog += "advance "; };
+        hooks.m_PlaySound = [](const char* name) { s_SoundLog += std::string("play:") + name + " "; };
+        hooks.m_RunShutdownCallbacks = [] { s_SoundLog += "callbacks "; };
+        hooks.m_CloseDevice = [] { s_SoundLog += "close "; };
+        SetGameSoundHooks(hooks);
+
+        CTestGame* game = new (__FILE__, __LINE__) CTestGame;
+        EXPECT_EQ("open ", s_SoundLog) << "no start-up music was named";
+        game->Init(nullptr);
+        game->Update(1.0f / 60.0f);
+        CPlaySoundMessage message("UI/Button Action.wav");
+        EXPECT_TRUE(game->PlayNamedSound(&message));
+        EXPECT_TRUE(game->OnIdle());
+        delete game;
+        EXPECT_EQ("open list advance play:UI/Button Action.wav volume callbacks close ", s_SoundLog);
+    });
 }
 
 }  // namespace

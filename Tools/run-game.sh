@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Starts the game from a build folder. Until the game executable exists the
-# engine is all there is, so its test suite runs in its place.
+# Starts the game from a build folder (`make run` builds it first). Further arguments go to the
+# game: level-set files to install, "--yes" to install them without asking.
 set -euo pipefail
 build=${1:-build}
-if [ -x "$build/Source/marlowind" ]; then
-  exec "$build/Source/marlowind"
+shift || true
+if [ ! -x "$build/Source/marlowind" ]; then
+  echo "No game in $build: build it first (make build)." >&2
+  exit 1
 fi
-echo "The game itself is not built yet: running the engine's tests instead."
-cd "$build" && exec ctest --output-on-failure -j"$(nproc)"
+exec "$build/Source/marlowind" "$@"

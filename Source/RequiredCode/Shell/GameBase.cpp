@@ -1,0 +1,647 @@
+#include "GameBase.h"
+
+#include "ClassInfoList.h"
+#include "Command.h"
+#include "Debug.h"
+#include "FileSystem.h"
+#include "Font.h"
+#include "Frame.h"
+#include "FrameBuildSettings.h"
+#include "EventPump.h"
+#include "FrameRateCounter.h"
+#include "GameShutdown.h"
+#include "HalUnix.h"
+#include "KeyboardState.h"
+#include "Message.h"
+#include "MouseState.h"
+#include "OptionsFile.h"
+#include "PerformanceMonitor.h"
+#include "PixelColor.h"
+#include "Rect.h"
+#include "ReferencePatcher.h"
+#include "VersionText.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+CGameBase* g_pGame = nullptr;
+
+namespace {
+
+CGameBaseServices* g_pServices = nullptr;
+SGameSoundHooks    g_SoundHooks = {};
+
+// Timing sections, registered before main in this order.
+CPerformanceMonitor g_UpdateMonitor("Update", 1.0f);
+CPerformanceMonitor g_DrawMonitor("Draw", 1.0f);
+CPerformanceMonitor g_DrawJWindowsMonitor("DrawJWindows");
+CPerformanceMonitor g_JWindowUpdateMonitor("JWindow_Update");
+CPerformanceMonitor g_GameBaseUpdateMonitor("CGameBase_Update");
+CPerformanceMonitor g_FlipMonitor("Flip");
+CPerformanceMonitor g_GameBaseDrawMonitor("GameBase_Draw");
+
+// A timing section for the length of a scope.
+class CTimedSection
+{
+public:
+    explicit CTimedSection(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Start(); }
+    ~CTimedSection() { m_Monitor.Stop(); }
+    CTimedSection(const CTimedSection&) = delete;
+    CTimedSection& operator=(const CTimedSection&) = delete;
+private:
+    CPerformanceMonitor& m_Monitor;
+};
+
+uint32_t g_TickCounter = 0;                 // ticks that updated since the last draw
+float    g_UpdateRate = 0.0f;
+uint32_t g_LastUpdateMark = 0;
+uint32_t g_LastPaintMark = 0;
+uint32_t g_LastDrawMark = 0;
+
+CFrameRateCounter& MakeCounter(CFrameRateCounter& counter)
+{
+    counter.Init();
+    return counter;
+}
+
+// Settings file names keep only these characters of the product name.
+const char kSettingsNameCharacters[] =
+    "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+int EmptyFileOpenHook(const char*)
+{
+    return 0;
+}
+
+void PassProgrammingError(const CJString& text)
+{
+    if (g_pGame)
+        g_pGame->ReportProgrammingError(text.GetText());
+}
+
+// Whether files can be made in the working folder. A fresh, uniquely named file is made and
+// removed, so that no existing file is ever truncated by the test.
+bool IsWorkingFolderWritable()
+{
+    char path[] = "./TestSave.datXXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(path);
+    return true;
+}
+
+}  // namespace
+
+CFrameRateCounter& GetUpdateRateCounter()
+{
+    static CFrameRateCounter s_Counter;
+    static CFrameRateCounter& s_Ready = MakeCounter(s_Counter);
+    return s_Ready;
+}
+
+CFrameRateCounter& GetDrawRateCounter()
+{
+    static CFrameRateCounter s_Counter;
+    static CFrameRateCounter& s_Ready = MakeCounter(s_Counter);
+    return s_Ready;
+}
+
+CFrameRateCounter& GetPaintRateCounter()
+{
+    static CFrameRateCounter s_Counter;
+    static CFrameRateCounter& s_Ready = MakeCounter(s_Counter);
+    return s_Ready;
+}
+
+CFrameRateCounter& GetActualRateCounter()
+{
+    static CFrameRateCounter s_Counter;
+    static CFrameRateCounter& s_Ready = MakeCounter(s_Counter);
+    return s_Ready;
+}
+
+void SetGameBaseServices(CGameBaseServices* services)
+{
+    g_pServices = services;
+}
+
+CGameBaseServices* GetGameBaseServices()
+{
+    return g_pServices;
+}
+
+void SetGameSoundHooks(const SGameSoundHooks& hooks)
+{
+    g_SoundHooks = hooks;
+}
+
+const SGameSoundHooks& GetGameSoundHooks()
+{
+    return g_SoundHooks;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CGameBase::CGameBase(float minimumStep, float fixedStep, float maximumStep, CSlideShow* slideShow,
+                     const char* startupMusic, const char* const* introNames)
+    : m_DisplayFPS(false), m_RealTime(1), m_UpdatesPerDraw(1), m_DebugTextLine(0),
+      m_HardPauses(0), m_SoftPauses(0), m_pFrameRateFont(nullptr), m_pScreenWindow(nullptr),
+      m_UpdateCount(0), m_DrawCount(0), m_TotalTime(0.0), m_LastClock(0.0), m_Remainder(0.0f),
+      m_MinimumStep(minimumStep), m_FixedStep(fixedStep), m_MaximumStep(maximumStep), m_Active(1),
+      m_IdlePlugIn(this, &CGameBase::OnIdleMessage, int32_t(CDoIdleProcessingMessage::SGetType())),
+      m_CharacterPlugIn(this, &CGameBase::OnCharacterTypedMessage,
+                        int32_t(CCharacterTypedMessage::SGetType())),
+      m_SoundPlugIn(this, &CGameBase::PlayNamedSound, int32_t(CPlaySoundMessage::SGetType()))
+{
+    (void)slideShow;
+    (void)introNames;
+    GetClassInfoList().Sort();
+    g_pGame = this;
+    SetProgrammingErrorHook(PassProgrammingError);
+
+    SetFileOpenHook(EmptyFileOpenHook);
+    SuspendFileOpenHook("Game Startup");
+
+    GetMouseState()->HideCursor();
+
+    // The settings file is named after the product, and sits beside the program only where the
+    // program's folder can be written.
+    bool writable = IsWorkingFolderWritable();
+    CJString product = GetProductName();
+    char name[256];
+    uint32_t length = 0;
+    for (const char* c = product.GetText(); *c && length + 1 < sizeof(name); ++c)
+        if (strchr(kSettingsNameCharacters, *c))
+            name[length++] = *c;
+    name[length] = '\0';
+    GetOptionsFile().SetFile(COptionsFile::GetConfigFilePath(name, writable).GetText());
+
+    InitFileSystem("Data", false, false);
+    SetWorkingFolderToUserData();
+
+    FILE* artist = fopen("Artist.txt", "rb");
+    if (artist)
+        fclose(artist);
+    if (artist || HasCommandLineSwitch("/NoJPEG"))
+        SetNoJPEG(1);
+    if (HasCommandLineSwitch("/NoCompression"))
+        SetCompressedFrameFiles(0);
+
+    if (g_pServices)
+        g_pServices->LoadScreenSettings();
+    GetMouseState()->HideCursor();
+
+    if (g_SoundHooks.m_OpenDevice)
+        g_SoundHooks.m_OpenDevice();
+    if (startupMusic && g_SoundHooks.m_QueueMusic && g_SoundHooks.m_QueueMusic(startupMusic) &&
+        writable && g_SoundHooks.m_UpdateJukeboxVolume)
+    {
+        g_SoundHooks.m_UpdateJukeboxVolume();
+        PumpEvents();
+    }
+
+    srand(34695);
+
+    m_DebugTextLine = 0;
+    m_RealTime = 1;
+    m_UpdateCount = 0;
+    m_DrawCount = 0;
+    m_DisplayFPS = GetOptionsFile().ReadInt("Display FPS", 0) != 0;
+
+    ResumeFileOpenHook();
+}
+
+CGameBase::~CGameBase()
+{
+    m_Commands.DeleteAll();
+    m_Commands.SetCount(0);
+    SetGameShuttingDown();
+    if (g_SoundHooks.m_RunShutdownCallbacks)
+        g_SoundHooks.m_RunShutdownCallbacks();
+    ShutdownFileSystem();
+    if (m_pScreenWindow && g_pServices)
+        g_pServices->DeleteScreenWindow(m_pScreenWindow);
+    m_pScreenWindow = nullptr;
+    if (g_SoundHooks.m_CloseDevice)
+        g_SoundHooks.m_CloseDevice();
+    if (g_pGame == this)
+    {
+        g_pGame = nullptr;
+        SetProgrammingErrorHook(nullptr);
+    }
+}
+
+bool CGameBase::HandleMessage(CMessage*)
+{
+    return false;
+}
+
+int CGameBase::GameQuery1()
+{
+    return 0;
+}
+
+void CGameBase::Init(CSlideShow*)
+{
+    if (g_SoundHooks.m_LoadSoundList)
+        g_SoundHooks.m_LoadSoundList();
+}
+
+bool CGameBase::OnIdle()
+{
+    if (g_SoundHooks.m_UpdateJukeboxVolume)
+        g_SoundHooks.m_UpdateJukeboxVolume();
+    return true;
+}
+
+void CGameBase::OnScreenModeChanged()
+{
+}
+
+bool CGameBase::SetActive(bool active)
+{
+    int value = active ? 1 : 0;
+    if (m_Active == value)
+        return false;
+    GetKeyboardState()->Reset(true);
+    if (active)
+        GetMouseState()->HideSystemCursor();
+    else
+        GetMouseState()->ShowSystemCursor();
+    m_Active = value;
+    return true;
+}
+
+bool CGameBase::OnKeyTyped(int)
+{
+    return false;
+}
+
+void CGameBase::InitWindows(CFrame* drawingFrame, CObjectFileArray*, CObjectFileArray*,
+                            CFont* defaultFont, CFont* frameRateFont)
+{
+    m_pFrameRateFont = frameRateFont ? frameRateFont : defaultFont;
+    if (drawingFrame)
+        m_pScreenWindow = CreateScreenWindow(drawingFrame, defaultFont);
+}
+
+bool CGameBase::IsEditorFeatureEnabled(const char*)
+{
+    return true;
+}
+
+void CGameBase::ReportTextA(const char* text)
+{
+    OnReportTextA(CJString(text));
+}
+
+void CGameBase::OnReportTextA(const CJString&)
+{
+}
+
+void CGameBase::ReportProgrammingError(const char* text)
+{
+    OnProgrammingError(CJString(text));
+}
+
+void CGameBase::OnProgrammingError(const CJString&)
+{
+}
+
+void CGameBase::ReportTextB(const char* text)
+{
+    OnReportTextB(CJString(text));
+}
+
+void CGameBase::OnReportTextB(const CJString&)
+{
+}
+
+void CGameBase::ReportTextC(const char* text)
+{
+    OnReportTextC(CJString(text));
+}
+
+void CGameBase::OnReportTextC(const CJString&)
+{
+}
+
+void CGameBase::DrawWindows()
+{
+    CTimedSection section(g_DrawJWindowsMonitor);
+    if (m_pScreenWindow && g_pServices)
+        g_pServices->DrawScreenWindow(m_pScreenWindow);
+}
+
+CScreenWindow* CGameBase::CreateScreenWindow(CFrame* drawingFrame, CFont* defaultFont)
+{
+    return g_pServices ? g_pServices->CreateScreenWindow(drawingFrame, defaultFont) : nullptr;
+}
+
+int CGameBase::GameQuery2()
+{
+    return 0;
+}
+
+void CGameBase::GameHook()
+{
+}
+
+int CGameBase::GameQuery5()
+{
+    return 0;
+}
+
+int CGameBase::GameQuery6()
+{
+    return 0;
+}
+
+void CGameBase::AddPause(int kind)
+{
+    if (kind == 0)
+        ++m_HardPauses;
+    else
+        ++m_SoftPauses;
+}
+
+void CGameBase::RemovePause(int kind)
+{
+    if (kind == 0)
+        --m_HardPauses;
+    else
+        --m_SoftPauses;
+}
+
+bool CGameBase::IsPaused()
+{
+    if (m_HardPauses > 0)
+        return true;
+    if (m_SoftPauses < 1)
+        return false;
+    return !IsSoftPauseIgnored();
+}
+
+bool CGameBase::IsSoftPauseIgnored()
+{
+    return false;
+}
+
+int CGameBase::GameQuery7()
+{
+    return 0;
+}
+
+int CGameBase::GameQuery8()
+{
+    return 0;
+}
+
+int CGameBase::GameQuery9()
+{
+    return 0;
+}
+
+int CGameBase::GameQuery10()
+{
+    return 0;
+}
+
+// ---- the main loop ----------------------------------------------------------------------------
+
+float CGameBase::Tick()
+{
+    double clock = double(GetMicroseconds());
+    float dt;
+    if (m_RealTime)
+    {
+        dt = float((clock - m_LastClock) / double(GetMicrosecondFrequency())) + m_Remainder;
+        if (dt > m_MaximumStep)
+        {
+            dt = m_MaximumStep;
+            m_Remainder = 0.0f;
+        }
+    }
+    else
+    {
+        dt = m_FixedStep;
+    }
+    if (IsProfilingOn())
+        dt = m_FixedStep;
+    m_LastClock = clock;
+
+    float left = dt;
+    if (dt >= m_MinimumStep)
+    {
+        for (;;)
+        {
+            if (dt > m_FixedStep)
+            {
+                Update(m_FixedStep);
+                m_TotalTime += m_FixedStep;
+                left = dt - m_FixedStep;
+            }
+            else
+            {
+                {
+                    CTimedSection section(g_UpdateMonitor);
+                    Update(dt);
+                }
+                m_TotalTime += dt;
+                left = 0.0f;
+            }
+            if (m_UpdatesPerDraw != 1 || left < m_MinimumStep)
+                break;
+            dt = left;
+        }
+        if (++g_TickCounter >= m_UpdatesPerDraw)
+        {
+            g_TickCounter = 0;
+            CTimedSection section(g_DrawMonitor);
+            Draw();
+        }
+    }
+    m_Remainder = left;
+    return m_MinimumStep - left;
+}
+
+void CGameBase::Update(float seconds)
+{
+    CTimedSection section(g_GameBaseUpdateMonitor);
+    MarkUpdateFrame();
+    ++m_UpdateCount;
+    RunQueuedCommands();
+    if (g_SoundHooks.m_Advance)
+        g_SoundHooks.m_Advance(seconds);
+    if (g_pServices && g_pServices->IsScreenReady())
+    {
+        CTimedSection fade(g_JWindowUpdateMonitor);
+        g_pServices->UpdateScreenFade(seconds);
+    }
+    if (m_pScreenWindow && g_pServices)
+        g_pServices->UpdateScreenWindow(m_pScreenWindow, seconds);
+    g_UpdateRate = GetUpdateRateCounter().Update();
+}
+
+void CGameBase::MarkUpdateFrame()
+{
+    if (m_UpdateCount > g_LastUpdateMark)
+    {
+        GetUpdateRateCounter().Mark();
+        g_LastUpdateMark = m_UpdateCount;
+    }
+    if (m_UpdateCount > g_LastPaintMark)
+    {
+        GetPaintRateCounter().Mark();
+        g_LastPaintMark = m_UpdateCount;
+    }
+}
+
+void CGameBase::MarkDrawFrame()
+{
+    if (m_UpdateCount > g_LastDrawMark)
+    {
+        GetDrawRateCounter().Mark();
+        g_LastDrawMark = m_UpdateCount;
+    }
+}
+
+int CGameBase::Draw()
+{
+    CTimedSection section(g_GameBaseDrawMonitor);
+    MarkDrawFrame();
+    ++m_DrawCount;
+    if (m_pFrameRateFont)
+    {
+        if (m_DisplayFPS && g_pServices)
+            g_pServices->BeginScreenOverlay();
+        float paintRate = GetPaintRateCounter().Update();
+        float drawRate = GetDrawRateCounter().Update();
+        float actualRate = GetActualRateCounter().Update();
+        if (m_DisplayFPS && actualRate != 0.0f)
+            DrawFrameRateLine(drawRate, paintRate, actualRate);
+    }
+    m_DebugTextLine = 0;
+    CTimedSection flip(g_FlipMonitor);
+    if (g_pServices)
+        g_pServices->FlipScreen();
+    return 0;
+}
+
+void CGameBase::SGetFrameRateBoxColor(float paintRate, int& red, int& green, int& blue)
+{
+    red = 0;
+    green = 0;
+    blue = 1;
+    if (paintRate < 40.0f)
+    {
+        if (paintRate < 30.0f)
+        {
+            red = 255;
+            blue = 0;
+        }
+        else
+        {
+            red = int((40.0f - paintRate) * 255.0f / (40.0f - 30.0f));
+            blue = 0;
+        }
+    }
+}
+
+void CGameBase::DrawFrameRateLine(float drawRate, float paintRate, float actualRate)
+{
+    CFrame* screen = g_pServices ? g_pServices->GetScreen() : nullptr;
+    if (!screen)
+        return;
+    char text[128];
+    snprintf(text, sizeof(text), "U:%3.1f D:%3.1f P:%3.1f A:%3.1f FPS", double(g_UpdateRate),
+             double(drawRate), double(paintRate), double(actualRate));
+    int pointSize = m_pFrameRateFont->GetPointSize();
+    int y = pointSize * NextDebugTextLine() + 10;
+    int width = (int(strlen(text)) + 6) * m_pFrameRateFont->GetCharWidth('X');
+    int x = screen->GetWidth() / 2;
+    CRect box;
+    box.left = x - width / 2;
+    box.right = x + width / 2;
+    box.top = y;
+    box.bottom = y + pointSize;
+    int red, green, blue;
+    SGetFrameRateBoxColor(paintRate, red, green, blue);
+    g_pServices->LockScreen();
+    screen->FillRect(box, CPixelColor(red, green, blue, 255));
+    m_pFrameRateFont->DrawTextCStr(screen, x, y, text, TEXT_ALIGN_CENTER, 'X');
+    g_pServices->UnlockScreen();
+}
+
+void CGameBase::ResetFrameRateCounters()
+{
+    GetPaintRateCounter().Init();
+    GetDrawRateCounter().Init();
+    GetActualRateCounter().Init();
+    GetUpdateRateCounter().Init();
+}
+
+// ---- commands, windows, settings ----------------------------------------------------------------
+
+void CGameBase::QueueCommand(CCommand* command)
+{
+    m_Commands.Add(command);
+}
+
+void CGameBase::RunQueuedCommands()
+{
+    while (m_Commands.GetCount() > 0)
+    {
+        CCommand* command = m_Commands[0];
+        m_Commands.RemoveAt(0);
+        command->Execute();
+        delete command;
+    }
+}
+
+bool CGameBase::IsWindowShown(int which)
+{
+    if (!m_pScreenWindow || !g_pServices)
+        return false;
+    if (which == 0)
+        return g_pServices->HasChildWindows(m_pScreenWindow);
+    if (which == 1)
+    {
+        float opacity;
+        return g_pServices->GetFrontChildOpacity(m_pScreenWindow, opacity) && opacity > 0.333f;
+    }
+    return false;
+}
+
+void CGameBase::SetDisplayFPS(bool on)
+{
+    m_DisplayFPS = on;
+    GetOptionsFile().WriteInt("Display FPS", on ? 1 : 0);
+}
+
+bool CGameBase::OnCharacterTypedMessage(CMessage* message)
+{
+    return OnKeyTyped(static_cast<CCharacterTypedMessage*>(message)->m_Character);
+}
+
+bool CGameBase::OnIdleMessage(CMessage*)
+{
+    return OnIdle();
+}
+
+bool CGameBase::PlayNamedSound(CMessage* message)
+{
+    if (g_SoundHooks.m_PlaySound)
+        g_SoundHooks.m_PlaySound(static_cast<CPlaySoundMessage*>(message)->m_SoundName.GetText());
+    return true;
+}
+
+void ReportTextB(const char* text)
+{
+    if (g_pGame)
+        g_pGame->ReportTextB(text);
+}

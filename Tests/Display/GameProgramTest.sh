@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The game program itself, run as a user runs it: GameProgramTest.sh <check> <marlowind>.
+#   window       (under an X server with a white root) the 800 x 600 window shows a black
+#                picture; the request to close, as the close box sends it, ends it with status 0
+#   sdl-failure  with a video driver that does not exist, SDL's failure text and status 1
+#   crash        a segmentation fault: the crash message with the program path, status 42
+# Each check runs with a home and settings of its own.
+set -u
+check=$1
+game=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work XDG_DATA_HOME=$work/data
+# A first start would take the whole screen: the window is what is checked. The settings file
+# is named after the product ("CD.INI" where the program's folder cannot be written); each value
+# is a file of its own.
+for file in Marlowind.CFG MarlowindCD.INI; do
+  options=$XDG_DATA_HOME/Marlowind/INI/$file/Options
+  mkdir -p "$options"
+  printf '0' > "$options/Full Screen"
+done
+
+fail() { echo "FAILED: $*"; exit 1; }
+
+# Waits (up to 20 s) until the process catches SIGSEGV, that is, until its crash handler is in.
+wait_for_crash_handler() {
+  local pid=$1
+  for _ in $(seq 200); do
+    local mask
+    mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 1
+    [ -n "$mask" ] && (( (16#$mask >> 10) & 1 )) && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+case $check in
+window)
+  "$game" >"$work/out" 2>&1 &
+  pid=$!
+  for _ in $(seq 200); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
+    sleep 0.1
+  done
+  info=$(xwininfo -root -tree | grep '"Marlowind".*800x600') || fail "no 800x600 window titled Marlowind"
+  sleep 1        # a few frames
+  geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
+  x=$(echo "$geometry" | cut -d+ -f2)
+  y=$(echo "$geometry" | cut -d+ -f3)
+  import -window root "$work/shot.ppm" || fail "import failed"
+  inside=$(convert "$work/shot.ppm" -format "%[pixel:p{$((x + 400)),$((y + 300))}]" info:)
+  outside=$(convert "$work/shot.ppm" -format "%[pixel:p{$((x + 850)),$((y + 650))}]" info:)
+  echo "window at $x,$y; inside $inside, root $outside"
+  [ "$outside" != "$inside" ] || fail "the window's picture is the root's colour"
+  case $inside in gray\(0\)|srgb\(0,0,0\)|black) ;; *) fail "the picture is not black: $inside" ;; esac
+  kill -TERM "$pid"          # SDL turns it into the quit request the close box sends
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after the quit request, not 0"; }
+  ;;
+sdl-failure)
+  SDL_VIDEODRIVER=no-such-driver "$game" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 1 ] || fail "status $status, not 1"
+  grep -q '^ERROR: SDL_Init() failed: .\+' "$work/err" || { cat "$work/err"; fail "no SDL_Init message"; }
+  ;;
+crash)
+  SDL_VIDEODRIVER=dummy "$game" >"$work/out" 2>&1 &
+  pid=$!
+  wait_for_crash_handler "$pid" || { kill -KILL "$pid"; fail "the crash handler was never installed"; }
+  kill -SEGV "$pid"
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 42 ] || fail "status $status, not 42"
+  grep -qx "$game: crashed with signal 11" "$work/out" || { cat "$work/out"; fail "no crash message"; }
+  ;;
+*)
+  fail "unknown check $check"
+  ;;
+esac
+echo "passed: $check"

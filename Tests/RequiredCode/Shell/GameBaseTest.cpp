@@ -1,0 +1,422 @@
+// The game object on a clock the test drives, with a screen and root window of the test's own.
+// The object changes process-wide state that is never undone (the shutting-down flag, the working
+// folder, the settings file), so each test runs in a child process of its own.
+#include "GameBase.h"
+
+#include "Command.h"
+#include "Debug.h"
+#include "Font.h"
+#include "FontTestSupport.h"
+#include "Frame.h"
+#include "GameShutdown.h"
+#include "HalUnix.h"
+#include "Message.h"
+#include "OptionsFile.h"
+#include "PixelColor.h"
+#include "TrackedAllocator.h"
+#include "WindowTestSupport.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+int64_t s_Now = 0;
+int64_t TestClock() { return s_Now; }
+
+// Runs the body in a child process; the test fails, with the child's failed checks, when any
+// check inside it failed.
+template <class Body>
+void InChild(Body body)
+{
+    EXPECT_EXIT(
+        {
+            testing::TestPartResultArray results;
+            {
+                testing::ScopedFakeTestPartResultReporter reporter(
+                    testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+                body();
+            }
+            int failures = 0;
+            for (int i = 0; i < results.size(); ++i) {
+                const testing::TestPartResult& result = results.GetTestPartResult(i);
+                if (result.failed()) {
+                    ++failures;
+                    fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
+                            result.line_number(), result.message());
+                }
+            }
+            _exit(failures ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+class CFakeServices : public CGameBaseServices
+{
+public:
+    void LoadScreenSettings() override                  { ++m_Loads; }
+    bool IsScreenReady() override                       { return m_Ready; }
+    CFrame* GetScreen() override                        { return m_pScreen; }
+    void LockScreen() override                          { ++m_Locks; }
+    void UnlockScreen() override                        { --m_Locks; }
+    void BeginScreenOverlay() override                  { ++m_Overlays; }
+    void UpdateScreenFade(float seconds) override       { m_FadeTime += seconds; }
+    void FlipScreen() override                          { ++m_Flips; }
+    CScreenWindow* CreateScreenWindow(CFrame* frame, CFont*) override
+    {
+        m_pWindowFrame = frame;
+        return reinterpret_cast<CScreenWindow*>(&m_WindowToken);     // never dereferenced
+    }
+    void UpdateScreenWindow(CScreenWindow*, float seconds) override  { m_WindowTime += seconds; }
+    void DrawScreenWindow(CScreenWindow*) override                   { ++m_WindowDraws; }
+    void DeleteScreenWindow(CScreenWindow*) override                 { ++m_WindowDeletes; }
+    bool HasChildWindows(CScreenWindow*) override                    { return m_HasFront; }
+    bool GetFrontChildOpacity(CScreenWindow*, float& opacity) override
+    {
+        opacity = m_Opacity;
+        return m_HasFront;
+    }
+
+    int     m_Loads = 0, m_Locks = 0, m_Overlays = 0, m_Flips = 0;
+    int     m_WindowDraws = 0, m_WindowDeletes = 0;
+    bool    m_Ready = true;
+    bool    m_HasFront = false;
+    float   m_Opacity = 0.0f;
+    float   m_FadeTime = 0.0f;
+    float   m_WindowTime = 0.0f;
+    CFrame* m_pScreen = nullptr;
+    CFrame* m_pWindowFrame = nullptr;
+    int     m_WindowToken = 0;
+};
+
+// The least game: the base's behaviour, the steps it is asked to update by recorded, and an
+// update that takes the given time on the test clock after the base's part.
+class CTestGame : public CGameBase
+{
+public:
+    CTestGame() : CGameBase(1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 12.0f, nullptr, nullptr, nullptr) {}
+
+    void    Update(float seconds) override
+    {
+        m_Steps.push_back(seconds);
+        CGameBase::Update(seconds);     // the paint rate is measured from here to the draw
+        s_Now += m_UpdateWork;
+    }
+    int     Draw() override                 { ++m_Draws; return CGameBase::Draw(); }
+    double  GameFloatQuery1() override      { return 0.0; }
+    double  GameFloatQuery2() override      { return 0.0; }
+    int     GameQuery3() override           { return 0; }
+    int     GameQuery4() override           { return 0; }
+
+    // Ticks after the clock moved on; answers the number of updates the tick ran.
+    size_t  TickAfter(int64_t microseconds)
+    {
+        s_Now += microseconds;
+        size_t before = m_Steps.size();
+        Tick();
+        return m_Steps.size() - before;
+    }
+
+    std::vector<float> m_Steps;
+    int     m_Draws = 0;
+    int64_t m_UpdateWork = 0;
+};
+
+void StartClock()
+{
+    s_Now = 100 * 1000000LL;
+    SetClockSource(&TestClock);
+}
+
+TEST(GameBaseTest, StartsTheEngineAndSetsTheGlobalGameUntilDeleted)
+{
+    InChild([] {
+        CFakeServices services;
+        SetGameBaseServices(&services);
+        WriteSettingInt("./Marlowind.CFG", "Options", "Display FPS", 1);
+        CTestGame* game = new (__FILE__, __LINE__) CTestGame;
+        EXPECT_EQ(game, g_pGame);
+        EXPECT_EQ(1, services.m_Loads) << "the screen settings set the first video mode";
+        EXPECT_TRUE(game->GetDisplayFPS()) << "\"Display FPS\" of the product's settings file";
+        EXPECT_STREQ("./Marlowind.CFG", GetOptionsFile().GetFile());
+        char folder[1024];
+        ASSERT_TRUE(getcwd(folder, sizeof(folder)));
+        EXPECT_STREQ(GetUserDataFolder(), folder) << "the per-user folder is the working folder";
+        EXPECT_EQ(800, CGameBase::GetDefaultScreenWidth());
+        EXPECT_EQ(600, CGameBase::GetDefaultScreenHeight());
+
+        game->InitWindows(reinterpret_cast<CFrame*>(&services), nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(reinterpret_cast<CFrame*>(&services), services.m_pWindowFrame);
+        EXPECT_FALSE(IsGameShuttingDown());
+        delete game;
+        EXPECT_EQ(nullptr, g_pGame);
+        EXPECT_TRUE(IsGameShuttingDown());
+        EXPECT_EQ(1, services.m_WindowDeletes) << "the root window is the game's";
+    });
+}
+
+TEST(GameBaseTest, ATickTurnsElapsedTimeIntoWholeFixedStepsWithinTheCap)
+{
+    InChild([] {
+        StartClock();
+        CTestGame game;
+        const float step = 1.0f / 60.0f;
+        EXPECT_EQ(5u, game.TickAfter(0)) << "the first tick measures from clock zero: capped";
+        EXPECT_EQ(5u, game.TickAfter(2000000)) << "a two-second stall";
+        EXPECT_LT(game.GetCarriedTime(), step);
+        for (float s : game.m_Steps)
+            EXPECT_EQ(step, s);
+        EXPECT_EQ(2, game.m_Draws) << "one draw per tick that updated";
+
+        // 1/120 s (rounded up to the clock's microseconds) is too little; twice it is one step.
+        EXPECT_EQ(0u, game.TickAfter(8334));
+        EXPECT_NEAR(1.0f / 120.0f, game.GetCarriedTime(), 1e-6f);
+        EXPECT_EQ(2, game.m_Draws);
+        EXPECT_EQ(1u, game.TickAfter(8334));
+        EXPECT_EQ(3, game.m_Draws);
+
+        // 0.05 s from nothing carried: two steps, and just under one step carried.
+        game.TickAfter(1000000);
+        float carried = game.GetCarriedTime();
+        EXPECT_LT(carried, step);
+        EXPECT_EQ(2u, game.TickAfter(int64_t(50000 - carried * 1e6f)));
+        EXPECT_LT(game.GetCarriedTime(), step);
+        EXPECT_GT(game.GetCarriedTime(), 0.0166f);
+        EXPECT_EQ(game.m_Steps.size(), game.GetUpdateCount());
+        EXPECT_NEAR(double(game.m_Steps.size()) * step, game.GetTotalTime(), 1e-9);
+    });
+}
+
+TEST(GameBaseTest, WithoutRealTimeEveryTickIsOneStepAndOneDraw)
+{
+    InChild([] {
+        StartClock();
+        CFakeServices services;
+        SetGameBaseServices(&services);
+        CTestGame game;
+        game.SetRealTime(0);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(1u, game.TickAfter(i * 500000));
+        EXPECT_EQ(4, game.m_Draws);
+        EXPECT_EQ(4, services.m_Flips) << "every draw ends with a flip";
+        EXPECT_EQ(4.0f / 60.0f, services.m_FadeTime) << "the screen's fade advances with each update";
+    });
+}
+
+TEST(GameBaseTest, WithSeveralUpdatesPerDrawATickRunsOneUpdateAndEveryThirdDraws)
+{
+    InChild([] {
+        StartClock();
+        CTestGame game;
+        game.SetUpdatesPerDraw(3);
+        std::string draws;
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_EQ(1u, game.TickAfter(1000000));
+            draws += char('0' + game.m_Draws);
+        }
+        EXPECT_EQ("0011122", draws);
+    });
+}
+
+// A command that records its run and, the first time, queues another.
+class CRecordingCommand : public CCommand
+{
+public:
+    CRecordingCommand(std::string* log, char name, bool queueAnother)
+        : m_pLog(log), m_Name(name), m_QueueAnother(queueAnother) {}
+    ~CRecordingCommand() override { *m_pLog += '~'; }
+    void Execute() override
+    {
+        *m_pLog += m_Name;
+        if (m_QueueAnother)
+            g_pGame->QueueCommand(new (__FILE__, __LINE__) CRecordingCommand(m_pLog, 'c', false));
+    }
+    std::string* m_pLog;
+    char m_Name;
+    bool m_QueueAnother;
+};
+
+TEST(GameBaseTest, QueuedCommandsRunFirstInFirstOutIncludingThoseQueuedMeanwhile)
+{
+    InChild([] {
+        std::string log;
+        CTestGame game;
+        game.QueueCommand(new (__FILE__, __LINE__) CRecordingCommand(&log, 'a', true));
+        game.QueueCommand(new (__FILE__, __LINE__) CRecordingCommand(&log, 'b', false));
+        game.RunQueuedCommands();
+        EXPECT_EQ("a~b~c~", log);
+        game.RunQueuedCommands();
+        EXPECT_EQ("a~b~c~", log);
+        game.QueueCommand(new (__FILE__, __LINE__) CRecordingCommand(&log, 'd', false));
+        game.Update(1.0f / 60.0f);
+        EXPECT_EQ("a~b~c~d~", log) << "an update runs the queue";
+        game.QueueCommand(new (__FILE__, __LINE__) CRecordingCommand(&log, 'e', false));
+    });
+}
+
+TEST(GameBaseTest, PausesCountHardAndSoftKindsWithoutALowerBound)
+{
+    InChild([] {
+        CTestGame game;
+        EXPECT_FALSE(game.IsPaused());
+        game.AddPause(1);
+        game.AddPause(2);
+        EXPECT_TRUE(game.IsPaused());
+        game.RemovePause(1);
+        game.RemovePause(2);
+        EXPECT_FALSE(game.IsPaused());
+        game.RemovePause(3);
+        game.AddPause(1);
+        EXPECT_FALSE(game.IsPaused()) << "one removal too many still counts";
+        game.AddPause(1);
+        EXPECT_TRUE(game.IsPaused());
+        game.RemovePause(1);
+        game.RemovePause(1);
+        game.AddPause(0);
+        EXPECT_TRUE(game.IsPaused());
+        game.RemovePause(0);
+        game.RemovePause(0);
+        game.AddPause(0);
+        EXPECT_FALSE(game.IsPaused());
+    });
+}
+
+TEST(GameBaseTest, SetActiveAnswersWhetherTheFlagChanged)
+{
+    InChild([] {
+        CTestGame game;
+        EXPECT_FALSE(game.SetActive(true));
+        EXPECT_TRUE(game.SetActive(false));
+        EXPECT_FALSE(game.SetActive(false));
+        EXPECT_TRUE(game.SetActive(true));
+    });
+}
+
+TEST(GameBaseTest, AWindowIsShownWhenTheFrontChildIsMoreThanAThirdOpaque)
+{
+    InChild([] {
+        CFakeServices services;
+        SetGameBaseServices(&services);
+        CTestGame game;
+        EXPECT_FALSE(game.IsWindowShown(0)) << "no root window yet";
+        game.InitWindows(reinterpret_cast<CFrame*>(&services), nullptr, nullptr, nullptr, nullptr);
+        EXPECT_FALSE(game.IsWindowShown(0));
+        EXPECT_FALSE(game.IsWindowShown(1));
+        services.m_HasFront = true;
+        EXPECT_TRUE(game.IsWindowShown(0));
+        const struct { float opacity; bool shown; } cases[] = {
+            { 0.333f, false }, { 0.3331f, true }, { 1.0f, true }, { 0.0f, false } };
+        for (const auto& c : cases) {
+            services.m_Opacity = c.opacity;
+            EXPECT_EQ(c.shown, game.IsWindowShown(1)) << c.opacity;
+            EXPECT_FALSE(game.IsWindowShown(2));
+        }
+    });
+}
+
+TEST(GameBaseTest, FrameRateBoxShadesFromNearBlackToRedBelowForty)
+{
+    const struct { float rate; int red, green, blue; } cases[] = {
+        { 60.0f, 0, 0, 1 }, { 40.0f, 0, 0, 1 }, { 35.0f, 127, 0, 0 }, { 30.0f, 255, 0, 0 },
+        { 29.0f, 255, 0, 0 }, { 0.0f, 255, 0, 0 } };
+    for (const auto& c : cases) {
+        int red, green, blue;
+        CGameBase::SGetFrameRateBoxColor(c.rate, red, green, blue);
+        EXPECT_EQ(c.red, red) << c.rate;
+        EXPECT_EQ(c.green, green) << c.rate;
+        EXPECT_EQ(c.blue, blue) << c.rate;
+    }
+}
+
+// The frame-rate line over a screen of the test's own, with the toolkit's test font.
+class GameBaseFrameRateTest : public WindowTestSupport::CWindowTest
+{
+protected:
+    // The first painted column of the row, -1 when none.
+    int BoxLeft(int row)
+    {
+        for (int x = 0; x < 800; ++x)
+            if (Pixel(x, row)[3] != 0)
+                return x;
+        return -1;
+    }
+};
+
+TEST_F(GameBaseFrameRateTest, TheLineAppearsAfterThirtyDrawsInTheColourOfThePaintRate)
+{
+    const struct { int64_t updateMicroseconds; uint8_t red, blue; } cases[] = {
+        { 1000000 / 35, 127, 0 }, { 1000000 / 29, 255, 0 }, { 1000000 / 40, 0, 1 } };
+    for (const auto& c : cases) {
+        InChild([&] {
+            StartClock();
+            CFakeServices services;
+            services.m_pScreen = &m_Screen;
+            SetGameBaseServices(&services);
+            WriteSettingInt("./Marlowind.CFG", "Options", "Display FPS", 1);
+            char folder[1024];
+            ASSERT_TRUE(getcwd(folder, sizeof(folder)));
+            CTestGame game;
+            ASSERT_EQ(0, chdir(folder)) << "the test font lies in the test's folder";
+            game.InitWindows(nullptr, nullptr, nullptr, nullptr, m_Font.get());
+            game.SetRealTime(0);
+            game.m_UpdateWork = c.updateMicroseconds;
+            CGameBase::ResetFrameRateCounters();
+            const int row = 10 + m_Font->GetPointSize() / 2;
+            for (int i = 0; i < 30; ++i)
+                game.TickAfter(1000);
+            EXPECT_EQ(-1, BoxLeft(row)) << "no line before the actual rate has 30 samples";
+            game.TickAfter(1000);
+            EXPECT_EQ(0, services.m_Locks);
+            const int boxLeft = BoxLeft(row);
+            ASSERT_GT(boxLeft, 0);
+            ASSERT_LT(boxLeft, 400);
+            const uint8_t* p = Pixel(boxLeft, row);
+            EXPECT_EQ(c.red, p[0]) << c.updateMicroseconds;      // R, G, B, A
+            EXPECT_EQ(0, p[1]);
+            EXPECT_EQ(c.blue, p[2]);
+            EXPECT_EQ(0, Pixel(boxLeft, 9)[3]) << "the box starts 10 rows down";
+            EXPECT_EQ(0, Pixel(800 - boxLeft + 1, row)[3]) << "the box is centred";
+            EXPECT_EQ(255, Pixel(800 - boxLeft - 1, row)[3]);
+            EXPECT_EQ(0, Pixel(boxLeft + 2, 9)[2]) << "the box starts 10 rows down";
+        });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::string s_SoundLog;
+
+TEST(GameBaseTest, SoundAndMusicCallsGoThroughTheSoundHooksInTheirPlaces)
+{
+    InChild([] {
+        SGameSoundHooks hooks = {};
+        hooks.m_OpenDevice = [] { s_SoundLog += "open "; };
+        hooks.m_QueueMusic = [](const char* name) { s_SoundLog += std::string("music:") + name + " "; return true; };
+        hooks.m_LoadSoundList = [] { s_SoundLog += "list "; };
+        hooks.m_UpdateJukeboxVolume = [] { s_SoundLog += "volume "; };
+        hooks.m_Advance = [](float) { s_SoundLog += "advance "; };
+        hooks.m_PlaySound = [](const char* name) { s_SoundLog += std::string("play:") + name + " "; };
+        hooks.m_RunShutdownCallbacks = [] { s_SoundLog += "callbacks "; };
+        hooks.m_CloseDevice = [] { s_SoundLog += "close "; };
+        SetGameSoundHooks(hooks);
+
+        CTestGame* game = new (__FILE__, __LINE__) CTestGame;
+        EXPECT_EQ("open ", s_SoundLog) << "no start-up music was named";
+        game->Init(nullptr);
+        game->Update(1.0f / 60.0f);
+        CPlaySoundMessage message("UI/Button Action.wav");
+        EXPECT_TRUE(game->PlayNamedSound(&message));
+        EXPECT_TRUE(game->OnIdle());
+        delete game;
+        EXPECT_EQ("open list advance play:UI/Button Action.wav volume callbacks close ", s_SoundLog);
+    });
+}
+
+}  // namespace

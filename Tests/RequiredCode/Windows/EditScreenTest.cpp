@@ -3,6 +3,7 @@
 // display, and the child reads the root window back with ImageMagick's "import": a pixel of the
 // selection must be the field's shade colour and the caret's column its highlight colour, as
 // the same field drawn into a frame in memory has them.
+#include "PrivateXvfb.h"
 #include "WindowTestSupport.h"
 
 #include "JEdit.h"
@@ -10,22 +11,13 @@
 #include "ScreenWindow.h"
 
 #include <SDL.h>
-#include <errno.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 using namespace WindowTestSupport;
 
@@ -34,105 +26,9 @@ namespace {
 // Set in the child's environment: the file it writes once every comparison passed.
 const char* const kChildMarker = "MARLOWIND_EDIT_SCREEN_MARKER";
 
-bool WaitExitedZero(pid_t pid)
-{
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-bool RunImport(const char* path)
-{
-    const char* argv[] = { "import", "-window", "root", "-depth", "8", path, nullptr };
-    pid_t pid;
-    if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return false;
-    return WaitExitedZero(pid);
-}
-
-// A binary PPM with a maximum of 255, as "import" writes it; red, green, blue per pixel.
-bool ReadPPM(const char* path, int& width, int& height, std::vector<uint8_t>& pixels)
-{
-    FILE* file = fopen(path, "rb");
-    if (!file)
-        return false;
-    int maximum = 0;
-    bool ok = fscanf(file, "P6 %d %d %d", &width, &height, &maximum) == 3 && fgetc(file) != EOF &&
-              maximum == 255 && width > 0 && height > 0 && width <= 4096 && height <= 4096;
-    if (ok) {
-        pixels.resize(size_t(width) * height * 3);
-        ok = fread(pixels.data(), 1, pixels.size(), file) == pixels.size();
-    }
-    fclose(file);
-    return ok;
-}
-
-// ---- the parent: a private X server and the child on it ----------------------------------------
-
 TEST(EditScreen, SelectionAndCaretOnXvfb)
 {
-    if (getenv(kChildMarker))
-        GTEST_SKIP() << "the child runs only the drawing half";
-    int fds[2];
-    ASSERT_EQ(0, pipe(fds));
-    const std::string fd = std::to_string(fds[1]);
-    const char* serverArgv[] = { "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                                 "tcp", nullptr };
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t server = 0;
-    const int spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, const_cast<char* const*>(serverArgv),
-                                     environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-
-    // The server writes its display number once it takes connections.
-    std::string display;
-    pollfd p { fds[0], POLLIN, 0 };
-    while (poll(&p, 1, 20000) > 0) {
-        char c;
-        const ssize_t n = read(fds[0], &c, 1);
-        if (n != 1 || c == '\n')
-            break;
-        display += c;
-    }
-    close(fds[0]);
-    if (display.empty()) {
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
-        FAIL() << "Xvfb reported no display";
-    }
-
-    char cwd[4096];
-    ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
-    const std::string marker = std::string(cwd) + "/edit-screen-child-passed";
-    std::vector<std::string> variables;
-    for (char** e = environ; *e; ++e)
-        if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0)
-            variables.push_back(*e);
-    variables.push_back("DISPLAY=:" + display);
-    variables.push_back(std::string(kChildMarker) + "=" + marker);
-    std::vector<char*> childEnvironment;
-    for (std::string& v : variables)
-        childEnvironment.push_back(&v[0]);
-    childEnvironment.push_back(nullptr);
-    const char* childArgv[] = { "/proc/self/exe", "--gtest_filter=EditScreenChild.*", nullptr };
-    pid_t child = 0;
-    const int started = posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, const_cast<char* const*>(childArgv),
-                                    childEnvironment.data());
-    const bool passed = started == 0 && WaitExitedZero(child);
-
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-    ASSERT_EQ(0, started);
-    EXPECT_TRUE(passed) << "the drawing half failed on display :" << display << " (its output is above)";
-    struct stat info;
-    EXPECT_EQ(0, stat(marker.c_str(), &info)) << "the drawing half did not run to its end";
+    PrivateXvfb::RunChildOnPrivateDisplay("EditScreenChild.*", kChildMarker);
 }
 
 // ---- the child: draw, show, read back ----------------------------------------------------------
@@ -149,17 +45,10 @@ class EditScreenChild : public CWindowTest
 
 TEST_F(EditScreenChild, SelectionAndCaretReachTheScreen)
 {
-    const char* marker = getenv(kChildMarker);
+    const char* marker = PrivateXvfb::GetChildMarker(kChildMarker);
     if (!marker)
         GTEST_SKIP() << "run by EditScreen.SelectionAndCaretOnXvfb on its own display";
-    unsetenv("SDL_VIDEODRIVER");
-    int result = -1;
-    for (int attempt = 0; attempt < 50 && result != 0; ++attempt) {
-        if (attempt)
-            SDL_Delay(100);
-        result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    }
-    ASSERT_EQ(0, result) << SDL_GetError();
+    ASSERT_EQ(0, PrivateXvfb::OpenVideo()) << SDL_GetError();
     CScreenFrame* screen = GetScreenFrame();
     ASSERT_TRUE(screen->SetFullScreen(false)) << SDL_GetError();
     ASSERT_EQ(32, screen->GetBitsPerPixel());
@@ -191,10 +80,10 @@ TEST_F(EditScreenChild, SelectionAndCaretReachTheScreen)
     screen->AddDirtyRect(all);
     screen->Flip();
     SDL_Delay(200);
-    ASSERT_TRUE(RunImport("shot.ppm")) << "ImageMagick's import is needed";
+    ASSERT_TRUE(PrivateXvfb::RunImport("shot.ppm")) << "ImageMagick's import is needed";
     int width = 0, height = 0;
     std::vector<uint8_t> shot;
-    ASSERT_TRUE(ReadPPM("shot.ppm", width, height, shot));
+    ASSERT_TRUE(PrivateXvfb::ReadPPM("shot.ppm", width, height, shot));
     ASSERT_GE(width, 400);
     ASSERT_GE(height, 200);
     auto expectColor = [&](const CPixelColor& want, int x, int y, const char* what) {
@@ -229,11 +118,7 @@ TEST_F(EditScreenChild, SelectionAndCaretReachTheScreen)
     SetScreenWindowClock(nullptr);
     DestroyScreenFrame();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!HasFailure()) {
-        FILE* file = fopen(marker, "w");
-        ASSERT_NE(nullptr, file);
-        fclose(file);
-    }
+    PrivateXvfb::MarkPassed(marker);
 }
 
 } // namespace

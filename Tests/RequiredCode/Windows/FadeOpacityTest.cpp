@@ -127,18 +127,33 @@ TEST_F(FadeOpacity, ADurationOfZeroJumpsToTheEndAtTheFirstUpdate)
     }
 }
 
+// Counts its updates where the count outlives the window.
+class CCountingProbe : public CProbeWindow
+{
+public:
+    CCountingProbe(const char* text, std::vector<std::string>* log, int* count)
+        : CProbeWindow(nullptr, text, log), m_pCount(count) {}
+    void Update(float seconds) override
+    {
+        ++*m_pCount;
+        CProbeWindow::Update(seconds);
+    }
+    int* m_pCount;
+};
+
 TEST_F(FadeOpacity, TheClosingFadeClosesItsParentAtTheEndOfTheParentsPass)
 {
     // A sibling behind the fade is still updated in the pass in which the parent closes.
     Attach(new (__FILE__, __LINE__) CFadeDownOpacityThenClose(0.25f));
-    CProbeWindow* behind = new (__FILE__, __LINE__) CProbeWindow(nullptr, "behind", &m_Log);
+    int behindUpdates = 0;
+    CProbeWindow* behind = new (__FILE__, __LINE__) CCountingProbe("behind", &m_Log, &behindUpdates);
     m_pWindow->AddChild(behind, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
     for (int i = 0; i < 3; ++i)
         m_pRoot->Update(0.0625f);           // exact in binary: the end falls on the 4th update
     ASSERT_FALSE(Deleted("faded"));
     EXPECT_EQ(0.25f, m_pWindow->GetOpacity());
     m_pRoot->Update(0.0625f);
-    EXPECT_EQ(4, behind->m_Updates) << "the sibling's update ran before the parent closed";
+    EXPECT_EQ(4, behindUpdates) << "the sibling's update ran before the parent closed";
     EXPECT_TRUE(Deleted("faded"));
     EXPECT_TRUE(Deleted("behind"));
     EXPECT_FALSE(m_pRoot->HasChildren());

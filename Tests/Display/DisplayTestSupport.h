@@ -5,6 +5,7 @@
 
 #include "BlitType.h"
 #include "Frame.h"
+#include "ObjectFileArray.h"
 #include "ScreenFrame.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,28 @@ inline void ExpectNear(uint32_t expected, uint32_t shown, int tolerance = 8)
         const int e = int(expected >> shift & 0xFF), s = int(shown >> shift & 0xFF);
         EXPECT_NEAR(e, s, tolerance) << std::hex << "expected " << expected << ", shown " << shown;
     }
+}
+
+// The window textures as the game's texture list would hold them.
+class CTextureList : public CObjectFileArray
+{
+public:
+    const char* GetName(uint32_t index) override            { return index < 2 ? kNames[index] : nullptr; }
+    CJString    GetNameString(uint32_t index) override      { return CJString(GetName(index)); }
+    uint32_t    GetCount() override                         { return 2; }
+    CItemStatistics* GetItemStatistics(uint32_t index) override { return &m_Statistics[index]; }
+    CObject*    GetItemVirtual(uint32_t index) override     { return m_pFrames[index]; }
+    void        FreeItemObject(uint32_t) override           {}
+
+    static constexpr const char* kNames[2] = { "Window Texture", "Window Title Tile" };
+    CFrame*             m_pFrames[2] = {};
+    CItemStatistics     m_Statistics[2] = {};
+};
+
+inline void Solid(CFrame& frame, int size, int r, int g, int b)
+{
+    frame.Create(size, size, 32);
+    frame.Fill(CPixelColor(r, g, b, 255));
 }
 
 } // namespace DisplayTestSupport

@@ -28,28 +28,6 @@ using namespace DisplayTestSupport;
 
 namespace {
 
-// The window textures as the game's texture list would hold them.
-class CTextureList : public CObjectFileArray
-{
-public:
-    const char* GetName(uint32_t index) override            { return index < 2 ? kNames[index] : nullptr; }
-    CJString    GetNameString(uint32_t index) override      { return CJString(GetName(index)); }
-    uint32_t    GetCount() override                         { return 2; }
-    CItemStatistics* GetItemStatistics(uint32_t index) override { return &m_Statistics[index]; }
-    CObject*    GetItemVirtual(uint32_t index) override     { return m_pFrames[index]; }
-    void        FreeItemObject(uint32_t) override           {}
-
-    static constexpr const char* kNames[2] = { "Window Texture", "Window Title Tile" };
-    CFrame*             m_pFrames[2] = {};
-    CItemStatistics     m_Statistics[2] = {};
-};
-
-void Solid(CFrame& frame, int size, int r, int g, int b)
-{
-    frame.Create(size, size, 32);
-    frame.Fill(CPixelColor(r, g, b, 255));
-}
-
 // Over the texture (160, 140, 120): black at alpha 128 and white at alpha 24.
 int Darkened(int c)     { return c - (c * 128 + 127) / 255; }
 int Lightened(int c)    { return c + ((255 - c) * 24 + 127) / 255; }

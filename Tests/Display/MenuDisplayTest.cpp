@@ -15,93 +15,25 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "DisplayTestSupport.h"
+
+using namespace DisplayTestSupport;
 
 namespace {
-
-struct CWindowShot
-{
-    int                     m_Width = 0;
-    int                     m_Height = 0;
-    std::vector<uint8_t>    m_Pixels;       // red, green, blue per pixel
-
-    int Red(int x, int y) const     { return m_Pixels[(size_t(y) * m_Width + x) * 3]; }
-    int Green(int x, int y) const   { return m_Pixels[(size_t(y) * m_Width + x) * 3 + 1]; }
-    int Blue(int x, int y) const    { return m_Pixels[(size_t(y) * m_Width + x) * 3 + 2]; }
-};
-
-bool TakeShot(CWindowShot& shot)
-{
-    const char* argv[] = { "import", "-window", "root", "-depth", "8", "menus.ppm", nullptr };
-    pid_t pid;
-    if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return false;
-    FILE* file = fopen("menus.ppm", "rb");
-    if (!file)
-        return false;
-    int maximum = 0;
-    bool read = fscanf(file, "P6 %d %d %d", &shot.m_Width, &shot.m_Height, &maximum) == 3 && fgetc(file) != EOF &&
-                maximum == 255 && shot.m_Width > 0 && shot.m_Height > 0 && shot.m_Width <= 4096 &&
-                shot.m_Height <= 4096;
-    if (read) {
-        shot.m_Pixels.resize(size_t(shot.m_Width) * shot.m_Height * 3);
-        read = fread(shot.m_Pixels.data(), 1, shot.m_Pixels.size(), file) == shot.m_Pixels.size();
-    }
-    fclose(file);
-    return read;
-}
-
-// The window textures as the game's texture list would hold them.
-class CTextureList : public CObjectFileArray
-{
-public:
-    const char* GetName(uint32_t index) override            { return index < 2 ? kNames[index] : nullptr; }
-    CJString    GetNameString(uint32_t index) override      { return CJString(GetName(index)); }
-    uint32_t    GetCount() override                         { return 2; }
-    CItemStatistics* GetItemStatistics(uint32_t index) override { return &m_Statistics[index]; }
-    CObject*    GetItemVirtual(uint32_t index) override     { return m_pFrames[index]; }
-    void        FreeItemObject(uint32_t) override           {}
-
-    static constexpr const char* kNames[2] = { "Window Texture", "Window Title Tile" };
-    CFrame*             m_pFrames[2] = {};
-    CItemStatistics     m_Statistics[2] = {};
-};
-
-void Solid(CFrame& frame, int size, int r, int g, int b)
-{
-    frame.Create(size, size, 32);
-    frame.Fill(CPixelColor(r, g, b, 255));
-}
 
 // Over the texture (160, 140, 120): black at alpha 128.
 int Darkened(int c)     { return c - (c * 128 + 127) / 255; }
 
 TEST(MenuDisplayTest, HighlightArrowAndSelectedTabAreShown)
 {
-    unsetenv("SDL_VIDEODRIVER");
-    ASSERT_NE(nullptr, getenv("DISPLAY")) << "run under xvfb-run";
-    int result = -1;
-    for (int attempt = 0; attempt < 50 && result != 0; ++attempt) {
-        if (attempt)
-            SDL_Delay(100);
-        result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    }
-    ASSERT_EQ(0, result) << SDL_GetError();
-    CBlitType::SInitTables();
-    SetFrameBitDepth(32);
+    OpenX11Window(32);
     CScreenFrame* screen = GetScreenFrame();
-    ASSERT_TRUE(screen->SetFullScreen(false)) << SDL_GetError();
 
     FontTestSupport::PutFontFile("!default.ttf");
     RegisterFontFiles();
@@ -166,8 +98,8 @@ TEST(MenuDisplayTest, HighlightArrowAndSelectedTabAreShown)
     screen->Flip();
     SDL_Delay(200);
 
-    CWindowShot shot;
-    ASSERT_TRUE(TakeShot(shot)) << "ImageMagick's import is needed";
+    CShot shot;
+    ASSERT_TRUE(TakeShot("menus.ppm", shot)) << "ImageMagick's import is needed";
     ASSERT_GE(shot.m_Width, 800);
     // The highlighted item darkened over the menu's texture, the other item not.
     const CRect m = more->GetAbsoluteRect();

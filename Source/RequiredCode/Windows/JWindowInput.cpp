@@ -74,6 +74,27 @@ bool Inside(const CRect& r, const CPoint& p)
     return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
 }
 
+// Offers a call to the children front to back, to those the filter admits, stopping after a
+// modal child: 1 as soon as one takes it, 0 when none does, and -1 when a child deleted itself
+// in its handler (its siblings may be gone with it, so the walk ends there).
+template <class Filter, class Call>
+int OfferToChildren(CJWindow* first, Filter admits, Call call)
+{
+    for (CJWindow* child = first; child; ) {
+        if (admits(child)) {
+            CDeletionGuard guard(child);
+            if (call(child))
+                return 1;
+            if (guard.IsDeleted())
+                return -1;
+        }
+        if (child->IsModal())
+            break;
+        child = child->GetNextSibling();
+    }
+    return 0;
+}
+
 const int kKeyTab = 9;
 const int kKeyEscape = 27;
 
@@ -208,20 +229,13 @@ int CJWindow::HandleMouseDown(int button, const CPoint& point)
 
 int CJWindow::HandleMouseDoubleClick(int button, const CPoint& point, bool& alsoPress)
 {
-    for (CJWindow* child = m_pFirstChild; child; ) {
-        if (child->IsVisible() && child->IsEnabled() &&
-            (Inside(child->m_VisibleRect, point) || (child == m_pFirstChild && child->IsModal()))) {
-            CDeletionGuard guard(child);
-            if (child->HandleMouseDoubleClick(button, point, alsoPress))
-                return 1;
-            if (guard.IsDeleted())
-                return 0;
-        }
-        if (child->IsModal())
-            break;
-        child = child->m_pNextSibling;
-    }
-    return 0;
+    return OfferToChildren(
+               m_pFirstChild,
+               [&](CJWindow* child) {
+                   return child->IsVisible() && child->IsEnabled() &&
+                          (Inside(child->m_VisibleRect, point) || (child == m_pFirstChild && child->IsModal()));
+               },
+               [&](CJWindow* child) { return child->HandleMouseDoubleClick(button, point, alsoPress); }) > 0;
 }
 
 int CJWindow::HandleMouseUp(int button, const CPoint& point)
@@ -232,17 +246,9 @@ int CJWindow::HandleMouseUp(int button, const CPoint& point)
         OnMouseUp(point);
         return 1;
     }
-    for (CJWindow* child = m_pFirstChild; child; ) {
-        CDeletionGuard guard(child);
-        if (child->HandleMouseUp(button, point))
-            return 1;
-        if (guard.IsDeleted())
-            return 0;
-        if (child->IsModal())
-            break;
-        child = child->m_pNextSibling;
-    }
-    return 0;
+    return OfferToChildren(
+               m_pFirstChild, [](CJWindow*) { return true; },
+               [&](CJWindow* child) { return child->HandleMouseUp(button, point); }) > 0;
 }
 
 int CJWindow::HandleMouseMove(const CPoint& point, const CPoint& delta, CSequence*& cursor)
@@ -286,18 +292,15 @@ int CJWindow::HandleMouseMove(const CPoint& point, const CPoint& delta, CSequenc
 
 int CJWindow::HandleMouseWheel(int delta, const CPoint& point)
 {
-    for (CJWindow* child = m_pFirstChild; child; ) {
-        if (child->IsVisible() && child->IsEnabled() && (Inside(child->m_VisibleRect, point) || child->HasFocus())) {
-            CDeletionGuard guard(child);
-            if (child->HandleMouseWheel(delta, point))
-                return 1;
-            if (guard.IsDeleted())
-                return 0;
-        }
-        if (child->IsModal())
-            break;
-        child = child->m_pNextSibling;
-    }
+    const int offered = OfferToChildren(
+        m_pFirstChild,
+        [&](CJWindow* child) {
+            return child->IsVisible() && child->IsEnabled() &&
+                   (Inside(child->m_VisibleRect, point) || child->HasFocus());
+        },
+        [&](CJWindow* child) { return child->HandleMouseWheel(delta, point); });
+    if (offered != 0)
+        return offered > 0;
     if (m_pScrollState && m_pScrollState->m_AutoScrollBars) {
         if (CJScrollBar* bar = m_pScrollState->m_pVerticalScrollBar)
             if (bar->HandleMouseWheel(delta, point))

@@ -173,7 +173,7 @@ void CJMenuItem::DrawHighlight(CFrameInterface* frame)
         return;
     CRect all;
     all.Set(0, 0, GetWidth(), GetHeight());
-    frame->FillRect(all, CPixelColor(0, 0, 0, 128));
+    DarkenRect(frame, all);
 }
 
 void CJMenuItem::DrawArrow(CFrameInterface* frame)

@@ -390,6 +390,9 @@ public:
     void                ClipFrameToWindow(COffsetClippedProxyFrame* frame);
     static void         DrawBevelBox(CFont* font, CFrameInterface* frame, const CRect& rect, int raised,
                                      int edges, int strong);
+    // Darkens a rectangle the way a sunken bevel's dark edge does: black at alpha 128, or on an
+    // 8-bit frame through the 80-brightness remap (a palette cannot blend).
+    static void         DarkenRect(CFrameInterface* frame, const CRect& rect);
     static void         SetResourceLists(CObjectFileArray* icons, CObjectFileArray* textures);
     bool                IsSkinOrderReversed() const;
     // On: gives the window a record that can cache its drawing, once; off: deletes it. Drawing

@@ -82,6 +82,8 @@ void ResetWindowDrawingState()
         g_WindowTextures[i] = nullptr;
     g_pWindowIconFrameList = nullptr;
     g_pWindowTextureFrameList = nullptr;
+    // The remaps follow the palette they were built from; a new palette needs new ones.
+    s_RemapsBuilt = false;
 }
 
 void CJWindow::SetResourceLists(CObjectFileArray* icons, CObjectFileArray* textures)
@@ -245,6 +247,17 @@ void CJWindow::DrawText(CFrameInterface* frame, int x, int y, int alignment)
     if (dimmed) {
         trans.SetAlpha(transAlpha);
         blackBias.SetAlpha(blackBiasAlpha);
+    }
+}
+
+void CJWindow::DarkenRect(CFrameInterface* frame, const CRect& rect)
+{
+    if (frame->GetBitsPerPixel() == 8) {
+        if (!s_RemapsBuilt)
+            BuildRemaps();
+        frame->FillRectBlendLTRB(rect.left, rect.top, rect.right, rect.bottom, s_Remap80);
+    } else {
+        frame->FillRect(rect, s_BevelDark);
     }
 }
 

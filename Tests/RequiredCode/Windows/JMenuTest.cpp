@@ -3,6 +3,10 @@
 #include "ButtonTestSupport.h"
 #include "JMenu.h"
 #include "JMenuItem.h"
+#include "ColorTables.h"
+#include "Palette.h"
+
+#include <cstring>
 
 using namespace ButtonTestSupport;
 using namespace WindowTestSupport;
@@ -309,6 +313,39 @@ TEST_F(JMenu, TheFocusedHighlightedItemIsDarkenedAndTheArrowIsDrawn)
         for (int x = open.right - ts - arrowWidth; x < open.right - ts; ++x)
             openMarked += Pixel(x, y)[1] != plain[1];
     EXPECT_EQ(0, openMarked) << "no arrow without a sub-menu";
+}
+
+// A palette has no alpha: on an 8-bit screen the highlight goes through the 80-brightness remap
+// of the game palette, not a black fill (which would paint the item solid black).
+TEST_F(JMenu, OnAnEightBitScreenTheHighlightRemapsThroughTheDarkerPalette)
+{
+    CColorTable palette;
+    palette.Allocate(COLOR_TABLE_PALETTE);
+    for (uint32_t i = 0; i < 256; ++i)
+        palette.SetEntry(i, uint8_t(i), uint8_t(i), uint8_t(i));
+    SetGamePalette(palette);
+    CColorTable darker;
+    BuildBrightnessRemap(darker, GetGamePalette(), 80, 1, 255, 1, 255, nullptr);
+    const uint8_t background = 200;
+    ASSERT_NE(background, darker.GetData()[background]) << "the remap must change the test colour";
+    ASSERT_NE(0, darker.GetData()[background]);
+
+    MakeBar();
+    Click(m_pFile);
+    MoveTo(m_pMore);
+    ASSERT_TRUE(m_pMore->IsHighlighted());
+    CFrame screen8;
+    screen8.Create(uint32_t(m_Screen.GetWidth()), uint32_t(m_Screen.GetHeight()), 8);
+    for (int y = 0; y < screen8.GetHeight(); ++y)
+        memset(screen8.GetPixelAddress(0, y), background, size_t(screen8.GetWidth()));
+    m_pRoot->SetDrawingFrame(&screen8);
+    m_pRoot->Draw(nullptr);
+    m_pRoot->SetDrawingFrame(&m_Screen);
+    const CRect& more = m_pMore->GetAbsoluteRect();
+    const CRect& open = m_pOpen->GetAbsoluteRect();
+    EXPECT_EQ(darker.GetData()[background], *screen8.GetPixelAddress(more.left + 1, more.bottom - 2));
+    EXPECT_EQ(background, *screen8.GetPixelAddress(open.left + 1, open.bottom - 2)) << "only the highlighted item";
+    GetGamePalette().Free();
 }
 
 } // namespace

@@ -8,15 +8,6 @@
 
 #include "JCheckBox.h"
 #include "JStatic.h"
-#include "ScreenFrame.h"
-
-#include <SDL.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-
-#include <string>
-#include <vector>
 
 using namespace WindowTestSupport;
 
@@ -41,15 +32,9 @@ TEST_F(ControlsScreenChild, TickBevelAndTextReachTheScreen)
     const char* marker = PrivateXvfb::GetChildMarker(kChildMarker);
     if (!marker)
         GTEST_SKIP() << "run by ControlsScreen.CheckBoxAndLabelOnXvfb on its own display";
-    ASSERT_EQ(0, PrivateXvfb::OpenVideo()) << SDL_GetError();
-    CScreenFrame* screen = GetScreenFrame();
-    ASSERT_TRUE(screen->SetFullScreen(false)) << SDL_GetError();
-    ASSERT_EQ(32, screen->GetBitsPerPixel());
-
-    CProbeWindow* root = new (__FILE__, __LINE__) CProbeWindow(nullptr, "root");
-    root->SetRectXYWH(0, 0, screen->GetWidth(), screen->GetHeight());
-    root->m_Fill = true;
-    root->m_FillColor = CPixelColor(0, 0, 40, 255);
+    PrivateXvfb::CChildScreen screen;
+    ASSERT_NO_FATAL_FAILURE(screen.Open());
+    CJWindow* root = screen.GetRoot();
     CJCheckBox* box = new (__FILE__, __LINE__) CJCheckBox(root, "Sound effects");
     root->AddChild(box, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
     box->MoveTo(100, 50);
@@ -57,66 +42,33 @@ TEST_F(ControlsScreenChild, TickBevelAndTextReachTheScreen)
     CJStatic* label = new (__FILE__, __LINE__) CJStatic(root, "Volume of the waves");
     root->AddChild(label, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
     label->MoveTo(100, 100);
-
-    // The same tree drawn into memory tells what each pixel must be.
-    CFrame expected;
-    expected.Create(screen->GetWidth(), screen->GetHeight(), 32);
-    {
-        COffsetClippedProxyFrame memory(&expected);
-        root->Draw(&memory);
-    }
-    COffsetClippedProxyFrame frame(screen);
-    root->Draw(&frame);
-    CRect all;
-    all.Set(0, 0, screen->GetWidth(), screen->GetHeight());
-    screen->AddDirtyRect(all);
-    screen->Flip();
-    SDL_Delay(200);
-    ASSERT_TRUE(PrivateXvfb::RunImport("shot.ppm")) << "ImageMagick's import is needed";
-    int width = 0, height = 0;
-    std::vector<uint8_t> shot;
-    ASSERT_TRUE(PrivateXvfb::ReadPPM("shot.ppm", width, height, shot));
-    ASSERT_GE(width, 400);
-    ASSERT_GE(height, 200);
-    auto expectColor = [&](const CPixelColor& want, int x, int y, const char* what) {
-        const uint8_t* p = &shot[(size_t(y) * width + x) * 3];
-        EXPECT_EQ(want.m_Red, p[0]) << what << " at " << x << "," << y;
-        EXPECT_EQ(want.m_Green, p[1]) << what << " at " << x << "," << y;
-        EXPECT_EQ(want.m_Blue, p[2]) << what << " at " << x << "," << y;
-    };
-    auto memoryColor = [&](int x, int y) {
-        CPixelColor c;
-        expected.GetPixelColor(x, y, c);
-        return c;
-    };
+    ASSERT_NO_FATAL_FAILURE(screen.ShowAndReadBack());
 
     // The tick: two lines crossing the box in the window's background colour.
     const int s = box->GetBoxSize();
     for (int i = 1; i <= s - 2; ++i) {
-        expectColor(CPixelColor(186, 186, 186, 255), 100 + i, 50 + i, "falling line");
-        expectColor(CPixelColor(186, 186, 186, 255), 100 + s - 1 - i, 50 + i, "rising line");
+        screen.ExpectShown(CPixelColor(186, 186, 186, 255), 100 + i, 50 + i, "falling line");
+        screen.ExpectShown(CPixelColor(186, 186, 186, 255), 100 + s - 1 - i, 50 + i, "rising line");
     }
     // The sunken bevel's dark left edge, halfway down (between the lines' ends).
-    const CPixelColor edge = memoryColor(100, 50 + s / 2);
+    const CPixelColor edge = screen.Expected(100, 50 + s / 2);
     EXPECT_LT(edge.m_Blue, 40) << "darkened in memory";
-    expectColor(edge, 100, 50 + s / 2, "bevel");
+    screen.ExpectShown(edge, 100, 50 + s / 2, "bevel");
     // The first inked pixel of the label's text.
     int textX = -1;
     int textY = -1;
     for (int y = 100; y < 100 + label->GetHeight() && textX < 0; ++y)
         for (int x = 100; x < 100 + label->GetWidth(); ++x)
-            if (memoryColor(x, y).m_Red > 100) {
+            if (screen.Expected(x, y).m_Red > 100) {
                 textX = x;
                 textY = y;
                 break;
             }
     ASSERT_GE(textX, 0) << "the label drew its text in memory";
-    expectColor(memoryColor(textX, textY), textX, textY, "text");
-    expectColor(CPixelColor(0, 0, 40, 255), 90, 45, "the root beside the box");
+    screen.ExpectShown(screen.Expected(textX, textY), textX, textY, "text");
+    screen.ExpectShown(CPixelColor(0, 0, 40, 255), 90, 45, "the root beside the box");
 
-    delete root;
-    DestroyScreenFrame();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    screen.Close();
     PrivateXvfb::MarkPassed(marker);
 }
 

@@ -28,31 +28,6 @@ bool WaitExitedZero(pid_t pid)
 
 } // namespace
 
-bool RunImport(const char* path)
-{
-    const char* argv[] = { "import", "-window", "root", "-depth", "8", path, nullptr };
-    pid_t pid;
-    if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return false;
-    return WaitExitedZero(pid);
-}
-
-bool ReadPPM(const char* path, int& width, int& height, std::vector<uint8_t>& pixels)
-{
-    FILE* file = fopen(path, "rb");
-    if (!file)
-        return false;
-    int maximum = 0;
-    bool ok = fscanf(file, "P6 %d %d %d", &width, &height, &maximum) == 3 && fgetc(file) != EOF &&
-              maximum == 255 && width > 0 && height > 0 && width <= 4096 && height <= 4096;
-    if (ok) {
-        pixels.resize(size_t(width) * height * 3);
-        ok = fread(pixels.data(), 1, pixels.size(), file) == pixels.size();
-    }
-    fclose(file);
-    return ok;
-}
-
 void RunChildOnPrivateDisplay(const char* childFilter, const char* markerVariable)
 {
     if (getenv(markerVariable))
@@ -126,18 +101,6 @@ const char* GetChildMarker(const char* markerVariable)
     return getenv(markerVariable);
 }
 
-int OpenVideo()
-{
-    unsetenv("SDL_VIDEODRIVER");
-    int result = -1;
-    for (int attempt = 0; attempt < 50 && result != 0; ++attempt) {
-        if (attempt)
-            SDL_Delay(100);
-        result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    }
-    return result;
-}
-
 void MarkPassed(const char* marker)
 {
     if (::testing::Test::HasFailure())
@@ -145,6 +108,69 @@ void MarkPassed(const char* marker)
     FILE* file = fopen(marker, "w");
     ASSERT_NE(nullptr, file);
     fclose(file);
+}
+
+void CChildScreen::Open()
+{
+    DisplayTestSupport::OpenX11Window(32);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    m_pScreen = GetScreenFrame();
+    m_pRoot = new (__FILE__, __LINE__) WindowTestSupport::CProbeWindow(nullptr, "root");
+    m_pRoot->SetRectXYWH(0, 0, m_pScreen->GetWidth(), m_pScreen->GetHeight());
+    m_pRoot->m_Fill = true;
+    m_pRoot->m_FillColor = CPixelColor(kRootFill >> 16, kRootFill >> 8 & 0xFF, kRootFill & 0xFF, 255);
+}
+
+void CChildScreen::Close()
+{
+    delete m_pRoot;
+    m_pRoot = nullptr;
+    if (!m_pScreen)
+        return;
+    m_pScreen = nullptr;
+    DestroyScreenFrame();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void CChildScreen::ShowAndReadBack()
+{
+    ASSERT_NE(nullptr, m_pRoot);
+    m_Expected.Create(uint32_t(m_pScreen->GetWidth()), uint32_t(m_pScreen->GetHeight()), 32);
+    {
+        COffsetClippedProxyFrame memory(&m_Expected);
+        m_pRoot->Draw(&memory);
+    }
+    COffsetClippedProxyFrame frame(m_pScreen);
+    m_pRoot->Draw(&frame);
+    CRect all;
+    all.Set(0, 0, m_pScreen->GetWidth(), m_pScreen->GetHeight());
+    m_pScreen->AddDirtyRect(all);
+    m_pScreen->Flip();
+    SDL_Delay(200);
+    ASSERT_TRUE(DisplayTestSupport::TakeShot("shot.ppm", m_Shot)) << "ImageMagick's import is needed";
+    ASSERT_GE(m_Shot.m_Width, m_pScreen->GetWidth());
+    ASSERT_GE(m_Shot.m_Height, m_pScreen->GetHeight());
+}
+
+CPixelColor CChildScreen::Shown(int x, int y) const
+{
+    return CPixelColor(uint8_t(m_Shot.Red(x, y)), uint8_t(m_Shot.Green(x, y)), uint8_t(m_Shot.Blue(x, y)), 255);
+}
+
+CPixelColor CChildScreen::Expected(int x, int y)
+{
+    CPixelColor c;
+    m_Expected.GetPixelColor(x, y, c);
+    return c;
+}
+
+void CChildScreen::ExpectShown(const CPixelColor& want, int x, int y, const char* what) const
+{
+    const CPixelColor shown = Shown(x, y);
+    EXPECT_EQ(want.m_Red, shown.m_Red) << what << " at " << x << "," << y;
+    EXPECT_EQ(want.m_Green, shown.m_Green) << what << " at " << x << "," << y;
+    EXPECT_EQ(want.m_Blue, shown.m_Blue) << what << " at " << x << "," << y;
 }
 
 } // namespace PrivateXvfb

@@ -5,10 +5,10 @@
 // comparison passed.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "Display/DisplayTestSupport.h"
+#include "WindowTestSupport.h"
 
-#include <stdint.h>
-#include <vector>
+#include <gtest/gtest.h>
 
 namespace PrivateXvfb {
 
@@ -18,13 +18,37 @@ void RunChildOnPrivateDisplay(const char* childFilter, const char* markerVariabl
 
 // The child half: the marker path, or null outside a child (the test then skips).
 const char* GetChildMarker(const char* markerVariable);
-// Opens SDL's video on the private display, retrying while the server starts; 0 on success.
-int OpenVideo();
 // Writes the marker once the child's test has no failure.
 void MarkPassed(const char* marker);
 
-bool RunImport(const char* path);
-// A binary PPM with a maximum of 255, as "import" writes it; red, green, blue per pixel.
-bool ReadPPM(const char* path, int& width, int& height, std::vector<uint8_t>& pixels);
+// What the child draws on: a 32-bit window on the private display with a root window filling it
+// in kRootFill, and, once shown, both the display read back and the same tree drawn in memory,
+// which tells what each pixel must be.
+class CChildScreen
+{
+public:
+    static constexpr uint32_t kRootFill = 0x000028;
+
+                            ~CChildScreen()                         { Close(); }
+    // Opens the window and makes the root; a fatal failure is recorded when it cannot.
+    void                    Open();
+    // Deletes the root and closes the window (the destructor does it when not done before).
+    void                    Close();
+
+    CScreenFrame*           GetScreen() const                       { return m_pScreen; }
+    WindowTestSupport::CProbeWindow* GetRoot() const                { return m_pRoot; }
+
+    // Draws the root into memory and onto the screen, shows all of it and reads it back.
+    void                    ShowAndReadBack();
+    CPixelColor             Shown(int x, int y) const;
+    CPixelColor             Expected(int x, int y);
+    void                    ExpectShown(const CPixelColor& want, int x, int y, const char* what) const;
+
+private:
+    CScreenFrame*           m_pScreen = nullptr;
+    WindowTestSupport::CProbeWindow* m_pRoot = nullptr;
+    CFrame                  m_Expected;
+    DisplayTestSupport::CShot m_Shot;
+};
 
 } // namespace PrivateXvfb

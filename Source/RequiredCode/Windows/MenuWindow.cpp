@@ -84,52 +84,45 @@ void CMenuWindow::SetBackMenu(CMenuWindow* menu)
     }
 }
 
-void CMenuWindow::ReplaceWith(CMenuWindow* next, bool centred)
+bool CMenuWindow::OpenInPlace(CMenuWindow* next, bool centred, bool passBack)
 {
     if (!next || next == this)
-        return;
-    CJWindow* parent = m_pParent;
-    if (!OpenNextIn(parent, next, centred))
-        return;
-    SetBackMenu(nullptr);
-    RequestClose();
+        return false;
+    if (!OpenNextIn(m_pParent, next, centred))
+        return false;
+    if (passBack) {
+        CMenuWindow* back = m_pBackMenu;
+        m_pBackMenu = nullptr;
+        next->SetBackMenu(back);
+    } else {
+        SetBackMenu(nullptr);
+    }
+    return true;
+}
+
+void CMenuWindow::ReplaceWith(CMenuWindow* next, bool centred)
+{
+    if (OpenInPlace(next, centred, false))
+        RequestClose();
 }
 
 void CMenuWindow::ReplaceWithoutBack(CMenuWindow* next, bool centred)
 {
-    if (!next || next == this)
-        return;
-    CJWindow* parent = m_pParent;
-    if (!OpenNextIn(parent, next, centred))
-        return;
-    CMenuWindow* back = m_pBackMenu;
-    m_pBackMenu = nullptr;
-    next->SetBackMenu(back);
-    RequestClose();
+    if (OpenInPlace(next, centred, true))
+        RequestClose();
 }
 
+// Closing may delete this menu: nothing may follow.
 void CMenuWindow::CloseAndOpen(CMenuWindow* next, bool centred)
 {
-    if (!next || next == this)
-        return;
-    CJWindow* parent = m_pParent;
-    if (!OpenNextIn(parent, next, centred))
-        return;
-    SetBackMenu(nullptr);
-    OnCloseRequest();   // may delete this menu: nothing may follow
+    if (OpenInPlace(next, centred, false))
+        OnCloseRequest();
 }
 
 void CMenuWindow::CloseAndOpenWithoutBack(CMenuWindow* next, bool centred)
 {
-    if (!next || next == this)
-        return;
-    CJWindow* parent = m_pParent;
-    if (!OpenNextIn(parent, next, centred))
-        return;
-    CMenuWindow* back = m_pBackMenu;
-    m_pBackMenu = nullptr;
-    next->SetBackMenu(back);
-    OnCloseRequest();   // may delete this menu: nothing may follow
+    if (OpenInPlace(next, centred, true))
+        OnCloseRequest();
 }
 
 void CMenuWindow::OpenSubMenu(CMenuWindow* next, bool centred)

@@ -50,6 +50,9 @@ protected:
     void                InitMenuFields();
     // Adds the next menu in front of the parent; false (the menu deleted) without a parent.
     static bool         OpenNextIn(CJWindow* parent, CMenuWindow* next, bool centred);
+    // Opens next in this menu's place; this menu's back menu becomes next's (passBack) or is
+    // closed. False when nothing opened (no next, or no parent to open it in).
+    bool                OpenInPlace(CMenuWindow* next, bool centred, bool passBack);
 
     CMenuWindow*        m_pBackMenu;
     CJWindow*           m_pDefaultButton;

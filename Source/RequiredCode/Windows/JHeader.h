@@ -77,6 +77,7 @@ public:
 
     void                SetResizingLocked(bool locked)          { m_ResizingLocked = locked; }
     const CPixelColor&  GetDividerColor() const                 { return m_DividerColor; }
+    int                 GetTextMargin() const                   { return m_TextMargin; }
     int                 GetPressedColumn() const                { return m_PressedColumn; }
     int                 GetResizeColumn() const                 { return m_ResizeColumn; }
 

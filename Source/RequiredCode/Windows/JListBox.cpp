@@ -279,7 +279,7 @@ void CJListBox::UpdateMaxTextWidth()
     }
     m_WidestText = widest;
     if (m_TreeMode)
-        m_WidestText += uint32_t(4 * GetIndentWidth());
+        m_WidestText += uint32_t(4 * GetIndentWidth() + GetIconWidth());
 }
 
 // ---- rows and selection -------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 class CJHeader;
 class CJScrollBar;
+class COffsetClippedProxyFrame;
 class CListFilter;
 class CVirtualArray;
 
@@ -44,23 +45,76 @@ public:
                                   uint32_t widthUnits, uint32_t sortable);
                         ~CJListBox() override;
 
-    // ---- operations added to the window's -------------------------------------------------
+    // ---- operations added to the window's, in their fixed order ----------------------------
+    // The whole list, bevelled raised (a pop-up list) or sunken (a list box).
+    virtual void        DrawItems(COffsetClippedProxyFrame* frame, int raised);
     virtual int32_t     GetSelectedItem();
     virtual CJString    GetSelectedText();
     virtual int32_t     GetSelectedIndex();
     virtual void        SelectItem(int32_t item, int silent);
+    // One row's text at (x + dx, y + dy); rows the tree refuses to select are half transparent.
+    virtual void        DrawItem(COffsetClippedProxyFrame* frame, int x, int y, int dx, int dy, int32_t row);
+    // A row's text, its tab-separated fields laid into the header's columns.
+    virtual void        DrawRow(COffsetClippedProxyFrame* frame, int x, int y, const CJString& text);
     virtual CJString    GetRowText(int32_t row);
     virtual int         GetRowHeight();
     virtual int         GetRowSpacing();
     virtual int         GetIndentWidth();
     virtual void        ExpandRow(int32_t row);
+    // One indent cell of tree lines with its top-left at (x, y).
+    virtual void        DrawTreeLineLast(COffsetClippedProxyFrame* frame, int x, int y, int level, int hasNoChildren);
+    virtual void        DrawTreeLineFirst(COffsetClippedProxyFrame* frame, int x, int y, int level, int hasNoChildren);
+    virtual void        DrawTreeLineMiddle(COffsetClippedProxyFrame* frame, int x, int y, int level, int hasNoChildren);
+    virtual void        DrawTreeLineThrough(COffsetClippedProxyFrame* frame, int x, int y, int level,
+                                            int hasNoChildren);
+    virtual void        DrawSelectionBar(COffsetClippedProxyFrame* frame, int y);
+    // The icons centred on (x, y).
+    virtual void        DrawFolderOpenIcon(COffsetClippedProxyFrame* frame, int x, int y);
+    virtual void        DrawFolderClosedIcon(COffsetClippedProxyFrame* frame, int x, int y);
+    virtual void        DrawFileIcon(COffsetClippedProxyFrame* frame, int x, int y);
+    virtual int         GetIconWidth();                         // the widest of the three icons
     virtual CJScrollBar* CreateScrollBar();
     virtual void        Sort();
 
     // ---- window operations ----------------------------------------------------------------
+    void                Draw(COffsetClippedProxyFrame* frame) override;
     int                 IsDimmed() override                     { return int(m_Dimmed); }
+    int                 HandleMouseDoubleClick(int button, const CPoint& point, bool& alsoPress) override;
+    int                 HandleMouseDown(int button, const CPoint& point) override;
+    int                 OnMouseDrag(const CPoint& point, const CPoint& delta, unsigned buttons,
+                                    CSequence*& cursor) override;
+    int                 HandleMouseWheel(int delta, const CPoint& point) override;
+    int                 HandleKeyDown(int key) override;
     void                OnChildNotify(CJWindow* sender, int code) override;
     void                SetRect(const CRect& rect) override;
+    void                OnMouseHover(const CPoint& point) override;
+
+    // ---- keys and type-ahead --------------------------------------------------------------
+    // Printable keys and Backspace collect into the search text, which selects the first
+    // matching row; false when the key was not used.
+    int                 HandleTypeAheadKey(int key);
+    void                FindNextMatch();                        // Tab: the next item holding the text
+    void                ClearTypeAhead();
+    // The first row without children whose text begins with the text (a to z folded), -1 for none.
+    int32_t             FindRowWithPrefix(const CJString& text);
+    // The first row without children whose text holds the text, else the first row of any kind;
+    // the offset of the hit in the row text. -1 for none.
+    int32_t             FindRowContaining(const CJString& text, uint32_t& offset);
+    // The first item of the tree's array from start whose file-name part holds the text, wrapping
+    // to item 0 when start was above 0; the offset of the hit within that part. -1 for none.
+    int32_t             FindItemContaining(const CJString& text, uint32_t& offset, uint32_t start);
+    const CJString&     GetTypeAheadText() const                { return m_TypeAheadText; }
+    uint32_t            GetMatchOffset() const                  { return m_MatchOffset; }
+    uint32_t            GetLastKeyTime() const                  { return m_LastKeyTime; }
+
+    // ---- the mouse ------------------------------------------------------------------------
+    // Screen points. GetRowAtPoint is -1 without visible rows; a point above the rows gives a
+    // number past the last row.
+    int32_t             GetRowAtPoint(const CPoint& point);
+    // The header column under the point and its left edge; -1 past the last column.
+    int32_t             GetColumnAtPoint(const CPoint& point, int& columnLeft);
+    void                GetRowPosition(int32_t row, CPoint& point);     // window coordinates
+    void                SelectRowAtPoint(const CPoint& point);
 
     // ---- showing items --------------------------------------------------------------------
     void                SetItemsFromArray(CVirtualArray* array, CListFilter* filter);
@@ -89,6 +143,24 @@ public:
     CVirtualTree*       GetTree() const                         { return m_pTree; }
     CListFilter*        GetFilter() const                       { return m_pFilter; }
     void                SetDimmed(bool dimmed)                  { m_Dimmed = dimmed ? 1 : 0; }
+
+    // ---- looks and behaviour flags --------------------------------------------------------
+    bool                IsEditFieldMode() const                 { return m_EditFieldMode != 0; }
+    void                SetEditFieldMode(bool on)               { m_EditFieldMode = on ? 1 : 0; }
+    bool                IsFieldDisplayMode() const              { return m_FieldDisplayMode != 0; }
+    void                SetFieldDisplayMode(bool on)            { m_FieldDisplayMode = on ? 1 : 0; }
+    bool                HasBevel() const                        { return m_Bevel != 0; }
+    void                SetBevel(bool on)                       { m_Bevel = on ? 1 : 0; }
+    bool                HasToolTips() const                     { return m_ToolTips != 0; }
+    void                SetToolTips(bool on)                    { m_ToolTips = on ? 1 : 0; }
+    bool                HasErrorSound() const                   { return m_ErrorSound != 0; }
+    void                SetErrorSound(bool on)                  { m_ErrorSound = on ? 1 : 0; }
+    uint32_t            GetExtraIndentLevels() const            { return m_ExtraIndentLevels; }
+    void                SetExtraIndentLevels(uint32_t levels)   { m_ExtraIndentLevels = levels; }
+    bool                HasFirstChildElbows() const             { return m_FirstChildElbows != 0; }
+    void                SetFirstChildElbows(bool on)            { m_FirstChildElbows = on ? 1 : 0; }
+    bool                HasLeavesAsFolders() const              { return m_LeavesAsFolders != 0; }
+    void                SetLeavesAsFolders(bool on)             { m_LeavesAsFolders = on ? 1 : 0; }
 
     // ---- folders --------------------------------------------------------------------------
     void                CollapseRow(int32_t row);
@@ -138,6 +210,17 @@ protected:
                                   uint32_t widthUnits, uint32_t sortable);
     uint32_t            AddChildRows(uint32_t parent, uint32_t depth, uint32_t insertRow, uint32_t parentMask);
     void                UpdateVisibleRows();
+    bool                IsRowSelectable(int32_t row);
+    // The keyboard's searches over selectable rows; -1 for none.
+    int32_t             FindFirstSelectableRow();
+    int32_t             FindLastSelectableRow();
+    int32_t             FindSelectableRowAtOrAfter(int32_t row);
+    int32_t             FindSelectableRowAtOrBefore(int32_t row);
+    // The row a moving key picks; false for a key that does not move the selection. keep: the
+    // selection stays (only the search text is emptied).
+    bool                PickRowForMovingKey(int key, int32_t& row, bool& keep);
+    // The text with the mismatched character dropped again; the error sound when asked for.
+    void                RejectTypedKey(bool appended);
     // The list box's own Sort, never a subclass's: what the header's command runs.
     void                SortAsListBox()                         { CJListBox::Sort(); }
 

@@ -3,8 +3,10 @@
 // filter that admits listed items.
 #pragma once
 
+#include "Debug.h"
 #include "DynamicList.h"
 #include "ListFilter.h"
+#include "TestIsolation.h"
 #include "VirtualTree.h"
 
 #include <set>
@@ -81,6 +83,33 @@ public:
     }
     std::set<uint32_t>      m_Allowed;
     std::set<std::string>   m_RefusedFolders;
+};
+
+// The engine's millisecond clock held still by a test and moved on by hand. Start puts it at the
+// real clock's reading; the reset of every test hands the clock back to the monotonic source.
+class CListTestClock
+{
+public:
+    static void Start()
+    {
+        static const bool s_Registered = TestIsolation::AddReset([] { SetClockSource(nullptr); });
+        (void)s_Registered;
+        SetClockSource(nullptr);
+        s_Now = GetMicroseconds();
+        SetClockSource(&Read);
+    }
+    static void Stop()                      { SetClockSource(nullptr); }
+    static void Advance(uint32_t ms)        { s_Now += int64_t(ms) * 1000; }
+    // Moves on to the next tick count whose given bit is set (or clear).
+    static void AdvanceUntilBit(uint32_t bit, bool set)
+    {
+        while (((GetTickCount() & bit) != 0) != set)
+            Advance(1);
+    }
+
+private:
+    static int64_t Read()                   { return s_Now; }
+    static inline int64_t s_Now = 0;
 };
 
 inline void FillList(CDynamicList& list, const std::vector<const char*>& names)

@@ -7,6 +7,7 @@
 #include "DynamicList.h"
 #include "Font.h"
 #include "Frame.h"
+#include "FreeTypeFontFace.h"
 #include "JListBox.h"
 #include "OffsetClippedProxyFrame.h"
 
@@ -91,11 +92,10 @@ private:
 
 void FillNames(CDynamicList& list, int count)
 {
+    // Every name has the same length, so that both lists draw the same glyphs per row.
     for (int i = 0; i < count; ++i) {
-        CJString name("Level ");
-        name << i;
-        name << "\tsize ";
-        name << (i * 37) % 1000;
+        CJString name;
+        name.Format("Level %05d\tsize %03d", i, (i * 37) % 1000);
         list.Add(name);
     }
 }

@@ -28,14 +28,14 @@ void Refuse(const char* what, const CJString& name)
 }
 
 // The folder ends up between double quotes on a command line and below the per-user folder:
-// a quote or a control character would change what the line says, a ".." component would
-// leave the export folder.
+// a quote or a control character would change what the line says, and so would a "%", which
+// command files expand even between quotes; a ".." component would leave the export folder.
 bool IsSafeToQuote(const CJString& folder)
 {
     const char* text = folder.GetText();
     for (const char* p = text; *p; ++p) {
         const unsigned char c = (unsigned char)*p;
-        if (c == '"' || c < 0x20 || c == 0x7F)
+        if (c == '"' || c == '%' || c < 0x20 || c == 0x7F)
             return false;
     }
     const char* component = text;
@@ -85,7 +85,8 @@ bool CSequence::SaveAsAVI()
         return false;
     }
     if (!IsSafeToQuote(sourceFolder)) {
-        Refuse("its folder name holds a double quote, a control character or a \"..\" component", fileName);
+        Refuse("its folder name holds a double quote, a \"%\", a control character or a \"..\" component",
+               fileName);
         return false;
     }
 
@@ -95,7 +96,7 @@ bool CSequence::SaveAsAVI()
         resources = resourceBuffer;
     resources.ReplaceChar('\\', '/');
     if (!IsSafeToQuote(resources)) {
-        Refuse("the program's folder name holds a double quote or a control character", fileName);
+        Refuse("the program's folder name holds a double quote, a \"%\" or a control character", fileName);
         return false;
     }
 

@@ -159,6 +159,7 @@ TEST_F(SequenceAVITest, UnquotableOrEscapingFolderNamesAreRefusedWithNothingWrit
         "Resources/-Fi\nsh/Properties.txt",
         "Resources/-Fi\x01sh/Properties.txt",
         "Resources/-Fi\x7Fsh/Properties.txt",
+        "Resources/-%WINDIR%/Properties.txt",
         "Resources/../-Fish/Properties.txt",
         "../-Fish/Properties.txt",
         "Resources\\..\\..\\-Fish\\Properties.txt",

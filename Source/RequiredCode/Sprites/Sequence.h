@@ -63,6 +63,13 @@ public:
     // Builds from the images of "<folder>/-<name>/", writes the compiled file and reads it back;
     // false when the folder holds no image.
     virtual bool        BuildFromImages(const char* folder, const char* name, CFrameFilter* chain);
+    // Exports every frame slot as "AVIs/<folder of the properties file>/0000.BMP", 0001.BMP, ...
+    // below the per-user folder, with "MakeAVI.bat" beside them holding the movie tool's command
+    // line and the line that deletes the pictures again. Nothing is run. False, with a message and
+    // nothing written, when the sequence has no file or its folder name cannot be quoted safely;
+    // false also when a picture or the command file could not be written. Nothing at all (and
+    // true) without frame slots.
+    virtual bool        SaveAsAVI();
     // The frames from the compiled file when it is current, else by building.
     bool                LoadOrBuild(const char* folder, const char* name, CFrameFilter* chain);
     // True when an image, the properties file or (on 8-bit screens) the game palette is newer
@@ -103,6 +110,8 @@ public:
     virtual uint32_t    IndexOfFrame(const CFrame* frame) const;    // 0 when absent
     virtual void        GetBounds(CRect& bounds) const              { bounds = m_Bounds; }
     virtual void        RecomputeBounds();
+    // Called by previews before they take a frame; plain sequences have their frames already.
+    virtual void        OnFrameAccess()                             {}
     virtual void        ApplyRenderOffset();
     virtual CSequenceChangedHook GetPropertyChangedHook() const     { return s_pPropertyChangedHook; }
 

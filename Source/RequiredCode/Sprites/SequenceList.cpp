@@ -3,6 +3,8 @@
 
 #include "FileFlags.h"
 #include "ObjectFile.h"
+#include "SequenceBrowserItem.h"
+#include "TrackedAllocator.h"
 
 CSequenceList::CSequenceList()
     : m_FilterChainSet(false)
@@ -58,4 +60,14 @@ void CSequenceList::SetFilterChain(CFrameFilter& chain)
     m_FilterChain.ClearChain();
     chain.CopyChain(m_FilterChain);
     m_FilterChainSet = true;
+}
+
+CBrowserItemFactory CSequenceList::GetBrowserItemFactory()
+{
+    return &CreateSequenceBrowserItem;
+}
+
+CSequenceBrowserItem* CSequenceList::CreateBrowserItem(CSequence* sequence)
+{
+    return new (__FILE__, __LINE__) CSequenceBrowserItem(sequence);
 }

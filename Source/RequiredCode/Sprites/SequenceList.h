@@ -6,6 +6,8 @@
 #include "ObjectArrayTemplate.h"
 #include "Sequence.h"
 
+class CSequenceBrowserItem;
+
 // Unregistered and without a folder until the game's start-up calls
 // SetFolder("Sequences", "Resources", 0).
 class CSequenceList : public CObjectArrayTemplate<CSequence, CSequence>
@@ -25,6 +27,12 @@ public:
     void                GetFilterChain(CFrameFilter& chain);
     void                SetFilterChain(CFrameFilter& chain);
     bool                IsFilterChainSet() const                    { return m_FilterChainSet; }
+
+    // CreateSequenceBrowserItem: the asset browser plays the list's sequences.
+    CBrowserItemFactory GetBrowserItemFactory() override;
+    using CObjectArrayTemplate<CSequence, CSequence>::CreateBrowserItem;
+    // A new picture of the given sequence (in this list or not), owned by the caller.
+    static CSequenceBrowserItem* CreateBrowserItem(CSequence* sequence);
 
 private:
     CFrameFilter        m_FilterChain;          // head of the list's own chain

@@ -55,11 +55,12 @@ ino_t Inode(const char* path)
     return stat(path, &st) == 0 ? st.st_ino : 0;
 }
 
-TEST(FrameImageIO, RegistryHoldsRLAThenTGA)
+TEST(FrameImageIO, RegistryHoldsRLAThenTGAThenBMP)
 {
-    ASSERT_EQ(2u, CFrameImageIO::SGetCount());
+    ASSERT_EQ(3u, CFrameImageIO::SGetCount());
     EXPECT_STREQ(".RLA", CFrameImageIO::SGetAt(0));
     EXPECT_STREQ(".TGA", CFrameImageIO::SGetAt(1));
+    EXPECT_STREQ(".BMP", CFrameImageIO::SGetAt(2)) << "registered by its module after the built-in formats";
 
     IOPointer tga(CFrameImageIO::SFindByExtension(".tga"));
     ASSERT_NE(nullptr, tga);

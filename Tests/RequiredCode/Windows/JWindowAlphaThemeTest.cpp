@@ -282,6 +282,32 @@ TEST_F(JWindowAlphaBorderOutsideTest, BottomMasksAndSideOffsetsPlaceTheBands)
     EXPECT_EQ("0,0,0,0", In(2, 60)) << "no band below a mask";
 }
 
+// An opaque corner mask shows exactly what the bands would show there, also for a texture whose
+// hot spot is not its top left (every blit of a frame reads it relative to its hot spot).
+TEST_F(JWindowAlphaBorderOutsideTest, OpaqueMaskMatchesTheTextureAroundIt)
+{
+    AddPattern("Frames/Texture", 8, 8, 2, 3,
+                                       [](int x, int y) { return CPixelColor(uint8_t(20 * x), uint8_t(20 * y), 5, 255); });
+    AddPattern("Frames/TL", 6, 6, 0, 0, [](int, int) { return CPixelColor(9, 9, 9, 255); });
+    CAlphaSkinBorder plain;
+    plain.SetPropertyFromText("Background Texture", CJString("Frames/Texture"), nullptr);
+    Draw(&plain, true, false);
+    std::string expected[6][6];
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            expected[y][x] = In(x, y);
+    ASSERT_NE(expected[0][0], expected[0][1]);
+
+    m_Screen.Fill(CPixelColor(0, 0, 0, 0));
+    CAlphaSkinBorder masked;
+    masked.SetPropertyFromText("Background Texture", CJString("Frames/Texture"), nullptr);
+    masked.SetPropertyFromText("Top Left Alpha", CJString("Frames/TL"), nullptr);
+    Draw(&masked, true, false);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(expected[y][x], In(x, y)) << x << "," << y;
+}
+
 // The bottom, left and right edges tile their pictures from the window's origin between the
 // corners (the corners here are clear, so the edges' ends show); their decals sit centred.
 TEST_F(JWindowAlphaBorderOutsideTest, SideAndBottomEdgesWrapBetweenTheCorners)

@@ -151,15 +151,18 @@ void DrawCornerMask(CFrameInterface* surface, CFrame* mask, CFrame* texture, int
     if (mask->GetBytesPerPixel() == 4 && texture->GetBytesPerPixel() == 4 && !(mask->GetFormat() & runLength) &&
         !(texture->GetFormat() & runLength) && mask->GetPixels() && texture->GetPixels()) {
         // A plain 32-bit mask keeps its alpha bytes (a copying blit would replace them): only
-        // its colour takes the texture.
+        // its colour takes the texture. Like every blit, the texture is read relative to its hot
+        // spot, so the corner matches the bands beside it.
         const uint32_t xMask = (uint32_t(1) << texture->GetWidthLog2()) - 1;
         const uint32_t yMask = (uint32_t(1) << texture->GetHeightLog2()) - 1;
+        const int left = source.left - texture->GetXOffset();
+        const int top = source.top - texture->GetYOffset();
         for (int y = 0; y < mask->GetHeight(); ++y) {
             uint8_t* row = mask->GetPixels() + size_t(mask->GetPlane0RowOffsets()[y]) * 4;
-            const uint32_t ty = uint32_t(source.top + y) & yMask;
+            const uint32_t ty = uint32_t(top + y) & yMask;
             const uint8_t* textureRow = texture->GetPixels() + size_t(texture->GetPlane0RowOffsets()[ty]) * 4;
             for (int x = 0; x < mask->GetWidth(); ++x) {
-                const uint32_t tx = uint32_t(source.left + x) & xMask;
+                const uint32_t tx = uint32_t(left + x) & xMask;
                 memcpy(row + size_t(x) * 4, textureRow + size_t(tx) * 4, 3);
             }
         }

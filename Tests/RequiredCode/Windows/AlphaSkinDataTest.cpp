@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 
@@ -219,6 +222,43 @@ TEST_F(AlphaSkinDataTest, OlderTitlePlateNameSetsTopCentreDecal)
     ASSERT_TRUE(border);
     EXPECT_EQ(1, border->m_TopCenterDecal);
     EXPECT_EQ("Frames/Plate", LineValue(WriteText(border.get()), "\tTop Center Decal"));
+}
+
+// Every border property takes any border class, and only a border class: the class check of
+// the owned-object property ends the program on anything else, as for any object file.
+TEST_F(AlphaSkinDataTest, BorderPropertiesTakeOnlySkinBorders)
+{
+    std::unique_ptr<CAlphaSkinData> read = ReadText<CAlphaSkinData>(
+        "CAlphaSkinData\r\n{\r\n"
+        "\tWindow Border=CClassicSkinBorder\r\n\t{\r\n\t\tTexture Margin=3\r\n\t}\r\n"
+        "\tPressed Button Border=CAlphaSkinBorder\r\n\t{\r\n\t\tTop Overlap Ammount=2\r\n\t}\r\n"
+        "\tButton Border=\r\n"
+        "}\r\n");
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->m_pWindowBorder && read->m_pWindowBorder->IsKindOf(CClassicSkinBorder::SGetClassInfo()));
+    EXPECT_EQ(3, static_cast<CClassicSkinBorder*>(read->m_pWindowBorder)->m_TextureMargin);
+    ASSERT_TRUE(read->m_pPressedButtonBorder &&
+                read->m_pPressedButtonBorder->IsKindOf(CAlphaSkinBorder::SGetClassInfo()));
+    EXPECT_EQ(2, static_cast<CAlphaSkinBorder*>(read->m_pPressedButtonBorder)->m_TopOverlapAmount);
+    EXPECT_EQ(nullptr, read->m_pButtonBorder) << "an empty value: no border";
+    EXPECT_TRUE(read->m_pListBoxBorder) << "an absent line keeps the default";
+
+    // The report goes to standard output; the death test reads standard error.
+    auto readReporting = [](const char* property, const char* className) {
+        fflush(stdout);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        const std::string text = std::string("CAlphaSkinData\r\n{\r\n\t") + property + "=" + className +
+                                 "\r\n\t{\r\n\t}\r\n}\r\n";
+        CObject* object =
+            CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
+        delete object;
+    };
+    EXPECT_EXIT(readReporting("Hover Button Border", "CAlphaSkinData"), testing::ExitedWithCode(255),
+                "Tried to use a CAlphaSkinData for a Hover Button Border when a CSkinBorder is expected");
+    EXPECT_EXIT(readReporting("Window Border", "CFont"), testing::ExitedWithCode(255),
+                "Tried to use a CFont for a Window Border when a CSkinBorder is expected");
+    EXPECT_EXIT(readReporting("Button Border", "CSkinBorder"), testing::ExitedWithCode(255),
+                "abstract class \"CSkinBorder\"");
 }
 
 TEST_F(AlphaSkinDataTest, FontsFallBackToGeneralThenDefault)

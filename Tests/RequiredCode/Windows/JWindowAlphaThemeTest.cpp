@@ -1,11 +1,13 @@
 // The alpha theme: window initialisation, classic and alpha border drawing, and its skins.
 #include "WindowTestSupport.h"
 
+#include "BlitTrans.h"
 #include "FileListList.h"
 #include "FontList.h"
 #include "FrameList.h"
 #include "JButton.h"
 #include "JFrameWindow.h"
+#include "JStatic.h"
 #include "JWindowAlphaTheme.h"
 #include "Message.h"
 #include "TestIsolation.h"
@@ -25,6 +27,10 @@ const bool s_Registered = TestIsolation::AddReset([] {
     frames->GetCount();
     frames->RemoveAll();
     GetFileListList()->Unregister(frames);
+    CFontList* fonts = GetFontList();
+    fonts->GetCount();
+    fonts->RemoveAll();
+    GetFileListList()->Unregister(fonts);
 });
 
 class JWindowAlphaThemeTest : public CWindowTest
@@ -192,6 +198,201 @@ TEST_F(JWindowAlphaThemeTest, AlphaFrameEdgesCornersAndTheUnsetTopLeft)
     EXPECT_EQ("1,1,1,255", At(0, 30));
 }
 
+// The window sits at (20, 20) on the screen, so what a border draws outside it stays visible.
+class JWindowAlphaBorderOutsideTest : public JWindowAlphaThemeTest
+{
+protected:
+    void Draw(CSkinBorder* border, bool background, bool frame)
+    {
+        COffsetClippedProxyFrame surface(&m_Screen);
+        surface.SetOffset(-20, -20);
+        CRect rect;
+        rect.Set(0, 0, 100, 60);
+        CJWindowAlphaTheme::DrawBorder(m_pWindow.get(), &surface, rect, border, background, false, frame);
+    }
+    std::string In(int x, int y) { return At(x + 20, y + 20); }      // window coordinates
+
+    // A 32-bit frame whose pixel (x, y) has the colour pattern(x, y); hot spot at (hx, hy).
+    template <class TPattern>
+    int32_t AddPattern(const char* name, int width, int height, int hx, int hy, TPattern pattern)
+    {
+        int32_t index = AddFrame(name, width, height, CPixelColor(0, 0, 0, 255), hx, hy);
+        CFrame* frame = GetFramesList()->GetItem(uint32_t(index));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const CPixelColor c = pattern(x, y);
+                uint8_t* p = frame->GetPixels() + (size_t(frame->GetPlane0RowOffsets()[y]) + size_t(x)) * 4;
+                p[0] = c.m_Red;
+                p[1] = c.m_Green;
+                p[2] = c.m_Blue;
+                p[3] = c.m_Alpha;
+            }
+        return index;
+    }
+    static std::string Rgba(int r, int g, int b, int a = 255)
+    {
+        return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," + std::to_string(a);
+    }
+};
+
+// Bottom masks cut the bottom band; the side offsets let the texture reach past every side; the
+// masks take the texture as it lies where they land, and their alpha shapes the corners.
+TEST_F(JWindowAlphaBorderOutsideTest, BottomMasksAndSideOffsetsPlaceTheBands)
+{
+    // Texture pixel (x, y) is (20x, 20y, 77): the colour tells where in the texture it came from.
+    AddPattern("Frames/Texture", 8, 8, 0, 0,
+               [](int x, int y) { return CPixelColor(uint8_t(20 * x), uint8_t(20 * y), 77, 255); });
+    auto tex = [](int x, int y) { return Rgba(20 * (x & 7), 20 * (y & 7), 77); };
+    // Bottom left: opaque in its left half only. Bottom right: clear.
+    AddPattern("Frames/BL", 16, 16, 0, 16,
+               [](int x, int) { return CPixelColor(9, 9, 9, x < 8 ? 255 : 0); });   // bounds {0, -16, 16, 0}
+    AddClearMask("Frames/BR", 16, 16, 16, 16);                                        // bounds {-16, -16, 0, 0}
+    CAlphaSkinBorder border;
+    border.SetPropertyFromText("Background Texture", CJString("Frames/Texture"), nullptr);
+    border.SetPropertyFromText("Bottom Left Alpha", CJString("Frames/BL"), nullptr);
+    border.SetPropertyFromText("Bottom Right Alpha", CJString("Frames/BR"), nullptr);
+    border.m_LeftSideOffset = 3;
+    border.m_TopSideOffset = 2;
+    border.m_RightSideOffset = 4;
+    border.m_BottomSideOffset = 5;
+    Draw(&border, true, false);
+
+    // The middle band {-3, 0, 104, 44}: no top masks, the bottom ones start at 60 - 16.
+    EXPECT_EQ(tex(-3, 10), In(-3, 10));
+    EXPECT_EQ("0,0,0,0", In(-4, 10));
+    EXPECT_EQ(tex(103, 43), In(103, 43));
+    EXPECT_EQ("0,0,0,0", In(104, 43));
+    EXPECT_EQ("0,0,0,0", In(-1, 44)) << "the middle band ends where the bottom masks start";
+    // The top band {0, -2, 100, 0}.
+    EXPECT_EQ(tex(50, -2), In(50, -2));
+    EXPECT_EQ("0,0,0,0", In(50, -3));
+    EXPECT_EQ("0,0,0,0", In(-1, -1));
+    EXPECT_EQ("0,0,0,0", In(100, -1));
+    // The bottom band {16, 44, 84, 65}, between the masks and past the bottom.
+    EXPECT_EQ(tex(16, 44), In(16, 44));
+    EXPECT_EQ(tex(83, 64), In(83, 64));
+    EXPECT_EQ("0,0,0,0", In(84, 50));
+    EXPECT_EQ("0,0,0,0", In(50, 65));
+    // The corners: the bottom-left mask shows the texture where its alpha is, nothing elsewhere.
+    EXPECT_EQ(tex(2, 50), In(2, 50));
+    EXPECT_EQ(tex(7, 59), In(7, 59));
+    EXPECT_EQ("0,0,0,0", In(8, 50));
+    EXPECT_EQ("0,0,0,0", In(15, 59));
+    EXPECT_EQ("0,0,0,0", In(90, 50));
+    EXPECT_EQ("0,0,0,0", In(2, 60)) << "no band below a mask";
+}
+
+// An opaque corner mask shows exactly what the bands would show there, also for a texture whose
+// hot spot is not its top left (every blit of a frame reads it relative to its hot spot).
+TEST_F(JWindowAlphaBorderOutsideTest, OpaqueMaskMatchesTheTextureAroundIt)
+{
+    AddPattern("Frames/Texture", 8, 8, 2, 3,
+                                       [](int x, int y) { return CPixelColor(uint8_t(20 * x), uint8_t(20 * y), 5, 255); });
+    AddPattern("Frames/TL", 6, 6, 0, 0, [](int, int) { return CPixelColor(9, 9, 9, 255); });
+    CAlphaSkinBorder plain;
+    plain.SetPropertyFromText("Background Texture", CJString("Frames/Texture"), nullptr);
+    Draw(&plain, true, false);
+    std::string expected[6][6];
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            expected[y][x] = In(x, y);
+    ASSERT_NE(expected[0][0], expected[0][1]);
+
+    m_Screen.Fill(CPixelColor(0, 0, 0, 0));
+    CAlphaSkinBorder masked;
+    masked.SetPropertyFromText("Background Texture", CJString("Frames/Texture"), nullptr);
+    masked.SetPropertyFromText("Top Left Alpha", CJString("Frames/TL"), nullptr);
+    Draw(&masked, true, false);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(expected[y][x], In(x, y)) << x << "," << y;
+}
+
+// The bottom, left and right edges tile their pictures from the window's origin between the
+// corners (the corners here are clear, so the edges' ends show); their decals sit centred.
+TEST_F(JWindowAlphaBorderOutsideTest, SideAndBottomEdgesWrapBetweenTheCorners)
+{
+    AddClearMask("Frames/TL", 6, 6, 0, 0);          // bounds {0, 0, 6, 6}
+    AddClearMask("Frames/TR", 6, 6, 6, 0);          // bounds {-6, 0, 0, 6}
+    AddClearMask("Frames/BL", 6, 6, 0, 2);          // bounds {0, -2, 6, 4}
+    AddClearMask("Frames/BR", 6, 6, 6, 2);          // bounds {-6, -2, 0, 4}
+    // Edge pictures that tell their column (top and bottom) or row (sides).
+    AddPattern("Frames/TC", 5, 3, 0, 0, [](int x, int) { return CPixelColor(uint8_t(100 + x), 0, 0, 255); });
+    AddPattern("Frames/BC", 5, 3, 0, 0, [](int x, int) { return CPixelColor(uint8_t(150 + x), 1, 0, 255); });
+    AddPattern("Frames/CL", 3, 5, 0, 0, [](int, int y) { return CPixelColor(0, uint8_t(100 + y), 0, 255); });
+    AddPattern("Frames/CR", 3, 5, 0, 0, [](int, int y) { return CPixelColor(0, 0, uint8_t(100 + y), 255); });
+    AddFrame("Frames/BottomDecal", 2, 2, CPixelColor(7, 200, 7, 255), 1, 0);
+    AddFrame("Frames/LeftDecal", 2, 2, CPixelColor(8, 200, 8, 255), 0, 1);
+    AddFrame("Frames/RightDecal", 2, 2, CPixelColor(9, 200, 9, 255), 0, 1);
+    CAlphaSkinBorder border;
+    const char* const settings[][2] = {
+        { "Top Left Highlight", "Frames/TL" }, { "Top Right Highlight", "Frames/TR" },
+        { "Bottom Left Highlight", "Frames/BL" }, { "Bottom Right Highlight", "Frames/BR" },
+        { "Top Center Highlight", "Frames/TC" }, { "Bottom Center Highlight", "Frames/BC" },
+        { "Center Left Highlight", "Frames/CL" }, { "Center Right Highlight", "Frames/CR" },
+        { "Bottom Center Decal", "Frames/BottomDecal" }, { "Left Center Decal", "Frames/LeftDecal" },
+        { "Right Center Decal", "Frames/RightDecal" },
+    };
+    for (const auto& setting : settings)
+        border.SetPropertyFromText(setting[0], CJString(setting[1]), nullptr);
+    ASSERT_NE(0, border.m_RightCenterDecal);
+    auto top = [](int x) { return Rgba(100 + x % 5, 0, 0); };
+    auto bottom = [](int x) { return Rgba(150 + x % 5, 1, 0); };
+    auto left = [](int y) { return Rgba(0, 100 + y % 5, 0); };
+    auto right = [](int y) { return Rgba(0, 0, 100 + y % 5); };
+    Draw(&border, false, true);
+
+    // Top: {TL.right - 1, 0, W + TR.left, 3}.
+    EXPECT_EQ("0,0,0,0", In(4, 1));
+    EXPECT_EQ(top(5), In(5, 1));
+    EXPECT_EQ(top(93), In(93, 2));
+    EXPECT_EQ("0,0,0,0", In(94, 1));
+    // Bottom: {BL.right - 1, 0, W + BR.left, 3} below the bottom edge.
+    EXPECT_EQ("0,0,0,0", In(4, 61));
+    EXPECT_EQ(bottom(5), In(5, 60));
+    EXPECT_EQ(bottom(48), In(48, 62));
+    EXPECT_EQ(bottom(93), In(93, 61));
+    EXPECT_EQ("0,0,0,0", In(94, 61));
+    EXPECT_EQ("0,0,0,0", In(20, 63));
+    // Left: rows TL.bottom - 1 up to H + BL.top.
+    EXPECT_EQ("0,0,0,0", In(1, 4));
+    EXPECT_EQ(left(5), In(0, 5));
+    EXPECT_EQ(left(28), In(2, 28));
+    EXPECT_EQ(left(57), In(1, 57));
+    EXPECT_EQ("0,0,0,0", In(1, 58));
+    EXPECT_EQ("0,0,0,0", In(3, 20));
+    // Right: the same rows, from the right edge outwards.
+    EXPECT_EQ(right(5), In(100, 5));
+    EXPECT_EQ(right(33), In(102, 33));
+    EXPECT_EQ(right(57), In(101, 57));
+    EXPECT_EQ("0,0,0,0", In(100, 58));
+    EXPECT_EQ("0,0,0,0", In(103, 20));
+    // Decals: bottom at (W / 2, H), left at (0, H / 2), right at (W, H / 2).
+    EXPECT_EQ("7,200,7,255", In(49, 60));
+    EXPECT_EQ("7,200,7,255", In(50, 61));
+    EXPECT_EQ(bottom(51), In(51, 60));
+    EXPECT_EQ("8,200,8,255", In(0, 29));
+    EXPECT_EQ("8,200,8,255", In(1, 30));
+    EXPECT_EQ(left(31), In(1, 31));
+    EXPECT_EQ("9,200,9,255", In(100, 29));
+    EXPECT_EQ("9,200,9,255", In(101, 30));
+    EXPECT_EQ(right(28), In(101, 28));
+
+    // Overlapping corners: every edge runs the whole side.
+    m_Screen.Fill(CPixelColor(0, 0, 0, 0));
+    border.m_OverlapCorners = 1;
+    Draw(&border, false, true);
+    EXPECT_EQ(top(3), In(3, 2));
+    EXPECT_EQ(top(99), In(99, 0));
+    EXPECT_EQ(bottom(0), In(0, 60)) << "the left edge stops above it";
+    EXPECT_EQ(bottom(99), In(99, 61));
+    EXPECT_EQ(left(0), In(2, 0));
+    EXPECT_EQ(left(59), In(0, 59));
+    EXPECT_EQ(right(0), In(100, 0));
+    EXPECT_EQ(right(59), In(102, 59));
+    EXPECT_EQ("0,0,0,0", In(100, 60));
+}
+
 TEST_F(JWindowAlphaThemeTest, SpecialTopRightCornerReplacesTheOrdinaryOne)
 {
     AddFrame("Frames/TL", 2, 2, CPixelColor(5, 5, 5, 255));
@@ -241,6 +442,15 @@ class CStateButton : public CJButton
 public:
     using CJButton::CJButton;
     void SetPointerInside(bool inside) { m_PointerInside = inside; }
+    // The pictures without the size and placement that the public setters also change.
+    void SetPictures(CFrame* normal, CFrame* pressed, CFrame* hover, CFrame* disabled, bool centre = false)
+    {
+        m_pNormalImage = normal;
+        m_pPressedImage = pressed;
+        m_pHoverImage = hover;
+        m_pDisabledImage = disabled;
+        m_CentreImage = centre ? 1 : 0;
+    }
 };
 
 // Windows made while an alpha theme is the default theme.
@@ -370,6 +580,207 @@ TEST_F(JWindowAlphaSkinTest, TallTextIsCentredOnTheButton)
     ASSERT_GE(top, 0);
     EXPECT_LT(top, 300) << "the text starts above the button";
     EXPECT_GT(bottom, 300) << "and reaches into it, not far away";
+}
+
+// Pictures: the pressed one while down, the normal one moved by a pixel while down, centred by
+// its bounds; disabled or dimmed, the normal one at alpha 0.4 over the disabled one; the hover
+// picture only while the pointer is over the button, and never a border with it.
+TEST_F(JWindowAlphaSkinTest, ButtonImagesFollowTheState)
+{
+    auto solid = [](CFrame& frame, int size, const CPixelColor& color) {
+        frame.Create(uint32_t(size), uint32_t(size), 32);
+        frame.Fill(color);
+    };
+    CFrame normal, pressed, hover, disabled, big, centred;
+    solid(normal, 4, CPixelColor(250, 0, 0, 255));
+    solid(pressed, 4, CPixelColor(0, 250, 0, 255));
+    solid(hover, 4, CPixelColor(250, 250, 0, 255));
+    solid(disabled, 4, CPixelColor(0, 0, 200, 255));
+    solid(big, 6, CPixelColor(250, 0, 0, 255));
+    solid(centred, 5, CPixelColor(250, 0, 0, 255));
+    centred.SetOffset(-4, -4);                  // bounds {-4, -4, 1, 1}
+
+    CStateButton button(nullptr, "");
+    button.SetRectXYWH(0, 0, 40, 20);
+    CMessage remove("Remove Button Border");    // the pictures alone
+    ASSERT_TRUE(button.HandleSkinMessage(&remove));
+    const int p = button.GetTextSpacing();
+    ASSERT_GT(p, 0);
+    auto draw = [&]() {
+        m_Screen.Fill(CPixelColor(0, 0, 0, 0));
+        COffsetClippedProxyFrame surface(&m_Screen);
+        button.GetSkin()->Draw(&surface);
+        EXPECT_FLOAT_EQ(1.0f, CBlitTrans::SInstance().GetAlpha()) << "the picture alpha is put back";
+    };
+    const std::string red = "250,0,0,255", green = "0,250,0,255", none = "0,0,0,0";
+
+    button.SetPictures(&normal, nullptr, nullptr, nullptr);
+    draw();
+    EXPECT_EQ(red, At(p, p));
+    EXPECT_EQ(none, At(p + 4, p + 4));
+    button.SetChecked(1);                       // down: moved by a pixel
+    draw();
+    EXPECT_EQ(none, At(p, p));
+    EXPECT_EQ(red, At(p + 4, p + 4));
+
+    button.SetPictures(&normal, &pressed, nullptr, nullptr);
+    draw();
+    EXPECT_EQ(green, At(p, p));
+    EXPECT_EQ(none, At(p + 4, p + 4)) << "no normal picture while the pressed one shows";
+    button.SetChecked(0);
+    draw();
+    EXPECT_EQ(red, At(p, p));
+    EXPECT_EQ(red, At(p + 3, p + 3));
+
+    // Centred: (W / 2 + d) - (left + right) / 2 with the halves truncated toward zero, so the hot
+    // spot lands on (21, 11) and the picture covers x 17 to 21, y 7 to 11.
+    button.SetPictures(&centred, nullptr, nullptr, nullptr, true);
+    draw();
+    EXPECT_EQ(red, At(17, 7));
+    EXPECT_EQ(red, At(21, 11));
+    EXPECT_EQ(none, At(16, 7));
+    EXPECT_EQ(none, At(22, 11));
+    button.SetChecked(1);
+    draw();
+    EXPECT_EQ(none, At(17, 7));
+    EXPECT_EQ(red, At(22, 12));
+    button.SetChecked(0);
+
+    // Disabled: the disabled picture, then the normal one at alpha 0.4 over it and around it.
+    auto expectFaint = [&](int x, int y, int blue, const char* what) {
+        const uint8_t* px = Pixel(x, y);
+        EXPECT_NEAR(100, px[0], 3) << what;
+        EXPECT_NEAR(blue, px[2], 3) << what;
+    };
+    button.SetPictures(&big, nullptr, nullptr, &disabled);
+    button.SetEnabled(false);
+    draw();
+    expectFaint(p, p, 120, "over the disabled picture");
+    expectFaint(p + 5, p + 5, 0, "beyond the disabled picture");
+    button.SetPictures(&big, nullptr, nullptr, nullptr);
+    draw();
+    expectFaint(p, p, 0, "no disabled picture");
+    button.SetEnabled(true);
+    button.SetDimmed(1);
+    draw();
+    expectFaint(p, p, 0, "dimmed");
+    button.SetDimmed(0);
+    draw();
+    EXPECT_EQ(red, At(p, p));
+}
+
+TEST_F(JWindowAlphaSkinTest, HoverPictureReplacesTheBorder)
+{
+    CFrame normal, hover;
+    normal.Create(4, 4, 32);
+    normal.Fill(CPixelColor(250, 0, 0, 255));
+    hover.Create(4, 4, 32);
+    hover.Fill(CPixelColor(250, 250, 0, 255));
+    CStateButton button(nullptr, "");
+    button.SetRectXYWH(0, 0, 40, 20);
+    const int p = button.GetTextSpacing();
+    auto draw = [&]() {
+        m_Screen.Fill(CPixelColor(0, 0, 0, 0));
+        COffsetClippedProxyFrame surface(&m_Screen);
+        button.GetSkin()->Draw(&surface);
+    };
+    button.SetPictures(&normal, nullptr, nullptr, nullptr);
+    draw();
+    EXPECT_NE("0,0,0,0", At(0, 0)) << "the button border";
+    button.SetPictures(&normal, nullptr, &hover, nullptr);
+    draw();
+    EXPECT_EQ("0,0,0,0", At(0, 0)) << "no border with a hover picture";
+    EXPECT_EQ("0,0,0,0", At(20, 18)) << "nor its background";
+    EXPECT_EQ("250,0,0,255", At(p, p));
+    button.SetPointerInside(true);
+    draw();
+    EXPECT_EQ("250,250,0,255", At(p, p));
+    EXPECT_EQ("0,0,0,0", At(0, 0));
+}
+
+// The text moves a pixel right and down while the button is down, unless the option is off; an
+// alignment other than left, centre or right draws no text.
+TEST_F(JWindowAlphaSkinTest, ButtonTextOffsetWhenDown)
+{
+    CStateButton button(nullptr, "Ij");
+    button.SetRectXYWH(0, 0, 60, 30);
+    CMessage remove("Remove Button Border");
+    button.HandleSkinMessage(&remove);
+    struct Ink { int left = -1, top = -1; };
+    auto ink = [&]() {
+        m_Screen.Fill(CPixelColor(0, 0, 0, 0));
+        COffsetClippedProxyFrame surface(&m_Screen);
+        button.GetSkin()->Draw(&surface);
+        Ink found;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 80; ++x)
+                if (Pixel(x, y)[0] != 0 || Pixel(x, y)[1] != 0 || Pixel(x, y)[2] != 0) {
+                    if (found.top < 0)
+                        found.top = y;
+                    if (found.left < 0 || x < found.left)
+                        found.left = x;
+                }
+        return found;
+    };
+    for (int alignment : { 0, 1, 2 }) {
+        button.SetTextAlignment(alignment);
+        m_Alpha.GetOptions()->m_ApplyTextOffsetWhenPressed = 1;
+        button.SetChecked(0);
+        const Ink up = ink();
+        ASSERT_GE(up.left, 0) << alignment;
+        button.SetChecked(1);
+        const Ink down = ink();
+        EXPECT_EQ(up.left + 1, down.left) << alignment;
+        EXPECT_EQ(up.top + 1, down.top) << alignment;
+        m_Alpha.GetOptions()->m_ApplyTextOffsetWhenPressed = 0;
+        const Ink still = ink();
+        EXPECT_EQ(up.left, still.left) << alignment;
+        EXPECT_EQ(up.top, still.top) << alignment;
+    }
+    button.SetTextAlignment(3);
+    EXPECT_EQ(-1, ink().left);
+}
+
+TEST_F(JWindowAlphaSkinTest, StaticTextsTakeTheStaticTextFont)
+{
+    auto addFont = [](const char* name, float points) {
+        CFont* font = new (__FILE__, __LINE__) CFont;
+        font->SetPointSize(points);
+        GetFontList()->AddEntry(font, name);
+        return font;
+    };
+    addFont("Fonts/Zero", 10.0f);               // item 0 cannot be chosen
+    CFont* general = addFont("Fonts/General", 9.0f);
+    CFont* label = addFont("Fonts/Label", 24.0f);
+    CAlphaSkinData* options = m_Alpha.GetOptions();
+
+    CJStatic plain(nullptr, "Label");
+    EXPECT_EQ(g_pDefaultWindowFont, plain.GetFont());
+    options->m_GeneralFont = 1;
+    CJStatic fallback(nullptr, "Label");
+    EXPECT_EQ(general, fallback.GetFont());
+    options->m_StaticTextFont = 2;
+    CJStatic chosen(nullptr, "Label");
+    ASSERT_EQ(label, chosen.GetFont());
+    // Its size comes from the new font.
+    const int sp = chosen.GetTextSpacing();
+    EXPECT_EQ(label->GetTextWidth(CJString("Label")) + 2 * sp, chosen.GetWidth());
+    EXPECT_EQ(label->GetLineHeight() + 2 * sp + 2, chosen.GetHeight());
+    CJButton button(nullptr, "Go");
+    EXPECT_EQ(general, button.GetFont()) << "other windows keep the general font";
+}
+
+// The button's text spacing becomes the default of windows built after it.
+TEST_F(JWindowAlphaSkinTest, ButtonSpacingBecomesTheDefaultForLaterWindows)
+{
+    SetCharHeight(*m_Font, 12);
+    m_Alpha.GetOptions()->m_SpaceAroundText = 5;
+    CProbeWindow before(nullptr, "before");
+    ASSERT_NE(10, before.GetTextSpacing());
+    CJButton button(nullptr, "Go");
+    EXPECT_EQ(5 * (12 / 5), button.GetTextSpacing());
+    CProbeWindow after(nullptr, "after");
+    EXPECT_EQ(10, after.GetTextSpacing());
 }
 
 } // namespace

@@ -100,6 +100,8 @@ void CWindowedBrowsableImage::SetImage(CImageBrowserItemBridge* item)
     }
     if (!item)
         return;
+    // Some pictures leave the rectangle as it was when they have nothing to show.
+    m_ItemBounds = CRect();
     item->GetBounds(m_ItemBounds);
     if (m_ItemBounds.right <= kNoExtent || m_ItemBounds.bottom <= kNoExtent) {
         SetSize(kNoExtentSize, kNoExtentSize);

@@ -52,7 +52,11 @@ public:
         Log("click " + std::to_string(button) + " " + std::to_string(point.x) + "," + std::to_string(point.y));
         return m_TakeClicks;
     }
-    void GetBounds(CRect& bounds) override  { bounds = m_Bounds; }
+    void GetBounds(CRect& bounds) override
+    {
+        if (m_WritesBounds)
+            bounds = m_Bounds;
+    }
 
     void Log(const std::string& what)
     {
@@ -66,6 +70,7 @@ public:
     CPixelColor                 m_Color { 255, 0, 0, 255 };
     float                       m_Animated = 0.0f;
     bool                        m_TakeClicks = false;
+    bool                        m_WritesBounds = true;
 };
 
 class CCountingCommand : public CCommand
@@ -193,6 +198,17 @@ TEST_F(WindowedBrowsableImage, SizesToTheBoundsOrTo300SquareWithoutExtent)
         EXPECT_EQ("item draw " + std::to_string(drawnX) + "," + std::to_string(drawnY), DrawLog(window));
         delete window;
     }
+
+    // A picture that reports nothing is not measured with the previous picture's bounds.
+    CWindowedBrowsableImage* window = Make(100, 50, Rect(-10, -20, 30, 40));
+    CLoggingItem* silent = new (__FILE__, __LINE__) CLoggingItem("silent", Rect(-10, -20, 30, 40), &m_Log);
+    silent->m_WritesBounds = false;
+    window->SetImage(silent);
+    EXPECT_EQ(CRect(), window->GetImageBounds());
+    EXPECT_EQ(0, window->GetWidth());
+    EXPECT_EQ(0, window->GetDrawPosition().x);
+    EXPECT_EQ(0, window->GetDrawPosition().y);
+    delete window;
 }
 
 TEST_F(WindowedBrowsableImage, ThePictureFillsItsWindowThroughTheTree)

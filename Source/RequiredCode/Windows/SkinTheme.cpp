@@ -2,6 +2,7 @@
 #include "SkinTheme.h"
 
 #include "JWindowClassicTheme.h"
+#include "SkinThemeBrowserItem.h"
 #include "ThemeSpecifier.h"
 
 IMPLEMENT_ABSTRACT_CLASS_INFO(CSkinTheme, 0.0f)
@@ -19,6 +20,11 @@ CSkinTheme::~CSkinTheme()
 CFrame* CSkinTheme::GetWindowTexture(CJWindow*)
 {
     return nullptr;
+}
+
+CBrowserItemFactory CSkinThemeList::GetBrowserItemFactory()
+{
+    return &CreateSkinThemeBrowserItem;
 }
 
 CSkinThemeList* GetSkinThemeList()

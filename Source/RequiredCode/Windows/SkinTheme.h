@@ -37,6 +37,9 @@ public:
 // ("Skin Themes" under "Resources") at start-up.
 class CSkinThemeList : public CObjectArrayTemplate<CSkinTheme, CSkinTheme>
 {
+public:
+    // CreateSkinThemeBrowserItem: the browser shows a theme by a sample dialog drawn in it.
+    CBrowserItemFactory GetBrowserItemFactory() override;
 };
 
 CSkinThemeList*     GetSkinThemeList();

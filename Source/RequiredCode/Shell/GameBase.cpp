@@ -1,17 +1,24 @@
 #include "GameBase.h"
 
+#include "BlitType.h"
 #include "ClassInfoList.h"
 #include "Command.h"
 #include "Debug.h"
+#include "FileListList.h"
 #include "FileSystem.h"
 #include "Font.h"
+#include "FontList.h"
 #include "Frame.h"
 #include "FrameBuildSettings.h"
+#include "FrameList.h"
 #include "EventPump.h"
 #include "FrameRateCounter.h"
 #include "GameShutdown.h"
 #include "HalUnix.h"
+#include "FreeTypeFontFace.h"
 #include "KeyboardState.h"
+#include "LoadingProgress.h"
+#include "LocalizedTextTable.h"
 #include "Message.h"
 #include "MouseState.h"
 #include "OptionsFile.h"
@@ -21,6 +28,7 @@
 #include "ReferencePatcher.h"
 #include "VersionText.h"
 
+#include <assert.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -59,6 +67,7 @@ float    g_UpdateRate = 0.0f;
 uint32_t g_LastUpdateMark = 0;
 uint32_t g_LastPaintMark = 0;
 uint32_t g_LastDrawMark = 0;
+bool     g_IntroShown = false;          // an intro still was put on a slide show
 
 CFrameRateCounter& MakeCounter(CFrameRateCounter& counter)
 {
@@ -92,6 +101,19 @@ bool IsWorkingFolderWritable()
     close(fd);
     unlink(path);
     return true;
+}
+
+// Whether an intro is there to play: some name of the list, in order, has its movie or its still.
+bool HasIntro(const char* const* introNames)
+{
+    for (const char* const* name = introNames; *name; ++name) {
+        CJString movie, still;
+        movie.Format("Movies/%s.bik", *name);
+        still.Format("Interface/%s.tga", *name);
+        if (CanOpenFile(movie.GetText(), 0) || CanOpenFile(still.GetText(), 0))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -157,8 +179,6 @@ CGameBase::CGameBase(float minimumStep, float fixedStep, float maximumStep, CSli
                         int32_t(CCharacterTypedMessage::SGetType())),
       m_SoundPlugIn(this, &CGameBase::PlayNamedSound, int32_t(CPlaySoundMessage::SGetType()))
 {
-    (void)slideShow;
-    (void)introNames;
     GetClassInfoList().Sort();
     g_pGame = this;
     SetProgrammingErrorHook(PassProgrammingError);
@@ -191,12 +211,42 @@ CGameBase::CGameBase(float minimumStep, float fixedStep, float maximumStep, CSli
     if (HasCommandLineSwitch("/NoCompression"))
         SetCompressedFrameFiles(0);
 
+    const bool playIntro = !HasCommandLineSwitch("/SkipMovies") && introNames && HasIntro(introNames);
+
     if (g_pServices)
         g_pServices->LoadScreenSettings();
     GetMouseState()->HideCursor();
+    CFrame* screen = g_pServices && g_pServices->IsScreenReady() ? g_pServices->GetScreen() : nullptr;
+    if (screen)
+        GetLoadingProgress().Set(int32_t(screen->GetWidth()), int32_t(screen->GetHeight()));
+
+    GetFramesList()->SetFolder("Frames", "Resources", 0);
+    if (g_pServices)
+        g_pServices->RegisterFrameOverlayOptionsList();
+    RegisterFontFiles();
+    RegisterFontList();
+    GetFileListList()->ApplyRegisteredFolders();
+
+    CBlitType::SInitTables();
+
+    // A missing logo frame or overlay set shows no logo or no overlays.
+    if (slideShow && g_pServices) {
+        CFrameList* frames = GetFramesList();
+        int32_t logo = frames->FindIndex("CompanyLogo", -1);
+        if (logo >= 0)
+            g_pServices->ShowOnSlideShow(slideShow, frames->GetItem(uint32_t(logo)), "CompanyLogo");
+    }
 
     if (g_SoundHooks.m_OpenDevice)
         g_SoundHooks.m_OpenDevice();
+
+    if (playIntro) {
+        for (const char* const* intro = introNames; *intro; ++intro)
+            PlayIntroMovie(*intro, slideShow);
+        if (g_IntroShown && slideShow && g_pServices)
+            g_pServices->FinishSlideShow(slideShow);
+    }
+
     if (startupMusic && g_SoundHooks.m_QueueMusic && g_SoundHooks.m_QueueMusic(startupMusic) &&
         writable && g_SoundHooks.m_UpdateJukeboxVolume)
     {
@@ -205,6 +255,9 @@ CGameBase::CGameBase(float minimumStep, float fixedStep, float maximumStep, CSli
     }
 
     srand(34695);
+
+    InitAALineTables();
+    g_LocalizedTextTable.Load("Local.txt");
 
     m_DebugTextLine = 0;
     m_RealTime = 1;
@@ -226,6 +279,8 @@ CGameBase::~CGameBase()
     if (m_pScreenWindow && g_pServices)
         g_pServices->DeleteScreenWindow(m_pScreenWindow);
     m_pScreenWindow = nullptr;
+    FreeAALineTables();
+    GetFileListList()->DisposeAll();
     if (g_SoundHooks.m_CloseDevice)
         g_SoundHooks.m_CloseDevice();
     if (g_pGame == this)
@@ -281,9 +336,11 @@ bool CGameBase::OnKeyTyped(int)
     return false;
 }
 
-void CGameBase::InitWindows(CFrame* drawingFrame, CObjectFileArray*, CObjectFileArray*,
+void CGameBase::InitWindows(CFrame* drawingFrame, CObjectFileArray* icons, CObjectFileArray* textures,
                             CFont* defaultFont, CFont* frameRateFont)
 {
+    if (g_pServices)
+        g_pServices->SetWindowResources(defaultFont, icons, textures);
     m_pFrameRateFont = frameRateFont ? frameRateFont : defaultFont;
     if (drawingFrame)
         m_pScreenWindow = CreateScreenWindow(drawingFrame, defaultFont);
@@ -342,6 +399,14 @@ CScreenWindow* CGameBase::CreateScreenWindow(CFrame* drawingFrame, CFont* defaul
     return g_pServices ? g_pServices->CreateScreenWindow(drawingFrame, defaultFont) : nullptr;
 }
 
+void CGameBase::OpenWindow(CJWindow* window, bool centred)
+{
+    // Opening a window before the root window exists is the caller's mistake.
+    assert(m_pScreenWindow);
+    if (m_pScreenWindow && g_pServices)
+        g_pServices->OpenWindow(m_pScreenWindow, window, centred);
+}
+
 int CGameBase::GameQuery2()
 {
     return 0;
@@ -349,6 +414,11 @@ int CGameBase::GameQuery2()
 
 void CGameBase::GameHook()
 {
+}
+
+void CGameBase::ResetAssetStatistics()
+{
+    GetFileListList()->ClearAllItemUseFlags();
 }
 
 int CGameBase::GameQuery5()
@@ -638,6 +708,20 @@ bool CGameBase::PlayNamedSound(CMessage* message)
     if (g_SoundHooks.m_PlaySound)
         g_SoundHooks.m_PlaySound(static_cast<CPlaySoundMessage*>(message)->m_SoundName.GetText());
     return true;
+}
+
+void CGameBase::PlayIntroMovie(const char* name, CSlideShow* slideShow)
+{
+    if (HasCommandLineSwitch("/SkipMovies"))
+        return;
+    GetKeyboardState()->Reset(false);
+    if (!slideShow)
+        return;
+    CFrameList* frames = GetFramesList();
+    CFrame* still = frames->GetItem(uint32_t(frames->FindIndexOrDie(name, -1)));
+    if (g_pServices)
+        g_pServices->ShowOnSlideShow(slideShow, still, nullptr);
+    g_IntroShown = true;
 }
 
 void ReportTextB(const char* text)

@@ -13,6 +13,7 @@ class CCommand;
 class CFont;
 class CFrame;
 class CFrameRateCounter;
+class CJWindow;
 class CMessage;
 class CObjectFileArray;
 class CPlaySoundMessage;
@@ -45,6 +46,17 @@ public:
     virtual bool            HasChildWindows(CScreenWindow* window) = 0;
     // The opacity of the front child; false when there is none.
     virtual bool            GetFrontChildOpacity(CScreenWindow* window, float& opacity) = 0;
+    // Opens the window in front of the root window's children, centred or where it stands.
+    virtual void            OpenWindow(CScreenWindow* root, CJWindow* window, bool centred) = 0;
+    // The toolkit's default window font and its icon and window-texture frame lists.
+    virtual void            SetWindowResources(CFont* defaultFont, CObjectFileArray* icons,
+                                               CObjectFileArray* textures) = 0;
+    // Start-up: the list of overlay sets takes its folder.
+    virtual void            RegisterFrameOverlayOptionsList() = 0;
+    // Shows the frame on the slide show with the overlay set of that name when the list has one
+    // (null: none); FinishSlideShow waits, fades the picture out and releases it.
+    virtual void            ShowOnSlideShow(CSlideShow* show, CFrame* frame, const char* overlaysName) = 0;
+    virtual void            FinishSlideShow(CSlideShow* show) = 0;
 };
 
 void                SetGameBaseServices(CGameBaseServices* services);     // not owned; null removes
@@ -106,10 +118,12 @@ public:
     virtual void            OnReportTextC(const CJString& text);
     virtual void            DrawWindows();
     virtual CScreenWindow*  CreateScreenWindow(CFrame* drawingFrame, CFont* defaultFont);
+    virtual void            OpenWindow(CJWindow* window, bool centred);     // requires the root window
     virtual int             GameQuery2();
     virtual int             GameQuery3() = 0;
     virtual int             GameQuery4() = 0;
     virtual void            GameHook();
+    virtual void            ResetAssetStatistics();             // every list's item use counters
     virtual int             GameQuery5();
     virtual int             GameQuery6();
     virtual void            AddPause(int kind);                 // kind 0: hard, any other: soft
@@ -142,6 +156,10 @@ public:
     bool                    OnCharacterTypedMessage(CMessage* message);
     bool                    OnIdleMessage(CMessage* message);
     bool                    PlayNamedSound(CMessage* message);
+    // Shows the intro's still (a frame of that name, which must exist) on the slide show; nothing
+    // with "/SkipMovies". No movie is played.
+    void                    PlayIntroMovie(const char* name, CSlideShow* slideShow);
+    void                    CountDrawnFrame()                   { ++m_DrawCount; }   // slide show pictures
     static int              GetDefaultScreenWidth()             { return 800; }
     static int              GetDefaultScreenHeight()            { return 600; }
 

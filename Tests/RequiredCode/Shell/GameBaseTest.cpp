@@ -3,6 +3,7 @@
 // folder, the settings file), so each test runs in a child process of its own.
 #include "GameBase.h"
 
+#include "ChildProcessTest.h"
 #include "Command.h"
 #include "Debug.h"
 #include "Font.h"
@@ -16,7 +17,6 @@
 #include "TrackedAllocator.h"
 #include "WindowTestSupport.h"
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -29,32 +29,7 @@ namespace {
 int64_t s_Now = 0;
 int64_t TestClock() { return s_Now; }
 
-// Runs the body in a child process; the test fails, with the child's failed checks, when any
-// check inside it failed.
-template <class Body>
-void InChild(Body body)
-{
-    EXPECT_EXIT(
-        {
-            testing::TestPartResultArray results;
-            {
-                testing::ScopedFakeTestPartResultReporter reporter(
-                    testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
-                body();
-            }
-            int failures = 0;
-            for (int i = 0; i < results.size(); ++i) {
-                const testing::TestPartResult& result = results.GetTestPartResult(i);
-                if (result.failed()) {
-                    ++failures;
-                    fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
-                            result.line_number(), result.message());
-                }
-            }
-            _exit(failures ? 1 : 0);
-        },
-        testing::ExitedWithCode(0), "");
-}
+using ChildProcessTest::InChild;
 
 class CFakeServices : public CGameBaseServices
 {
@@ -81,6 +56,11 @@ public:
         opacity = m_Opacity;
         return m_HasFront;
     }
+    void OpenWindow(CScreenWindow*, CJWindow*, bool) override                   {}
+    void SetWindowResources(CFont*, CObjectFileArray*, CObjectFileArray*) override {}
+    void RegisterFrameOverlayOptionsList() override                             {}
+    void ShowOnSlideShow(CSlideShow*, CFrame*, const char*) override            {}
+    void FinishSlideShow(CSlideShow*) override                                  {}
 
     int     m_Loads = 0, m_Locks = 0, m_Overlays = 0, m_Flips = 0;
     int     m_WindowDraws = 0, m_WindowDeletes = 0;

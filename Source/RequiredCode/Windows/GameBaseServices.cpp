@@ -1,14 +1,17 @@
 #include "GameBaseServices.h"
 
+#include "FrameOverlayOptions.h"
 #include "GameBase.h"
+#include "JWindow.h"
 #include "ScreenFrame.h"
 #include "ScreenSettings.h"
 #include "ScreenWindow.h"
+#include "SlideShow.h"
 
 namespace {
 
 // The game object's screen is the screen frame, its root window the window toolkit's.
-class CProgramServices : public CGameBaseServices
+class CToolkitGameBaseServices : public CGameBaseServices
 {
 public:
     void LoadScreenSettings() override          { ::LoadScreenSettings(false); }
@@ -42,12 +45,46 @@ public:
         opacity = front->GetOpacity();
         return true;
     }
+    void OpenWindow(CScreenWindow* root, CJWindow* window, bool centred) override
+    {
+        root->OpenWindow(window, centred ? ePlaceCentered : ePlaceNone);
+    }
+    void SetWindowResources(CFont* defaultFont, CObjectFileArray* icons,
+                            CObjectFileArray* textures) override
+    {
+        g_pDefaultWindowFont = defaultFont;
+        CJWindow::SetResourceLists(icons, textures);
+    }
+
+    void RegisterFrameOverlayOptionsList() override
+    {
+        GetFrameOverlayOptionsList()->SetFolder(kFrameOverlayOptionsListName, "Resources", 0);
+    }
+    void ShowOnSlideShow(CSlideShow* show, CFrame* frame, const char* overlaysName) override
+    {
+        CFrameOverlayOptions* overlays = nullptr;
+        if (overlaysName) {
+            CFrameOverlayOptionsList* sets = GetFrameOverlayOptionsList();
+            int32_t set = sets->FindIndex(overlaysName, -1);
+            if (set >= 0)
+                overlays = sets->GetItem(uint32_t(set));
+        }
+        show->ShowFrame(frame, overlays, nullptr);
+    }
+    void FinishSlideShow(CSlideShow* show) override         { show->Finish(); }
 };
+
+void CountSlideInGame()
+{
+    if (g_pGame)
+        g_pGame->CountDrawnFrame();
+}
 
 }  // namespace
 
 void InstallGameBaseServices()
 {
-    static CProgramServices s_Services;
+    static CToolkitGameBaseServices s_Services;
     SetGameBaseServices(&s_Services);
+    SetSlideShowFrameCounter(CountSlideInGame);
 }

@@ -1,4 +1,0 @@
-// The program's own screen and root window, handed to the game object.
-#pragma once
-
-void    InstallGameBaseServices();

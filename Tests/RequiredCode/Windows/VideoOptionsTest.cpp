@@ -377,6 +377,11 @@ public:
     void DeleteScreenWindow(CScreenWindow*) override                {}
     bool HasChildWindows(CScreenWindow*) override                   { return false; }
     bool GetFrontChildOpacity(CScreenWindow*, float&) override      { return false; }
+    void OpenWindow(CScreenWindow*, CJWindow*, bool) override       {}
+    void SetWindowResources(CFont*, CObjectFileArray*, CObjectFileArray*) override {}
+    void RegisterFrameOverlayOptionsList() override                 {}
+    void ShowOnSlideShow(CSlideShow*, CFrame*, const char*) override {}
+    void FinishSlideShow(CSlideShow*) override                      {}
 };
 
 class CGammaRecordingGame : public CGameBase

@@ -36,6 +36,7 @@ typedef int (*CListCompareCallback)(uint32_t column, const char* a, const char* 
 
 class CJListBox : public CJWindow
 {
+    friend class CJComboBox;    // sets its field's display modes, reads its sort setting
 public:
     // Array form: the array is shown through the list's bridge. Tree form: the tree's root's
     // children are shown. Pass width units 999999 when the width is set later.

@@ -69,8 +69,8 @@ void CJComboBox::Construct(CJWindow* button, CVirtualArray* items, CVirtualTree*
                             : new (__FILE__, __LINE__) CJListBox(this, items, filter, fieldUnits, 1);
     field->SetTabStop(false);
     field->SetBorder(false);
-    field->m_EditFieldMode = 1;
-    field->m_FieldDisplayMode = 1;
+    field->SetEditFieldMode(true);
+    field->SetFieldDisplayMode(true);
     m_pField = field;
 
     AddChild(m_pField);
@@ -102,7 +102,7 @@ int CJComboBox::ReservedComboQuery5()    { return 0; }
 void CJComboBox::SetFieldEditMode(bool on)
 {
     if (m_pField)
-        m_pField->m_EditFieldMode = on ? 1 : 0;
+        m_pField->SetEditFieldMode(on);
 }
 
 // ---- layout -------------------------------------------------------------------------------------
@@ -215,7 +215,7 @@ void CJComboBox::OpenPopUp()
     if (popUp->GetOwner() != this)
         return;
     m_pPopUp = popUp;
-    popUp->SetSortable(m_pField->m_Sortable);
+    popUp->SetSortable(m_pField->GetSortable());
     popUp->SetItems(m_pField->GetTree(), m_pField->GetFilter(), false);
     popUp->SelectItem(int32_t(m_ItemAtOpening), 1);
     popUp->CenterOnSelection();

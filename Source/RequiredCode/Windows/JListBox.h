@@ -36,7 +36,6 @@ typedef int (*CListCompareCallback)(uint32_t column, const char* a, const char* 
 
 class CJListBox : public CJWindow
 {
-    friend class CJComboBox;    // sets its field's display modes, reads its sort setting
 public:
     // Array form: the array is shown through the list's bridge. Tree form: the tree's root's
     // children are shown. Pass width units 999999 when the width is set later.
@@ -162,6 +161,7 @@ public:
     void                SetFirstChildElbows(bool on)            { m_FirstChildElbows = on ? 1 : 0; }
     bool                HasLeavesAsFolders() const              { return m_LeavesAsFolders != 0; }
     void                SetLeavesAsFolders(bool on)             { m_LeavesAsFolders = on ? 1 : 0; }
+    uint32_t            GetSortable() const                     { return m_Sortable; }
 
     // ---- folders --------------------------------------------------------------------------
     void                CollapseRow(int32_t row);

@@ -111,7 +111,7 @@ void CJPopUpListBox::Draw(COffsetClippedProxyFrame* frame)
             frame->Blit(texture, source, destination, &CBlitNormalWrapPow2::SInstance());
         }
     }
-    CJListBox::Draw(frame);
+    DrawItems(frame, 1);
 }
 
 // ---- input --------------------------------------------------------------------------------------

@@ -509,6 +509,62 @@ TEST_F(JComboBoxTest, LosingTheFocusDropsTheListAfterTheFocusChange)
     EXPECT_EQ(nullptr, m_pDialog->GetNextSibling());
 }
 
+// The list's own keys and presses reach through the open list: Down on the closed box opens it
+// and moves one row at once; a press and release on a leaf row chooses it, on a folder row
+// toggles the folder and keeps the list.
+TEST_F(JComboBoxTest, ListKeysAndPressesWorkThroughTheOpenList)
+{
+    CDynamicList list;
+    FillItems(list, 10);
+    CJComboBox* combo = MakeFlat(list);
+    combo->SelectItem(3, 1);
+    EXPECT_TRUE(m_Root->HandleKeyDown(kKeyDown));
+    ASSERT_TRUE(combo->IsOpen());
+    EXPECT_EQ(4, combo->GetPopUp()->GetSelectedItem());
+    EXPECT_EQ(4, combo->GetSelectedItem());
+    EXPECT_EQ(1, Notices(1));
+
+    CJPopUpListBox* popUp = combo->GetPopUp();
+    CPoint onRow;
+    onRow.x = popUp->GetAbsoluteRect().left + 10;
+    onRow.y = popUp->GetAbsoluteRect().top + 3 + 6 * 16 + 8;
+    EXPECT_TRUE(m_Root->HandleMouseDown(0, onRow));
+    EXPECT_EQ(6, combo->GetSelectedItem());
+    EXPECT_TRUE(combo->IsOpen());
+    m_Root->HandleMouseUp(0, onRow);
+    EXPECT_FALSE(combo->IsOpen());
+    EXPECT_EQ(6, combo->GetSelectedItem());
+    EXPECT_EQ(1, Notices(0));
+    delete combo;
+
+    CTestTree tree;
+    CDynamicList array;
+    BuildTree(tree, array);
+    combo = MakeTree(tree);
+    combo->OpenPopUp();
+    popUp = combo->GetPopUp();
+    onRow.x = popUp->GetAbsoluteRect().left + 30;
+    onRow.y = popUp->GetAbsoluteRect().top + 3 + 1 * 16 + 8;      // Plants
+    m_Root->HandleMouseDown(0, onRow);
+    m_Root->HandleMouseUp(0, onRow);
+    ASSERT_TRUE(combo->IsOpen());
+    EXPECT_EQ(5u, popUp->GetRowCount());
+    EXPECT_EQ(101, combo->GetSelectedItem());
+}
+
+// The field shows the selection as an edit field; a pop-up menu's field has no caret.
+TEST_F(JComboBoxTest, FieldModes)
+{
+    CDynamicList list;
+    FillItems(list, 3);
+    std::unique_ptr<CJComboBox> combo(new (__FILE__, __LINE__) CJComboBox(nullptr, &list, 999999u, nullptr));
+    std::unique_ptr<CJComboBox> menu(new (__FILE__, __LINE__) CJPopUpMenu(nullptr, &list, 999999u, nullptr));
+    EXPECT_TRUE(combo->GetField()->IsEditFieldMode());
+    EXPECT_TRUE(combo->GetField()->IsFieldDisplayMode());
+    EXPECT_FALSE(menu->GetField()->IsEditFieldMode());
+    EXPECT_TRUE(menu->GetField()->IsFieldDisplayMode());
+}
+
 TEST_F(JComboBoxTest, NewItemsReachTheOpenList)
 {
     CDynamicList list, more;

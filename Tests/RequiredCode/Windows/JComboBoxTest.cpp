@@ -463,6 +463,7 @@ TEST_F(JComboBoxTest, FieldPressOpensOnlyAPopUpMenu)
         EXPECT_FALSE(combo->IsOpen());
         m_Root->HandleMouseUp(0, onButton);
         EXPECT_TRUE(combo->IsOpen()) << "the drop button's click opens the list";
+        EXPECT_EQ(0, Notices(0)) << "the button's own notice goes nowhere";
         delete combo;
     }
 }
@@ -550,6 +551,19 @@ TEST_F(JComboBoxTest, ListKeysAndPressesWorkThroughTheOpenList)
     ASSERT_TRUE(combo->IsOpen());
     EXPECT_EQ(5u, popUp->GetRowCount());
     EXPECT_EQ(101, combo->GetSelectedItem());
+}
+
+// A double click on the closed box's field is a choice: the parent hears code 0.
+TEST_F(JComboBoxTest, FieldDoubleClickReportsAChoice)
+{
+    CDynamicList list;
+    FillItems(list, 10);
+    CJComboBox* combo = MakeFlat(list);
+    combo->SelectItem(2, 1);
+    bool alsoPress = false;
+    EXPECT_TRUE(m_Root->HandleMouseDoubleClick(0, Centre(combo->GetField()), alsoPress));
+    EXPECT_EQ(1, Notices(0));
+    EXPECT_FALSE(combo->IsOpen());
 }
 
 // The field shows the selection as an edit field; a pop-up menu's field has no caret.

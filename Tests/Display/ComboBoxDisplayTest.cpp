@@ -61,27 +61,26 @@ TEST_F(ComboBoxDisplayTest, OpenListOverATwoColumnList)
     m_pRoot->m_Fill = true;
     m_pRoot->m_FillColor = CPixelColor(kBackground >> 16, kBackground >> 8 & 0xFF, kBackground & 0xFF, 255);
 
-    // The list: columns of 70 and 60 pixels at (100, 120); row 0's name is far wider than its
-    // column; row 1 is selected.
+    const int listLeft = 100, rowTop = 120 + 3;
+    // The list: columns of 70 and 100 pixels at (100, 120) under their header; row 0's name is
+    // far wider than its column; row 1 is selected.
     CDynamicList rows;
     for (const char* row : { "Extraordinarily long anchor name\t12", "Kelp\t7", "Coral\t300" })
         rows.Add(row);
     CJHeader* header = new (__FILE__, __LINE__) CJHeader(m_pRoot);
     m_pRoot->AddChild(header, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
-    header->SetRectXYWH(100, 100, 130, 20);
+    header->SetRectXYWH(100, 100, 170, 20);
     header->AddColumn(CJString("Name"), 70, nullptr, 0, 1, 0);
-    header->AddColumn(CJString("Size"), 60, nullptr, 0, 0, 0);
+    header->AddColumn(CJString("Size"), 100, nullptr, 0, 0, 0);
     CJListBox* list = new (__FILE__, __LINE__) CJListBox(m_pRoot, &rows, nullptr, 999999u, 0);
     list->SetHeader(header);
     m_pRoot->AddChild(list, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
-    list->SetRectXYWH(100, 120, 130, 5 * 16 + 6);
+    list->SetRectXYWH(100, 120, 170, 5 * 16 + 6);
     list->SetSelectedRow(1, 1);
-    const int listLeft = 100, rowTop = 120 + 3;
 
-    // The combo box at (200, 60), right of the header: its list opens at its bottom, over the
-    // list's right part.
-    // Sorted, its rows are Coral, Kelp, Pearl, Sand and the long one, which makes room right of
-    // the short names.
+    // The combo box at (200, 60), above the header: its list opens at its bottom, over the right
+    // part of the header and of the list. Sorted, its rows are Coral, Kelp, Pearl, Sand and the
+    // long one, which makes room right of the short names.
     CDynamicList items;
     for (const char* item : { "Kelp", "Coral", "Pearl", "Sea cucumber colony", "Sand" })
         items.Add(item);
@@ -95,8 +94,9 @@ TEST_F(ComboBoxDisplayTest, OpenListOverATwoColumnList)
     const CRect open = popUp->GetAbsoluteRect();
     ASSERT_EQ(200, open.left);
     ASSERT_EQ(combo->GetAbsoluteRect().bottom, open.top);
-    ASSERT_LT(open.top, rowTop) << "the open list must cover rows of the list";
+    ASSERT_LT(open.top, 100) << "the open list must cover the header and rows of the list";
     ASSERT_GT(open.bottom, rowTop + 2 * 16);
+    ASSERT_GT(open.right, listLeft + 170);
 
     CScreenFrame* screen = GetScreenFrame();
     {
@@ -118,9 +118,11 @@ TEST_F(ComboBoxDisplayTest, OpenListOverATwoColumnList)
     EXPECT_FALSE(HasInk(shot, listLeft + 70, rowTop, listLeft + 72, rowTop + 16, kBackground, kBackground));
     EXPECT_TRUE(HasInk(shot, listLeft + 72, rowTop, open.left, rowTop + 16, kBackground, kBackground));
 
-    // The open list in front: its texture where the list's rows lie under it, and its own
-    // selection bar on its third row.
+    // The open list in front: its texture over the header's last divider, right of its short
+    // second row, and its own selection bar on its third row.
     const int popRowTop = open.top + 3;
+    ASSERT_TRUE(popRowTop + 16 >= 100 && popRowTop + 2 * 16 <= 120) << "the second row lies over the header";
+    ExpectNear(kTexture, shot.At(listLeft + 169, popRowTop + 1 * 16 + 8), 2);
     ExpectNear(kTexture, shot.At(open.right - 10, popRowTop + 1 * 16 + 8), 2);
     ExpectNear(kShade, shot.At(open.right - 10, popRowTop + 2 * 16 + 8), 2);
     EXPECT_TRUE(HasInk(shot, open.left + 3, popRowTop + 3 * 16, open.left + 40, popRowTop + 4 * 16, kTexture,

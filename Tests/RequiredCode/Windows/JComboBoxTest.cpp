@@ -366,6 +366,44 @@ TEST_F(JComboBoxTest, ReleaseOnAFolderTogglesItAndWidensTheList)
     EXPECT_STREQ("fern", combo->GetSelectedText().GetText());
 }
 
+// A tree that calls back once when it is next asked for a node's children.
+class CCallingTree : public CTestTree
+{
+public:
+    uint32_t GetChildCount(uint32_t node) override
+    {
+        if (m_pOnce) {
+            CProbeWindow* window = m_pOnce;
+            m_pOnce = nullptr;
+            window->GetParent()->ActivateChild(window);
+        }
+        return CTestTree::GetChildCount(node);
+    }
+    CProbeWindow* m_pOnce = nullptr;        // activated in its parent by the next question
+};
+
+// The focus moving away while a folder opens leaves the list open.
+TEST_F(JComboBoxTest, FocusChangesWhileRowsOpenKeepTheList)
+{
+    CCallingTree tree;
+    CDynamicList array;
+    BuildTree(tree, array);
+    CJComboBox* combo = MakeTree(tree);
+    combo->OpenPopUp();
+    CJPopUpListBox* popUp = combo->GetPopUp();
+    popUp->SetSelectedRow(1, 0);                    // Plants
+    CProbeWindow* other = new (__FILE__, __LINE__) CProbeWindow(nullptr, "other");
+    m_Root->AddChild(other, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    tree.m_pOnce = other;
+    popUp->SetCaptureMask(1);
+    m_Root->HandleMouseUp(0, Centre(popUp));
+    EXPECT_EQ(nullptr, tree.m_pOnce);
+    EXPECT_TRUE(other->HasFocus());
+    ASSERT_TRUE(combo->IsOpen());
+    EXPECT_EQ(5u, popUp->GetRowCount());
+    EXPECT_TRUE(popUp->IsVisible());
+}
+
 // Keys on the closed box: F4 opens, Down opens (the list then moves), Return notifies only
 // when asked to. Keys in the open list: F4 and Return choose, Return on the box keeps.
 TEST_F(JComboBoxTest, KeysOpenChooseAndNotify)

@@ -161,6 +161,7 @@ public:
     void                SetFirstChildElbows(bool on)            { m_FirstChildElbows = on ? 1 : 0; }
     bool                HasLeavesAsFolders() const              { return m_LeavesAsFolders != 0; }
     void                SetLeavesAsFolders(bool on)             { m_LeavesAsFolders = on ? 1 : 0; }
+    uint32_t            GetSortable() const                     { return m_Sortable; }
 
     // ---- folders --------------------------------------------------------------------------
     void                CollapseRow(int32_t row);

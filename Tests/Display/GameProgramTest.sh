@@ -55,16 +55,18 @@ case $check in
 window)
   "$game" >"$work/out" 2>&1 &
   pid=$!
-  for _ in $(seq 200); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
+  # At most 40 s of wall time, however slowly a loaded machine runs the loop.
+  deadline=$((SECONDS + 40))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
     sleep 0.1
   done
-  info=$(xwininfo -root -tree | grep '"Marlowind".*800x600') || fail "no 800x600 window titled Marlowind"
+  info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || fail "no 800x600 window titled Marlowind"
   sleep 1        # a few frames
   geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
   x=$(echo "$geometry" | cut -d+ -f2)
   y=$(echo "$geometry" | cut -d+ -f3)
-  import -window root "$work/shot.ppm" || fail "import failed"
+  timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
   inside=$(convert "$work/shot.ppm" -format "%[pixel:p{$((x + 400)),$((y + 300))}]" info:)
   outside=$(convert "$work/shot.ppm" -format "%[pixel:p{$((x + 850)),$((y + 650))}]" info:)
   echo "window at $x,$y; inside $inside, root $outside"
@@ -75,7 +77,7 @@ window)
   window=$(echo "$info" | awk '{ print $1 }')
   command -v xdotool >/dev/null || { kill -KILL "$pid"; fail "xdotool is missing"; }
   timeout 10 xdotool windowfocus --sync "$window" || { kill -KILL "$pid"; fail "the window took no focus"; }
-  xdotool key ctrl+q || { kill -KILL "$pid"; fail "xdotool could not type"; }
+  timeout 10 xdotool key ctrl+q || { kill -KILL "$pid"; fail "xdotool could not type"; }
   wait_for_end "$pid"
   status=$?
   pid=

@@ -9,7 +9,7 @@ packages=(
   libsdl1.2-dev libopenal-dev libvorbis-dev libjpeg-dev libfreetype-dev
   libagg-dev zlib1g-dev libevdev-dev libpixman-1-dev
   fonts-dejavu-core
-  xvfb xauth imagemagick zip unzip
+  xvfb xauth imagemagick xdotool zip unzip
   clang libclang-rt-14-dev
 )
 

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # The game program itself, run as a user runs it: GameProgramTest.sh <check> <marlowind>.
-#   window       (under an X server with a white root) the 800 x 600 window shows a black
-#                picture; the request to close, as the close box sends it, ends it with status 0
-#   sdl-failure  with a video driver that does not exist, SDL's failure text and status 1
-#   crash        a segmentation fault: the crash message with the program path, status 42
+#   window        (under an X server with a white root) the 800 x 600 window shows a black
+#                 picture; Ctrl+Q typed on it (xdotool) ends it with status 0
+#   quit-request  the request to close, as the close box sends it (SDL turns SIGTERM into
+#                 it), ends it with status 0
+#   sdl-failure   with a video driver that does not exist, SDL's failure text and status 1
+#   crash         a segmentation fault: the crash message with the program path, status 42
 # Each check runs with a home and settings of its own.
 set -u
 check=$1
 game=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+pid=
+# A check that fails half-way leaves no game behind.
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 export HOME=$work XDG_DATA_HOME=$work/data
 # A first start would take the whole screen: the window is what is checked. The settings file
 # is named after the product ("CD.INI" where the program's folder cannot be written); each value
@@ -22,40 +26,71 @@ done
 
 fail() { echo "FAILED: $*"; exit 1; }
 
-# Waits (up to 20 s) until the process catches SIGSEGV, that is, until its crash handler is in.
-wait_for_crash_handler() {
-  local pid=$1
+# Waits (up to 20 s) until the process catches the signal (its number), that is, until the
+# handler that SDL or the program installs for it is in.
+wait_for_handler() {
+  local pid=$1 signal=$2
   for _ in $(seq 200); do
     local mask
     mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 1
-    [ -n "$mask" ] && (( (16#$mask >> 10) & 1 )) && return 0
+    [ -n "$mask" ] && (( (16#$mask >> (signal - 1)) & 1 )) && return 0
     sleep 0.1
   done
   return 1
+}
+
+# Waits for the process to end by itself, at most 20 s (then it is killed: status 137).
+wait_for_end() {
+  local pid=$1 watchdog status
+  ( sleep 20 && kill -KILL "$pid" ) >/dev/null 2>&1 &
+  watchdog=$!
+  wait "$pid" 2>/dev/null
+  status=$?
+  kill "$watchdog" 2>/dev/null
+  wait "$watchdog" 2>/dev/null
+  return $status
 }
 
 case $check in
 window)
   "$game" >"$work/out" 2>&1 &
   pid=$!
-  for _ in $(seq 200); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
+  # At most 40 s of wall time, however slowly a loaded machine runs the loop.
+  deadline=$((SECONDS + 40))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
     sleep 0.1
   done
-  info=$(xwininfo -root -tree | grep '"Marlowind".*800x600') || fail "no 800x600 window titled Marlowind"
+  info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || fail "no 800x600 window titled Marlowind"
   sleep 1        # a few frames
   geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
   x=$(echo "$geometry" | cut -d+ -f2)
   y=$(echo "$geometry" | cut -d+ -f3)
-  import -window root "$work/shot.ppm" || fail "import failed"
+  timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
   inside=$(convert "$work/shot.ppm" -format "%[pixel:p{$((x + 400)),$((y + 300))}]" info:)
   outside=$(convert "$work/shot.ppm" -format "%[pixel:p{$((x + 850)),$((y + 650))}]" info:)
   echo "window at $x,$y; inside $inside, root $outside"
   [ "$outside" != "$inside" ] || fail "the window's picture is the root's colour"
   case $inside in gray\(0\)|srgb\(0,0,0\)|black) ;; *) fail "the picture is not black: $inside" ;; esac
-  kill -TERM "$pid"          # SDL turns it into the quit request the close box sends
-  wait "$pid"
+  # Ctrl+Q as a user types it: the window takes the keyboard focus, then the keys go through
+  # the X server's input (XTEST), not as events sent to the window.
+  window=$(echo "$info" | awk '{ print $1 }')
+  command -v xdotool >/dev/null || { kill -KILL "$pid"; fail "xdotool is missing"; }
+  timeout 10 xdotool windowfocus --sync "$window" || { kill -KILL "$pid"; fail "the window took no focus"; }
+  timeout 10 xdotool key ctrl+q || { kill -KILL "$pid"; fail "xdotool could not type"; }
+  wait_for_end "$pid"
   status=$?
+  pid=
+  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q, not 0"; }
+  ;;
+quit-request)
+  SDL_VIDEODRIVER=dummy "$game" >"$work/out" 2>&1 &
+  pid=$!
+  wait_for_handler "$pid" 15 || { kill -KILL "$pid"; fail "SDL never took SIGTERM"; }
+  kill -TERM "$pid"          # SDL turns it into the quit request the close box sends
+  wait_for_end "$pid"
+  status=$?
+  pid=
   [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after the quit request, not 0"; }
   ;;
 sdl-failure)
@@ -67,10 +102,11 @@ sdl-failure)
 crash)
   SDL_VIDEODRIVER=dummy "$game" >"$work/out" 2>&1 &
   pid=$!
-  wait_for_crash_handler "$pid" || { kill -KILL "$pid"; fail "the crash handler was never installed"; }
+  wait_for_handler "$pid" 11 || { kill -KILL "$pid"; fail "the crash handler was never installed"; }
   kill -SEGV "$pid"
   wait "$pid"
   status=$?
+  pid=
   [ "$status" -eq 42 ] || fail "status $status, not 42"
   grep -qx "$game: crashed with signal 11" "$work/out" || { cat "$work/out"; fail "no crash message"; }
   ;;

@@ -9,6 +9,7 @@
 #include "Debug.h"
 #include "DirtyRectFrame.h"
 #include "EventPump.h"
+#include "GameBase.h"
 #include "HalUnix.h"
 #include "OptionsFile.h"
 
@@ -136,10 +137,10 @@ bool IsScreenFullScreenHook()
     return g_pScreenFrame && g_pScreenFrame->IsFullScreen();
 }
 
+// The event pump's switch for Alt+Return; the pump tells the game object itself.
 void SetScreenFullScreenHook(bool fullScreen)
 {
     GetScreenFrame()->SetFullScreen(fullScreen);
-    NotifyScreenModeChanged();
 }
 
 // Opening a document shows another program: a full screen would hide it.
@@ -227,6 +228,8 @@ void NotifyScreenModeChanged()
 {
     if (g_ScreenModeChangedHook)
         g_ScreenModeChangedHook();
+    else if (g_pGame)
+        g_pGame->OnScreenModeChanged();
 }
 
 void SetScreenClock(ScreenClock clock)

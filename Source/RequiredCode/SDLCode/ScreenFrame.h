@@ -160,10 +160,12 @@ void            MarkScreenFrameReady();
 void            SetWindowedMode();
 void            SetFullScreenMode();
 
-// The game object's answer to a changed mode (it resizes its back buffers and redraws), run
-// after Alt+Return, after leaving full screen to open a document and after a resolution change.
+// Tells the game object that the mode changed (it resizes its back buffers and redraws): after
+// leaving full screen to open a document and after a resolution change. Alt+Return reaches the
+// game through the event pump instead. A hook replaces the game's answer (tests count the calls);
+// null restores it.
 typedef void (*ScreenModeChangedHook)();
-void            SetScreenModeChangedHook(ScreenModeChangedHook hook);      // null removes it
+void            SetScreenModeChangedHook(ScreenModeChangedHook hook);
 void            NotifyScreenModeChanged();
 
 // What sets the SDL video mode (SDL_SetVideoMode's arguments and result). Tests refuse some

@@ -2,6 +2,7 @@
 #include "EventPump.h"
 
 #include "Debug.h"
+#include "GameBase.h"
 #include "GameShutdown.h"
 #include "KeyboardState.h"
 #include "MouseState.h"
@@ -16,6 +17,9 @@ int g_bAppActive = 1;
 namespace {
 
 const int32_t kDoubleClickMilliseconds = 300;
+// The sleep of each pass while the program is in the background with a window open: about 20
+// passes a second keep the window alive without taking a core from the program in front.
+const uint32_t kBackgroundSleepMilliseconds = 50;
 
 // Constant-initialised, so hooks installed from static initialisers of other files are safe
 // whatever order the files initialise in.
@@ -24,6 +28,7 @@ ScreenStateHook         g_IsScreenReady = nullptr;
 ScreenStateHook         g_IsScreenFullScreen = nullptr;
 ScreenFullScreenSetter  g_SetScreenFullScreen = nullptr;
 InterfaceClock          g_InterfaceClock = GetTickCount;
+PumpSleeper             g_Sleeper = SDL_Delay;
 
 // A double-click series of one button.
 struct CClickSeries
@@ -59,10 +64,14 @@ void HandleFocus(const SDL_ActiveEvent& event)
     if (active == g_bAppActive)
         return;
     g_bAppActive = active;
+    if (g_pGame)
+        g_pGame->SetActive(active != 0);
     CKeyboardState* keyboard = GetKeyboardState();
     keyboard->Reset(true);
     keyboard->ClearPressedKeys(true);
     keyboard->ClearDownKeys(true);
+    // The time spent without focus is no frame time.
+    CGameBase::ResetFrameRateCounters();
     if (!active)
         GetMouseState()->EndRelativeMode();
 }
@@ -107,8 +116,11 @@ void HandleKeyDown(const SDL_KeyboardEvent& event)
     if (key == SDLK_g && (mod & KMOD_CTRL)) {
         ToggleInputGrab();
     } else if (key == SDLK_RETURN && (mod & KMOD_ALT)) {
-        if (IsScreenReady() && g_SetScreenFullScreen)
+        if (IsScreenReady() && g_SetScreenFullScreen) {
             g_SetScreenFullScreen(!IsScreenFullScreen());
+            if (g_pGame)
+                g_pGame->OnScreenModeChanged();
+        }
     } else if (key == SDLK_q && (mod & GetCommandKeyModifiers(kCommandKeyEither))) {
         PushQuitEvent();
     } else if (key == SDLK_DOWN && (mod & KMOD_CTRL)) {
@@ -217,6 +229,10 @@ void PumpEvents()
         default:                  break;
         }
     }
+    if (g_bAppActive)
+        return;
+    if (g_pGame && g_pGame->IsWindowShown(0))
+        g_Sleeper(kBackgroundSleepMilliseconds);
 }
 
 uint32_t MapSDLKey(const SDL_KeyboardEvent& event)
@@ -282,4 +298,9 @@ void SetScreenModeHooks(ScreenStateHook isReady, ScreenStateHook isFullScreen,
 void SetInterfaceClock(InterfaceClock clock)
 {
     g_InterfaceClock = clock ? clock : GetTickCount;
+}
+
+void SetPumpSleeper(PumpSleeper sleeper)
+{
+    g_Sleeper = sleeper ? sleeper : SDL_Delay;
 }

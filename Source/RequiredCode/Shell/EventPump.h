@@ -1,5 +1,7 @@
 // The SDL event pump: once per main-loop pass it empties SDL's queue into the keyboard and mouse
-// state, handles the few global key combinations and runs the quit path.
+// state, tells the game object of focus and screen-mode changes, handles the few global key
+// combinations and runs the quit path. In the background with a window open it sleeps 50 ms a
+// pass.
 #pragma once
 
 #include <stdint.h>
@@ -51,3 +53,8 @@ void        SetScreenModeHooks(ScreenStateHook isReady, ScreenStateHook isFullSc
 // The millisecond clock of double clicks. Tests drive their own; null restores GetTickCount.
 typedef uint32_t (*InterfaceClock)();
 void        SetInterfaceClock(InterfaceClock clock);
+
+// What the pump sleeps with in the background (milliseconds). Tests record the sleeps; null
+// restores SDL_Delay.
+typedef void (*PumpSleeper)(uint32_t milliseconds);
+void        SetPumpSleeper(PumpSleeper sleeper);

@@ -241,7 +241,7 @@ TEST_F(ScreenFrameTest, WindowedAndFullScreenModesWaitForTheScreenToBeReady)
 int g_ModeChanges = 0;
 void CountModeChange() { ++g_ModeChanges; }
 
-TEST_F(ScreenFrameTest, AltReturnAndOpeningADocumentSwitchTheModeAndTellTheGame)
+TEST_F(ScreenFrameTest, AltReturnAndOpeningADocumentSwitchTheModeAndTellTheGameOnce)
 {
     SetFrameBitDepth(32);
     g_ModeChanges = 0;
@@ -259,7 +259,7 @@ TEST_F(ScreenFrameTest, AltReturnAndOpeningADocumentSwitchTheModeAndTellTheGame)
     ASSERT_EQ(0, SDL_PushEvent(&event));
     PumpEvents();
     EXPECT_TRUE(m_Screen->IsFullScreen());
-    EXPECT_EQ(1, g_ModeChanges);
+    EXPECT_EQ(0, g_ModeChanges) << "the event pump tells the game itself; not a second time here";
 
     // No opener can be found here; the screen has left full screen before it is started.
     FILE* file = fopen("document.txt", "w");
@@ -269,10 +269,10 @@ TEST_F(ScreenFrameTest, AltReturnAndOpeningADocumentSwitchTheModeAndTellTheGame)
     setenv("PATH", ".", 1);
     OpenDocument("document.txt", true);
     EXPECT_FALSE(m_Screen->IsFullScreen());
-    EXPECT_EQ(2, g_ModeChanges);
+    EXPECT_EQ(1, g_ModeChanges);
     OpenDocument("document.txt", true);
     setenv("PATH", path.c_str(), 1);
-    EXPECT_EQ(2, g_ModeChanges) << "a window has nothing to leave";
+    EXPECT_EQ(1, g_ModeChanges) << "a window has nothing to leave";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,79 @@
+// Every change of the video mode reaches the game object exactly once, whichever way it came:
+// Alt+Return through the event pump, leaving full screen to open a document, a new resolution.
+#include "ScreenTestSupport.h"
+
+#include "ChildProcessChecks.h"
+#include "GameBase.h"
+#include "HalUnix.h"
+#include "ScreenSettings.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+
+using namespace ScreenTest;
+
+namespace {
+
+class CModeCountingGame : public CGameBase
+{
+public:
+    CModeCountingGame() : CGameBase(1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 12.0f, nullptr, nullptr, nullptr) {}
+
+    void    OnScreenModeChanged() override  { ++m_ModeChanges; }
+    double  GameFloatQuery1() override      { return 0.0; }
+    double  GameFloatQuery2() override      { return 0.0; }
+    int     GameQuery3() override           { return 0; }
+    int     GameQuery4() override           { return 0; }
+
+    int     m_ModeChanges = 0;
+};
+
+void PushAltReturn()
+{
+    SDL_Event event;
+    memset(&event, 0, sizeof(event));
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = SDLK_RETURN;
+    event.key.keysym.mod = KMOD_RALT;
+    ASSERT_EQ(0, SDL_PushEvent(&event));
+}
+
+class ScreenModeGameTest : public ScreenTestBase
+{
+};
+
+TEST_F(ScreenModeGameTest, TheGameHearsOfEveryModeChangeOnce)
+{
+    RunChecksInChild([this] {
+        CModeCountingGame game;
+        WriteSettingInt(GetOptionsFile().GetFile(), GetOptionsFile().GetSection(), "Full Screen", 0);
+        LoadScreenSettings(false);
+        ASSERT_TRUE(IsScreenFrameReady());
+        EXPECT_EQ(0, game.m_ModeChanges) << "the first mode is no change";
+        SDL_Event drained;
+        while (SDL_PollEvent(&drained)) {
+        }
+
+        PushAltReturn();
+        PumpEvents();
+        EXPECT_TRUE(m_Screen->IsFullScreen());
+        EXPECT_EQ(1, game.m_ModeChanges);
+
+        // No opener can be found here; the screen has left full screen before it is started.
+        FILE* file = fopen("document.txt", "w");
+        ASSERT_NE(nullptr, file);
+        fclose(file);
+        setenv("PATH", ".", 1);
+        OpenDocument("document.txt", true);
+        EXPECT_FALSE(m_Screen->IsFullScreen());
+        EXPECT_EQ(2, game.m_ModeChanges);
+
+        ChangeScreenResolution(640, 480);
+        EXPECT_EQ(3, game.m_ModeChanges);
+    });
+}
+
+}  // namespace

@@ -2,7 +2,7 @@
 // Alt+Return through the event pump, leaving full screen to open a document, a new resolution.
 #include "ScreenTestSupport.h"
 
-#include "ChildProcessChecks.h"
+#include "GameBaseTestSupport.h"
 #include "GameBase.h"
 #include "HalUnix.h"
 #include "ScreenSettings.h"
@@ -15,16 +15,11 @@ using namespace ScreenTest;
 
 namespace {
 
-class CModeCountingGame : public CGameBase
+class CModeCountingGame : public GameBaseTestSupport::CLeastGame
 {
 public:
-    CModeCountingGame() : CGameBase(1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 12.0f, nullptr, nullptr, nullptr) {}
 
     void    OnScreenModeChanged() override  { ++m_ModeChanges; }
-    double  GameFloatQuery1() override      { return 0.0; }
-    double  GameFloatQuery2() override      { return 0.0; }
-    int     GameQuery3() override           { return 0; }
-    int     GameQuery4() override           { return 0; }
 
     int     m_ModeChanges = 0;
 };
@@ -47,7 +42,7 @@ class ScreenModeGameTest : public ScreenTestBase
 
 TEST_F(ScreenModeGameTest, TheGameHearsOfEveryModeChangeOnce)
 {
-    RunChecksInChild([this] {
+    GameBaseTestSupport::InChild([this] {
         CModeCountingGame game;
         WriteSettingInt(GetOptionsFile().GetFile(), GetOptionsFile().GetSection(), "Full Screen", 0);
         LoadScreenSettings(false);

@@ -3,10 +3,9 @@
 // for good, so every check with one runs in a child process.
 #include "ShellEventTestSupport.h"
 
-#include "ChildProcessChecks.h"
 #include "Debug.h"
 #include "FrameRateCounter.h"
-#include "GameBase.h"
+#include "GameBaseTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -15,24 +14,13 @@ namespace {
 
 // A screen that is never ready and a root window that is only a token: what the pump asks of
 // the game is whether the root window has children.
-class CRootWindowServices : public CGameBaseServices
+class CRootWindowServices : public GameBaseTestSupport::CNullGameBaseServices
 {
 public:
-    void            LoadScreenSettings() override                       {}
-    bool            IsScreenReady() override                            { return false; }
-    CFrame*         GetScreen() override                                { return nullptr; }
-    void            LockScreen() override                               {}
-    void            UnlockScreen() override                             {}
-    void            BeginScreenOverlay() override                       {}
-    void            UpdateScreenFade(float) override                    {}
-    void            FlipScreen() override                               {}
     CScreenWindow*  CreateScreenWindow(CFrame*, CFont*) override
     {
         return reinterpret_cast<CScreenWindow*>(&m_WindowToken);     // never dereferenced
     }
-    void            UpdateScreenWindow(CScreenWindow*, float) override  {}
-    void            DrawScreenWindow(CScreenWindow*) override           {}
-    void            DeleteScreenWindow(CScreenWindow*) override         {}
     bool            HasChildWindows(CScreenWindow*) override            { return m_HasChildren; }
     bool            GetFrontChildOpacity(CScreenWindow*, float& opacity) override
     {
@@ -47,10 +35,9 @@ public:
 // What the pump calls on the game, in the order of the calls.
 std::string g_Calls;
 
-class CPumpTestGame : public CGameBase
+class CPumpTestGame : public GameBaseTestSupport::CLeastGame
 {
 public:
-    CPumpTestGame() : CGameBase(1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 12.0f, nullptr, nullptr, nullptr) {}
 
     bool    SetActive(bool active) override
     {
@@ -58,10 +45,6 @@ public:
         return CGameBase::SetActive(active);
     }
     void    OnScreenModeChanged() override  { g_Calls += "mode "; }
-    double  GameFloatQuery1() override      { return 0.0; }
-    double  GameFloatQuery2() override      { return 0.0; }
-    int     GameQuery3() override           { return 0; }
-    int     GameQuery4() override           { return 0; }
 };
 
 // A root window for the game, with children or without.
@@ -123,7 +106,7 @@ protected:
 
 TEST_F(EventPumpGameTest, AFocusChangeTellsTheGameAndRestartsTheFrameRates)
 {
-    RunChecksInChild([] {
+    GameBaseTestSupport::InChild([] {
         CPumpTestGame game;
         GetKeyboardState()->OnKeyDown('a');
         FeedFrameRateCounters();
@@ -166,7 +149,7 @@ TEST_F(EventPumpGameTest, AFocusChangeTellsTheGameAndRestartsTheFrameRates)
 
 TEST_F(EventPumpGameTest, AltReturnTellsTheGameAfterEverySwitch)
 {
-    RunChecksInChild([] {
+    GameBaseTestSupport::InChild([] {
         CPumpTestGame game;
         SetScreenModeHooks(IsScreenReadyForTest, IsFullScreenForTest, SwitchScreenForTest);
         PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT, 13);
@@ -201,7 +184,7 @@ const BackgroundCase kBackgroundCases[] = {
 TEST_F(EventPumpGameTest, InTheBackgroundWithAWindowOpenEachPassSleeps50Milliseconds)
 {
     for (const BackgroundCase& c : kBackgroundCases) {
-        RunChecksInChild([&c] {
+        GameBaseTestSupport::InChild([&c] {
             CRootWindowServices services;
             SetGameBaseServices(&services);
             CPumpTestGame game;
@@ -220,7 +203,7 @@ TEST_F(EventPumpGameTest, InTheBackgroundWithAWindowOpenEachPassSleeps50Millisec
 
 TEST_F(EventPumpGameTest, ThePassSleepsOnlyAfterTheQueueIsEmptyAndStillInTheBackground)
 {
-    RunChecksInChild([] {
+    GameBaseTestSupport::InChild([] {
         CRootWindowServices services;
         SetGameBaseServices(&services);
         CPumpTestGame game;

@@ -3,7 +3,7 @@
 // where the game object's data folder finds them on disk.
 #include "GameBase.h"
 
-#include "ChildProcessTest.h"
+#include "GameBaseTestSupport.h"
 #include "ScreenTestSupport.h"
 
 #include "ColorTables.h"
@@ -32,22 +32,11 @@
 
 namespace {
 
-using ChildProcessTest::InChild;
+using GameBaseTestSupport::InChild;
+using CTestGame = GameBaseTestSupport::CLeastGame;
 using namespace ImageFileTestSupport;
 
 const uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00;
-
-class CTestGame : public CGameBase
-{
-public:
-    explicit CTestGame(CSlideShow* slideShow = nullptr, const char* const* introNames = nullptr)
-        : CGameBase(1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 12.0f, slideShow, nullptr, introNames) {}
-
-    double  GameFloatQuery1() override      { return 0.0; }
-    double  GameFloatQuery2() override      { return 0.0; }
-    int     GameQuery3() override           { return 0; }
-    int     GameQuery4() override           { return 0; }
-};
 
 // Disk data lies in "Data" below the per-user folder, which is the working folder once the game
 // object has mounted the data.

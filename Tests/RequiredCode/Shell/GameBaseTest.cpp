@@ -3,7 +3,7 @@
 // folder, the settings file), so each test runs in a child process of its own.
 #include "GameBase.h"
 
-#include "ChildProcessTest.h"
+#include "GameBaseTestSupport.h"
 #include "Command.h"
 #include "Debug.h"
 #include "Font.h"
@@ -29,9 +29,9 @@ namespace {
 int64_t s_Now = 0;
 int64_t TestClock() { return s_Now; }
 
-using ChildProcessTest::InChild;
+using GameBaseTestSupport::InChild;
 
-class CFakeServices : public CGameBaseServices
+class CFakeServices : public GameBaseTestSupport::CNullGameBaseServices
 {
 public:
     void LoadScreenSettings() override                  { ++m_Loads; }
@@ -56,11 +56,6 @@ public:
         opacity = m_Opacity;
         return m_HasFront;
     }
-    void OpenWindow(CScreenWindow*, CJWindow*, bool) override                   {}
-    void SetWindowResources(CFont*, CObjectFileArray*, CObjectFileArray*) override {}
-    void RegisterFrameOverlayOptionsList() override                             {}
-    void ShowOnSlideShow(CSlideShow*, CFrame*, const char*) override            {}
-    void FinishSlideShow(CSlideShow*) override                                  {}
 
     int     m_Loads = 0, m_Locks = 0, m_Overlays = 0, m_Flips = 0;
     int     m_WindowDraws = 0, m_WindowDeletes = 0;
@@ -76,10 +71,9 @@ public:
 
 // The least game: the base's behaviour, the steps it is asked to update by recorded, and an
 // update that takes the given time on the test clock after the base's part.
-class CTestGame : public CGameBase
+class CTestGame : public GameBaseTestSupport::CLeastGame
 {
 public:
-    CTestGame() : CGameBase(1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 12.0f, nullptr, nullptr, nullptr) {}
 
     void    Update(float seconds) override
     {
@@ -88,10 +82,6 @@ public:
         s_Now += m_UpdateWork;
     }
     int     Draw() override                 { ++m_Draws; return CGameBase::Draw(); }
-    double  GameFloatQuery1() override      { return 0.0; }
-    double  GameFloatQuery2() override      { return 0.0; }
-    int     GameQuery3() override           { return 0; }
-    int     GameQuery4() override           { return 0; }
 
     // Ticks after the clock moved on; answers the number of updates the tick ran.
     size_t  TickAfter(int64_t microseconds)

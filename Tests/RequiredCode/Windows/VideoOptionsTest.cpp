@@ -4,7 +4,7 @@
 #include "WindowTestSupport.h"
 
 #include "BlitType.h"
-#include "GameBase.h"
+#include "GameBaseTestSupport.h"
 #include "JButton.h"
 #include "JSlider.h"
 #include "JSolidWindow.h"
@@ -17,7 +17,6 @@
 #include "TestIsolation.h"
 #include "VideoOptions.h"
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -360,44 +359,15 @@ TEST_F(VideoOptionsTest, EveryInterfaceTextIsLocalised)
 // ---- the game object hears of the new brightness ---------------------------------------------
 // The game object changes process-wide state for good, so this runs in a child process.
 
-class CNoScreenServices : public CGameBaseServices
+class CGammaRecordingGame : public GameBaseTestSupport::CLeastGame
 {
 public:
-    void LoadScreenSettings() override                              {}
-    bool IsScreenReady() override                                   { return false; }
-    CFrame* GetScreen() override                                    { return nullptr; }
-    void LockScreen() override                                      {}
-    void UnlockScreen() override                                    {}
-    void BeginScreenOverlay() override                              {}
-    void UpdateScreenFade(float) override                           {}
-    void FlipScreen() override                                      {}
-    CScreenWindow* CreateScreenWindow(CFrame*, CFont*) override     { return nullptr; }
-    void UpdateScreenWindow(CScreenWindow*, float) override         {}
-    void DrawScreenWindow(CScreenWindow*) override                  {}
-    void DeleteScreenWindow(CScreenWindow*) override                {}
-    bool HasChildWindows(CScreenWindow*) override                   { return false; }
-    bool GetFrontChildOpacity(CScreenWindow*, float&) override      { return false; }
-    void OpenWindow(CScreenWindow*, CJWindow*, bool) override       {}
-    void SetWindowResources(CFont*, CObjectFileArray*, CObjectFileArray*) override {}
-    void RegisterFrameOverlayOptionsList() override                 {}
-    void ShowOnSlideShow(CSlideShow*, CFrame*, const char*) override {}
-    void FinishSlideShow(CSlideShow*) override                      {}
-};
-
-class CGammaRecordingGame : public CGameBase
-{
-public:
-    CGammaRecordingGame() : CGameBase(1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 12.0f, nullptr, nullptr, nullptr) {}
     bool HandleMessage(CMessage* message) override
     {
         if (message->m_Type == CChangedGammaMessage::SGetType())
             m_Gammas.push_back(static_cast<CChangedGammaMessage*>(message)->m_Gamma);
         return CGameBase::HandleMessage(message);
     }
-    double  GameFloatQuery1() override      { return 0.0; }
-    double  GameFloatQuery2() override      { return 0.0; }
-    int     GameQuery3() override           { return 0; }
-    int     GameQuery4() override           { return 0; }
 
     std::vector<float> m_Gammas;
 };
@@ -405,37 +375,20 @@ public:
 TEST_F(VideoOptionsTest, TheGameObjectIsToldTheNewBrightness)
 {
     OpenScreen(32, 32);
-    EXPECT_EXIT(
-        {
-            testing::TestPartResultArray results;
-            {
-                testing::ScopedFakeTestPartResultReporter reporter(
-                    testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
-                CNoScreenServices services;
-                SetGameBaseServices(&services);
-                CGammaRecordingGame* game = new (__FILE__, __LINE__) CGammaRecordingGame;
-                // The game moved the working folder to the per-user folder: the font goes there too.
-                FontTestSupport::PutFontFile("!default.ttf");
-                CVideoOptions* dialog = Open();
-                EXPECT_TRUE(game->m_Gammas.empty()) << "opening tells nobody";
-                dialog->GetBrightnessSlider()->SetValue(50, 0);
-                dialog->GetBrightnessSlider()->SetValue(99, 0);
-                EXPECT_EQ((std::vector<float>{ 1.25f, 1.0f + 99.0f * 0.5f / 100.0f }), game->m_Gammas);
-                EXPECT_EQ("1.495000", StoredBrightnessText());
-                delete dialog;
-            }
-            int failures = 0;
-            for (int i = 0; i < results.size(); ++i) {
-                const testing::TestPartResult& result = results.GetTestPartResult(i);
-                if (result.failed()) {
-                    ++failures;
-                    fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
-                            result.line_number(), result.message());
-                }
-            }
-            _exit(failures ? 1 : 0);
-        },
-        testing::ExitedWithCode(0), "");
+    GameBaseTestSupport::InChild([&] {
+        GameBaseTestSupport::CNullGameBaseServices services;
+        SetGameBaseServices(&services);
+        CGammaRecordingGame* game = new (__FILE__, __LINE__) CGammaRecordingGame;
+        // The game moved the working folder to the per-user folder: the font goes there too.
+        FontTestSupport::PutFontFile("!default.ttf");
+        CVideoOptions* dialog = Open();
+        EXPECT_TRUE(game->m_Gammas.empty()) << "opening tells nobody";
+        dialog->GetBrightnessSlider()->SetValue(50, 0);
+        dialog->GetBrightnessSlider()->SetValue(99, 0);
+        EXPECT_EQ((std::vector<float>{ 1.25f, 1.0f + 99.0f * 0.5f / 100.0f }), game->m_Gammas);
+        EXPECT_EQ("1.495000", StoredBrightnessText());
+        delete dialog;
+    });
 }
 
 } // namespace

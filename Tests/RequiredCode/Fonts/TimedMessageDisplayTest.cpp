@@ -32,6 +32,7 @@ protected:
     void TearDown() override
     {
         delete m_pFont;
+        CFontTest::TearDown();
     }
 
     // An opaque white canvas.
@@ -123,6 +124,13 @@ TEST_F(TimedMessageDisplayTest, TheLastHalfSecondFadesBoxAndTextTogether)
 {
     CBlitType* blend = m_pFont->GetBlitType();
     ASSERT_NE(nullptr, blend);
+    // The blend type is shared by every font: its alpha goes back for the tests that follow.
+    struct CRestoreAlpha
+    {
+        CBlitType* m_pType;
+        float      m_Alpha;
+        ~CRestoreAlpha() { m_pType->SetAlpha(m_Alpha); }
+    } restore { blend, blend->GetAlpha() };
     blend->SetAlpha(0.75f);
 
     // What the display must give: the box at the background's alpha times the fade, the lines

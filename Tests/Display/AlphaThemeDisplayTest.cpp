@@ -118,13 +118,8 @@ TEST(AlphaThemeDisplayTest, BorderedFrameWindowWithCaptionAndPressedButton)
     OpenX11Window(32);
     CScreenFrame* screen = GetScreenFrame();
 
-    FontTestSupport::PutFontFile("!default.ttf");
-    RegisterFontFiles();
-    CFont* font = new (__FILE__, __LINE__) CFont;
-    for (float points = 2.0f; points < 40.0f && font->GetCharHeight() != 10; points += 0.25f)
-        font->SetPointSize(points);
+    CFont* font = NewTenPixelWindowFont();
     ASSERT_EQ(10, font->GetCharHeight());
-    g_pDefaultWindowFont = font;
 
     AddFrames();
     WriteThemeFile();
@@ -161,11 +156,8 @@ TEST(AlphaThemeDisplayTest, BorderedFrameWindowWithCaptionAndPressedButton)
     CRect all;
     all.Set(0, 0, 800, 600);
     screen->AddDirtyRect(all);
-    screen->Flip();
-    SDL_Delay(200);
-
     CShot shot;
-    ASSERT_TRUE(TakeShot("alpha.ppm", shot)) << "ImageMagick's import is needed";
+    ASSERT_NO_FATAL_FAILURE(FlipAndTakeShot(shot, "alpha.ppm"));
     ASSERT_GE(shot.m_Width, 800);
     auto at = [&](int x, int y) { return shot.At(kLeft + x, kTop + y); };
 

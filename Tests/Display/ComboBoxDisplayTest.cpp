@@ -98,17 +98,8 @@ TEST_F(ComboBoxDisplayTest, OpenListOverATwoColumnList)
     ASSERT_GT(open.bottom, rowTop + 2 * 16);
     ASSERT_GT(open.right, listLeft + 170);
 
-    CScreenFrame* screen = GetScreenFrame();
-    {
-        COffsetClippedProxyFrame frame(screen);
-        m_pRoot->Draw(&frame);
-    }
-    screen->Flip();
-    SDL_Delay(200);
-
-    ASSERT_TRUE(RunImport("shot.ppm")) << "ImageMagick's import is needed";
     CShot shot;
-    ASSERT_TRUE(ReadPPM("shot.ppm", shot));
+    ASSERT_NO_FATAL_FAILURE(DrawAndTakeShot(m_pRoot, shot));
 
     // The list's selection bar behind row 1, right of its short name, left of the open list.
     ExpectNear(kShade, shot.At(listLeft + 40, rowTop + 16 + 4), 2);

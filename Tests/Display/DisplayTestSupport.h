@@ -4,8 +4,13 @@
 #pragma once
 
 #include "BlitType.h"
+#include "Font.h"
+#include "FontTestSupport.h"
 #include "Frame.h"
+#include "FreeTypeFontFace.h"
+#include "JWindow.h"
 #include "ObjectFileArray.h"
+#include "OffsetClippedProxyFrame.h"
 #include "ScreenFrame.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +77,41 @@ inline bool ReadPPM(const char* path, CShot& shot)
 inline bool TakeShot(const char* path, CShot& shot)
 {
     return RunImport(path) && ReadPPM(path, shot);
+}
+
+// Shows what the screen frame holds and reads the display back.
+inline void FlipAndTakeShot(CShot& shot, const char* path = "shot.ppm")
+{
+    GetScreenFrame()->Flip();
+    SDL_Delay(200);     // the server may still be drawing when the flip returns
+    ASSERT_TRUE(TakeShot(path, shot)) << "ImageMagick's import is needed";
+}
+
+// Draws a window tree onto the whole screen frame, shows it and reads the display back.
+inline void DrawAndTakeShot(CJWindow* root, CShot& shot, const char* path = "shot.ppm")
+{
+    CScreenFrame* screen = GetScreenFrame();
+    {
+        COffsetClippedProxyFrame frame(screen);
+        root->Draw(&frame);
+    }
+    CRect all;
+    all.Set(0, 0, screen->GetWidth(), screen->GetHeight());
+    screen->AddDirtyRect(all);
+    FlipAndTakeShot(shot, path);
+}
+
+// The toolkit's default font at a character height of 10, from the test font file; the caller
+// deletes it.
+inline CFont* NewTenPixelWindowFont()
+{
+    FontTestSupport::PutFontFile("!default.ttf");
+    RegisterFontFiles();
+    CFont* font = new (__FILE__, __LINE__) CFont;
+    for (float points = 2.0f; points < 40.0f && font->GetCharHeight() != 10; points += 0.25f)
+        font->SetPointSize(points);
+    g_pDefaultWindowFont = font;
+    return font;
 }
 
 // The display is Xvfb's, never the dummy driver of the unit tests.

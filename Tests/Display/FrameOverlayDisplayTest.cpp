@@ -74,11 +74,8 @@ TEST(FrameOverlayDisplayTest, TextPictureAndWindowOverlaysShowOverTheFrame)
     AddFrameOverlayArgument(arguments, "%s[PlayerName]", CJString("Nemo"));
     set->DrawOverlays(screen, &arguments);
     screen->AddDirtyRect(all);
-    screen->Flip();
-    SDL_Delay(200);
-
     CShot shot;
-    ASSERT_TRUE(TakeShot("shot.ppm", shot)) << "ImageMagick's import is needed";
+    ASSERT_NO_FATAL_FAILURE(FlipAndTakeShot(shot));
     ASSERT_GE(shot.m_Width, 800);
     ASSERT_GE(shot.m_Height, 600);
 

@@ -37,13 +37,8 @@ TEST(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
     OpenX11Window(32);
     CScreenFrame* screen = GetScreenFrame();
 
-    FontTestSupport::PutFontFile("!default.ttf");
-    RegisterFontFiles();
-    CFont* font = new (__FILE__, __LINE__) CFont;
-    for (float points = 2.0f; points < 40.0f && font->GetCharHeight() != 10; points += 0.25f)
-        font->SetPointSize(points);
+    CFont* font = NewTenPixelWindowFont();
     ASSERT_EQ(10, font->GetCharHeight());
-    g_pDefaultWindowFont = font;
 
     CFrame texture;
     CFrame title;
@@ -73,11 +68,8 @@ TEST(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
     CRect all;
     all.Set(0, 0, 800, 600);
     screen->AddDirtyRect(all);
-    screen->Flip();
-    SDL_Delay(200);
-
     CShot shot;
-    ASSERT_TRUE(TakeShot("windows.ppm", shot)) << "ImageMagick's import is needed";
+    ASSERT_NO_FATAL_FAILURE(FlipAndTakeShot(shot, "windows.ppm"));
     ASSERT_GE(shot.m_Width, 800);
     // The title band {3, 3, W - 3, 18} in the title tile, clear of the caption.
     for (int x : { 204, 220, 595 })

@@ -43,17 +43,8 @@ TEST_F(HeaderDisplayTest, DividersAndTitlesReachTheScreen)
     header->AddColumn(CJString("Kind"), 80, nullptr, 1, 1, 0);
     header->SetTextColor(255, 255, 255);
 
-    CScreenFrame* screen = GetScreenFrame();
-    {
-        COffsetClippedProxyFrame frame(screen);
-        m_pRoot->Draw(&frame);
-    }
-    screen->Flip();
-    SDL_Delay(200);
-
-    ASSERT_TRUE(RunImport("shot.ppm")) << "ImageMagick's import is needed";
     CShot shot;
-    ASSERT_TRUE(ReadPPM("shot.ppm", shot));
+    ASSERT_NO_FATAL_FAILURE(DrawAndTakeShot(m_pRoot, shot));
     const uint32_t divider = (175u << 16) | (146u << 8) | 54u;
     EXPECT_EQ(divider, shot.At(100 + 119, 105));        // end of the first column
     EXPECT_EQ(divider, shot.At(100 + 219, 110));        // end of the second

@@ -36,12 +36,8 @@ TEST(ScreenDisplayTest, FlipShowsTheFillAndTheBrightenedBlitButNotAnUnrecordedPi
     screen->SetBrightness(1.5f);
     screen->BlitAt(&picture, 300, 300, &CBlitNormal::SInstance());
     screen->SetPixel(600, 500, CPixelColor(255, 255, 255, 255));
-    screen->Flip();
-    SDL_Delay(200);
-
-    ASSERT_TRUE(RunImport("shot.ppm")) << "ImageMagick's import is needed";
     CShot shot;
-    ASSERT_TRUE(ReadPPM("shot.ppm", shot));
+    ASSERT_NO_FATAL_FAILURE(FlipAndTakeShot(shot));
     ASSERT_EQ(1024, shot.m_Width);
     ASSERT_EQ(768, shot.m_Height);
     EXPECT_EQ(0xFF0000u, shot.At(0, 0));
@@ -73,12 +69,8 @@ TEST(ScreenDisplay555Test, A555DisplayTakesThe555CopiesOfPlainBlits)
     screen->BlitAt(&picture, 0, 0, &CBlitNormal::SInstance());
     screen->SetBrightness(1.5f);
     screen->BlitAt(&picture, 300, 300, &CBlitNormal::SInstance());
-    screen->Flip();
-    SDL_Delay(200);
-
-    ASSERT_TRUE(RunImport("shot.ppm")) << "ImageMagick's import is needed";
     CShot shot;
-    ASSERT_TRUE(ReadPPM("shot.ppm", shot));
+    ASSERT_NO_FATAL_FAILURE(FlipAndTakeShot(shot));
     ExpectNear(0x6432DCu, shot.At(50, 50));
     ExpectNear(0xA472FFu, shot.At(350, 350));
     EXPECT_EQ(0x000000u, shot.At(200, 200));

@@ -43,11 +43,8 @@ TEST(ToolTipDisplayTest, TheTipShowsItsFillAndOutline)
         CRect tip;
         ASSERT_TRUE(root.GetToolTipRect(tip));
         root.DrawTree();
-        GetScreenFrame()->Flip();
-        SDL_Delay(200);
-
         CShot shot;
-        ASSERT_TRUE(TakeShot("tip.ppm", shot)) << "ImageMagick's import is needed";
+        ASSERT_NO_FATAL_FAILURE(FlipAndTakeShot(shot, "tip.ppm"));
         // The rectangle is the tip grown by 1: its edge pixels are fill, one further out outline.
         EXPECT_EQ(0xFAF078u, shot.At(tip.left, tip.top));
         EXPECT_EQ(0xFAF078u, shot.At(tip.right - 1, tip.bottom - 1));

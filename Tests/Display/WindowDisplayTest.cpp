@@ -98,17 +98,8 @@ TEST_F(WindowDisplayTest, TheTreeOnTheScreenShowsItsBlendsBevelAndGlyph)
     BuildTree();
     if (HasFatalFailure())
         return;
-    CScreenFrame* screen = GetScreenFrame();
-    {
-        COffsetClippedProxyFrame frame(screen);
-        m_pRoot->Draw(&frame);
-    }
-    screen->Flip();
-    SDL_Delay(200);
-
-    ASSERT_TRUE(RunImport("shot.ppm")) << "ImageMagick's import is needed";
     CShot shot;
-    ASSERT_TRUE(ReadPPM("shot.ppm", shot));
+    ASSERT_NO_FATAL_FAILURE(DrawAndTakeShot(m_pRoot, shot));
     ASSERT_EQ(1024, shot.m_Width);
     ASSERT_EQ(768, shot.m_Height);
 

@@ -141,14 +141,7 @@ void CChildScreen::ShowAndReadBack()
         COffsetClippedProxyFrame memory(&m_Expected);
         m_pRoot->Draw(&memory);
     }
-    COffsetClippedProxyFrame frame(m_pScreen);
-    m_pRoot->Draw(&frame);
-    CRect all;
-    all.Set(0, 0, m_pScreen->GetWidth(), m_pScreen->GetHeight());
-    m_pScreen->AddDirtyRect(all);
-    m_pScreen->Flip();
-    SDL_Delay(200);
-    ASSERT_TRUE(DisplayTestSupport::TakeShot("shot.ppm", m_Shot)) << "ImageMagick's import is needed";
+    ASSERT_NO_FATAL_FAILURE(DisplayTestSupport::DrawAndTakeShot(m_pRoot, m_Shot));
     ASSERT_GE(m_Shot.m_Width, m_pScreen->GetWidth());
     ASSERT_GE(m_Shot.m_Height, m_pScreen->GetHeight());
 }

@@ -282,45 +282,38 @@ void CJListBox::DrawSelectionBar(COffsetClippedProxyFrame* frame, int y)
 
 // ---- tree lines ---------------------------------------------------------------------------------
 
-void CJListBox::DrawTreeLineLast(COffsetClippedProxyFrame* frame, int x, int y, int level, int hasNoChildren)
+namespace {
+
+// A tree-line cell with an arm: the line down the cell's middle, from its top (above) or its
+// middle to its bottom (below) or its middle, and the arm from the middle to the cell's right.
+void DrawTreeArm(COffsetClippedProxyFrame* frame, int x, int y, int indent, int rowHeight, bool above, bool below,
+                 const CPixelColor& color)
 {
-    (void)level;
-    (void)hasNoChildren;
-    const int w = GetIndentWidth();
-    const int cx = x + w / 2;
-    const int cy = y + GetRowHeight() / 2;
-    frame->DrawLine(cx, y, cx, cy, GetBackgroundColor());
-    frame->DrawLine(cx, cy, x + 2 * (w / 2), cy, GetBackgroundColor());
+    const int cx = x + indent / 2;
+    const int cy = y + rowHeight / 2;
+    frame->DrawLine(cx, above ? y : cy, cx, below ? y + 2 * (rowHeight / 2) : cy, color);
+    frame->DrawLine(cx, cy, x + 2 * (indent / 2), cy, color);
 }
 
-void CJListBox::DrawTreeLineFirst(COffsetClippedProxyFrame* frame, int x, int y, int level, int hasNoChildren)
+} // namespace
+
+void CJListBox::DrawTreeLineLast(COffsetClippedProxyFrame* frame, int x, int y, int, int)
 {
-    (void)level;
-    (void)hasNoChildren;
-    const int w = GetIndentWidth();
-    const int r = GetRowHeight();
-    const int cx = x + w / 2;
-    const int cy = y + r / 2;
-    frame->DrawLine(cx, cy, cx, y + 2 * (r / 2), GetBackgroundColor());
-    frame->DrawLine(cx, cy, x + 2 * (w / 2), cy, GetBackgroundColor());
+    DrawTreeArm(frame, x, y, GetIndentWidth(), GetRowHeight(), true, false, GetBackgroundColor());
 }
 
-void CJListBox::DrawTreeLineMiddle(COffsetClippedProxyFrame* frame, int x, int y, int level, int hasNoChildren)
+void CJListBox::DrawTreeLineFirst(COffsetClippedProxyFrame* frame, int x, int y, int, int)
 {
-    (void)level;
-    (void)hasNoChildren;
-    const int w = GetIndentWidth();
-    const int r = GetRowHeight();
-    const int cx = x + w / 2;
-    const int cy = y + r / 2;
-    frame->DrawLine(cx, y, cx, y + 2 * (r / 2), GetBackgroundColor());
-    frame->DrawLine(cx, cy, x + 2 * (w / 2), cy, GetBackgroundColor());
+    DrawTreeArm(frame, x, y, GetIndentWidth(), GetRowHeight(), false, true, GetBackgroundColor());
 }
 
-void CJListBox::DrawTreeLineThrough(COffsetClippedProxyFrame* frame, int x, int y, int level, int hasNoChildren)
+void CJListBox::DrawTreeLineMiddle(COffsetClippedProxyFrame* frame, int x, int y, int, int)
 {
-    (void)level;
-    (void)hasNoChildren;
+    DrawTreeArm(frame, x, y, GetIndentWidth(), GetRowHeight(), true, true, GetBackgroundColor());
+}
+
+void CJListBox::DrawTreeLineThrough(COffsetClippedProxyFrame* frame, int x, int y, int, int)
+{
     const int cx = x + GetIndentWidth() / 2;
     frame->DrawLine(cx, y, cx, y + GetRowHeight(), GetBackgroundColor());
 }

@@ -10,6 +10,7 @@
 #include "ColorTables.h"
 #include "EventPump.h"
 #include "HalUnix.h"
+#include "ShellEventTestSupport.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -249,14 +250,7 @@ TEST_F(ScreenFrameTest, AltReturnAndOpeningADocumentSwitchTheModeAndTellTheGameO
     ASSERT_TRUE(m_Screen->SetFullScreen(false));
     Drain();
 
-    SDL_Event event;
-    memset(&event, 0, sizeof(event));
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = SDLK_RETURN;
-    event.key.keysym.mod = KMOD_LALT;
-    ASSERT_EQ(0, SDL_PushEvent(&event));
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT, 0);
     PumpEvents();
     EXPECT_TRUE(m_Screen->IsFullScreen());
     EXPECT_EQ(0, g_ModeChanges) << "the event pump tells the game itself; not a second time here";

@@ -6,6 +6,7 @@
 #include "GameBase.h"
 #include "HalUnix.h"
 #include "ScreenSettings.h"
+#include "ShellEventTestSupport.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -24,18 +25,6 @@ public:
     int     m_ModeChanges = 0;
 };
 
-void PushAltReturn()
-{
-    SDL_Event event;
-    memset(&event, 0, sizeof(event));
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = SDLK_RETURN;
-    event.key.keysym.mod = KMOD_RALT;
-    ASSERT_EQ(0, SDL_PushEvent(&event));
-}
-
 class ScreenModeGameTest : public ScreenTestBase
 {
 };
@@ -52,7 +41,7 @@ TEST_F(ScreenModeGameTest, TheGameHearsOfEveryModeChangeOnce)
         while (SDL_PollEvent(&drained)) {
         }
 
-        PushAltReturn();
+        PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT, 0);
         PumpEvents();
         EXPECT_TRUE(m_Screen->IsFullScreen());
         EXPECT_EQ(1, game.m_ModeChanges);

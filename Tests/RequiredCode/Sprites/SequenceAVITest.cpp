@@ -4,6 +4,7 @@
 #include "BMPTestSupport.h"
 #include "BlitTablesTestSupport.h"
 #include "HalUnix.h"
+#include "ImageFileTestSupport.h"
 #include "ObjectNaming.h"
 #include "SequenceToolsTestSupport.h"
 
@@ -23,7 +24,8 @@ namespace {
 using namespace SequenceToolsTestSupport;
 using BMPTestSupport::Bgr;
 using BMPTestSupport::Bmp;
-typedef std::vector<uint8_t> Bytes;
+using ImageFileTestSupport::Bytes;
+using ImageFileTestSupport::ReadBytes;
 
 std::string g_Name;     // what the naming hook answers for every object
 
@@ -33,22 +35,9 @@ bool NameFromTest(const CObject*, CJString* name)
     return true;
 }
 
-Bytes ReadFile(const std::string& path)
-{
-    Bytes bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        bytes.push_back(uint8_t(c));
-    fclose(f);
-    return bytes;
-}
-
 std::string ReadText(const std::string& path)
 {
-    Bytes bytes = ReadFile(path);
+    Bytes bytes = ReadBytes(path);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -111,9 +100,9 @@ TEST_F(SequenceAVITest, WritesEveryFrameSlotAsABoundsSizedPictureOnBlack)
     const Bgr black = { 0, 0, 0 };
     const Bgr c0 = { 200, 100, 10 };
     const Bgr c2 = { 198, 100, 30 };
-    EXPECT_EQ(Bmp(3, 2, { black, c0, c0, black, c0, c0 }), ReadFile(FishFolder() + "/0000.BMP"));
-    EXPECT_EQ(Bmp(3, 2, std::vector<Bgr>(6, black)), ReadFile(FishFolder() + "/0001.BMP"));
-    EXPECT_EQ(Bmp(3, 2, { black, black, black, c2, c2, c2 }), ReadFile(FishFolder() + "/0002.BMP"));
+    EXPECT_EQ(Bmp(3, 2, { black, c0, c0, black, c0, c0 }), ReadBytes(FishFolder() + "/0000.BMP"));
+    EXPECT_EQ(Bmp(3, 2, std::vector<Bgr>(6, black)), ReadBytes(FishFolder() + "/0001.BMP"));
+    EXPECT_EQ(Bmp(3, 2, { black, black, black, c2, c2, c2 }), ReadBytes(FishFolder() + "/0002.BMP"));
     EXPECT_EQ((std::vector<std::string>{ "0000.BMP", "0001.BMP", "0002.BMP", "MakeAVI.bat" }), List(FishFolder()))
         << "no temporary files are left";
     EXPECT_FALSE(Exists("AVIs")) << "nothing in the working folder";
@@ -199,7 +188,7 @@ TEST_F(SequenceAVITest, AnExistingExportIsReplaced)
     sequence->GetFrame(0)->Fill(CPixelColor(1, 2, 3, 255));
     sequence->SetFramesPerSecond(12.0f);
     ASSERT_TRUE(sequence->SaveAsAVI());
-    EXPECT_EQ(Bmp(1, 1, { { 3, 2, 1 } }), ReadFile(FishFolder() + "/0000.BMP"));
+    EXPECT_EQ(Bmp(1, 1, { { 3, 2, 1 } }), ReadBytes(FishFolder() + "/0000.BMP"));
     EXPECT_NE(std::string::npos, ReadText(FishFolder() + "/MakeAVI.bat").find(" -f 12 "));
 }
 

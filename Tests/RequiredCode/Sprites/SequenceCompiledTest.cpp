@@ -1,6 +1,7 @@
 // Compiled sequence files: the block of the two object texts, the frame sheet, absent frames,
 // damaged files and the type names.
 #include "BlitType.h"
+#include "ImageFileTestSupport.h"
 #include "Compress.h"
 #include "File.h"
 #include "FileFlags.h"
@@ -24,28 +25,9 @@
 
 namespace {
 
-typedef std::vector<uint8_t> Bytes;
-
-Bytes ReadBytes(const char* path)
-{
-    Bytes bytes;
-    FILE* f = fopen(path, "rb");
-    if (!f)
-        return bytes;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        bytes.push_back(uint8_t(c));
-    fclose(f);
-    return bytes;
-}
-
-void WriteBytes(const char* path, const Bytes& bytes)
-{
-    FILE* f = fopen(path, "wb");
-    ASSERT_NE(nullptr, f);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
+using ImageFileTestSupport::Bytes;
+using ImageFileTestSupport::ReadBytes;
+using ImageFileTestSupport::WriteBytes;
 
 uint32_t LittleEndian(const Bytes& bytes, size_t at)
 {

@@ -1,6 +1,7 @@
 // The skin theme's browser picture: the sample dialog built in the theme, its rebuild every
 // quarter second of animation, and its drawing as a window of the root only while it is drawn.
 #include "SkinThemeBrowserItem.h"
+#include "SkinThemeTestSupport.h"
 
 #include "ScreenWindowTestSupport.h"
 
@@ -68,12 +69,6 @@ CFrameWindowSkin* CSampleTestTheme::CreateFrameWindowSkin(CJFrameWindow* frameWi
 }
 
 namespace {
-
-const bool s_Registered = TestIsolation::AddReset([] {
-    GetSkinThemeList()->GetCount();     // a pending enumeration runs now, not in a later test
-    GetSkinThemeList()->RemoveAll();
-    GetFileListList()->Unregister(GetSkinThemeList());
-});
 
 class SkinThemeBrowserItem : public CScreenWindowTest
 {

@@ -1,6 +1,7 @@
 // Skin themes: the class record, the theme list of "JWindowSkin" files, the default theme, the
 // theme specifier, and the skin interfaces' defaults.
 #include "WindowTestSupport.h"
+#include "SkinThemeTestSupport.h"
 
 #include "ClassInfo.h"
 #include "ClassInfoList.h"
@@ -20,15 +21,7 @@ protected:
     void SetUp() override
     {
         CWindowTest::SetUp();
-        mkdir("Resources", 0700);
-        mkdir("Resources/Skin Themes", 0700);
-        for (const char* name : { "Brinewick", "Coral" }) {
-            const std::string path = std::string("Resources/Skin Themes/") + name + ".JWindowSkin";
-            FILE* file = fopen(path.c_str(), "wb");
-            ASSERT_NE(nullptr, file);
-            fputs("CTestSkinTheme\r\n{\r\n}\r\n", file);
-            fclose(file);
-        }
+        ASSERT_NO_FATAL_FAILURE(SkinThemeTestSupport::WriteTestThemeFiles({ "Brinewick", "Coral" }));
         GetSkinThemeList()->SetFolder(nullptr, "Resources/Skin Themes", 0);
         ASSERT_EQ(2u, GetSkinThemeList()->GetCount());
     }

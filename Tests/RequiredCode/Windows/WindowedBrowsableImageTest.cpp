@@ -2,6 +2,7 @@
 // position, the background, the eased slide between two pictures, clicks, and the pictures made
 // by a registered list's factory.
 #include "WindowedBrowsableImage.h"
+#include "SkinThemeTestSupport.h"
 
 #include "WindowTestSupport.h"
 
@@ -24,12 +25,6 @@
 using namespace WindowTestSupport;
 
 namespace {
-
-const bool s_Registered = TestIsolation::AddReset([] {
-    GetSkinThemeList()->GetCount();     // a pending enumeration runs now, not in a later test
-    GetSkinThemeList()->RemoveAll();
-    GetFileListList()->Unregister(GetSkinThemeList());
-});
 
 // A picture that fills its bounds with its colour and logs what is done to it.
 class CLoggingItem : public CImageBrowserItemBridge
@@ -475,15 +470,7 @@ protected:
     void SetUp() override
     {
         CWindowTest::SetUp();
-        mkdir("Resources", 0700);
-        mkdir("Resources/Skin Themes", 0700);
-        for (const char* name : { "Brinewick", "Coral" }) {
-            const std::string path = std::string("Resources/Skin Themes/") + name + ".JWindowSkin";
-            FILE* file = fopen(path.c_str(), "wb");
-            ASSERT_NE(nullptr, file);
-            fputs("CTestSkinTheme\r\n{\r\n}\r\n", file);
-            fclose(file);
-        }
+        ASSERT_NO_FATAL_FAILURE(SkinThemeTestSupport::WriteTestThemeFiles({ "Brinewick", "Coral" }));
     }
 };
 

@@ -168,4 +168,29 @@ inline void Solid(CFrame& frame, int size, int r, int g, int b)
     frame.Fill(CPixelColor(r, g, b, 255));
 }
 
+// The classic theme's window textures while it lives: a 32-pixel window texture of
+// (160, 140, 120) and a 16-pixel title tile of (0, 0, 180).
+class CSolidWindowTextures
+{
+public:
+    CSolidWindowTextures()
+    {
+        Solid(m_Texture, 32, 160, 140, 120);
+        Solid(m_Title, 16, 0, 0, 180);
+        m_List.m_pFrames[0] = &m_Texture;
+        m_List.m_pFrames[1] = &m_Title;
+        CJWindow::SetResourceLists(nullptr, &m_List);
+    }
+    ~CSolidWindowTextures()     { CJWindow::SetResourceLists(nullptr, nullptr); }
+
+private:
+    CFrame          m_Texture;
+    CFrame          m_Title;
+    CTextureList    m_List;
+};
+
+// A channel under the dark bevel colour (black at alpha 128) and the light one (white at 24).
+inline int Darkened(int c)      { return c - (c * 128 + 127) / 255; }
+inline int Lightened(int c)     { return c + ((255 - c) * 24 + 127) / 255; }
+
 } // namespace DisplayTestSupport

@@ -28,10 +28,6 @@ using namespace DisplayTestSupport;
 
 namespace {
 
-// Over the texture (160, 140, 120): black at alpha 128 and white at alpha 24.
-int Darkened(int c)     { return c - (c * 128 + 127) / 255; }
-int Lightened(int c)    { return c + ((255 - c) * 24 + 127) / 255; }
-
 TEST(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
 {
     OpenX11Window(32);
@@ -40,14 +36,7 @@ TEST(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
     CFont* font = NewTenPixelWindowFont();
     ASSERT_EQ(10, font->GetCharHeight());
 
-    CFrame texture;
-    CFrame title;
-    Solid(texture, 32, 160, 140, 120);
-    Solid(title, 16, 0, 0, 180);
-    CTextureList textures;
-    textures.m_pFrames[0] = &texture;
-    textures.m_pFrames[1] = &title;
-    CJWindow::SetResourceLists(nullptr, &textures);
+    CSolidWindowTextures textures;
 
     CJWindow* root = new (__FILE__, __LINE__) CJWindow(nullptr);
     ASSERT_EQ(GetClassicSkinTheme(), root->GetSkinTheme());
@@ -107,7 +96,6 @@ TEST(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
     EXPECT_NEAR(Darkened(120), shot.Blue(ok.left + 4, ok.bottom - 1), 2);
 
     delete root;
-    CJWindow::SetResourceLists(nullptr, nullptr);
     delete font;
     DestroyScreenFrame();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -27,9 +27,6 @@ using namespace DisplayTestSupport;
 
 namespace {
 
-// Over the texture (160, 140, 120): black at alpha 128.
-int Darkened(int c)     { return c - (c * 128 + 127) / 255; }
-
 TEST(MenuDisplayTest, HighlightArrowAndSelectedTabAreShown)
 {
     OpenX11Window(32);
@@ -38,14 +35,7 @@ TEST(MenuDisplayTest, HighlightArrowAndSelectedTabAreShown)
     CFont* font = NewTenPixelWindowFont();
     ASSERT_EQ(10, font->GetCharHeight());
 
-    CFrame texture;
-    CFrame title;
-    Solid(texture, 32, 160, 140, 120);
-    Solid(title, 16, 0, 0, 180);
-    CTextureList textures;
-    textures.m_pFrames[0] = &texture;
-    textures.m_pFrames[1] = &title;
-    CJWindow::SetResourceLists(nullptr, &textures);
+    CSolidWindowTextures textures;
 
     CJWindow* root = new (__FILE__, __LINE__) CJWindow(nullptr);
     root->SetRectXYWH(0, 0, 800, 600);
@@ -126,7 +116,6 @@ TEST(MenuDisplayTest, HighlightArrowAndSelectedTabAreShown)
     EXPECT_EQ(0, shot.Red(sx, 300 + strip));
 
     delete root;
-    CJWindow::SetResourceLists(nullptr, nullptr);
     delete font;
     DestroyScreenFrame();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,6 +1,7 @@
 // What the font's caches save: a 60-character line drawn from warm glyph frames against the same
 // line rendered through FreeType glyph by glyph every time, and the cached paragraph measurement
 // on a hit against a miss. DejaVu Sans at 12 points onto an 800 x 600 frame of 32 bits.
+#include "BenchFontFolder.h"
 #include "BenchRatio.h"
 #include "BlitType.h"
 #include "Font.h"
@@ -31,22 +32,12 @@ public:
     CFontBenchSetup()
     {
         static_assert(sizeof(kLine) == 61, "the line has 60 characters");
-        strcpy(m_Folder, "/tmp/marlowind-fontbench-XXXXXX");
-        char previous[4096];
-        if (!mkdtemp(m_Folder) || !getcwd(previous, sizeof(previous)) || chdir(m_Folder) != 0)
-            return;
-        mkdir("Resources", 0700);
-        m_Ready = symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Resources/!default.ttf") == 0;
-        if (m_Ready) {
-            SetFrameBitDepth(32);           // glyphs stay 32-bit, as on a 32-bit screen
-            CBlitType::SInitTables();
-            RegisterFontFiles();
+        m_Ready = m_Fonts.Open([this] {
             m_pFont = new (__FILE__, __LINE__) CFont;
             m_pFont->GetTextWidth(kLine);           // opens the face and warms every glyph of the line
             m_pFont->GetTextWidth(kParagraph);
             m_Face.Open("!default.ttf", 12.0f);
-        }
-        m_Ready = chdir(previous) == 0 && m_Ready;
+        });
         m_Frame.Create(800, 600, 32);
     }
 
@@ -54,14 +45,6 @@ public:
     {
         delete m_pFont;
         m_Face.Close();
-        if (m_Folder[0]) {
-            char link[4200];
-            snprintf(link, sizeof(link), "%s/Resources/!default.ttf", m_Folder);
-            unlink(link);
-            snprintf(link, sizeof(link), "%s/Resources", m_Folder);
-            rmdir(link);
-            rmdir(m_Folder);
-        }
     }
 
     bool                IsReady() const { return m_Ready; }
@@ -70,7 +53,7 @@ public:
     CFrame&             GetFrame()      { return m_Frame; }
 
 private:
-    char                m_Folder[64] = {};
+    CBenchFontFolder    m_Fonts;            // first made, last gone: after the faces are closed
     bool                m_Ready = false;
     CFont*              m_pFont = nullptr;
     CFreeTypeFontFace   m_Face;

@@ -2,6 +2,7 @@
 // both in the same 20-row window, should take the same time per frame. Also a type-ahead search
 // that fails over 10,000 items (all three search stages run to the end), beside one plain
 // case-blind scan of the same names.
+#include "BenchFontFolder.h"
 #include "BenchRatio.h"
 #include "BlitType.h"
 #include "DynamicList.h"
@@ -33,41 +34,20 @@ class CListDrawSetup
 public:
     CListDrawSetup()
     {
-        strcpy(m_Folder, "/tmp/marlowind-listbench-XXXXXX");
-        char previous[4096];
-        if (!mkdtemp(m_Folder) || !getcwd(previous, sizeof(previous)) || chdir(m_Folder) != 0)
-            return;
-        mkdir("Resources", 0700);
-        m_Ready = symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Resources/!default.ttf") == 0;
-        if (m_Ready) {
-            SetFrameBitDepth(32);
-            CBlitType::SInitTables();
-            RegisterFontFiles();
+        m_Ready = m_Fonts.Open([this] {
             m_pFont = new (__FILE__, __LINE__) CFont;
             m_pFont->GetTextWidth(CJString("Level 0123456789"));   // opens the face, warms the digits
-        }
-        m_Ready = chdir(previous) == 0 && m_Ready;
+        });
         m_Frame.Create(800, 600, 32);
     }
-    ~CListDrawSetup()
-    {
-        delete m_pFont;
-        if (m_Folder[0]) {
-            char path[4200];
-            snprintf(path, sizeof(path), "%s/Resources/!default.ttf", m_Folder);
-            unlink(path);
-            snprintf(path, sizeof(path), "%s/Resources", m_Folder);
-            rmdir(path);
-            rmdir(m_Folder);
-        }
-    }
+    ~CListDrawSetup()                   { delete m_pFont; }
 
     bool        IsReady() const { return m_Ready; }
     CFont*      GetFont()       { return m_pFont; }
     CFrame&     GetFrame()      { return m_Frame; }
 
 private:
-    char        m_Folder[64] = {};
+    CBenchFontFolder m_Fonts;           // first made, last gone: after the font is deleted
     bool        m_Ready = false;
     CFont*      m_pFont = nullptr;
     CFrame      m_Frame;

@@ -60,19 +60,12 @@ public:
     std::vector<std::string> m_Calls;
 };
 
-class JFrameWindow : public CWindowTest
+class JFrameWindow : public CClassicRootTest
 {
 protected:
     void SetUp() override
     {
-        CWindowTest::SetUp();
-        g_pDefaultSkinTheme = GetClassicSkinTheme();
-        m_Root = new (__FILE__, __LINE__) CProbeWindow(nullptr, "root");
-        m_Root->SetRectXYWH(0, 0, 800, 600);
-    }
-    void TearDown() override
-    {
-        delete m_Root;
+        CClassicRootTest::SetUp();
     }
     CTestFrameWindow* Make(const char* title, int x, int y, int w, int h)
     {
@@ -95,7 +88,6 @@ protected:
         return p;
     }
 
-    CProbeWindow* m_Root = nullptr;
 };
 
 TEST_F(JFrameWindow, GrowsToItsTitleWhichBecomesTheMinimum)

@@ -22,23 +22,16 @@ public:
     int* m_pRuns;
 };
 
-class JMessageBox : public CWindowTest
+class JMessageBox : public CClassicRootTest
 {
 protected:
     void SetUp() override
     {
-        CWindowTest::SetUp();
-        g_pDefaultSkinTheme = GetClassicSkinTheme();
-        m_Root = new (__FILE__, __LINE__) CProbeWindow(nullptr, "root");
-        m_Root->SetRectXYWH(0, 0, 800, 600);
+        CClassicRootTest::SetUp();
         m_Root->SetFocus(true);
         m_Owner = new (__FILE__, __LINE__) CProbeWindow(m_Root, "owner");
         m_Root->AddChild(m_Owner, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
         m_Owner->SetRectXYWH(0, 0, 800, 600);
-    }
-    void TearDown() override
-    {
-        delete m_Root;
     }
     CJMessageBox* Box(const char* text, CCommand* command = nullptr, int closeAfter = 0, const CJString* ok = nullptr)
     {
@@ -71,7 +64,6 @@ protected:
         return CJString();
     }
 
-    CProbeWindow* m_Root = nullptr;
     CProbeWindow* m_Owner = nullptr;
 };
 

@@ -9,21 +9,14 @@ using namespace WindowTestSupport;
 
 namespace {
 
-class JToolPalette : public CWindowTest
+class JToolPalette : public CClassicRootTest
 {
 protected:
     void SetUp() override
     {
-        CWindowTest::SetUp();
-        g_pDefaultSkinTheme = GetClassicSkinTheme();
-        m_Root = new (__FILE__, __LINE__) CProbeWindow(nullptr, "root");
-        m_Root->SetRectXYWH(0, 0, 800, 600);
+        CClassicRootTest::SetUp();
         m_Root->m_Fill = true;
         m_Root->m_FillColor = CPixelColor(100, 100, 100, 255);
-    }
-    void TearDown() override
-    {
-        delete m_Root;
     }
     void Add(CJWindow* window, int x, int y, int w, int h)
     {
@@ -42,7 +35,6 @@ protected:
         return c.m_Red;
     }
 
-    CProbeWindow* m_Root = nullptr;
 };
 
 TEST_F(JToolPalette, MarginsAndClientOffsets)

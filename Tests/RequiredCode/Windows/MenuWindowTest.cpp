@@ -41,22 +41,15 @@ public:
     int m_Activations = 0;
 };
 
-class MenuWindow : public CWindowTest
+class MenuWindow : public CClassicRootTest
 {
 protected:
     void SetUp() override
     {
-        CWindowTest::SetUp();
-        g_pDefaultSkinTheme = GetClassicSkinTheme();
-        m_Root = new (__FILE__, __LINE__) CProbeWindow(nullptr, "root");
-        m_Root->SetRectXYWH(0, 0, 800, 600);
+        CClassicRootTest::SetUp();
         m_Root->SetFocus(true);
         m_Other = new (__FILE__, __LINE__) CProbeWindow(m_Root, "other");
         m_Root->AddChild(m_Other, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
-    }
-    void TearDown() override
-    {
-        delete m_Root;
     }
     CTestMenu* Menu(const char* title, int x = 0, int y = 0)
     {
@@ -81,7 +74,6 @@ protected:
     }
 
     std::vector<std::string> m_Log;
-    CProbeWindow* m_Root = nullptr;
     CProbeWindow* m_Other = nullptr;
     CTestMenu* m_M1 = nullptr;
     CTestMenu* m_M2 = nullptr;

@@ -6,6 +6,7 @@
 #include "Font.h"
 #include "Frame.h"
 #include "JWindow.h"
+#include "JWindowClassicTheme.h"
 #include "OffsetClippedProxyFrame.h"
 #include "SkinTheme.h"
 #include "WindowSkin.h"
@@ -143,6 +144,25 @@ protected:
     std::unique_ptr<CFont> m_Font;     // made after the font file is registered
     CTestSkinTheme      m_Theme;
     CFrame              m_Screen;
+};
+
+// A window test over the classic theme with a root window covering the 800 x 600 screen.
+class CClassicRootTest : public CWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        CWindowTest::SetUp();
+        g_pDefaultSkinTheme = GetClassicSkinTheme();
+        m_Root = new (__FILE__, __LINE__) CProbeWindow(nullptr, "root");
+        m_Root->SetRectXYWH(0, 0, 800, 600);
+    }
+    void TearDown() override
+    {
+        delete m_Root;
+    }
+
+    CProbeWindow*       m_Root = nullptr;
 };
 
 } // namespace WindowTestSupport

@@ -21,17 +21,9 @@ const uint32_t kBackground = 0xC8C8C8;      // the root's fill
 const uint32_t kShade = 0x655B55;           // the windows' shade colour: selection bars
 const uint32_t kTexture = 0x283C78;         // the drop-down list's window texture
 
-class ComboBoxDisplayTest : public CWindowTest
+class ComboBoxDisplayTest : public CWindowDisplayTest
 {
 protected:
-    void TearDown() override
-    {
-        delete m_pRoot;
-        DestroyScreenFrame();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        CWindowTest::TearDown();
-    }
-
     // Any pixel of the rectangle that is neither of the given colours.
     static bool HasInk(const CShot& shot, int left, int top, int right, int bottom, uint32_t a, uint32_t b)
     {
@@ -42,7 +34,6 @@ protected:
         return false;
     }
 
-    CProbeWindow* m_pRoot = nullptr;
 };
 
 TEST_F(ComboBoxDisplayTest, OpenListOverATwoColumnList)

@@ -12,6 +12,7 @@
 #include "ObjectFileArray.h"
 #include "OffsetClippedProxyFrame.h"
 #include "ScreenFrame.h"
+#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,21 @@ private:
     CFrame          m_Texture;
     CFrame          m_Title;
     CTextureList    m_List;
+};
+
+// A window test on the real display: the test opens the X window and builds its tree under
+// m_pRoot; the tree, the screen frame and SDL's video go when it ends.
+class CWindowDisplayTest : public WindowTestSupport::CWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        delete m_pRoot;
+        DestroyScreenFrame();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    WindowTestSupport::CProbeWindow* m_pRoot = nullptr;
 };
 
 // A channel under the dark bevel colour (black at alpha 128) and the light one (white at 24).

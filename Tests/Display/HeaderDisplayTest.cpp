@@ -12,19 +12,7 @@ using namespace WindowTestSupport;
 
 namespace {
 
-class HeaderDisplayTest : public CWindowTest
-{
-protected:
-    void TearDown() override
-    {
-        delete m_pRoot;
-        DestroyScreenFrame();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        CWindowTest::TearDown();
-    }
-
-    CProbeWindow* m_pRoot = nullptr;
-};
+using HeaderDisplayTest = CWindowDisplayTest;
 
 TEST_F(HeaderDisplayTest, DividersAndTitlesReachTheScreen)
 {

@@ -29,17 +29,9 @@ public:
     }
 };
 
-class WindowDisplayTest : public CWindowTest
+class WindowDisplayTest : public CWindowDisplayTest
 {
 protected:
-    void TearDown() override
-    {
-        delete m_pRoot;
-        DestroyScreenFrame();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        CWindowTest::TearDown();
-    }
-
     CProbeWindow* Make(CJWindow* parent, const char* text, int x, int y, int w, int h, const CPixelColor& fill)
     {
         CProbeWindow* window = new (__FILE__, __LINE__) CProbeWindow(nullptr, text);
@@ -74,7 +66,6 @@ protected:
         ASSERT_EQ(std::string("frontback"), Order(panel));
     }
 
-    CProbeWindow* m_pRoot = nullptr;
 };
 
 // c over the background at alpha a (0 to 1), per channel, as 0xRRGGBB.

@@ -29,8 +29,11 @@ void RunPaired(benchmark::State& state, const PairedWork& ours, const PairedWork
 {
     // Both sides once before anything counts: caches, pools and lazily made state warm up.
     yardstick(1);
+    // Both sides must take the time, so that fixed costs of a side (waking threads) do not
+    // decide the count.
     int64_t count = 1;
-    while (SecondsOf(ours, count) < minimumSeconds && count < (int64_t(1) << 40))
+    while ((SecondsOf(ours, count) < minimumSeconds || SecondsOf(yardstick, count) < minimumSeconds)
+           && count < (int64_t(1) << 40))
         count *= 2;
     std::vector<double> ratios;
     bool oursFirst = true;

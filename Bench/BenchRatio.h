@@ -56,7 +56,7 @@ namespace BenchRatio {
 // One side of a pair: does its work `count` times over.
 using PairedWork = std::function<void(int64_t count)>;
 
-// Each iteration of the benchmark is one pair. The count is doubled until our side takes at
+// Each iteration of the benchmark is one pair. The count is doubled until each side takes at
 // least the given time, then kept for every pair. A side's time is divided by its units per
 // count (items, or threads times items) before the two are compared. The median ratio of our
 // time per unit to the yardstick's goes into the counter kPairedRatioCounter.

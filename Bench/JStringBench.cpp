@@ -337,12 +337,17 @@ void BM_PairedCompareNoCase(benchmark::State& state)
 }
 BENCHMARK(BM_PairedCompareNoCase)->Arg(16)->Arg(43)->Arg(1000);
 
-// The last character searched for: memchr is given the length our string knows.
+// The last character searched for: memchr is given the length our string knows, read as ours
+// is, with the text, from the block that a string of one pointer points at.
 void BM_PairedFind(benchmark::State& state)
 {
     const CJString text = TextOfLengthEndingInZ(state.range(0));
-    const char* bytes = text.GetText();
-    const size_t length = size_t(state.range(0));
+    struct CRecord { const char* m_Text; size_t m_Length; };
+    CRecord* record = static_cast<CRecord*>(malloc(sizeof(CRecord)));
+    record->m_Text = text.GetText();
+    record->m_Length = size_t(state.range(0));
+    struct CStored { const CRecord* m_Record; };
+    const CStored stored = {record};
     BenchRatio::RunPaired(
         state,
         [&](int64_t n) {
@@ -354,11 +359,12 @@ void BM_PairedFind(benchmark::State& state)
         },
         [&](int64_t n) {
             for (int64_t i = 0; i < n; ++i) {
-                benchmark::DoNotOptimize(bytes);
-                const void* found = memchr(bytes, 'z', length);
+                benchmark::DoNotOptimize(&stored);
+                const void* found = memchr(stored.m_Record->m_Text, 'z', stored.m_Record->m_Length);
                 benchmark::DoNotOptimize(found);
             }
         });
+    free(record);
 }
 BENCHMARK(BM_PairedFind)->Arg(43)->Arg(1000);
 
@@ -386,28 +392,37 @@ void BM_PairedTenAppends(benchmark::State& state)
 }
 BENCHMARK(BM_PairedTenAppends);
 
-// The length of 1,000 characters against reading a length that is stored beside the text.
+// The length of 1,000 characters against reading a length stored with the text: a string that
+// is one pointer keeps it in the block it points at, so the yardstick reads it through one.
 void BM_PairedGetLength(benchmark::State& state)
 {
     const CJString text = TextOfLengthEndingInZ(1000);
-    struct CStored { const char* m_Text; unsigned int m_Length; };
-    const CStored stored = {text.GetText(), 1000};
+    struct CRecord { unsigned int m_Length; char m_Text[1001]; };
+    CRecord* record = static_cast<CRecord*>(malloc(sizeof(CRecord)));
+    record->m_Length = 1000;
+    memcpy(record->m_Text, text.GetText(), 1001);
+    struct CStored { const CRecord* m_Record; };
+    const CStored stored = {record};
     BenchRatio::RunPaired(
         state,
+        // The lengths are added up, so that neither side's reads can be left out.
         [&](int64_t n) {
+            unsigned int sum = 0;
             for (int64_t i = 0; i < n; ++i) {
                 benchmark::DoNotOptimize(&text);
-                unsigned int length = text.GetLength();
-                benchmark::DoNotOptimize(length);
+                sum += text.GetLength();
             }
+            benchmark::DoNotOptimize(sum);
         },
         [&](int64_t n) {
+            unsigned int sum = 0;
             for (int64_t i = 0; i < n; ++i) {
                 benchmark::DoNotOptimize(&stored);
-                unsigned int length = stored.m_Length;
-                benchmark::DoNotOptimize(length);
+                sum += stored.m_Record->m_Length;
             }
+            benchmark::DoNotOptimize(sum);
         });
+    free(record);
 }
 BENCHMARK(BM_PairedGetLength);
 

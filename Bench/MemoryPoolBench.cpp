@@ -237,7 +237,7 @@ void FourThreadsAgainstOne(benchmark::State& state, Rounds rounds)
     BenchRatio::CThreadTeam team(kTeam);
     BenchRatio::RunPaired(
         state, [&](int64_t n) { team.Run([&](int thread) { rounds(n, uint32_t(thread) * 97); }); },
-        [&](int64_t n) { rounds(n, 0); }, kTeam, 1, 2e-3);
+        [&](int64_t n) { rounds(n, 0); }, kTeam, 1, 5e-3);
 }
 
 void BM_PairedTrackedFourThreadsVsOne(benchmark::State& state)
@@ -245,6 +245,13 @@ void BM_PairedTrackedFourThreadsVsOne(benchmark::State& state)
     FourThreadsAgainstOne(state, TrackedRounds);
 }
 BENCHMARK(BM_PairedTrackedFourThreadsVsOne)->UseRealTime();
+
+// The machine's own scaling, measured the same way: what the goals above can reach here.
+void BM_PairedMallocFourThreadsVsOne(benchmark::State& state)
+{
+    FourThreadsAgainstOne(state, MallocRounds);
+}
+BENCHMARK(BM_PairedMallocFourThreadsVsOne)->UseRealTime();
 
 // Bursts: each thread holds 256 live 64-byte blocks at once, more than a thread's cache of a
 // pool held when the pools were first given caches.
@@ -273,6 +280,8 @@ BENCH_PAIRED_TIME_RATIO("tracked new/delete 16-500 B, 1 thread, vs malloc (paire
                         "BM_PairedTrackedVsMalloc", 3.0);
 BENCH_PAIRED_THROUGHPUT_GAIN("tracked new/delete: 4 threads' throughput vs 1 thread's (paired)",
                              "BM_PairedTrackedFourThreadsVsOne/real_time", 2.5);
+BENCH_PAIRED_THROUGHPUT_GAIN("malloc: 4 threads' throughput vs 1 thread's, this machine (paired)",
+                             "BM_PairedMallocFourThreadsVsOne/real_time", 0);
 BENCH_PAIRED_TIME_RATIO("pool: allocate+free 16-500 B, 1 thread, vs malloc (paired)",
                         "BM_PairedPoolVsMalloc", 0.5);
 BENCH_PAIRED_THROUGHPUT_GAIN("pool: bursts of 256 x 64 B, 4 threads vs 1 thread (paired)",

@@ -594,6 +594,32 @@ void CJString::Append(const char* text, unsigned int length)
     length = NarrowLengthWithin(text, length);
     if (length == 0)
         return;
+    // The common case of a text built by appends: an unshared 8-bit buffer made by an earlier
+    // append, with its length stored and the room behind its visible capacity.
+    CJStringBuffer* buffer = m_pBuffer;
+    if (buffer->IsGrowable() && !buffer->m_Wide &&
+        (__atomic_load_n(&buffer->m_RefCount, __ATOMIC_ACQUIRE) & CJStringBuffer::kCountMask) == 1) {
+        CJStringGrowth* growth = GrowthOf(buffer);
+        const uint32_t stored = growth->m_Length;
+        char* own = buffer->GetText();
+        const bool inside = text >= own && text < own + growth->m_BlockCapacity + 1;
+        if (stored != kUnknownLength && stored + (uint64_t)length <= growth->m_BlockCapacity && !inside) {
+            if (buffer->m_Capacity < stored + length)
+                buffer->m_Capacity = stored + length;
+            memcpy(own + stored, text, length);
+            own[stored + length] = 0;
+            growth->m_Length = stored + length;
+            return;
+        }
+    }
+    if (buffer == EmptyBuffer()) {
+        // A text begun by an append is likely to grow by more: its first buffer has room.
+        MakeRoomToAppend(0, length);
+        memcpy(m_pBuffer->GetText(), text, length);
+        m_pBuffer->GetText()[length] = 0;
+        SetStoredLength(length);
+        return;
+    }
     if (IsEmpty()) {
         Assign(text, length);
         return;

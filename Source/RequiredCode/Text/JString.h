@@ -89,8 +89,11 @@ public:
     const uint16_t* GetWideText() const     { return m_pBuffer->GetWideText(); }
     unsigned int    GetLength() const
                     {
-                        const uint32_t word = __atomic_load_n(&m_pBuffer->m_RefCount, __ATOMIC_RELAXED);
-                        return (word & CJStringBuffer::kFullFlag) ? m_pBuffer->GetCharCapacity() : GetLengthSlowly();
+                        const CJStringBuffer* buffer = m_pBuffer;
+                        const uint32_t word = __atomic_load_n(&buffer->m_RefCount, __ATOMIC_RELAXED);
+                        // A 16-bit buffer's capacity is 2n + 1 bytes for n characters.
+                        return (word & CJStringBuffer::kFullFlag) ? buffer->m_Capacity >> (buffer->m_Wide & 1)
+                                                                  : GetLengthSlowly();
                     }
     unsigned int    GetByteLength() const;                      // 2 x length for 16-bit text
     unsigned int    GetByteSize() const;                        // bytes with the terminator

@@ -295,14 +295,15 @@ int CompareNoCase(const char* a, const char* b)
     const unsigned char* x = (const unsigned char*)a;
     const unsigned char* y = (const unsigned char*)b;
 #if defined(MARLOWIND_WIDE_COMPARE)
-    // The first block decides most comparisons (names mostly differ, or end, early), so it is
-    // read before anything else is set up, when neither text is near the end of its page.
-    if (((uintptr_t)x & 4095) <= 4096 - 16 && ((uintptr_t)y & 4095) <= 4096 - 16) {
-        const unsigned int same = (unsigned int)_mm_movemask_epi8(SameNoEnd(x, y));
-        if (same != 0xFFFFu)
-            return AnswerAt(x, y, (unsigned int)__builtin_ctz(~same));
-        x += 16;
-        y += 16;
+    // The first 64 bytes decide most comparisons (names and paths mostly differ, or end,
+    // early), so they are read before anything else is set up, when neither text is near the
+    // end of its page.
+    if (((uintptr_t)x & 4095) <= 4096 - 64 && ((uintptr_t)y & 4095) <= 4096 - 64) {
+        for (int block = 0; block < 4; ++block, x += 16, y += 16) {
+            const unsigned int same = (unsigned int)_mm_movemask_epi8(SameNoEnd(x, y));
+            if (same != 0xFFFFu)
+                return AnswerAt(x, y, (unsigned int)__builtin_ctz(~same));
+        }
     }
     return __builtin_cpu_supports("avx2") ? CompareNoCaseWide(x, y) : CompareNoCaseSixteen(x, y);
 #else

@@ -1,0 +1,226 @@
+// The main loop's wait on a clock and a sleeper the test drives: where it sleeps to, when it
+// looks at the queue, and, with a game, the steps a simulated second holds and the step in
+// which an event that arrived during a wait is handled.
+#include "MainLoop.h"
+
+#include "ShellEventTestSupport.h"
+
+#include "Debug.h"
+#include "GameBaseTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int64_t kStart = 5000000;
+const int64_t kNever = INT64_MAX;
+
+int64_t g_Now = kStart;
+int64_t g_Overshoot = 0;                // every sleep ends this much after its target
+int64_t g_EventAt = kNever;             // an event is waiting from this time on
+std::vector<int64_t> g_Targets;         // every sleep's target, as an offset from kStart
+
+int64_t ReadNow() { return g_Now; }
+
+void SleepUntilForTest(int64_t microseconds)
+{
+    g_Targets.push_back(microseconds - kStart);
+    if (microseconds + g_Overshoot > g_Now)
+        g_Now = microseconds + g_Overshoot;
+}
+
+bool IsEventWaitingForTest()
+{
+    return g_Now >= g_EventAt;
+}
+
+class MainLoopWaitTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_Now = kStart;
+        g_Overshoot = 0;
+        g_EventAt = kNever;
+        g_Targets.clear();
+        SetClockSource(ReadNow);
+        const SMainLoopWaitHooks hooks = { SleepUntilForTest, IsEventWaitingForTest };
+        SetMainLoopWaitHooks(&hooks);
+    }
+    void TearDown() override
+    {
+        SetMainLoopWaitHooks(nullptr);
+        SetClockSource(nullptr);
+    }
+};
+
+TEST_F(MainLoopWaitTest, SleepsInSlicesToTheMarginThenToTheDueTimeAndWakesForEvents)
+{
+    struct Case
+    {
+        const char*             m_Name;
+        int64_t                 m_Due;          // offsets from the start
+        int64_t                 m_Overshoot;
+        int64_t                 m_EventAt;
+        std::vector<int64_t>    m_Targets;
+        int64_t                 m_End;
+    };
+    const Case cases[] = {
+        { "due now",                 0,     0,     kNever, {},                                   0 },
+        { "due already past",        -900,  0,     kNever, {},                                   0 },
+        { "one step",                16667, 0,     kNever, { 4000, 8000, 12000, 15667, 16667 }, 16667 },
+        { "all within the margin",   700,   0,     kNever, { 700 },                              700 },
+        { "just over the margin",    1001,  0,     kNever, { 1, 1001 },                          1001 },
+        { "an event already waits",  16667, 0,     0,      {},                                   0 },
+        { "an event during a slice", 16667, 0,     6000,   { 4000, 8000 },                       8000 },
+        { "in the last stretch",     16667, 0,     16000,  { 4000, 8000, 12000, 15667, 16667 }, 16667 },
+        // Late wake-ups never push a target past the due time; the last one lands on it.
+        { "sleeps overshoot",        16667, 300,   kNever, { 4000, 8300, 12600, 15667, 16667 }, 16967 },
+        { "overshoot past the due",  5000,  2500,  kNever, { 4000 },                             6500 },
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        g_Overshoot = c.m_Overshoot;
+        g_EventAt = c.m_EventAt == kNever ? kNever : kStart + c.m_EventAt;
+        WaitForNextStep(kStart + c.m_Due);
+        EXPECT_EQ(c.m_Targets, g_Targets) << c.m_Name;
+        EXPECT_EQ(c.m_End, g_Now - kStart) << c.m_Name;
+        for (int64_t target : g_Targets)
+            EXPECT_LE(target, c.m_Due) << c.m_Name << ": slept past the due time";
+    }
+}
+
+// A sleep that a signal ends early is simply taken up again.
+TEST_F(MainLoopWaitTest, AnEarlyWakeUpSleepsOnToTheDueTime)
+{
+    static int s_Calls;
+    s_Calls = 0;
+    const SMainLoopWaitHooks hooks = {
+        [](int64_t microseconds) {
+            g_Targets.push_back(microseconds - kStart);
+            g_Now += ++s_Calls == 1 ? 100 : microseconds - g_Now;
+        },
+        IsEventWaitingForTest };
+    SetMainLoopWaitHooks(&hooks);
+    WaitForNextStep(kStart + 3000);
+    EXPECT_EQ((std::vector<int64_t>{ 2000, 2000, 3000 }), g_Targets);
+    EXPECT_EQ(kStart + 3000, g_Now);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole passes with a game
+// ---------------------------------------------------------------------------------------------
+
+// Each update notes its time and whether the key 'a' was down.
+struct CUpdateNote
+{
+    int64_t m_Time;
+    bool    m_KeyDown;
+};
+std::vector<CUpdateNote> g_Updates;
+int64_t g_KeyAt = kNever;
+bool g_KeyPushed = false;
+
+class CNotingGame : public GameBaseTestSupport::CLeastGame
+{
+public:
+    void Update(float seconds) override
+    {
+        g_Updates.push_back({ g_Now, GetKeyboardState()->IsKeyDown('a') });
+        CLeastGame::Update(seconds);
+    }
+};
+
+// The queue as the real wait sees it, with the key pushed once the clock passes its time.
+bool IsSDLEventWaitingForTest()
+{
+    if (!g_KeyPushed && g_Now >= g_KeyAt) {
+        g_KeyPushed = true;
+        PushKey(SDL_KEYDOWN, SDLK_a, KMOD_NONE, 'a');
+    }
+    return CountQueuedEvents() > 0;
+}
+
+class MainLoopGameTest : public ShellEventTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellEventTest::SetUp();
+        g_Now = kStart;
+        g_Overshoot = 60;                   // what a real wake-up costs
+        g_Targets.clear();
+        g_Updates.clear();
+        g_KeyAt = kNever;
+        g_KeyPushed = false;
+        SetClockSource(ReadNow);
+        const SMainLoopWaitHooks hooks = { SleepUntilForTest, IsSDLEventWaitingForTest };
+        SetMainLoopWaitHooks(&hooks);
+    }
+    void TearDown() override
+    {
+        SetMainLoopWaitHooks(nullptr);
+        SetClockSource(nullptr);
+        ShellEventTest::TearDown();
+    }
+};
+
+// Runs passes until the clock reaches the time; answers how many passes ran. Only the waits
+// move the clock, so a loop that stopped waiting would never get there: it is cut off.
+int RunPassesUntil(int64_t time)
+{
+    const int kMostPasses = 2000;
+    int passes = 0;
+    while (g_Now < time && passes < kMostPasses) {
+        RunMainLoopPass();
+        ++passes;
+    }
+    EXPECT_LT(passes, kMostPasses) << "the passes did not wait";
+    return passes;
+}
+
+TEST_F(MainLoopGameTest, ASecondHoldsSixtyStepsOnePassEachWithoutSpinning)
+{
+    GameBaseTestSupport::InChild([] {
+        CNotingGame game;
+        RunPassesUntil(kStart + 200000);                    // the start-up catch-up is over
+        const size_t updatesBefore = g_Updates.size();
+        const size_t sleepsBefore = g_Targets.size();
+        const int passes = RunPassesUntil(kStart + 1200000);
+        const int steps = int(g_Updates.size() - updatesBefore);
+        EXPECT_GE(steps, 59);
+        EXPECT_LE(steps, 61);
+        EXPECT_EQ(steps, passes) << "a pass that found no step due was a wasted wake-up";
+        // Five slices of a step at most: the wait sleeps, it does not poll.
+        EXPECT_LE(g_Targets.size() - sleepsBefore, size_t(steps) * 5);
+        for (size_t i = updatesBefore + 1; i < g_Updates.size(); ++i) {
+            const int64_t gap = g_Updates[i].m_Time - g_Updates[i - 1].m_Time;
+            EXPECT_GE(gap, 16600) << i;
+            EXPECT_LE(gap, 16800) << i << ": a step was slept past";
+        }
+    });
+}
+
+TEST_F(MainLoopGameTest, AnEventArrivingDuringAWaitIsHandledByTheNextStep)
+{
+    GameBaseTestSupport::InChild([] {
+        CNotingGame game;
+        RunPassesUntil(kStart + 300000);
+        // The clock stands at the next step's time: the key comes in the wait after that step.
+        g_KeyAt = g_Now + 5500;
+        const size_t before = g_Updates.size();
+        RunPassesUntil(g_KeyAt + 2 * 16667);
+        ASSERT_GE(g_Updates.size(), before + 2);
+        EXPECT_FALSE(g_Updates[before].m_KeyDown);
+        EXPECT_TRUE(g_Updates[before + 1].m_KeyDown) << "the step after the event saw the key";
+        EXPECT_LE(g_Updates[before + 1].m_Time - g_Updates[before].m_Time, 16800)
+            << "and came at its time";
+        EXPECT_EQ(0, CountQueuedEvents());
+    });
+}
+
+} // namespace

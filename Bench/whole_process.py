@@ -99,10 +99,12 @@ def read_log(path, since):
 
 
 def start_xvfb():
-    """Xvfb on a free display of its own choosing; answers the process and the display name."""
+    """Xvfb on a free display of its own choosing; answers the process and the display name.
+    Without -noreset the server resets when its last client leaves, and SDL's probe of the
+    display (open, close, open) can meet the reset and be refused."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp"], pass_fds=(write_end,),
+                               "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""

@@ -1,19 +1,24 @@
 // The main loop's pass and its wait for the next step.
 //
-// SDL 1.2 offers no wait that ends at a time or at an event, whichever comes first
-// (SDL_WaitEvent is untimed and itself polls every 10 ms), and the display connection's
-// descriptor is not SDL's to give on every video driver. So the wait sleeps on the monotonic
-// clock in bounded slices and looks at SDL's queue between them: a few wake-ups per step cost
-// next to nothing, input is seen within a slice, and the step's own time is kept exactly.
+// SDL 1.2 offers no wait that ends at a time or at an event, whichever comes first:
+// SDL_WaitEvent has no time limit and itself polls every 10 ms. Under X the events come over
+// one connection, so the wait sleeps on that descriptor with the step's time as the limit
+// (one wake-up a step when idle, at once when input comes). SDL's queue is taken in and looked
+// at before every sleep, so nothing already read from the connection waits behind it. Events
+// that do not come over the connection (pushed by the program itself) and every other video
+// driver are served by sleeping in slices with a look at the queue between them. Either way an
+// event is handled no later than the next step, whose time the wait never oversleeps.
 #include "MainLoop.h"
 
 #include "Debug.h"
+#include "DisplayConnection.h"
 #include "EventPump.h"
 #include "GameBase.h"
 #include "PerformanceMonitorList.h"
 
 #include <SDL.h>
 #include <math.h>
+#include <poll.h>
 #include <time.h>
 
 #include <algorithm>
@@ -32,6 +37,28 @@ void SleepUntilMonotonic(int64_t microseconds)
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
 }
 
+bool WaitForDisplayInputUntil(int64_t microseconds)
+{
+    const int descriptor = GetDisplayConnectionDescriptor();
+    if (descriptor < 0)
+        return false;
+    const int64_t left = microseconds - GetMicroseconds();
+    if (left <= 0)
+        return true;
+    struct pollfd watch;
+    watch.fd = descriptor;
+    watch.events = POLLIN;
+    watch.revents = 0;
+    struct timespec timeout;
+    timeout.tv_sec = time_t(left / 1000000);
+    timeout.tv_nsec = long(left % 1000000) * 1000;
+    // A connection that has failed stays readable for ever: sleep in slices instead (SDL's
+    // pump meets the failure and ends the program through its quit path).
+    if (ppoll(&watch, 1, &timeout, nullptr) > 0 && (watch.revents & (POLLERR | POLLHUP | POLLNVAL)))
+        return false;
+    return true;
+}
+
 bool IsSDLEventWaiting()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
@@ -41,7 +68,7 @@ bool IsSDLEventWaiting()
     return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
 }
 
-const SMainLoopWaitHooks kRealHooks = { SleepUntilMonotonic, IsSDLEventWaiting };
+const SMainLoopWaitHooks kRealHooks = { SleepUntilMonotonic, WaitForDisplayInputUntil, IsSDLEventWaiting };
 SMainLoopWaitHooks g_Hooks = kRealHooks;
 
 // The tick's answer as a time on the microsecond clock, rounded up: waking a microsecond early
@@ -76,15 +103,10 @@ void WaitForNextStep(int64_t dueMicroseconds)
         if (g_Hooks.m_IsEventWaiting())
             return;
         const int64_t now = GetMicroseconds();
-        const int64_t left = dueMicroseconds - now;
-        if (left <= 0)
+        if (now >= dueMicroseconds)
             return;
-        if (left <= kMainLoopMarginMicroseconds) {
-            g_Hooks.m_SleepUntil(dueMicroseconds);
-            return;
-        }
-        g_Hooks.m_SleepUntil(std::min(dueMicroseconds - kMainLoopMarginMicroseconds,
-                                      now + kMainLoopSliceMicroseconds));
+        if (!g_Hooks.m_WaitForInputUntil(dueMicroseconds))
+            g_Hooks.m_SleepUntil(std::min(dueMicroseconds, now + kMainLoopSliceMicroseconds));
     }
 }
 

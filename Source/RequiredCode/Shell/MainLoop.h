@@ -9,21 +9,26 @@
 void        RunMainLoopPass();
 
 // Waits until the monotonic clock (GetMicroseconds) reaches the due time or an event is waiting
-// in the queue, whichever comes first; returns at once when the time has passed. The wait goes
-// in slices with a look at the queue between them, so input is seen within a slice; the last
-// stretch, shorter than the margin, is one sleep to the due time itself, so a step is never
-// slept past by more than the system's wake-up delay, and no pass is spent short of it.
+// in SDL's queue, whichever comes first; returns at once when the time has passed. On an X
+// display the wait sleeps on the display connection, so it wakes once at the due time or when
+// input comes; elsewhere it sleeps in slices and looks at the queue between them. Every sleep
+// ends at the due time at the latest: a step is never slept past by more than the system's
+// wake-up delay, which the tick carries into the next step.
 void        WaitForNextStep(int64_t dueMicroseconds);
 
-const int64_t kMainLoopSliceMicroseconds  = 4000;   // longest sleep between looks at the queue
-const int64_t kMainLoopMarginMicroseconds = 1000;   // before the due time: no more looks
+const int64_t kMainLoopSliceMicroseconds = 4000;    // longest sleep between looks at the queue
 
-// What the wait sleeps with and how it looks at the queue. Tests install their own (the clock
-// itself is Debug's SetClockSource); null restores the real ones.
+// How the wait sleeps and looks at the queue. Tests install their own (the clock itself is
+// Debug's SetClockSource); null restores the real ones.
 struct SMainLoopWaitHooks
 {
-    void    (*m_SleepUntil)(int64_t microseconds);  // until that monotonic time, or sooner
-    bool    (*m_IsEventWaiting)();                  // something is in the event queue
+    // Until that monotonic time, or sooner.
+    void    (*m_SleepUntil)(int64_t microseconds);
+    // Until that monotonic time or until input may have come, whichever is first; false, at
+    // once, when input cannot be watched for (no display connection).
+    bool    (*m_WaitForInputUntil)(int64_t microseconds);
+    // Something is in the event queue (after taking in what the display has sent).
+    bool    (*m_IsEventWaiting)();
 };
 
 void        SetMainLoopWaitHooks(const SMainLoopWaitHooks* hooks);

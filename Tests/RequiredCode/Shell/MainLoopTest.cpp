@@ -6,6 +6,7 @@
 #include "ShellEventTestSupport.h"
 
 #include "Debug.h"
+#include "DisplayConnection.h"
 #include "GameBaseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,10 @@ const int64_t kNever = INT64_MAX;
 int64_t g_Now = kStart;
 int64_t g_Overshoot = 0;                // every sleep ends this much after its target
 int64_t g_EventAt = kNever;             // an event is waiting from this time on
-std::vector<int64_t> g_Targets;         // every sleep's target, as an offset from kStart
+int64_t g_InputAt = kNever;             // the display has input from this time on
+bool g_Watching = false;                // input can be watched for
+std::vector<int64_t> g_Targets;         // every plain sleep's target, as an offset from kStart
+std::vector<int64_t> g_Watches;         // every wait for input's limit, as an offset
 
 int64_t ReadNow() { return g_Now; }
 
@@ -33,9 +37,30 @@ void SleepUntilForTest(int64_t microseconds)
         g_Now = microseconds + g_Overshoot;
 }
 
+bool WaitForInputForTest(int64_t microseconds)
+{
+    if (!g_Watching)
+        return false;
+    g_Watches.push_back(microseconds - kStart);
+    const int64_t wake = g_InputAt > g_Now && g_InputAt < microseconds ? g_InputAt : microseconds + g_Overshoot;
+    if (wake > g_Now)
+        g_Now = wake;
+    return true;
+}
+
 bool IsEventWaitingForTest()
 {
     return g_Now >= g_EventAt;
+}
+
+void ResetWait()
+{
+    g_Now = kStart;
+    g_Overshoot = 0;
+    g_EventAt = g_InputAt = kNever;
+    g_Watching = false;
+    g_Targets.clear();
+    g_Watches.clear();
 }
 
 class MainLoopWaitTest : public testing::Test
@@ -43,12 +68,9 @@ class MainLoopWaitTest : public testing::Test
 protected:
     void SetUp() override
     {
-        g_Now = kStart;
-        g_Overshoot = 0;
-        g_EventAt = kNever;
-        g_Targets.clear();
+        ResetWait();
         SetClockSource(ReadNow);
-        const SMainLoopWaitHooks hooks = { SleepUntilForTest, IsEventWaitingForTest };
+        const SMainLoopWaitHooks hooks = { SleepUntilForTest, WaitForInputForTest, IsEventWaitingForTest };
         SetMainLoopWaitHooks(&hooks);
     }
     void TearDown() override
@@ -58,39 +80,49 @@ protected:
     }
 };
 
-TEST_F(MainLoopWaitTest, SleepsInSlicesToTheMarginThenToTheDueTimeAndWakesForEvents)
+TEST_F(MainLoopWaitTest, SleepsToTheDueTimeAtMostAndWakesForEvents)
 {
     struct Case
     {
         const char*             m_Name;
+        bool                    m_Watching;     // on the display connection, or in slices
         int64_t                 m_Due;          // offsets from the start
         int64_t                 m_Overshoot;
-        int64_t                 m_EventAt;
+        int64_t                 m_InputAt;      // the display has something to read
+        int64_t                 m_EventAt;      // SDL's queue holds an event
         std::vector<int64_t>    m_Targets;
+        std::vector<int64_t>    m_Watches;
         int64_t                 m_End;
     };
     const Case cases[] = {
-        { "due now",                 0,     0,     kNever, {},                                   0 },
-        { "due already past",        -900,  0,     kNever, {},                                   0 },
-        { "one step",                16667, 0,     kNever, { 4000, 8000, 12000, 15667, 16667 }, 16667 },
-        { "all within the margin",   700,   0,     kNever, { 700 },                              700 },
-        { "just over the margin",    1001,  0,     kNever, { 1, 1001 },                          1001 },
-        { "an event already waits",  16667, 0,     0,      {},                                   0 },
-        { "an event during a slice", 16667, 0,     6000,   { 4000, 8000 },                       8000 },
-        { "in the last stretch",     16667, 0,     16000,  { 4000, 8000, 12000, 15667, 16667 }, 16667 },
-        // Late wake-ups never push a target past the due time; the last one lands on it.
-        { "sleeps overshoot",        16667, 300,   kNever, { 4000, 8300, 12600, 15667, 16667 }, 16967 },
-        { "overshoot past the due",  5000,  2500,  kNever, { 4000 },                             6500 },
+        { "due now",                  false, 0,     0,   kNever, kNever, {},                      {},      0 },
+        { "due already past",         true,  -900,  0,   kNever, kNever, {},                      {},      0 },
+        { "slices",                   false, 16667, 0,   kNever, kNever, { 4000, 8000, 12000, 16000, 16667 }, {}, 16667 },
+        { "a short wait",             false, 700,   0,   kNever, kNever, { 700 },                 {},      700 },
+        { "an event already waits",   false, 16667, 0,   kNever, 0,      {},                      {},      0 },
+        { "an event during a slice",  false, 16667, 0,   kNever, 6000,   { 4000, 8000 },          {},      8000 },
+        // Late wake-ups never push a target past the due time.
+        { "slices overshoot",         false, 16667, 300, kNever, kNever, { 4000, 8300, 12600, 16667 }, {}, 16967 },
+        { "overshoot past the due",   false, 3000,  2500, kNever, kNever, { 3000 },               {},      5500 },
+        { "watching: one wake-up",    true,  16667, 0,   kNever, kNever, {},                      { 16667 }, 16667 },
+        { "watching: input comes",    true,  16667, 0,   6000,   6000,   {},                      { 16667 }, 6000 },
+        // Something read from the display that is no event: the wait goes on to the due time.
+        { "watching: no event in it", true,  16667, 0,   6000,   kNever, {},                      { 16667, 16667 }, 16667 },
     };
     for (const Case& c : cases) {
-        SetUp();
+        ResetWait();
+        g_Watching = c.m_Watching;
         g_Overshoot = c.m_Overshoot;
+        g_InputAt = c.m_InputAt == kNever ? kNever : kStart + c.m_InputAt;
         g_EventAt = c.m_EventAt == kNever ? kNever : kStart + c.m_EventAt;
         WaitForNextStep(kStart + c.m_Due);
         EXPECT_EQ(c.m_Targets, g_Targets) << c.m_Name;
+        EXPECT_EQ(c.m_Watches, g_Watches) << c.m_Name;
         EXPECT_EQ(c.m_End, g_Now - kStart) << c.m_Name;
         for (int64_t target : g_Targets)
             EXPECT_LE(target, c.m_Due) << c.m_Name << ": slept past the due time";
+        for (int64_t limit : g_Watches)
+            EXPECT_LE(limit, c.m_Due) << c.m_Name << ": watched past the due time";
     }
 }
 
@@ -104,10 +136,10 @@ TEST_F(MainLoopWaitTest, AnEarlyWakeUpSleepsOnToTheDueTime)
             g_Targets.push_back(microseconds - kStart);
             g_Now += ++s_Calls == 1 ? 100 : microseconds - g_Now;
         },
-        IsEventWaitingForTest };
+        WaitForInputForTest, IsEventWaitingForTest };
     SetMainLoopWaitHooks(&hooks);
     WaitForNextStep(kStart + 3000);
-    EXPECT_EQ((std::vector<int64_t>{ 2000, 2000, 3000 }), g_Targets);
+    EXPECT_EQ((std::vector<int64_t>{ 3000, 3000 }), g_Targets);
     EXPECT_EQ(kStart + 3000, g_Now);
 }
 
@@ -151,14 +183,13 @@ protected:
     void SetUp() override
     {
         ShellEventTest::SetUp();
-        g_Now = kStart;
+        ResetWait();
         g_Overshoot = 60;                   // what a real wake-up costs
-        g_Targets.clear();
         g_Updates.clear();
         g_KeyAt = kNever;
         g_KeyPushed = false;
         SetClockSource(ReadNow);
-        const SMainLoopWaitHooks hooks = { SleepUntilForTest, IsSDLEventWaitingForTest };
+        const SMainLoopWaitHooks hooks = { SleepUntilForTest, WaitForInputForTest, IsSDLEventWaitingForTest };
         SetMainLoopWaitHooks(&hooks);
     }
     void TearDown() override
@@ -183,24 +214,38 @@ int RunPassesUntil(int64_t time)
     return passes;
 }
 
+// In slices, and then watching the display: a second holds 60 steps, each in a pass of its own,
+// a step apart.
 TEST_F(MainLoopGameTest, ASecondHoldsSixtyStepsOnePassEachWithoutSpinning)
 {
     GameBaseTestSupport::InChild([] {
         CNotingGame game;
         RunPassesUntil(kStart + 200000);                    // the start-up catch-up is over
-        const size_t updatesBefore = g_Updates.size();
-        const size_t sleepsBefore = g_Targets.size();
-        const int passes = RunPassesUntil(kStart + 1200000);
-        const int steps = int(g_Updates.size() - updatesBefore);
-        EXPECT_GE(steps, 59);
-        EXPECT_LE(steps, 61);
-        EXPECT_EQ(steps, passes) << "a pass that found no step due was a wasted wake-up";
-        // Five slices of a step at most: the wait sleeps, it does not poll.
-        EXPECT_LE(g_Targets.size() - sleepsBefore, size_t(steps) * 5);
-        for (size_t i = updatesBefore + 1; i < g_Updates.size(); ++i) {
-            const int64_t gap = g_Updates[i].m_Time - g_Updates[i - 1].m_Time;
-            EXPECT_GE(gap, 16600) << i;
-            EXPECT_LE(gap, 16800) << i << ": a step was slept past";
+        for (bool watching : { false, true }) {
+            g_Watching = watching;
+            const size_t updatesBefore = g_Updates.size();
+            const size_t sleepsBefore = g_Targets.size();
+            const size_t watchesBefore = g_Watches.size();
+            const int passes = RunPassesUntil(g_Now + 1000000);
+            const int steps = int(g_Updates.size() - updatesBefore);
+            EXPECT_GE(steps, 59) << watching;
+            EXPECT_LE(steps, 61) << watching;
+            EXPECT_EQ(steps, passes) << watching << ": a pass that found no step due was a wasted wake-up";
+            const size_t sleeps = g_Targets.size() - sleepsBefore;
+            const size_t watches = g_Watches.size() - watchesBefore;
+            if (watching) {
+                EXPECT_EQ(0u, sleeps);
+                EXPECT_EQ(size_t(steps), watches) << "one wake-up a step";
+            } else {
+                // Five slices of a step at most: the wait sleeps, it does not poll.
+                EXPECT_LE(sleeps, size_t(steps) * 5);
+                EXPECT_GE(sleeps, size_t(steps) * 4);
+            }
+            for (size_t i = updatesBefore + 1; i < g_Updates.size(); ++i) {
+                const int64_t gap = g_Updates[i].m_Time - g_Updates[i - 1].m_Time;
+                EXPECT_GE(gap, 16600) << watching << " " << i;
+                EXPECT_LE(gap, 16800) << watching << " " << i << ": a step was slept past";
+            }
         }
     });
 }
@@ -221,6 +266,20 @@ TEST_F(MainLoopGameTest, AnEventArrivingDuringAWaitIsHandledByTheNextStep)
             << "and came at its time";
         EXPECT_EQ(0, CountQueuedEvents());
     });
+}
+
+} // namespace
+
+namespace {
+
+// Only SDL's X driver has a connection to wait on; asking the others leaves SDL's error alone.
+TEST_F(ShellEventTest, OnlyTheXDriverHasADisplayConnection)
+{
+    SDL_SetError("kept");
+    EXPECT_EQ(-1, GetDisplayConnectionDescriptor());        // the dummy driver
+    EXPECT_STREQ("kept", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(-1, GetDisplayConnectionDescriptor());        // no video at all
 }
 
 } // namespace

@@ -140,6 +140,27 @@ TEST(TileStyleSheet, ValuesNameSheetsAndTheFileDecidesTheClass)
     EXPECT_EQ(Sheets()->GetItem(0), tile->GetTileStyleSheet());
 }
 
+// Cells store sheet names: a sheet that sorts before all others changes no stored cell but raises
+// the value of every tile read afterwards by one, and becomes the empty cell.
+TEST(TileStyleSheet, CellsStoreNamesSoANewFirstSheetShiftsTheValues)
+{
+    WriteStandardSheets();
+    const char text[] = "CTile\r\n{\r\nTileStyle=Red\r\n}\r\n";
+    std::unique_ptr<CObject> before(CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text), sizeof(text) - 1));
+    ASSERT_NE(nullptr, CheckedCastOrNull<CTile>(before.get()));
+    EXPECT_EQ(2u, static_cast<CTile*>(before.get())->GetTileStyle());
+    uint32_t length = 0;
+    std::unique_ptr<uint8_t[]> written(WriteObjectTextToMemory(before.get(), &length));
+    EXPECT_NE(std::string::npos, std::string(reinterpret_cast<char*>(written.get()), length).find("TileStyle=Red"));
+
+    WriteSheet("!!First");
+    GetFileListList()->ApplyRegisteredFolders();
+    std::unique_ptr<CObject> after(CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text), sizeof(text) - 1));
+    ASSERT_NE(nullptr, CheckedCastOrNull<CTile>(after.get()));
+    EXPECT_EQ(3u, static_cast<CTile*>(after.get())->GetTileStyle());
+    EXPECT_STREQ("!!First", Sheets()->GetName(0));
+}
+
 // A sheet's picture is the frame list's item that its "Image" names.
 TEST(TileStyleSheet, ValueLeadsToSheetAndPicture)
 {

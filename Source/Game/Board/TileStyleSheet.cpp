@@ -14,12 +14,12 @@ namespace {
 
 const char kUndoSheetName[] = "Undo";
 
-// The "Undo" sheet as the choice of new tiles found it, kept for the run: sheets are never
-// unloaded (the list is registered without stale unloading).
+// The "Undo" sheet as the choice of new tiles found it, kept for the run by its index: the list
+// frees its objects when it enumerates again or an editor reloads an item, so the sheet itself is
+// taken from the list at each use.
 struct CKeptUndoSheet
 {
     int32_t                 m_Index = -1;           // -1 until the first look-up
-    CUndoTileStyleSheet*    m_pSheet = nullptr;
     bool                    m_ReportedNoChance = false;
 };
 
@@ -43,28 +43,30 @@ CKeptUndoSheet& GetKeptUndoSheet()
     ExitFatal();
 }
 
-CKeptUndoSheet& FindUndoSheet()
+// The undo sheet, looked up by name on the first call and by the kept index afterwards. Null only
+// when the list has changed under the kept index (data edited while the game runs).
+CUndoTileStyleSheet* FindUndoSheet(CKeptUndoSheet& kept)
 {
-    CKeptUndoSheet& kept = GetKeptUndoSheet();
-    if (kept.m_Index < 0) {
-        CTileStyleSheetArray* list = GetTileStyleSheetArray();
-        uint32_t index = list->FindIndexOrDie(kUndoSheetName, -1);
-        CTileStyleSheet* sheet = list->GetItem(index);
-        CUndoTileStyleSheet* undo = CheckedCastOrNull<CUndoTileStyleSheet>(sheet);
-        if (!undo)
-            ReportUndoSheetOfWrongClass(list, sheet);
-        kept.m_Index = int32_t(index);
-        kept.m_pSheet = undo;
-    }
-    return kept;
+    CTileStyleSheetArray* list = GetTileStyleSheetArray();
+    if (kept.m_Index >= 0)
+        return CheckedCastOrNull<CUndoTileStyleSheet>(list->GetItem(uint32_t(kept.m_Index)));
+    uint32_t index = list->FindIndexOrDie(kUndoSheetName, -1);
+    CTileStyleSheet* sheet = list->GetItem(index);
+    CUndoTileStyleSheet* undo = CheckedCastOrNull<CUndoTileStyleSheet>(sheet);
+    if (!undo)
+        ReportUndoSheetOfWrongClass(list, sheet);
+    kept.m_Index = int32_t(index);
+    return undo;
 }
 
 // 1 / "Tile Occurs 1 Out of" is a chance only for a value above 0; anything else (0, negative,
 // not a number) would make every new tile the undo tile. Such a sheet gives no undo tile, and
 // says so once.
-bool HasUndoChance(CKeptUndoSheet& kept)
+bool HasUndoChance(CKeptUndoSheet& kept, const CUndoTileStyleSheet* sheet)
 {
-    float occurs = kept.m_pSheet->GetTileOccursOneOutOf();
+    if (!sheet)
+        return false;
+    float occurs = sheet->GetTileOccursOneOutOf();
     if (occurs > 0.0f)
         return true;
     if (!kept.m_ReportedNoChance) {
@@ -132,8 +134,9 @@ uint32_t ChooseNewTileStyle(const CArrayPOD<int32_t>* tileStyles, bool hasUndoPi
     if (!tileStyles || tileStyles->GetCount() == 0)
         return 1;
     if (hasUndoPiece && !preFilling) {
-        CKeptUndoSheet& kept = FindUndoSheet();
-        if (HasUndoChance(kept) && generator.Chance(1.0f / kept.m_pSheet->GetTileOccursOneOutOf()))
+        CKeptUndoSheet& kept = GetKeptUndoSheet();
+        CUndoTileStyleSheet* sheet = FindUndoSheet(kept);
+        if (HasUndoChance(kept, sheet) && generator.Chance(1.0f / sheet->GetTileOccursOneOutOf()))
             return uint32_t(kept.m_Index);
     }
     return uint32_t((*tileStyles)[generator.NextBelow(tileStyles->GetCount())]);

@@ -263,8 +263,10 @@ TEST(TileStyleSheet, UndoTileComesOneInTileOccursOneOutOf)
     }
 }
 
-// The undo sheet is looked up once: a list that loses it later keeps giving the kept index.
-TEST(TileStyleSheet, UndoSheetIsLookedUpOnceAndKept)
+// The undo sheet is looked up by name once and kept by its index: a list that loses the name later
+// keeps giving the kept index. The list frees its objects when it enumerates again, so the sheet
+// at that index is taken anew; one that is no undo sheet any more gives no undo tile.
+TEST(TileStyleSheet, UndoSheetIsLookedUpOnceAndKeptByIndex)
 {
     WriteSheet("!Empty");
     WriteSheet("Undo", "CUndoTileStyleSheet", "Tile Occurs 1 Out of=1\r\n");
@@ -275,13 +277,17 @@ TEST(TileStyleSheet, UndoSheetIsLookedUpOnceAndKept)
     generator.Seed(3);
     EXPECT_EQ(1u, ChooseNewTileStyle(&styles, true, false, generator)) << "a chance of 1 always wins";
 
-    // A renamed sheet would end the program if it were looked up again.
+    // Looking "Undo" up again would end the program now.
     remove("Resources/Undo.TileStyleSheet.txt");
-    WriteSheet("Aaa");
     WriteSheet("Other", "CUndoTileStyleSheet", "Tile Occurs 1 Out of=1\r\n");
     GetFileListList()->ApplyRegisteredFolders();
     ASSERT_EQ(-1, Sheets()->FindIndex("Undo", -1));
     EXPECT_EQ(1u, ChooseNewTileStyle(&styles, true, false, generator));
+
+    WriteSheet("Blue");
+    GetFileListList()->ApplyRegisteredFolders();
+    ASSERT_STREQ("Blue", Sheets()->GetName(1));
+    EXPECT_EQ(5u, ChooseNewTileStyle(&styles, true, false, generator));
 }
 
 TEST(TileStyleSheet, MissingUndoSheetEndsTheProgram)

@@ -65,11 +65,12 @@ CTileStyleSheetArray*   GetTileStyleSheetArray();
 // preFilling: the board is being filled before its level starts, when no undo tile comes. Draws
 // from the given generator: the undo chance first (only when the undo tile may come), then the
 // choice among tileStyles. Without styles the value is 1.
-// On the first call that may give the undo tile, the sheet named "Undo" is looked up and kept for
-// the rest of the run: a list without it, or one whose "Undo" is no undo sheet, ends the program.
+// On the first call that may give the undo tile, the sheet named "Undo" is looked up and its index
+// kept for the rest of the run: a list without it, or one whose "Undo" is no undo sheet, ends the
+// program. A "Tile Occurs 1 Out of" of 0 or below, or not a number, gives no undo tile (said once).
 uint32_t                ChooseNewTileStyle(const CArrayPOD<int32_t>* tileStyles, bool hasUndoPiece,
                                            bool preFilling, CRandomGenerator& generator);
 
-// Forgets the kept "Undo" index and sheet, so that the next choice looks them up again (test seam:
+// Forgets the kept "Undo" index, so that the next choice looks them up again (test seam:
 // each test brings its own sheets).
 void                    ForgetUndoTileStyleSheet();

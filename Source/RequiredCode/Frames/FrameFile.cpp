@@ -246,9 +246,14 @@ struct CLoadedPlanes
 
 // The run-length layouts the readers and blitters walk: eight-bit planes of 1-byte values, and
 // opaque and translucent planes of 16-bit or 3-byte values whose alpha plane comes with the
-// translucent plane or not at all.
+// translucent plane or not at all. A record without planes has nothing to walk.
 bool IsRunLayoutSound(const CLoadedPlanes& loaded, uint32_t format)
 {
+    bool anyPlane = false;
+    for (int plane = 0; plane < FRAME_PLANE_COUNT; ++plane)
+        anyPlane = anyPlane || loaded.m_Planes[plane];
+    if (!anyPlane)
+        return true;
     const uint32_t bytesPerPixel = BytesPerPixelOf(format);
     if ((format & FRAME_LAYOUT_MASK) == FRAME_LAYOUT_RLE8)
         return bytesPerPixel == 1;

@@ -372,6 +372,15 @@ TEST(FrameFileTest, FramesWithoutPixelsAreWrittenAsAHeaderWithoutPlanes)
     const Bytes record = WriteRecord(noDepth);
     EXPECT_EQ(Header(0, 3, 4, 100, 50, 0, { 0, 0, 0, 0, 0 }), record);
 
+    // A run-length frame of no visible pixel has no planes either, whatever its depth.
+    for (uint32_t format : { 0x22u, 0x104u }) {
+        SCOPED_TRACE(format);
+        CFrame planeless;
+        EXPECT_TRUE(ReadRecord(planeless, Header(0, 0, 0, 4, 3, format, { 0, 0, 0, 0, 0 })));
+        EXPECT_EQ(format, planeless.GetFormat());
+        EXPECT_EQ(nullptr, planeless.GetPixels());
+    }
+
     CFrame back;
     back.Create(2, 2, 8);
     ASSERT_TRUE(ReadRecord(back, record));

@@ -32,6 +32,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <math.h>
 #include <set>
 
 const SRequiredItem kRequiredItems[] = {
@@ -190,6 +192,42 @@ void CheckTGAs(const std::vector<SZipEntry>& entries, std::vector<std::string>& 
         if (again != bytes)
             problems.push_back(entry.m_Name + ": not as WriteTGA writes it");
     }
+}
+
+double Luminance(int red, int green, int blue)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(red) + 0.7152 * channel(green) + 0.0722 * channel(blue);
+}
+
+// The window font must read on every pixel of the window texture: a contrast ratio of at least
+// 4.5 to 1 (the relative luminances of the two colours, each plus 0.05, divided).
+void CheckWindowFontContrast(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    const int32_t index = GetFontList()->FindIndex("Small Blue", -1);
+    CFont* font = index >= 0 ? GetFontList()->GetItem(uint32_t(index)) : nullptr;
+    const SZipEntry* texture = nullptr;
+    for (const SZipEntry& entry : entries)
+        if (entry.m_Name == "Resources/Editor UI/Textures/Window Texture.TGA")
+            texture = &entry;
+    CFrame frame;
+    if (!font || !texture ||
+        !DecodeTGA(&frame, texture->m_Data.data(), uint32_t(texture->m_Data.size()), texture->m_Name.c_str(), nullptr, 32))
+        return;     // missing items are reported by the table of names
+    const CPixelColor& ink = font->GetColor();
+    const double text = Luminance(ink.m_Red, ink.m_Green, ink.m_Blue);
+    double worst = 1e9;
+    const uint8_t* p = frame.GetPixels();
+    for (uint32_t i = 0; i < uint32_t(frame.GetWidth()) * uint32_t(frame.GetHeight()); ++i, p += 4) {
+        const double panel = Luminance(p[0], p[1], p[2]);
+        worst = std::min(worst, (std::max(text, panel) + 0.05) / (std::min(text, panel) + 0.05));
+    }
+    if (worst < 4.5)
+        problems.push_back("the window font \"Small Blue\" has a contrast ratio of only " + std::to_string(worst) +
+                           " on the window texture");
 }
 
 void CheckForbiddenFiles(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
@@ -358,6 +396,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckTGAs(entries, problems);
     CheckForbiddenFiles(entries, problems);
     CheckGlyphs(entries, problems);
+    CheckWindowFontContrast(entries, problems);
 }
 
 std::vector<std::string> RunDataCheckInChild(const std::string& archive)

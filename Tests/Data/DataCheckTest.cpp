@@ -194,6 +194,11 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               e.push_back(object);
           },
           "item 0 of the list \"Frames\"" },
+        { "a window font too pale for its panel",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Fonts/Small Blue.FONT.TXT"), "Generated Color=22,52,104", "Generated Color=140,170,190");
+          },
+          "contrast ratio" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

@@ -20,7 +20,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
                 SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null LC_ALL=C
 TEST_ENV = SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null LC_ALL=C
 
-.PHONY: all deps configure check-layers build data test test-unit test-one-process test-asan test-tsan test-fuzz run bench clean
+.PHONY: all deps configure check-layers build data screenshots test test-unit test-one-process test-asan test-tsan test-fuzz run bench clean
 
 all: build
 
@@ -39,6 +39,12 @@ data: configure
 	cmake --build $(BUILD) -j$(JOBS) --target marlowind_data
 	rm -f $(BUILD)/Source/Data.ZIP
 	cmake --build $(BUILD) -j$(JOBS) --target data
+
+# What a player sees, drawn on an X display of its own (Xvfb), into Docs/Screenshots/.
+screenshots: build
+	mkdir -p Docs/Screenshots
+	xvfb-run -a -s "-screen 0 800x600x24" $(BUILD)/Tools/data/marlowind_screenshots \
+	    $(BUILD)/Source/Data.ZIP Docs/Screenshots
 
 # Includes must go from higher layers to lower ones only (Tools/check_layers.py).
 check-layers:

@@ -302,28 +302,11 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
 
     // The game's start: the archive beside the program, then the per-user folder as the
     // working folder, the data root "Data".
-    const std::string resources = workFolder + "/resources", home = workFolder + "/home";
-    mkdir(resources.c_str(), 0700);
-    mkdir(home.c_str(), 0700);
-    if (symlink(archive.c_str(), (resources + "/Data.ZIP").c_str()) != 0 || chdir(resources.c_str()) != 0) {
-        problems.push_back("cannot set up " + resources);
+    if (!StartOverArchive(archive, workFolder, error)) {
+        problems.push_back(error);
         return;
     }
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    ForgetUserDataFolder();
-    InitFileSystem("Data", false, false);
-    if (!AreArchivesPresent()) {
-        problems.push_back(archive + " does not mount");
-        return;
-    }
-    if (SetWorkingFolderToUserData() != 0) {
-        problems.push_back("no per-user folder");
-        return;
-    }
-    CFilterRLEColor0::SSetGlobalOption(0);
-    CBlitType::SInitTables();
-    RegisterDataLists();
+    const std::string home = workFolder + "/home";
     std::set<std::string> before;
     ListTree(home, "", before);
 

@@ -246,12 +246,23 @@ IMPLEMENT_CLASS_INFO(CCornerMaskPainter, 1.0f)
     CLASS_PROPERTY(CIntProperty, "Corner", nullptr, m_Corner, PROPERTY_SHOWN, 0, nullptr, 0, 3);
 }
 
+IMPLEMENT_CLASS_INFO(CRimPainter, 1.0f)
+{
+    CLASS_PROPERTY(CIntProperty, "Piece", nullptr, m_Piece, PROPERTY_SHOWN, 0, nullptr, 0, 7);
+    CLASS_PROPERTY(CColorProperty, "Light", nullptr, m_Light, PROPERTY_SHOWN, 226, 250, 248, 255, CColorProperty::Setter());
+    CLASS_PROPERTY(CColorProperty, "Mid", nullptr, m_Mid, PROPERTY_SHOWN, 186, 228, 230, 255, CColorProperty::Setter());
+    CLASS_PROPERTY(CColorProperty, "Shade", nullptr, m_Shade, PROPERTY_SHOWN, 132, 182, 192, 255, CColorProperty::Setter());
+    CLASS_PROPERTY(CColorProperty, "Deep Shade", nullptr, m_DeepShade, PROPERTY_SHOWN, 92, 144, 160, 255, CColorProperty::Setter());
+    CLASS_PROPERTY(CColorProperty, "Dark", nullptr, m_Dark, PROPERTY_SHOWN, 22, 62, 82, 255, CColorProperty::Setter());
+}
+
 IMPLEMENT_CLASS_INFO(CTitlePlatePainter, 1.0f)
 {
     CLASS_PROPERTY(CColorProperty, "Top", nullptr, m_Top, PROPERTY_SHOWN, 250, 236, 196, 255, CColorProperty::Setter());
     CLASS_PROPERTY(CColorProperty, "Bottom", nullptr, m_Bottom, PROPERTY_SHOWN, 214, 178, 110, 255, CColorProperty::Setter());
     CLASS_PROPERTY(CColorProperty, "Rim", nullptr, m_Rim, PROPERTY_SHOWN, 112, 78, 36, 255, CColorProperty::Setter());
     CLASS_PROPERTY(CIntProperty, "Plate Height", "Pixels", m_PlateHeight, PROPERTY_SHOWN, 20, nullptr, 4, 256);
+    CLASS_PROPERTY(CIntProperty, "Plate Top", "Pixels", m_PlateTop, PROPERTY_SHOWN, -1, nullptr, -1, 256);
 }
 
 IMPLEMENT_CLASS_INFO(CMakersMarkPainter, 1.0f)
@@ -290,6 +301,8 @@ CTitleBandPainter::CTitleBandPainter()      { ResetToDefaults(); }
 CTitleBandPainter::~CTitleBandPainter()     { DestructOwnProperties(); }
 CCornerMaskPainter::CCornerMaskPainter()    { ResetToDefaults(); }
 CCornerMaskPainter::~CCornerMaskPainter()   { DestructOwnProperties(); }
+CRimPainter::CRimPainter()                  { ResetToDefaults(); }
+CRimPainter::~CRimPainter()                 { DestructOwnProperties(); }
 CTitlePlatePainter::CTitlePlatePainter()    { ResetToDefaults(); }
 CTitlePlatePainter::~CTitlePlatePainter()   { DestructOwnProperties(); }
 CMakersMarkPainter::CMakersMarkPainter()    { ResetToDefaults(); }
@@ -399,11 +412,75 @@ void CCornerMaskPainter::Paint(CFrame* frame, CPaintRandom& random)
     canvas.Store(frame, random);
 }
 
+void CRimPainter::Paint(CFrame* frame, CPaintRandom& random)
+{
+    const int w = int(frame->GetWidth()), h = int(frame->GetHeight());
+    const SColor light = FromPixel(m_Light), mid = FromPixel(m_Mid), shade = FromPixel(m_Shade);
+    const SColor deep = FromPixel(m_DeepShade), dark = FromPixel(m_Dark);
+    // The colour at a signed depth below the edge (negative outside) facing a lit fraction f.
+    auto band = [&](float depth, float f) -> SColor {
+        if (depth < 0.0f)
+            return dark;
+        if (depth < 1.0f)
+            return Mix(deep, light, f);
+        return Mix(shade, mid, f);
+    };
+    CCanvas canvas(w, h);
+    if (m_Piece >= 4) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                SColor c;
+                switch (m_Piece) {
+                case 4: c = band(float(y - h / 2), 1.0f); break;            // centred on the top edge
+                case 5: c = band(float(h / 2 - 1 - y), 0.0f); break;        // centred on the bottom edge
+                case 6: c = band(float(x - w / 2), 1.0f); break;            // centred on the left edge
+                default: c = dark; break;                                   // outside the right edge
+                }
+                canvas.At(x, y) = c;
+            }
+        canvas.Store(frame, random);
+        return;
+    }
+    // A corner: the window's corner is the picture's centre, the rounded edge a quarter circle
+    // of radius r around the far corner of the inside quadrant.
+    const float r = float(std::min(w, h)) * 0.5f;
+    const bool right = m_Piece == 1 || m_Piece == 3, lower = m_Piece >= 2;
+    const float cx = right ? 0.0f : 2.0f * r, cy = lower ? 0.0f : 2.0f * r;
+    const int kSamples = 4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float red = 0, green = 0, blue = 0, cover = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const float px = float(x) + (float(sx) + 0.5f) / kSamples, py = float(y) + (float(sy) + 0.5f) / kSamples;
+                    const float dx = px - cx, dy = py - cy;
+                    // Only the quarter towards the window's corner.
+                    if ((right ? dx < 0.0f : dx > 0.0f) || (lower ? dy < 0.0f : dy > 0.0f))
+                        continue;
+                    const float d = sqrtf(dx * dx + dy * dy);
+                    const float depth = r - d;
+                    if (depth < -2.0f || depth >= 2.0f)
+                        continue;
+                    const float nx = dx / std::max(d, 0.001f), ny = dy / std::max(d, 0.001f);
+                    const float f = std::min(1.0f, std::max(0.0f, 0.5f - 0.5f * (nx + ny)));
+                    const SColor c = band(depth, f);
+                    red += c.r;
+                    green += c.g;
+                    blue += c.b;
+                    cover += 1.0f;
+                }
+            const float total = float(kSamples * kSamples);
+            canvas.At(x, y) = cover > 0.0f ? SColor{ red / cover, green / cover, blue / cover, cover / total }
+                                           : SColor{ 0, 0, 0, 0 };
+        }
+    canvas.Store(frame, random);
+}
+
 void CTitlePlatePainter::Paint(CFrame* frame, CPaintRandom& random)
 {
     const int w = int(frame->GetWidth()), h = int(frame->GetHeight());
     const float ph = float(m_PlateHeight);
-    const float top = (float(h) - ph) * 0.5f, bottom = top + ph;
+    const float top = m_PlateTop < 0 ? (float(h) - ph) * 0.5f : float(m_PlateTop), bottom = top + ph;
     const float left = 3.0f, right = float(w) - 3.0f;
     const std::vector<float> shadow = Coverage(w, h, RoundedRect(left, top + 2.0f, right, bottom + 2.0f, ph * 0.5f));
     const std::vector<float> rim = Coverage(w, h, RoundedRect(left, top, right, bottom, ph * 0.5f));

@@ -94,8 +94,31 @@ public:
     int32_t             m_Corner;           // 0 top left, 1 top right, 2 bottom left, 3 bottom right
 };
 
+// One piece of a window's glass rim, drawn over the window's edge: a dark outer line two pixels
+// outside the edge and two bands inside it, lit from the top left. The corners are 2r x 2r and
+// centred on the window's corner, anti-aliased rings around the rounded corner; the top, bottom
+// and left pieces are centred 16-pixel strips across their edge; the right piece has its hot spot
+// at its top left, since the theme draws it from one column inside the edge.
+class CRimPainter : public CPicturePainter
+{
+    DECLARE_CLASS_INFO(CRimPainter, CPicturePainter)
+public:
+                        CRimPainter();
+                        ~CRimPainter() override;
+    void                Paint(CFrame* frame, CPaintRandom& random) override;
+
+    int32_t             m_Piece;            // 0-3 corners (top left, top right, bottom left,
+                                            // bottom right), 4 top, 5 bottom, 6 left, 7 right
+    CPixelColor         m_Light;            // the lit inner band
+    CPixelColor         m_Mid;              // the band inside it, lit
+    CPixelColor         m_Shade;            // the inner band in shadow
+    CPixelColor         m_DeepShade;        // the band inside it, in shadow
+    CPixelColor         m_Dark;             // the outer line
+};
+
 // The plate behind a window title: a rounded bar with a gradient body, gloss, a rim and a soft
-// shadow, centred on its picture.
+// shadow. The picture's hot spot is its centre (the theme centres it on the window's top edge), so
+// the plate lies where "Plate Top" puts it, centred when that is negative.
 class CTitlePlatePainter : public CPicturePainter
 {
     DECLARE_CLASS_INFO(CTitlePlatePainter, CPicturePainter)
@@ -107,7 +130,8 @@ public:
     CPixelColor         m_Top;
     CPixelColor         m_Bottom;
     CPixelColor         m_Rim;
-    int32_t             m_PlateHeight;      // pixels; the plate is centred vertically
+    int32_t             m_PlateHeight;      // pixels
+    int32_t             m_PlateTop;         // pixels below the picture's top; -1: centred
 };
 
 // The maker's mark: a brass-rimmed disc of deep water with a stylised wave and a rising sun,

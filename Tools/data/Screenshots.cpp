@@ -61,9 +61,11 @@ void Show(CScreenFrame* screen)
     SDL_Delay(400);     // the server may still be drawing when the flip returns
 }
 
-void TakeShot(const std::string& path)
+// The window's area of the display, read back into a picture file.
+void TakeShot(CScreenFrame* screen, const std::string& path)
 {
-    const char* argv[] = { "import", "-window", "root", "-crop", "800x600+0+0", "+repage", path.c_str(), nullptr };
+    const std::string crop = std::to_string(screen->GetWidth()) + "x" + std::to_string(screen->GetHeight()) + "+0+0";
+    const char* argv[] = { "import", "-window", "root", "-crop", crop.c_str(), "+repage", path.c_str(), nullptr };
     pid_t child;
     if (posix_spawnp(&child, "import", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
         Fail("ImageMagick's import cannot be started");
@@ -94,8 +96,16 @@ void TileTexture(CScreenFrame* screen)
             screen->BlitAt(texture, x, y, normal);
 }
 
+void SetWindowSize(CScreenFrame* screen, int width, int height)
+{
+    int depth = 32;
+    if (!screen->SetVideoMode(width, height, depth, 32))
+        Fail(std::string("no window of that size: ") + SDL_GetError());
+}
+
 void ContactSheet(CScreenFrame* screen, const std::string& path)
 {
+    SetWindowSize(screen, 1024, 768);
     TileTexture(screen);
     CFont* font = FontNamed("Small Blue");
     CFrameList* frames = GetFramesList();
@@ -116,18 +126,28 @@ void ContactSheet(CScreenFrame* screen, const std::string& path)
             y += rowHeight + margin;
             rowHeight = 0;
         }
-        // A frame with its hot spot inside is drawn so that its picture's top left is at (x, y).
+        // A checkerboard under each picture shows what is transparent; a frame with its hot
+        // spot inside is drawn so that its picture's top left is at (x, y).
+        const int fw = int(bounds.right - bounds.left), fh = int(bounds.bottom - bounds.top);
+        screen->DrawRectOutlineLTRB(x - 1, y - 1, x + fw + 1, y + fh + 1, CPixelColor(60, 110, 124, 255));
+        for (int cy = 0; cy < fh; cy += 8)
+            for (int cx = 0; cx < fw; cx += 8) {
+                const bool odd = ((cx + cy) / 8) & 1;
+                screen->FillRectLTRB(x + cx, y + cy, x + std::min(fw, cx + 8), y + std::min(fh, cy + 8),
+                                     odd ? CPixelColor(150, 158, 162, 255) : CPixelColor(196, 202, 206, 255));
+            }
         screen->BlitAt(frame, x - bounds.left, y - bounds.top, trans);
-        font->DrawText(screen, x, y + int(bounds.bottom - bounds.top) + 2, name);
+        font->DrawText(screen, x, y + fh + 3, name);
         x += width + margin;
         rowHeight = std::max(rowHeight, height);
     }
     Show(screen);
-    TakeShot(path);
+    TakeShot(screen, path);
 }
 
 void BrinewickWindow(CScreenFrame* screen, const std::string& path)
 {
+    SetWindowSize(screen, 800, 600);
     // Deep water behind the window.
     CRect all;
     all.Set(0, 0, screen->GetWidth(), screen->GetHeight());
@@ -191,7 +211,7 @@ void BrinewickWindow(CScreenFrame* screen, const std::string& path)
         root->Draw(&frame);
     }
     Show(screen);
-    TakeShot(path);
+    TakeShot(screen, path);
 }
 
 } // namespace
@@ -214,7 +234,14 @@ int main(int argc, char** argv)
     if (!StartOverArchive(archive, work, error))
         Fail(error);
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // A display that has just started may not take connections at once.
+    int result = -1;
+    for (int attempt = 0; attempt < 50 && result != 0; ++attempt) {
+        if (attempt)
+            SDL_Delay(100);
+        result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (result != 0)
         Fail(std::string("no display: ") + SDL_GetError());
     SetFrameBitDepth(32);
     CScreenFrame* screen = GetScreenFrame();

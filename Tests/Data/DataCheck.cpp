@@ -126,6 +126,13 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
     return remove(path);
 }
 
+// The placeholders ("!None", "Fonts/!None") stand for nothing and name nothing.
+bool IsPlaceholderName(const char* name)
+{
+    const char* part = strrchr(name, '/') ? strrchr(name, '/') + 1 : name;
+    return strcasecmp(part, "!None") == 0;
+}
+
 bool IsPowerOfTwo(uint32_t value)
 {
     return value != 0 && (value & (value - 1)) == 0;
@@ -143,6 +150,9 @@ void CheckListValues(CObject* object, const std::string& where, std::vector<std:
             const int32_t value = list->GetValue(object);
             if (value < 0)
                 problems.push_back(where + ": \"" + property->GetNameString().GetText() + "\" names an item its list lacks (index -1)");
+            // A font a file leaves out is the placeholder font, which shows nothing readable.
+            else if (value == 0 && list->GetList(object) == GetFontList())
+                problems.push_back(where + ": \"" + property->GetNameString().GetText() + "\" names no font");
             else if (value > 0 && list->GetList(object) == GetFramesList() &&
                      strstr(property->GetNameString().GetText(), "Background Texture"))
                 textures.insert(GetFramesList()->GetItem(uint32_t(value)));
@@ -326,6 +336,34 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
         else if (!expected || !object->IsKindOf(expected))
             problems.push_back(where + " is not a " + row.m_Class);
     }
+    // A name the code asks for finds its item by the name's last part: that part must be unique.
+    for (size_t i = 0; i < kRequiredItemCount; ++i) {
+        const SRequiredItem& row = kRequiredItems[i];
+        CObjectFileArray* list = FindList(row.m_List);
+        if (!list)
+            continue;
+        const char* part = strrchr(row.m_Name, '/') ? strrchr(row.m_Name, '/') + 1 : row.m_Name;
+        uint32_t holders = 0;
+        for (uint32_t item = 0; item < list->GetCount(); ++item) {
+            const CJString name = list->GetNameString(item);
+            const char* itemPart = strrchr(name.GetText(), '/') ? strrchr(name.GetText(), '/') + 1 : name.GetText();
+            holders += strcasecmp(itemPart, part) == 0 ? 1 : 0;
+        }
+        if (holders > 1)
+            problems.push_back(std::string("the name \"") + part + "\" ends " + std::to_string(holders) +
+                               " items of the list \"" + row.m_List + "\"");
+    }
+    // The list box icons stand in a list box row of the window font: the character height and
+    // two fifths of it between rows.
+    const int32_t windowFont = GetFontList()->FindIndex("Small Blue", -1);
+    if (CFont* font = windowFont >= 0 ? GetFontList()->GetItem(uint32_t(windowFont)) : nullptr)
+        for (const char* icon : { "Folder Open Icon", "Folder Closed Icon", "File Icon" }) {
+            const int32_t index = GetFramesList()->FindIndex(icon, -1);
+            CFrame* frame = index >= 0 ? GetFramesList()->GetItem(uint32_t(index)) : nullptr;
+            const int32_t row = font->GetCharHeight() + (font->GetCharHeight() / 5) * 2;
+            if (frame && int32_t(frame->GetHeight()) > row)
+                problems.push_back(std::string("the icon \"") + icon + "\" is taller than a row of \"Small Blue\"");
+        }
     for (const SFirstItem& first : kFirstItems) {
         CObjectFileArray* list = FindList(first.m_List);
         if (!list || list->GetCount() == 0 || strcmp(list->GetNameString(0).GetText(), first.m_Name) != 0)
@@ -354,7 +392,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
             CObject* object = list->GetItemVirtual(i);
             if (!object)
                 problems.push_back(where + " does not load");
-            else
+            else if (!IsPlaceholderName(list->GetNameString(i).GetText()))
                 CheckListValues(object, where, problems, textures);
         }
     }

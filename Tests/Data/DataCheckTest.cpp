@@ -199,6 +199,18 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               ReplaceText(Find(e, "Resources/Fonts/Small Blue.FONT.TXT"), "Generated Color=22,52,104", "Generated Color=140,170,190");
           },
           "contrast ratio" },
+        { "a theme that leaves out its window font",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "\t\tGeneral Font=Fonts/Small Blue\r\n", "");
+          },
+          "\"General Font\" names no font" },
+        { "a second item ending in a name the code asks for",
+          [](std::vector<SZipEntry>& e) {
+              SZipEntry copy = *Find(e, "Resources/Fonts/Big White.FONT.TXT");
+              copy.m_Name = "Resources/Fonts/Old/Big White.FONT.TXT";
+              e.push_back(copy);
+          },
+          "\"Big White\" ends 2 items" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

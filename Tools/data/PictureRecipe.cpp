@@ -270,6 +270,8 @@ IMPLEMENT_CLASS_INFO(CMakersMarkPainter, 1.0f)
     CLASS_PROPERTY(CColorProperty, "Water", nullptr, m_Water, PROPERTY_SHOWN, 16, 70, 110, 255, CColorProperty::Setter());
     CLASS_PROPERTY(CColorProperty, "Sun", nullptr, m_Sun, PROPERTY_SHOWN, 255, 196, 84, 255, CColorProperty::Setter());
     CLASS_PROPERTY(CColorProperty, "Rim", nullptr, m_Rim, PROPERTY_SHOWN, 206, 164, 84, 255, CColorProperty::Setter());
+    CLASS_PROPERTY(CColorProperty, "Ground", nullptr, m_Ground, PROPERTY_SHOWN, 0, 0, 0, 0, CColorProperty::Setter())
+        ->SetHasAlpha(true);
 }
 
 IMPLEMENT_CLASS_INFO(CIconPainter, 1.0f)
@@ -509,8 +511,10 @@ void CTitlePlatePainter::Paint(CFrame* frame, CPaintRandom& random)
 void CMakersMarkPainter::Paint(CFrame* frame, CPaintRandom& random)
 {
     const int w = int(frame->GetWidth()), h = int(frame->GetHeight());
-    const float cx = float(w) * 0.5f, cy = float(h) * 0.5f;
+    // The mark fills the top square of the picture; a taller picture leaves room below it for
+    // the maker's name, which an overlay writes.
     const float radius = float(std::min(w, h)) * 0.5f - 8.0f;
+    const float cx = float(w) * 0.5f, cy = radius + 8.0f;
     const std::vector<float> shadow = Coverage(w, h, Circle(cx + 3.0f, cy + 5.0f, radius + 2.0f));
     const std::vector<float> rim = Coverage(w, h, Circle(cx, cy, radius));
     const std::vector<float> inner = Coverage(w, h, Circle(cx, cy, radius * 0.86f));
@@ -534,7 +538,7 @@ void CMakersMarkPainter::Paint(CFrame* frame, CPaintRandom& random)
         for (int x = 0; x < w; ++x) {
             const size_t i = size_t(y) * size_t(w) + size_t(x);
             const float dx = (float(x) + 0.5f - cx) / radius, dy = (float(y) + 0.5f - cy) / radius;
-            SColor c = Over(SColor{ 0.0f, 0.02f, 0.05f, 0.45f }, shadow[i], SColor{ 0, 0, 0, 0 });
+            SColor c = Over(SColor{ 0.0f, 0.02f, 0.05f, 0.45f }, shadow[i], FromPixel(m_Ground));
             // Brass lit from the top left.
             const float light = std::min(1.0f, std::max(0.0f, 0.5f - 0.45f * (dx + dy)));
             SColor brass = Mix(Darken(rimColor, 0.45f), Lighten(rimColor, 0.4f), light);

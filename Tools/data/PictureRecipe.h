@@ -135,7 +135,8 @@ public:
 };
 
 // The maker's mark: a brass-rimmed disc of deep water with a stylised wave and a rising sun,
-// on a transparent ground.
+// in the top square of the picture, on a ground that is transparent unless "Ground" says
+// otherwise (text that an overlay writes onto the picture shows only where it is opaque).
 class CMakersMarkPainter : public CPicturePainter
 {
     DECLARE_CLASS_INFO(CMakersMarkPainter, CPicturePainter)
@@ -147,6 +148,7 @@ public:
     CPixelColor         m_Water;
     CPixelColor         m_Sun;
     CPixelColor         m_Rim;
+    CPixelColor         m_Ground;
 };
 
 // The list box icons: a folder (closed or open) or a sheet of paper, shaded and outlined.

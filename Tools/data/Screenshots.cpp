@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -112,7 +113,17 @@ void ContactSheet(CScreenFrame* screen, const std::string& path)
     CBlitType* trans = CBlitTypeList::Get().GetValue(BLIT_TYPE_TRANSPARENT_MASK);
     const int margin = 14, line = font->GetLineHeight();
     int x = margin, y = margin, rowHeight = 0;
+    // Tallest first, so that the rows pack tightly; the list's order among equals.
+    std::vector<uint32_t> order;
     for (uint32_t i = 0; i < frames->GetCount(); ++i) {
+        if (!frames->GetItem(i))
+            Fail("a frame does not load");
+        order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [frames](uint32_t a, uint32_t b) {
+        return frames->GetItem(a)->GetHeight() > frames->GetItem(b)->GetHeight();
+    });
+    for (uint32_t i : order) {
         CFrame* frame = frames->GetItem(i);
         if (!frame)
             Fail("a frame does not load");

@@ -4,6 +4,8 @@
 #include "ZipPack.h"
 
 #include "ClassInfoList.h"
+#include "File.h"
+#include "FileFlags.h"
 #include "FileListList.h"
 #include "FileList.h"
 #include "FileSystem.h"
@@ -16,6 +18,7 @@
 #include "FreeTypeFontFace.h"
 #include "HalUnix.h"
 #include "ListChoiceProperty.h"
+#include "ObjectFile.h"
 #include "ObjectPointerProperty.h"
 #include "TGAFileIO.h"
 
@@ -159,6 +162,45 @@ void CheckListValues(CObject* object, const std::string& where, std::vector<std:
         } else if (auto* pointer = dynamic_cast<CPObjectProperty*>(property)) {
             if (CObject* child = pointer->GetObject(object))
                 CheckListValues(child, where + "/" + property->GetNameString().GetText(), problems, textures);
+        }
+    }
+}
+
+// Every object text of a list item must be exactly what the engine's writer makes of the object:
+// a text in any other form is saved again below the per-user folder by the lists that read with
+// save-back, at every start.
+void CheckCanonicalTexts(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    const char* kScratch = "canonical-check.txt";      // below the per-user data root
+    CFileListList* lists = GetFileListList();
+    std::set<std::string> checked;
+    for (uint32_t l = 0; l < lists->GetCount(); ++l) {
+        CObjectFileArray* list = lists->GetEntry(l)->m_pList;
+        for (uint32_t i = 0; i < list->GetCount(); ++i) {
+            CObject* object = list->GetItemVirtual(i);
+            CJString path;
+            if (!object || !list->GetObjectFilePath(object, path) || !checked.insert(path.GetText()).second)
+                continue;
+            const SZipEntry* stored = nullptr;
+            for (const SZipEntry& entry : entries)
+                if (strcasecmp(entry.m_Name.c_str(), path.GetText()) == 0)
+                    stored = &entry;
+            if (!stored)
+                continue;       // frames without object files are the frame list's business
+            std::vector<uint8_t> written;
+            if (SaveObjectToFile(object, kScratch, FILE_CREATE_FOLDERS)) {
+                CFile file;
+                if (file.Open(kScratch, FILE_READ)) {
+                    uint8_t block[4096];
+                    uint32_t count;
+                    while ((count = file.Read(block, sizeof(block))) > 0)
+                        written.insert(written.end(), block, block + count);
+                    file.Close();
+                }
+            }
+            DeleteFile(kScratch, 0);
+            if (written != stored->m_Data)
+                problems.push_back(stored->m_Name + ": not in the engine's own text form");
         }
     }
 }
@@ -414,6 +456,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
         if (!before.count(file))
             problems.push_back("loading wrote " + file);
 
+    CheckCanonicalTexts(entries, problems);
     CheckTGAs(entries, problems);
     CheckForbiddenFiles(entries, problems);
     CheckGlyphs(entries, problems);

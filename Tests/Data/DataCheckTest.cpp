@@ -182,6 +182,19 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
                           return x.m_Name == "Resources/File Icon.txt"; }), e.end());
           },
           "loading wrote" },
+        { "a font text not in the engine's own form",
+          [](std::vector<SZipEntry>& e) {
+              const std::string terse = "CFont\r\n{\r\n\tFont Family=!default.ttf\r\n\tGenerated Color=22,52,104,255\r\n"
+                                        "\tPoint Size=12\r\n}\r\n";
+              Find(e, "Resources/Fonts/Small Blue.FONT.TXT")->m_Data.assign(terse.begin(), terse.end());
+          },
+          "Small Blue.FONT.TXT: not in the engine's own text form" },
+        { "sequence properties (an item folder's file) not in the engine's own form",
+          [](std::vector<SZipEntry>& e) {
+              const std::string terse = "CSequence\r\n{\r\n\tImage/Blended With Black=0\r\n}\r\n";
+              Find(e, "Resources/-!None/Properties.txt")->m_Data.assign(terse.begin(), terse.end());
+          },
+          "Properties.txt: not in the engine's own text form" },
         { "a frame sorted before the placeholder",
           [](std::vector<SZipEntry>& e) {
               SZipEntry picture = *Find(e, "Resources/!None.TGA"), cache = *Find(e, "Cache/Resources/!None.Frame");

@@ -350,10 +350,10 @@ int32_t CSound::GetBaseFrequency()
 float CSound::GetDuration()
 {
     EnsureLoaded();
-    int32_t bytesPerFrame = (m_16Bit ? 2 : 1) * (m_Stereo ? 2 : 1);
+    const float bytesPerFrame = (float)((m_16Bit ? 2 : 1) * (m_Stereo ? 2 : 1));
     if (m_BaseFrequency <= 0)
-        return 0.0f;
-    return (float)m_DataSize / (float)(bytesPerFrame * m_BaseFrequency);
+        return 0.0f;        // no rate, no time (a damaged file may claim one of 0)
+    return (float)m_DataSize / (bytesPerFrame * (float)m_BaseFrequency);
 }
 
 void CSound::SetSuspended(bool suspended)

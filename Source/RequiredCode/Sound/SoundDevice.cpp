@@ -29,6 +29,14 @@ private:
     CPerformanceMonitor& m_Monitor;
 };
 
+// A sound's attenuation plus the duck term, kept inside the 32-bit range (the sum is clamped to
+// the audible range afterwards anyway).
+int32_t AddDuck(int32_t attenuation, int32_t duck)
+{
+    int64_t sum = (int64_t)attenuation + duck;
+    return sum < INT32_MIN ? INT32_MIN : sum > INT32_MAX ? INT32_MAX : (int32_t)sum;
+}
+
 } // namespace
 
 int32_t TruncateToInt32(float value, int32_t nanValue)
@@ -163,7 +171,7 @@ void CSoundDevice::AdjustTempSoundVolumes(int32_t duckAttenuation)
     CTimedSection timed(g_AdjustMonitor);
     for (CSound* sound = m_pPlayingList; sound; sound = sound->m_pNextPlaying)
         if (!sound->m_DucksOthers)
-            sound->SetVolume(GetEffectiveAttenuation(sound->m_Attenuation + duckAttenuation));
+            sound->SetVolume(GetEffectiveAttenuation(AddDuck(sound->m_Attenuation, duckAttenuation)));
 }
 
 int32_t CSoundDevice::GetEffectiveAttenuation(int32_t attenuation) const
@@ -180,9 +188,7 @@ int32_t CSoundDevice::GetEffectiveAttenuation(int32_t attenuation) const
 
 int32_t CSoundDevice::GetSoundAttenuation(const CSound* sound, int32_t attenuation) const
 {
-    if (!sound->m_DucksOthers)
-        attenuation += m_DuckAttenuation;
-    return GetEffectiveAttenuation(attenuation);
+    return GetEffectiveAttenuation(sound->m_DucksOthers ? attenuation : AddDuck(attenuation, m_DuckAttenuation));
 }
 
 bool CSoundDevice::DestroySound(CSound* sound)

@@ -72,6 +72,7 @@ TEST_F(SoundDeviceTest, EffectiveAttenuationFollowsEffectsVolumeMasterAndDucking
         { 1.0f,      0,   -100, true,  true,    -100 },    // a ducking sound is exempt
         { nan,       0,      0, false, false,  -3333 },    // no number: silence, not undefined
         { 1e30f,     0,      0, false, false, INT32_MAX },  // beyond the range: its end
+        { 1.0f,  -10000, INT32_MIN, true, false, -10000 },  // no overflow on the way to the clamp
     };
     for (const Case& c : cases) {
         m_Device->SetSFXVolume(c.sfx);

@@ -90,6 +90,28 @@ TEST_F(SoundDeviceTest, EffectiveAttenuationFollowsEffectsVolumeMasterAndDucking
     EXPECT_EQ(-1666, m_Device->GetEffectiveAttenuation(0)) << "without the duck term";
 }
 
+TEST_F(SoundDeviceTest, StoredSettingsReachASoundOnlyWhenItsAttenuationIsNextApplied)
+{
+    CRecordingSound* sound = Loaded();
+    sound->SetAttenuation(-300);
+    ASSERT_TRUE(sound->Play(0));
+    EXPECT_EQ(-300, sound->m_Volume);
+    const size_t applied = sound->m_Volumes.size();
+
+    EXPECT_TRUE(m_Device->SetSFXVolume(0.5f));
+    m_Device->SetMasterAttenuation(-1000);
+    EXPECT_TRUE(m_Device->SetMixingChannels(32));
+    EXPECT_TRUE(m_Device->SetStereo(true));
+    EXPECT_EQ(applied, sound->m_Volumes.size()) << "nothing is applied by the setters";
+    EXPECT_EQ(1, m_Device->GetStereoFlag());
+    EXPECT_EQ(32, m_Device->GetMixingChannels());
+
+    ASSERT_TRUE(sound->Play(0));
+    EXPECT_EQ(-2316, sound->m_Volume) << "(-1300 + 3333) * 0.5 - 3333, toward zero";
+    sound->SetAttenuation(0);
+    EXPECT_EQ(-2166, sound->m_Volume);
+}
+
 TEST_F(SoundDeviceTest, ConstructedDeviceAndTruncation)
 {
     CRecordingSoundDevice device;

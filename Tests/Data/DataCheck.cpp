@@ -371,6 +371,11 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
             problems.push_back(where + " is missing");
             continue;
         }
+        // A bare font name stands for the item of that name in the "Fonts" folder.
+        const std::string resolved = list->GetNameString(uint32_t(index)).GetText();
+        const bool bareFont = strcmp(row.m_List, "Fonts") == 0 && !strchr(row.m_Name, '/');
+        if (strcasecmp(resolved.c_str(), (bareFont ? std::string("Fonts/") + row.m_Name : std::string(row.m_Name)).c_str()) != 0)
+            problems.push_back(where + " resolves as \"" + resolved + "\"");
         CObject* object = list->GetItemVirtual(uint32_t(index));
         CClassInfo* expected = GetClassInfoList().Find(row.m_Class);
         if (!object)

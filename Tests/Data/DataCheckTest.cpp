@@ -224,6 +224,11 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               e.push_back(copy);
           },
           "\"Big White\" ends 2 items" },
+        { "the window font moved out of the fonts' own folder",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Fonts/Small Blue.FONT.TXT")->m_Name = "Resources/Fonts/Window/Small Blue.FONT.TXT";
+          },
+          "resolves as \"Fonts/Window/Small Blue\"" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

@@ -587,13 +587,15 @@ void CIconPainter::Paint(CFrame* frame, CPaintRandom& random)
                                Darken(body, 0.1f), Darken(body, 0.25f) });
     } else {
         const float tab = W * 0.42f;
+        // The back of the folder; an open folder shows its shadowed inside above the flap.
+        const float inside = m_Shape == 1 ? 0.3f : 0.0f;
         parts.push_back(SPart{ { Pt(0.5f, 2), Pt(tab, 2), Pt(tab + 2, 4), Pt(W - 0.5f, 4), Pt(W - 0.5f, H - 1), Pt(0.5f, H - 1) },
                                { Pt(1.5f, 3), Pt(tab - 0.4f, 3), Pt(tab + 1.6f, 5), Pt(W - 1.5f, 5), Pt(W - 1.5f, H - 2), Pt(1.5f, H - 2) },
-                               Darken(body, 0.05f), Darken(body, 0.3f) });
+                               Darken(body, 0.05f + inside), Darken(body, 0.3f + inside) });
         if (m_Shape == 1)
-            parts.push_back(SPart{ { Pt(3.5f, 6.5f), Pt(W + 0.5f, 6.5f), Pt(W - 3, H - 1), Pt(0.5f, H - 1) },
-                                   { Pt(4.3f, 7.5f), Pt(W - 1.0f, 7.5f), Pt(W - 3.7f, H - 2), Pt(1.8f, H - 2) },
-                                   Lighten(body, 0.35f), body });
+            parts.push_back(SPart{ { Pt(4.5f, 7.0f), Pt(W + 1.0f, 7.0f), Pt(W - 3.5f, H - 1), Pt(0.5f, H - 1) },
+                                   { Pt(5.3f, 8.0f), Pt(W - 0.6f, 8.0f), Pt(W - 4.2f, H - 2), Pt(1.8f, H - 2) },
+                                   Lighten(body, 0.4f), body });
         else
             parts.push_back(SPart{ { Pt(0.5f, 6), Pt(W - 0.5f, 6), Pt(W - 0.5f, H - 1), Pt(0.5f, H - 1) },
                                    { Pt(1.5f, 7), Pt(W - 1.5f, 7), Pt(W - 1.5f, H - 2), Pt(1.5f, H - 2) },

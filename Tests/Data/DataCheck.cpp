@@ -141,6 +141,13 @@ bool IsPowerOfTwo(uint32_t value)
     return value != 0 && (value & (value - 1)) == 0;
 }
 
+// The frames a theme tiles or masks with: its background textures and its corner masks.
+bool IsTextureProperty(const char* name)
+{
+    const size_t length = strlen(name);
+    return strstr(name, "Background Texture") || (length > 6 && strcmp(name + length - 6, " Alpha") == 0);
+}
+
 // Every list-choice value of the object and of the objects it owns: -1 means a name that the
 // list did not hold when the object was read, which would silently show item 0.
 void CheckListValues(CObject* object, const std::string& where, std::vector<std::string>& problems,
@@ -156,8 +163,7 @@ void CheckListValues(CObject* object, const std::string& where, std::vector<std:
             // A font a file leaves out is the placeholder font, which shows nothing readable.
             else if (value == 0 && list->GetList(object) == GetFontList())
                 problems.push_back(where + ": \"" + property->GetNameString().GetText() + "\" names no font");
-            else if (value > 0 && list->GetList(object) == GetFramesList() &&
-                     strstr(property->GetNameString().GetText(), "Background Texture"))
+            else if (value > 0 && list->GetList(object) == GetFramesList() && IsTextureProperty(property->GetNameString().GetText()))
                 textures.insert(GetFramesList()->GetItem(uint32_t(value)));
         } else if (auto* pointer = dynamic_cast<CPObjectProperty*>(property)) {
             if (CObject* child = pointer->GetObject(object))

@@ -47,9 +47,12 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
     return remove(path);
 }
 
+char g_WorkFolder[] = "/tmp/marlowind-screenshots-XXXXXX";     // made by main, removed on every way out
+
 [[noreturn]] void Fail(const std::string& message)
 {
     fprintf(stderr, "marlowind_screenshots: %s\n", message.c_str());
+    nftw(g_WorkFolder, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     exit(1);
 }
 
@@ -238,9 +241,11 @@ int main(int argc, char** argv)
         Fail(std::string("no archive ") + argv[1]);
     if (!realpath(argv[2], output))
         Fail(std::string("no output folder ") + argv[2]);
-    char work[] = "/tmp/marlowind-screenshots-XXXXXX";
-    if (!mkdtemp(work))
-        Fail("no temporary folder");
+    if (!mkdtemp(g_WorkFolder)) {
+        fprintf(stderr, "marlowind_screenshots: no temporary folder\n");
+        return 1;
+    }
+    const char* work = g_WorkFolder;
     std::string error;
     if (!StartOverArchive(archive, work, error))
         Fail(error);

@@ -11,6 +11,7 @@
 #include "HalUnix.h"
 #include "LevelSetInstaller.h"
 #include "MainLoop.h"
+#include "SoundHooks.h"
 #include "StandInGame.h"
 
 #include <SDL.h>
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     SetWorkingFolderToResources();
 
     InstallGameBaseServices();
+    InstallSoundHooks();
     SuspendFileOpenHook("Setup Game");
     CreateGame();
     ResumeFileOpenHook();

@@ -16,9 +16,12 @@ the per-pair ratios is reported, so that a slow phase of a shared machine falls 
 usage: whole_process.py <build folder>
   IDLE_SECONDS   length of the idle stretch (default 20; 5 makes a quick run)
   PAIRS          pairs of start-up and archive runs (default 40)
+  DATA_ARCHIVE   the game's data archive, when the build folder makes none (the benchmark
+                 build leaves the data out); the game then runs from a copy beside it
 """
 
 import os
+import shutil
 import signal
 import statistics
 import subprocess
@@ -131,13 +134,30 @@ def stop(process):
             process.wait()
 
 
-def measure_idle(build, seconds):
+def game_with_data(build, folder):
+    """The game program, beside its data archive: the build's own, else a copy of the program
+    next to a copy of DATA_ARCHIVE (the program finds its data beside itself)."""
     game = os.path.join(build, "Source", "marlowind")
+    if os.path.exists(os.path.join(build, "Source", "Data.ZIP")):
+        return game
+    archive = os.environ.get("DATA_ARCHIVE", "")
+    if not os.path.isfile(archive):
+        print("(no data archive: the game runs without its data)")
+        return game
+    program = os.path.join(folder, "program")
+    os.makedirs(program)
+    shutil.copy2(game, program)
+    shutil.copy2(archive, os.path.join(program, "Data.ZIP"))
+    return os.path.join(program, "marlowind")
+
+
+def measure_idle(build, seconds):
     yardstick = os.path.join(build, "Bench", "WholeProcess", "idle_yardstick")
     server, display = start_xvfb()
     processes = []
     with tempfile.TemporaryDirectory(prefix="marlowind-idle-") as folder:
         try:
+            game = game_with_data(build, folder)
             environment = dict(os.environ, DISPLAY=display, HOME=folder,
                                XDG_DATA_HOME=os.path.join(folder, "data"), ALSOFT_DRIVERS="null",
                                LC_ALL="C", TZ="UTC")

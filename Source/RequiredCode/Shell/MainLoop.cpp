@@ -2,12 +2,11 @@
 //
 // SDL 1.2 offers no wait that ends at a time or at an event, whichever comes first:
 // SDL_WaitEvent has no time limit and itself polls every 10 ms. Under X the events come over
-// one connection, so the wait sleeps on that descriptor with the step's time as the limit
-// (one wake-up a step when idle, at once when input comes). SDL's queue is taken in and looked
-// at before every sleep, so nothing already read from the connection waits behind it. Events
-// that do not come over the connection (pushed by the program itself) and every other video
-// driver are served by sleeping in slices with a look at the queue between them. Either way an
-// event is handled no later than the next step, whose time the wait never oversleeps.
+// one connection, so the wait sleeps on that descriptor with the step's time as the limit: one
+// wake-up a step when idle, at once when input comes. Elsewhere it sleeps to the step's time.
+// Looking at SDL's queue costs a pump of the display each time, so the wait does not poll
+// it: an event that comes while the program sleeps is taken in by the next pass's pump, which
+// runs before that step's update, so it is handled in the step after it arrives either way.
 #include "MainLoop.h"
 
 #include "Debug.h"
@@ -20,8 +19,6 @@
 #include <math.h>
 #include <poll.h>
 #include <time.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -52,18 +49,18 @@ bool WaitForDisplayInputUntil(int64_t microseconds)
     struct timespec timeout;
     timeout.tv_sec = time_t(left / 1000000);
     timeout.tv_nsec = long(left % 1000000) * 1000;
-    // A connection that has failed stays readable for ever: sleep in slices instead (SDL's
-    // pump meets the failure and ends the program through its quit path).
+    // A connection that has failed stays readable for ever: sleep to the step's time instead
+    // (SDL's pump meets the failure and ends the program through its quit path).
     if (ppoll(&watch, 1, &timeout, nullptr) > 0 && (watch.revents & (POLLERR | POLLHUP | POLLNVAL)))
         return false;
     return true;
 }
 
+// Only what is already in SDL's queue (pushed by the program during the pass); no pump.
 bool IsSDLEventWaiting()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return false;
-    SDL_PumpEvents();
     SDL_Event event;
     return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
 }
@@ -99,14 +96,15 @@ void RunMainLoopPass()
 
 void WaitForNextStep(int64_t dueMicroseconds)
 {
+    if (g_Hooks.m_IsEventWaiting())
+        return;
     for (;;) {
-        if (g_Hooks.m_IsEventWaiting())
+        if (GetMicroseconds() >= dueMicroseconds)
             return;
-        const int64_t now = GetMicroseconds();
-        if (now >= dueMicroseconds)
+        // Input has come or the time is up: either way the next pass takes it from here.
+        if (g_Hooks.m_WaitForInputUntil(dueMicroseconds))
             return;
-        if (!g_Hooks.m_WaitForInputUntil(dueMicroseconds))
-            g_Hooks.m_SleepUntil(std::min(dueMicroseconds, now + kMainLoopSliceMicroseconds));
+        g_Hooks.m_SleepUntil(dueMicroseconds);
     }
 }
 

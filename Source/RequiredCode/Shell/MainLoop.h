@@ -8,15 +8,12 @@
 // for the step after it. The program calls it forever; it ends through the quit path.
 void        RunMainLoopPass();
 
-// Waits until the monotonic clock (GetMicroseconds) reaches the due time or an event is waiting
-// in SDL's queue, whichever comes first; returns at once when the time has passed. On an X
-// display the wait sleeps on the display connection, so it wakes once at the due time or when
-// input comes; elsewhere it sleeps in slices and looks at the queue between them. Every sleep
-// ends at the due time at the latest: a step is never slept past by more than the system's
-// wake-up delay, which the tick carries into the next step.
+// Waits until the monotonic clock (GetMicroseconds) reaches the due time; returns at once when
+// the time has passed or an event is already in SDL's queue. On an X display the wait sleeps on
+// the display connection and also ends when input comes, for the next pass to take in;
+// elsewhere input waits in the queue for that pass. No sleep ends later than the due time but
+// by the system's wake-up delay, which the tick carries into the next step.
 void        WaitForNextStep(int64_t dueMicroseconds);
-
-const int64_t kMainLoopSliceMicroseconds = 4000;    // longest sleep between looks at the queue
 
 // How the wait sleeps and looks at the queue. Tests install their own (the clock itself is
 // Debug's SetClockSource); null restores the real ones.
@@ -27,7 +24,7 @@ struct SMainLoopWaitHooks
     // Until that monotonic time or until input may have come, whichever is first; false, at
     // once, when input cannot be watched for (no display connection).
     bool    (*m_WaitForInputUntil)(int64_t microseconds);
-    // Something is in the event queue (after taking in what the display has sent).
+    // Something is already in SDL's event queue.
     bool    (*m_IsEventWaiting)();
 };
 

@@ -37,14 +37,22 @@ void SleepUntilForTest(int64_t microseconds)
         g_Now = microseconds + g_Overshoot;
 }
 
+// Ends at the limit or when the display has input; the input is an event, which reaches SDL's
+// queue as the display delivers it.
+void (*g_OnInput)() = nullptr;
+
 bool WaitForInputForTest(int64_t microseconds)
 {
     if (!g_Watching)
         return false;
     g_Watches.push_back(microseconds - kStart);
-    const int64_t wake = g_InputAt > g_Now && g_InputAt < microseconds ? g_InputAt : microseconds + g_Overshoot;
-    if (wake > g_Now)
-        g_Now = wake;
+    if (g_InputAt > g_Now && g_InputAt < microseconds) {
+        g_Now = g_InputAt;
+        if (g_OnInput)
+            g_OnInput();
+    } else if (microseconds + g_Overshoot > g_Now) {
+        g_Now = microseconds + g_Overshoot;
+    }
     return true;
 }
 
@@ -80,12 +88,12 @@ protected:
     }
 };
 
-TEST_F(MainLoopWaitTest, SleepsToTheDueTimeAtMostAndWakesForEvents)
+TEST_F(MainLoopWaitTest, SleepsToTheDueTimeAtMostAndWakesForInput)
 {
     struct Case
     {
         const char*             m_Name;
-        bool                    m_Watching;     // on the display connection, or in slices
+        bool                    m_Watching;     // on the display connection, or a plain sleep
         int64_t                 m_Due;          // offsets from the start
         int64_t                 m_Overshoot;
         int64_t                 m_InputAt;      // the display has something to read
@@ -95,19 +103,17 @@ TEST_F(MainLoopWaitTest, SleepsToTheDueTimeAtMostAndWakesForEvents)
         int64_t                 m_End;
     };
     const Case cases[] = {
-        { "due now",                  false, 0,     0,   kNever, kNever, {},                      {},      0 },
-        { "due already past",         true,  -900,  0,   kNever, kNever, {},                      {},      0 },
-        { "slices",                   false, 16667, 0,   kNever, kNever, { 4000, 8000, 12000, 16000, 16667 }, {}, 16667 },
-        { "a short wait",             false, 700,   0,   kNever, kNever, { 700 },                 {},      700 },
-        { "an event already waits",   false, 16667, 0,   kNever, 0,      {},                      {},      0 },
-        { "an event during a slice",  false, 16667, 0,   kNever, 6000,   { 4000, 8000 },          {},      8000 },
-        // Late wake-ups never push a target past the due time.
-        { "slices overshoot",         false, 16667, 300, kNever, kNever, { 4000, 8300, 12600, 16667 }, {}, 16967 },
-        { "overshoot past the due",   false, 3000,  2500, kNever, kNever, { 3000 },               {},      5500 },
-        { "watching: one wake-up",    true,  16667, 0,   kNever, kNever, {},                      { 16667 }, 16667 },
-        { "watching: input comes",    true,  16667, 0,   6000,   6000,   {},                      { 16667 }, 6000 },
-        // Something read from the display that is no event: the wait goes on to the due time.
-        { "watching: no event in it", true,  16667, 0,   6000,   kNever, {},                      { 16667, 16667 }, 16667 },
+        { "due now",                 false, 0,     0,    kNever, kNever, {},        {},        0 },
+        { "due already past",        true,  -900,  0,    kNever, kNever, {},        {},        0 },
+        { "one sleep",               false, 16667, 0,    kNever, kNever, { 16667 }, {},        16667 },
+        { "a late wake-up",          false, 16667, 300,  kNever, kNever, { 16667 }, {},        16967 },
+        // The pass itself queued an event: the next pass handles it at once.
+        { "an event already waits",  true,  16667, 0,    kNever, 0,      {},        {},        0 },
+        // Without a connection, input waits in the queue for the step's own pass.
+        { "no connection to watch",  false, 16667, 0,    6000,   6000,   { 16667 }, {},        16667 },
+        { "watching: one wake-up",   true,  16667, 0,    kNever, kNever, {},        { 16667 }, 16667 },
+        { "watching: late",          true,  16667, 300,  kNever, kNever, {},        { 16667 }, 16967 },
+        { "watching: input comes",   true,  16667, 0,    6000,   6000,   {},        { 16667 }, 6000 },
     };
     for (const Case& c : cases) {
         ResetWait();
@@ -147,7 +153,7 @@ TEST_F(MainLoopWaitTest, AnEarlyWakeUpSleepsOnToTheDueTime)
 // Whole passes with a game
 // ---------------------------------------------------------------------------------------------
 
-// Each update notes its time and whether the key 'a' was down.
+// Each update notes its time and whether the noted key was down.
 struct CUpdateNote
 {
     int64_t m_Time;
@@ -156,25 +162,39 @@ struct CUpdateNote
 std::vector<CUpdateNote> g_Updates;
 int64_t g_KeyAt = kNever;
 bool g_KeyPushed = false;
+char g_NotedKey = 'a';                  // the key whose state each update notes
 
 class CNotingGame : public GameBaseTestSupport::CLeastGame
 {
 public:
     void Update(float seconds) override
     {
-        g_Updates.push_back({ g_Now, GetKeyboardState()->IsKeyDown('a') });
+        g_Updates.push_back({ g_Now, GetKeyboardState()->IsKeyDown(uint32_t(g_NotedKey)) });
         CLeastGame::Update(seconds);
     }
 };
 
-// The queue as the real wait sees it, with the key pushed once the clock passes its time.
+// The queue as the real wait sees it (a look, no pump).
 bool IsSDLEventWaitingForTest()
 {
-    if (!g_KeyPushed && g_Now >= g_KeyAt) {
-        g_KeyPushed = true;
-        PushKey(SDL_KEYDOWN, SDLK_a, KMOD_NONE, 'a');
-    }
     return CountQueuedEvents() > 0;
+}
+
+// The key reaches SDL's queue when the clock passes its time: through the display connection
+// when the wait watches it, otherwise while the program sleeps.
+void PushTheKey()
+{
+    if (!g_KeyPushed) {
+        g_KeyPushed = true;
+        PushKey(SDL_KEYDOWN, SDLKey(g_NotedKey), KMOD_NONE, uint16_t(g_NotedKey));
+    }
+}
+
+void SleepThroughTheKey(int64_t microseconds)
+{
+    SleepUntilForTest(microseconds);
+    if (g_Now >= g_KeyAt)
+        PushTheKey();
 }
 
 class MainLoopGameTest : public ShellEventTest
@@ -189,11 +209,13 @@ protected:
         g_KeyAt = kNever;
         g_KeyPushed = false;
         SetClockSource(ReadNow);
-        const SMainLoopWaitHooks hooks = { SleepUntilForTest, WaitForInputForTest, IsSDLEventWaitingForTest };
+        g_OnInput = PushTheKey;
+        const SMainLoopWaitHooks hooks = { SleepThroughTheKey, WaitForInputForTest, IsSDLEventWaitingForTest };
         SetMainLoopWaitHooks(&hooks);
     }
     void TearDown() override
     {
+        g_OnInput = nullptr;
         SetMainLoopWaitHooks(nullptr);
         SetClockSource(nullptr);
         ShellEventTest::TearDown();
@@ -214,7 +236,7 @@ int RunPassesUntil(int64_t time)
     return passes;
 }
 
-// In slices, and then watching the display: a second holds 60 steps, each in a pass of its own,
+// Sleeping, and then watching the display: a second holds 60 steps, each in a pass of its own,
 // a step apart.
 TEST_F(MainLoopGameTest, ASecondHoldsSixtyStepsOnePassEachWithoutSpinning)
 {
@@ -233,14 +255,9 @@ TEST_F(MainLoopGameTest, ASecondHoldsSixtyStepsOnePassEachWithoutSpinning)
             EXPECT_EQ(steps, passes) << watching << ": a pass that found no step due was a wasted wake-up";
             const size_t sleeps = g_Targets.size() - sleepsBefore;
             const size_t watches = g_Watches.size() - watchesBefore;
-            if (watching) {
-                EXPECT_EQ(0u, sleeps);
-                EXPECT_EQ(size_t(steps), watches) << "one wake-up a step";
-            } else {
-                // Five slices of a step at most: the wait sleeps, it does not poll.
-                EXPECT_LE(sleeps, size_t(steps) * 5);
-                EXPECT_GE(sleeps, size_t(steps) * 4);
-            }
+            // One wake-up a step, on the connection or in a plain sleep.
+            EXPECT_EQ(size_t(steps), watching ? watches : sleeps) << watching;
+            EXPECT_EQ(0u, watching ? sleeps : watches) << watching;
             for (size_t i = updatesBefore + 1; i < g_Updates.size(); ++i) {
                 const int64_t gap = g_Updates[i].m_Time - g_Updates[i - 1].m_Time;
                 EXPECT_GE(gap, 16600) << watching << " " << i;
@@ -250,21 +267,30 @@ TEST_F(MainLoopGameTest, ASecondHoldsSixtyStepsOnePassEachWithoutSpinning)
     });
 }
 
+// Asleep, the key waits in the queue for the next step's pass; watching the display, a pass
+// takes it in at once. Either way the step after its arrival is the first to see it.
 TEST_F(MainLoopGameTest, AnEventArrivingDuringAWaitIsHandledByTheNextStep)
 {
     GameBaseTestSupport::InChild([] {
         CNotingGame game;
         RunPassesUntil(kStart + 300000);
-        // The clock stands at the next step's time: the key comes in the wait after that step.
-        g_KeyAt = g_Now + 5500;
-        const size_t before = g_Updates.size();
-        RunPassesUntil(g_KeyAt + 2 * 16667);
-        ASSERT_GE(g_Updates.size(), before + 2);
-        EXPECT_FALSE(g_Updates[before].m_KeyDown);
-        EXPECT_TRUE(g_Updates[before + 1].m_KeyDown) << "the step after the event saw the key";
-        EXPECT_LE(g_Updates[before + 1].m_Time - g_Updates[before].m_Time, 16800)
-            << "and came at its time";
-        EXPECT_EQ(0, CountQueuedEvents());
+        for (bool watching : { false, true }) {
+            g_Watching = watching;
+            g_NotedKey = watching ? 'b' : 'a';
+            g_KeyPushed = false;
+            // The clock stands at the next step's time: the key comes in the wait after it.
+            g_KeyAt = g_Now + 5500;
+            g_InputAt = watching ? g_KeyAt : kNever;
+            const size_t before = g_Updates.size();
+            const int passes = RunPassesUntil(g_KeyAt + 16667);
+            ASSERT_EQ(g_Updates.size(), before + 2) << watching;
+            EXPECT_FALSE(g_Updates[before].m_KeyDown) << watching;
+            EXPECT_TRUE(g_Updates[before + 1].m_KeyDown) << watching << ": the next step saw the key";
+            EXPECT_LE(g_Updates[before + 1].m_Time - g_Updates[before].m_Time, 16800)
+                << watching << ": and came at its time";
+            EXPECT_EQ(watching ? 3 : 2, passes) << watching << ": a pass of its own for the input";
+            EXPECT_EQ(0, CountQueuedEvents());
+        }
     });
 }
 

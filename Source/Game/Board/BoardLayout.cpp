@@ -3,6 +3,7 @@
 #include "BoardLayout.h"
 
 #include "ArrayProperty.h"
+#include "BrinewickRules.h"
 #include "Console.h"
 #include "HudOptions.h"
 #include "ListChoiceProperty.h"
@@ -256,6 +257,24 @@ void CBoardLayout::TakeTilesFrom(CBoardLayout& other)
 }
 
 // ---- play and completion ------------------------------------------------------------------------
+
+void CBoardLayout::BeginPlay()
+{
+    if (m_SecondsPlayed != 0.0f)
+        return;
+    m_CRCWhenPlayStarted = ComputeCRC();
+    m_FractionOfBoxesContainingFish = ComputeFishFraction(GetGameRules()->m_AvgFishToSpawnPerLevel,
+                                                          CountIncompleteTiles());
+}
+
+float CBoardLayout::ComputeFishFraction(uint32_t fish, uint32_t incompleteCells)
+{
+    // A board without a box to break releases no fish; 0 / 0 would be no number at all.
+    if (incompleteCells == 0)
+        return fish == 0 ? 0.0f : 1.0f;
+    float fraction = float(fish) / float(incompleteCells);
+    return fraction < 1.0f ? fraction : 1.0f;
+}
 
 uint32_t CBoardLayout::CountIncompleteTiles()
 {

@@ -66,6 +66,8 @@ public:
     // At the start of a level, only while no second has been played (a resumed attempt keeps its
     // values): the checksum of the layout is taken and the fish fraction set from the rules.
     void                BeginPlay();
+    // The rules' fish over the incomplete cells in single precision, at most 1; 0 for 0 / 0.
+    static float        ComputeFishFraction(uint32_t fish, uint32_t incompleteCells);
     // Playable cells whose box is not broken, over columns x rows.
     uint32_t            CountIncompleteTiles();
     // The layout as last completed is the layout as play started (or, before play started, now).

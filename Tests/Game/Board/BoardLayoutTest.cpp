@@ -320,6 +320,58 @@ TEST_F(BoardLayout, CompletionFollowsTheLayout)
     EXPECT_FALSE(board->IsCompleted());
 }
 
+// ---- the start of play ---------------------------------------------------------------------------
+
+// The rules' fish over the incomplete cells, in single precision and at most 1; the checksum of the
+// layout as play begins. A resumed attempt (seconds played above 0) keeps its values.
+TEST_F(BoardLayout, BeginPlayTakesTheChecksumAndTheFishFraction)
+{
+    struct CCase
+    {
+        uint32_t    m_Fish;
+        int         m_Completed;        // cells of the four whose box is broken
+        float       m_Fraction;
+    };
+    const CCase cases[] = {
+        { 3, 2, 1.0f }, { 3, 0, 0.75f }, { 1, 1, 1.0f / 3.0f }, { 30, 0, 1.0f }, { 5, 4, 1.0f }, { 0, 4, 0.0f },
+        { 0, 0, 0.0f },
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_Fish << " fish, " << 4 - c.m_Completed << " incomplete cells");
+        WriteGeneralObject("Brinewick Rules", "CBrinewickRules",
+                           "Avg Fish to spawn per level=" + std::to_string(c.m_Fish) + "\r\n");
+        GetGeneralObjectArray()->SetFolder("General Objects", "Resources", 0);
+        std::unique_ptr<CBoardLayout> board = LabelledBoard(2, 2);
+        for (int i = 0; i < c.m_Completed; ++i)
+            board->GetTile(i % 2, i / 2)->SetCompleted(true);
+        EXPECT_EQ(uint32_t(4 - c.m_Completed), board->CountIncompleteTiles());
+        board->BeginPlay();
+        EXPECT_EQ(c.m_Fraction, board->GetFractionOfBoxesContainingFish());
+        EXPECT_EQ(board->ComputeCRC(), board->GetCRCWhenPlayStarted());
+        EXPECT_EQ(0.0f, board->GetSecondsPlayed());
+    }
+
+    std::unique_ptr<CBoardLayout> resumed = LabelledBoard(2, 2);
+    SetText(resumed.get(), "SecondsPlayed", "12.5");
+    SetText(resumed.get(), "FractionOfBoxesContainingFish", "0.2");
+    resumed->BeginPlay();
+    EXPECT_EQ(0u, resumed->GetCRCWhenPlayStarted());
+    EXPECT_EQ(0.2f, resumed->GetFractionOfBoxesContainingFish());
+    EXPECT_EQ(12.5f, resumed->GetSecondsPlayed());
+}
+
+// A cell counts when it is playable and its box not broken, over the grid only.
+TEST_F(BoardLayout, CountIncompleteTilesOverTheGrid)
+{
+    std::unique_ptr<CBoardLayout> board = LabelledBoard(3, 2);
+    board->GetTile(0, 0)->SetPlayable(false);
+    board->GetTile(1, 1)->SetCompleted(true);
+    EXPECT_EQ(4u, board->CountIncompleteTiles());
+    CBoardLayout empty;
+    EXPECT_EQ(0u, empty.CountIncompleteTiles()) << "144 default tiles, none playable";
+    EXPECT_EQ(144u, empty.GetStoredTileCount());
+}
+
 // ---- time ---------------------------------------------------------------------------------------
 
 // No fraction is ever outside 0..1 or not a number: the HUD picks frames with them.

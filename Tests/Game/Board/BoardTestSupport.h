@@ -2,6 +2,7 @@
 // the test's working folder; the lists and every kept index put back after every test.
 #pragma once
 
+#include "AudioArray.h"
 #include "BoardLayout.h"
 #include "FileListList.h"
 #include "FileSystem.h"
@@ -54,6 +55,10 @@ inline const bool g_BoardObjectsReset = TestIsolation::AddReset([] {
     GetFileListList()->Unregister(general);
     CNamedGeneralObjectBase::SForgetAll();
     ForgetHudEndOfLevelPosition();
+    CAudioArray& cues = GetAudioArray();
+    cues.GetCount();
+    cues.RemoveAll();
+    GetFileListList()->Unregister(&cues);
 });
 
 inline void WriteTextFile(const std::string& path, const std::string& text)
@@ -145,12 +150,19 @@ inline void WriteGeneralObject(const std::string& name, const char* className, c
     WriteTextFile("Resources/" + name + ".Object.txt", std::string(className) + "\r\n{\r\n" + lines + "}\r\n");
 }
 
+// "Resources/<name>.Audio.txt": an authored cue of the audio list that names no sound.
+inline void WriteCue(const std::string& name)
+{
+    WriteTextFile("Resources/" + name + ".Audio.txt", "CAudioSound\r\n{\r\n}\r\n");
+}
+
 // Hands every registered list its folder, as the game's start does, and gives the general
 // objects theirs.
 inline void StartGameLists()
 {
     GetFileListList()->ApplyRegisteredFolders();
     GetGeneralObjectArray()->SetFolder("General Objects", "Resources", 0);
+    GetAudioArray().SetFolder("Audio", "Resources", 0);
 }
 
 // The positions of most tests: 0 "Bottom Right" (the boards' default), 1 "Special End Of Level

@@ -5,6 +5,7 @@
 #include "ArrayProperty.h"
 #include "BrinewickRules.h"
 #include "Console.h"
+#include "File.h"
 #include "HudOptions.h"
 #include "ListChoiceProperty.h"
 #include "ObjectPointerProperty.h"
@@ -37,7 +38,7 @@ public:
     {
         CPoint previous = GetValue(object);
         CPointProperty::ReadText(object, text, file);
-        return Check(object, previous, file != nullptr);
+        return Check(object, previous, file);
     }
 
     bool                ReadBinary(void* object, CFile& file) const override
@@ -45,24 +46,28 @@ public:
         CPoint previous = GetValue(object);
         if (!CPointProperty::ReadBinary(object, file))
             return false;
-        return Check(object, previous, true);
+        return Check(object, previous, &file);
     }
 
 private:
-    bool                Check(void* object, const CPoint& previous, bool fromFile) const
+    // file: the file being read; null for a value typed in an editor.
+    bool                Check(void* object, const CPoint& previous, CFile* file) const
     {
         const CPoint size = GetValue(object);
         if (IsBoardSizeAllowed(size))
             return true;
-        if (fromFile)
-            ReportSize(size);
+        if (file)
+            ReportSize(size, *file);
         Value<CPoint>(object) = previous;
         return false;
     }
 
-    [[noreturn]] static void ReportSize(const CPoint& size)
+    // Names the file that is open, or else the one the loader says it reads.
+    [[noreturn]] static void ReportSize(const CPoint& size, CFile& file)
     {
-        CJString source = GetReferencingSource();
+        CJString source = file.GetFileName();
+        if (source.IsEmpty())
+            source = GetReferencingSource();
         if (source.IsWide())
             source.MakeNarrow();
         CJString text;

@@ -4,6 +4,8 @@
 #include "BoardTestSupport.h"
 
 #include "FatalReportTestSupport.h"
+#include "File.h"
+#include "FileFlags.h"
 #include "ListChoiceProperty.h"
 #include "Tile.h"
 
@@ -574,6 +576,41 @@ TEST_F(BoardLayout, SizeOutsideTheScreenFailsToRead)
     CBoardLayout board;
     SetText(&board, "Size", "30,2");
     EXPECT_EQ(Point(12, 12), board.GetSize());
+}
+
+// The binary form is checked like the text: a board of 21 columns fails to read.
+TEST_F(BoardLayout, SizeOutsideTheScreenFailsToReadFromTheBinaryForm)
+{
+    WriteStandardSheets();
+    std::unique_ptr<CBoardLayout> board = LabelledBoard(3, 2);
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open("Board.bin", FILE_CREATE | FILE_WRITE));
+        WriteObjectBin(board.get(), file);
+        file.Close();
+    }
+    CBoardLayout copy;
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open("Board.bin", FILE_READ));
+        ASSERT_TRUE(ReadObjectBin(&copy, file));
+    }
+    EXPECT_EQ(Point(3, 2), copy.GetSize());
+    EXPECT_EQ(board->ComputeCRC(), copy.ComputeCRC());
+
+    std::string bytes = ReadTextFile("Board.bin");
+    const std::string size("\0\0\0\x03\0\0\0\x02", 8);
+    size_t at = bytes.find(size);
+    ASSERT_NE(std::string::npos, at);
+    ASSERT_EQ(std::string::npos, bytes.find(size, at + 1));
+    bytes[at + 3] = 21;
+    WriteTextFile("Board.bin", bytes);
+    CFile file;
+    ASSERT_TRUE(file.Open("Board.bin", FILE_READ));
+    EXPECT_FATAL_STDOUT(ReadObjectBin(&copy, file));
+    std::string report = ReadFatalReport();
+    EXPECT_NE(std::string::npos, report.find("size 21,2")) << report;
+    EXPECT_NE(std::string::npos, report.find("Board.bin")) << report;
 }
 
 // Leaving the grid through GetTile is a programmer's error, never growth.

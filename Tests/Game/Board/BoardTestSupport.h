@@ -67,7 +67,7 @@ inline void WriteTextFile(const std::string& path, const std::string& text)
         mkdir(path.substr(0, slash).c_str(), 0700);
     FILE* file = fopen(path.c_str(), "wb");
     ASSERT_NE(nullptr, file) << path;
-    fputs(text.c_str(), file);
+    fwrite(text.data(), 1, text.size(), file);
     fclose(file);
 }
 

@@ -130,6 +130,15 @@ TEST_F(BoardLayout, PropertiesInFileOrderWithTheirDefaults)
     EXPECT_EQ(10.0f, board.GetTimeToPlay());
 }
 
+TEST_F(BoardLayout, MembersInDeclaredOrder)
+{
+    ExpectMembersInOrder(CBoardLayout::SGetClassInfo(), {
+        "Comment", "Menu Position", "SecondsPlayed", "Requires Double Completion", "Has Undo Piece", "Size", "Tiles",
+        "Time to play", "Extra Time To Play", "Has Been Completed With CRC", "CRC When Play Started",
+        "FractionOfBoxesContainingFish", "Times Stuck", "Number Of Swaps", "Powerups Used", "Clear Power-up Enabled",
+    });
+}
+
 // The stored form: the properties in table order, names without groups, the tiles nested.
 TEST_F(BoardLayout, StoredFormAndRoundTrip)
 {

@@ -99,6 +99,21 @@ inline std::vector<std::string> OwnPropertyNames(CClassInfo* record)
     return names;
 }
 
+// The members of the named properties lie in the order given (the order of the class's members,
+// which need not be the file order).
+inline void ExpectMembersInOrder(CClassInfo* record, const std::vector<const char*>& names)
+{
+    uint32_t previous = 0;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        CProperty* property = record->FindProperty(name);
+        ASSERT_NE(nullptr, property);
+        uint32_t offset = property->GetLayoutSize() != 0 ? property->GetLayoutOffset() : property->GetValueOffset();
+        EXPECT_GT(offset, previous);
+        previous = offset;
+    }
+}
+
 // The text form of the object's value of the named property.
 inline std::string PropertyText(const CObject* object, const char* name)
 {

@@ -196,6 +196,26 @@ TEST_F(BrinewickRules, PropertiesInFileOrderWithTheirDefaults)
         EXPECT_STREQ(row[1], record->FindProperty(row[0])->GetDescription().GetText()) << row[0];
 }
 
+TEST_F(BrinewickRules, MembersInDeclaredOrder)
+{
+    ExpectMembersInOrder(CBrinewickRules::SGetClassInfo(), {
+        "Max Tile Clearing Charge", "Charge per Matched Tile", "Avg Fish to spawn per level",
+        "Swaps Before Break A Box Tutorial", "Swaps Before Break This Box Tutorial",
+        "Swaps Before Boxes Are Broken Tutorial", "Swaps Before Wooden Boxes Are Special",
+        "Point For Finishing Level", "Point Per Matched Gem", "Points Per Second Remaining", "Points For Avoiding Undo",
+        "Points Per Box Cleared", "Points Per Box Per Escalation", "Points Need To Earn Extra Life",
+        "Clear Powerup Selected", "Clear Powerup Deselected", "Clear Powerup Charged", "Power-up Not Earned",
+        "Tile Not Swapable", "Tile Not Deletable", "Swapable Already In Progress", "Swap Did Not Match", "Select",
+        "Rotate", "Delete Gem Tool Used", "Finished Level", "Board Fade Out", "Level Complete Fade In",
+        "Level Stats Fade In", "Bonus Time Count Up", "Bonus Time Count Up Repeat Interval", "Bonus Added To Score",
+        "Level Stats Fade Out", "Board Fade In", "Board Ready To Play", "Fish Progress Flashing", "New Fish Enabled",
+        "New Fish Partialy Enabled", "Extra Life Earned", "Time Almost Up Warning", "Time Extended", "Game Over",
+        "Times Up", "Matched", "Lock Removed", "Box Destroyed", "Strong Box Destroyed", "Box Restored",
+        "Strong Box Restored", "Zu Zode Spawn Pressed", "Progress List", "Progress Stopped",
+        "Max Seconds Between Progress To Escalate", "Require Consecutive Progress To Escalate",
+    });
+}
+
 // Limited values are brought to the nearest limit; values without limits are taken as they stand.
 TEST_F(BrinewickRules, ValuesOutsideTheirLimits)
 {

@@ -99,23 +99,14 @@ TEST(HudOptions, PropertiesInFileOrderWithTheirDefaults)
 // The members lie in the order the class declares them, which is not the file order.
 TEST(HudOptions, MembersInDeclaredOrder)
 {
-    const char* memberOrder[] = {
+    ExpectMembersInOrder(CHudOptions::SGetClassInfo(), {
         "Background", "Fill", "Progress Scale", "Progress Frame Retract Amount", "Progress Frame Clip Y",
         "Seconds For Progress Bar To Extend", "Progress Font", "Progress Position", "Clear Cursor",
         "Clear Powerup Hover", "Clear Powerup Recently Charged", "Clear Powerup Charged", "Clear Powerup Filling",
         "Clear Powerup Background", "Clear Powerup Position", "Alternate Clear Powerup Position", "Frame Overlay",
         "Menu Button Position", "Menu Button Skin", "Completed Box Background Color",
         "Minumum Seconds For Net To Recharge", "Net Flash After Recharged",
-    };
-    CClassInfo* record = CHudOptions::SGetClassInfo();
-    uint32_t previous = 0;
-    for (const char* name : memberOrder) {
-        SCOPED_TRACE(name);
-        CProperty* property = record->FindProperty(name);
-        ASSERT_NE(nullptr, property);
-        EXPECT_GT(property->GetValueOffset(), previous);
-        previous = property->GetValueOffset();
-    }
+    });
     // The position: the flag, then the point.
     CClassInfo* position = CHudPosition::SGetClassInfo();
     EXPECT_LT(position->FindProperty("Use Alternate Clear Powerup Position")->GetValueOffset(),

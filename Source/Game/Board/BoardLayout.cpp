@@ -97,6 +97,14 @@ void MoveTileArray(CArrayPOD<CTile*>& to, CArrayPOD<CTile*>& from)
     from.m_Capacity = 0;
 }
 
+CPoint Cell(int32_t column, int32_t row)
+{
+    CPoint cell;
+    cell.x = column;
+    cell.y = row;
+    return cell;
+}
+
 // 0 to 1, and 0 for anything that is not a number.
 float ClampFraction(float fraction)
 {
@@ -361,18 +369,6 @@ void CBoardLayout::RebuildGrid(const CPoint& newSize, TIsNew isNew, TOldCell old
     old.DeleteAll();
     old.FreeMemory();
 }
-
-namespace {
-
-CPoint Cell(int32_t column, int32_t row)
-{
-    CPoint cell;
-    cell.x = column;
-    cell.y = row;
-    return cell;
-}
-
-} // namespace
 
 void CBoardLayout::InsertRow(uint32_t n)
 {

@@ -1,19 +1,18 @@
 // The HUD's tuning object, its positions and the choice of the position in use.
 #include "HudOptions.h"
 
+#include "Console.h"
 #include "FontList.h"
 #include "FrameList.h"
 #include "FrameOverlayOptions.h"
+#include "JString.h"
 #include "ListChoiceProperty.h"
 #include "NamedGeneralObject.h"
 #include "PropertyTypes.h"
 #include "SequenceList.h"
 #include "SkinTheme.h"
-#include "ValueProperties.h"
-
-#include "Console.h"
-#include "JString.h"
 #include "TrackedAllocator.h"
+#include "ValueProperties.h"
 
 namespace {
 

@@ -272,19 +272,12 @@ TEST_F(BrinewickRules, CuesAreNamesOfTheAudioList)
     EXPECT_NE(std::string::npos, report.find("\"Missing\"")) << report;
 }
 
-// The stored form: every property in table order under its name without group, the progress
-// list last; read back it gives the same values and the same text.
-TEST_F(BrinewickRules, StoredFormInTableOrder)
-{
-    std::unique_ptr<CBrinewickRules> rules(Read(""));
-    ASSERT_NE(nullptr, rules);
-    rules->m_ProgressAudioIndex.Add(2);
-    rules->m_ProgressAudioIndex.Add(1);
-    rules->m_SelectAudio = 1;
-    std::string text = WriteObjectText(rules.get());
+namespace {
 
-    // The names of the lines one level inside the object's braces.
-    std::vector<std::string> written;
+// The lines one level inside the object's braces, without indentation and line ends.
+std::vector<std::string> PropertyLines(const std::string& text)
+{
+    std::vector<std::string> lines;
     int depth = 0;
     size_t start = 0;
     while (start < text.size()) {
@@ -298,13 +291,33 @@ TEST_F(BrinewickRules, StoredFormInTableOrder)
         else if (line == "}")
             --depth;
         else if (depth == 1)
-            written.push_back(line);
+            lines.push_back(line);
     }
-    ASSERT_EQ(54u, written.size()) << text;
-    EXPECT_EQ("Swaps Before Break A Box Tutorial=8", written.front());
-    EXPECT_EQ("Progress List=Array", written.back());
+    return lines;
+}
+
+} // namespace
+
+// The stored form: every property in table order under its name without group, the progress
+// list last; read back it gives the same values and the same text.
+TEST_F(BrinewickRules, StoredFormInTableOrder)
+{
+    std::unique_ptr<CBrinewickRules> rules(Read(""));
+    ASSERT_NE(nullptr, rules);
+    std::vector<std::string> defaults = PropertyLines(WriteObjectText(rules.get(), "Defaults.txt"));
+    ASSERT_EQ(54u, defaults.size());
+    EXPECT_EQ("Swaps Before Break A Box Tutorial=8", defaults.front());
+    EXPECT_EQ(0u, defaults.back().find("Progress List=")) << defaults.back();
     for (size_t i = 0; i < Rules().size(); ++i)
-        EXPECT_EQ(0u, written[i].find(std::string(Rules()[i].m_Name) + "=")) << written[i];
+        EXPECT_EQ(0u, defaults[i].find(std::string(Rules()[i].m_Name) + "=")) << defaults[i];
+
+    rules->m_ProgressAudioIndex.Add(2);
+    rules->m_ProgressAudioIndex.Add(1);
+    rules->m_SelectAudio = 1;
+    std::string text = WriteObjectText(rules.get());
+    std::vector<std::string> written = PropertyLines(text);
+    ASSERT_EQ(54u, written.size()) << text;
+    EXPECT_EQ("Progress List=Array", written.back());
     EXPECT_NE(std::string::npos, text.find("Select=Clink"));
     EXPECT_NE(std::string::npos, text.find("Progress=Pop"));
 

@@ -83,8 +83,9 @@ struct CHudPlacement
     CPoint              m_ClearPowerupOffset;
 };
 
-// The HUD's place for the board in play, for the HUD and the rectangles tutorials point at.
-// menuPosition is the board's "Menu Position"; in the end-of-level phase the position named
+// The HUD's place for the board in play, for the HUD and the rectangles tutorials point at (those
+// always pass endOfLevelPhase false). menuPosition is the board's "Menu Position"; in the
+// end-of-level phase the position named
 // "Special End Of Level Position" is used instead (looked up once, the first time it is needed; a
 // list without it ends the program). An index outside the list selects the first position. An
 // empty position list, or a position that could not be loaded, ends the program.

@@ -6,6 +6,7 @@
 #include "TrackedAllocator.h"
 
 int g_BlitXSmoothing = 0;
+bool g_BlitXTranslatedRows = true;
 
 namespace {
 const char* const kSourcePlace = "Source/RequiredCode/Frames/AggRenderingBufferFrameProperty";

@@ -19,6 +19,10 @@ class CFrameInterface;
 
 // Transformed blits sample bilinearly while this is not 0, else the nearest pixel. 0 at start.
 extern int g_BlitXSmoothing;
+// True (the default) lets a picture that is only moved (not scaled, turned or mirrored) skip the
+// rasteriser: its coverage and samples are worked out directly, to the same bytes. Tests clear
+// it to compare with the rasterised path.
+extern bool g_BlitXTranslatedRows;
 
 // The "Agg Rendering Buffer Frame Property" value of a frame: a rendering buffer over the frame's
 // plane 0. It holds no pixels, only the pointer, the geometry and the row-pointer table.

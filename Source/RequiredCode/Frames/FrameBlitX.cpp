@@ -70,6 +70,106 @@ void RenderWithBlender(CBlitXRenderState& state, CAggRenderingBufferFramePropert
         RenderSpans<AGG_BLEND_SPAN_TINTED>(state, destination, spans, tint);
 }
 
+// ---- pictures that are only moved ---------------------------------------------------------
+// The rasteriser's coverage of a rectangle whose edges are upright: one cell per row where each
+// vertical edge lies, every pixel between at the row's covered height. These follow its integer
+// steps exactly (coordinates in 1/256 pixel, a cell's alpha |((cover x 512) - area) >> 9|
+// clamped to 255), so that the pixels come out as the rasterised path draws them.
+inline uint8_t CellAlpha(int area)
+{
+    int cover = area >> 9;
+    if (cover < 0)
+        cover = -cover;
+    return uint8_t(cover > 255 ? 255 : cover);
+}
+
+// Rounds as the rasteriser and the interpolator do: halves away from zero.
+inline int RoundHalfAway(double value)
+{
+    return int(value < 0.0 ? value - 0.5 : value + 0.5);
+}
+
+// Draws the moved picture row by row: coverage from the edges, colours by nearest sampling (the
+// source pixel under each pixel's centre, nothing outside the source), through the same blend
+// the rasterised path would use. False, before anything is drawn, when the sampler's steps along
+// a row would not be whole pixels (a rounding tie), so that the caller takes the rasterised path.
+template <EAggFrameBlend Blend>
+bool DrawMovedNearest(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* source,
+                      const agg::trans_affine& inverse, const double corners[4][2], const uint8_t tint[4])
+{
+    const int width = int(destination.width()), height = int(destination.height());
+    auto clamp = [](int value, int limit) { return value < 0 ? 0 : value > limit ? limit : value; };
+    const int left = clamp(RoundHalfAway(corners[0][0] * 256.0), width * 256);
+    const int top = clamp(RoundHalfAway(corners[0][1] * 256.0), height * 256);
+    const int right = clamp(RoundHalfAway(corners[2][0] * 256.0), width * 256);
+    const int bottom = clamp(RoundHalfAway(corners[2][1] * 256.0), height * 256);
+    if (left >= right || top >= bottom)
+        return true;
+    const int leftCell = left >> 8, leftFraction = left & 255;
+    const int rightCell = right >> 8, rightFraction = right & 255;
+    // Every row covers the same columns: from the left cell to the right cell, the right one
+    // only when the edge lies inside it.
+    const int first = leftCell;
+    const int last = rightFraction ? rightCell : rightCell - 1;
+    const int length = last - first + 1;
+    if (length <= 0)
+        return true;
+
+    // Where the sampler starts and ends a row, as it works them out: whole-pixel steps only.
+    double startX = first + 0.5, startY = 0.5, endX = first + 0.5 + length, endY = 0.5;
+    inverse.transform(&startX, &startY);
+    inverse.transform(&endX, &endY);
+    const int x1 = RoundHalfAway(startX * 256.0), x2 = RoundHalfAway(endX * 256.0);
+    if (x2 - x1 != 256 * length)
+        return false;
+    // Source column of the span's first pixel; the span's pixels inside the source.
+    const int sourceWidth = int(source->GetWidth()), sourceHeight = int(source->GetHeight());
+    const int sourceFirst = x1 >> 8;
+    const int skipLeft = sourceFirst < 0 ? -sourceFirst : 0;
+    const int inside = std::min(length, sourceWidth - sourceFirst) - skipLeft;
+    if (inside <= 0)
+        return true;
+
+    CAggRenderingBufferFrameProperty::Buffer& sourceBuffer = CAggRenderingBufferFrameProperty::GetFor(source)->m_Buffer;
+    CAggFramePixelFormat<Blend> format(destination, tint);
+    uint8_t covers[1024];
+    agg::rgba8 colours[1024];
+    const int firstRow = top >> 8, lastRow = (bottom - 1) >> 8;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int covered = std::min(bottom, (row + 1) * 256) - std::max(top, row * 256);
+        if (covered <= 0)
+            continue;
+        double sampleX = first + 0.5, sampleY = row + 0.5;
+        inverse.transform(&sampleX, &sampleY);
+        const int sourceRow = RoundHalfAway(sampleY * 256.0) >> 8;
+        // Outside the source every sample is clear, and clear samples leave the pixel alone.
+        if (sourceRow < 0 || sourceRow >= sourceHeight)
+            continue;
+        // Only the pixels with a source pixel under them are drawn, in pieces the buffers hold.
+        for (int done = 0; done < inside;) {
+            const int piece = std::min(inside - done, 1024);
+            const int column = skipLeft + done;         // within the span
+            for (int i = 0; i < piece; ++i) {
+                const int x = first + column + i;
+                int alpha;
+                if (leftCell == rightCell)
+                    alpha = CellAlpha(-2 * covered * (rightFraction - leftFraction));
+                else if (x == leftCell && leftFraction)
+                    alpha = CellAlpha(-covered * 512 + 2 * leftFraction * covered);
+                else if (x == rightCell)
+                    alpha = CellAlpha(-2 * rightFraction * covered);
+                else
+                    alpha = CellAlpha(-covered * 512);
+                covers[i] = uint8_t(alpha);
+            }
+            memcpy(colours, sourceBuffer.row_ptr(sourceRow) + 4 * (sourceFirst + column), size_t(piece) * 4);
+            format.blend_color_hspan(first + column, row, unsigned(piece), colours, covers, covers[0]);
+            done += piece;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, float originX, float originY,
@@ -115,6 +215,20 @@ void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, fl
     if (!drawable || (additive && !g_BlitXSmoothing)) {
         GetFrameMonitors().m_BlitXSetup.Stop();
         return;
+    }
+
+    CAggRenderingBufferFrameProperty::Buffer& movedBuffer =
+        CAggRenderingBufferFrameProperty::GetFor(destination)->m_Buffer;
+    const bool moved = transform.sx == 1.0 && transform.sy == 1.0 && transform.shx == 0.0 && transform.shy == 0.0;
+    if (moved && g_BlitXTranslatedRows && !g_BlitXSmoothing && !additive) {
+        agg::trans_affine inverse = transform;
+        inverse.invert();
+        const bool white = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
+        GetFrameMonitors().m_BlitXSetup.Stop();
+        if (white ? DrawMovedNearest<AGG_BLEND_SPAN_NORMAL>(movedBuffer, source, inverse, corners, tint)
+                  : DrawMovedNearest<AGG_BLEND_SPAN_TINTED>(movedBuffer, source, inverse, corners, tint))
+            return;
+        GetFrameMonitors().m_BlitXSetup.Start();
     }
 
     CBlitXRenderState& state = GetBlitXRenderState();

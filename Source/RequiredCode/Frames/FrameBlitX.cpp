@@ -24,6 +24,14 @@
 
 #include <assert.h>
 #include <math.h>
+#include <string.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -89,10 +97,142 @@ inline int RoundHalfAway(double value)
     return int(value < 0.0 ? value - 0.5 : value + 0.5);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#define MW_AVX2_ROWS 1
+
+bool MovedRowsHaveAvx2()
+{
+    static const bool s_HasAvx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return s_HasAvx2;
+}
+
+// Four pixels widened to 16-bit lanes (0 to 7 the first two, 8 to 15 the next two) moved by the
+// weight pairs; the in-lane unpacks pair the first with the third pixel, the second with the
+// fourth, and so do the weights.
+__attribute__((target("avx2"))) inline __m256i BlendFourWide(__m128i source, __m128i destination,
+                                                             __m256i weightsLow, __m256i weightsHigh)
+{
+    const __m256i destinationWide = _mm256_cvtepu8_epi16(destination);
+    const __m256i difference = _mm256_sub_epi16(_mm256_cvtepu8_epi16(source), destinationWide);
+    const __m256i movedLow = _mm256_srai_epi32(
+        _mm256_madd_epi16(_mm256_unpacklo_epi16(difference, difference), weightsLow), 16);
+    const __m256i movedHigh = _mm256_srai_epi32(
+        _mm256_madd_epi16(_mm256_unpackhi_epi16(difference, difference), weightsHigh), 16);
+    return _mm256_add_epi16(destinationWide, _mm256_packs_epi32(movedLow, movedHigh));
+}
+
+// Pixel p's weight pair on the colour lanes of the low half, pixel q's on the high half; the
+// alpha lanes get none.
+__attribute__((target("avx2"))) inline __m256i SpreadPair(__m256i pairs, int p, int q)
+{
+    return _mm256_and_si256(_mm256_permutevar8x32_epi32(pairs, _mm256_setr_epi32(p, p, p, p, q, q, q, q)),
+                            _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0));
+}
+
+// The plain blend of eight pixels with their covers, as BlendSpanNormal writes them: each
+// pixel's a = cover x alpha leaves it alone (a <= 1,020), stores it whole (a >= 64,005) or moves
+// each colour byte by floor((S - D) x a / 65,536), the alpha byte kept. The product is formed by
+// a multiply-add of (S - D) with a split into two halves that fit signed 16-bit lanes.
+__attribute__((target("avx2"))) inline void BlendEightNormal(uint8_t* d, __m256i source, const uint8_t* covers)
+{
+    const __m256i destination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    const __m256i coverLanes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(covers)));
+    // Both factors are below 256, so the low 16-bit product is the whole product.
+    const __m256i a = _mm256_mullo_epi16(coverLanes, _mm256_srli_epi32(source, 24));
+    const __m256i store = _mm256_cmpgt_epi32(a, _mm256_set1_epi32(int32_t(AGG_BLEND_OPAQUE_MIN) - 1));
+    const __m256i skip = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(AGG_BLEND_SKIP_MAX) + 1), a);
+    const __m256i w = _mm256_andnot_si256(_mm256_or_si256(store, skip), a);
+    const __m256i low = _mm256_min_epi32(w, _mm256_set1_epi32(32767));
+    const __m256i pairs = _mm256_or_si256(low, _mm256_slli_epi32(_mm256_sub_epi32(w, low), 16));
+    const __m256i first = BlendFourWide(_mm256_castsi256_si128(source), _mm256_castsi256_si128(destination),
+                                        SpreadPair(pairs, 0, 2), SpreadPair(pairs, 1, 3));
+    const __m256i second = BlendFourWide(_mm256_extracti128_si256(source, 1),
+                                         _mm256_extracti128_si256(destination, 1), SpreadPair(pairs, 4, 6),
+                                         SpreadPair(pairs, 5, 7));
+    // Bytes of pixels 0 to 3 in the low quarters, 4 to 7 in the high ones: put back in order.
+    const __m256i blended = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                        _mm256_or_si256(_mm256_and_si256(store, source), _mm256_andnot_si256(store, blended)));
+}
+
+// The plain blend over a row, eight pixels a step: a block all clear or all opaque under full
+// cover costs one test; the others are blended in the vector lanes. Answers how many pixels it
+// drew.
+__attribute__((target("avx2"))) int BlendMovedRowNormalAvx2(uint8_t* d, const uint8_t* s, int count,
+                                                             const uint8_t* covers)
+{
+    const __m256i clearAbove = _mm256_set1_epi32(4), opaqueAbove = _mm256_set1_epi32(250);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
+        const __m256i alphas = _mm256_srli_epi32(pixels, 24);
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, clearAbove)) == 0)
+            continue;
+        uint64_t eightCovers;
+        memcpy(&eightCovers, covers + i, 8);
+        if (eightCovers == ~uint64_t(0) && _mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, opaqueAbove)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), pixels);
+            continue;
+        }
+        BlendEightNormal(d + 4 * i, pixels, covers + i);
+    }
+    return i;
+}
+#endif
+
+// Blends count source pixels (bytes red, green, blue, alpha) onto the destination through the
+// blend the rasterised path would use, each with its cover. Blocks of four clear pixels (alpha 4
+// or less: under any cover and tint the blends leave them) are passed over, and under the plain
+// blend blocks of four fully covered opaque pixels (alpha 251 or more) are stored whole, as the
+// blend stores them; every other pixel goes through the blend itself.
+template <EAggFrameBlend Blend>
+void BlendMovedRow(uint8_t* d, const uint8_t* s, int count, const uint8_t* covers, const uint8_t tint[4])
+{
+    auto blend = [tint](uint8_t* p, const uint8_t* source, int n, const uint8_t* c) {
+        agg::rgba8 colours[4];
+        memcpy(colours, source, size_t(n) * 4);
+        if (Blend == AGG_BLEND_SPAN_NORMAL)
+            BlendSpanNormal(p, uint32_t(n), colours, c, 0);
+        else
+            BlendSpanTinted(p, uint32_t(n), colours, c, 0, tint);
+    };
+    int i = 0;
+#if defined(MW_AVX2_ROWS)
+    if (Blend == AGG_BLEND_SPAN_NORMAL && g_BlitXMovedRows >= 2 && MovedRowsHaveAvx2())
+        i = BlendMovedRowNormalAvx2(d, s, count, covers);
+#endif
+#if defined(__SSE2__)
+    const __m128i clearAbove = _mm_set1_epi32(4), opaqueAbove = _mm_set1_epi32(250);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        const __m128i alphas = _mm_srli_epi32(pixels, 24);
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(alphas, clearAbove)) == 0)
+            continue;
+        uint32_t fourCovers;
+        memcpy(&fourCovers, covers + i, 4);
+        if (Blend == AGG_BLEND_SPAN_NORMAL && fourCovers == 0xFFFFFFFFu &&
+            _mm_movemask_epi8(_mm_cmpgt_epi32(alphas, opaqueAbove)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), pixels);
+            continue;
+        }
+        blend(d + 4 * i, s + 4 * i, 4, covers + i);
+    }
+#endif
+    for (; i < count; i += 4)
+        blend(d + 4 * i, s + 4 * i, std::min(4, count - i), covers + i);
+}
+
+// The widest row the moved path draws; wider pictures take the rasterised path.
+const int kMovedRowMax = 2048;
+
 // Draws the moved picture row by row: coverage from the edges, colours by nearest sampling (the
 // source pixel under each pixel's centre, nothing outside the source), through the same blend
 // the rasterised path would use. False, before anything is drawn, when the sampler's steps along
-// a row would not be whole pixels (a rounding tie), so that the caller takes the rasterised path.
+// a row would not be whole pixels (a rounding tie) or the row is too wide for its buffer, so that
+// the caller takes the rasterised path.
 template <EAggFrameBlend Blend>
 bool DrawMovedNearest(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* source,
                       const agg::trans_affine& inverse, const double corners[4][2], const uint8_t tint[4])
@@ -129,11 +269,30 @@ bool DrawMovedNearest(CAggRenderingBufferFrameProperty::Buffer& destination, CFr
     const int inside = std::min(length, sourceWidth - sourceFirst) - skipLeft;
     if (inside <= 0)
         return true;
+    if (inside > kMovedRowMax)
+        return false;
 
     CAggRenderingBufferFrameProperty::Buffer& sourceBuffer = CAggRenderingBufferFrameProperty::GetFor(source)->m_Buffer;
-    CAggFramePixelFormat<Blend> format(destination, tint);
-    uint8_t covers[1024];
-    agg::rgba8 colours[1024];
+    // The covers of a row at the covered height h (1 to 256 in 1/256 pixel) for the span's
+    // pixels that have a source pixel; the rows between the top and bottom ones share theirs.
+    uint8_t covers[kMovedRowMax];
+    int coversHeight = -1;
+    auto fillCovers = [&](int covered) {
+        for (int i = 0; i < inside; ++i) {
+            const int x = first + skipLeft + i;
+            int alpha;
+            if (leftCell == rightCell)
+                alpha = CellAlpha(-2 * covered * (rightFraction - leftFraction));
+            else if (x == leftCell && leftFraction)
+                alpha = CellAlpha(-covered * 512 + 2 * leftFraction * covered);
+            else if (x == rightCell)
+                alpha = CellAlpha(-2 * rightFraction * covered);
+            else
+                alpha = CellAlpha(-covered * 512);
+            covers[size_t(i)] = uint8_t(alpha);
+        }
+        coversHeight = covered;
+    };
     const int firstRow = top >> 8, lastRow = (bottom - 1) >> 8;
     for (int row = firstRow; row <= lastRow; ++row) {
         const int covered = std::min(bottom, (row + 1) * 256) - std::max(top, row * 256);
@@ -145,27 +304,11 @@ bool DrawMovedNearest(CAggRenderingBufferFrameProperty::Buffer& destination, CFr
         // Outside the source every sample is clear, and clear samples leave the pixel alone.
         if (sourceRow < 0 || sourceRow >= sourceHeight)
             continue;
-        // Only the pixels with a source pixel under them are drawn, in pieces the buffers hold.
-        for (int done = 0; done < inside;) {
-            const int piece = std::min(inside - done, 1024);
-            const int column = skipLeft + done;         // within the span
-            for (int i = 0; i < piece; ++i) {
-                const int x = first + column + i;
-                int alpha;
-                if (leftCell == rightCell)
-                    alpha = CellAlpha(-2 * covered * (rightFraction - leftFraction));
-                else if (x == leftCell && leftFraction)
-                    alpha = CellAlpha(-covered * 512 + 2 * leftFraction * covered);
-                else if (x == rightCell)
-                    alpha = CellAlpha(-2 * rightFraction * covered);
-                else
-                    alpha = CellAlpha(-covered * 512);
-                covers[i] = uint8_t(alpha);
-            }
-            memcpy(colours, sourceBuffer.row_ptr(sourceRow) + 4 * (sourceFirst + column), size_t(piece) * 4);
-            format.blend_color_hspan(first + column, row, unsigned(piece), colours, covers, covers[0]);
-            done += piece;
-        }
+        if (covered != coversHeight)
+            fillCovers(covered);
+        BlendMovedRow<Blend>(destination.row_ptr(row) + 4 * (first + skipLeft),
+                             sourceBuffer.row_ptr(sourceRow) + 4 * (sourceFirst + skipLeft), inside, covers,
+                             tint);
     }
     return true;
 }
@@ -220,7 +363,7 @@ void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, fl
     CAggRenderingBufferFrameProperty::Buffer& movedBuffer =
         CAggRenderingBufferFrameProperty::GetFor(destination)->m_Buffer;
     const bool moved = transform.sx == 1.0 && transform.sy == 1.0 && transform.shx == 0.0 && transform.shy == 0.0;
-    if (moved && g_BlitXTranslatedRows && !g_BlitXSmoothing && !additive) {
+    if (moved && g_BlitXMovedRows && !g_BlitXSmoothing && !additive) {
         agg::trans_affine inverse = transform;
         inverse.invert();
         const bool white = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;

@@ -20,11 +20,18 @@ size_t FrameBytes(CFrame& frame)
 struct CMovedFixture : public ::testing::Test
 {
     void SetUp() override       { CBlitType::SInitTables(); }
-    void TearDown() override    { g_BlitXTranslatedRows = true; }
+    void TearDown() override    { g_BlitXMovedRows = 2; }
 
-    // Draws source onto two copies of background, with and without the direct path; false and
-    // a failure when the two differ anywhere.
+    // Draws source onto copies of background through the direct rows (the widest the processor
+    // has, then the baseline ones) and through the rasteriser; a failure when they differ.
     static void ExpectSameBytes(CFrame& source, CFrame& background, float x, float y, const CPixelColor& tint,
+                                const char* what)
+    {
+        ExpectRowsDrawTheRasterisedBytes(2, source, background, x, y, tint, what);
+        ExpectRowsDrawTheRasterisedBytes(1, source, background, x, y, tint, what);
+    }
+
+    static void ExpectRowsDrawTheRasterisedBytes(int rows, CFrame& source, CFrame& background, float x, float y, const CPixelColor& tint,
                                 const char* what)
     {
         CFrame direct, rasterised;
@@ -34,15 +41,15 @@ struct CMovedFixture : public ::testing::Test
         memcpy(rasterised.GetPixels(), background.GetPixels(), FrameBytes(background));
         CBlitXParams directParams(&source, x, y, 0.0f, 1.0f, 1.0f, tint, 0, 0.0f, 0.0f, 1);
         CBlitXParams rasterisedParams = directParams;
-        g_BlitXTranslatedRows = true;
+        g_BlitXMovedRows = rows;
         direct.BlitX(directParams);
-        g_BlitXTranslatedRows = false;
+        g_BlitXMovedRows = 0;
         rasterised.BlitX(rasterisedParams);
-        g_BlitXTranslatedRows = true;
+        g_BlitXMovedRows = 2;
         EXPECT_EQ(rasterisedParams.m_DestRect.left, directParams.m_DestRect.left);
         EXPECT_EQ(rasterisedParams.m_DestRect.bottom, directParams.m_DestRect.bottom);
         ASSERT_EQ(0, memcmp(direct.GetPixels(), rasterised.GetPixels(), FrameBytes(direct)))
-            << what << " at " << x << ", " << y << " tint " << int(tint.m_Red) << " " << int(tint.m_Alpha)
+            << what << " rows " << rows << " at " << x << ", " << y << " tint " << int(tint.m_Red) << " " << int(tint.m_Alpha)
             << " size " << source.GetWidth() << "x" << source.GetHeight();
     }
 };

@@ -138,8 +138,24 @@ inline __m128i EffectiveAlphas(__m128i source, const uint8_t* S, const uint32_t*
     return _mm_set_epi32(int32_t(row[S[15]]), int32_t(row[S[11]]), int32_t(row[S[7]]), int32_t(row[S[3]]));
 }
 
+// Four pixels blended from their source and destination as they were: copied, left alone or
+// blended, the result answered (unchanged pixels as they were).
+template <bool FullAlpha>
+inline __m128i BlendFourFrom(__m128i source, __m128i destination, const uint8_t* S, const uint32_t* row)
+{
+    const __m128i e = EffectiveAlphas<FullAlpha>(source, S, row);
+    const __m128i copy = _mm_cmpgt_epi32(e, _mm_set1_epi32(247));
+    if (_mm_movemask_epi8(copy) == 0xFFFF)
+        return source;
+    const __m128i skip = _mm_cmplt_epi32(e, _mm_set1_epi32(8));
+    if (_mm_movemask_epi8(skip) == 0xFFFF)
+        return destination;
+    return BlendFourPixels(source, destination, e, copy, skip);
+}
+
 // Eight pixels at a time: a block that is all copied or all left alone costs one test; the
-// rest blend through the weights. The last width % 8 pixels go through the plain row.
+// rest blend through the weights. Four more when at least four are left; the last width % 4
+// pixels go through the plain row.
 template <bool FullAlpha>
 void Blend32To32VectorRow(const uint8_t* s, uint8_t* d, int32_t width, const uint32_t* row)
 {
@@ -169,6 +185,13 @@ void Blend32To32VectorRow(const uint8_t* s, uint8_t* d, int32_t width, const uin
         _mm_storeu_si128(reinterpret_cast<__m128i*>(D), BlendFourPixels(source0, destination0, e0, copy0, skip0));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(D + 16),
                          BlendFourPixels(source1, destination1, e1, copy1, skip1));
+    }
+    if (x + 4 <= width) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x));
+        const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x),
+                         BlendFourFrom<FullAlpha>(source, destination, s + 4 * x, row));
+        x += 4;
     }
     Blend32To32PlainRow<FullAlpha>(s + 4 * x, d + 4 * x, width - x, row);
 }
@@ -237,16 +260,43 @@ void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
 {
     const uint8_t* s = rows.m_pSource;
     uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep) {
-#if defined(MW_AVX2_ROWS)
-        if (Vector && BlitRowsHaveAvx2()) {
-            Blend32To32Avx2Row<FullAlpha>(s, d, rows.m_Width, row);
-            continue;
-        }
+#if defined(__SSE2__)
+    const int32_t width = rows.m_Width;
+    // Rows of at least four pixels whose width is not a multiple of four end with a block of the
+    // last four, taken from the destination as it was before the row and stored after it: the
+    // pixels it shares with the row's last whole block get the same values again. Only where the
+    // two frames' rows lie apart, so that no store of the row changes a source pixel.
+    auto extent = [&rows](const uint8_t* start, int32_t step) {
+        return uintptr_t(start) + size_t(rows.m_Height - 1) * size_t(step) + 4 * size_t(rows.m_Width);
+    };
+    const bool apart = rows.m_SourceStep >= 0 && rows.m_DestinationStep >= 0 &&
+                       (extent(rows.m_pSource, rows.m_SourceStep) <= uintptr_t(rows.m_pDestination) ||
+                        extent(rows.m_pDestination, rows.m_DestinationStep) <= uintptr_t(rows.m_pSource));
+    const bool lastFour = Vector && apart && width > 4 && (width & 3) != 0;
+    const int32_t vectorWidth = lastFour ? (width & ~3) : width;
+#else
+    const int32_t vectorWidth = rows.m_Width;
 #endif
+#if defined(MW_AVX2_ROWS)
+    const bool avx2 = Vector && BlitRowsHaveAvx2();
+#endif
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep) {
 #if defined(__SSE2__)
         if (Vector) {
-            Blend32To32VectorRow<FullAlpha>(s, d, rows.m_Width, row);
+            __m128i lastSource = _mm_setzero_si128(), lastDestination = _mm_setzero_si128();
+            if (lastFour) {
+                lastSource = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (width - 4)));
+                lastDestination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * (width - 4)));
+            }
+#if defined(MW_AVX2_ROWS)
+            if (avx2)
+                Blend32To32Avx2Row<FullAlpha>(s, d, vectorWidth, row);
+            else
+#endif
+                Blend32To32VectorRow<FullAlpha>(s, d, vectorWidth, row);
+            if (lastFour)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * (width - 4)),
+                                 BlendFourFrom<FullAlpha>(lastSource, lastDestination, s + 4 * (width - 4), row));
             continue;
         }
 #endif

@@ -46,6 +46,7 @@ test-one-process: build
 	$(TEST_ENV) $(BUILD)/Tests/foundation_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 	$(TEST_ENV) $(BUILD)/Tests/engine_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 	$(TEST_ENV) $(BUILD)/Tests/upper_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
+	[ ! -x $(BUILD)/Tests/game_tests ] || $(TEST_ENV) $(BUILD)/Tests/game_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 	$(TEST_ENV) $(BUILD)/Tests/thread_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 
 test-asan: deps
@@ -54,6 +55,7 @@ test-asan: deps
 	$(SANITIZER_ENV) $(BUILD)-asan/Tests/foundation_tests --gtest_shuffle --gtest_brief=1
 	$(SANITIZER_ENV) $(BUILD)-asan/Tests/engine_tests --gtest_shuffle --gtest_brief=1
 	$(SANITIZER_ENV) $(BUILD)-asan/Tests/upper_tests --gtest_shuffle --gtest_brief=1
+	[ ! -x $(BUILD)-asan/Tests/game_tests ] || $(SANITIZER_ENV) $(BUILD)-asan/Tests/game_tests --gtest_shuffle --gtest_brief=1
 	$(SANITIZER_ENV) $(BUILD)-asan/Tests/thread_tests --gtest_brief=1
 
 test-tsan: deps

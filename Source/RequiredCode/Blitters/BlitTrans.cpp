@@ -283,6 +283,21 @@ void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
     for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep) {
 #if defined(__SSE2__)
         if (Vector) {
+            // A narrow row whose alpha bytes are all 7 or less is left as it is: loads of four
+            // pixels, the last one overlapping the one before, test it whole (the rows of glyphs
+            // above and below their strokes).
+            if (FullAlpha && width > 4 && width <= 16) {
+                const __m128i clearAbove = _mm_set1_epi32(7);
+                __m128i visible = _mm_cmpgt_epi32(
+                    _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (width - 4))), 24),
+                    clearAbove);
+                for (int32_t x = 0; x + 4 < width; x += 4)
+                    visible = _mm_or_si128(visible, _mm_cmpgt_epi32(_mm_srli_epi32(_mm_loadu_si128(
+                                                         reinterpret_cast<const __m128i*>(s + 4 * x)), 24),
+                                                     clearAbove));
+                if (_mm_movemask_epi8(visible) == 0)
+                    continue;
+            }
             __m128i lastSource = _mm_setzero_si128(), lastDestination = _mm_setzero_si128();
             if (lastFour) {
                 lastSource = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (width - 4)));

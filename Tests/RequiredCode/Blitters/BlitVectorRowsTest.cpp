@@ -153,4 +153,42 @@ TEST_F(CVectorRowsFixture, RunLengthSoftRunBlendsEachFieldByItsOwnAlpha)
     }
 }
 
+TEST_F(CVectorRowsFixture, NarrowMaskRowsAreLeftOnlyWhenEveryPixelIsClear)
+{
+    // Rows of 1 to 20 pixels with alphas 0 to 7 (clear) and one pixel of alpha 8 at each place in
+    // turn: the row with the visible pixel is drawn as the plain row draws it, the clear row not
+    // at all.
+    std::mt19937 random(88);
+    for (int32_t width = 1; width <= 20; ++width)
+        for (int32_t visible = -1; visible < width; ++visible) {
+            CFrame source, vector, plain;
+            MakePlain(source, uint32_t(width), 1, 32);
+            FillRandom(source, uint32_t(width * 100 + visible + 1));
+            for (int32_t x = 0; x < width; ++x)
+                Bytes(source, x)[3] = uint8_t(x == visible ? 8 : random() % 8);
+            MakePlain(vector, uint32_t(width), 1, 32);
+            FillRandom(vector, uint32_t(width + 7));
+            if (visible >= 0) {
+                memset(Bytes(source, visible), 255, 3);
+                memset(Bytes(vector, visible), 0, 3);
+            }
+            MakePlain(plain, uint32_t(width), 1, 32);
+            memcpy(plain.GetPixels(), vector.GetPixels(), PlainBytes(vector));
+            CFrame before;
+            MakePlain(before, uint32_t(width), 1, 32);
+            memcpy(before.GetPixels(), vector.GetPixels(), PlainBytes(vector));
+            ASSERT_TRUE(DrawWhole(CBlitTrans::SInstance(), source, vector));
+            CPlainRows rows;
+            const CRect rect = Rect(0, 0, width, 1);
+            ASSERT_TRUE(SetUpPlainRows(&source, rect, &plain, rect, rows));
+            Blend32To32Plain(rows, nullptr);
+            ASSERT_EQ(0, memcmp(vector.GetPixels(), plain.GetPixels(), PlainBytes(vector)))
+                << "width " << width << " visible at " << visible;
+            if (visible >= 0) {
+                EXPECT_NE(0, memcmp(vector.GetPixels(), before.GetPixels(), PlainBytes(vector)))
+                    << "width " << width << " visible at " << visible;
+            }
+        }
+}
+
 } // namespace

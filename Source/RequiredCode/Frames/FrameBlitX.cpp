@@ -136,9 +136,9 @@ __attribute__((target("avx2"))) inline __m256i SpreadPair(__m256i pairs, int p, 
 // pixel's a = cover x alpha leaves it alone (a <= 1,020), stores it whole (a >= 64,005) or moves
 // each colour byte by floor((S - D) x a / 65,536), the alpha byte kept. The product is formed by
 // a multiply-add of (S - D) with a split into two halves that fit signed 16-bit lanes.
-__attribute__((target("avx2"))) inline void BlendEightNormal(uint8_t* d, __m256i source, const uint8_t* covers)
+__attribute__((target("avx2"))) inline __m256i BlendEightNormal(__m256i destination, __m256i source,
+                                                                const uint8_t* covers)
 {
-    const __m256i destination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
     const __m256i coverLanes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(covers)));
     // Both factors are below 256, so the low 16-bit product is the whole product.
     const __m256i a = _mm256_mullo_epi16(coverLanes, _mm256_srli_epi32(source, 24));
@@ -154,32 +154,53 @@ __attribute__((target("avx2"))) inline void BlendEightNormal(uint8_t* d, __m256i
                                          SpreadPair(pairs, 5, 7));
     // Bytes of pixels 0 to 3 in the low quarters, 4 to 7 in the high ones: put back in order.
     const __m256i blended = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
-                        _mm256_or_si256(_mm256_and_si256(store, source), _mm256_andnot_si256(store, blended)));
+    return _mm256_or_si256(_mm256_and_si256(store, source), _mm256_andnot_si256(store, blended));
 }
 
-// The plain blend over a row, eight pixels a step: a block all clear or all opaque under full
-// cover costs one test; the others are blended in the vector lanes. Answers how many pixels it
-// drew.
+// Eight pixels of a row onto the destination pixels given: a block all clear or all opaque under
+// full cover costs one test; the others are blended in the vector lanes.
+__attribute__((target("avx2"))) inline __m256i BlendEightMoved(__m256i destination, __m256i pixels,
+                                                               const uint8_t* covers)
+{
+    const __m256i alphas = _mm256_srli_epi32(pixels, 24);
+    if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, _mm256_set1_epi32(4))) == 0)
+        return destination;
+    uint64_t eightCovers;
+    memcpy(&eightCovers, covers, 8);
+    if (eightCovers == ~uint64_t(0) &&
+        _mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, _mm256_set1_epi32(250))) == -1)
+        return pixels;
+    return BlendEightNormal(destination, pixels, covers);
+}
+
+// The plain blend over a row, eight pixels a step; a row of more than eight whose width is not a
+// multiple of eight ends with a block of its last eight, taken from the destination as it was
+// before the row and stored after it (the pixels it shares with the block before get the same
+// values again). Answers how many pixels it drew.
 __attribute__((target("avx2"))) int BlendMovedRowNormalAvx2(uint8_t* d, const uint8_t* s, int count,
                                                              const uint8_t* covers)
 {
-    const __m256i clearAbove = _mm256_set1_epi32(4), opaqueAbove = _mm256_set1_epi32(250);
+    const bool lastEight = count > 8 && (count & 7) != 0;
+    const int last = count - 8;
+    __m256i lastDestination = _mm256_setzero_si256();
+    if (lastEight)
+        lastDestination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * last));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
         const __m256i alphas = _mm256_srli_epi32(pixels, 24);
-        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, clearAbove)) == 0)
+        // Clear blocks are passed over without a store.
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, _mm256_set1_epi32(4))) == 0)
             continue;
-        uint64_t eightCovers;
-        memcpy(&eightCovers, covers + i, 8);
-        if (eightCovers == ~uint64_t(0) && _mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, opaqueAbove)) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), pixels);
-            continue;
-        }
-        BlendEightNormal(d + 4 * i, pixels, covers + i);
+        __m256i* at = reinterpret_cast<__m256i*>(d + 4 * i);
+        _mm256_storeu_si256(at, BlendEightMoved(_mm256_loadu_si256(at), pixels, covers + i));
     }
-    return i;
+    if (!lastEight)
+        return i;
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * last));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * last),
+                        BlendEightMoved(lastDestination, pixels, covers + last));
+    return count;
 }
 #endif
 

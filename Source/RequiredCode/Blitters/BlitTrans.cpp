@@ -211,12 +211,14 @@ __attribute__((target("avx2"))) inline __m256i BlendEightPixels(__m256i source, 
     const __m256i colourAndAlpha = _mm256_or_si256(w, _mm256_slli_epi32(copyWeight, 16));
     const __m256i weightLow = _mm256_unpacklo_epi32(colourPairs, colourAndAlpha);
     const __m256i weightHigh = _mm256_unpackhi_epi32(colourPairs, colourAndAlpha);
+    const __m256i keptLow = _mm256_mullo_epi16(_mm256_unpacklo_epi8(destination, zero),
+                                               _mm256_sub_epi16(full16, weightLow));
+    const __m256i keptHigh = _mm256_mullo_epi16(_mm256_unpackhi_epi8(destination, zero),
+                                                _mm256_sub_epi16(full16, weightHigh));
     const __m256i low = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(destination, zero), _mm256_sub_epi16(full16, weightLow)),
-                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(source, zero), weightLow)), 8);
+        _mm256_add_epi16(keptLow, _mm256_mullo_epi16(_mm256_unpacklo_epi8(source, zero), weightLow)), 8);
     const __m256i high = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(destination, zero), _mm256_sub_epi16(full16, weightHigh)),
-                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(source, zero), weightHigh)), 8);
+        _mm256_add_epi16(keptHigh, _mm256_mullo_epi16(_mm256_unpackhi_epi8(source, zero), weightHigh)), 8);
     return _mm256_packus_epi16(low, high);
 }
 
@@ -241,7 +243,27 @@ __attribute__((target("avx2"))) inline void BlendEightAvx2(const uint8_t* S, uin
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(D), BlendEightPixels(source, destination, e, copy, skip));
 }
 
-// Sixteen pixels a step in two blocks of eight; the rest of the row goes through the SSE2 row.
+// The last 1 to 7 pixels of a row as one block: loads and stores touch only the pixels of the
+// row (the other lanes read as clear pixels and are never written).
+template <bool FullAlpha>
+__attribute__((target("avx2"))) inline void BlendLastFewAvx2(const uint8_t* S, uint8_t* D, int32_t count,
+                                                             const uint32_t* row)
+{
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i source = _mm256_maskload_epi32(reinterpret_cast<const int*>(S), lanes);
+    const __m256i alphas = _mm256_srli_epi32(source, 24);
+    const __m256i e = FullAlpha ? alphas : _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), alphas, 4);
+    const __m256i skip = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(8), e),
+                                         _mm256_andnot_si256(lanes, _mm256_set1_epi32(-1)));
+    if (uint32_t(_mm256_movemask_epi8(skip)) == 0xFFFFFFFFu)
+        return;
+    const __m256i copy = _mm256_and_si256(_mm256_cmpgt_epi32(e, _mm256_set1_epi32(247)), lanes);
+    const __m256i destination = _mm256_maskload_epi32(reinterpret_cast<const int*>(D), lanes);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(D), lanes, BlendEightPixels(source, destination, e, copy, skip));
+}
+
+// Sixteen pixels a step in two blocks of eight, then one more block of eight, then the last few
+// pixels as one block.
 template <bool FullAlpha>
 __attribute__((target("avx2"))) void Blend32To32Avx2Row(const uint8_t* s, uint8_t* d, int32_t width,
                                                         const uint32_t* row)
@@ -251,7 +273,12 @@ __attribute__((target("avx2"))) void Blend32To32Avx2Row(const uint8_t* s, uint8_
         BlendEightAvx2<FullAlpha>(s + 4 * x, d + 4 * x, row);
         BlendEightAvx2<FullAlpha>(s + 4 * x + 32, d + 4 * x + 32, row);
     }
-    Blend32To32VectorRow<FullAlpha>(s + 4 * x, d + 4 * x, width - x, row);
+    if (x + 8 <= width) {
+        BlendEightAvx2<FullAlpha>(s + 4 * x, d + 4 * x, row);
+        x += 8;
+    }
+    if (x < width)
+        BlendLastFewAvx2<FullAlpha>(s + 4 * x, d + 4 * x, width - x, row);
 }
 #endif
 
@@ -272,13 +299,16 @@ void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
     const bool apart = rows.m_SourceStep >= 0 && rows.m_DestinationStep >= 0 &&
                        (extent(rows.m_pSource, rows.m_SourceStep) <= uintptr_t(rows.m_pDestination) ||
                         extent(rows.m_pDestination, rows.m_DestinationStep) <= uintptr_t(rows.m_pSource));
-    const bool lastFour = Vector && apart && width > 4 && (width & 3) != 0;
+#if defined(MW_AVX2_ROWS)
+    const bool avx2 = Vector && BlitRowsHaveAvx2();
+#else
+    const bool avx2 = false;
+#endif
+    // The AVX2 rows end with a block of their own.
+    const bool lastFour = Vector && !avx2 && apart && width > 4 && (width & 3) != 0;
     const int32_t vectorWidth = lastFour ? (width & ~3) : width;
 #else
     const int32_t vectorWidth = rows.m_Width;
-#endif
-#if defined(MW_AVX2_ROWS)
-    const bool avx2 = Vector && BlitRowsHaveAvx2();
 #endif
     for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep) {
 #if defined(__SSE2__)

@@ -299,18 +299,19 @@ bool DrawMovedNearest(CAggRenderingBufferFrameProperty::Buffer& destination, CFr
     uint8_t covers[kMovedRowMax];
     int coversHeight = -1;
     auto fillCovers = [&](int covered) {
-        for (int i = 0; i < inside; ++i) {
-            const int x = first + skipLeft + i;
-            int alpha;
-            if (leftCell == rightCell)
-                alpha = CellAlpha(-2 * covered * (rightFraction - leftFraction));
-            else if (x == leftCell && leftFraction)
-                alpha = CellAlpha(-covered * 512 + 2 * leftFraction * covered);
-            else if (x == rightCell)
-                alpha = CellAlpha(-2 * rightFraction * covered);
-            else
-                alpha = CellAlpha(-covered * 512);
-            covers[size_t(i)] = uint8_t(alpha);
+        // The pixels between the edge cells at the row's covered height, then the edge cells.
+        const int origin = first + skipLeft;
+        auto set = [&](int x, int area) {
+            if (x >= origin && x < origin + inside)
+                covers[size_t(x - origin)] = CellAlpha(area);
+        };
+        memset(covers, CellAlpha(-covered * 512), size_t(inside));
+        if (leftCell == rightCell) {
+            set(leftCell, -2 * covered * (rightFraction - leftFraction));
+        } else {
+            if (leftFraction)
+                set(leftCell, -covered * 512 + 2 * leftFraction * covered);
+            set(rightCell, -2 * rightFraction * covered);
         }
         coversHeight = covered;
     };

@@ -316,6 +316,13 @@ void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
             // A narrow row whose alpha bytes are all 7 or less is left as it is: loads of four
             // pixels, the last one overlapping the one before, test it whole (the rows of glyphs
             // above and below their strokes).
+#if defined(MW_AVX2_ROWS)
+            // Rows of up to eight pixels are one masked block, which tests them whole.
+            if (avx2 && width <= 8) {
+                BlendLastFewAvx2<FullAlpha>(s, d, width, row);
+                continue;
+            }
+#endif
             if (FullAlpha && width > 4 && width <= 16) {
                 const __m128i clearAbove = _mm_set1_epi32(7);
                 __m128i visible = _mm_cmpgt_epi32(

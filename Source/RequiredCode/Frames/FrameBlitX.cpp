@@ -109,33 +109,23 @@ bool MovedRowsHaveAvx2()
     return s_HasAvx2;
 }
 
-// Four pixels widened to 16-bit lanes (0 to 7 the first two, 8 to 15 the next two) moved by the
-// weight pairs; the in-lane unpacks pair the first with the third pixel, the second with the
-// fourth, and so do the weights.
-__attribute__((target("avx2"))) inline __m256i BlendFourWide(__m128i source, __m128i destination,
-                                                             __m256i weightsLow, __m256i weightsHigh)
+// Four pixels widened to 16-bit lanes (0 to 7 the first two, 8 to 15 the next two) moved by their
+// weights w (below 65,536, one per colour lane, 0 on the alpha lane): floor((S - D) x w / 65,536)
+// is the signed high product with w read as w - 65,536 where w is 32,768 or more, plus (S - D)
+// there.
+__attribute__((target("avx2"))) inline __m256i BlendFourWide(__m128i source, __m128i destination, __m256i weights)
 {
     const __m256i destinationWide = _mm256_cvtepu8_epi16(destination);
     const __m256i difference = _mm256_sub_epi16(_mm256_cvtepu8_epi16(source), destinationWide);
-    const __m256i movedLow = _mm256_srai_epi32(
-        _mm256_madd_epi16(_mm256_unpacklo_epi16(difference, difference), weightsLow), 16);
-    const __m256i movedHigh = _mm256_srai_epi32(
-        _mm256_madd_epi16(_mm256_unpackhi_epi16(difference, difference), weightsHigh), 16);
-    return _mm256_add_epi16(destinationWide, _mm256_packs_epi32(movedLow, movedHigh));
-}
-
-// Pixel p's weight pair on the colour lanes of the low half, pixel q's on the high half; the
-// alpha lanes get none.
-__attribute__((target("avx2"))) inline __m256i SpreadPair(__m256i pairs, int p, int q)
-{
-    return _mm256_and_si256(_mm256_permutevar8x32_epi32(pairs, _mm256_setr_epi32(p, p, p, p, q, q, q, q)),
-                            _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0));
+    const __m256i high = _mm256_cmpgt_epi16(_mm256_setzero_si256(), weights);
+    const __m256i moved = _mm256_add_epi16(_mm256_mulhi_epi16(difference, weights),
+                                           _mm256_and_si256(high, difference));
+    return _mm256_add_epi16(destinationWide, moved);
 }
 
 // The plain blend of eight pixels with their covers, as BlendSpanNormal writes them: each
 // pixel's a = cover x alpha leaves it alone (a <= 1,020), stores it whole (a >= 64,005) or moves
-// each colour byte by floor((S - D) x a / 65,536), the alpha byte kept. The product is formed by
-// a multiply-add of (S - D) with a split into two halves that fit signed 16-bit lanes.
+// each colour byte by floor((S - D) x a / 65,536), the alpha byte kept.
 __attribute__((target("avx2"))) inline __m256i BlendEightNormal(__m256i destination, __m256i source,
                                                                 const uint8_t* covers)
 {
@@ -145,13 +135,15 @@ __attribute__((target("avx2"))) inline __m256i BlendEightNormal(__m256i destinat
     const __m256i store = _mm256_cmpgt_epi32(a, _mm256_set1_epi32(int32_t(AGG_BLEND_OPAQUE_MIN) - 1));
     const __m256i skip = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(AGG_BLEND_SKIP_MAX) + 1), a);
     const __m256i w = _mm256_andnot_si256(_mm256_or_si256(store, skip), a);
-    const __m256i low = _mm256_min_epi32(w, _mm256_set1_epi32(32767));
-    const __m256i pairs = _mm256_or_si256(low, _mm256_slli_epi32(_mm256_sub_epi32(w, low), 16));
+    // Per pixel the 16-bit weights (w, w, w, 0): two 32-bit lanes, w | w << 16 and w.
+    const __m256i lower = _mm256_unpacklo_epi32(_mm256_or_si256(w, _mm256_slli_epi32(w, 16)), w);
+    const __m256i upper = _mm256_unpackhi_epi32(_mm256_or_si256(w, _mm256_slli_epi32(w, 16)), w);
+    // lower holds pixels 0, 1 | 4, 5 and upper 2, 3 | 6, 7: pixels 0 to 3, then 4 to 7.
     const __m256i first = BlendFourWide(_mm256_castsi256_si128(source), _mm256_castsi256_si128(destination),
-                                        SpreadPair(pairs, 0, 2), SpreadPair(pairs, 1, 3));
+                                        _mm256_permute2x128_si256(lower, upper, 0x20));
     const __m256i second = BlendFourWide(_mm256_extracti128_si256(source, 1),
-                                         _mm256_extracti128_si256(destination, 1), SpreadPair(pairs, 4, 6),
-                                         SpreadPair(pairs, 5, 7));
+                                         _mm256_extracti128_si256(destination, 1),
+                                         _mm256_permute2x128_si256(lower, upper, 0x31));
     // Bytes of pixels 0 to 3 in the low quarters, 4 to 7 in the high ones: put back in order.
     const __m256i blended = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
     return _mm256_or_si256(_mm256_and_si256(store, source), _mm256_andnot_si256(store, blended));

@@ -1,6 +1,7 @@
 // The frame's transformed blit: a fast path through BlitAt with a tinted blend mode for
 // untransformed pictures at whole positions, and an anti-grain path that renders the picture as
-// an image-filled quadrilateral for everything else.
+// an image-filled quadrilateral for everything else. Pictures only moved to a position between
+// pixels (nearest sampling) skip the rasteriser: their rows are drawn directly, to its bytes.
 #include "Frame.h"
 
 #include "AggRenderingBufferFrameProperty.h"

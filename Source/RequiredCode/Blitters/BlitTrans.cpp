@@ -280,11 +280,33 @@ __attribute__((target("avx2"))) void Blend32To32Avx2Row(const uint8_t* s, uint8_
     if (x < width)
         BlendLastFewAvx2<FullAlpha>(s + 4 * x, d + 4 * x, width - x, row);
 }
+
+// Every row of the set-up through the AVX2 rows, the loop itself built for AVX2 so that no row
+// pays for a change between vector widths; rows of up to eight pixels are one masked block.
+template <bool FullAlpha>
+__attribute__((target("avx2"))) void Blend32To32RowsAvx2(const CPlainRows& rows, const uint32_t* row)
+{
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    const int32_t width = rows.m_Width;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep) {
+        if (width <= 8)
+            BlendLastFewAvx2<FullAlpha>(s, d, width, row);
+        else
+            Blend32To32Avx2Row<FullAlpha>(s, d, width, row);
+    }
+}
 #endif
 
 template <bool FullAlpha, bool Vector>
 void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
 {
+#if defined(MW_AVX2_ROWS)
+    if (Vector && BlitRowsHaveAvx2()) {
+        Blend32To32RowsAvx2<FullAlpha>(rows, row);
+        return;
+    }
+#endif
     const uint8_t* s = rows.m_pSource;
     uint8_t* d = rows.m_pDestination;
 #if defined(__SSE2__)
@@ -299,13 +321,7 @@ void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
     const bool apart = rows.m_SourceStep >= 0 && rows.m_DestinationStep >= 0 &&
                        (extent(rows.m_pSource, rows.m_SourceStep) <= uintptr_t(rows.m_pDestination) ||
                         extent(rows.m_pDestination, rows.m_DestinationStep) <= uintptr_t(rows.m_pSource));
-#if defined(MW_AVX2_ROWS)
-    const bool avx2 = Vector && BlitRowsHaveAvx2();
-#else
-    const bool avx2 = false;
-#endif
-    // The AVX2 rows end with a block of their own.
-    const bool lastFour = Vector && !avx2 && apart && width > 4 && (width & 3) != 0;
+    const bool lastFour = Vector && apart && width > 4 && (width & 3) != 0;
     const int32_t vectorWidth = lastFour ? (width & ~3) : width;
 #else
     const int32_t vectorWidth = rows.m_Width;
@@ -316,13 +332,6 @@ void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
             // A narrow row whose alpha bytes are all 7 or less is left as it is: loads of four
             // pixels, the last one overlapping the one before, test it whole (the rows of glyphs
             // above and below their strokes).
-#if defined(MW_AVX2_ROWS)
-            // Rows of up to eight pixels are one masked block, which tests them whole.
-            if (avx2 && width <= 8) {
-                BlendLastFewAvx2<FullAlpha>(s, d, width, row);
-                continue;
-            }
-#endif
             if (FullAlpha && width > 4 && width <= 16) {
                 const __m128i clearAbove = _mm_set1_epi32(7);
                 __m128i visible = _mm_cmpgt_epi32(
@@ -340,12 +349,7 @@ void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
                 lastSource = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (width - 4)));
                 lastDestination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * (width - 4)));
             }
-#if defined(MW_AVX2_ROWS)
-            if (avx2)
-                Blend32To32Avx2Row<FullAlpha>(s, d, vectorWidth, row);
-            else
-#endif
-                Blend32To32VectorRow<FullAlpha>(s, d, vectorWidth, row);
+            Blend32To32VectorRow<FullAlpha>(s, d, vectorWidth, row);
             if (lastFour)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * (width - 4)),
                                  BlendFourFrom<FullAlpha>(lastSource, lastDestination, s + 4 * (width - 4), row));

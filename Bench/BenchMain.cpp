@@ -24,7 +24,7 @@ struct Figure {
     double m_TimePerUnit = 0;   // seconds per item (or per iteration without items)
     double m_ItemsPerSecond = 0;
     double m_CpuTimePerIteration = 0;
-    double m_PairedRatio = 0;      // a paired benchmark's median ratio of time per unit
+    double m_PairRatio = 0;     // a paired benchmark's median per-pair ratio
     bool   m_FromMedian = false;
 };
 
@@ -57,9 +57,9 @@ public:
                 figure.m_TimePerUnit = seconds;
                 figure.m_ItemsPerSecond = seconds > 0 ? 1.0 / seconds : 0;
             }
-            auto paired = run.counters.find(kPairedRatioCounter);
-            if (paired != run.counters.end())
-                figure.m_PairedRatio = paired->second.value;
+            auto pair = run.counters.find("pair_ratio");
+            if (pair != run.counters.end())
+                figure.m_PairRatio = pair->second.value;
             (void)iterations;
         }
     }
@@ -68,15 +68,11 @@ public:
     {
         printf("\n%-58s %12s %8s %s\n", "goal", "ratio", "limit", "");
     printf("(x time: our time per unit / the yardstick's; x rate: our throughput / the yardstick's;\n"
-           " x cpu: our processor time per iteration / the yardstick's; goals marked \"paired\" time\n"
-           " both sides in turn in one benchmark and take the median of the per-pair ratios)\n");
+           " x cpu: our processor time per iteration / the yardstick's;\n"
+           " x pair: median of our time / the yardstick's over pairs timed in turn in one benchmark;\n"
+           " x pgain: the inverse of x pair, our throughput / the yardstick's)\n");
         int missed = 0;
         for (const Goal& goal : Goals()) {
-            if (!goal.m_Yardstick) {
-                if (!PrintPaired(goal))
-                    ++missed;
-                continue;
-            }
             auto ours = m_Figures.find(goal.m_Ours);
             auto yard = m_Figures.find(goal.m_Yardstick);
             if (ours == m_Figures.end() || yard == m_Figures.end()) {
@@ -90,6 +86,14 @@ public:
                 ratio = ours->second.m_TimePerUnit / yard->second.m_TimePerUnit;
                 met = goal.m_Limit <= 0 || ratio <= goal.m_Limit;
                 unit = " x time";
+            } else if (goal.m_Kind == Kind::PairedRatio) {
+                ratio = ours->second.m_PairRatio;
+                met = goal.m_Limit <= 0 || ratio <= goal.m_Limit;
+                unit = " x pair";
+            } else if (goal.m_Kind == Kind::PairedGain) {
+                ratio = ours->second.m_PairRatio > 0 ? 1.0 / ours->second.m_PairRatio : 0;
+                met = ratio >= goal.m_Limit;
+                unit = " x pgain";
             } else if (goal.m_Kind == Kind::CpuTimeRatio) {
                 ratio = ours->second.m_CpuTimePerIteration / yard->second.m_CpuTimePerIteration;
                 met = goal.m_Limit <= 0 || ratio <= goal.m_Limit;
@@ -101,7 +105,7 @@ public:
             }
             char limit[32];
             if (goal.m_Limit > 0)
-                snprintf(limit, sizeof(limit), "%s%.2f", goal.m_Kind == Kind::ThroughputGain ? ">=" : "<=", goal.m_Limit);
+                snprintf(limit, sizeof(limit), "%s%.2f", (goal.m_Kind == Kind::ThroughputGain || goal.m_Kind == Kind::PairedGain) ? ">=" : "<=", goal.m_Limit);
             else
                 snprintf(limit, sizeof(limit), "-");
             printf("%-58s %8.3f%s %8s %s\n", goal.m_Label, ratio, unit, limit,
@@ -113,27 +117,6 @@ public:
     }
 
 private:
-    // Answers false when the goal is missed.
-    bool PrintPaired(const Goal& goal) const
-    {
-        auto figure = m_Figures.find(goal.m_Ours);
-        if (figure == m_Figures.end() || figure->second.m_PairedRatio <= 0) {
-            printf("%-58s %12s\n", goal.m_Label, "not run");
-            return true;
-        }
-        const bool gain = goal.m_Kind == Kind::ThroughputGain;
-        const double ratio = gain ? 1.0 / figure->second.m_PairedRatio : figure->second.m_PairedRatio;
-        const bool met = goal.m_Limit <= 0 || (gain ? ratio >= goal.m_Limit : ratio <= goal.m_Limit);
-        char limit[32];
-        if (goal.m_Limit > 0)
-            snprintf(limit, sizeof(limit), "%s%.2f", gain ? ">=" : "<=", goal.m_Limit);
-        else
-            snprintf(limit, sizeof(limit), "-");
-        printf("%-58s %8.3f%s %8s %s\n", goal.m_Label, ratio, gain ? " x rate" : " x time", limit,
-               goal.m_Limit > 0 ? (met ? "met" : "MISSED") : "");
-        return met;
-    }
-
     std::map<std::string, Figure> m_Figures;
 };
 
@@ -142,12 +125,6 @@ private:
 int Add(const char* label, const char* ours, const char* yardstick, Kind kind, double limit)
 {
     Goals().push_back(Goal{label, ours, yardstick, kind, limit});
-    return 0;
-}
-
-int AddPaired(const char* label, const char* benchmark, Kind kind, double limit)
-{
-    Goals().push_back(Goal{label, benchmark, nullptr, kind, limit});
     return 0;
 }
 

@@ -1,6 +1,6 @@
-// Paired runs: our work and the yardstick's timed in turn inside one benchmark, and the team
-// of threads that lets one side run on several threads at once.
-#include "BenchRatio.h"
+// Counted paired runs: our work and the yardstick's timed in turn inside one benchmark, many
+// times over per side, and the team of threads that lets one side run on several at once.
+#include "BenchPaired.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,13 +9,11 @@
 #include <thread>
 #include <vector>
 
-namespace BenchRatio {
-
-const char* const kPairedRatioCounter = "paired_ratio";
+namespace BenchPaired {
 
 namespace {
 
-double SecondsOf(const PairedWork& work, int64_t count)
+double SecondsOf(const CountedWork& work, int64_t count)
 {
     const auto start = std::chrono::steady_clock::now();
     work(count);
@@ -24,8 +22,8 @@ double SecondsOf(const PairedWork& work, int64_t count)
 
 } // namespace
 
-void RunPaired(benchmark::State& state, const PairedWork& ours, const PairedWork& yardstick,
-               double oursUnits, double yardstickUnits, double minimumSeconds)
+void RunCounted(benchmark::State& state, const CountedWork& ours, const CountedWork& yardstick,
+                double oursUnits, double yardstickUnits, double minimumSeconds)
 {
     // Both sides once before anything counts: caches, pools and lazily made state warm up.
     yardstick(1);
@@ -55,7 +53,7 @@ void RunPaired(benchmark::State& state, const PairedWork& ours, const PairedWork
     std::sort(ratios.begin(), ratios.end());
     const size_t half = ratios.size() / 2;
     const double median = ratios.size() % 2 ? ratios[half] : (ratios[half - 1] + ratios[half]) / 2;
-    state.counters[kPairedRatioCounter] = median;
+    state.counters["pair_ratio"] = median;
 }
 
 // ---- the team ------------------------------------------------------------------------------
@@ -120,4 +118,4 @@ void CThreadTeam::Run(const std::function<void(int thread)>& work)
     m_Shared->m_Done.wait(lock, [&] { return m_Shared->m_Finished == m_Size; });
 }
 
-} // namespace BenchRatio
+} // namespace BenchPaired

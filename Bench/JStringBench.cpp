@@ -2,6 +2,7 @@
 // std::string doing the same work. The global operators are replaced in this process, so the
 // std::string yardsticks of copies and appends are given glibc's malloc through an allocator
 // of their own: the yardstick is the library as programs usually have it.
+#include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "JString.h"
 
@@ -318,7 +319,7 @@ void BM_PairedCompareNoCase(benchmark::State& state)
     b.MakeUpper();
     const char* x = a.GetText();
     const char* y = b.GetText();
-    BenchRatio::RunPaired(
+    BenchPaired::RunCounted(
         state,
         [&](int64_t n) {
             for (int64_t i = 0; i < n; ++i) {
@@ -348,7 +349,7 @@ void BM_PairedFind(benchmark::State& state)
     record->m_Length = size_t(state.range(0));
     struct CStored { const CRecord* m_Record; };
     const CStored stored = {record};
-    BenchRatio::RunPaired(
+    BenchPaired::RunCounted(
         state,
         [&](int64_t n) {
             for (int64_t i = 0; i < n; ++i) {
@@ -371,7 +372,7 @@ BENCHMARK(BM_PairedFind)->Arg(43)->Arg(1000);
 // A text built from ten pieces of 8 characters, against std::string on malloc.
 void BM_PairedTenAppends(benchmark::State& state)
 {
-    BenchRatio::RunPaired(
+    BenchPaired::RunCounted(
         state,
         [](int64_t n) {
             for (int64_t i = 0; i < n; ++i) {
@@ -403,7 +404,7 @@ void BM_PairedGetLength(benchmark::State& state)
     memcpy(record->m_Text, text.GetText(), 1001);
     struct CStored { const CRecord* m_Record; };
     const CStored stored = {record};
-    BenchRatio::RunPaired(
+    BenchPaired::RunCounted(
         state,
         // The lengths are added up, so that neither side's reads can be left out.
         [&](int64_t n) {
@@ -426,12 +427,12 @@ void BM_PairedGetLength(benchmark::State& state)
 }
 BENCHMARK(BM_PairedGetLength);
 
-BENCH_PAIRED_TIME_RATIO("string: CompareNoCase of 16 vs strcasecmp (paired)", "BM_PairedCompareNoCase/16", 2.0);
-BENCH_PAIRED_TIME_RATIO("string: CompareNoCase of 43 vs strcasecmp (paired)", "BM_PairedCompareNoCase/43", 2.0);
-BENCH_PAIRED_TIME_RATIO("string: CompareNoCase of 1,000 vs strcasecmp (paired)", "BM_PairedCompareNoCase/1000", 2.0);
-BENCH_PAIRED_TIME_RATIO("string: Find in 43 vs memchr over the length (paired)", "BM_PairedFind/43", 2.0);
-BENCH_PAIRED_TIME_RATIO("string: Find in 1,000 vs memchr over the length (paired)", "BM_PairedFind/1000", 2.0);
-BENCH_PAIRED_TIME_RATIO("string: 10 appends vs std::string on malloc (paired)", "BM_PairedTenAppends", 3.0);
-BENCH_PAIRED_TIME_RATIO("string: GetLength of 1,000 vs a stored length (paired)", "BM_PairedGetLength", 2.0);
+BENCH_PAIRED_RATIO("string: CompareNoCase of 16 vs strcasecmp", "BM_PairedCompareNoCase/16", 2.0);
+BENCH_PAIRED_RATIO("string: CompareNoCase of 43 vs strcasecmp", "BM_PairedCompareNoCase/43", 2.0);
+BENCH_PAIRED_RATIO("string: CompareNoCase of 1,000 vs strcasecmp", "BM_PairedCompareNoCase/1000", 2.0);
+BENCH_PAIRED_RATIO("string: Find in 43 vs memchr over the length", "BM_PairedFind/43", 2.0);
+BENCH_PAIRED_RATIO("string: Find in 1,000 vs memchr over the length", "BM_PairedFind/1000", 2.0);
+BENCH_PAIRED_RATIO("string: 10 appends vs std::string on malloc", "BM_PairedTenAppends", 3.0);
+BENCH_PAIRED_RATIO("string: GetLength of 1,000 vs a stored length", "BM_PairedGetLength", 2.0);
 
 } // namespace

@@ -1,5 +1,6 @@
 // Why the pools exist: small objects from the pools against the platform's
 // malloc/free and against the tracked heap that serves larger blocks.
+#include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "TrackedAllocator.h"
 #include "MemoryPool.h"
@@ -217,14 +218,14 @@ void PoolRounds(int64_t count, uint32_t start)
 
 void BM_PairedTrackedVsMalloc(benchmark::State& state)
 {
-    BenchRatio::RunPaired(state, [](int64_t n) { TrackedRounds(n, 0); }, [](int64_t n) { MallocRounds(n, 0); });
+    BenchPaired::RunCounted(state, [](int64_t n) { TrackedRounds(n, 0); }, [](int64_t n) { MallocRounds(n, 0); });
 }
 BENCHMARK(BM_PairedTrackedVsMalloc);
 
 void BM_PairedPoolVsMalloc(benchmark::State& state)
 {
     WarmPools();
-    BenchRatio::RunPaired(state, [](int64_t n) { PoolRounds(n, 0); }, [](int64_t n) { MallocRounds(n, 0); });
+    BenchPaired::RunCounted(state, [](int64_t n) { PoolRounds(n, 0); }, [](int64_t n) { MallocRounds(n, 0); });
 }
 BENCHMARK(BM_PairedPoolVsMalloc);
 
@@ -234,8 +235,8 @@ const int kTeam = 4;
 template <class Rounds>
 void FourThreadsAgainstOne(benchmark::State& state, Rounds rounds)
 {
-    BenchRatio::CThreadTeam team(kTeam);
-    BenchRatio::RunPaired(
+    BenchPaired::CThreadTeam team(kTeam);
+    BenchPaired::RunCounted(
         state, [&](int64_t n) { team.Run([&](int thread) { rounds(n, uint32_t(thread) * 97); }); },
         [&](int64_t n) { rounds(n, 0); }, kTeam, 1, 5e-3);
 }
@@ -276,15 +277,15 @@ void BM_PairedPoolBurstsFourThreadsVsOne(benchmark::State& state)
 }
 BENCHMARK(BM_PairedPoolBurstsFourThreadsVsOne)->UseRealTime();
 
-BENCH_PAIRED_TIME_RATIO("tracked new/delete 16-500 B, 1 thread, vs malloc (paired)",
+BENCH_PAIRED_RATIO("tracked new/delete 16-500 B, 1 thread, vs malloc",
                         "BM_PairedTrackedVsMalloc", 3.0);
-BENCH_PAIRED_THROUGHPUT_GAIN("tracked new/delete: 4 threads' throughput vs 1 thread's (paired)",
+BENCH_PAIRED_GAIN("tracked new/delete: 4 threads' throughput vs 1 thread's",
                              "BM_PairedTrackedFourThreadsVsOne/real_time", 2.5);
-BENCH_PAIRED_THROUGHPUT_GAIN("malloc: 4 threads' throughput vs 1 thread's, this machine (paired)",
+BENCH_PAIRED_GAIN("malloc: 4 threads' throughput vs 1 thread's, this machine",
                              "BM_PairedMallocFourThreadsVsOne/real_time", 0);
-BENCH_PAIRED_TIME_RATIO("pool: allocate+free 16-500 B, 1 thread, vs malloc (paired)",
+BENCH_PAIRED_RATIO("pool: allocate+free 16-500 B, 1 thread, vs malloc",
                         "BM_PairedPoolVsMalloc", 0.5);
-BENCH_PAIRED_THROUGHPUT_GAIN("pool: bursts of 256 x 64 B, 4 threads vs 1 thread (paired)",
+BENCH_PAIRED_GAIN("pool: bursts of 256 x 64 B, 4 threads vs 1 thread",
                              "BM_PairedPoolBurstsFourThreadsVsOne/real_time", 2.5);
 
 } // namespace

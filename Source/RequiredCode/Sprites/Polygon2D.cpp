@@ -26,6 +26,13 @@ int32_t RoundToInt(float value)
 
 CFPoint g_PointBuffer[CPolygon2D::kMaxPoints];
 
+// A coordinate a stored polygon may hold: finite, and within the range of the integer bounds
+// made from it (false for NaN and the infinities).
+bool IsStorableCoordinate(float value)
+{
+    return value >= -2147483648.0f && value < 2147483648.0f;
+}
+
 } // namespace
 
 CPolygon2D::CPolygon2D()
@@ -632,6 +639,9 @@ bool CPolygon2D::ReadBinary(CFile& file)
     if (count) {
         uint8_t bytes[kMaxPoints * 8];
         file.Read(bytes, count * 8);
+        for (uint32_t i = 0; i < count * 2; ++i)
+            if (!IsStorableCoordinate(ReadBEFloat(bytes + i * 4)))
+                return false;
         ResizePoints(count);
         for (uint32_t i = 0; i < count; ++i) {
             m_pPoints[i].x = ReadBEFloat(bytes + i * 8);
@@ -652,12 +662,17 @@ void CPolygon2D::WriteText(CJString& text) const
     }
 }
 
-void CPolygon2D::ReadText(const char* text)
+namespace {
+
+// Calls the visitor with every "x, y" pair of the text, in order, until it answers false.
+template <class TVisit>
+void ScanPointPairs(const char* text, TVisit visit)
 {
     const char* at = text;
     float x, y;
     while (sscanf(at, "%f, %f", &x, &y) == 2) {
-        InsertPoint(x, y, -1);
+        if (!visit(x, y))
+            return;
         const char* first = strchr(at, ',');
         if (!first)
             break;
@@ -666,6 +681,25 @@ void CPolygon2D::ReadText(const char* text)
             break;
         at = second + 1;
     }
+}
+
+} // namespace
+
+bool CPolygon2D::ReadText(const char* text)
+{
+    // Every pair is checked before the first is appended: a damaged text adds nothing.
+    bool storable = true;
+    ScanPointPairs(text, [&storable](float x, float y) {
+        storable = IsStorableCoordinate(x) && IsStorableCoordinate(y);
+        return storable;
+    });
+    if (!storable)
+        return false;
+    ScanPointPairs(text, [this](float x, float y) {
+        InsertPoint(x, y, -1);
+        return true;
+    });
     if (m_PointCount == 1 && strchr(text, 'e'))
         Free();
+    return true;
 }

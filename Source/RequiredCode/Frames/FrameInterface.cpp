@@ -115,11 +115,17 @@ int CFrameInterface::ClipRect(const CRect& clip, CRect& rect) const
 namespace {
 
 // The two coordinate kinds of the line clipper: integers take the computed crossings truncated
-// toward zero, floats keep them.
+// toward zero, floats keep them. A crossing beyond the integer range (end points far apart at
+// extreme coordinates) is held at the range's end, where it lies outside every clip.
 template <typename T> struct CLineCoord;
 template <> struct CLineCoord<int>
 {
-    static int      FromFloat(float value)      { return int(value); }
+    static int      FromFloat(float value)
+    {
+        if (!(value > -2147483648.0f))
+            return INT32_MIN;
+        return value < 2147483648.0f ? int(value) : INT32_MAX;
+    }
     static int      LastInside(int32_t edge)    { return edge - 1; }
 };
 template <> struct CLineCoord<float>

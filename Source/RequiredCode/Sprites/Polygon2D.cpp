@@ -19,8 +19,13 @@ const uint8_t  kBinaryVersion = 7;
 const uint32_t kHeaderSize = 12;
 
 // Halves go to the larger magnitude.
+// Held within the 32-bit range: edits such as Offset can carry points past it.
 int32_t RoundToInt(float value)
 {
+    if (!(value > -2147483648.0f))
+        return INT32_MIN;
+    if (value > 2147483520.0f)              // the largest float below 2^31
+        return INT32_MAX - 1;
     return value >= 0.0f ? int32_t(value + 0.5f) : int32_t(value - 0.5f);
 }
 
@@ -370,8 +375,12 @@ bool CPolygon2D::IsClosed() const
 
 void CPolygon2D::GetBoundsAt(const CFPoint& position, CRect& rect) const
 {
-    int32_t x = RoundToInt(position.x), y = RoundToInt(position.y);
-    rect.Set(m_Bounds.left + x, m_Bounds.top + y, m_Bounds.right + x, m_Bounds.bottom + y);
+    // In 64 bits, held within the 32-bit range: bounds far out plus a position must not wrap.
+    const int64_t x = RoundToInt(position.x), y = RoundToInt(position.y);
+    const auto held = [](int64_t value) {
+        return int32_t(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
+    };
+    rect.Set(held(m_Bounds.left + x), held(m_Bounds.top + y), held(m_Bounds.right + x), held(m_Bounds.bottom + y));
 }
 
 void CPolygon2D::GetSweptBounds(const CFPoint& position, const CCollisionMotion& motion, CRect& rect) const

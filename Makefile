@@ -20,7 +20,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
                 SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null LC_ALL=C
 TEST_ENV = SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null LC_ALL=C
 
-.PHONY: all deps configure check-layers build test test-unit test-one-process test-asan test-tsan test-fuzz run bench clean
+.PHONY: all deps configure check-layers build data screenshots test test-unit test-one-process test-asan test-tsan test-fuzz run bench clean
 
 all: build
 
@@ -32,6 +32,19 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
+
+# The game's data set (build/Source/Data.ZIP) is part of the normal build and is rebuilt when
+# Data/ or Tools/data/ change; this target rebuilds it whatever changed.
+data: configure
+	cmake --build $(BUILD) -j$(JOBS) --target marlowind_data
+	rm -f $(BUILD)/Source/Data.ZIP
+	cmake --build $(BUILD) -j$(JOBS) --target data
+
+# What a player sees, drawn on an X display of its own (Xvfb), into Docs/Screenshots/.
+screenshots: build
+	mkdir -p Docs/Screenshots
+	./Tools/with-xvfb.sh -s "-screen 0 1024x768x24" -- $(BUILD)/Tools/data/marlowind_screenshots \
+	    $(BUILD)/Source/Data.ZIP Docs/Screenshots
 
 # Includes must go from higher layers to lower ones only (Tools/check_layers.py).
 check-layers:
@@ -46,6 +59,7 @@ test-one-process: build
 	$(TEST_ENV) $(BUILD)/Tests/foundation_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 	$(TEST_ENV) $(BUILD)/Tests/engine_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 	$(TEST_ENV) $(BUILD)/Tests/upper_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
+	[ ! -x $(BUILD)/Tests/game_tests ] || $(TEST_ENV) $(BUILD)/Tests/game_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 	$(TEST_ENV) $(BUILD)/Tests/thread_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
 
 test-asan: deps
@@ -54,6 +68,7 @@ test-asan: deps
 	$(SANITIZER_ENV) $(BUILD)-asan/Tests/foundation_tests --gtest_shuffle --gtest_brief=1
 	$(SANITIZER_ENV) $(BUILD)-asan/Tests/engine_tests --gtest_shuffle --gtest_brief=1
 	$(SANITIZER_ENV) $(BUILD)-asan/Tests/upper_tests --gtest_shuffle --gtest_brief=1
+	[ ! -x $(BUILD)-asan/Tests/game_tests ] || $(SANITIZER_ENV) $(BUILD)-asan/Tests/game_tests --gtest_shuffle --gtest_brief=1
 	$(SANITIZER_ENV) $(BUILD)-asan/Tests/thread_tests --gtest_brief=1
 
 test-tsan: deps
@@ -68,7 +83,7 @@ run: build
 	./Tools/run-game.sh $(BUILD)
 
 bench: deps
-	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DMARLOWIND_DATA=OFF >/dev/null
 	cmake --build $(BUILD)-bench -j$(JOBS) --target engine_bench
 	./$(BUILD)-bench/Bench/engine_bench $(BENCH_ARGS)
 

@@ -10,6 +10,7 @@
 #include "HalUnix.h"
 #include "LevelSetInstaller.h"
 #include "PerformanceMonitorList.h"
+#include "SoundHooks.h"
 #include "StandInGame.h"
 
 #include <SDL.h>
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     SetWorkingFolderToResources();
 
     InstallGameBaseServices();
+    InstallSoundHooks();
     SuspendFileOpenHook("Setup Game");
     CreateGame();
     ResumeFileOpenHook();

@@ -24,7 +24,12 @@ command -v Xvfb >/dev/null || { echo "with-xvfb.sh: Xvfb is missing" >&2; exit 3
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/with-xvfb.XXXXXX") || exit 3
 server=
+command_pid=
 cleanup() {
+  if [ -n "$command_pid" ]; then
+    kill -TERM "$command_pid" 2>/dev/null
+    wait "$command_pid" 2>/dev/null
+  fi
   if [ -n "$server" ]; then
     kill -TERM "$server" 2>/dev/null
     # A server that does not end within 5 s is killed.
@@ -87,6 +92,11 @@ if [ -n "$probe" ]; then
   [ -n "$ready" ] || { echo "with-xvfb.sh: no client reaches the X server on $DISPLAY" >&2; exit 3; }
 fi
 
-"$@"
+# In the background with its standard input kept, so that a signal to this script ends the
+# command and the server at once rather than after the command.
+"$@" <&0 &
+command_pid=$!
+wait "$command_pid"
 status=$?
+command_pid=
 exit $status

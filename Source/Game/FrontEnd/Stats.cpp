@@ -189,13 +189,14 @@ CSuspendedGameStats* CStats::GetSuspendedGame()
     return GetCurrentBoardSetStats()->m_pSuspendedGame;
 }
 
-void CStats::SetSuspendedGame(uint32_t level, uint32_t scoreAtLevelStart)
+void CStats::SetSuspendedGame(uint32_t level, uint32_t scoreAtLevelStart, CBoardLayout* board)
 {
     ClearSuspendedGame();
     CSuspendedGameStats* suspended = new (__FILE__, __LINE__) CSuspendedGameStats;
     suspended->CopyFrom(&m_CurrentGame);
     suspended->m_LevelNumber = level;
     suspended->m_ScoreAtLevelStart = scoreAtLevelStart;
+    suspended->m_pBoardLayout = board;
     GetCurrentBoardSetStats()->m_pSuspendedGame = suspended;
     SaveStats(this);
 }

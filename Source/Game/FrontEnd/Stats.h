@@ -9,6 +9,7 @@
 
 #include <stdint.h>
 
+class CBoardLayout;
 class CJString;
 class CSuspendedGameStats;
 class CVirtualArray;
@@ -63,9 +64,9 @@ public:
 
     // ---- the suspended game of the current player's selected set ---------------------------------
     CSuspendedGameStats* GetSuspendedGame();
-    // Replaces it by the current game's figures with the level and the score at its start, then
-    // saves.
-    void                SetSuspendedGame(uint32_t level, uint32_t scoreAtLevelStart);
+    // Replaces it by the current game's figures with the level, the score at its start and the
+    // board copy (taken; null: the level restarts from its beginning), then saves.
+    void                SetSuspendedGame(uint32_t level, uint32_t scoreAtLevelStart, CBoardLayout* board);
     void                RestoreCurrentGame(const CGameStats* game);     // its figures into the current game
     void                ClearSuspendedGame();                           // then saves, also when there was none
 

@@ -4,6 +4,8 @@
 
 #include "GameStats.h"
 
+class CBoardLayout;
+
 class CSuspendedGameStats : public CGameStats
 {
     DECLARE_CLASS_INFO(CSuspendedGameStats, CGameStats)
@@ -11,6 +13,7 @@ public:
                         CSuspendedGameStats();
                         ~CSuspendedGameStats() override     { DestructOwnProperties(); }
 
+    CBoardLayout*       m_pBoardLayout;         // owned; null: the level restarts from its beginning
     uint32_t            m_ScoreAtLevelStart;    // the game's score when the level began
     uint32_t            m_LevelNumber;          // 0-based level to resume
 };

@@ -75,7 +75,7 @@ TEST(StatsFile, WhatIsLeftOutAndWhatComesFirst)
     stats.GetPlayer(0)->m_SelectedBoardSet = 1;     // Ben: written by name
     stats.SetCurrentPlayer(0);
     stats.GetCurrentGame()->m_PointsScored = 77;
-    stats.SetSuspendedGame(3, 50);
+    stats.SetSuspendedGame(3, 50, nullptr);
     std::string text = UnpackedText(ReadBytes("Stats.dat"));
 
     EXPECT_NE(std::string::npos, text.find("\t\t\tSelected BoardSet=Levels/Deep Reef\r\n")) << text;

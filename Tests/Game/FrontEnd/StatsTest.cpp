@@ -2,6 +2,10 @@
 // players, the suspended game, and exactly which operations save.
 #include "StatsTestSupport.h"
 
+#include "BoardLayout.h"
+#include "Tile.h"
+#include "Game/Board/BoardTestSupport.h"
+
 #include "ClassInfoList.h"
 #include "EventPump.h"
 #include "LocalizedString.h"
@@ -30,7 +34,7 @@ TEST(StatsClasses, RegisteredConcreteAtVersionOneWithTheirPropertiesInOrder)
                                             "Seconds Played", "Extra Lives", "Games Finished",
                                             "Times Meter Maxed", "Matches when Maxed" };
     std::vector<std::string> suspended = game;
-    for (const char* name : { "Score at level start", "Level number" })
+    for (const char* name : { "Board Layout", "Score at level start", "Level number" })
         suspended.push_back(name);
     const CClassTable tables[] = {
         { "CGameStats", game },
@@ -268,7 +272,7 @@ TEST(StatsSuspendedGame, SetRestoreAndClear)
     EXPECT_EQ(nullptr, stats.GetSuspendedGame());
 
     remove("Stats.dat");
-    stats.SetSuspendedGame(6, 3900);
+    stats.SetSuspendedGame(6, 3900, nullptr);
     EXPECT_TRUE(Exists("Stats.dat"));
     CSuspendedGameStats* suspended = stats.GetSuspendedGame();
     ASSERT_NE(nullptr, suspended);
@@ -276,6 +280,7 @@ TEST(StatsSuspendedGame, SetRestoreAndClear)
     EXPECT_EQ(75.25f, suspended->m_SecondsPlayed);
     EXPECT_EQ(6u, suspended->m_LevelNumber);
     EXPECT_EQ(3900u, suspended->m_ScoreAtLevelStart);
+    EXPECT_EQ(nullptr, suspended->m_pBoardLayout);
 
     stats.ResetCurrentGame();
     EXPECT_EQ(3u, game->m_ExtraLives);
@@ -295,6 +300,62 @@ TEST(StatsSuspendedGame, SetRestoreAndClear)
     remove("Stats.dat");
     GetStats().ClearSuspendedGame();
     EXPECT_TRUE(Exists("Stats.dat"));
+}
+
+// The board copy of a suspended game: owned by it, stored with it, and a board of a size no board
+// may have makes the whole file damaged, not the program end.
+class StatsSuspendedBoard : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BoardTestSupport::WriteStandardHudData();
+        BoardTestSupport::StartGameLists();
+    }
+};
+
+TEST_F(StatsSuspendedBoard, TheBoardCopyIsOwnedStoredAndReadBack)
+{
+    CStats& stats = GetStats();
+    stats.AddPlayer(NewPlayer("Ann"));
+    CBoardLayout* board = new (__FILE__, __LINE__) CBoardLayout;
+    board->SetPropertyFromText("Size", CJString("3,2"), nullptr);
+    board->GetTile(2, 1)->SetLocked(2);
+    board->SetSecondsPlayed(42.5f);
+    stats.SetSuspendedGame(4, 10, board);
+    EXPECT_EQ(board, stats.GetSuspendedGame()->m_pBoardLayout);
+
+    DiscardStats();
+    CSuspendedGameStats* suspended = GetStats().GetSuspendedGame();
+    ASSERT_NE(nullptr, suspended);
+    CBoardLayout* loaded = suspended->m_pBoardLayout;
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(3, loaded->GetColumns());
+    EXPECT_EQ(2, loaded->GetRows());
+    EXPECT_EQ(2u, loaded->GetTile(2, 1)->GetLocked());
+    EXPECT_EQ(42.5f, loaded->GetSecondsPlayed());
+    GetStats().ClearSuspendedGame();
+    EXPECT_EQ(nullptr, GetStats().GetSuspendedGame());
+}
+
+TEST_F(StatsSuspendedBoard, ABoardOfAnImpossibleSizeIsDamage)
+{
+    std::string text = "CStats\r\n{\r\n\tPlayers=Array\r\n\t{\r\n\t\tPlayer=CPlayerStats\r\n\t\t{\r\n"
+                       "\t\t\tName=Ann\r\n\t\t\tStats For Board Sets=Array\r\n\t\t\t{\r\n"
+                       "\t\t\t\tBoard Set=CPlayerStatsForBoardSet\r\n\t\t\t\t{\r\n"
+                       "\t\t\t\t\tBoard Set Name=Standard\r\n"
+                       "\t\t\t\t\tSuspended Game=CSuspendedGameStats\r\n\t\t\t\t\t{\r\n"
+                       "\t\t\t\t\t\tBoard Layout=CBoardLayout\r\n\t\t\t\t\t\t{\r\n"
+                       "\t\t\t\t\t\t\tSize=90,3\r\n\t\t\t\t\t\t}\r\n\t\t\t\t\t}\r\n"
+                       "\t\t\t\t}\r\n\t\t\t}\r\n\t\t}\r\n\t}\r\n}\r\n";
+    WriteBytes("Stats.dat", text);
+    testing::internal::CaptureStderr();
+    CStats& stats = GetStats();
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, stats.GetPlayerCount());
+    EXPECT_EQ(text, ReadBytes("Stats.dat.damaged"));
+    EXPECT_NE(std::string::npos, message.find("90,3")) << message;
+    EXPECT_NE(std::string::npos, message.find("\"Stats.dat\"")) << message;
 }
 
 // ---- which operations save ------------------------------------------------------------------
@@ -321,7 +382,7 @@ TEST_P(StatsSaves, OnlyTheOperationsThatMustSurviveACrashSave)
 INSTANTIATE_TEST_SUITE_P(Operations, StatsSaves, testing::Values(
     CSaveCase{ "AddPlayer", [](CStats& s) { s.AddPlayer(NewPlayer("Cid")); }, true },
     CSaveCase{ "RecordLevelCompleted", [](CStats& s) { s.GetCurrentBoardSetStats()->RecordLevelCompleted(1); }, true },
-    CSaveCase{ "SetSuspendedGame", [](CStats& s) { s.SetSuspendedGame(1, 0); }, true },
+    CSaveCase{ "SetSuspendedGame", [](CStats& s) { s.SetSuspendedGame(1, 0, nullptr); }, true },
     CSaveCase{ "ClearSuspendedGame", [](CStats& s) { s.ClearSuspendedGame(); }, true },
     CSaveCase{ "AccumulateCurrentGame", [](CStats& s) { s.AccumulateCurrentGame(); }, true },
     CSaveCase{ "RecordWinTotals", [](CStats& s) { s.RecordWinTotals(); }, true },

@@ -109,6 +109,19 @@ void BM_StatsSave(benchmark::State& state)
 }
 BENCHMARK(BM_StatsSave)->Unit(benchmark::kMillisecond);
 
+// The share of the save that builds the object text in memory.
+void BM_StatsWriteText(benchmark::State& state)
+{
+    for (auto _ : state) {
+        uint32_t length = 0;
+        uint8_t* text = WriteObjectTextToMemory(&Tree().m_Stats, &length);
+        benchmark::DoNotOptimize(text);
+        delete[] text;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Tree().m_Text.size()));
+}
+BENCHMARK(BM_StatsWriteText)->Unit(benchmark::kMillisecond);
+
 void BM_StatsCompressText(benchmark::State& state)
 {
     const std::string& text = Tree().m_Text;
@@ -165,5 +178,7 @@ BENCHMARK(BM_StatsUncompressText)->Unit(benchmark::kMillisecond);
 
 BENCH_TIME_RATIO("statistics: save of a large tree to tmpfs vs compress2 of its text", "BM_StatsSave",
                  "BM_StatsCompressText", 1.5);
+BENCH_TIME_RATIO("statistics: building the object text alone vs compress2 of it", "BM_StatsWriteText",
+                 "BM_StatsCompressText", 0.0);
 BENCH_TIME_RATIO("statistics: load of that file vs uncompress of its text", "BM_StatsLoad",
                  "BM_StatsUncompressText", 0.0);

@@ -9,6 +9,7 @@
 #include "HudOptions.h"
 #include "ListChoiceProperty.h"
 #include "ObjectPointerProperty.h"
+#include "ObjectStream.h"
 #include "PlayfieldTimeBonus.h"
 #include "PropertyTypes.h"
 #include "Tile.h"
@@ -62,8 +63,10 @@ private:
         return false;
     }
 
-    // Names the file that is open, or else the one the loader says it reads.
-    [[noreturn]] static void ReportSize(const CPoint& size, CFile& file)
+    // Names the file that is open, or else the one the loader says it reads. Ends the program,
+    // except while a file the user or the program wrote is read (a board kept with the player
+    // statistics): there the damage is recorded and that read fails.
+    static void         ReportSize(const CPoint& size, CFile& file)
     {
         CJString source = file.GetFileName();
         if (source.IsEmpty())
@@ -74,8 +77,7 @@ private:
         text.Format("The board in the file \"%s\" has the size %d,%d, but a board has 1 to %d columns and 1 to %d "
                     "rows; the file cannot be read.", source.GetText(), (int)size.x, (int)size.y,
                     (int)BOARD_MAX_COLUMNS, (int)BOARD_MAX_ROWS);
-        ShowSystemMessage("Fatal Error", text.GetText());
-        ExitFatal();
+        ReportObjectReadDamage("Fatal Error", text.GetText());
     }
 };
 

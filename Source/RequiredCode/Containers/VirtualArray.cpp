@@ -7,12 +7,43 @@
 #include "PerformanceMonitor.h"
 #include "StringParse.h"
 
+#include <pthread.h>
 #include <stdlib.h>
+
+#include <new>
+
+namespace {
+
+// The text lives in plain per-thread storage rather than in a thread_local object: handlers that
+// run at the process's exit (the player statistics are saved from one) read and set it after
+// exit has destroyed the thread_local objects of the main thread. A thread that ends releases
+// its text through the key; the main thread's lasts until the process ends.
+alignas(CJString) __thread unsigned char t_SourceStorage[sizeof(CJString)];
+__thread CJString* t_pSource = nullptr;
+pthread_key_t  g_SourceKey;
+pthread_once_t g_SourceKeyOnce = PTHREAD_ONCE_INIT;
+
+void ReleaseSource(void* source)
+{
+    static_cast<CJString*>(source)->~CJString();
+    t_pSource = nullptr;
+}
+
+void MakeSourceKey()
+{
+    pthread_key_create(&g_SourceKey, ReleaseSource);
+}
+
+} // namespace
 
 CJString& GetReferencingSource()
 {
-    static thread_local CJString s_Source("Program.EXE");
-    return s_Source;
+    if (!t_pSource) {
+        pthread_once(&g_SourceKeyOnce, MakeSourceKey);
+        t_pSource = new (t_SourceStorage) CJString("Program.EXE");
+        pthread_setspecific(g_SourceKey, t_pSource);
+    }
+    return *t_pSource;
 }
 
 namespace {

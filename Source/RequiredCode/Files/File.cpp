@@ -1157,19 +1157,40 @@ void CFile::WriteText(const char* text)
         Write(text, (uint32_t)strlen(text));
 }
 
+namespace {
+
+// A line end followed by the deepest indentation written in one piece; deeper levels take more.
+const char kLineEndAndTabs[] = "\r\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+const uint32_t kTabsInOnePiece = sizeof(kLineEndAndTabs) - 3;
+
+} // namespace
+
+// Object text is written a line at a time, deeply nested: tabs go out in pieces, not one by one.
 void CFile::WriteTabs(uint32_t count)
 {
-    for (uint32_t i = 0; i < count; i++)
-        WriteText("\t");
+    if (m_Wide) {
+        for (uint32_t i = 0; i < count; i++)
+            WriteText("\t");
+        return;
+    }
+    while (count > 0) {
+        uint32_t piece = count < kTabsInOnePiece ? count : kTabsInOnePiece;
+        Write(kLineEndAndTabs + 2, piece);
+        count -= piece;
+    }
 }
 
 void CFile::NewLine(const char* text)
 {
     if (text)
         WriteText(text);
-    WriteText("\r\n");
-    if (m_IndentEnabled)
-        WriteTabs(m_IndentLevel);
+    uint32_t tabs = m_IndentEnabled ? m_IndentLevel : 0;
+    if (m_Wide || tabs > kTabsInOnePiece) {
+        WriteText("\r\n");
+        WriteTabs(tabs);
+    } else {
+        Write(kLineEndAndTabs, 2 + tabs);
+    }
     m_LineCount++;
 }
 

@@ -1,5 +1,6 @@
 // The class list and the tree view of the class hierarchy.
 #include "ClassInfoList.h"
+#include "ObjectStream.h"
 
 #include "Console.h"
 #include "TrackedAllocator.h"
@@ -191,8 +192,10 @@ int32_t CClassInfoList::IndexOf(const CClassInfo* record) const
 CObject* CClassInfoList::CreateObject(const char* className, const char* file, int line)
 {
     CClassInfo* record = Find(className);
-    if (!record || record->IsAbstract())
+    if (!record || record->IsAbstract()) {
         ReportBadClass(className, record != nullptr);
+        return nullptr;
+    }
     return record->Create(file, line);
 }
 
@@ -217,8 +220,7 @@ void CClassInfoList::ReportBadClass(const char* className, bool isAbstract)
     report.AppendFormat(kFromAnotherGame, file, className);
     report += kNotLinked;
 
-    ShowSystemMessage(Narrow(g_FatalErrorTitle.GetString()).GetText(), report.GetText());
-    ExitFatal();
+    ReportObjectReadDamage(Narrow(g_FatalErrorTitle.GetString()).GetText(), report.GetText());
 }
 
 CClassInfo* CClassInfoList::FindFirstSubclass(const CClassInfo* base, int32_t* index)

@@ -34,7 +34,8 @@ public:
     void                GetDisplayNameAt(uint32_t index, CJString& out, const char* textToRemove) const;
 
     // A new object of the named class. An unknown or abstract class ends the program with a
-    // report that says where the name came from (GetReferencingSource()).
+    // report that says where the name came from (GetReferencingSource()); in a user-file read
+    // the damage is recorded and the answer is null.
     CObject*            CreateObject(const char* className, const char* file, int line);
     CObject*            CreateObjectAt(uint32_t index, const char* file, int line);  // null past the end
 
@@ -50,7 +51,8 @@ public:
 
 private:
     CClassInfo*         FindByName(const char* name, int32_t* index);
-    [[noreturn]] void   ReportBadClass(const char* className, bool isAbstract);
+    // Ends the program, except in a user-file read (ObjectStream.h), where it is recorded.
+    void                ReportBadClass(const char* className, bool isAbstract);
 
     CClassInfo**        m_Records;              // owned, with the records; null while empty
     uint32_t            m_Count;

@@ -26,11 +26,11 @@ private:
 };
 
 // What a missing default name is reported as having been referenced by: no file names it, the
-// program does.
-const CJString& GetDefaultValueSource()
+// program does. Plain text, not a string object: saves made at the process's exit (the player
+// statistics) reach here after exit has destroyed function-local objects.
+const char* GetDefaultValueSource()
 {
-    static const CJString s_Source("the built-in default value in the program");
-    return s_Source;
+    return "the built-in default value in the program";
 }
 
 // The item's name in 8-bit text; empty for an index outside the list.

@@ -9,6 +9,7 @@
 #include "File.h"
 #include "MemoryPool.h"
 #include "NetworkMessageStream.h"
+#include "ObjectStream.h"
 #include "Property.h"
 #include "ReferencePatcher.h"
 #include "ValueProperties.h"
@@ -264,7 +265,22 @@ void CObject::ReadCustomProperties(const char* name, const CJString& value, CFil
         dynamic->ReadText(storage, value, &stream);
         return;
     }
-    // Ignored names, unknown names and empty dynamic values alike.
+    // A file the user or the program wrote holds only names its classes know: any other name
+    // is damage there. Elsewhere ignored names, unknown names and empty dynamic values alike
+    // are passed over.
+    if (!dynamic && CUserFileReadScope::SGetActive()) {
+        CJString source = GetReferencingSource();
+        if (source.IsWide())
+            source.MakeNarrow();
+        CJString value8(value);
+        if (value8.IsWide())
+            value8.MakeNarrow();
+        CJString text;
+        text.Format("Found unknown property \"%s\" with the value \"%s\" in class \"%s\" in file \"%s\"", name,
+                    value8.GetText(), GetClassInfo()->GetClassName(), source.GetText());
+        ReportObjectReadDamage("Fatal Error", text.GetText());
+        return;
+    }
     SkipBlockAfterLine(stream);
 }
 

@@ -6,6 +6,7 @@
 #include "ClassInfoList.h"
 #include "FileFlags.h"
 #include "FileSystem.h"
+#include "FolderFiles.h"
 #include "MemFile.h"
 #include "Object.h"
 #include "ObjectStream.h"
@@ -13,6 +14,10 @@
 #include "Property.h"
 #include "ReferencePatcher.h"
 #include "VirtualArray.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -74,6 +79,8 @@ CObject* CreateAndReadObject(CObjectStream& stream, int line, CObject** slot)
     CObject* object = GetClassInfoList().CreateObject(className.GetText(), kObjectSourcePlace, line);
     if (slot)
         *slot = object;
+    if (!object)
+        return nullptr;
     CReferencePatcher* patcher = stream.GetReferencePatcher();
     CPatcherMark mark = patcher->GetMark();
     if (ReadObjectAscii(object, stream))
@@ -266,6 +273,66 @@ bool LoadObjectFileInto(CObject* object, const char* path, uint32_t openFlags)
     }
     stream.Close();
     return read;
+}
+
+namespace {
+
+// Renames the damaged file "<name>.damaged" under its spelling on disk and says so.
+void SetAsideDamagedFile(const char* path, uint32_t openFlags, const CJString& reason)
+{
+    CJString onDisk;
+    if (openFlags & FILE_ABSOLUTE)
+        onDisk = path;
+    else
+        GetDataPath(onDisk, path, openFlags);
+    ResolvePathCase(onDisk);
+    CJString setAside;
+    setAside.Format("%s.damaged", onDisk.GetText());
+    CJString why(reason);
+    if (why.IsWide())
+        why.MakeNarrow();
+    if (rename(onDisk.GetText(), setAside.GetText()) == 0) {
+        fprintf(stderr, "The file \"%s\" is damaged and was not read: %s. It was renamed \"%s\"; defaults are "
+                        "used and the next save writes a new file.\n",
+                onDisk.GetText(), why.GetText(), setAside.GetText());
+    } else {
+        fprintf(stderr, "The file \"%s\" is damaged and was not read: %s. It could not be renamed \"%s\" (%s); "
+                        "defaults are used.\n",
+                onDisk.GetText(), why.GetText(), setAside.GetText(), strerror(errno));
+    }
+}
+
+} // namespace
+
+EUserFileLoad LoadUserObjectFile(CObject* object, const char* path, uint32_t openFlags)
+{
+    object->ResetToDefaults();
+    openFlags = (openFlags & ~(FILE_WRITE | FILE_CREATE | FILE_APPEND)) | FILE_READ;
+    {
+        // A file that does not even open plainly is missing (or unreadable), not damaged.
+        CFile probe;
+        if (!probe.Open(path, openFlags & ~(FILE_COMPRESSED_IMAGE | FILE_LOAD_INTO_MEMORY)))
+            return USER_FILE_MISSING;
+    }
+    CJString reason;
+    bool read = false;
+    {
+        CObjectStream stream;
+        if (stream.Open(path, openFlags, true)) {
+            CReferencingSourceScope source(path);
+            CUserFileReadScope scope;
+            read = ReadObjectAscii(object, stream) && !scope.HasFailed();
+            if (!read)
+                reason = scope.HasFailed() ? scope.GetReason() : CJString("its object text cannot be read");
+        } else {
+            reason = "its compressed block is damaged and cannot be unpacked";
+        }
+    }
+    if (read)
+        return USER_FILE_LOADED;
+    object->ResetToDefaults();
+    SetAsideDamagedFile(path, openFlags, reason);
+    return USER_FILE_DAMAGED;
 }
 
 bool SaveObjectToFile(CObject* object, const char* path, uint32_t openFlags)

@@ -37,6 +37,22 @@ bool        LoadObjectFileInto(CObject* object, const char* path, uint32_t openF
 // written or the write failed, the old file then being left as it was.
 bool        SaveObjectToFile(CObject* object, const char* path, uint32_t openFlags);
 
+// ---- Files the user or the program wrote -----------------------------------------------------
+
+enum EUserFileLoad {
+    USER_FILE_LOADED = 0,   // read whole
+    USER_FILE_MISSING,      // the file does not open: the object keeps its defaults, nothing is said
+    USER_FILE_DAMAGED       // set aside; the object keeps its defaults
+};
+
+// Reads a file the user or the program wrote into the existing object, in the non-fatal mode of
+// the reader (CUserFileReadScope, ObjectStream.h). Damage -- a compressed block that cannot be
+// unpacked, text the reader refuses -- never ends the program and never leaves a half-read
+// object: the object is reset to its defaults, the file is renamed "<name>.damaged" (replacing
+// an older one) so that the next save starts afresh without destroying what the user had, and
+// one message on standard error names the file, the reason and the new name.
+EUserFileLoad LoadUserObjectFile(CObject* object, const char* path, uint32_t openFlags);
+
 // Creates an object from an object text file: the first non-blank line names the class (an
 // unknown or abstract class stops the program). The object is stored in *slot while it is
 // read. Null, and *slot null, when the file does not open or the text cannot be read. With

@@ -20,10 +20,10 @@ namespace {
 const uint32_t kObjectClassNameCapacity = 112;
 const uint32_t kClassInfoNameCapacity = 120;
 
-[[noreturn]] void ExitInvalidClass(const CJString& text)
+// Ends the program, except in a user-file read, where the damage is recorded and the call returns.
+void ReportInvalidClass(const CJString& text)
 {
-    ShowSystemMessage("Invalid class type", text.GetText());
-    ExitFatal();
+    ReportObjectReadDamage("Invalid class type", text.GetText());
 }
 
 // The file a fatal report names: the stream's own name, or what the readers say they read.
@@ -315,19 +315,22 @@ bool CPObjectProperty::ReadHeaderLine(void* object, const CJString& className, C
             text.Format("Tried to use an unknown class \"%s\" for a \"%s\" (%s). Last file opened = \"%s\"",
                         className.GetText(), GetName(), m_pRequiredClass->GetClassName(),
                         GetLastFileName(file).GetText());
-            ExitInvalidClass(text);
+            ReportInvalidClass(text);
+            return false;
         }
         if (!record->IsKindOf(m_pRequiredClass)) {
             text.Format("Tried to use a %s for a %s when a %s is expected. Last file opened = \"%s\"",
                         record->GetClassName(), GetName(), m_pRequiredClass->GetClassName(),
                         GetLastFileName(file).GetText());
-            ExitInvalidClass(text);
+            ReportInvalidClass(text);
+            return false;
         }
         if (record->IsAbstract()) {
             text.Format("Tried to use the abstract class \"%s\" for a \"%s\" (%s). Last file opened = \"%s\"",
                         record->GetClassName(), GetName(), m_pRequiredClass->GetClassName(),
                         GetLastFileName(file).GetText());
-            ExitInvalidClass(text);
+            ReportInvalidClass(text);
+            return false;
         }
         SetObject(object, CreateHeld(record));
         held = Value<CObject*>(object);

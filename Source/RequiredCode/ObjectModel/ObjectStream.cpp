@@ -11,8 +11,10 @@
 #include "ReferencePatcher.h"
 #include "StringParse.h"
 #include "TagText.h"
+#include "TrackedAllocator.h"
 #include "VirtualArray.h"
 
+#include <assert.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -56,7 +58,8 @@ CJString NarrowName(const CJString& text)
     return name;
 }
 
-[[noreturn]] void ReportUnexpectedBrace(CObject* object)
+// Returns only in a user-file read, where the damage is recorded.
+void ReportUnexpectedBrace(CObject* object)
 {
     CJString source(GetReferencingSource());
     if (source.IsWide())
@@ -65,8 +68,17 @@ CJString NarrowName(const CJString& text)
     text.Format("Found unexpected '{' while parsing class \"%s\" in file \"%s\".  ReadCustomProperties was likely "
                 "overridden without calling through to the base class for unhandled properties.",
                 object->GetClassInfo()->GetClassName(), source.GetText());
-    ShowSystemMessage("Fatal Error", text.GetText());
-    ExitFatal();
+    ReportObjectReadDamage("Fatal Error", text.GetText());
+}
+
+// A read that fails without ending the program: in a user-file read it still counts as damage.
+void NoteUserFileDamage(const char* format, CObject* object)
+{
+    if (!CUserFileReadScope::SGetActive())
+        return;
+    CJString text;
+    text.Format(format, object->GetClassInfo()->GetClassName());
+    ReportObjectReadDamage("Fatal Error", text.GetText());
 }
 
 // The block header of a top-level read: "{" alone, or the name of the object's class or of one of
@@ -200,6 +212,7 @@ namespace {
 
 thread_local uint32_t t_ObjectNestingDepth = 0;
 thread_local bool     t_ObjectNestingAbandoned = false;   // until the outermost level ends
+thread_local CUserFileReadScope* t_UserFileReadScope = nullptr;   // the thread's open scope
 
 void SkipLineAt(CFile& file, int32_t position)
 {
@@ -232,7 +245,40 @@ CObjectNestingScope::~CObjectNestingScope()
 
 bool CObjectNestingScope::SIsAbandoned()
 {
-    return t_ObjectNestingAbandoned;
+    return t_ObjectNestingAbandoned || (t_UserFileReadScope && t_UserFileReadScope->HasFailed());
+}
+
+// ---- The non-fatal mode of user files -------------------------------------------------------
+
+CUserFileReadScope::CUserFileReadScope()
+    : m_Failed(false)
+{
+    assert(!t_UserFileReadScope && "user-file reads do not nest");
+    t_UserFileReadScope = this;
+}
+
+CUserFileReadScope::~CUserFileReadScope()
+{
+    if (t_UserFileReadScope == this)
+        t_UserFileReadScope = nullptr;
+}
+
+CUserFileReadScope* CUserFileReadScope::SGetActive()
+{
+    return t_UserFileReadScope;
+}
+
+void ReportObjectReadDamage(const char* title, const char* text)
+{
+    CUserFileReadScope* scope = t_UserFileReadScope;
+    if (!scope) {
+        ShowSystemMessage(title, text);
+        ExitFatal();
+    }
+    if (!scope->m_Failed) {
+        scope->m_Failed = true;
+        scope->m_Reason = text;
+    }
 }
 
 // ---- Reading --------------------------------------------------------------------------------
@@ -261,13 +307,15 @@ bool ReadObjectAscii(CObject* object, CFile& file)
 bool ReadObjectAsciiNoReset(CObject* object, CFile& file, bool nested)
 {
     CObjectNestingScope nesting;
-    if (nesting.IsTooDeep())
+    if (nesting.IsTooDeep() || CObjectNestingScope::SIsAbandoned())
         return false;
     CMonitorScope timing(ReadAsciiMonitor());
     if (g_ObjectReadHook)
         g_ObjectReadHook();
-    if (!nested && !ReadBlockHeader(object, file))
+    if (!nested && !ReadBlockHeader(object, file)) {
+        NoteUserFileDamage("No block of class \"%s\" where one begins", object);
         return false;
+    }
 
     CObjectStream* stream = GetObjectStream(file);
     CReferencePatcher* patcher = stream ? stream->GetReferencePatcher() : nullptr;
@@ -305,8 +353,10 @@ bool ReadObjectAsciiNoReset(CObject* object, CFile& file, bool nested)
             file.Seek(uint32_t(position));
             return true;
         }
-        if (trimmed.GetAt(0) == '{')
+        if (trimmed.GetAt(0) == '{') {
             ReportUnexpectedBrace(object);
+            return false;
+        }
         int equals = trimmed.Find('=');
         if (equals < 0)
             continue;
@@ -372,10 +422,15 @@ bool ReadObjectAsciiNoReset(CObject* object, CFile& file, bool nested)
             return true;
         }
         object->ReadCustomProperties(name, value, file);
+        if (CObjectNestingScope::SIsAbandoned())
+            return false;
         idAllowed = false;
     }
     // The end of the file inside a block, or a closing line with more than the brace, fails.
-    return trimmed.Compare("}") == 0;
+    if (trimmed.Compare("}") == 0)
+        return true;
+    NoteUserFileDamage("The block of class \"%s\" does not end with a closing brace", object);
+    return false;
 }
 
 bool ReadObjectPropertyLine(CObject* object, CProperty* property, const char* name, const CJString& value,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "File.h"
+#include "JString.h"
 
 #include <stdint.h>
 
@@ -71,7 +72,8 @@ public:
                         CObjectNestingScope();
                         ~CObjectNestingScope();
     bool                IsTooDeep() const               { return m_TooDeep; }
-    static bool         SIsAbandoned();                 // a level of the current read was too deep
+    // A level of the current read was too deep, or a user-file read has found damage.
+    static bool         SIsAbandoned();
 
 private:
                         CObjectNestingScope(const CObjectNestingScope&) = delete;
@@ -79,6 +81,36 @@ private:
 
     bool                m_TooDeep;
 };
+
+// ---- The non-fatal mode of user files -------------------------------------------------------
+// Files that the user or the program writes (the player statistics, installed level sets) may be
+// damaged by a crash, a full disk or a hand edit; shipped data may not. While a scope is open on
+// a thread, damage that would end the program (an unknown or unsuitable class, a misplaced "{",
+// a block of another class or one that never closes, a value a property refuses) and a property
+// name the class does not know are recorded instead: the first report's text is kept, and every
+// read of the pass fails from there on, as a read nested too deep does. Scopes do not nest.
+class CUserFileReadScope
+{
+public:
+                        CUserFileReadScope();
+                        ~CUserFileReadScope();
+    bool                HasFailed() const               { return m_Failed; }
+    const CJString&     GetReason() const               { return m_Reason; }
+    static CUserFileReadScope* SGetActive();            // the thread's open scope, or null
+
+private:
+    friend void         ReportObjectReadDamage(const char* title, const char* text);
+                        CUserFileReadScope(const CUserFileReadScope&) = delete;
+    CUserFileReadScope& operator=(const CUserFileReadScope&) = delete;
+
+    bool                m_Failed;
+    CJString            m_Reason;               // the text of the first report
+};
+
+// Damage found in object data. Outside a user-file read it shows the system message with the
+// title and ends the program (exit code -1); inside one it is recorded and the call returns, the
+// caller then failing its read.
+void            ReportObjectReadDamage(const char* title, const char* text);
 
 // ---- The text form of objects ---------------------------------------------------------------
 // A class-name line, "{", one line per stored property ("name=value", nested objects in their own

@@ -116,9 +116,30 @@ CProperty* CLongProperty::Clone() const
     return new (__FILE__, __LINE__) CLongProperty(*this);
 }
 
+namespace {
+
+// The decimal text of a number, as "%d" and "%u" give it, without the printf machinery: object
+// files are mostly numbers, and the player statistics are written during play.
+void DecimalText(CJString& out, uint32_t magnitude, bool negative)
+{
+    char digits[12];
+    char* start = digits + sizeof(digits);
+    *--start = 0;
+    do {
+        *--start = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (negative)
+        *--start = '-';
+    out = start;
+}
+
+} // namespace
+
 void CIntProperty::ValueToText(const void* object, CJString& out) const
 {
-    out.Format("%d", Value<int32_t>(object));
+    int32_t value = Value<int32_t>(object);
+    DecimalText(out, value < 0 ? 0u - uint32_t(value) : uint32_t(value), value < 0);
 }
 
 bool CIntProperty::ReadText(void* object, const CJString& text, CFile*) const
@@ -216,7 +237,7 @@ void CUintProperty::ValueToText(const void* object, CJString& out) const
 {
     uint32_t value = Value<uint32_t>(object);
     if (!m_NamedValues.FindName(value, out))
-        out.Format("%u", value);
+        DecimalText(out, value, false);
 }
 
 // A number that is a named value and a text that is a name are kept even outside the limits.

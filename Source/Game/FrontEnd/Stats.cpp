@@ -1,0 +1,302 @@
+// The statistics root: its property table, the file, the profile list, level records over all
+// players, the suspended game and the game in progress.
+#include "Stats.h"
+
+#include "ArrayProperty.h"
+#include "DynamicList.h"
+#include "EmbeddedObjectProperty.h"
+#include "EventPump.h"
+#include "FileFlags.h"
+#include "HalUnix.h"
+#include "LocalizedString.h"
+#include "ObjectFile.h"
+#include "ObjectPointerProperty.h"
+#include "PropertyTypes.h"
+#include "SuspendedGameStats.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+const char kStatsFileName[] = "Stats.dat";
+const char kStandardBoardSetName[] = "Standard";
+
+namespace {
+
+// Written through a compressed memory image, as a plain path in the working folder; read into
+// memory first. A file whose first byte is not the block's version byte is read as plain text.
+const uint32_t kStatsSaveFlags = FILE_COMPRESSED_IMAGE | FILE_ABSOLUTE;
+const uint32_t kStatsLoadFlags = FILE_COMPRESSED_IMAGE | FILE_LOAD_INTO_MEMORY | FILE_ABSOLUTE;
+
+// The difficulty names; nothing shows them yet.
+CLocalizedString g_EasyText("Easy");
+CLocalizedString g_NormalText("Normal");
+CLocalizedString g_HardText("Hard");
+CLocalizedString g_InsaneText("Insane");
+
+CStats* g_pStats = nullptr;     // made by the first GetStats
+
+void SaveStatsOnQuit()
+{
+    SaveStats(&GetStats());
+}
+
+// The quit path ends the process without exit-time handlers, so it saves through its hook.
+struct CStatsQuitHookRegistrar
+{
+    CStatsQuitHookRegistrar()       { SetQuitHook(kQuitHookSaveStats, SaveStatsOnQuit); }
+};
+
+const CStatsQuitHookRegistrar g_StatsQuitHookRegistrar;
+
+} // namespace
+
+CVirtualArray* GetStatsBoardSetList()
+{
+    static CDynamicList* s_List = [] {
+        CDynamicList* list = new (__FILE__, __LINE__) CDynamicList;
+        list->Add(kStandardBoardSetName);
+        return list;
+    }();
+    return s_List;
+}
+
+// ---- the class ------------------------------------------------------------------------------
+
+IMPLEMENT_CLASS_INFO(CStats, 1.0f)
+{
+    CLASS_ARRAY_PROPERTY("Players", m_Players, PROPERTY_SHOWN, nullptr,
+                         ELEMENT_POINTER_PROPERTY(CPlayerStats, "Player", PROPERTY_SHOWN, nullptr))
+        ->SetSaveWhenEmpty(false);      // no profiles: no line
+    CLASS_PROPERTY(CUintProperty, "Current Player", nullptr, m_CurrentPlayer, PROPERTY_SHOWN, 0u, nullptr, 0u, 0u);
+    CLASS_EMBEDDED_PROPERTY("All Players Totals", m_AllPlayersTotals, PROPERTY_SHOWN);
+    CLASS_EMBEDDED_PROPERTY("All Players Best", m_AllPlayersBest, PROPERTY_SHOWN);
+    CLASS_EMBEDDED_PROPERTY("Current Game", m_CurrentGame, PROPERTY_SHOWN);
+}
+
+CStats::CStats()
+    : m_CurrentPlayer(0)
+{
+    ResetToDefaults();
+}
+
+bool CStats::Load()
+{
+    bool read = LoadUserObjectFile(this, kStatsFileName, kStatsLoadFlags) == USER_FILE_LOADED;
+    uint32_t count = m_Players.GetCount();
+    if (count == 0)
+        m_CurrentPlayer = 0;
+    else if (m_CurrentPlayer >= count)
+        m_CurrentPlayer = count - 1;
+    return read;
+}
+
+// ---- players --------------------------------------------------------------------------------
+
+CPlayerStats* CStats::GetCurrentPlayer() const
+{
+    return m_Players.GetCount() ? m_Players[m_CurrentPlayer] : nullptr;
+}
+
+void CStats::AddPlayer(CPlayerStats* player)
+{
+    uint32_t index = m_Players.GetCount() ? m_Players.GetCount() - 1 : 0;
+    *m_Players.InsertAt(index) = player;
+    m_CurrentPlayer = index;
+    SaveStats(this);
+}
+
+void CStats::RemovePlayer(uint32_t index)
+{
+    m_Players.DeleteAt(index);
+    if (m_CurrentPlayer == index)
+        m_CurrentPlayer = 0;
+    else if (m_CurrentPlayer > index)
+        --m_CurrentPlayer;
+}
+
+bool CStats::IsPlayerNameUsed(const CJString& name) const
+{
+    for (uint32_t i = 0; i < m_Players.GetCount(); ++i)
+        if (m_Players[i]->m_Name.CompareNoCase(name) == 0)
+            return true;
+    return false;
+}
+
+int32_t CStats::GetSelectedBoardSet() const
+{
+    return GetCurrentPlayer()->m_SelectedBoardSet;
+}
+
+void CStats::SetSelectedBoardSet(int32_t boardSet)
+{
+    GetCurrentPlayer()->m_SelectedBoardSet = boardSet;
+}
+
+CPlayerStatsForBoardSet* CStats::GetCurrentBoardSetStats()
+{
+    CPlayerStats* player = GetCurrentPlayer();
+    return player ? player->GetBoardSetStats(-1) : nullptr;
+}
+
+// ---- level records over all players -----------------------------------------------------------
+
+uint32_t CStats::GetBestScoreForLevel(uint32_t level, CJString* holder)
+{
+    if (m_Players.GetCount() == 0)
+        return 0;
+    int32_t boardSet = GetSelectedBoardSet();
+    uint32_t best = 0;
+    for (uint32_t i = 0; i < m_Players.GetCount(); ++i) {
+        CPlayerStatsForBoardSet* record = m_Players[i]->GetBoardSetStats(boardSet);
+        if (!(record->m_HighestBoardCompleted > level))
+            continue;
+        uint32_t score = record->GetLevelStats(level)->m_BestScored;
+        if (best == 0 || score > best) {
+            best = score;
+            if (holder)
+                *holder = m_Players[i]->m_Name;
+        }
+    }
+    return best;
+}
+
+double CStats::GetBestTimeForLevel(uint32_t level, CJString* holder)
+{
+    if (m_Players.GetCount() == 0)
+        return 0;
+    int32_t boardSet = GetSelectedBoardSet();
+    float best = 0.0f;
+    for (uint32_t i = 0; i < m_Players.GetCount(); ++i) {
+        CPlayerStatsForBoardSet* record = m_Players[i]->GetBoardSetStats(boardSet);
+        if (!(record->m_HighestBoardCompleted > level))
+            continue;
+        float time = record->GetLevelStats(level)->m_FastestTime;
+        if (best > 0.0f && !(time < best))
+            continue;
+        if (time > 0.0f) {
+            best = time;
+            if (holder)
+                *holder = m_Players[i]->m_Name;
+        }
+    }
+    return best;
+}
+
+// ---- the suspended game -------------------------------------------------------------------------
+
+CSuspendedGameStats* CStats::GetSuspendedGame()
+{
+    return GetCurrentBoardSetStats()->m_pSuspendedGame;
+}
+
+void CStats::SetSuspendedGame(uint32_t level, uint32_t scoreAtLevelStart, CBoardLayout* board)
+{
+    ClearSuspendedGame();
+    CSuspendedGameStats* suspended = new (__FILE__, __LINE__) CSuspendedGameStats;
+    suspended->CopyFrom(&m_CurrentGame);
+    suspended->m_LevelNumber = level;
+    suspended->m_ScoreAtLevelStart = scoreAtLevelStart;
+    suspended->m_pBoardLayout = board;
+    GetCurrentBoardSetStats()->m_pSuspendedGame = suspended;
+    SaveStats(this);
+}
+
+void CStats::RestoreCurrentGame(const CGameStats* game)
+{
+    m_CurrentGame.CopyFrom(game);
+}
+
+void CStats::ClearSuspendedGame()
+{
+    CPlayerStatsForBoardSet* record = GetCurrentBoardSetStats();
+    delete record->m_pSuspendedGame;
+    record->m_pSuspendedGame = nullptr;
+    SaveStats(this);
+}
+
+// ---- the game in progress -------------------------------------------------------------------
+
+void CStats::ResetCurrentGame()
+{
+    m_CurrentGame.ResetToDefaults();
+}
+
+bool CStats::AccumulateCurrentGame()
+{
+    CPlayerStatsForBoardSet* record = GetCurrentPlayer()->GetBoardSetStats(-1);
+    m_CurrentGame.m_GamesFinished = 1;
+    record->m_CareerTotals.AddToTotals(&m_CurrentGame);
+    record->m_CareerBest.MergeBest(&m_CurrentGame);
+    m_AllPlayersTotals.AddToTotals(&m_CurrentGame);
+    m_AllPlayersBest.MergeBest(&m_CurrentGame);
+    return SaveStats(this);
+}
+
+CGameStats* CStats::ArchiveCurrentGame()
+{
+    CGameStats* copy = static_cast<CGameStats*>(m_CurrentGame.Clone(__FILE__, __LINE__));
+    GetCurrentPlayer()->GetBoardSetStats(-1)->m_AllGamesPlayed.Add(copy);
+    return copy;
+}
+
+uint32_t CStats::CountGamesScoringAbove(uint32_t points)
+{
+    if (m_Players.GetCount() == 0)
+        return 0;
+    int32_t boardSet = GetSelectedBoardSet();
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < m_Players.GetCount(); ++i)
+        count += m_Players[i]->GetBoardSetStats(boardSet)->CountGamesScoringAbove(points);
+    return count;
+}
+
+bool CStats::RecordWinTotals()
+{
+    CPlayerStatsForBoardSet* record = GetCurrentPlayer()->GetBoardSetStats(-1);
+    if (!record->m_pWinTotals)
+        record->m_pWinTotals = static_cast<CGameStats*>(record->m_CareerTotals.Clone(__FILE__, __LINE__));
+    return SaveStats(this);
+}
+
+CGameStats* CStats::GetWinTotals(int32_t boardSet)
+{
+    return GetCurrentPlayer()->GetBoardSetStats(boardSet)->m_pWinTotals;
+}
+
+// ---- the one object and its file ----------------------------------------------------------------
+
+CStats& GetStats()
+{
+    if (!g_pStats) {
+        g_pStats = new (__FILE__, __LINE__) CStats;
+        g_pStats->Load();
+        static const bool s_ExitHandlerRegistered = (atexit(DestroyStatsAtExit), true);
+        (void)s_ExitHandlerRegistered;
+    }
+    return *g_pStats;
+}
+
+bool SaveStats(CStats* stats)
+{
+    if (IsReadOnly(kStatsFileName))
+        ClearReadOnly(kStatsFileName);
+    if (SaveObjectToFile(stats, kStatsFileName, kStatsSaveFlags))
+        return true;
+    fprintf(stderr, "The player statistics could not be saved to \"%s\"; the file keeps what it held before.\n",
+            kStatsFileName);
+    return false;
+}
+
+void DestroyStatsAtExit()
+{
+    if (!g_pStats)
+        return;
+    SaveStats(g_pStats);
+    DiscardStats();
+}
+
+void DiscardStats()
+{
+    delete g_pStats;
+    g_pStats = nullptr;
+}

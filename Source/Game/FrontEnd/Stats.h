@@ -1,0 +1,102 @@
+// Everything the game remembers about its players, in one object saved as "Stats.dat": the
+// profiles, their progress per level set, level records, the game in progress, the suspended
+// game and the archive of high-scoring games.
+#pragma once
+
+#include "ArrayPOD.h"
+#include "GameStats.h"
+#include "PlayerStats.h"
+
+#include <stdint.h>
+
+class CBoardLayout;
+class CJString;
+class CSuspendedGameStats;
+class CVirtualArray;
+
+// The file, relative to the working folder (the per-user folder once the game has started).
+extern const char kStatsFileName[];
+// The level set a new profile selects, and the one a vanished set falls back to.
+extern const char kStandardBoardSetName[];
+
+// The level-set list the profiles name their sets by. Until the game's own level-set list
+// exists this is a plain named list holding "Standard"; more names may be added to it.
+CVirtualArray*          GetStatsBoardSetList();
+
+class CStats : public CObject
+{
+    DECLARE_CLASS_INFO(CStats, CObject)
+public:
+                        CStats();
+                        ~CStats() override                  { DestructOwnProperties(); }
+
+    // Reads "Stats.dat" over this object (defaults first). A missing file leaves the defaults;
+    // a damaged one is set aside as "Stats.dat.damaged", said so, and leaves the defaults too.
+    // Then the current player is brought into range. True when the file was read.
+    bool                Load();
+
+    // ---- players ----------------------------------------------------------------------------
+    uint32_t            GetPlayerCount() const              { return m_Players.GetCount(); }
+    CPlayerStats*       GetPlayer(uint32_t index) const     { return m_Players[index]; }   // index < count
+    CPlayerStats*       GetCurrentPlayer() const;           // null without players
+    uint32_t            GetCurrentPlayerIndex() const       { return m_CurrentPlayer; }
+    void                SetCurrentPlayer(uint32_t index)    { m_CurrentPlayer = index; }   // unchecked; no save
+    // Takes the profile. It goes in front of the last profile (at count - 1), or first into an
+    // empty list, becomes current, and the statistics are saved.
+    void                AddPlayer(CPlayerStats* player);
+    // Deletes the profile; the current index follows its profile, or becomes 0 when it was this
+    // one. No save.
+    void                RemovePlayer(uint32_t index);
+    bool                IsPlayerNameUsed(const CJString& name) const;   // ignoring case
+
+    // ---- the current player's level set (these need a current player) ---------------------------
+    int32_t             GetSelectedBoardSet() const;
+    void                SetSelectedBoardSet(int32_t boardSet);          // no save
+    CPlayerStatsForBoardSet* GetCurrentBoardSetStats();     // null without players
+
+    // ---- level records over all players, in the selected set --------------------------------------
+    // The highest "BestScored" among the players who completed the level (0: none); the earlier
+    // player keeps a tie. The holder's name goes to *holder when the pointer is given and a
+    // player qualifies.
+    uint32_t            GetBestScoreForLevel(uint32_t level, CJString* holder);
+    // The lowest positive "Fastest Time" among those players (0.0: none); ties as above.
+    double              GetBestTimeForLevel(uint32_t level, CJString* holder);
+
+    // ---- the suspended game of the current player's selected set ---------------------------------
+    CSuspendedGameStats* GetSuspendedGame();
+    // Replaces it by the current game's figures with the level, the score at its start and the
+    // board copy (taken; null: the level restarts from its beginning), then saves.
+    void                SetSuspendedGame(uint32_t level, uint32_t scoreAtLevelStart, CBoardLayout* board);
+    void                RestoreCurrentGame(const CGameStats* game);     // its figures into the current game
+    void                ClearSuspendedGame();                           // then saves, also when there was none
+
+    // ---- the game in progress -----------------------------------------------------------------
+    void                ResetCurrentGame();
+    CGameStats*         GetCurrentGame()                    { return &m_CurrentGame; }
+    // Counts the finished game into the player's and all players' totals and bests, then saves.
+    bool                AccumulateCurrentGame();
+    // A copy of the current game appended to the player's archive of the set; no save.
+    CGameStats*         ArchiveCurrentGame();
+    // Archived games of all players in the selected set with strictly more points.
+    uint32_t            CountGamesScoringAbove(uint32_t points);
+    // Keeps a copy of the career totals the first time the set is won, then saves.
+    bool                RecordWinTotals();
+    CGameStats*         GetWinTotals(int32_t boardSet);     // -1: the selected set; null: never won
+
+    CGameStats          m_AllPlayersTotals;     // sum of every player's finished games
+    CGameStats          m_AllPlayersBest;       // per-field best of them
+    CGameStats          m_CurrentGame;          // the game in progress
+    CArrayPOD<CPlayerStats*> m_Players;         // owned; the profiles in list order
+    uint32_t            m_CurrentPlayer;        // index into m_Players; 0 without players
+};
+
+// The one statistics object: made and loaded by the first call, saved and destroyed at exit.
+CStats&                 GetStats();
+// Writes the statistics to "Stats.dat" (write protection cleared first) through a temporary file
+// that replaces the old one only when complete. A failure is said on standard error and leaves
+// the old file and the memory as they were.
+bool                    SaveStats(CStats* stats);
+// The exit-time handler: saves and destroys the statistics.
+void                    DestroyStatsAtExit();
+// Deletes the statistics object without saving; the next GetStats loads afresh. For tests.
+void                    DiscardStats();

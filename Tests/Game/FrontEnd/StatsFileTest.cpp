@@ -1,0 +1,362 @@
+// "Stats.dat": its compressed form and object text, older and plain files, damaged files, saves
+// that fail, saves killed half-way, and the exits that save.
+#include "StatsTestSupport.h"
+
+#include "FileFlags.h"
+#include "ObjectFile.h"
+#include "SuspendedGameStats.h"
+#include "TrackedAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+using namespace StatsTestSupport;
+
+namespace {
+
+std::string Lines(std::initializer_list<const char*> lines)
+{
+    std::string text;
+    for (const char* line : lines)
+        text += std::string(line) + "\r\n";
+    return text;
+}
+
+// One game record's block at the given depth, all at the defaults but the points.
+std::string GameBlock(const std::string& tabs, const char* name, uint32_t points = 0)
+{
+    return tabs + name + "=CGameStats\r\n" + tabs + "{\r\n" +
+           tabs + "\tStarting Board Number=0\r\n" + tabs + "\tEnding Board Number=0\r\n" +
+           tabs + "\tPoints Scored=" + std::to_string(points) + "\r\n" + tabs + "\tSeconds Played=0\r\n" +
+           tabs + "\tExtra Lives=3\r\n" + tabs + "\tGames Finished=0\r\n" + tabs + "\tTimes Meter Maxed=0\r\n" +
+           tabs + "\tMatches when Maxed=0\r\n" + tabs + "}\r\n";
+}
+
+// ---- the form of the file -------------------------------------------------------------------
+
+TEST(StatsFile, OneCompressedBlockAroundTheObjectText)
+{
+    CStats& stats = GetStats();
+    stats.AddPlayer(NewPlayer("Ann"));
+    std::string file = ReadBytes("Stats.dat");
+    ASSERT_GE(file.size(), 9u);
+    EXPECT_EQ(1, file[0]);
+    EXPECT_EQ(file.size() - 9, LE32(file, 1));
+    std::string text = UnpackedText(file);
+    EXPECT_EQ(LE32(file, 5), text.size());
+
+    // Numbers and embedded records always; the empty name list and the set at "Standard" not;
+    // no object identifiers.
+    std::string expected = "CStats\r\n{\r\n\tPlayers=Array\r\n\t{\r\n\t\tPlayer=CPlayerStats\r\n\t\t{\r\n"
+                           "\t\t\tName=Ann\r\n\t\t}\r\n\t}\r\n\tCurrent Player=0\r\n" +
+                           GameBlock("\t", "All Players Totals") + GameBlock("\t", "All Players Best") +
+                           GameBlock("\t", "Current Game") + "}\r\n";
+    EXPECT_EQ(expected, text);
+    EXPECT_EQ(std::string::npos, text.find("Object ID"));
+}
+
+TEST(StatsFile, WhatIsLeftOutAndWhatComesFirst)
+{
+    GetStatsBoardSetList()->Add("Levels/Deep Reef");
+    CStats& stats = GetStats();
+    stats.AddPlayer(NewPlayer(""));
+    stats.AddPlayer(NewPlayer("Ben"));
+    stats.GetPlayer(0)->m_SelectedBoardSet = 1;     // Ben: written by name
+    stats.SetCurrentPlayer(0);
+    stats.GetCurrentGame()->m_PointsScored = 77;
+    stats.SetSuspendedGame(3, 50, nullptr);
+    std::string text = UnpackedText(ReadBytes("Stats.dat"));
+
+    EXPECT_NE(std::string::npos, text.find("\t\t\tSelected BoardSet=Levels/Deep Reef\r\n")) << text;
+    // The nameless profile writes no "Name" line and, at "Standard", no selection.
+    size_t first = text.find("Player=CPlayerStats");
+    size_t second = text.find("Player=CPlayerStats", first + 1);
+    ASSERT_NE(std::string::npos, second);
+    std::string nameless = text.substr(second);
+    EXPECT_EQ(std::string::npos, nameless.find("Name="));
+    EXPECT_EQ(std::string::npos, nameless.find("Selected BoardSet"));
+    EXPECT_EQ(std::string::npos, text.find("Board Layout"));     // null pointer
+    EXPECT_EQ(std::string::npos, text.find("Win Totals"));       // null pointer
+    EXPECT_EQ(std::string::npos, text.find("All Games Played")); // empty array
+    EXPECT_EQ(std::string::npos, text.find("Dynamic Properties"));
+    // The suspended game: its inherited figures first, then its own.
+    size_t suspended = text.find("Suspended Game=CSuspendedGameStats");
+    ASSERT_NE(std::string::npos, suspended);
+    size_t points = text.find("Points Scored=77", suspended);
+    size_t level = text.find("Level number=3", suspended);
+    ASSERT_NE(std::string::npos, points);
+    EXPECT_LT(points, text.find("Score at level start=50", suspended));
+    EXPECT_LT(text.find("Score at level start=50", suspended), level);
+}
+
+TEST(StatsFile, TheCurrentPlayerIsBroughtIntoRange)
+{
+    struct { int m_Players; const char* m_Current; uint32_t m_Loaded; } cases[] = {
+        { 2, "5", 1 }, { 0, "5", 0 }, { 3, "1", 1 }, { 2, "2", 1 } };
+    for (const auto& c : cases) {
+        std::string players;
+        for (int i = 0; i < c.m_Players; ++i)
+            players += "\t\tPlayer=CPlayerStats\r\n\t\t{\r\n\t\t\tName=P" + std::to_string(i) + "\r\n\t\t}\r\n";
+        std::string text = "CStats\r\n{\r\n" + (c.m_Players ? "\tPlayers=Array\r\n\t{\r\n" + players + "\t}\r\n" : "") +
+                           "\tCurrent Player=" + c.m_Current + "\r\n}\r\n";
+        WriteBytes("Stats.dat", text);
+        DiscardStats();
+        EXPECT_EQ(uint32_t(c.m_Players), GetStats().GetPlayerCount());
+        EXPECT_EQ(c.m_Loaded, GetStats().GetCurrentPlayerIndex()) << c.m_Players << " players, " << c.m_Current;
+    }
+}
+
+TEST(StatsFile, PlainTextLoadsAndTheNextSaveCompressesIt)
+{
+    GetStatsBoardSetList()->Add("Deep Reef");
+    WriteBytes("stats.DAT", Lines({ "CStats", "{", "\tPlayers=Array", "\t{", "\t\tPlayer=CPlayerStats", "\t\t{",
+                                    "\t\t\tName=Ann", "\t\t\tBoard Set=Deep Reef", "\t\t}",
+                                    "\t\tPlayer=CPlayerStats", "\t\t{", "\t\t\tName=Ben",
+                                    "\t\t\tSelected BoardSet=Gone Away", "\t\t}", "\t}", "}" }));
+    CStats& stats = GetStats();
+    ASSERT_EQ(2u, stats.GetPlayerCount());
+    EXPECT_EQ(1, stats.GetPlayer(0)->m_SelectedBoardSet);    // under its older name
+    EXPECT_EQ(0, stats.GetPlayer(1)->m_SelectedBoardSet);    // a vanished set: "Standard"
+    ASSERT_TRUE(SaveStats(&stats));
+    std::string file = ReadBytes("stats.DAT");
+    EXPECT_EQ(1, file[0]);
+    EXPECT_EQ(0u, UnpackedText(file).find("CStats\r\n{\r\n"));
+    EXPECT_FALSE(Exists("Stats.dat"));      // the name on disk is kept
+}
+
+// ---- damaged files --------------------------------------------------------------------------
+
+struct CDamagedFile {
+    const char* m_Case;
+    std::string m_Bytes;
+};
+
+std::string PackedBlock(uint32_t packed, uint32_t unpacked, size_t dataBytes)
+{
+    std::string bytes(1, '\x01');
+    for (uint32_t value : { packed, unpacked })
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += char((value >> shift) & 0xFF);
+    return bytes + std::string(dataBytes, 'z');
+}
+
+class StatsDamagedFile : public testing::TestWithParam<CDamagedFile> {};
+
+TEST_P(StatsDamagedFile, IsSetAsideAndThePlayerDataStartsAfresh)
+{
+    const std::string& bytes = GetParam().m_Bytes;
+    WriteBytes("Stats.dat", bytes);
+    testing::internal::CaptureStderr();
+    CStats& stats = GetStats();
+    std::string message = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(0u, stats.GetPlayerCount());
+    EXPECT_EQ(0u, stats.GetCurrentPlayerIndex());
+    EXPECT_EQ(3u, stats.GetCurrentGame()->m_ExtraLives);
+    EXPECT_EQ(bytes, ReadBytes("Stats.dat.damaged"));
+    EXPECT_FALSE(Exists("Stats.dat"));
+    EXPECT_NE(std::string::npos, message.find("\"Stats.dat\"")) << message;
+    EXPECT_NE(std::string::npos, message.find("\"Stats.dat.damaged\"")) << message;
+
+    // The next save writes a new file, which loads.
+    stats.AddPlayer(NewPlayer("Ann"));
+    DiscardStats();
+    EXPECT_EQ("Ann", PlayerNames(GetStats()));
+    EXPECT_EQ(bytes, ReadBytes("Stats.dat.damaged"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StatsDamagedFile, testing::Values(
+    CDamagedFile{ "UnknownPropertyInAProfile",
+                  Lines({ "CStats", "{", "\tPlayers=Array", "\t{", "\t\tPlayer=CPlayerStats", "\t\t{",
+                          "\t\t\tName=Ann", "\t\t\tHair Colour=Red", "\t\t}", "\t}", "}" }) },
+    CDamagedFile{ "UnknownClass", Lines({ "CStats", "{", "\tPlayers=Array", "\t{", "\t\tPlayer=CPlayerStatz",
+                                          "\t\t{", "\t\t}", "\t}", "}" }) },
+    CDamagedFile{ "WrongRootClass", Lines({ "CGameStats", "{", "\tPoints Scored=5", "}" }) },
+    CDamagedFile{ "StrayBrace", Lines({ "CStats", "{", "\tCurrent Player=0", "\t{", "}" }) },
+    CDamagedFile{ "CutShort", Lines({ "CStats", "{", "\tPlayers=Array", "\t{", "\t\tPlayer=CPlayerStats",
+                                      "\t\t{", "\t\t\tName=Ann" }) },
+    CDamagedFile{ "TruncatedBlock", PackedBlock(300, 1000, 120) },
+    CDamagedFile{ "BlockClaimingTwoGigabytes", PackedBlock(8, 0x80000000u, 8) }),
+    [](const testing::TestParamInfo<CDamagedFile>& info) { return std::string(info.param.m_Case); });
+
+// ---- saves that fail or are killed ----------------------------------------------------------
+
+// Runs the function in a child process whose standard error comes back as text; the answer is
+// the child's exit status.
+int RunChild(void (*body)(const char* folder), const char* folder, std::string* errorText, bool dropRoot)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        dup2(pipeEnds[1], 2);
+        if (dropRoot) {
+            struct passwd* nobody = getpwnam("nobody");
+            if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+                _exit(90);
+        }
+        body(folder);
+        _exit(91);
+    }
+    close(pipeEnds[1]);
+    char buffer[1024];
+    ssize_t got;
+    while ((got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+        errorText->append(buffer, size_t(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+// A save into a folder the process may not write: 0 when it answered false.
+void SaveIntoReadOnlyFolder(const char* folder)
+{
+    if (chdir(folder) != 0)
+        _exit(92);
+    CStats stats;
+    if (!stats.Load() || stats.GetPlayerCount() != 1)
+        _exit(93);
+    stats.m_Players.Add(NewPlayer("Ben"));
+    _exit(SaveStats(&stats) ? 1 : 0);
+}
+
+TEST(StatsSave, AReadOnlyFolderFailsTheSaveAndKeepsTheOldFile)
+{
+    char folder[] = "/tmp/marlowind-stats-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    std::string path = std::string(folder) + "/Stats.dat";
+    ASSERT_EQ(0, chdir(folder));
+    GetStats().AddPlayer(NewPlayer("Ann"));
+    DiscardStats();
+    std::string before = ReadBytes("Stats.dat");
+    ASSERT_EQ(0, chdir("/"));
+    // Root may write anywhere: the save runs as "nobody" then, in a folder it cannot write.
+    bool root = geteuid() == 0;
+    ASSERT_EQ(0, chmod(folder, root ? 0755 : 0555));
+    ASSERT_EQ(0, chmod(path.c_str(), 0644));
+    std::string errorText;
+    int status = RunChild(SaveIntoReadOnlyFolder, folder, &errorText, root);
+    chmod(folder, 0700);
+    EXPECT_EQ(before, ReadBytes(path.c_str()));
+    remove(path.c_str());
+    rmdir(folder);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(90, WEXITSTATUS(status)) << "no user \"nobody\" to run the save as";
+    EXPECT_EQ(0, WEXITSTATUS(status)) << errorText;
+    EXPECT_NE(std::string::npos, errorText.find("Stats.dat")) << errorText;
+}
+
+TEST(StatsSave, AWriteProtectedFileIsMadeWritableFirst)
+{
+    GetStats().AddPlayer(NewPlayer("Ann"));
+    ASSERT_EQ(0, chmod("Stats.dat", 0444));
+    GetStats().AddPlayer(NewPlayer("Ben"));
+    DiscardStats();
+    EXPECT_EQ("Ben,Ann", PlayerNames(GetStats()));
+}
+
+// Two trees that differ everywhere: one small, one with many records.
+void FillTree(CStats& stats, int kind)
+{
+    for (int p = 0; p < (kind ? 2 : 1); ++p) {
+        CPlayerStats* player = NewPlayer(kind ? "Tree B player" : "Tree A player");
+        stats.m_Players.Add(player);
+        CPlayerStatsForBoardSet* record = player->GetBoardSetStats(0);
+        for (uint32_t level = 0; level < (kind ? 30u : 3u); ++level)
+            record->GetLevelStats(level)->m_BestScored = level * 10 + uint32_t(kind);
+        for (int g = 0; g < (kind ? 50 : 2); ++g) {
+            CGameStats* game = new (__FILE__, __LINE__) CGameStats;
+            game->m_PointsScored = uint32_t(g * 100 + kind);
+            record->m_AllGamesPlayed.Add(game);
+        }
+    }
+    stats.m_CurrentPlayer = uint32_t(kind);
+}
+
+CStats* g_Trees[2];
+
+void SaveTreesForever(const char*)
+{
+    for (uint32_t i = 0;; ++i)
+        SaveStats(g_Trees[i & 1]);
+}
+
+TEST(StatsSave, ASaveKilledAtAnyMomentLeavesOneWholeTree)
+{
+    CStats treeA;
+    CStats treeB;
+    FillTree(treeA, 0);
+    FillTree(treeB, 1);
+    g_Trees[0] = &treeA;
+    g_Trees[1] = &treeB;
+    ASSERT_TRUE(SaveStats(&treeA));
+    std::mt19937 random(69);
+    int sawA = 0;
+    int sawB = 0;
+    for (int round = 0; round < 50; ++round) {
+        pid_t child = fork();
+        if (child == 0)
+            SaveTreesForever(nullptr);
+        ASSERT_GT(child, 0);
+        usleep(useconds_t(std::uniform_int_distribution<int>(500, 40000)(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        CStats loaded;
+        ASSERT_EQ(USER_FILE_LOADED, LoadUserObjectFile(&loaded, "Stats.dat",
+                                                       FILE_COMPRESSED_IMAGE | FILE_LOAD_INTO_MEMORY | FILE_ABSOLUTE))
+            << "round " << round;
+        bool isA = loaded.IsEqual(&treeA);
+        bool isB = loaded.IsEqual(&treeB);
+        EXPECT_TRUE(isA || isB) << "round " << round;
+        sawA += isA;
+        sawB += isB;
+    }
+    // Both trees were caught on disk at some moment: the kills fell at different points.
+    EXPECT_GT(sawA, 0);
+    EXPECT_GT(sawB, 0);
+}
+
+// ---- the exits that save --------------------------------------------------------------------
+
+void ExitAfterAChangeInMemory(const char* how)
+{
+    GetStats().GetPlayer(0)->m_Name = "Renamed";
+    if (how[0] == 'f')
+        ExitFatal();
+    exit(0);
+}
+
+TEST(StatsExit, NormalAndFatalExitsSaveThroughTheExitHandler)
+{
+    for (const char* how : { "normal", "fatal" }) {
+        SCOPED_TRACE(how);
+        DiscardStats();
+        remove("Stats.dat");
+        GetStats().AddPlayer(NewPlayer("Ann"));
+        DiscardStats();
+        std::string errorText;
+        int status = RunChild(ExitAfterAChangeInMemory, how, &errorText, false);
+        ASSERT_TRUE(WIFEXITED(status)) << status << " " << errorText;
+        EXPECT_EQ(how[0] == 'f' ? 255 : 0, WEXITSTATUS(status));
+        EXPECT_EQ("Renamed", PlayerNames(GetStats()));
+    }
+}
+
+} // namespace

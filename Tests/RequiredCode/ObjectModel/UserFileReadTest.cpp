@@ -1,0 +1,248 @@
+// The non-fatal mode of the reader for files the user or the program wrote: every kind of damage
+// that ends the program with shipped data leaves defaults, the file set aside whole and one
+// message instead; shipped data keeps the fatal mode.
+#include "ArrayProperty.h"
+#include "FileFlags.h"
+#include "ObjectFile.h"
+#include "ObjectPointerProperty.h"
+#include "ObjectStream.h"
+#include "PropertyTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <string>
+
+namespace userfile {
+
+class CUserLeaf : public CObject
+{
+    DECLARE_CLASS_INFO(CUserLeaf, CObject)
+public:
+    CUserLeaf()             { }
+    ~CUserLeaf() override   { DestructOwnProperties(); }
+
+    int32_t             m_Size;
+};
+
+IMPLEMENT_CLASS_INFO(CUserLeaf, 1.0f)
+{
+    CLASS_PROPERTY(CIntProperty, "Size", nullptr, m_Size, PROPERTY_SHOWN, 1, nullptr, 0, 0);
+}
+
+class CUserRoot : public CObject
+{
+    DECLARE_CLASS_INFO(CUserRoot, CObject)
+public:
+    CUserRoot()             { ResetToDefaults(); }
+    ~CUserRoot() override   { DestructOwnProperties(); }
+
+    int32_t             m_Value;
+    CArrayPOD<CUserLeaf*> m_Leaves;
+    CUserLeaf*          m_pChild;
+};
+
+IMPLEMENT_CLASS_INFO(CUserRoot, 1.0f)
+{
+    CLASS_PROPERTY(CIntProperty, "Value", nullptr, m_Value, PROPERTY_SHOWN, 0, nullptr, 0, 0);
+    CLASS_ARRAY_PROPERTY("Leaves", m_Leaves, PROPERTY_SHOWN, nullptr,
+                         ELEMENT_POINTER_PROPERTY(CUserLeaf, "Leaf", PROPERTY_SHOWN, nullptr));
+    CLASS_POINTER_PROPERTY("Child", m_pChild, PROPERTY_SHOWN, nullptr, nullptr);
+}
+
+} // namespace userfile
+
+namespace {
+
+using namespace userfile;
+
+const uint32_t kUserFlags = FILE_ABSOLUTE | FILE_COMPRESSED_IMAGE | FILE_LOAD_INTO_MEMORY;
+
+void WriteBytes(const char* path, const std::string& bytes)
+{
+    FILE* file = fopen(path, "wb");
+    ASSERT_NE(nullptr, file);
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
+
+std::string ReadBytes(const char* path)
+{
+    std::string bytes;
+    FILE* file = fopen(path, "rb");
+    if (!file)
+        return "<missing>";
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.append(buffer, got);
+    fclose(file);
+    return bytes;
+}
+
+bool Exists(const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    if (file)
+        fclose(file);
+    return file != nullptr;
+}
+
+// A root with a value, two leaves and a child: what the good texts below hold.
+std::string GoodText(const std::string& extraRootLines = "")
+{
+    return "CUserRoot\r\n{\r\n\tValue=7\r\n\tLeaves=Array\r\n\t{\r\n\t\tItem Count=2\r\n"
+           "\t\tLeaf=CUserLeaf\r\n\t\t{\r\n\t\t\tSize=4\r\n\t\t}\r\n"
+           "\t\tLeaf=CUserLeaf\r\n\t\t{\r\n\t\t\tSize=5\r\n\t\t}\r\n\t}\r\n" + extraRootLines +
+           "\tChild=CUserLeaf\r\n\t{\r\n\t\tSize=9\r\n\t}\r\n}\r\n";
+}
+
+void ExpectDefaults(const CUserRoot& root)
+{
+    EXPECT_EQ(0, root.m_Value);
+    EXPECT_EQ(0u, root.m_Leaves.GetCount());
+    EXPECT_EQ(nullptr, root.m_pChild);
+}
+
+struct CDamageCase {
+    const char* m_Name;
+    std::string m_Bytes;
+    const char* m_Reason;       // a piece of the reason the message gives
+};
+
+std::string Block(uint8_t version, uint32_t packed, uint32_t unpacked, const std::string& data)
+{
+    std::string bytes(1, char(version));
+    for (uint32_t value : { packed, unpacked })
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += char((value >> shift) & 0xFF);
+    return bytes + data;
+}
+
+class UserFileReadTest : public testing::TestWithParam<CDamageCase> {};
+
+TEST_P(UserFileReadTest, DamageLeavesDefaultsSetsTheFileAsideAndSaysWhy)
+{
+    const CDamageCase& damage = GetParam();
+    WriteBytes("User.dat", damage.m_Bytes);
+    CUserRoot root;
+    root.m_Value = 99;      // what memory held before: the load replaces it by defaults
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(USER_FILE_DAMAGED, LoadUserObjectFile(&root, "User.dat", kUserFlags));
+    std::string message = testing::internal::GetCapturedStderr();
+
+    ExpectDefaults(root);
+    EXPECT_FALSE(Exists("User.dat"));
+    EXPECT_EQ(damage.m_Bytes, ReadBytes("User.dat.damaged"));
+    EXPECT_NE(std::string::npos, message.find("\"User.dat\"")) << message;
+    EXPECT_NE(std::string::npos, message.find("\"User.dat.damaged\"")) << message;
+    EXPECT_NE(std::string::npos, message.find(damage.m_Reason)) << message;
+    EXPECT_EQ(nullptr, CUserFileReadScope::SGetActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UserFileReadTest, testing::Values(
+    CDamageCase{ "UnknownProperty", GoodText("\tHair Colour=Red\r\n"),
+                 "Found unknown property \"Hair Colour\" with the value \"Red\" in class \"CUserRoot\"" },
+    CDamageCase{ "UnknownPropertyInAnElement",
+                 "CUserRoot\r\n{\r\n\tValue=7\r\n\tLeaves=Array\r\n\t{\r\n\t\tLeaf=CUserLeaf\r\n\t\t{\r\n"
+                 "\t\t\tColour=Red\r\n\t\t}\r\n\t}\r\n}\r\n",
+                 "Found unknown property \"Colour\"" },
+    CDamageCase{ "UnknownClass", GoodText("\tChild=CNoSuchClass\r\n\t{\r\n\t}\r\n"),
+                 "unknown class \"CNoSuchClass\"" },
+    CDamageCase{ "ClassOfTheWrongKind", "CUserRoot\r\n{\r\n\tChild=CUserRoot\r\n\t{\r\n\t}\r\n}\r\n",
+                 "when a CUserLeaf is expected" },
+    CDamageCase{ "WrongRootClass", "CUserLeaf\r\n{\r\n\tSize=3\r\n}\r\n", "No block of class \"CUserRoot\"" },
+    CDamageCase{ "UnexpectedBrace", "CUserRoot\r\n{\r\n\tValue=7\r\n\t{\r\n\tValue=8\r\n\t}\r\n}\r\n",
+                 "Found unexpected '{'" },
+    CDamageCase{ "UnclosedRoot", "CUserRoot\r\n{\r\n\tValue=7\r\n", "does not end with a closing brace" },
+    CDamageCase{ "UnclosedChild", "CUserRoot\r\n{\r\n\tValue=7\r\n\tChild=CUserLeaf\r\n\t{\r\n\t\tSize=2\r\n",
+                 "does not end with a closing brace" },
+    CDamageCase{ "EmptyFile", "", "No block of class" },
+    CDamageCase{ "TruncatedBlock", Block(1, 400, 900, std::string(40, 'x')), "compressed block" },
+    CDamageCase{ "BlockClaimingTwoGigabytes", Block(1, 8, 0x80000000u, std::string(8, 'x')), "compressed block" },
+    CDamageCase{ "BlockOfGarbage", Block(1, 16, 20, std::string(16, '\x7f')), "compressed block" }),
+    [](const testing::TestParamInfo<CDamageCase>& info) { return std::string(info.param.m_Name); });
+
+TEST(UserFileRead, GoodFilesLoadCompressedOrPlainAndMissingOnesStaySilent)
+{
+    CUserRoot written;
+    ASSERT_EQ(USER_FILE_LOADED, (WriteBytes("Plain.dat", GoodText()),
+                                 LoadUserObjectFile(&written, "Plain.dat", kUserFlags)));
+    EXPECT_EQ(7, written.m_Value);
+    ASSERT_EQ(2u, written.m_Leaves.GetCount());
+    EXPECT_EQ(5, written.m_Leaves[1]->m_Size);
+    ASSERT_NE(nullptr, written.m_pChild);
+    EXPECT_EQ(9, written.m_pChild->m_Size);
+
+    ASSERT_TRUE(SaveObjectToFile(&written, "Packed.dat", FILE_ABSOLUTE | FILE_COMPRESSED_IMAGE));
+    EXPECT_EQ('\x01', ReadBytes("Packed.dat")[0]);
+    CUserRoot packed;
+    EXPECT_EQ(USER_FILE_LOADED, LoadUserObjectFile(&packed, "Packed.dat", kUserFlags));
+    EXPECT_TRUE(packed.IsEqual(&written));
+
+    CUserRoot missing;
+    missing.m_Value = 3;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(USER_FILE_MISSING, LoadUserObjectFile(&missing, "Nothing.dat", kUserFlags));
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    ExpectDefaults(missing);
+    EXPECT_FALSE(Exists("Nothing.dat.damaged"));
+}
+
+TEST(UserFileRead, AnOlderDamagedFileIsReplacedAndTheNameOnDiskIsKept)
+{
+    WriteBytes("user.DAT.damaged", "older");
+    WriteBytes("user.DAT", GoodText("\tHair Colour=Red\r\n"));
+    CUserRoot root;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(USER_FILE_DAMAGED, LoadUserObjectFile(&root, "User.dat", kUserFlags));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(GoodText("\tHair Colour=Red\r\n"), ReadBytes("user.DAT.damaged"));
+    EXPECT_FALSE(Exists("user.DAT"));
+}
+
+TEST(UserFileRead, TheModeEndsWithItsLoad)
+{
+    // A damaged load leaves nothing behind that fails the next one.
+    WriteBytes("Bad.dat", GoodText("\tHair Colour=Red\r\n"));
+    WriteBytes("Good.dat", GoodText());
+    CUserRoot root;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(USER_FILE_DAMAGED, LoadUserObjectFile(&root, "Bad.dat", kUserFlags));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(USER_FILE_LOADED, LoadUserObjectFile(&root, "Good.dat", kUserFlags));
+    EXPECT_EQ(7, root.m_Value);
+
+    // Outside the mode an unknown name is passed over, as shipped data has always been read.
+    WriteBytes("Shipped.txt", GoodText("\tHair Colour=Red\r\n"));
+    CUserRoot shipped;
+    EXPECT_TRUE(LoadObjectFileInto(&shipped, "Shipped.txt", FILE_ABSOLUTE));
+    EXPECT_EQ(7, shipped.m_Value);
+    EXPECT_TRUE(Exists("Shipped.txt"));
+}
+
+TEST(UserFileRead, DamageOutsideTheModeStillEndsTheProgram)
+{
+    WriteBytes("Shipped.txt", GoodText("\tChild=CNoSuchClass\r\n\t{\r\n\t}\r\n"));
+    EXPECT_EXIT({
+        CUserRoot root;
+        LoadObjectFileInto(&root, "Shipped.txt", FILE_ABSOLUTE);
+    }, testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(ReportObjectReadDamage("Fatal Error", "a value out of range"), testing::ExitedWithCode(255), "");
+}
+
+TEST(UserFileRead, AReportInsideTheModeKeepsTheFirstReasonAndFailsTheRest)
+{
+    CUserFileReadScope scope;
+    EXPECT_EQ(&scope, CUserFileReadScope::SGetActive());
+    EXPECT_FALSE(CObjectNestingScope::SIsAbandoned());
+    ReportObjectReadDamage("Fatal Error", "the board is 90 columns wide");
+    ReportObjectReadDamage("Fatal Error", "a later report");
+    EXPECT_TRUE(scope.HasFailed());
+    EXPECT_STREQ("the board is 90 columns wide", scope.GetReason().GetText());
+    EXPECT_TRUE(CObjectNestingScope::SIsAbandoned());
+}
+
+} // namespace

@@ -217,7 +217,9 @@ void StreamThreadMain(COpenALStreamSound* record)
     while (!record->m_StopFlag.load()) {
         ServiceStream(record);
         record->m_ThreadCPUNanos.store(base + ThreadCPUNanos() - start);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // 50 ms between passes, in slices, so that whoever stops the thread waits little.
+        for (int slice = 0; slice < 10 && !record->m_StopFlag.load(); ++slice)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     record->m_ThreadCPUNanos.store(base + ThreadCPUNanos() - start);
 }

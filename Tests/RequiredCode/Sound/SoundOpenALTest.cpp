@@ -167,11 +167,12 @@ TEST_F(SoundOpenALTest, ReleasingACopyKeepsTheChainsBuffer)
 {
     CSoundOpenAL* sound = Loaded("Beep.wav", Wave16(1, 22050, Sine(2000, 1, 22050, 441, 8000)));
     sound->SetPan(3000);
+    sound->SetVolume(-1666);
     CSoundOpenAL* copy = Made();
     ASSERT_TRUE(copy->CopyFrom(sound));
     // The copy takes the gain and position its source had at that moment.
-    sound->SetVolume(-1666);
     EXPECT_NEAR(0.3f, SourceFloat(copy, AL_POSITION), 1e-6);
+    EXPECT_NEAR(0.50015f, SourceFloat(copy, AL_GAIN), 1e-5);
     const ALuint buffer = sound->GetBufferRecord()->m_Buffer;
     EXPECT_EQ(2, sound->GetBufferRecord()->m_References);
     ASSERT_TRUE(copy->Release());

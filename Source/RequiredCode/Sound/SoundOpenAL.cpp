@@ -257,7 +257,9 @@ bool CSoundOpenAL::Load(const char* fileName, uint32_t fileFlags)
         return false;
     SWaveFormat format;
     const uint32_t length = reader->GetLength();
-    if (!reader->GetFormat(&format) || length > kMaxDecodedSoundBytes || format.m_BlockAlign == 0) {
+    // The frame size follows from the channels and the sample width, whatever the file claims.
+    const uint32_t frameBytes = reader->GetFormat(&format) ? format.m_Channels * (format.m_BitsPerSample / 8u) : 0;
+    if (frameBytes == 0 || length > kMaxDecodedSoundBytes) {
         delete reader;
         return false;
     }
@@ -269,7 +271,7 @@ bool CSoundOpenAL::Load(const char* fileName, uint32_t fileFlags)
     uint32_t size = reader->Read(data, length);
     delete reader;
     // Only whole sample frames that were really read reach the output.
-    size -= size % format.m_BlockAlign;
+    size -= size % frameBytes;
 
     m_DataSize = size;
     m_BaseFrequency = (int32_t)format.m_SamplesPerSecond;

@@ -84,7 +84,11 @@ TEST_F(SoundOpenALTest, LoadUploadsTheFormatAndOnlyTheWholeFramesThatWereRead)
         bool        m_16Bit;
     };
     std::string odd = Riff(Chunk("fmt ", FormatBody(1, 2, 22050, 16)) + Chunk("data", std::string(1003, '\x01'), 9000));
+    std::string wrongAlign = FormatBody(1, 2, 22050, 16);
+    wrongAlign[12] = 1;     // a block align of 1 byte for 16-bit stereo
+    const std::string misaligned = Riff(Chunk("fmt ", wrongAlign) + Chunk("data", std::string(1002, '\x03')));
     const SFormatCase cases[] = {
+        {"block align claimed wrongly", misaligned, 2, 16, 1000, true, true},
         {"16-bit stereo", Wave16(2, 44100, Sine(500, 2, 44100, 440, 5000)), 2, 16, 2000, true, true},
         {"8-bit mono", Riff(Chunk("fmt ", FormatBody(1, 1, 11025, 8)) + Chunk("data", std::string(301, '\x80'))), 1, 8, 301, false, false},
         {"data chunk longer than the file", odd, 2, 16, 1000, true, true},

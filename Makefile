@@ -20,7 +20,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
                 SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null LC_ALL=C
 TEST_ENV = SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null LC_ALL=C
 
-.PHONY: all deps configure check-layers build test test-unit test-one-process test-asan test-tsan test-fuzz run bench clean
+.PHONY: all deps configure check-layers build data screenshots test test-unit test-one-process test-asan test-tsan test-fuzz run bench clean
 
 all: build
 
@@ -32,6 +32,19 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
+
+# The game's data set (build/Source/Data.ZIP) is part of the normal build and is rebuilt when
+# Data/ or Tools/data/ change; this target rebuilds it whatever changed.
+data: configure
+	cmake --build $(BUILD) -j$(JOBS) --target marlowind_data
+	rm -f $(BUILD)/Source/Data.ZIP
+	cmake --build $(BUILD) -j$(JOBS) --target data
+
+# What a player sees, drawn on an X display of its own (Xvfb), into Docs/Screenshots/.
+screenshots: build
+	mkdir -p Docs/Screenshots
+	xvfb-run -a -s "-screen 0 1024x768x24" $(BUILD)/Tools/data/marlowind_screenshots \
+	    $(BUILD)/Source/Data.ZIP Docs/Screenshots
 
 # Includes must go from higher layers to lower ones only (Tools/check_layers.py).
 check-layers:
@@ -69,10 +82,17 @@ test-fuzz: test-asan
 run: build
 	./Tools/run-game.sh $(BUILD)
 
+# Then the whole-process figures (Bench/whole_process.py): the idle loop under Xvfb for
+# IDLE_SECONDS (with the data archive of the normal build when there is one), start-up and a
+# 50 MB archive read in PAIRS pairs. `make bench IDLE_SECONDS=5 PAIRS=10` is a quick run.
+IDLE_SECONDS ?= 20
+PAIRS ?= 40
 bench: deps
-	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(BUILD)-bench -j$(JOBS) --target engine_bench
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DMARLOWIND_DATA=OFF >/dev/null
+	cmake --build $(BUILD)-bench -j$(JOBS) --target engine_bench marlowind idle_yardstick archive_read plain_start
 	./$(BUILD)-bench/Bench/engine_bench $(BENCH_ARGS)
+	IDLE_SECONDS=$(IDLE_SECONDS) PAIRS=$(PAIRS) DATA_ARCHIVE=$(BUILD)/Source/Data.ZIP \
+	  python3 Bench/whole_process.py $(BUILD)-bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-tsan

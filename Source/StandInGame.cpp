@@ -18,6 +18,14 @@ public:
     double  GameFloatQuery2() override  { return 0.0; }
     int     GameQuery3() override       { return 0; }
     int     GameQuery4() override       { return 0; }
+
+    // The game's loading ends the slide show: the maker's mark waits out its time and fades.
+    void    Init(CSlideShow* slideShow) override
+    {
+        CGameBase::Init(slideShow);
+        if (slideShow)
+            slideShow->Finish();
+    }
 };
 
 }  // namespace

@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl1.2-dev libopenal-dev libvorbis-dev libjpeg-dev libfreetype-dev
   libagg-dev zlib1g-dev libevdev-dev libpixman-1-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-quicksand
   xvfb xauth imagemagick xdotool zip unzip
   clang libclang-rt-14-dev
 )

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game program itself, run as a user runs it: GameProgramTest.sh <check> <marlowind>.
 #   window        (under an X server with a white root) the 800 x 600 window shows a black
-#                 picture; Ctrl+Q typed on it (xdotool) ends it with status 0
+#                 picture once the maker's mark is gone; Ctrl+Q typed on it (xdotool) ends it with status 0
 #   quit-request  the request to close, as the close box sends it (SDL turns SIGTERM into
 #                 it), ends it with status 0
 #   sdl-failure   with a video driver that does not exist, SDL's failure text and status 1
@@ -62,12 +62,16 @@ window)
     sleep 0.1
   done
   info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || fail "no 800x600 window titled Marlowind"
-  sleep 1        # a few frames
   geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
   x=$(echo "$geometry" | cut -d+ -f2)
   y=$(echo "$geometry" | cut -d+ -f3)
-  timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
-  inside=$(convert "$work/shot.ppm" -format "%[pixel:p{$((x + 400)),$((y + 300))}]" info:)
+  # The maker's mark shows first, for about 3 s, and fades out: the black picture comes after.
+  for _ in $(seq 20); do
+    sleep 1
+    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
+    inside=$(convert "$work/shot.ppm" -format "%[pixel:p{$((x + 400)),$((y + 300))}]" info:)
+    case $inside in gray\(0\)|srgb\(0,0,0\)|black) break ;; esac
+  done
   outside=$(convert "$work/shot.ppm" -format "%[pixel:p{$((x + 850)),$((y + 650))}]" info:)
   echo "window at $x,$y; inside $inside, root $outside"
   [ "$outside" != "$inside" ] || fail "the window's picture is the root's colour"

@@ -4,7 +4,14 @@
 #include "FuzzObjects.h"
 #include "FuzzSupport.h"
 
+#include "BMPFileIO.h"
 #include "Compress.h"
+#include "FilterChangeBitDepth.h"
+#include "Frame.h"
+#include "FrameFilter.h"
+#include "JPEGFileIO.h"
+#include "Sequence.h"
+#include "TGAFileIO.h"
 #include "NetworkMessageStream.h"
 #include "ObjectFile.h"
 #include "ObjectStream.h"
@@ -13,6 +20,10 @@
 #include "ZipTestSupport.h"
 
 #include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include <string>
 
@@ -50,6 +61,190 @@ std::string ObjectBinary(CObject* object, bool tracked)
     WriteObjectBin(object, stream);
     stream.Finish();
     return Written(stream);
+}
+
+std::string DiskFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string FrameRecord(CFrame& frame)
+{
+    CFile file;
+    file.Attach(new (__FILE__, __LINE__) CMemFileBuf, FILE_CREATE | FILE_WRITE);
+    frame.WriteFrmFile(file);
+    return Written(file);
+}
+
+// A picture of the depth with opaque, translucent and transparent stretches, hot spot inside.
+void MakePicture(CFrame& frame, uint32_t width, uint32_t height, uint32_t depth)
+{
+    frame.Create(width, height, depth);
+    const uint32_t bytes = width * height * depth / 8;
+    for (uint32_t i = 0; i < bytes; ++i) {
+        const uint32_t pixel = i / (depth / 8), channel = i % (depth / 8);
+        const uint32_t band = (pixel / 5) % 4;
+        uint8_t value = uint8_t(pixel * 11 + channel * 70);
+        if (depth == 32 && channel == 3)
+            value = band == 0 ? 0 : band == 1 ? 255 : band == 2 ? 120 : 252;
+        else if (band == 0 && depth != 32)
+            value = 0;
+        frame.GetPixels()[i] = value;
+    }
+    frame.SetOffset(-int(width / 3), -int(height / 2));
+}
+
+// The frame filters of the loaders: run-length encoding (translucent mode for true colour) and
+// the depth conversion to the depth given.
+void Encode(CFrame& frame, int32_t filter, uint32_t depth)
+{
+    const uint32_t previous = GetFrameBitDepth();
+    SetFrameBitDepth(depth);
+    CFrameFilter chain;
+    chain.AddFilter(filter);
+    chain.ApplyAll(&frame);
+    CFilterChangeBitDepth change(0, depth);
+    CRect bounds;
+    frame.GetBounds(bounds);
+    change.Apply(&frame, bounds);
+    SetFrameBitDepth(previous);
+}
+
+void PutFrameSeeds()
+{
+    for (uint32_t depth : { 8u, 16u, 24u, 32u }) {
+        CFrame frame;
+        MakePicture(frame, 13, 6, depth);
+        const std::string record = FrameRecord(frame);
+        Put("CompiledFrame", ("plain" + std::to_string(depth)).c_str(), std::string(1, '\0') + record);
+        if (depth == 16)
+            Put("CompiledFrame", "plain16-disk", std::string(1, '\1') + record);
+    }
+    struct { const char* name; uint32_t sourceDepth; int32_t filter; uint32_t depth; } encoded[] = {
+        { "rle8", 8, FRAME_FILTER_RLE, 8 },
+        { "rle16", 32, FRAME_FILTER_RLE_TRANSLUCENT, 16 },
+        { "rle24", 32, FRAME_FILTER_RLE_TRANSLUCENT, 24 },
+    };
+    for (const auto& e : encoded) {
+        CFrame frame;
+        MakePicture(frame, 70, 5, e.sourceDepth);
+        Encode(frame, e.filter, e.depth);
+        Put("CompiledFrame", e.name, std::string(1, '\0') + FrameRecord(frame));
+    }
+    for (int jpeg = 0; jpeg < 2; ++jpeg) {
+        CFrame frame;
+        MakePicture(frame, 24, 16, 32);
+        CFile file;
+        file.Attach(new (__FILE__, __LINE__) CMemFileBuf, FILE_CREATE | FILE_WRITE);
+        if (jpeg) {
+            // The JPEG kind, which this engine reads but has no encoder to write: the kind byte,
+            // the length of the JPEG part with its length word, the JPEG data, then the alpha block.
+            std::vector<uint8_t> rgb(24 * 16 * 3);
+            for (size_t i = 0; i < rgb.size(); ++i)
+                rgb[i] = uint8_t(i * 5);
+            file.WriteByte(0);
+            CFile data;
+            data.Attach(new (__FILE__, __LINE__) CMemFileBuf, FILE_CREATE | FILE_WRITE);
+            CJPEGFileIO::SEncode(data, rgb.data(), 24, 16, 50);
+            const std::string encoded = Written(data);
+            const uint32_t length = uint32_t(encoded.size()) + 4;
+            const uint8_t lengthBytes[4] = { uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16),
+                                             uint8_t(length >> 24) };
+            file.Write(lengthBytes, 4);
+            file.Write(encoded.data(), uint32_t(encoded.size()));
+            std::vector<uint8_t> alpha(24 * 16, 3);
+            CZLibCompressor().WriteBlock(file, alpha.data(), uint32_t(alpha.size()), 9);
+        } else {
+            frame.WriteCompressedFrame(file, 50, 1);
+        }
+        Put("CompiledFrame", jpeg ? "compressed-jpeg" : "compressed", std::string(1, '\2') + Written(file));
+    }
+    {
+        CSequence sequence;
+        sequence.ResetToDefaults();
+        for (uint32_t i = 0; i < 2; ++i) {
+            CFrame* frame = new (__FILE__, __LINE__) CFrame;
+            MakePicture(*frame, 9 + i, 4, 16);
+            if (i == 1)
+                Encode(*frame, FRAME_FILTER_RLE, 16);
+            sequence.AddFrame(frame, false, false);
+        }
+        sequence.AddFrame(nullptr, false, false);
+        CObjectStream stream;
+        stream.Attach(new (__FILE__, __LINE__) CMemFileBuf, FILE_CREATE | FILE_WRITE, true);
+        WriteObjectBin(&sequence, stream);
+        stream.Finish();
+        Put("CompiledFrame", "sequence.bin", std::string(1, '\3') + Written(stream));
+    }
+}
+
+void PutSequenceSeeds()
+{
+    for (int variant = 0; variant < 2; ++variant) {
+        CSequence sequence;
+        sequence.ResetToDefaults();
+        for (uint32_t i = 0; i < 3; ++i) {
+            CFrame* frame = nullptr;
+            if (i != 1 || !variant) {
+                frame = new (__FILE__, __LINE__) CFrame;
+                MakePicture(*frame, 7 + 3 * i, 5 + i, 32);
+            }
+            sequence.AddFrame(frame, false, false);
+        }
+        if (!sequence.SaveCompiled("Seeds", "Fish", 60, variant == 0, variant == 1))
+            abort();
+        CJString path;
+        CSequence::SMakeCompiledPath(path, "Seeds", "Fish");
+        const std::string bytes = DiskFile(path.GetText());
+        Put("CompiledSequence", variant ? "jpeg-rle-16.seq" : "lossless-8.seq",
+            std::string(1, char(variant ? 1 : 0)) + bytes);
+    }
+}
+
+// Image files, the first byte naming the format (0 TGA, 1 RLA, 2 BMP, 3 JPEG) and the frame bit
+// depth (bits 2 and 3: 8, 16, 24, 32).
+void PutImageSeeds()
+{
+    CFrame picture;
+    MakePicture(picture, 12, 7, 32);
+    picture.SetOffset(0, 0);
+    CTGAFileIO tga;
+    if (tga.Write(&picture, "Seed.TGA", 0))
+        Put("ImageFiles", "picture.tga", std::string(1, char(0 | 3 << 2)) + DiskFile("Seed.TGA"));
+    CFrame opaque;
+    MakePicture(opaque, 12, 7, 24);
+    if (tga.Write(&opaque, "Seed24.TGA", 0))
+        Put("ImageFiles", "picture24.tga", std::string(1, char(0 | 1 << 2)) + DiskFile("Seed24.TGA"));
+    CBMPFileIO bmp;
+    if (bmp.Write(&opaque, "Seed.BMP", 0))
+        Put("ImageFiles", "picture.bmp", std::string(1, char(2 | 2 << 2)) + DiskFile("Seed.BMP"));
+    CJPEGFileIO jpeg;
+    if (jpeg.Write(&opaque, "Seed.JPG", 0))
+        Put("ImageFiles", "picture.jpg", std::string(1, char(3 | 0 << 2)) + DiskFile("Seed.JPG"));
+
+    // An RLA file of 3 x 2 pixels: header (active window, program, 8 bits a channel), offsets,
+    // then per scanline four channel blocks of raw runs.
+    std::string rla(740, '\0');
+    const int window[4] = { 0, 2, 0, 1 };
+    for (int i = 0; i < 4; ++i)
+        rla[size_t(9 + i * 2)] = char(window[i]);
+    memcpy(&rla[400], "renderer", 8);
+    rla[659] = 8;
+    std::string scanlines[2];
+    for (int row = 0; row < 2; ++row) {
+        for (int channel = 0; channel < 4; ++channel) {
+            const std::string runs = std::string(1, char(-3)) + char(40 * channel + row) + char(90 + row) + char(200);
+            scanlines[row] += std::string(1, '\0') + char(runs.size()) + runs;
+        }
+    }
+    uint32_t at = 740 + 8;
+    for (const std::string& scanline : scanlines) {
+        rla += std::string({ char(at >> 24), char(at >> 16), char(at >> 8), char(at) });
+        at += uint32_t(scanline.size());
+    }
+    rla += scanlines[0] + scanlines[1];
+    Put("ImageFiles", "picture.rla", std::string(1, char(1 | 3 << 2)) + rla);
 }
 
 } // namespace
@@ -116,6 +311,9 @@ int main(int argc, char** argv)
         generator.Save(file);
         Put("RandomState", "state.bin", Written(file));
     }
+    PutFrameSeeds();
+    PutSequenceSeeds();
+    PutImageSeeds();
     {
         using namespace SoundFileFixtures;
         Put("SoundReader", "mono16.wav", Wave16(1, 22050, Sine(300, 1, 22050, 441, 8000)));

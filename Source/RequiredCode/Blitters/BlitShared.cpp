@@ -68,6 +68,8 @@ uint32_t g_TableBlendRowMaps[4][256];
 
 bool g_BlitVectorRows = true;
 
+bool g_BlitAvx2Rows = true;
+
 bool BlitRowsHaveAvx2()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -75,7 +77,7 @@ bool BlitRowsHaveAvx2()
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
-    return s_HasAvx2;
+    return s_HasAvx2 && g_BlitAvx2Rows;
 #else
     return false;
 #endif

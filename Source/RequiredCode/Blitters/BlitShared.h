@@ -24,7 +24,9 @@ const uint32_t ALPHA_BAND_VISIBLE_MIN = 6;
 // the per-pixel form writes the same pixels.
 extern bool g_BlitVectorRows;
 // True when the processor runs AVX2, so that a vector row can take 32 bytes per step (the code is
-// built for the baseline processor and chooses at run time).
+// built for the baseline processor and chooses at run time), and g_BlitAvx2Rows is true (the
+// default; tests clear it to prove the baseline vector rows on any processor).
+extern bool g_BlitAvx2Rows;
 bool    BlitRowsHaveAvx2();
 
 // The rows a plain-row loop draws: W x H pixels from the corner of the source rectangle to the

@@ -212,33 +212,93 @@ bool WriteRunPlane(CFile& file, const uint8_t* plane, uint32_t size, const uint3
     return WriteAll(file, copy.Get(), size);
 }
 
-// A plain plane is damaged unless its size is stride x height pixels and every row the table
-// points at lies inside it.
+// A plain plane is damaged unless its table is exactly the one the blitters walk: they start at
+// row 0's entry and step by the stride (entry 1), so entry r must be r x stride, the stride
+// must hold a row, and the plane must be stride x height pixels.
 bool IsPlainPlaneSound(uint32_t size, const uint32_t* rowOffsets, uint32_t width, uint32_t height,
                        uint32_t bytesPerPixel)
 {
     const uint64_t stride = rowOffsets[1];
-    if (uint64_t(size) != stride * height * bytesPerPixel)
+    if (stride < width || uint64_t(size) != stride * height * bytesPerPixel)
         return false;
-    const uint64_t pixels = size / bytesPerPixel;
     for (uint32_t row = 0; row < height; ++row)
-        if (uint64_t(rowOffsets[row]) + width > pixels)
+        if (rowOffsets[row] != row * stride)
             return false;
     return true;
 }
 
-// A run-length plane is damaged unless its size word is its recorded size, every row starts
-// behind the size word and inside the plane, and every row of codes stays inside it.
-bool IsRunPlaneSound(const uint8_t* plane, uint32_t size, const uint32_t* rowOffsets, uint32_t width,
-                     uint32_t height, uint32_t valueBytes, bool holdsCodes)
+// The planes and tables of a record while it is being read and checked; released unless the
+// frame takes them over.
+struct CLoadedPlanes
 {
-    if (size < 4 || ReadBE32(plane) != size)
+    uint8_t*    m_Planes[FRAME_PLANE_COUNT] = {};
+    uint32_t*   m_RowOffsets[FRAME_PLANE_COUNT] = {};
+    uint32_t    m_Sizes[FRAME_PLANE_COUNT] = {};
+
+    ~CLoadedPlanes()
+    {
+        for (int plane = 0; plane < FRAME_PLANE_COUNT; ++plane) {
+            delete[] m_Planes[plane];
+            delete[] m_RowOffsets[plane];
+        }
+    }
+};
+
+// The run-length layouts the readers and blitters walk: eight-bit planes of 1-byte values, and
+// opaque and translucent planes of 16-bit or 3-byte values whose alpha plane comes with the
+// translucent plane or not at all. A record without planes has nothing to walk.
+bool IsRunLayoutSound(const CLoadedPlanes& loaded, uint32_t format)
+{
+    bool anyPlane = false;
+    for (int plane = 0; plane < FRAME_PLANE_COUNT; ++plane)
+        anyPlane = anyPlane || loaded.m_Planes[plane];
+    if (!anyPlane)
+        return true;
+    const uint32_t bytesPerPixel = BytesPerPixelOf(format);
+    if ((format & FRAME_LAYOUT_MASK) == FRAME_LAYOUT_RLE8)
+        return bytesPerPixel == 1;
+    return (bytesPerPixel == 2 || bytesPerPixel == 3) && !loaded.m_Planes[3] == !loaded.m_Planes[4];
+}
+
+// Brings the run-length planes of a record into host order and checks them as the blitters and
+// the pixel readers walk them: each plane's size word is its recorded size, every row starts
+// behind it, every row of codes stays inside its plane, and each row of the alpha plane holds
+// the alpha bytes its row of the translucent plane walks (an empty row may start at the end).
+// The 16-bit values are converted before the codes are checked: a row that starts among another
+// row's values reads them as codes, so only the converted bytes are what the walkers will see.
+bool PrepareRunPlanes(CLoadedPlanes& loaded, uint32_t format, uint32_t width, uint32_t height)
+{
+    if (!IsRunLayoutSound(loaded, format))
         return false;
-    for (uint32_t row = 0; row < height; ++row) {
-        const uint32_t at = rowOffsets[row];
-        if (at < 4 || at > size || (at == size && width != 0))
+    const uint32_t bytesPerPixel = BytesPerPixelOf(format);
+    for (int plane = 0; plane < FRAME_PLANE_COUNT; ++plane) {
+        uint8_t* pixels = loaded.m_Planes[plane];
+        const uint32_t* rows = loaded.m_RowOffsets[plane];
+        const uint32_t size = loaded.m_Sizes[plane];
+        if (!pixels)
+            continue;
+        if (size < 4 || ReadBE32(pixels) != size)
             return false;
-        if (holdsCodes && !WalkRow(plane, size, at, width, valueBytes, [](uint32_t) {}))
+        Convert32(pixels, FROM_RECORD);
+        for (uint32_t row = 0; row < height; ++row)
+            if (rows[row] < 4 || rows[row] > size)
+                return false;
+        if (!HoldsCodes(format, plane))
+            continue;
+        if (bytesPerPixel == 2 && !ConvertRunValues16(pixels, size, rows, height, width, FROM_RECORD))
+            return false;
+        for (uint32_t row = 0; row < height; ++row)
+            if (!WalkRow(pixels, size, rows[row], width, bytesPerPixel, [](uint32_t) {}))
+                return false;
+    }
+    if ((format & FRAME_LAYOUT_MASK) != FRAME_LAYOUT_RLE_ALPHA || !loaded.m_Planes[4])
+        return true;
+    // One alpha byte for each value of plane 4: one per repeat run, one per literal pixel.
+    for (uint32_t row = 0; row < height; ++row) {
+        uint32_t alphaBytes = 0;
+        WalkRow(loaded.m_Planes[4], loaded.m_Sizes[4], loaded.m_RowOffsets[4][row], width, bytesPerPixel,
+                [&alphaBytes](uint32_t) { ++alphaBytes; });
+        if (uint64_t(loaded.m_RowOffsets[3][row]) + alphaBytes > loaded.m_Sizes[3])
             return false;
     }
     return true;
@@ -268,24 +328,8 @@ bool ReadPlane(CFile& file, uint8_t* pixels, uint32_t size, bool convertPixels)
 {
     ShowSystemMessage("Fatal Error loading a frame",
                       "The *.frm file is corrupt, change the FRAME_FILE_VERSION number.");
-    exit(-1);
+    ExitFatal();
 }
-
-// The planes and tables of a record while it is being read and checked; released unless the
-// frame takes them over.
-struct CLoadedPlanes
-{
-    uint8_t*    m_Planes[FRAME_PLANE_COUNT] = {};
-    uint32_t*   m_RowOffsets[FRAME_PLANE_COUNT] = {};
-
-    ~CLoadedPlanes()
-    {
-        for (int plane = 0; plane < FRAME_PLANE_COUNT; ++plane) {
-            delete[] m_Planes[plane];
-            delete[] m_RowOffsets[plane];
-        }
-    }
-};
 
 // Everything of the header that can be judged before any plane is read.
 bool IsHeaderSound(const CRecordHeader& header, uint32_t bytesLeft)
@@ -408,6 +452,7 @@ bool CFrame::ReadFrmFile(CFile& file)
             continue;
         uint8_t* pixels = loaded.m_Planes[plane] = new (kSourcePlace, __LINE__) uint8_t[size];
         uint32_t* rowOffsets = loaded.m_RowOffsets[plane] = CreateRowOffsetTable(width, height);
+        loaded.m_Sizes[plane] = size;
         const bool convertPixels = plain && bytesPerPixel == 2;
         bool sound = ReadPlane(file, pixels, size, convertPixels) &&
                      file.Read(rowOffsets, height * 4) == height * 4;
@@ -415,18 +460,16 @@ bool CFrame::ReadFrmFile(CFile& file)
             Convert32(reinterpret_cast<uint8_t*>(rowOffsets + row), FROM_RECORD);
         if (sound && plain)
             sound = IsPlainPlaneSound(size, rowOffsets, width, height, bytesPerPixel);
-        else if (sound)
-            sound = IsRunPlaneSound(pixels, size, rowOffsets, width, height, bytesPerPixel,
-                                    HoldsCodes(format, plane));
         if (!sound) {
             FreePixels();
             return false;
         }
-        if (!plain) {
-            Convert32(pixels, FROM_RECORD);
-            if (bytesPerPixel == 2 && HoldsCodes(format, plane))
-                ConvertRunValues16(pixels, size, rowOffsets, height, width, FROM_RECORD);
-        }
+    }
+    // The alpha plane is checked against the translucent plane behind it, so run-length planes
+    // are judged once all are read.
+    if (!plain && !PrepareRunPlanes(loaded, format, width, height)) {
+        FreePixels();
+        return false;
     }
 
     FreePixels();

@@ -36,6 +36,19 @@ void ApplySingleFilter(CFrame* frame, int32_t id)
     chain.ApplyAll(frame);
 }
 
+// The frame count: carried by the binary form, where the frame records follow it, and never
+// taken from text. The count must follow the frames the sequence holds; a count from a text line
+// would promise frames that no slot holds, and the binary and compiled forms written from such a
+// sequence would not read back.
+class CFrameCountProperty : public CUintProperty
+{
+public:
+    using               CUintProperty::CUintProperty;
+
+    CProperty*          Clone() const override          { return new (kSourcePlace, __LINE__) CFrameCountProperty(*this); }
+    bool                ReadText(void*, const CJString&, CFile*) const override { return true; }
+};
+
 } // namespace
 
 bool CSequence::s_ChangeGuard = false;
@@ -47,7 +60,7 @@ uint32_t (*CSequence::s_pTickSource)() = nullptr;
 IMPLEMENT_CLASS_INFO(CSequence, 120.0f)
 {
     // The frame count travels in the binary form only: the text form skips an empty name.
-    CLASS_PROPERTY(CUintProperty, "", nullptr, m_FrameCount, PROPERTY_HIDDEN, 0u, nullptr, 0u, 0u);
+    CLASS_PROPERTY(CFrameCountProperty, "", nullptr, m_FrameCount, PROPERTY_HIDDEN, 0u, nullptr, 0u, 0u);
     CLASS_PROPERTY(CFloatProperty, "Image/Frames Per Second", nullptr, m_FramesPerSecond, PROPERTY_SHOWN, 15.0f,
                    nullptr, 0.0f, 0.0f, 1.0f);
     CLASS_PROPERTY(CListProperty, "Render/Blit Type", nullptr, m_BlitTypeIndex, PROPERTY_SHOWN,

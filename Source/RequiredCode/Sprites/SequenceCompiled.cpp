@@ -32,6 +32,15 @@ void ReportUnreadable(const char* path, const char* what)
     DebugPrint(text.GetText());
 }
 
+// Whether a frame's rectangle is one the writer could have stored: not inverted and inside the
+// sheet (which also keeps it within the 16-bit sizes of a frame). An empty rectangle is a frame
+// without pixels.
+bool IsInsideSheet(const CFrameInfo& info, CFrame& sheet)
+{
+    return info.m_Left >= 0 && info.m_Top >= 0 && info.m_Left <= info.m_Right && info.m_Top <= info.m_Bottom
+        && info.m_Right <= sheet.GetWidth() && info.m_Bottom <= sheet.GetHeight();
+}
+
 } // namespace
 
 void CSequence::SMakeCompiledPath(CJString& path, const char* folder, const char* name)
@@ -236,6 +245,13 @@ bool CSequence::ReadCompiledContents(CFile& file, const char* path)
     if (!sheet.ReadCompiled(file)) {
         ReportUnreadable(path, "its frame sheet");
         return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const CFrameInfo* info = list.GetInfo(i);
+        if (info && !IsInsideSheet(*info, sheet)) {
+            ReportUnreadable(path, "a frame rectangle outside its sheet");
+            return false;
+        }
     }
     // One compiled file serves every screen depth: depth and run-length encoding happen here.
     CFrameFilter chain;

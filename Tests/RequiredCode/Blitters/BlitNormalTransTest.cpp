@@ -629,7 +629,7 @@ TEST_F(CBlitFixture, Mask32Onto32VectorPathMatchesThePlainPath)
     // Random pixels whose alphas come in stretches (opaque, clear, soft, near the thresholds),
     // random rectangles and blit alphas: the vector rows draw the same bytes as the plain rows.
     std::mt19937 random(2323);
-    const uint8_t nearThresholds[] = { 0, 6, 7, 8, 9, 246, 247, 248, 249, 255 };
+    const uint8_t nearThresholds[] = { 0, 1, 6, 7, 8, 9, 246, 247, 248, 249, 254, 255 };
     const float blitAlphas[] = { 1.0f, 0.999f, 0.5f, 0.97f, 0.03f };
     const int width = 37, height = 5;
     for (int round = 0; round < 200; ++round) {
@@ -646,7 +646,7 @@ TEST_F(CBlitFixture, Mask32Onto32VectorPathMatchesThePlainPath)
             const uint32_t kind = random() % 4, length = 1 + random() % 12;
             for (uint32_t k = 0; k < length && i < width * height; ++k, ++i)
                 source.GetPixels()[4 * i + 3] = kind == 0 ? 255 : kind == 1 ? 0 : kind == 2 ? uint8_t(random())
-                                              : nearThresholds[random() % 10];
+                                              : nearThresholds[random() % 12];
         }
         for (int n = 0; n < (width + 3) * height * 4; ++n)
             expected.GetPixels()[n] = uint8_t(random());

@@ -4,9 +4,12 @@
 #include "../Files/FileTestSupport.h"
 #include "File.h"
 #include "FileFlags.h"
+#include "FilterChangeBitDepth.h"
 #include "Frame.h"
+#include "FrameFilter.h"
 #include "FrameTestSupport.h"
 #include "MemFile.h"
+#include "TestIsolation.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+[[maybe_unused]] const bool s_Registered = TestIsolation::AddReset([] { SetFrameBitDepth(0); });
 
 using FrameTestSupport::MakeRunLengthFrame;
 using FrameTestSupport::SetRunPlane;
@@ -367,6 +372,15 @@ TEST(FrameFileTest, FramesWithoutPixelsAreWrittenAsAHeaderWithoutPlanes)
     const Bytes record = WriteRecord(noDepth);
     EXPECT_EQ(Header(0, 3, 4, 100, 50, 0, { 0, 0, 0, 0, 0 }), record);
 
+    // A run-length frame of no visible pixel has no planes either, whatever its depth.
+    for (uint32_t format : { 0x22u, 0x104u }) {
+        SCOPED_TRACE(format);
+        CFrame planeless;
+        EXPECT_TRUE(ReadRecord(planeless, Header(0, 0, 0, 4, 3, format, { 0, 0, 0, 0, 0 })));
+        EXPECT_EQ(format, planeless.GetFormat());
+        EXPECT_EQ(nullptr, planeless.GetPixels());
+    }
+
     CFrame back;
     back.Create(2, 2, 8);
     ASSERT_TRUE(ReadRecord(back, record));
@@ -395,6 +409,45 @@ TEST(FrameFileTest, MappedPlanesFlagIsClearedWhenWrittenAndWhenRead)
     EXPECT_EQ(0x28u, back.GetFormat());
 }
 
+struct CCase
+{
+    const char* m_Name;
+    Bytes       m_Record;
+};
+
+// Run-length records whose rows the blitters would walk past their planes.
+std::vector<CCase> DamagedRunLengthRecords()
+{
+    std::vector<CCase> cases;
+    // A literal of three translucent pixels needs three alpha bytes; plane 3 holds one.
+    CFrame shortAlpha;
+    MakeRunLengthFrame(shortAlpha, 4, 1, 16, FRAME_LAYOUT_RLE_ALPHA);
+    SetRunPlane(shortAlpha, 0, { { 0x84 } });
+    SetRunPlane(shortAlpha, 4, { Concat({ { 0x43 }, Native16(1), Native16(2), Native16(3), { 0x81 } }) });
+    SetRunPlane(shortAlpha, 3, { { 0x80 } });
+    cases.push_back({ "alpha plane shorter than the translucent row needs", WriteRecord(shortAlpha) });
+
+    // Row 1 starts inside row 0's value 0x8442. In the record's order its first byte is 0x84, a
+    // skip over the whole row; in this (little-endian) host's order it is 0x42, a literal of two
+    // values that the plane does not hold.
+    Bytes insideValues = Header(16, 0, 0, 4, 2, 0x44, { 8, 0, 0, 0, 0 });
+    insideValues.insert(insideValues.end(), { 0, 0, 0, 8, 0x41, 0x84, 0x42, 0x83 });
+    Put32(insideValues, 4);
+    Put32(insideValues, 5);
+    cases.push_back({ "row valid only before its values are converted", insideValues });
+
+    CFrame noAlpha;
+    MakeRunLengthFrame(noAlpha, 2, 1, 16, FRAME_LAYOUT_RLE_ALPHA);
+    SetRunPlane(noAlpha, 4, { Concat({ { 0x02 }, Native16(7) }) });
+    cases.push_back({ "translucent plane without its alpha plane", WriteRecord(noAlpha) });
+
+    CFrame eightBitLayout;
+    MakeRunLengthFrame(eightBitLayout, 2, 1, 16, FRAME_LAYOUT_RLE8);
+    SetRunPlane(eightBitLayout, 0, { Concat({ { 0x02 }, Native16(7) }) });
+    cases.push_back({ "eight-bit layout of sixteen-bit values", WriteRecord(eightBitLayout) });
+    return cases;
+}
+
 // Every kind of damage answers false and leaves the frame without pixels, whatever it held.
 TEST(FrameFileTest, DamagedRecordsAreRefusedAndLeaveTheFrameEmpty)
 {
@@ -406,11 +459,6 @@ TEST(FrameFileTest, DamagedRecordsAreRefusedAndLeaveTheFrameEmpty)
     SetRunPlane(sixteen, 0, { Concat({ { 0x41 }, Native16(0x1234), { 0x83 } }), { 0x84 } });
     const Bytes runs = WriteRecord(sixteen);        // plane of 9 bytes at 36, table at 45
 
-    struct CCase
-    {
-        const char* m_Name;
-        Bytes       m_Record;
-    };
     std::vector<CCase> cases;
     cases.push_back({ "header cut short", Bytes(plain.begin(), plain.begin() + 20) });
     cases.push_back({ "table cut short", Bytes(plain.begin(), plain.end() - 1) });
@@ -445,6 +493,19 @@ TEST(FrameFileTest, DamagedRecordsAreRefusedAndLeaveTheFrameEmpty)
     Bytes codesPastEnd = runs;
     codesPastEnd[36 + 8] = 0x42;                    // row 1: a literal of two values in one byte
     cases.push_back({ "codes running past the plane", codesPastEnd });
+    // The blitters start at row 0's entry and step by the stride: every row lies inside the
+    // plane, but the walk from row 9 would not.
+    Bytes firstRowLast = plain;
+    Patch32(firstRowLast, 236, 180);
+    cases.push_back({ "plain table that is not r x stride", firstRowLast });
+    // A plane of stride x height pixels whose rows of 20 overlap: the last one ends past it.
+    Bytes narrowStride = Header(8, 0, 0, 20, 10, 0x20, { 100, 0, 0, 0, 0 });
+    narrowStride.insert(narrowStride.end(), 100, 7);
+    for (uint32_t row = 0; row < 10; ++row)
+        Put32(narrowStride, row * 10);
+    cases.push_back({ "plain stride narrower than a row", narrowStride });
+    for (CCase& c : DamagedRunLengthRecords())
+        cases.push_back({ c.m_Name, c.m_Record });
 
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.m_Name);
@@ -513,6 +574,57 @@ TEST(FrameFileTest, SaveFrmFileWritesTheRecordAndReportsFailures)
 
     remove(path.c_str());
     rmdir(folder);
+}
+
+} // namespace
+
+namespace {
+
+// A 16-bit frame made by the encoder and the depth conversion whose last row holds no translucent
+// pixel: that row of plane 3 is empty and starts at the plane's end. Its record reads back and
+// draws as the frame did.
+TEST(FrameFileTest, AlphaRowsWithoutTranslucentPixelsMayStartAtThePlanesEnd)
+{
+    CFrame frame;
+    frame.Create(3, 2, 32);
+    const uint8_t pixels[24] = { 200, 20, 30, 255,   10, 120, 30, 100,   0, 0, 0, 0,
+                                 40, 50, 60, 255,    0, 0, 0, 0,         70, 80, 90, 255 };
+    memcpy(frame.GetPixels(), pixels, sizeof pixels);
+    SetFrameBitDepth(16);
+    CFrameFilter chain;
+    chain.AddFilter(9);
+    ASSERT_TRUE(chain.ApplyAll(&frame));
+    CFilterChangeBitDepth depth(0, 16);
+    CRect bounds;
+    frame.GetBounds(bounds);
+    depth.Apply(&frame, bounds);
+    ASSERT_EQ(FRAME_LAYOUT_RLE_ALPHA | FRAME_DEPTH_16, frame.GetFormat() & (FRAME_LAYOUT_MASK | FRAME_DEPTH_MASK));
+    ASSERT_NE(nullptr, frame.GetPlane3Pixels());
+    uint32_t alphaSize;
+    memcpy(&alphaSize, frame.GetPlane3Pixels(), 4);
+    ASSERT_EQ(alphaSize, frame.GetPlane3RowOffsets()[1]);
+
+    CFrame back;
+    ASSERT_TRUE(ReadRecord(back, WriteRecord(frame)));
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            CPixelColor wanted, got;
+            frame.GetPixelColor(x, y, wanted);
+            back.GetPixelColor(x, y, got);
+            EXPECT_EQ(wanted.m_Red, got.m_Red) << x << "," << y;
+            EXPECT_EQ(wanted.m_Green, got.m_Green) << x << "," << y;
+            EXPECT_EQ(wanted.m_Alpha, got.m_Alpha) << x << "," << y;
+        }
+    }
+    CBlitTypeList& list = CBlitTypeList::Get();
+    CBlitType* mask = list.GetValue(uint32_t(list.FindIndex("Transparent Mask", -1)));
+    ASSERT_NE(nullptr, mask);
+    CFrame drawnFromFrame, drawnFromRecord;
+    drawnFromFrame.Create(3, 2, 32);
+    drawnFromRecord.Create(3, 2, 32);
+    drawnFromFrame.BlitAt(&frame, 0, 0, mask);
+    drawnFromRecord.BlitAt(&back, 0, 0, mask);
+    EXPECT_EQ(0, memcmp(drawnFromFrame.GetPixels(), drawnFromRecord.GetPixels(), 24));
 }
 
 } // namespace

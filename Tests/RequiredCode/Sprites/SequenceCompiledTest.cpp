@@ -196,6 +196,98 @@ TEST_F(SequenceCompiledTest, DamagedOrMissingFilesAnswerFalseAndLeaveNoFrames)
     EXPECT_EQ(16, loaded.GetFrame(0)->GetWidth());
 }
 
+// The frame table of a written file with one frame's rectangle replaced.
+Bytes WithRectangle(const Bytes& whole, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    spritestest::CMemoryFile file(whole);
+    CZLibCompressor compressor;
+    uint32_t size = 0;
+    uint8_t* text = compressor.ReadBlock(file, &size);
+    EXPECT_NE(nullptr, text);
+    const Bytes sheet(whole.begin() + 9 + LittleEndian(whole, 1), whole.end());
+    spritestest::CMemoryFile textFile(Bytes(text, text + size));
+    delete[] text;
+    CSequence sequence;
+    CSequenceFrameInfoList list;
+    EXPECT_TRUE(ReadObjectAscii(&sequence, textFile));
+    EXPECT_TRUE(ReadObjectAscii(&list, textFile));
+    CFrameInfo* info = list.GetInfo(0);
+    EXPECT_NE(nullptr, info);
+    info->m_Left = left;
+    info->m_Top = top;
+    info->m_Right = right;
+    info->m_Bottom = bottom;
+    spritestest::CMemoryFile texts;
+    WriteObjectAscii(&sequence, texts, true);
+    WriteObjectAscii(&list, texts, true);
+    const Bytes plain = texts.Contents();
+    spritestest::CMemoryFile out;
+    compressor.WriteBlock(out, plain.data(), uint32_t(plain.size()), 9);
+    Bytes result = out.Contents();
+    result.insert(result.end(), sheet.begin(), sheet.end());
+    return result;
+}
+
+// A frame rectangle the writer could not have stored (inverted, wider than a frame can be, outside
+// the sheet) refuses the file, as any other damage does, so that the sequence is built again.
+TEST_F(SequenceCompiledTest, FrameRectanglesOutsideTheSheetRefuseTheFile)
+{
+    CSequence sequence;
+    sequence.ResetToDefaults();
+    sequence.AddFrame(MakeFrame(6, 4, 0, 0, 0), false, false);
+    sequence.AddFrame(MakeFrame(10, 8, 0, 0, 1), false, false);
+    ASSERT_TRUE(sequence.SaveCompiled("Resources", "Fish", 80, true, false));
+    const Bytes whole = ReadBytes(kPath);          // a sheet of 16 x 8
+
+    struct Case { const char* what; int32_t left, top, right, bottom; bool readable; };
+    const Case cases[] = {
+        { "as written", 0, 0, 6, 4, true },
+        { "the whole sheet", 0, 0, 16, 8, true },
+        { "empty", 3, 3, 3, 3, true },
+        { "inverted across", 6, 0, 0, 4, false },
+        { "inverted down", 0, 4, 6, 0, false },
+        { "wider than a frame can be", 0, 0, 70000, 4, false },
+        { "taller than a frame can be", 0, 0, 6, 65536, false },
+        { "left of the sheet", -1, 0, 5, 4, false },
+        { "above the sheet", 0, -2, 6, 2, false },
+        { "past the right edge", 12, 0, 17, 4, false },
+        { "past the bottom", 0, 5, 6, 9, false },
+    };
+    for (const Case& c : cases) {
+        WriteBytes(kPath, WithRectangle(whole, c.left, c.top, c.right, c.bottom));
+        CSequence loaded;
+        loaded.AddFrame(MakeFrame(2, 2, 0, 0, 0), false, false);
+        EXPECT_EQ(c.readable, loaded.LoadCompiled("Resources", "Fish")) << c.what;
+        EXPECT_EQ(c.readable ? 2u : 0u, loaded.GetFrameCount()) << c.what;
+        if (c.readable) {
+            ASSERT_NE(nullptr, loaded.GetFrame(0)) << c.what;
+            EXPECT_EQ(c.right - c.left, loaded.GetFrame(0)->GetWidth()) << c.what;
+        }
+    }
+}
+
+// A count set by a text line does not change what the sequence holds: the compiled file loads
+// back with the frames the sequence answers.
+TEST_F(SequenceCompiledTest, CountFromATextLineDoesNotReachTheCompiledFile)
+{
+    CSequence sequence;
+    sequence.ResetToDefaults();
+    sequence.AddFrame(MakeFrame(3, 3, 0, 0, 0), false, false);
+    sequence.AddFrame(MakeFrame(2, 5, 0, 0, 1), false, false);
+    const std::string text = "CSequence\r\n{\r\n=4\r\n}\r\n";
+    spritestest::CMemoryFile file(Bytes(text.begin(), text.end()));
+    ASSERT_TRUE(ReadObjectAscii(&sequence, file));
+    ASSERT_TRUE(sequence.SaveCompiled("Resources", "Fish", 80, true, false));
+    CSequence loaded;
+    ASSERT_TRUE(loaded.LoadCompiled("Resources", "Fish"));
+    EXPECT_EQ(2u, sequence.GetFrameCount());
+    ASSERT_EQ(sequence.GetFrameCount(), loaded.GetFrameCount());
+    for (uint32_t i = 0; i < 2; ++i) {
+        ASSERT_NE(nullptr, loaded.GetFrame(i));
+        EXPECT_EQ(sequence.GetFrame(i)->GetHeight(), loaded.GetFrame(i)->GetHeight());
+    }
+}
+
 TEST_F(SequenceCompiledTest, ListValuesOverrideTheTextAndTypeNamesFollowTheSwitch)
 {
     CSequence sequence;

@@ -303,6 +303,30 @@ TEST_F(SequenceTest, TextFormSkipsTheFrameCount)
     delete sequence;
 }
 
+// A text line "=N" names the nameless count: the count stays with the frames, and the binary and
+// compiled forms of the sequence read back.
+TEST_F(SequenceTest, TextLineOfTheNamelessCountDoesNotSetTheFrameCount)
+{
+    for (uint32_t frames : { 0u, 2u }) {
+        SCOPED_TRACE(frames);
+        CSequence* sequence = MakeSequence(frames);
+        const std::string text = "CSequence\r\n{\r\n=5\r\nUse Every=2\r\nCSequence::=7\r\n}\r\n";
+        CMemoryFile file(spritestest::Bytes(text.begin(), text.end()));
+        ASSERT_TRUE(ReadObjectAscii(sequence, file));
+        EXPECT_EQ(2u, sequence->GetUseEvery());
+        EXPECT_EQ(frames, sequence->GetFrameCount());
+
+        CMemoryFile binary;
+        WriteObjectBin(sequence, binary);
+        CMemoryFile in(binary.Contents());
+        CSequence* copy = MakeSequence(1);
+        ASSERT_TRUE(ReadObjectBin(copy, in));
+        EXPECT_EQ(frames, copy->GetFrameCount());
+        delete copy;
+        delete sequence;
+    }
+}
+
 TEST_F(SequenceTest, BinaryRoundTripKeepsSlotsAndDropsEmptyFrames)
 {
     CSequence* sequence = MakeSequence(0);

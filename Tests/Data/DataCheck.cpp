@@ -1,0 +1,523 @@
+#include "DataCheck.h"
+
+#include "DataLists.h"
+#include "ZipPack.h"
+
+#include "ClassInfoList.h"
+#include "File.h"
+#include "FileFlags.h"
+#include "FileListList.h"
+#include "FileList.h"
+#include "FileSystem.h"
+#include "BlitType.h"
+#include "FilterRLEColor0.h"
+#include "Font.h"
+#include "FontList.h"
+#include "Frame.h"
+#include "FrameList.h"
+#include "FreeTypeFontFace.h"
+#include "HalUnix.h"
+#include "ListChoiceProperty.h"
+#include "ObjectFile.h"
+#include "ObjectPointerProperty.h"
+#include "TGAFileIO.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <dirent.h>
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <math.h>
+#include <set>
+
+const SRequiredItem kRequiredItems[] = {
+    { "Frames", "!None", "CFrame" },
+    { "Frames", "CompanyLogo", "CFrame" },
+    { "Frames", "Folder Open Icon", "CFrame" },
+    { "Frames", "Folder Closed Icon", "CFrame" },
+    { "Frames", "File Icon", "CFrame" },
+    { "User Interface Textures", "Window Texture", "CFrame" },
+    { "User Interface Textures", "Window Title Tile", "CFrame" },
+    { "User Interface Textures", "Inactive Window Texture", "CFrame" },
+    { "User Interface Textures", "Inactive Window Title Tile", "CFrame" },
+    { "Frame Overlay Options", "!None", "CFrameOverlayOptions" },
+    { "Frame Overlay Options", "CompanyLogo", "CFrameOverlayOptions" },
+    { "Fonts", "Fonts/!None", "CFont" },
+    { "Fonts", "Small Blue", "CFont" },
+    { "Fonts", "Big White", "CFont" },
+    { "Skin Themes", "Brinewick", "CJWindowAlphaTheme" },
+    { "Skin Themes", "BrinewickAffiliate", "CSkinTheme" },
+    { "Sequences", "!None", "CSequence" },
+};
+const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
+
+namespace {
+
+// Item 0 of each list is its placeholder: the item a blank name and index -1 stand for.
+struct SFirstItem
+{
+    const char* m_List;
+    const char* m_Name;
+};
+
+const SFirstItem kFirstItems[] = {
+    { "Frames", "!None" },
+    { "Frame Overlay Options", "!None" },
+    { "Fonts", "Fonts/!None" },
+    { "Skin Themes", "Brinewick" },
+    { "Sequences", "!None" },
+};
+
+// The font files the fonts may name; entry 0 is the default.
+const char* const kFontFiles[] = { "!default.ttf", "DejaVuSans-Bold.ttf", "Quicksand-Bold.ttf" };
+
+// Files that have no place in the data, by their file-name part.
+const char* const kForbiddenFiles[] = { "Local.txt", "Channel.jpg", "Channelm.jpg", "Artist.txt", "convert.exe" };
+
+// Every character the texts of the game and the window toolkit show.
+std::vector<uint32_t> RequiredCharacters()
+{
+    std::vector<uint32_t> codes;
+    for (uint32_t c = 0x20; c <= 0x7E; ++c)
+        codes.push_back(c);
+    for (uint32_t c = 0xA0; c <= 0xFF; ++c)
+        codes.push_back(c);
+    for (uint32_t c : { 0x2044u, 0x2122u, 0x25B2u, 0x25BAu, 0x25BCu, 0x25C4u })
+        codes.push_back(c);
+    return codes;
+}
+
+void ListTree(const std::string& root, const std::string& relative, std::set<std::string>& files)
+{
+    const std::string folder = relative.empty() ? root : root + "/" + relative;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (dirent* entry = readdir(dir)) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+            continue;
+        const std::string child = relative.empty() ? entry->d_name : relative + "/" + entry->d_name;
+        struct stat info;
+        if (stat((root + "/" + child).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            ListTree(root, child, files);
+        else
+            files.insert(child);
+    }
+    closedir(dir);
+}
+
+CObjectFileArray* FindList(const char* name)
+{
+    CFileListList* lists = GetFileListList();
+    for (uint32_t i = 0; i < lists->GetCount(); ++i)
+        if (strcasecmp(lists->GetNameString(i).GetText(), name) == 0)
+            return lists->GetEntry(i)->m_pList;
+    return nullptr;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path);
+}
+
+// The placeholders ("!None", "Fonts/!None") stand for nothing and name nothing.
+bool IsPlaceholderName(const char* name)
+{
+    const char* part = strrchr(name, '/') ? strrchr(name, '/') + 1 : name;
+    return strcasecmp(part, "!None") == 0;
+}
+
+bool IsPowerOfTwo(uint32_t value)
+{
+    return value != 0 && (value & (value - 1)) == 0;
+}
+
+// The frames a theme tiles or masks with: its background textures and its corner masks.
+bool IsTextureProperty(const char* name)
+{
+    const size_t length = strlen(name);
+    return strstr(name, "Background Texture") || (length > 6 && strcmp(name + length - 6, " Alpha") == 0);
+}
+
+// Every list-choice value of the object and of the objects it owns: -1 means a name that the
+// list did not hold when the object was read, which would silently show item 0.
+void CheckListValues(CObject* object, const std::string& where, std::vector<std::string>& problems,
+                     std::set<CFrame*>& textures)
+{
+    CClassInfo* info = object->GetClassInfo();
+    for (uint32_t i = 0; i < info->GetCount(); ++i) {
+        CProperty* property = info->GetProperty(i);
+        if (auto* list = dynamic_cast<CListPropertyABC*>(property)) {
+            const int32_t value = list->GetValue(object);
+            if (value < 0)
+                problems.push_back(where + ": \"" + property->GetNameString().GetText() + "\" names an item its list lacks (index -1)");
+            // A font a file leaves out is the placeholder font, which shows nothing readable.
+            else if (value == 0 && list->GetList(object) == GetFontList())
+                problems.push_back(where + ": \"" + property->GetNameString().GetText() + "\" names no font");
+            else if (value > 0 && list->GetList(object) == GetFramesList() && IsTextureProperty(property->GetNameString().GetText()))
+                textures.insert(GetFramesList()->GetItem(uint32_t(value)));
+        } else if (auto* pointer = dynamic_cast<CPObjectProperty*>(property)) {
+            if (CObject* child = pointer->GetObject(object))
+                CheckListValues(child, where + "/" + property->GetNameString().GetText(), problems, textures);
+        }
+    }
+}
+
+// Every object text of a list item must be exactly what the engine's writer makes of the object:
+// a text in any other form is saved again below the per-user folder by the lists that read with
+// save-back, at every start.
+void CheckCanonicalTexts(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    const char* kScratch = "canonical-check.txt";      // below the per-user data root
+    CFileListList* lists = GetFileListList();
+    std::set<std::string> checked;
+    for (uint32_t l = 0; l < lists->GetCount(); ++l) {
+        CObjectFileArray* list = lists->GetEntry(l)->m_pList;
+        for (uint32_t i = 0; i < list->GetCount(); ++i) {
+            CObject* object = list->GetItemVirtual(i);
+            CJString path;
+            if (!object || !list->GetObjectFilePath(object, path) || !checked.insert(path.GetText()).second)
+                continue;
+            const SZipEntry* stored = nullptr;
+            for (const SZipEntry& entry : entries)
+                if (strcasecmp(entry.m_Name.c_str(), path.GetText()) == 0)
+                    stored = &entry;
+            if (!stored)
+                continue;       // frames without object files are the frame list's business
+            std::vector<uint8_t> written;
+            if (SaveObjectToFile(object, kScratch, FILE_CREATE_FOLDERS)) {
+                CFile file;
+                if (file.Open(kScratch, FILE_READ)) {
+                    uint8_t block[4096];
+                    uint32_t count;
+                    while ((count = file.Read(block, sizeof(block))) > 0)
+                        written.insert(written.end(), block, block + count);
+                    file.Close();
+                }
+            }
+            DeleteFile(kScratch, 0);
+            if (written != stored->m_Data)
+                problems.push_back(stored->m_Name + ": not in the engine's own text form");
+        }
+    }
+}
+
+// Every TGA must be what WriteTGA writes for its own pixels: the run-length type 10 at 32 bits,
+// rows from the bottom up, each coded by the writer's own row encoder.
+void CheckTGAs(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    for (const SZipEntry& entry : entries) {
+        if (entry.m_Name.size() < 4 || strcasecmp(entry.m_Name.c_str() + entry.m_Name.size() - 4, ".TGA") != 0)
+            continue;
+        const std::vector<uint8_t>& bytes = entry.m_Data;
+        CFrame frame;
+        if (bytes.size() < 18 || bytes[2] != 10 || bytes[16] != 32 ||
+            !DecodeTGA(&frame, bytes.data(), uint32_t(bytes.size()), entry.m_Name.c_str(), nullptr, 32)) {
+            problems.push_back(entry.m_Name + ": not a run-length TGA of 32 bits");
+            continue;
+        }
+        const uint32_t width = frame.GetWidth(), height = frame.GetHeight();
+        std::vector<uint8_t> again(18, 0);
+        again[2] = 10;
+        again[12] = uint8_t(width);
+        again[13] = uint8_t(width >> 8);
+        again[14] = uint8_t(height);
+        again[15] = uint8_t(height >> 8);
+        again[16] = 32;
+        std::vector<uint8_t> row(width * 4), coded(width * 8);
+        for (uint32_t y = height; y-- > 0;) {
+            // A decoded frame carries no row table: its plain rows follow each other.
+            const uint32_t* rows = frame.GetPlane0RowOffsets();
+            const uint8_t* pixels = frame.GetPixels() + (rows ? size_t(rows[y]) : size_t(y) * width) * 4;
+            for (uint32_t x = 0; x < width; ++x) {
+                row[x * 4] = pixels[x * 4 + 2];
+                row[x * 4 + 1] = pixels[x * 4 + 1];
+                row[x * 4 + 2] = pixels[x * 4];
+                row[x * 4 + 3] = pixels[x * 4 + 3];
+            }
+            const uint32_t count = EncodeTGARow(row.data(), width, 4, coded.data());
+            again.insert(again.end(), coded.begin(), coded.begin() + count);
+        }
+        if (again != bytes)
+            problems.push_back(entry.m_Name + ": not as WriteTGA writes it");
+    }
+}
+
+double Luminance(int red, int green, int blue)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(red) + 0.7152 * channel(green) + 0.0722 * channel(blue);
+}
+
+// The window font must read on every pixel of the window texture: a contrast ratio of at least
+// 4.5 to 1 (the relative luminances of the two colours, each plus 0.05, divided).
+void CheckWindowFontContrast(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    const int32_t index = GetFontList()->FindIndex("Small Blue", -1);
+    CFont* font = index >= 0 ? GetFontList()->GetItem(uint32_t(index)) : nullptr;
+    const SZipEntry* texture = nullptr;
+    for (const SZipEntry& entry : entries)
+        if (entry.m_Name == "Resources/Editor UI/Textures/Window Texture.TGA")
+            texture = &entry;
+    CFrame frame;
+    if (!font || !texture ||
+        !DecodeTGA(&frame, texture->m_Data.data(), uint32_t(texture->m_Data.size()), texture->m_Name.c_str(), nullptr, 32))
+        return;     // missing items are reported by the table of names
+    const CPixelColor& ink = font->GetColor();
+    const double text = Luminance(ink.m_Red, ink.m_Green, ink.m_Blue);
+    double worst = 1e9;
+    const uint8_t* p = frame.GetPixels();
+    for (uint32_t i = 0; i < uint32_t(frame.GetWidth()) * uint32_t(frame.GetHeight()); ++i, p += 4) {
+        const double panel = Luminance(p[0], p[1], p[2]);
+        worst = std::min(worst, (std::max(text, panel) + 0.05) / (std::min(text, panel) + 0.05));
+    }
+    if (worst < 4.5)
+        problems.push_back("the window font \"Small Blue\" has a contrast ratio of only " + std::to_string(worst) +
+                           " on the window texture");
+}
+
+void CheckForbiddenFiles(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    for (const SZipEntry& entry : entries) {
+        const size_t slash = entry.m_Name.rfind('/');
+        const std::string file = slash == std::string::npos ? entry.m_Name : entry.m_Name.substr(slash + 1);
+        for (const char* forbidden : kForbiddenFiles)
+            if (strcasecmp(file.c_str(), forbidden) == 0)
+                problems.push_back(entry.m_Name + ": a forbidden file");
+        // Item names hold no "." of their own: only the extension's.
+        if (entry.m_Name.compare(0, 10, "Resources/") == 0 && strchr(file.c_str(), '.') != strrchr(file.c_str(), '.') &&
+            strcasecmp(file.c_str() + file.size() - 9, ".FONT.TXT") != 0)
+            problems.push_back(entry.m_Name + ": an item name with a \".\"");
+    }
+}
+
+// Every glyph the game shows, in the font file of every font.
+void CheckGlyphs(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0) {
+        problems.push_back("FreeType does not start");
+        return;
+    }
+    CFontList* fonts = GetFontList();
+    CFileNameArray* files = GetFontFileList();
+    const std::vector<uint32_t> codes = RequiredCharacters();
+    for (uint32_t i = 0; i < fonts->GetCount(); ++i) {
+        CFont* font = fonts->GetItem(i);
+        if (!font || font->GetFontFamily() < 0 || uint32_t(font->GetFontFamily()) >= files->GetCount())
+            continue;
+        const std::string file = std::string("Resources/") + files->GetNameString(uint32_t(font->GetFontFamily())).GetText();
+        const SZipEntry* found = nullptr;
+        for (const SZipEntry& entry : entries)
+            if (strcasecmp(entry.m_Name.c_str(), file.c_str()) == 0)
+                found = &entry;
+        FT_Face face;
+        if (!found || FT_New_Memory_Face(library, found->m_Data.data(), FT_Long(found->m_Data.size()), 0, &face) != 0) {
+            problems.push_back(std::string(fonts->GetNameString(i).GetText()) + ": no font file " + file);
+            continue;
+        }
+        for (uint32_t code : codes)
+            if (FT_Get_Char_Index(face, code) == 0) {
+                char text[32];
+                snprintf(text, sizeof(text), "U+%04X", code);
+                problems.push_back(std::string(fonts->GetNameString(i).GetText()) + " (" + file + ") has no glyph for " + text);
+            }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
+} // namespace
+
+void CheckDataArchive(const std::string& archive, const std::string& workFolder, std::vector<std::string>& problems)
+{
+    std::vector<SZipEntry> entries;
+    std::string error;
+    if (!ReadStoredZip(archive, entries, error)) {
+        problems.push_back(archive + ": " + error);
+        return;
+    }
+    std::vector<SZipEntry> sorted = entries;
+    if (!SortZipEntries(sorted, error))
+        problems.push_back(error);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].m_Name != sorted[i].m_Name) {
+            problems.push_back("the entries are not sorted ignoring case at \"" + entries[i].m_Name + "\"");
+            break;
+        }
+
+    // The game's start: the archive beside the program, then the per-user folder as the
+    // working folder, the data root "Data".
+    if (!StartOverArchive(archive, workFolder, error)) {
+        problems.push_back(error);
+        return;
+    }
+    const std::string home = workFolder + "/home";
+    std::set<std::string> before;
+    ListTree(home, "", before);
+
+    for (size_t i = 0; i < kRequiredItemCount; ++i) {
+        const SRequiredItem& row = kRequiredItems[i];
+        const std::string where = std::string("\"") + row.m_Name + "\" of the list \"" + row.m_List + "\"";
+        CObjectFileArray* list = FindList(row.m_List);
+        const int32_t index = list ? list->FindIndex(row.m_Name, -1) : -1;
+        if (index < 0) {
+            problems.push_back(where + " is missing");
+            continue;
+        }
+        // A bare font name stands for the item of that name in the "Fonts" folder.
+        const std::string resolved = list->GetNameString(uint32_t(index)).GetText();
+        const bool bareFont = strcmp(row.m_List, "Fonts") == 0 && !strchr(row.m_Name, '/');
+        if (strcasecmp(resolved.c_str(), (bareFont ? std::string("Fonts/") + row.m_Name : std::string(row.m_Name)).c_str()) != 0)
+            problems.push_back(where + " resolves as \"" + resolved + "\"");
+        CObject* object = list->GetItemVirtual(uint32_t(index));
+        CClassInfo* expected = GetClassInfoList().Find(row.m_Class);
+        if (!object)
+            problems.push_back(where + " does not load");
+        else if (!expected || !object->IsKindOf(expected))
+            problems.push_back(where + " is not a " + row.m_Class);
+    }
+    // A name the code asks for finds its item by the name's last part: that part must be unique.
+    for (size_t i = 0; i < kRequiredItemCount; ++i) {
+        const SRequiredItem& row = kRequiredItems[i];
+        CObjectFileArray* list = FindList(row.m_List);
+        if (!list)
+            continue;
+        const char* part = strrchr(row.m_Name, '/') ? strrchr(row.m_Name, '/') + 1 : row.m_Name;
+        uint32_t holders = 0;
+        for (uint32_t item = 0; item < list->GetCount(); ++item) {
+            const CJString name = list->GetNameString(item);
+            const char* itemPart = strrchr(name.GetText(), '/') ? strrchr(name.GetText(), '/') + 1 : name.GetText();
+            holders += strcasecmp(itemPart, part) == 0 ? 1 : 0;
+        }
+        if (holders > 1)
+            problems.push_back(std::string("the name \"") + part + "\" ends " + std::to_string(holders) +
+                               " items of the list \"" + row.m_List + "\"");
+    }
+    // The list box icons stand in a list box row of the window font: the character height and
+    // two fifths of it between rows.
+    const int32_t windowFont = GetFontList()->FindIndex("Small Blue", -1);
+    if (CFont* font = windowFont >= 0 ? GetFontList()->GetItem(uint32_t(windowFont)) : nullptr)
+        for (const char* icon : { "Folder Open Icon", "Folder Closed Icon", "File Icon" }) {
+            const int32_t index = GetFramesList()->FindIndex(icon, -1);
+            CFrame* frame = index >= 0 ? GetFramesList()->GetItem(uint32_t(index)) : nullptr;
+            const int32_t row = font->GetCharHeight() + (font->GetCharHeight() / 5) * 2;
+            if (frame && int32_t(frame->GetHeight()) > row)
+                problems.push_back(std::string("the icon \"") + icon + "\" is taller than a row of \"Small Blue\"");
+        }
+    for (const SFirstItem& first : kFirstItems) {
+        CObjectFileArray* list = FindList(first.m_List);
+        if (!list || list->GetCount() == 0 || strcmp(list->GetNameString(0).GetText(), first.m_Name) != 0)
+            problems.push_back(std::string("item 0 of the list \"") + first.m_List + "\" is not \"" + first.m_Name + "\"");
+    }
+    CFrame* none = GetFramesList()->GetItem(uint32_t(-1));
+    if (!none || none != GetFramesList()->GetItem(0) || none->GetWidth() != 1 || none->GetHeight() != 1)
+        problems.push_back("the frame at index -1 is not the 1 x 1 \"!None\"");
+    CFileNameArray* fontFiles = GetFontFileList();
+    for (size_t i = 0; i < sizeof(kFontFiles) / sizeof(kFontFiles[0]); ++i) {
+        const bool at = i == 0 ? fontFiles->GetCount() > 0 && strcmp(fontFiles->GetNameString(0).GetText(), kFontFiles[0]) == 0
+                               : fontFiles->FindIndex(kFontFiles[i], -1) >= 0;
+        if (!at)
+            problems.push_back(std::string("the font file \"") + kFontFiles[i] + (i == 0 ? "\" is not entry 0" : "\" is missing"));
+    }
+
+    // Every item of every list, and the names inside them.
+    std::set<CFrame*> textures;
+    CFileListList* lists = GetFileListList();
+    lists->LoadAll(false);
+    for (uint32_t l = 0; l < lists->GetCount(); ++l) {
+        CObjectFileArray* list = lists->GetEntry(l)->m_pList;
+        for (uint32_t i = 0; i < list->GetCount(); ++i) {
+            const std::string where = std::string("\"") + list->GetNameString(i).GetText() + "\" of the list \"" +
+                                      lists->GetNameString(l).GetText() + "\"";
+            CObject* object = list->GetItemVirtual(i);
+            if (!object)
+                problems.push_back(where + " does not load");
+            else if (!IsPlaceholderName(list->GetNameString(i).GetText()))
+                CheckListValues(object, where, problems, textures);
+        }
+    }
+    CFrameList* interfaceTextures = GetUserInterfaceTextures();
+    for (uint32_t i = 0; i < interfaceTextures->GetCount(); ++i)
+        textures.insert(interfaceTextures->GetItem(i));
+    for (CFrame* texture : textures)
+        if (texture && (!IsPowerOfTwo(texture->GetWidth()) || !IsPowerOfTwo(texture->GetHeight()))) {
+            CJString name;
+            int32_t list = -1, item = -1;
+            if (GetFileListList()->FindObject(texture, list, item))
+                name = GetFileListList()->GetEntry(uint32_t(list))->m_pList->GetNameString(uint32_t(item));
+            problems.push_back(std::string("the texture \"") + name.GetText() + "\" is not a power of two in size");
+        }
+
+    std::set<std::string> after;
+    ListTree(home, "", after);
+    for (const std::string& file : after)
+        if (!before.count(file))
+            problems.push_back("loading wrote " + file);
+
+    CheckCanonicalTexts(entries, problems);
+    CheckTGAs(entries, problems);
+    CheckForbiddenFiles(entries, problems);
+    CheckGlyphs(entries, problems);
+    CheckWindowFontContrast(entries, problems);
+}
+
+std::vector<std::string> RunDataCheckInChild(const std::string& archive)
+{
+    char work[] = "/tmp/marlowind-data-check-XXXXXX";
+    std::vector<std::string> problems;
+    if (!mkdtemp(work)) {
+        problems.push_back("no temporary folder");
+        return problems;
+    }
+    const std::string report = std::string(work) + "/problems.txt", output = std::string(work) + "/output.txt";
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!freopen(output.c_str(), "wb", stdout))
+            _exit(3);
+        std::vector<std::string> found;
+        CheckDataArchive(archive, work, found);
+        FILE* file = fopen(report.c_str(), "wb");
+        for (const std::string& problem : found)
+            fprintf(file, "%s\n", problem.c_str());
+        fclose(file);
+        fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    char line[4096];
+    if (FILE* file = fopen(report.c_str(), "rb")) {
+        while (fgets(line, sizeof(line), file)) {
+            line[strcspn(line, "\n")] = '\0';
+            problems.push_back(line);
+        }
+        fclose(file);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string text = "the check stopped with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ":";
+        if (FILE* file = fopen(output.c_str(), "rb")) {
+            size_t count;
+            while ((count = fread(line, 1, sizeof(line), file)) > 0)
+                text.append(line, count);
+            fclose(file);
+        }
+        problems.push_back(text);
+    }
+    nftw(work, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    return problems;
+}

@@ -1,0 +1,287 @@
+// The shipped data set: the packed archive beside the game passes every check, each kind of
+// damage to a copy of it is caught and named, and the data tool builds the same bytes every time
+// and refuses sources that lack an item the others name.
+#include "DataCheck.h"
+#include "ZipPack.h"
+
+#include <gtest/gtest.h>
+
+#include <ftw.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kArchive = MARLOWIND_DATA_ZIP;
+const std::string kSources = MARLOWIND_DATA_SOURCES;
+const std::string kTool = MARLOWIND_DATA_TOOL;
+
+std::string JoinProblems(const std::vector<std::string>& problems)
+{
+    std::string text;
+    for (const std::string& problem : problems)
+        text += problem + "\n";
+    return text;
+}
+
+bool AnyProblemMentions(const std::vector<std::string>& problems, const std::string& text)
+{
+    for (const std::string& problem : problems)
+        if (problem.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path);
+}
+
+// A temporary folder, removed with everything in it.
+class CScratch
+{
+public:
+    CScratch()
+    {
+        char pattern[] = "/tmp/marlowind-data-test-XXXXXX";
+        m_Path = mkdtemp(pattern) ? pattern : "";
+    }
+    ~CScratch()         { nftw(m_Path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+    std::string m_Path;
+};
+
+std::vector<SZipEntry> ShippedEntries()
+{
+    std::vector<SZipEntry> entries;
+    std::string error;
+    EXPECT_TRUE(ReadStoredZip(kArchive, entries, error)) << kArchive << ": " << error;
+    return entries;
+}
+
+SZipEntry* Find(std::vector<SZipEntry>& entries, const std::string& name)
+{
+    for (SZipEntry& entry : entries)
+        if (entry.m_Name == name)
+            return &entry;
+    return nullptr;
+}
+
+void ReplaceText(SZipEntry* entry, const std::string& from, const std::string& to)
+{
+    ASSERT_NE(nullptr, entry);
+    std::string text(entry->m_Data.begin(), entry->m_Data.end());
+    const size_t at = text.find(from);
+    ASSERT_NE(std::string::npos, at) << from;
+    text.replace(at, from.size(), to);
+    entry->m_Data.assign(text.begin(), text.end());
+}
+
+// Runs the data tool; answers its exit status, its output in *output.
+int RunTool(const std::string& sources, const std::string& staging, const std::string& archive, std::string* output)
+{
+    const std::string log = staging + ".log";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!freopen(log.c_str(), "wb", stdout) || dup2(fileno(stdout), 2) < 0)
+            _exit(3);
+        execl(kTool.c_str(), kTool.c_str(), sources.c_str(), staging.c_str(), archive.c_str(), (char*)nullptr);
+        _exit(4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (output) {
+        output->clear();
+        if (FILE* file = fopen(log.c_str(), "rb")) {
+            char block[4096];
+            size_t count;
+            while ((count = fread(block, 1, sizeof(block), file)) > 0)
+                output->append(block, count);
+            fclose(file);
+        }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+        int c;
+        while ((c = fgetc(file)) != EOF)
+            bytes.push_back(uint8_t(c));
+        fclose(file);
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(DataArchiveTest, TheShippedArchivePassesEveryCheck)
+{
+    struct stat info;
+    ASSERT_EQ(0, stat(kArchive.c_str(), &info)) << "no " << kArchive << ": build the data target";
+    const std::vector<std::string> problems = RunDataCheckInChild(kArchive);
+    EXPECT_TRUE(problems.empty()) << JoinProblems(problems);
+}
+
+TEST(DataArchiveTest, HoldsStoredSortedEntriesWithLicencesAndNoFolders)
+{
+    std::vector<SZipEntry> entries = ShippedEntries();
+    ASSERT_FALSE(entries.empty());
+    std::vector<SZipEntry> sorted = entries;
+    std::string error;
+    EXPECT_TRUE(SortZipEntries(sorted, error)) << error;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(sorted[i].m_Name, entries[i].m_Name);
+        EXPECT_NE('/', entries[i].m_Name.back()) << "a folder entry";
+    }
+    // Sources, compiled caches, object texts, fonts and licences.
+    for (const char* name : { "Resources/!None.TGA", "Resources/!None.txt", "Cache/Resources/!None.Frame",
+                              "Resources/!default.ttf", "Resources/Fonts/Small Blue.FONT.TXT",
+                              "Resources/Brinewick.JWindowSkin", "Licences/DejaVu fonts.txt",
+                              "Licences/Quicksand font.txt" })
+        EXPECT_NE(nullptr, Find(entries, name)) << name;
+}
+
+// Each row damages a copy of the shipped archive; the check must fail and name the damage.
+TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
+{
+    struct SDamage
+    {
+        const char* m_What;
+        std::function<void(std::vector<SZipEntry>&)> m_Damage;
+        const char* m_Named;
+    };
+    const SDamage kDamages[] = {
+        { "the window texture removed",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) {
+                          return x.m_Name.find("/Window Texture.") != std::string::npos; }), e.end());
+          },
+          "Window Texture" },
+        { "a forbidden file", [](std::vector<SZipEntry>& e) { e.push_back(SZipEntry{ "Local.txt", { 'x' } }); },
+          "Local.txt" },
+        { "a TGA not written by WriteTGA",
+          [](std::vector<SZipEntry>& e) { Find(e, "Resources/File Icon.TGA")->m_Data.push_back(0); },
+          "Resources/File Icon.TGA" },
+        { "a window font without the toolkit's arrows",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Fonts/Small Blue.FONT.TXT"), "!default.ttf", "Quicksand-Bold.ttf");
+          },
+          "U+25B2" },
+        { "a frame without its object file, which loading writes",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) {
+                          return x.m_Name == "Resources/File Icon.txt"; }), e.end());
+          },
+          "loading wrote" },
+        { "a font text not in the engine's own form",
+          [](std::vector<SZipEntry>& e) {
+              const std::string terse = "CFont\r\n{\r\n\tFont Family=!default.ttf\r\n\tGenerated Color=22,52,104,255\r\n"
+                                        "\tPoint Size=12\r\n}\r\n";
+              Find(e, "Resources/Fonts/Small Blue.FONT.TXT")->m_Data.assign(terse.begin(), terse.end());
+          },
+          "Small Blue.FONT.TXT: not in the engine's own text form" },
+        { "sequence properties (an item folder's file) not in the engine's own form",
+          [](std::vector<SZipEntry>& e) {
+              const std::string terse = "CSequence\r\n{\r\n\tImage/Blended With Black=0\r\n}\r\n";
+              Find(e, "Resources/-!None/Properties.txt")->m_Data.assign(terse.begin(), terse.end());
+          },
+          "Properties.txt: not in the engine's own text form" },
+        { "a frame sorted before the placeholder",
+          [](std::vector<SZipEntry>& e) {
+              SZipEntry picture = *Find(e, "Resources/!None.TGA"), cache = *Find(e, "Cache/Resources/!None.Frame");
+              SZipEntry object = *Find(e, "Resources/!None.txt");
+              picture.m_Name = "Resources/!!Early.TGA";
+              cache.m_Name = "Cache/Resources/!!Early.Frame";
+              object.m_Name = "Resources/!!Early.txt";
+              e.push_back(picture);
+              e.push_back(cache);
+              e.push_back(object);
+          },
+          "item 0 of the list \"Frames\"" },
+        { "a window font too pale for its panel",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Fonts/Small Blue.FONT.TXT"), "Generated Color=22,52,104", "Generated Color=140,170,190");
+          },
+          "contrast ratio" },
+        { "a theme that leaves out its window font",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "\t\tGeneral Font=Fonts/Small Blue\r\n", "");
+          },
+          "\"General Font\" names no font" },
+        { "a second item ending in a name the code asks for",
+          [](std::vector<SZipEntry>& e) {
+              SZipEntry copy = *Find(e, "Resources/Fonts/Big White.FONT.TXT");
+              copy.m_Name = "Resources/Fonts/Old/Big White.FONT.TXT";
+              e.push_back(copy);
+          },
+          "\"Big White\" ends 2 items" },
+        { "the window font moved out of the fonts' own folder",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Fonts/Small Blue.FONT.TXT")->m_Name = "Resources/Fonts/Window/Small Blue.FONT.TXT";
+          },
+          "resolves as \"Fonts/Window/Small Blue\"" },
+        { "a theme naming a texture that is not there",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");
+          },
+          "Brinewick/Nowhere" },
+    };
+    for (const SDamage& damage : kDamages) {
+        SCOPED_TRACE(damage.m_What);
+        std::vector<SZipEntry> entries = ShippedEntries();
+        damage.m_Damage(entries);
+        std::string error;
+        ASSERT_TRUE(SortZipEntries(entries, error)) << error;
+        CScratch scratch;
+        const std::string archive = scratch.m_Path + "/Data.ZIP";
+        ASSERT_TRUE(WriteStoredZip(entries, archive, error)) << error;
+        const std::vector<std::string> problems = RunDataCheckInChild(archive);
+        EXPECT_TRUE(AnyProblemMentions(problems, damage.m_Named)) << JoinProblems(problems);
+    }
+}
+
+TEST(DataArchiveTest, UnsortedEntriesAreRefused)
+{
+    std::vector<SZipEntry> entries = ShippedEntries();
+    ASSERT_GT(entries.size(), 2u);
+    std::swap(entries[0], entries[1]);
+    CScratch scratch;
+    std::string error;
+    ASSERT_TRUE(WriteStoredZip(entries, scratch.m_Path + "/Data.ZIP", error)) << error;
+    EXPECT_TRUE(AnyProblemMentions(RunDataCheckInChild(scratch.m_Path + "/Data.ZIP"), "not sorted"));
+}
+
+TEST(DataToolTest, TwoBuildsWriteTheShippedBytes)
+{
+    CScratch scratch;
+    std::string output;
+    for (const char* run : { "/one", "/two" })
+        ASSERT_EQ(0, RunTool(kSources, scratch.m_Path + run, scratch.m_Path + run + ".ZIP", &output)) << output;
+    const std::vector<uint8_t> one = ReadBytes(scratch.m_Path + "/one.ZIP"), two = ReadBytes(scratch.m_Path + "/two.ZIP");
+    ASSERT_FALSE(one.empty());
+    EXPECT_TRUE(one == two);
+    EXPECT_TRUE(one == ReadBytes(kArchive)) << "the shipped archive was built from other sources";
+}
+
+TEST(DataToolTest, ASourceThatOthersNameCannotBeLeftOut)
+{
+    CScratch scratch;
+    const std::string copy = scratch.m_Path + "/Data";
+    const std::string command = "cp -r '" + kSources + "' '" + copy + "'";
+    ASSERT_EQ(0, system(command.c_str()));
+    ASSERT_EQ(0, remove((copy + "/Pictures/Textures/Window Texture.txt").c_str()));
+    std::string output;
+    EXPECT_NE(0, RunTool(copy, scratch.m_Path + "/staging", scratch.m_Path + "/Data.ZIP", &output));
+    EXPECT_NE(std::string::npos, output.find("\"Window Texture\"")) << output;
+    struct stat info;
+    EXPECT_NE(0, stat((scratch.m_Path + "/Data.ZIP").c_str(), &info)) << "no archive from a failed build";
+}

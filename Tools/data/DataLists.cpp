@@ -1,0 +1,65 @@
+#include "DataLists.h"
+
+#include "BlitType.h"
+#include "FileSystem.h"
+#include "FilterRLEColor0.h"
+#include "FontList.h"
+#include "FrameFilter.h"
+#include "FrameList.h"
+#include "FrameOverlayOptions.h"
+#include "FreeTypeFontFace.h"
+#include "HalUnix.h"
+#include "SequenceList.h"
+#include "SkinTheme.h"
+#include "StandAloneFrame.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+CFrameList* GetUserInterfaceTextures()
+{
+    static CFrameList s_List(CStandAloneFrame::SGetClassInfo());
+    return &s_List;
+}
+
+void RegisterDataLists()
+{
+    GetFramesList()->SetFolder("Frames", "Resources", 0);
+    GetFrameOverlayOptionsList()->SetFolder(kFrameOverlayOptionsListName, "Resources", 0);
+    RegisterFontFiles();
+    RegisterFontList();
+    GetSkinThemeList()->SetFolder("Skin Themes", "Resources", 0);
+    GetSequenceList()->SetFolder("Sequences", "Resources", 0);
+    CFrameFilter chain;
+    chain.AddFilter(FRAME_FILTER_CHANGE_BIT_DEPTH_DITHER);
+    GetUserInterfaceTextures()->SetFilterChain(chain);
+    GetUserInterfaceTextures()->SetFolder("User Interface Textures", "Resources/Editor UI/Textures", 0);
+}
+
+bool StartOverArchive(const std::string& archive, const std::string& workFolder, std::string& error)
+{
+    const std::string resources = workFolder + "/resources", home = workFolder + "/home";
+    mkdir(resources.c_str(), 0700);
+    mkdir(home.c_str(), 0700);
+    if (symlink(archive.c_str(), (resources + "/Data.ZIP").c_str()) != 0 || chdir(resources.c_str()) != 0) {
+        error = "cannot set up " + resources;
+        return false;
+    }
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    ForgetUserDataFolder();
+    InitFileSystem("Data", false, false);
+    if (!AreArchivesPresent()) {
+        error = archive + " does not mount";
+        return false;
+    }
+    if (SetWorkingFolderToUserData() != 0) {
+        error = "no per-user folder";
+        return false;
+    }
+    CFilterRLEColor0::SSetGlobalOption(0);
+    CBlitType::SInitTables();
+    RegisterDataLists();
+    return true;
+}

@@ -1,0 +1,22 @@
+// The object lists over the game's data, named and placed as the game's start-up gives them, for
+// the data tool and for the checker of the packed data.
+#pragma once
+
+class CFrameList;
+
+// The game's list of interface textures ("User Interface Textures"): stand-alone frames built
+// with a chain that only changes the bit depth.
+CFrameList*     GetUserInterfaceTextures();
+
+#include <string>
+
+// Starts the engine over a packed archive as the game starts: the archive as "Data.ZIP" in a
+// resource folder below the work folder, the per-user folder (below the work folder too) as the
+// working folder with the data root "Data", the game's frame options, the blit tables and the
+// lists. Changes the process for good (environment, working folder, engine state). False with
+// the reason when the archive does not mount.
+bool            StartOverArchive(const std::string& archive, const std::string& workFolder, std::string& error);
+
+// Gives every list its name and folder: the fonts' files first, then frames, overlay sets, fonts,
+// skin themes, sequences and the interface textures. Run once the file system is started.
+void            RegisterDataLists();

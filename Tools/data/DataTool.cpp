@@ -1,0 +1,261 @@
+// The data tool: builds the game's data set from the sources in Data/ and packs it.
+//
+//   marlowind_data <source folder> <staging folder> <archive>
+//
+// The staging folder is emptied and becomes the engine's data root. The tool copies the font
+// files and their licences, paints every picture recipe of Pictures/ with the engine and writes
+// it as a TGA beside its frame object, reads every object text of Resources/ with the registered
+// classes and writes it back in the engine's own (canonical) text, then loads every item of every
+// list so that the engine itself writes the compiled frames and sequences into Cache/. Last, the
+// staging folder is packed into the stored archive. Any failure ends the tool with status 1; a
+// name the data lacks ends it with the engine's own not-found message.
+#include "DataLists.h"
+#include "PictureRecipe.h"
+#include "ZipPack.h"
+
+#include "FileListList.h"
+#include "FileFlags.h"
+#include "FileSystem.h"
+#include "BlitType.h"
+#include "FilterRLEColor0.h"
+#include "Frame.h"
+#include "FrameList.h"
+#include "ObjectArrayTemplate.h"
+#include "ObjectFile.h"
+#include "StandAloneFrame.h"
+#include "TGAFileIO.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <ctype.h>
+#include <ftw.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The outline fonts the data ships, from Debian's font packages, and their licence files.
+struct SCopiedFile
+{
+    const char* m_Source;
+    const char* m_Target;       // below the staging folder
+};
+
+const SCopiedFile kCopiedFiles[] = {
+    { "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Resources/!default.ttf" },
+    { "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "Resources/DejaVuSans-Bold.ttf" },
+    { "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf", "Resources/Quicksand-Bold.ttf" },
+    { "/usr/share/doc/fonts-dejavu-core/copyright", "Licences/DejaVu fonts.txt" },
+    { "/usr/share/doc/fonts-quicksand/copyright", "Licences/Quicksand font.txt" },
+};
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    fprintf(stderr, "marlowind_data: %s\n", message.c_str());
+    exit(1);
+}
+
+bool EndsWithNoCase(const std::string& text, const char* suffix)
+{
+    const size_t length = strlen(suffix);
+    return text.size() >= length && strcasecmp(text.c_str() + text.size() - length, suffix) == 0;
+}
+
+// Every file below the folder, relative to it, sorted ignoring case.
+void ListFiles(const std::string& root, const std::string& relative, std::vector<std::string>& files)
+{
+    const std::string folder = relative.empty() ? root : root + "/" + relative;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir))
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+            names.push_back(entry->d_name);
+    closedir(dir);
+    for (const std::string& name : names) {
+        const std::string child = relative.empty() ? name : relative + "/" + name;
+        struct stat info;
+        if (stat((root + "/" + child).c_str(), &info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode))
+            ListFiles(root, child, files);
+        else
+            files.push_back(child);
+    }
+    std::sort(files.begin(), files.end(),
+              [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+}
+
+void MakeFolders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0755);
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path);
+}
+
+void CopyFile(const std::string& from, const std::string& to)
+{
+    FILE* in = fopen(from.c_str(), "rb");
+    if (!in)
+        Fail("cannot read " + from + " (is its Debian package installed? see Tools/install-deps.sh)");
+    MakeFolders(to);
+    FILE* out = fopen(to.c_str(), "wb");
+    if (!out)
+        Fail("cannot write " + to);
+    char block[65536];
+    size_t count;
+    bool ok = true;
+    while ((count = fread(block, 1, sizeof(block), in)) > 0)
+        ok = ok && fwrite(block, 1, count, out) == count;
+    fclose(in);
+    if (fclose(out) != 0 || !ok)
+        Fail("cannot write " + to);
+}
+
+// A picture's name: below "Resources", "/" between folders, no "." and no ".." anywhere.
+bool IsSafeItemName(const std::string& name)
+{
+    return !name.empty() && name.find('.') == std::string::npos && name.find('\\') == std::string::npos &&
+           name[0] != '/' && name.back() != '/';
+}
+
+void PaintPictures(const std::string& source, const std::string& staging)
+{
+    std::vector<std::string> recipes;
+    ListFiles(source + "/Pictures", "", recipes);
+    std::set<std::string> names;
+    for (const std::string& file : recipes) {
+        if (!EndsWithNoCase(file, ".txt"))
+            continue;
+        const std::string path = source + "/Pictures/" + file;
+        CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
+        if (!object || !object->IsKindOf(CPictureRecipe::SGetClassInfo()))
+            Fail("Pictures/" + file + " is not a picture recipe");
+        CPictureRecipe* recipe = static_cast<CPictureRecipe*>(object);
+        const std::string name = recipe->m_Name.GetText();
+        std::string lower = name;
+        for (char& c : lower)
+            c = char(tolower(static_cast<unsigned char>(c)));
+        if (!IsSafeItemName(name) || !names.insert(lower).second)
+            Fail("Pictures/" + file + ": the name \"" + name + "\" is empty, holds a \".\" or is given twice");
+        if (recipe->m_Size.x < 1 || recipe->m_Size.y < 1 || recipe->m_Size.x > 4096 || recipe->m_Size.y > 4096 ||
+            !recipe->m_pPainter || !recipe->m_pFrame)
+            Fail("Pictures/" + file + ": no size, painter or frame");
+
+        CFrame frame;
+        frame.Create(uint32_t(recipe->m_Size.x), uint32_t(recipe->m_Size.y), 32);
+        CPaintRandom random(recipe->m_Seed);
+        recipe->m_pPainter->Paint(&frame, random);
+
+        const std::string item = "Resources/" + name;
+        MakeFolders(staging + "/" + item);
+        if (!WriteTGA(&frame, (item + ".TGA").c_str(), 0))
+            Fail("cannot write " + item + ".TGA");
+        if (!recipe->m_SequenceImage && !SaveObjectToFile(recipe->m_pFrame, (item + ".txt").c_str(), 0))
+            Fail("cannot write " + item + ".txt");
+        delete recipe;
+    }
+}
+
+// Fonts first: the other objects name them (and the pictures, already written).
+void WriteObjectTexts(const std::string& source)
+{
+    std::vector<std::string> files;
+    ListFiles(source + "/Resources", "", files);
+    std::stable_partition(files.begin(), files.end(),
+                          [](const std::string& file) { return EndsWithNoCase(file, ".FONT.TXT"); });
+    for (const std::string& file : files) {
+        const std::string path = source + "/Resources/" + file;
+        CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
+        if (!object)
+            Fail("Resources/" + file + " cannot be read as an object");
+        const std::string target = "Resources/" + file;
+        if (!SaveObjectToFile(object, target.c_str(), FILE_CREATE_FOLDERS))
+            Fail("cannot write " + target);
+        delete object;
+        // A font the next objects may name: the list finds it at its next enumeration.
+        if (EndsWithNoCase(file, ".FONT.TXT"))
+            RegisterDataLists();
+    }
+}
+
+// Loads every item of every list; the frame and sequence lists write their compiled files.
+void LoadEverything()
+{
+    CFileListList* lists = GetFileListList();
+    lists->LoadAll(false);
+    for (uint32_t l = 0; l < lists->GetCount(); ++l) {
+        CObjectFileArray* list = lists->GetEntry(l)->m_pList;
+        for (uint32_t i = 0; i < list->GetCount(); ++i)
+            if (!list->GetItemVirtual(i))
+                Fail("the item \"" + std::string(list->GetNameString(i).GetText()) + "\" of the list \"" +
+                     lists->GetNameString(l).GetText() + "\" does not load");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        fprintf(stderr, "usage: marlowind_data <source folder> <staging folder> <archive>\n");
+        return 2;
+    }
+    char resolved[PATH_MAX];
+    if (!realpath(argv[1], resolved))
+        Fail(std::string("no source folder ") + argv[1]);
+    const std::string source = resolved;
+    std::string staging = argv[2];
+    while (staging.size() > 1 && staging.back() == '/')
+        staging.pop_back();
+    const std::string archive = argv[3];
+
+    // A fresh staging tree each time: a removed source leaves nothing behind.
+    nftw(staging.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    MakeFolders(staging + "/");
+    if (mkdir(staging.c_str(), 0755) != 0 && errno != EEXIST)
+        Fail("cannot create " + staging);
+    const size_t slash = staging.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : staging.substr(0, slash == 0 ? 1 : slash);
+    const std::string root = slash == std::string::npos ? staging : staging.substr(slash + 1);
+    if (chdir(parent.c_str()) != 0)
+        Fail("cannot enter " + parent);
+    char absoluteStaging[PATH_MAX];
+    if (!realpath(root.c_str(), absoluteStaging))
+        Fail("cannot find " + staging);
+
+    // The data root, as the game object sets it up, without archives: only the staging tree.
+    InitFileSystem(root.c_str(), true, true);
+    // The game builds its frames without run-length encoding of colour 0.
+    CFilterRLEColor0::SSetGlobalOption(0);
+    CBlitType::SInitTables();
+
+    for (const SCopiedFile& copy : kCopiedFiles)
+        CopyFile(copy.m_Source, std::string(absoluteStaging) + "/" + copy.m_Target);
+    PaintPictures(source, absoluteStaging);
+    RegisterDataLists();
+    WriteObjectTexts(source);
+    LoadEverything();
+    ShutdownFileSystem();
+
+    std::vector<SZipEntry> entries;
+    std::string error;
+    if (!CollectZipEntries(absoluteStaging, entries, error) || !WriteStoredZip(entries, archive, error))
+        Fail(error);
+    return 0;
+}

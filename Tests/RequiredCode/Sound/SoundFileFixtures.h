@@ -173,6 +173,8 @@ class CScopedOpenALDevice
 public:
     CScopedOpenALDevice() : m_pPrevious(GetSoundDevice())
     {
+        // Tests never reach a real sound card: the null driver unless the caller chose one.
+        setenv("ALSOFT_DRIVERS", "null", 0);
         CSoundDeviceOpenAL& device = GetOpenALSoundDevice();
         device.SetSFXVolume(1.0f);
         device.SetMasterAttenuation(0);

@@ -27,7 +27,7 @@
 namespace {
 
 const uint32_t kRate = 44100;
-const double kSeconds = 1.5;
+const double kSeconds = 4.0;
 
 double ClockSeconds(clockid_t clock)
 {

@@ -12,7 +12,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -48,6 +51,7 @@ struct COpenALStreamSound
     int32_t                 m_SampleRate = 0;
     int32_t                 m_ALFormat = 0;
     std::atomic<int64_t>    m_ThreadCPUNanos{0};
+    int                     m_WakeFd = -1;          // eventfd that ends the service thread's pause
 };
 
 namespace {
@@ -217,11 +221,38 @@ void StreamThreadMain(COpenALStreamSound* record)
     while (!record->m_StopFlag.load()) {
         ServiceStream(record);
         record->m_ThreadCPUNanos.store(base + ThreadCPUNanos() - start);
-        // 50 ms between passes, in slices, so that whoever stops the thread waits little.
-        for (int slice = 0; slice < 10 && !record->m_StopFlag.load(); ++slice)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // 50 ms between passes; whoever stops the thread wakes it at once, so that it is not
+        // kept waiting for the rest of the pause.
+        if (record->m_WakeFd >= 0) {
+            pollfd wake = {record->m_WakeFd, POLLIN, 0};
+            if (poll(&wake, 1, 50) > 0) {
+                uint64_t count;
+                if (read(record->m_WakeFd, &count, sizeof count) < 0)
+                    count = 0;
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     record->m_ThreadCPUNanos.store(base + ThreadCPUNanos() - start);
+}
+
+// Tells the service thread to end, wakes it from its pause and waits for it. Never called under
+// the stream lock: the thread may be waiting for it.
+void EndServiceThread(COpenALStreamSound* record)
+{
+    if (!record->m_pThread)
+        return;
+    record->m_StopFlag.store(true);
+    if (record->m_WakeFd >= 0) {
+        const uint64_t one = 1;
+        if (write(record->m_WakeFd, &one, sizeof one) < 0) {
+            // The counter is full, so the thread is awake anyway.
+        }
+    }
+    record->m_pThread->join();
+    delete record->m_pThread;
+    record->m_pThread = nullptr;
 }
 
 void ApplyGain(COpenALStreamSound* record, float gain)
@@ -256,12 +287,9 @@ CStreamSound::~CStreamSound()
     if (!m_pRecord)
         return;
     Stop();
-    if (m_pRecord->m_pThread) {
-        m_pRecord->m_StopFlag.store(true);
-        m_pRecord->m_pThread->join();
-        delete m_pRecord->m_pThread;
-        m_pRecord->m_pThread = nullptr;
-    }
+    EndServiceThread(m_pRecord);
+    if (m_pRecord->m_WakeFd >= 0)
+        close(m_pRecord->m_WakeFd);
     {
         CStreamLockGuard lock(GetStreamLock());
         if (IsOpenALActive() && m_pRecord->m_Source != 0) {
@@ -346,6 +374,8 @@ bool CStreamSound::Play(const char* fileName, uint32_t startOffset, bool loop)
 
     if (!record->m_pThread) {
         record->m_StopFlag.store(false);
+        if (record->m_WakeFd < 0)
+            record->m_WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         try {
             record->m_pThread = new std::thread(StreamThreadMain, record);
         } catch (const std::system_error&) {
@@ -390,12 +420,7 @@ void CStreamSound::Reap()
     if (!finished)
         return;
     // Waiting happens outside the lock: the thread may be waiting for it right now.
-    if (m_pRecord->m_pThread) {
-        m_pRecord->m_StopFlag.store(true);
-        m_pRecord->m_pThread->join();
-        delete m_pRecord->m_pThread;
-        m_pRecord->m_pThread = nullptr;
-    }
+    EndServiceThread(m_pRecord);
     CStreamLockGuard lock(GetStreamLock());
     DeleteReaders(m_pRecord);
 }

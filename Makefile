@@ -6,7 +6,7 @@
 #   2. the test binaries again as one process each, shuffled and repeated;
 #   3. an AddressSanitizer + UndefinedBehaviorSanitizer build (clang, every pool block its own
 #      malloc) of every test, run as one process;
-#   4. a ThreadSanitizer build of the thread tests;
+#   4. a ThreadSanitizer build of the thread tests (streamed sounds included);
 #   5. every fuzz target: its kept regression inputs, then FUZZ_SECONDS of fuzzing.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
@@ -74,7 +74,7 @@ test-asan: deps
 test-tsan: deps
 	cmake -S . -B $(BUILD)-tsan -DMARLOWIND_TSAN=ON >/dev/null
 	cmake --build $(BUILD)-tsan -j$(JOBS) --target thread_tests
-	TSAN_OPTIONS=halt_on_error=1 $(TEST_ENV) $(BUILD)-tsan/Tests/thread_tests --gtest_repeat=3 --gtest_brief=1
+	TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/Tools/tsan-suppressions.txt $(TEST_ENV) $(BUILD)-tsan/Tests/thread_tests --gtest_repeat=3 --gtest_brief=1
 
 test-fuzz: test-asan
 	./Tools/run-fuzz.sh $(BUILD)-asan $(FUZZ_SECONDS) $(JOBS)

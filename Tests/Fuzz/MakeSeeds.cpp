@@ -18,6 +18,7 @@
 #include "Polygon2D.h"
 #include "RandomGenerator.h"
 #include "Sequence.h"
+#include "SoundFileFixtures.h"
 #include "TGAFileIO.h"
 #include "ZipTestSupport.h"
 
@@ -398,6 +399,14 @@ int main(int argc, char** argv)
                 }
             Put("BitmapFont", fixed ? "fixed.bin" : "proportional.bin", input);
         }
+    }
+    {
+        using namespace SoundFileFixtures;
+        Put("SoundReader", "mono16.wav", Wave16(1, 22050, Sine(300, 1, 22050, 441, 8000)));
+        Put("SoundReader", "stereo8.wav", Riff(Chunk("LIST", "abc") + Chunk("fmt ", FormatBody(1, 2, 11025, 8, true)) +
+                                               Chunk("fact", "\x10\0\0\0") + Chunk("data", std::string(64, '\x80'))));
+        Put("SoundReader", "mono.ogg", EncodeOgg(1, 22050, Sine(4000, 1, 22050, 441, 8000)));
+        Put("SoundReader", "stereo.ogg", EncodeOgg(2, 44100, Sine(3000, 2, 44100, 440, 8000)));
     }
     return 0;
 }

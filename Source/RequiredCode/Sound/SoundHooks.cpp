@@ -4,13 +4,18 @@
 #include "GameBase.h"
 #include "SoundDevice.h"
 #include "SoundList.h"
+#include "SoundSettings.h"
 
 namespace {
 
 void OpenDevice()
 {
-    if (CSoundDevice* device = GetSoundDevice())
-        device->Open();
+    CSoundDevice* device = GetSoundDevice();
+    if (!device)
+        return;
+    // A machine without sound runs silent: Open says so once, the settings still apply.
+    device->Open();
+    LoadSoundSettings();
 }
 
 void LoadSoundList()

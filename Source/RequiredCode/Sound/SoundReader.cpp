@@ -1,0 +1,506 @@
+#include "SoundReader.h"
+
+#include "ByteOrder.h"
+#include "File.h"
+#include "FileFlags.h"
+#include "PerformanceMonitor.h"
+#include "StreamLock.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <stdio.h>
+#include <string.h>
+#include <strings.h>
+
+#include <vector>
+
+namespace {
+
+CPerformanceMonitor g_SoundLoadMonitor("SoundLoad");
+
+// Entries of a pool of fixed-size things, made three at a time on first use, reused, freed at exit.
+template <typename T>
+class CReusePool
+{
+public:
+    ~CReusePool()
+    {
+        for (SEntry& entry : m_Entries)
+            delete entry.m_pItem;
+    }
+    T* Take()
+    {
+        if (m_Entries.empty())
+            for (int i = 0; i < 3; ++i)
+                m_Entries.push_back(SEntry{new T(), true});
+        for (SEntry& entry : m_Entries)
+            if (entry.m_Free) {
+                entry.m_Free = false;
+                return entry.m_pItem;
+            }
+        m_Entries.push_back(SEntry{new T(), false});
+        return m_Entries.back().m_pItem;
+    }
+    void Give(T* item)
+    {
+        for (SEntry& entry : m_Entries)
+            if (entry.m_pItem == item)
+                entry.m_Free = true;
+    }
+    uint32_t Count() const { return (uint32_t)m_Entries.size(); }
+    uint32_t Free() const
+    {
+        uint32_t free = 0;
+        for (const SEntry& entry : m_Entries)
+            free += entry.m_Free ? 1 : 0;
+        return free;
+    }
+
+private:
+    struct SEntry
+    {
+        T*      m_pItem;
+        bool    m_Free;
+    };
+    std::vector<SEntry> m_Entries;
+};
+
+struct SScratch
+{
+    uint8_t m_Bytes[kSoundScratchSize];
+};
+
+// Both pools are shared by the main thread and the stream service threads: used under the stream lock.
+CReusePool<SScratch>& ScratchPool()
+{
+    static CReusePool<SScratch> s_Pool;
+    return s_Pool;
+}
+
+CReusePool<OggVorbis_File>& DecoderPool()
+{
+    static CReusePool<OggVorbis_File> s_Pool;
+    return s_Pool;
+}
+
+class CTimedSection
+{
+public:
+    explicit CTimedSection(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Start(); }
+    ~CTimedSection() { m_Monitor.Stop(); }
+    CTimedSection(const CTimedSection&) = delete;
+    CTimedSection& operator=(const CTimedSection&) = delete;
+private:
+    CPerformanceMonitor& m_Monitor;
+};
+
+// A format this layer can play: PCM of 8 or 16 bits, some channels, a rate.
+bool IsPlayableFormat(const SWaveFormat& format)
+{
+    return format.m_FormatTag == 1 && format.m_Channels != 0 && format.m_SamplesPerSecond != 0 &&
+           (format.m_BitsPerSample == 8 || format.m_BitsPerSample == 16);
+}
+
+bool HasOggExtension(const char* name)
+{
+    const char* part = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\')
+            part = p + 1;
+    const char* dot = strrchr(part, '.');
+    return dot && strcasecmp(dot + 1, "ogg") == 0;
+}
+
+// ---- libvorbisfile over a CFile -------------------------------------------------------------------
+
+size_t OggRead(void* buffer, size_t size, size_t count, void* source)
+{
+    CFile* file = static_cast<COggSoundReader*>(source)->GetFile();
+    if (!file || size == 0)
+        return 0;
+    size_t bytes = size * count;
+    if (bytes > 0x7FFFFFFF)
+        bytes = 0x7FFFFFFF;
+    return file->Read(buffer, (uint32_t)bytes) / size;
+}
+
+int OggSeek(void* source, ogg_int64_t offset, int origin)
+{
+    CFile* file = static_cast<COggSoundReader*>(source)->GetFile();
+    if (!file)
+        return -1;
+    switch (origin) {
+    case SEEK_SET:
+        if (offset < 0 || offset > 0xFFFFFFFF)
+            return -1;
+        return file->Seek((uint32_t)offset) ? 0 : -1;
+    case SEEK_CUR:
+        if (offset < INT32_MIN || offset > INT32_MAX)
+            return -1;
+        return file->SeekRelative((int32_t)offset) ? 0 : -1;
+    case SEEK_END:
+        // libvorbisfile only asks for the end itself.
+        return file->Seek(file->GetSize()) ? 0 : -1;
+    default:
+        return 0;
+    }
+}
+
+int OggClose(void* source)
+{
+    if (CFile* file = static_cast<COggSoundReader*>(source)->GetFile())
+        file->Close();
+    return 1;
+}
+
+long OggTell(void* source)
+{
+    CFile* file = static_cast<COggSoundReader*>(source)->GetFile();
+    return file ? file->Tell() : -1;
+}
+
+const ov_callbacks& OggCallbacks()
+{
+    static const ov_callbacks s_Callbacks = {OggRead, OggSeek, OggClose, OggTell};
+    return s_Callbacks;
+}
+
+} // namespace
+
+void LittleEndianToHost16(void* data, uint32_t sampleCount)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    uint8_t* bytes = static_cast<uint8_t*>(data);
+    for (uint32_t i = 0; i < sampleCount; ++i) {
+        uint8_t first = bytes[i * 2];
+        bytes[i * 2] = bytes[i * 2 + 1];
+        bytes[i * 2 + 1] = first;
+    }
+#else
+    (void)data;
+    (void)sampleCount;
+#endif
+}
+
+uint32_t GetScratchPoolCount()
+{
+    CStreamLockGuard lock(GetStreamLock());
+    return ScratchPool().Count();
+}
+
+uint32_t GetScratchPoolFree()
+{
+    CStreamLockGuard lock(GetStreamLock());
+    return ScratchPool().Free();
+}
+
+// ---- CSoundReader ----------------------------------------------------------------------------------
+
+CSoundReader::CSoundReader()
+    : m_pFormat(nullptr), m_pFile(nullptr), m_Length(0), m_DataSize(0), m_DataStart(0), m_pScratch(nullptr)
+{
+}
+
+CSoundReader::~CSoundReader()
+{
+    CSoundReader::Close();
+}
+
+uint32_t CSoundReader::Read(void* buffer, uint32_t count)
+{
+    CTimedSection timed(g_SoundLoadMonitor);
+    return m_pFile ? m_pFile->Read(buffer, count) : 0;
+}
+
+int32_t CSoundReader::Tell()
+{
+    if (!m_pFile || !m_pFile->IsOpen())
+        return -1;
+    return m_pFile->Tell() - (int32_t)m_DataStart;
+}
+
+void CSoundReader::Seek(uint32_t position)
+{
+    if (m_pFile)
+        m_pFile->Seek(m_DataStart + position);
+}
+
+void CSoundReader::Close()
+{
+    if (m_pScratch) {
+        CStreamLockGuard lock(GetStreamLock());
+        ScratchPool().Give(reinterpret_cast<SScratch*>(m_pScratch));
+        m_pScratch = nullptr;
+    }
+    delete m_pFormat;
+    m_pFormat = nullptr;
+    delete m_pFile;
+    m_pFile = nullptr;
+}
+
+bool CSoundReader::GetFormat(SWaveFormat* format) const
+{
+    if (!m_pFormat)
+        return false;
+    *format = *m_pFormat;
+    format->m_FormatTag = 1;
+    format->m_ExtraSize = 0;
+    return true;
+}
+
+float CSoundReader::GetDuration() const
+{
+    if (!m_pFormat || m_pFormat->m_AverageBytesPerSecond == 0)
+        return 0.0f;
+    return (float)m_Length / (float)m_pFormat->m_AverageBytesPerSecond;
+}
+
+bool CSoundReader::TakeScratch()
+{
+    if (!m_pScratch) {
+        CStreamLockGuard lock(GetStreamLock());
+        m_pScratch = ScratchPool().Take()->m_Bytes;
+    }
+    return m_pScratch != nullptr;
+}
+
+uint32_t CSoundReader::ReadSplit(void* first, uint32_t firstCount, void* second, uint32_t secondCount)
+{
+    if (!second || secondCount == 0)
+        return Read(first, firstCount);
+    if ((uint64_t)firstCount + secondCount > kSoundScratchSize || !TakeScratch())
+        return 0;
+    const uint32_t got = Read(m_pScratch, firstCount + secondCount);
+    const uint32_t toFirst = got < firstCount ? got : firstCount;
+    memcpy(first, m_pScratch, toFirst);
+    if (got > firstCount)
+        memcpy(second, m_pScratch + firstCount, got - firstCount);
+    return got;
+}
+
+uint32_t CSoundReader::MixInto(float ratio, void* first, uint32_t firstCount, void* second, uint32_t secondCount)
+{
+    if (!second)
+        secondCount = 0;
+    if ((uint64_t)firstCount + secondCount > kSoundScratchSize || !TakeScratch())
+        return 0;
+    const uint32_t got = Read(m_pScratch, firstCount + secondCount) & ~1u;
+    LittleEndianToHost16(m_pScratch, got / 2);
+    const float weight = 1.0f - ratio;
+    const uint32_t firstSamples = firstCount / 2;
+    const uint32_t allSamples = firstSamples + secondCount / 2;
+    for (uint32_t i = 0; i < allSamples; ++i) {
+        uint8_t* target = i < firstSamples ? static_cast<uint8_t*>(first) + i * 2
+                                           : static_cast<uint8_t*>(second) + (i - firstSamples) * 2;
+        int16_t d;
+        memcpy(&d, target, 2);
+        int16_t s = 0;      // what this reader did not deliver is silence
+        if (i * 2 < got)
+            memcpy(&s, m_pScratch + i * 2, 2);
+        float mixed = (float)d + weight * ((float)s - (float)d);
+        int32_t value = (int32_t)mixed;
+        if (value < -32767)
+            value = -32767;
+        if (value > 32767)
+            value = 32767;
+        const int16_t out = (int16_t)value;
+        memcpy(target, &out, 2);
+    }
+    return got;
+}
+
+// ---- CRawSoundReader ---------------------------------------------------------------------------------
+
+CRawSoundReader::~CRawSoundReader()
+{
+    CSoundReader::Close();
+}
+
+bool CRawSoundReader::Open(CFile* file)
+{
+    Close();
+    m_pFile = file;
+    m_Length = m_DataSize = file->GetSize();
+    m_DataStart = 0;
+    m_pFormat = new SWaveFormat{1, 1, 22050, 44100, 2, 16, 0};
+    return true;
+}
+
+// ---- CWaveSoundReader ----------------------------------------------------------------------------------
+
+CWaveSoundReader::~CWaveSoundReader()
+{
+    CSoundReader::Close();
+}
+
+bool CWaveSoundReader::Open(CFile* file)
+{
+    Close();
+    m_pFile = file;
+    const uint64_t fileSize = file->GetSize();
+    uint8_t header[12];
+    if (file->Read(header, 12) != 12)
+        return false;
+    const uint64_t riffSize = ReadLE32(header + 4);
+    bool haveData = false;
+    // A damaged file must neither loop nor wrap: the scan ends when a whole chunk header cannot
+    // be read or when the next chunk would not start after this one inside the file.
+    while ((!haveData || !m_pFormat) && file->Tell() >= 0 && (uint64_t)file->Tell() < riffSize) {
+        uint8_t chunk[8];
+        if (file->Read(chunk, 8) != 8)
+            break;
+        const uint64_t p = (uint64_t)file->Tell();
+        const uint64_t size = ReadLE32(chunk + 4);
+        if (memcmp(chunk, "data", 4) == 0) {
+            m_DataStart = (uint32_t)p;
+            m_DataSize = (uint32_t)size;
+            haveData = true;
+        } else if (memcmp(chunk, "fmt ", 4) == 0) {
+            uint8_t raw[18] = {};
+            if (file->Read(raw, 18) < 16)
+                break;
+            delete m_pFormat;
+            m_pFormat = new SWaveFormat{ReadLE16(raw), ReadLE16(raw + 2), ReadLE32(raw + 4),
+                                        ReadLE32(raw + 8), ReadLE16(raw + 12), ReadLE16(raw + 14), 0};
+        } else if (memcmp(chunk, "fact", 4) == 0) {
+            uint8_t samples[4];
+            file->Read(samples, 4);
+        }
+        const uint64_t next = p + size;
+        if (next >= riffSize || next > fileSize)
+            break;
+        file->Seek((uint32_t)next);
+    }
+    if (!haveData || !m_pFormat || !IsPlayableFormat(*m_pFormat)) {
+        CSoundReader::Close();
+        return false;
+    }
+    // A data chunk that claims more than the file holds delivers what is there.
+    const uint64_t available = fileSize > m_DataStart ? fileSize - m_DataStart : 0;
+    m_Length = m_DataSize < available ? m_DataSize : (uint32_t)available;
+    file->Seek(m_DataStart);
+    return true;
+}
+
+// ---- COggSoundReader -----------------------------------------------------------------------------------
+
+COggSoundReader::COggSoundReader() : m_pDecoder(nullptr), m_Open(false), m_Busy(false)
+{
+    CStreamLockGuard lock(GetStreamLock());
+    m_pDecoder = DecoderPool().Take();
+}
+
+COggSoundReader::~COggSoundReader()
+{
+    Close();
+    {
+        CStreamLockGuard lock(GetStreamLock());
+        DecoderPool().Give(m_pDecoder);
+    }
+    CSoundReader::Close();
+}
+
+bool COggSoundReader::Open(CFile* file)
+{
+    Close();
+    CSoundReader::Close();
+    m_pFile = file;
+    if (ov_open_callbacks(this, m_pDecoder, nullptr, 0, OggCallbacks()) != 0)
+        return false;
+    m_Open = true;
+    vorbis_info* info = ov_info(m_pDecoder, -1);
+    const ogg_int64_t samples = ov_pcm_total(m_pDecoder, -1);
+    if (!info || info->channels <= 0 || info->channels > 0xFFFF || info->rate <= 0 || samples < 0)
+        return false;
+    const uint64_t length = (uint64_t)info->channels * (uint64_t)samples * 2;
+    const uint64_t blockAlign = (uint64_t)info->channels * 2;
+    const uint64_t average = (uint64_t)info->rate * blockAlign;
+    if (length > 0xFFFFFFFF || average > 0xFFFFFFFF || blockAlign > 0xFFFF)
+        return false;
+    m_Length = (uint32_t)length;
+    m_DataSize = file->GetSize();
+    m_DataStart = 0;
+    m_pFormat = new SWaveFormat{1, (uint16_t)info->channels, (uint32_t)info->rate, (uint32_t)average,
+                                (uint16_t)blockAlign, 16, 0};
+    return true;
+}
+
+uint32_t COggSoundReader::Read(void* buffer, uint32_t count)
+{
+    if (m_Busy || !m_Open)
+        return 0;
+    CTimedSection timed(g_SoundLoadMonitor);
+    m_Busy = true;
+    uint32_t done = 0;
+    int holes = 0;
+    while (done < count) {
+        int section = 0;
+        const uint32_t want = count - done < 0x7FFFFFFF ? count - done : 0x7FFFFFFF;
+        long got = ov_read(m_pDecoder, static_cast<char*>(buffer) + done, (int)want, 0, 2, 1, &section);
+        if (got == 0)
+            break;
+        if (got == OV_HOLE || got == OV_EBADLINK) {
+            // A damaged page is skipped; a file of nothing but damage still ends.
+            if (++holes > 1000)
+                break;
+            continue;
+        }
+        if (got < 0)
+            break;      // any other decoder error ends this read, its bytes uncounted
+        done += (uint32_t)got;
+    }
+    m_Busy = false;
+    return done;
+}
+
+int32_t COggSoundReader::Tell()
+{
+    if (!m_Open || !m_pFormat)
+        return -1;
+    const ogg_int64_t samples = ov_pcm_tell(m_pDecoder);
+    if (samples < 0)
+        return -1;
+    const uint64_t bytes = (uint64_t)samples * m_pFormat->m_BlockAlign;
+    return bytes > INT32_MAX ? INT32_MAX : (int32_t)bytes;
+}
+
+void COggSoundReader::Seek(uint32_t position)
+{
+    if (m_Open && m_pFormat && m_pFormat->m_BlockAlign)
+        ov_pcm_seek(m_pDecoder, position / m_pFormat->m_BlockAlign);
+}
+
+void COggSoundReader::Close()
+{
+    if (m_Open) {
+        ov_clear(m_pDecoder);
+        m_Open = false;
+    }
+}
+
+// ---- choosing the reader --------------------------------------------------------------------------------
+
+CSoundReader* OpenSoundReader(const char* fileName, uint32_t fileFlags)
+{
+    if (!fileName)
+        return nullptr;
+    CFile* file = new (__FILE__, __LINE__) CFile;
+    if (!file->Open(fileName, fileFlags | FILE_READ)) {
+        delete file;
+        return nullptr;
+    }
+    uint8_t words[12] = {};
+    file->Read(words, 12);
+    file->Seek(0);
+    CSoundReader* reader;
+    if (memcmp(words, "RIFF", 4) == 0 && memcmp(words + 8, "WAVE", 4) == 0)
+        reader = new (__FILE__, __LINE__) CWaveSoundReader;
+    else if (HasOggExtension(fileName))
+        reader = new (__FILE__, __LINE__) COggSoundReader;
+    else
+        reader = new (__FILE__, __LINE__) CRawSoundReader;
+    if (reader->Open(file))
+        return reader;
+    delete reader;
+    return nullptr;
+}

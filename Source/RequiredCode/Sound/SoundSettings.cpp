@@ -1,0 +1,57 @@
+#include "SoundSettings.h"
+
+#include "OptionsFile.h"
+#include "SoundDevice.h"
+
+const char* const kSoundOptionsFile = "./Config.INI";
+const char* const kSoundOptionsSection = "Options";
+
+namespace {
+
+int32_t g_MusicAttenuation = -1364;
+
+int ReadInt(const char* key, int defaultValue)
+{
+    return ReadSettingInt(kSoundOptionsFile, kSoundOptionsSection, key, defaultValue);
+}
+
+} // namespace
+
+void LoadSoundSettings()
+{
+    CSoundDevice* device = GetSoundDevice();
+
+    const bool masterMute = ReadInt("Master Mute", 0) != 0;
+    const int masterVolume = ReadInt("Master Volume", 3333);
+
+    float effectsVolume = ReadSettingFloat(kSoundOptionsFile, kSoundOptionsSection, "SFx Voume", 1.0f);
+    // Not a number counts as too low.
+    const float corrected = !(effectsVolume >= 0.5f) ? 0.5f : effectsVolume > 1.0f ? 1.0f : effectsVolume;
+    if (!(corrected == effectsVolume)) {
+        effectsVolume = corrected;
+        WriteSettingFloat(kSoundOptionsFile, kSoundOptionsSection, "SFx Voume", effectsVolume);
+    }
+    const bool effectsMute = ReadInt("SFx Mute", 0) != 0;
+
+    int channels = ReadInt("Sounds Mixing Channels", 32);
+    if (channels != 32 && channels != 5) {
+        channels = 32;
+        WriteSettingInt(kSoundOptionsFile, kSoundOptionsSection, "Sounds Mixing Channels", channels);
+    }
+    const bool stereo = ReadInt("Stereo Sounds", 1) != 0;
+    const bool musicMute = ReadInt("Music Mute", 0) != 0;
+    const int musicVolume = ReadInt("Music Volume", -1364);
+    g_MusicAttenuation = musicMute ? -3333 : musicVolume;
+
+    if (!device)
+        return;
+    device->SetMasterAttenuation(masterMute ? kMutedAttenuation : masterVolume - 3333);
+    device->SetSFXVolume(effectsMute ? 0.0f : effectsVolume);
+    device->SetMixingChannels(channels);
+    device->SetStereo(stereo);
+}
+
+int32_t GetMusicAttenuationSetting()
+{
+    return g_MusicAttenuation;
+}

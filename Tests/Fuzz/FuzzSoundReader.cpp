@@ -1,0 +1,43 @@
+// Sound files from memory: the reader chosen by content (RIFF WAVE, else Ogg Vorbis by the name),
+// the whole data read, a seek, a position and a mix.
+#include "FuzzSupport.h"
+
+#include "SoundReader.h"
+
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Start();
+    try {
+        uint8_t* block = new (__FILE__, __LINE__) uint8_t[size + 1];
+        if (size)
+            memcpy(block, data, size);
+        CMemFileBuf* buffer = new (__FILE__, __LINE__) CMemFileBuf(block, uint32_t(size), true);
+        CJString name;
+        MakeFileBufName(buffer, name, "Fuzz.ogg");
+        if (CSoundReader* reader = OpenSoundReader(name.GetText(), 0)) {
+            SWaveFormat format;
+            reader->GetFormat(&format);
+            reader->GetDuration();
+            std::vector<uint8_t> chunk(65536);
+            uint32_t total = 0;
+            while (total < reader->GetLength()) {
+                const uint32_t got = reader->Read(chunk.data(), uint32_t(chunk.size()));
+                if (got == 0)
+                    break;
+                total += got;
+            }
+            reader->Seek(reader->GetLength() / 2);
+            reader->Tell();
+            int16_t mix[64] = {};
+            reader->MixInto(0.5f, mix, sizeof mix, nullptr, 0);
+            reader->Seek(0);
+            reader->ReadSplit(chunk.data(), 100, chunk.data() + 100, 300);
+            delete reader;
+        }
+        DeleteFileBufFromName(name.GetText());
+    } catch (const CFatalExit&) {
+    }
+    return 0;
+}

@@ -1,0 +1,262 @@
+// Sound readers over files the tests write: the WAV chunk scan and its damaged cases, the choice
+// of reader, positions, the Ogg decoder with a damaged page, mixing and the scratch pool.
+#include "SoundFileFixtures.h"
+
+#include "File.h"
+#include "FileTestSupport.h"
+#include "SoundReader.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace SoundFileFixtures;
+
+std::unique_ptr<CSoundReader> Open(const char* name, const std::string& bytes)
+{
+    FileTestSupport::WriteDiskFile(name, bytes);
+    return std::unique_ptr<CSoundReader>(OpenSoundReader(name, 0));
+}
+
+std::vector<int16_t> Ramp(uint32_t count)
+{
+    std::vector<int16_t> samples;
+    for (uint32_t i = 0; i < count; ++i)
+        samples.push_back(int16_t(i * 7 - 300));
+    return samples;
+}
+
+struct SWaveCase
+{
+    const char*     m_Name;
+    std::string     m_Bytes;
+    bool            m_Opens;
+    uint16_t        m_Channels;
+    uint32_t        m_Rate;
+    uint16_t        m_Bits;
+    uint32_t        m_Length;
+};
+
+TEST(SoundReaderTest, WaveChunkScanAcceptsPlayablePcmAndRefusesTheRest)
+{
+    const std::string pcm = SamplesLE(Ramp(50));     // 100 bytes
+    const std::string fmt16 = Chunk("fmt ", FormatBody(1, 1, 22050, 16));
+    const std::string stereo18 = Chunk("fmt ", FormatBody(1, 2, 44100, 16, true));
+    std::string fact;
+    AppendLE32(fact, 50);
+    std::string truncated("RIFF");
+    AppendLE32(truncated, 4096);
+    truncated += "WAVE" + fmt16 + "dat";
+    std::string hugeChunk("junk");
+    AppendLE32(hugeChunk, 0xFFFFFFF0u);
+    const SWaveCase cases[] = {
+        {"16-byte fmt", Riff(fmt16 + Chunk("data", pcm)), true, 1, 22050, 16, 100},
+        {"18-byte fmt, stereo", Riff(stereo18 + Chunk("data", pcm)), true, 2, 44100, 16, 100},
+        {"fact and unknown chunks, data first",
+         Riff(Chunk("data", pcm) + Chunk("LIST", "abcd") + Chunk("fact", fact) + fmt16), true, 1, 22050, 16, 100},
+        {"8-bit mono", Riff(Chunk("fmt ", FormatBody(1, 1, 11025, 8)) + Chunk("data", pcm)), true, 1, 11025, 8, 100},
+        {"data longer than the file is clamped", Riff(fmt16 + Chunk("data", pcm, 5000)), true, 1, 22050, 16, 100},
+        {"compressed", Riff(Chunk("fmt ", FormatBody(2, 1, 22050, 16)) + Chunk("data", pcm)), false, 0, 0, 0, 0},
+        {"24-bit", Riff(Chunk("fmt ", FormatBody(1, 1, 22050, 24)) + Chunk("data", pcm)), false, 0, 0, 0, 0},
+        {"no channels", Riff(Chunk("fmt ", FormatBody(1, 0, 22050, 16)) + Chunk("data", pcm)), false, 0, 0, 0, 0},
+        {"rate 0", Riff(Chunk("fmt ", FormatBody(1, 1, 0, 16)) + Chunk("data", pcm)), false, 0, 0, 0, 0},
+        {"no data chunk", Riff(fmt16), false, 0, 0, 0, 0},
+        {"no fmt chunk", Riff(Chunk("data", pcm)), false, 0, 0, 0, 0},
+        // The RIFF size promises more than the file holds, which ends inside a chunk header.
+        {"truncated", truncated, false, 0, 0, 0, 0},
+        {"chunk beyond the file's end", Riff(fmt16 + Chunk("LIST", "ab", 1000)), false, 0, 0, 0, 0},
+        {"chunk size near 4 GB", Riff(fmt16 + hugeChunk + Chunk("data", pcm)), false, 0, 0, 0, 0},
+    };
+    for (const SWaveCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        std::unique_ptr<CSoundReader> reader = Open("Case.wav", c.m_Bytes);
+        ASSERT_EQ(c.m_Opens, reader != nullptr);
+        if (!reader)
+            continue;
+        EXPECT_NE(nullptr, dynamic_cast<CWaveSoundReader*>(reader.get()));
+        SWaveFormat format;
+        memset(&format, 0xEE, sizeof format);
+        ASSERT_TRUE(reader->GetFormat(&format));
+        EXPECT_EQ(1, format.m_FormatTag);
+        EXPECT_EQ(0, format.m_ExtraSize);
+        EXPECT_EQ(c.m_Channels, format.m_Channels);
+        EXPECT_EQ(c.m_Rate, format.m_SamplesPerSecond);
+        EXPECT_EQ(c.m_Bits, format.m_BitsPerSample);
+        EXPECT_EQ(c.m_Length, reader->GetLength());
+        EXPECT_EQ(0, reader->Tell());
+        std::vector<uint8_t> read(c.m_Length);
+        EXPECT_EQ(c.m_Length, reader->Read(read.data(), c.m_Length));
+        EXPECT_EQ(0, memcmp(read.data(), pcm.data(), c.m_Length));
+    }
+}
+
+TEST(SoundReaderTest, SeekAndTellCountFromTheFirstSample)
+{
+    std::unique_ptr<CSoundReader> reader =
+        Open("Seek.wav", Riff(Chunk("LIST", "0123456789") + Chunk("fmt ", FormatBody(1, 1, 22050, 16)) +
+                              Chunk("data", SamplesLE(Ramp(50)))));
+    ASSERT_TRUE(reader);
+    uint8_t bytes[4];
+    reader->Seek(20);
+    EXPECT_EQ(20, reader->Tell());
+    ASSERT_EQ(4u, reader->Read(bytes, 4));
+    EXPECT_EQ(uint16_t(10 * 7 - 300), uint16_t(bytes[0] | bytes[1] << 8));
+    reader->Seek(0);
+    ASSERT_EQ(4u, reader->Read(bytes, 4));
+    EXPECT_EQ(uint16_t(-300), uint16_t(bytes[0] | bytes[1] << 8));
+    EXPECT_FLOAT_EQ(100.0f / 44100.0f, reader->GetDuration());
+}
+
+TEST(SoundReaderTest, ContentThenTheOggExtensionChooseTheReader)
+{
+    const std::string ogg = EncodeOgg(1, 22050, Sine(2205, 1, 22050, 441, 8000));
+    const std::string wave = Wave16(1, 22050, Ramp(10));
+
+    std::unique_ptr<CSoundReader> upper = Open("X.OGG", ogg);
+    ASSERT_TRUE(upper);
+    EXPECT_NE(nullptr, dynamic_cast<COggSoundReader*>(upper.get()));
+    EXPECT_EQ(0, upper->Tell());
+
+    std::unique_ptr<CSoundReader> riffNamedOgg = Open("Riff.ogg", wave);
+    ASSERT_TRUE(riffNamedOgg);
+    EXPECT_NE(nullptr, dynamic_cast<CWaveSoundReader*>(riffNamedOgg.get()));
+
+    EXPECT_EQ(nullptr, Open("NotVorbis.Ogg", std::string(300, 'z')));
+    EXPECT_EQ(nullptr, OpenSoundReader("Missing.wav", 0));
+
+    const char* rawNames[] = {"X.snd", "X.ogg.bak", "NoExtension"};
+    for (const char* name : rawNames) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<CSoundReader> raw = Open(name, ogg);
+        ASSERT_TRUE(raw);
+        EXPECT_NE(nullptr, dynamic_cast<CRawSoundReader*>(raw.get()));
+        SWaveFormat format;
+        ASSERT_TRUE(raw->GetFormat(&format));
+        EXPECT_EQ(1, format.m_Channels);
+        EXPECT_EQ(22050u, format.m_SamplesPerSecond);
+        EXPECT_EQ(16, format.m_BitsPerSample);
+        EXPECT_EQ(2, format.m_BlockAlign);
+        EXPECT_EQ(44100u, format.m_AverageBytesPerSecond);
+        EXPECT_EQ(ogg.size(), raw->GetLength());
+        EXPECT_EQ(0, raw->Tell());
+    }
+}
+
+TEST(SoundReaderTest, OggDecodesWholeFramesAndSeeksInsideTheData)
+{
+    const uint32_t frames = 22050;
+    std::unique_ptr<CSoundReader> reader = Open("Stereo.ogg", EncodeOgg(2, 44100, Sine(frames, 2, 44100, 440, 9000)));
+    ASSERT_TRUE(reader);
+    SWaveFormat format;
+    ASSERT_TRUE(reader->GetFormat(&format));
+    EXPECT_EQ(2, format.m_Channels);
+    EXPECT_EQ(44100u, format.m_SamplesPerSecond);
+    EXPECT_EQ(4, format.m_BlockAlign);
+    EXPECT_EQ(176400u, format.m_AverageBytesPerSecond);
+    EXPECT_EQ(frames * 4, reader->GetLength());
+    EXPECT_NEAR(0.5f, reader->GetDuration(), 1e-4);
+
+    std::vector<uint8_t> all(reader->GetLength() + 100);
+    EXPECT_EQ(reader->GetLength(), reader->Read(all.data(), uint32_t(all.size())));
+    const uint32_t positions[] = {0, 40000, 40001, 40003, 87000};
+    for (uint32_t position : positions) {
+        SCOPED_TRACE(position);
+        reader->Seek(position);
+        EXPECT_EQ(int32_t(position / 4 * 4), reader->Tell());
+        uint8_t bytes[400];
+        ASSERT_EQ(400u, reader->Read(bytes, 400));
+        EXPECT_EQ(0, memcmp(bytes, all.data() + position / 4 * 4, 400));
+    }
+}
+
+TEST(SoundReaderTest, OggWithADamagedPageReadsPastTheHole)
+{
+    std::string ogg = EncodeOgg(1, 22050, Sine(22050 * 2, 1, 22050, 441, 8000));
+    const std::vector<size_t> pages = OggPageOffsets(ogg);
+    ASSERT_GT(pages.size(), 6u);
+    // A page in the middle loses its checksum: the decoder meets a hole there.
+    const size_t damaged = pages[pages.size() / 2];
+    ogg[damaged + 30] = char(ogg[damaged + 30] ^ 0x5A);
+    ogg[damaged + 40] = char(ogg[damaged + 40] ^ 0x5A);
+    std::unique_ptr<CSoundReader> reader = Open("Hole.ogg", ogg);
+    ASSERT_TRUE(reader);
+    const uint32_t length = reader->GetLength();
+    std::vector<uint8_t> first(length * 3 / 4);
+    EXPECT_EQ(first.size(), reader->Read(first.data(), uint32_t(first.size())));
+    std::vector<uint8_t> rest(length);
+    const uint32_t more = reader->Read(rest.data(), length);
+    EXPECT_GT(more, 0u);
+    EXPECT_LT(more, length);
+    EXPECT_EQ(0u, reader->Read(rest.data(), length));
+}
+
+TEST(SoundReaderTest, MixIntoWeighsTheReaderAndTreatsMissingSamplesAsSilence)
+{
+    struct SMixCase
+    {
+        float   m_Ratio;
+        int16_t m_Buffer;
+        int16_t m_Reader;
+        int16_t m_Expected;
+    };
+    const SMixCase cases[] = {
+        {0.5f, 1000, 3001, 2000},
+        {0.5f, -32768, -32768, -32767},
+        {0.5f, -1000, -3001, -2000},        // truncated toward zero
+        {0.25f, 1000, 2000, 1750},
+        {1.0f, 1234, -5000, 1234},
+        {0.0f, 1234, -5000, -5000},
+        {0.0f, 0, -32768, -32767},
+    };
+    std::vector<int16_t> readerSamples;
+    std::vector<int16_t> buffer;
+    for (const SMixCase& c : cases) {
+        readerSamples.push_back(c.m_Reader);
+        buffer.push_back(c.m_Buffer);
+    }
+    std::unique_ptr<CSoundReader> reader = Open("Mix.raw", SamplesLE(readerSamples));
+    ASSERT_TRUE(reader);
+    for (size_t i = 0; i < buffer.size(); ++i) {
+        SCOPED_TRACE(i);
+        int16_t sample = buffer[i];
+        EXPECT_EQ(2u, reader->MixInto(cases[i].m_Ratio, &sample, 2, nullptr, 0));
+        EXPECT_EQ(cases[i].m_Expected, sample);
+    }
+    // Past the reader's end: half of 800 and of -600, two buffers filled in order.
+    int16_t first[1] = {800};
+    int16_t second[1] = {-600};
+    EXPECT_EQ(0u, reader->MixInto(0.5f, first, 2, second, 2));
+    EXPECT_EQ(400, first[0]);
+    EXPECT_EQ(-300, second[0]);
+}
+
+TEST(SoundReaderTest, ReadSplitFillsBothBuffersAndScratchReturnsToThePool)
+{
+    const std::vector<int16_t> samples = Ramp(40);
+    {
+        std::unique_ptr<CSoundReader> a = Open("Split.raw", SamplesLE(samples));
+        std::unique_ptr<CSoundReader> b = Open("Split2.raw", SamplesLE(samples));
+        ASSERT_TRUE(a && b);
+        int16_t first[10];
+        int16_t second[30];
+        EXPECT_EQ(80u, a->ReadSplit(first, 20, second, 60));
+        EXPECT_EQ(0, memcmp(first, samples.data(), 20));
+        EXPECT_EQ(0, memcmp(second, samples.data() + 10, 60));
+        b->Seek(0);
+        EXPECT_EQ(20u, b->ReadSplit(first, 20, nullptr, 0));
+        int16_t mix[1] = {0};
+        b->MixInto(1.0f, mix, 2, nullptr, 0);
+        EXPECT_GE(GetScratchPoolCount(), 3u);
+        EXPECT_EQ(GetScratchPoolCount() - 2, GetScratchPoolFree());
+    }
+    EXPECT_EQ(GetScratchPoolCount(), GetScratchPoolFree());
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// Streamed sounds on OpenAL Soft's null driver (which runs in real time): their service threads,
+// the end of a short file, loops, cross-fades, loudness and the stop and reap cycle, also under
+// ThreadSanitizer.
+#include "SoundFileFixtures.h"
+
+#include "FileTestSupport.h"
+#include "SoundDevice.h"
+#include "StreamSound.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace SoundFileFixtures;
+
+typedef std::chrono::steady_clock Clock;
+
+class StreamSoundTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Device.Opened());
+        // 44,100 Hz stereo: 0.25 s; mono 22,050 Hz: 20,000 and 60,000 bytes.
+        FileTestSupport::WriteDiskFile("Stereo.wav", Wave16(2, 44100, Sine(11025, 2, 44100, 440, 8000)));
+        FileTestSupport::WriteDiskFile("Mono44.wav", Wave16(1, 44100, Sine(11025, 1, 44100, 440, 8000)));
+        FileTestSupport::WriteDiskFile("Stereo22.wav", Wave16(2, 22050, Sine(5000, 2, 22050, 440, 8000)));
+        FileTestSupport::WriteDiskFile("Short.wav", Wave16(1, 22050, Sine(10000, 1, 22050, 441, 8000)));
+        FileTestSupport::WriteDiskFile("Long.wav", Wave16(1, 22050, Sine(30000, 1, 22050, 441, 8000)));
+    }
+
+    static double WaitWhilePlaying(CStreamSound& stream, double limit)
+    {
+        const Clock::time_point start = Clock::now();
+        while (stream.IsPlaying() && Clock::now() - start < std::chrono::duration<double>(limit))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    CScopedOpenALDevice m_Device;
+};
+
+TEST_F(StreamSoundTest, AStreamEndsAfterItsRealLengthAndIsReaped)
+{
+    const struct { const char* m_Name; double m_Seconds; } cases[] = {
+        {"Short.wav", 20000.0 / 44100.0},       // shorter than the ten buffers: padded
+        {"Long.wav", 60000.0 / 44100.0},        // refilled by the service thread
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        CStreamSound stream;
+        ASSERT_TRUE(stream.Play(c.m_Name, 0, false));
+        EXPECT_TRUE(stream.IsPlaying());
+        EXPECT_TRUE(stream.HasServiceThread());
+        EXPECT_NEAR(c.m_Seconds, stream.GetDuration(), 1e-4);
+        const double seconds = WaitWhilePlaying(stream, 3.0);
+        EXPECT_GT(seconds, c.m_Seconds - 0.06);
+        EXPECT_LT(seconds, c.m_Seconds + 0.2);
+        EXPECT_EQ(0u, stream.GetPlayPosition());
+        stream.Reap();
+        EXPECT_FALSE(stream.HasServiceThread());
+        EXPECT_EQ(0.0f, stream.GetDuration());
+    }
+}
+
+TEST_F(StreamSoundTest, PlayRefusesNamesItCannotRead)
+{
+    CStreamSound stream;
+    EXPECT_FALSE(stream.Play(nullptr, 0, false));
+    EXPECT_FALSE(stream.Play("", 0, false));
+    EXPECT_FALSE(stream.Play("Missing.wav", 0, false));
+    EXPECT_FALSE(stream.IsPlaying());
+    EXPECT_FALSE(stream.HasServiceThread());
+    EXPECT_EQ(0u, stream.GetPlayPosition());
+    stream.Stop();      // not playing: nothing happens
+    EXPECT_FALSE(stream.IsPlaying());
+}
+
+TEST_F(StreamSoundTest, ALoopKeepsPlayingUntilStopWhichWaitsForTheThread)
+{
+    CStreamSound stream;
+    ASSERT_TRUE(stream.Play("Short.wav", 0, true));
+    EXPECT_GT(WaitWhilePlaying(stream, 0.8), 0.79);
+    EXPECT_TRUE(stream.IsPlaying());
+    stream.Stop();
+    EXPECT_FALSE(stream.IsPlaying());
+    EXPECT_FALSE(stream.HasServiceThread());
+    EXPECT_EQ(0u, stream.GetPlayPosition());
+}
+
+TEST_F(StreamSoundTest, CrossFadesNeedTheSameFormatAndRate)
+{
+    CStreamSound stream;
+    ASSERT_TRUE(stream.Play("Stereo.wav", 0, true));
+    EXPECT_FALSE(stream.QueueCrossFade(1.0f, "Mono44.wav", false));
+    EXPECT_FALSE(stream.QueueCrossFade(1.0f, "Stereo22.wav", false));
+    EXPECT_FALSE(stream.QueueCrossFade(1.0f, "Missing.wav", false));
+    EXPECT_FALSE(stream.QueueCrossFade(1.0f, "", false));
+    EXPECT_TRUE(stream.QueueCrossFade(1.0f, "Stereo.wav", false));
+    EXPECT_TRUE(stream.SetCrossFadeMix(0.5f));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_TRUE(stream.CommitCrossFade());
+    EXPECT_TRUE(stream.IsPlaying());
+    EXPECT_NEAR(0.25f, stream.GetDuration(), 1e-4);
+    stream.Stop();
+    EXPECT_FALSE(stream.HasServiceThread());
+}
+
+TEST_F(StreamSoundTest, AttenuationAddsTheMasterButNotTheEffectsVolume)
+{
+    CStreamSound stream;
+    ASSERT_TRUE(stream.Play("Long.wav", 0, true));
+    m_Device->SetMasterAttenuation(-500);
+    m_Device->SetSFXVolume(0.5f);
+    stream.SetAttenuation(-1000);
+    EXPECT_EQ(-1000, stream.GetAttenuation());
+    EXPECT_FALSE(stream.IsSilent());
+    stream.SetMuted(true);
+    EXPECT_TRUE(stream.IsSilent());
+    stream.SetMuted(false);
+    EXPECT_FALSE(stream.IsSilent());
+    stream.SetAttenuation(-2900);
+    EXPECT_TRUE(stream.IsSilent());     // -3400 with the master: silent
+    m_Device->SetMasterAttenuation(0);
+    EXPECT_TRUE(stream.IsSilent());     // the master reaches the stream when its gain is next set
+    stream.SetAttenuation(-2900);
+    EXPECT_FALSE(stream.IsSilent());
+    stream.Stop();
+}
+
+TEST_F(StreamSoundTest, ManyPlayCrossFadeStopReapCyclesOnTwoStreams)
+{
+    CStreamSound first;
+    CStreamSound second;
+    for (int cycle = 0; cycle < 200; ++cycle) {
+        CStreamSound& stream = cycle % 2 ? first : second;
+        CStreamSound& other = cycle % 2 ? second : first;
+        ASSERT_TRUE(stream.Play(cycle % 3 ? "Short.wav" : "Long.wav", uint32_t(cycle % 5) * 4000, cycle % 4 == 0));
+        EXPECT_TRUE(stream.QueueCrossFade(0.5f, "Short.wav", cycle % 2 == 0));
+        if (cycle % 20 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        other.Reap();
+        if (cycle % 2)
+            stream.Stop();
+        else
+            other.Stop();
+        stream.Reap();
+    }
+    first.Stop();
+    second.Stop();
+    EXPECT_FALSE(first.HasServiceThread());
+    EXPECT_FALSE(second.HasServiceThread());
+    EXPECT_EQ(2u, GetStreamSoundCount());
+}
+
+} // namespace

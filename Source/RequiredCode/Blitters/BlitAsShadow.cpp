@@ -316,14 +316,30 @@ __attribute__((target("avx2"))) inline __m256i DarkenEight32(__m256i pixels, __m
     return _mm256_packus_epi16(_mm256_sub_epi16(low, lossLow), _mm256_sub_epi16(high, lossHigh));
 }
 
-// Eight pixels a step; a block whose weights are all 0 is not touched. Unpacking works within
-// each 128-bit half, for the pixels and their weights alike, so each pixel meets its own weight.
+// Thirty-two pixels a step, left alone where all their weights are 0 and otherwise darkened
+// whole (a weight of 0 keeps its pixel): a test for every block of eight would be mispredicted
+// at every edge of a sprite's soft and clear runs and cost more than it saves. Then eight a
+// step. Unpacking works within each 128-bit half, for the pixels and their weights alike, so
+// each pixel meets its own weight.
 template <EWeightsBy By>
 __attribute__((target("avx2"))) void DarkenRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count,
                                                      const CShadowWeights& weights)
 {
     const __m256i scale = _mm256_set1_epi32(weights.m_Scale);
     uint32_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m256i w[4];
+        for (int k = 0; k < 4; ++k)
+            w[k] = RowWeights8<By>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 4 * i + 32 * k)),
+                                   weights, scale);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(w[0], w[1]), _mm256_or_si256(w[2], w[3]));
+        if (_mm256_testz_si256(any, any))
+            continue;
+        for (int k = 0; k < 4; ++k) {
+            __m256i* at = reinterpret_cast<__m256i*>(destination + 4 * i + 32 * k);
+            _mm256_storeu_si256(at, DarkenEight32(_mm256_loadu_si256(at), w[k]));
+        }
+    }
     for (; i + 8 <= count; i += 8) {
         const __m256i w = RowWeights8<By>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 4 * i)),
                                           weights, scale);

@@ -100,11 +100,12 @@ int BlitShadow32To16(CFrameInterface* source, const CRect& sourceRect, CFrameInt
 int BlitShadow32To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                      const CRect& destinationRect, CBlitType* blitType)
 {
-    uint8_t weights[256];
-    ShadowWeights(EnterBlitAlpha(blitType), weights);
+    uint8_t table[256];
+    ShadowWeights(EnterBlitAlpha(blitType), table);
     CPlainRows rows;
     if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
         return 0;
+    const CShadowWeights weights(table);
     const uint8_t* s = rows.m_pSource;
     uint8_t* d = rows.m_pDestination;
     for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
@@ -125,12 +126,6 @@ inline __m128i Darken565x8(__m128i pixels, __m128i a5, __m128i a6)
     g = _mm_sub_epi16(g, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(g, a6), round6), 6));
     b = _mm_sub_epi16(b, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, a5), round5), 5));
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
-}
-
-// (w, w, w, 0) in the 16-bit lanes of one widened pixel.
-inline int64_t SpreadWeight(uint32_t weight)
-{
-    return int64_t(weight * 0x0000000100010001ull);
 }
 
 // Two 32-bit pixels widened to 16-bit lanes, darkened by the weights of their lanes.
@@ -166,6 +161,33 @@ void ShadowDarkenKeyed565Portable(uint8_t* destination, const uint8_t* source, u
     for (uint32_t i = 0; i < count; ++i)
         if (LoadPixel16(source + 2 * i))
             StorePixel16(destination + 2 * i, ShadowDarken565(LoadPixel16(destination + 2 * i), weight));
+}
+
+namespace {
+
+// The weight of an alpha byte at blit alpha 1.0.
+uint32_t BaseShadowWeight(uint32_t alpha)
+{
+    return alpha >= ALPHA_BAND_OPAQUE_MIN ? SHADOW_OPAQUE_WEIGHT
+         : alpha >= ALPHA_BAND_VISIBLE_MIN ? SHADOW_OPAQUE_WEIGHT * alpha / 255 : 0;
+}
+
+} // namespace
+
+CShadowWeights::CShadowWeights(const uint8_t weights[256]) : m_Scale(-1)
+{
+    for (uint32_t a = 0; a < 256; ++a)
+        m_Wide[a] = m_Bytes[a] = weights[a];
+    // The opaque weight leaves at most three scales to try.
+    for (uint32_t scale = 0; scale < 256 && m_Scale < 0; ++scale) {
+        if (scale * SHADOW_OPAQUE_WEIGHT / 255 != weights[255])
+            continue;
+        uint32_t a = 0;
+        while (a < 256 && weights[a] == scale * BaseShadowWeight(a) / 255)
+            ++a;
+        if (a == 256)
+            m_Scale = int32_t(scale);
+    }
 }
 
 void ShadowDarkenRow32Portable(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights)
@@ -208,99 +230,150 @@ void ShadowDarkenKeyed565(uint8_t* destination, const uint8_t* source, uint32_t 
 
 namespace {
 
-// Whether every opaque alpha byte has the weight of 255 and every transparent one weight 0, as
-// in the tables the blits build: then blocks of opaque or transparent pixels need no look-up.
-struct CBandWeights
-{
-    bool    m_OpaqueAlike = true;
-    bool    m_TransparentNone = true;
+// How a row finds the weight of each pixel: from the alpha bytes by the rule at blit alpha 1.0,
+// by the rule scaled, or by looking the table up.
+enum EWeightsBy { WEIGHTS_BY_RULE, WEIGHTS_BY_SCALED_RULE, WEIGHTS_BY_TABLE };
 
-    explicit CBandWeights(const uint8_t* weights)
-    {
-        for (uint32_t a = ALPHA_BAND_OPAQUE_MIN; a < 256; ++a)
-            m_OpaqueAlike = m_OpaqueAlike && weights[a] == weights[255];
-        for (uint32_t a = 0; a < ALPHA_BAND_VISIBLE_MIN; ++a)
-            m_TransparentNone = m_TransparentNone && weights[a] == 0;
+// floor(100 x alpha / 255) is (alpha x 25701) >> 16 for every alpha byte, and floor(x / 255)
+// is ((x + 1) x 257) >> 16 for every x up to 255 x 100.
+const int16_t kHundredthsOf255 = 25701;
+const int16_t kOver255 = 257;
+
+// The weights of four pixels, one to a 32-bit lane, from the pixels themselves.
+template <EWeightsBy By>
+inline __m128i RowWeights4(__m128i pixels, const uint8_t* s, const CShadowWeights& weights, __m128i scale)
+{
+    if (By == WEIGHTS_BY_TABLE) {
+        const uint8_t* table = weights.m_Bytes;
+        return _mm_setr_epi32(table[s[3]], table[s[7]], table[s[11]], table[s[15]]);
     }
-};
+    const __m128i alphas = _mm_srli_epi32(pixels, 24);
+    const __m128i opaque = _mm_cmpgt_epi32(alphas, _mm_set1_epi32(int32_t(ALPHA_BAND_OPAQUE_MIN) - 1));
+    const __m128i visible = _mm_cmpgt_epi32(alphas, _mm_set1_epi32(int32_t(ALPHA_BAND_VISIBLE_MIN) - 1));
+    const __m128i literal = _mm_mulhi_epu16(alphas, _mm_set1_epi32(kHundredthsOf255));
+    const __m128i base = _mm_and_si128(visible, _mm_or_si128(_mm_andnot_si128(opaque, literal),
+                                                             _mm_and_si128(opaque, _mm_set1_epi32(SHADOW_OPAQUE_WEIGHT))));
+    if (By == WEIGHTS_BY_RULE)
+        return base;
+    const __m128i product = _mm_add_epi32(_mm_mullo_epi16(base, scale), _mm_set1_epi32(1));
+    return _mm_mulhi_epu16(product, _mm_set1_epi32(kOver255));
+}
 
-__attribute__((target("avx2"))) inline __m256i Darken32x4(__m256i wide, __m256i weights)
+// Four pixels darkened by their weights (one to a 32-bit lane): each weight goes to the three
+// colour lanes of its widened pixel, 0 to the alpha lane.
+inline __m128i DarkenFour32(__m128i pixels, __m128i weights)
 {
-    const __m256i product = _mm256_add_epi16(_mm256_mullo_epi16(wide, weights), _mm256_set1_epi16(255));
-    return _mm256_sub_epi16(wide, _mm256_srli_epi16(product, 8));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pairs = _mm_or_si128(weights, _mm_slli_epi32(weights, 16));
+    return _mm_packus_epi16(Darken32x2(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(pairs, weights)),
+                            Darken32x2(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(pairs, weights)));
+}
+
+template <EWeightsBy By>
+void DarkenRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t count, const CShadowWeights& weights)
+{
+    const __m128i scale = _mm_set1_epi32(weights.m_Scale);
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const uint8_t* s = source + 4 * i;
+        const __m128i w = RowWeights4<By>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), s, weights, scale);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(w, _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        __m128i* at = reinterpret_cast<__m128i*>(destination + 4 * i);
+        _mm_storeu_si128(at, DarkenFour32(_mm_loadu_si128(at), w));
+    }
+    ShadowDarkenRow32Portable(destination + 4 * i, source + 4 * i, count - i, weights.m_Bytes);
+}
+
+template <EWeightsBy By>
+__attribute__((target("avx2"))) inline __m256i RowWeights8(__m256i pixels, const CShadowWeights& weights,
+                                                           __m256i scale)
+{
+    const __m256i alphas = _mm256_srli_epi32(pixels, 24);
+    if (By == WEIGHTS_BY_TABLE)
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(weights.m_Wide), alphas, 4);
+    const __m256i opaque = _mm256_cmpgt_epi32(alphas, _mm256_set1_epi32(int32_t(ALPHA_BAND_OPAQUE_MIN) - 1));
+    const __m256i visible = _mm256_cmpgt_epi32(alphas, _mm256_set1_epi32(int32_t(ALPHA_BAND_VISIBLE_MIN) - 1));
+    const __m256i literal = _mm256_mulhi_epu16(alphas, _mm256_set1_epi32(kHundredthsOf255));
+    const __m256i base = _mm256_and_si256(
+        visible, _mm256_or_si256(_mm256_andnot_si256(opaque, literal),
+                                 _mm256_and_si256(opaque, _mm256_set1_epi32(SHADOW_OPAQUE_WEIGHT))));
+    if (By == WEIGHTS_BY_RULE)
+        return base;
+    const __m256i product = _mm256_add_epi32(_mm256_mullo_epi16(base, scale), _mm256_set1_epi32(1));
+    return _mm256_mulhi_epu16(product, _mm256_set1_epi32(kOver255));
+}
+
+__attribute__((target("avx2"))) inline __m256i DarkenEight32(__m256i pixels, __m256i weights)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i pairs = _mm256_or_si256(weights, _mm256_slli_epi32(weights, 16));
+    const __m256i low = _mm256_unpacklo_epi8(pixels, zero), high = _mm256_unpackhi_epi8(pixels, zero);
+    const __m256i lossLow = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(low, _mm256_unpacklo_epi32(pairs, weights)), _mm256_set1_epi16(255)), 8);
+    const __m256i lossHigh = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(high, _mm256_unpackhi_epi32(pairs, weights)), _mm256_set1_epi16(255)), 8);
+    return _mm256_packus_epi16(_mm256_sub_epi16(low, lossLow), _mm256_sub_epi16(high, lossHigh));
+}
+
+// Thirty-two pixels a step, left alone where all their weights are 0 and otherwise darkened
+// whole (a weight of 0 keeps its pixel): a test for every block of eight would be mispredicted
+// at every edge of a sprite's soft and clear runs and cost more than it saves. Then eight a
+// step. Unpacking works within each 128-bit half, for the pixels and their weights alike, so
+// each pixel meets its own weight.
+template <EWeightsBy By>
+__attribute__((target("avx2"))) void DarkenRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count,
+                                                     const CShadowWeights& weights)
+{
+    const __m256i scale = _mm256_set1_epi32(weights.m_Scale);
+    uint32_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m256i w[4];
+        for (int k = 0; k < 4; ++k)
+            w[k] = RowWeights8<By>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 4 * i + 32 * k)),
+                                   weights, scale);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(w[0], w[1]), _mm256_or_si256(w[2], w[3]));
+        if (_mm256_testz_si256(any, any))
+            continue;
+        for (int k = 0; k < 4; ++k) {
+            __m256i* at = reinterpret_cast<__m256i*>(destination + 4 * i + 32 * k);
+            _mm256_storeu_si256(at, DarkenEight32(_mm256_loadu_si256(at), w[k]));
+        }
+    }
+    for (; i + 8 <= count; i += 8) {
+        const __m256i w = RowWeights8<By>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 4 * i)),
+                                          weights, scale);
+        if (_mm256_testz_si256(w, w))
+            continue;
+        __m256i* at = reinterpret_cast<__m256i*>(destination + 4 * i);
+        _mm256_storeu_si256(at, DarkenEight32(_mm256_loadu_si256(at), w));
+    }
+    DarkenRow32Sse2<By>(destination + 4 * i, source + 4 * i, count - i, weights);
 }
 
 } // namespace
 
-void ShadowDarkenRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights)
+void ShadowDarkenRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t count, const CShadowWeights& weights)
 {
-    const CBandWeights bands(weights);
-    const __m128i opaqueWeights = _mm_set1_epi64x(SpreadWeight(weights[255]));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i opaqueAbove = _mm_set1_epi32(int32_t(ALPHA_BAND_OPAQUE_MIN) - 1);
-    const __m128i visibleAbove = _mm_set1_epi32(int32_t(ALPHA_BAND_VISIBLE_MIN) - 1);
-    uint32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const uint8_t* s = source + 4 * i;
-        const __m128i alphas = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), 24);
-        __m128i low, high;
-        if (bands.m_OpaqueAlike && _mm_movemask_epi8(_mm_cmpgt_epi32(alphas, opaqueAbove)) == 0xFFFF) {
-            low = high = opaqueWeights;
-        } else if (bands.m_TransparentNone && _mm_movemask_epi8(_mm_cmpgt_epi32(alphas, visibleAbove)) == 0) {
-            continue;
-        } else {
-            const uint32_t w0 = weights[s[3]], w1 = weights[s[7]], w2 = weights[s[11]], w3 = weights[s[15]];
-            if ((w0 | w1 | w2 | w3) == 0)
-                continue;
-            low = _mm_set_epi64x(SpreadWeight(w1), SpreadWeight(w0));
-            high = _mm_set_epi64x(SpreadWeight(w3), SpreadWeight(w2));
-        }
-        __m128i* at = reinterpret_cast<__m128i*>(destination + 4 * i);
-        const __m128i pixels = _mm_loadu_si128(at);
-        _mm_storeu_si128(at, _mm_packus_epi16(Darken32x2(_mm_unpacklo_epi8(pixels, zero), low),
-                                              Darken32x2(_mm_unpackhi_epi8(pixels, zero), high)));
-    }
-    ShadowDarkenRow32Portable(destination + 4 * i, source + 4 * i, count - i, weights);
+    if (weights.m_Scale == 255)
+        DarkenRow32Sse2<WEIGHTS_BY_RULE>(destination, source, count, weights);
+    else if (weights.m_Scale >= 0)
+        DarkenRow32Sse2<WEIGHTS_BY_SCALED_RULE>(destination, source, count, weights);
+    else
+        DarkenRow32Sse2<WEIGHTS_BY_TABLE>(destination, source, count, weights);
 }
 
-// Eight pixels a step. Unpacking works within each 128-bit half: the low unpack holds pixels
-// 0, 1, 4 and 5, the high one 2, 3, 6 and 7.
-__attribute__((target("avx2"))) void ShadowDarkenRow32Avx2(uint8_t* destination, const uint8_t* source,
-                                                           uint32_t count, const uint8_t* weights)
+void ShadowDarkenRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count, const CShadowWeights& weights)
 {
-    const CBandWeights bands(weights);
-    const __m256i opaqueWeights = _mm256_set1_epi64x(SpreadWeight(weights[255]));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i opaqueAbove = _mm256_set1_epi32(int32_t(ALPHA_BAND_OPAQUE_MIN) - 1);
-    const __m256i visibleAbove = _mm256_set1_epi32(int32_t(ALPHA_BAND_VISIBLE_MIN) - 1);
-    uint32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const uint8_t* s = source + 4 * i;
-        const __m256i alphas = _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), 24);
-        __m256i low, high;
-        if (bands.m_OpaqueAlike && _mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, opaqueAbove)) == -1) {
-            low = high = opaqueWeights;
-        } else if (bands.m_TransparentNone && _mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, visibleAbove)) == 0) {
-            continue;
-        } else {
-            uint32_t w[8];
-            uint32_t any = 0;
-            for (int k = 0; k < 8; ++k)
-                any |= w[k] = weights[s[4 * k + 3]];
-            if (any == 0)
-                continue;
-            low = _mm256_set_epi64x(SpreadWeight(w[5]), SpreadWeight(w[4]), SpreadWeight(w[1]), SpreadWeight(w[0]));
-            high = _mm256_set_epi64x(SpreadWeight(w[7]), SpreadWeight(w[6]), SpreadWeight(w[3]), SpreadWeight(w[2]));
-        }
-        __m256i* at = reinterpret_cast<__m256i*>(destination + 4 * i);
-        const __m256i pixels = _mm256_loadu_si256(at);
-        _mm256_storeu_si256(at, _mm256_packus_epi16(Darken32x4(_mm256_unpacklo_epi8(pixels, zero), low),
-                                                    Darken32x4(_mm256_unpackhi_epi8(pixels, zero), high)));
-    }
-    ShadowDarkenRow32Sse2(destination + 4 * i, source + 4 * i, count - i, weights);
+    if (weights.m_Scale == 255)
+        DarkenRow32Avx2<WEIGHTS_BY_RULE>(destination, source, count, weights);
+    else if (weights.m_Scale >= 0)
+        DarkenRow32Avx2<WEIGHTS_BY_SCALED_RULE>(destination, source, count, weights);
+    else
+        DarkenRow32Avx2<WEIGHTS_BY_TABLE>(destination, source, count, weights);
 }
 
-void ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights)
+void ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count, const CShadowWeights& weights)
 {
     if (BlitRowsHaveAvx2())
         ShadowDarkenRow32Avx2(destination, source, count, weights);
@@ -320,9 +393,9 @@ void ShadowDarkenKeyed565(uint8_t* destination, const uint8_t* source, uint32_t 
     ShadowDarkenKeyed565Portable(destination, source, count, weight);
 }
 
-void ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights)
+void ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count, const CShadowWeights& weights)
 {
-    ShadowDarkenRow32Portable(destination, source, count, weights);
+    ShadowDarkenRow32Portable(destination, source, count, weights.m_Bytes);
 }
 
 #endif

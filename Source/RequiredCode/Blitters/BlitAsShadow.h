@@ -51,14 +51,29 @@ void    ShadowDarkenRun565Portable(uint8_t* destination, uint32_t count, uint32_
 // count 5-6-5 pixels darkened by one weight where the 16-bit source pixel is not 0.
 void    ShadowDarkenKeyed565(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t weight);
 void    ShadowDarkenKeyed565Portable(uint8_t* destination, const uint8_t* source, uint32_t count, uint32_t weight);
+// The weights of one 32-bit blit as its vector rows read them. Where every weight is
+// floor(scale x base / 255), base being the weight at blit alpha 1.0 (as ShadowWeights builds
+// them), the rows work the weights out from the alpha bytes; any other table is looked up.
+struct CShadowWeights
+{
+    uint8_t     m_Bytes[256];   // weight under each alpha byte
+    uint32_t    m_Wide[256];    // the same, one to a 32-bit lane, for gathers
+    int32_t     m_Scale;        // the scale of the rule above, 0 to 255; -1 when the table keeps no such rule
+
+    explicit    CShadowWeights(const uint8_t weights[256]);
+};
+
 // count 32-bit pixels darkened by the weight of their 32-bit source pixel's alpha byte; alpha
 // bytes of the destination stay.
-void    ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights);
+void    ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count,
+                          const CShadowWeights& weights);
 void    ShadowDarkenRow32Portable(uint8_t* destination, const uint8_t* source, uint32_t count,
                                   const uint8_t* weights);
 #if defined(__SSE2__)
 // The vector forms the 32-bit row chooses between: four pixels a step, and eight a step on a
 // processor that has AVX2 (ask BlitRowsHaveAvx2 before calling it).
-void    ShadowDarkenRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights);
-void    ShadowDarkenRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights);
+void    ShadowDarkenRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t count,
+                              const CShadowWeights& weights);
+void    ShadowDarkenRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count,
+                              const CShadowWeights& weights);
 #endif

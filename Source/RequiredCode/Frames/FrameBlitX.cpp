@@ -110,14 +110,13 @@ bool MovedRowsHaveAvx2()
     return s_HasAvx2;
 }
 
-// Four pixels widened to 16-bit lanes (0 to 7 the first two, 8 to 15 the next two) moved by their
-// weights w (below 65,536, one per colour lane, 0 on the alpha lane): floor((S - D) x w / 65,536)
-// is the signed high product with w read as w - 65,536 where w is 32,768 or more, plus (S - D)
-// there.
-__attribute__((target("avx2"))) inline __m256i BlendFourWide(__m128i source, __m128i destination, __m256i weights)
+// Four pixels widened to 16-bit lanes (two to each 128-bit half) moved by their weights w
+// (below 65,536, one per colour lane, 0 on the alpha lane): floor((S - D) x w / 65,536) is the
+// signed high product with w read as w - 65,536 where w is 32,768 or more, plus (S - D) there.
+__attribute__((target("avx2"))) inline __m256i BlendFourWide(__m256i sourceWide, __m256i destinationWide,
+                                                             __m256i weights)
 {
-    const __m256i destinationWide = _mm256_cvtepu8_epi16(destination);
-    const __m256i difference = _mm256_sub_epi16(_mm256_cvtepu8_epi16(source), destinationWide);
+    const __m256i difference = _mm256_sub_epi16(sourceWide, destinationWide);
     const __m256i high = _mm256_cmpgt_epi16(_mm256_setzero_si256(), weights);
     const __m256i moved = _mm256_add_epi16(_mm256_mulhi_epi16(difference, weights),
                                            _mm256_and_si256(high, difference));
@@ -136,17 +135,16 @@ __attribute__((target("avx2"))) inline __m256i BlendEightNormal(__m256i destinat
     const __m256i store = _mm256_cmpgt_epi32(a, _mm256_set1_epi32(int32_t(AGG_BLEND_OPAQUE_MIN) - 1));
     const __m256i skip = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(AGG_BLEND_SKIP_MAX) + 1), a);
     const __m256i w = _mm256_andnot_si256(_mm256_or_si256(store, skip), a);
-    // Per pixel the 16-bit weights (w, w, w, 0): two 32-bit lanes, w | w << 16 and w.
-    const __m256i lower = _mm256_unpacklo_epi32(_mm256_or_si256(w, _mm256_slli_epi32(w, 16)), w);
-    const __m256i upper = _mm256_unpackhi_epi32(_mm256_or_si256(w, _mm256_slli_epi32(w, 16)), w);
-    // lower holds pixels 0, 1 | 4, 5 and upper 2, 3 | 6, 7: pixels 0 to 3, then 4 to 7.
-    const __m256i first = BlendFourWide(_mm256_castsi256_si128(source), _mm256_castsi256_si128(destination),
-                                        _mm256_permute2x128_si256(lower, upper, 0x20));
-    const __m256i second = BlendFourWide(_mm256_extracti128_si256(source, 1),
-                                         _mm256_extracti128_si256(destination, 1),
-                                         _mm256_permute2x128_si256(lower, upper, 0x31));
-    // Bytes of pixels 0 to 3 in the low quarters, 4 to 7 in the high ones: put back in order.
-    const __m256i blended = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+    // Per pixel the 16-bit weights (w, w, w, 0): two 32-bit lanes, w | w << 16 and w. Unpacking
+    // works within each 128-bit half, for the pixels and their weights alike: the low unpacks
+    // hold pixels 0, 1 | 4, 5, the high ones 2, 3 | 6, 7, and packing puts them back in order.
+    const __m256i pairs = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i first = BlendFourWide(_mm256_unpacklo_epi8(source, zero), _mm256_unpacklo_epi8(destination, zero),
+                                        _mm256_unpacklo_epi32(pairs, w));
+    const __m256i second = BlendFourWide(_mm256_unpackhi_epi8(source, zero),
+                                         _mm256_unpackhi_epi8(destination, zero), _mm256_unpackhi_epi32(pairs, w));
+    const __m256i blended = _mm256_packus_epi16(first, second);
     return _mm256_or_si256(_mm256_and_si256(store, source), _mm256_andnot_si256(store, blended));
 }
 

@@ -4,6 +4,7 @@
 #include "BlitAsShadow.h"
 #include "BlitModeTestSupport.h"
 #include "BlitTablesTestSupport.h"
+#include "ColorTables.h"
 
 #include <gtest/gtest.h>
 
@@ -260,50 +261,72 @@ TEST_F(CShadowFixture, SpanEntriesOfCountZeroWriteNothing)
 
 TEST(ShadowLoopsTest, VectorLoopsMatchThePortableOnesBitForBit)
 {
+    CBlitTablesScope tables;
     std::mt19937 random(2828);
-    for (int round = 0; round < 400; ++round) {
-        const uint32_t count = random() % 70, offset = random() % 4, weight = random() % 256;
+    const int32_t alphaRows[] = { 0, 1, 2, 64, 128, 200, 254 };
+    for (int round = 0; round < 800; ++round) {
+        const uint32_t count = random() % 70, offset = random() % 4, sourceOffset = random() % 4;
+        const uint32_t weight = random() % 256;
         // Source pixels in runs of one alpha band (so that whole blocks of opaque or transparent
         // pixels occur), keyed 16-bit pixels often 0.
-        std::vector<uint8_t> source(4 * 80 + 8), a(4 * 80 + 4), b;
-        for (auto& byte : source)
+        std::vector<uint8_t> sourceBytes(4 * 80 + 12), a(4 * 80 + 4), b;
+        for (auto& byte : sourceBytes)
             byte = uint8_t(random() % 3 == 0 ? 0 : random());
+        uint8_t* source = sourceBytes.data() + sourceOffset;
         for (size_t p = 0; p < 81;) {
-            const uint32_t band = random() % 3;
+            const uint32_t band = random() % 4;
             for (size_t n = 1 + random() % 12; n > 0 && p < 81; --n, ++p)
-                source[4 * p + 3] = uint8_t(band == 0 ? 251 + random() % 5 : band == 1 ? random() % 6 : random());
+                source[4 * p + 3] = uint8_t(band == 0 ? 251 + random() % 5 : band == 1 ? random() % 6
+                                            : band == 2 ? (random() % 2 ? 1 : 254) : random());
         }
         for (auto& byte : a)
             byte = uint8_t(random());
-        // Either any weights at all, or weights alike within each band as the blits build them.
+        // Any weights at all, weights alike within each band, or the tables the blits build at
+        // blit alpha 1.0 and at other blit alphas (which the vector rows work out from the alpha
+        // bytes instead of looking them up).
         uint8_t weights[256];
-        const bool banded = round % 2 == 0;
+        const int kind = round % 4;
         const uint8_t opaqueWeight = uint8_t(random());
-        for (uint32_t alpha = 0; alpha < 256; ++alpha)
-            weights[alpha] = uint8_t(!banded ? (random() % 3 == 0 ? 0 : random())
-                                     : alpha >= 251 ? opaqueWeight : alpha < 6 ? 0 : random());
+        int32_t alphaRow = 255;
+        if (kind < 2) {
+            for (uint32_t alpha = 0; alpha < 256; ++alpha)
+                weights[alpha] = uint8_t(kind == 0 ? (random() % 3 == 0 ? 0 : random())
+                                         : alpha >= 251 ? opaqueWeight : alpha < 6 ? 0 : random());
+        } else {
+            alphaRow = kind == 2 ? 255 : round % 8 == 3 ? alphaRows[random() % 7] : int32_t(random() % 256);
+            SetCurrentAlphaRow(alphaRow);
+            ShadowWeights(kind == 2, weights);
+            SetCurrentAlphaRow(255);
+        }
+        const CShadowWeights wide(weights);
+        // Neighbouring scales may give the same table (253 and 254 do); any of them will do.
+        if (kind >= 2) {
+            ASSERT_EQ(kind == 2 ? 255 : wide.m_Scale, wide.m_Scale) << "blit alpha 1.0 keeps its scale";
+            ASSERT_LE(0, wide.m_Scale) << "the blit's own table keeps the rule at " << alphaRow;
+        }
+        const char* kinds[] = { "any weights", "banded", "at blit alpha 1.0", "at another blit alpha" };
 
         b = a;
         ShadowDarkenRun565(a.data() + offset, count, weight);
         ShadowDarkenRun565Portable(b.data() + offset, count, weight);
         ASSERT_EQ(a, b) << "run of " << count << " weight " << weight;
 
-        ShadowDarkenKeyed565(a.data() + offset, source.data() + 1, count, weight);
-        ShadowDarkenKeyed565Portable(b.data() + offset, source.data() + 1, count, weight);
+        ShadowDarkenKeyed565(a.data() + offset, source + 1, count, weight);
+        ShadowDarkenKeyed565Portable(b.data() + offset, source + 1, count, weight);
         ASSERT_EQ(a, b) << "keyed run of " << count << " weight " << weight;
 
         const std::vector<uint8_t> before = a;
-        ShadowDarkenRow32Portable(b.data() + offset, source.data(), count, weights);
-        ShadowDarkenRow32(a.data() + offset, source.data(), count, weights);
-        ASSERT_EQ(b, a) << "32-bit row of " << count << (banded ? ", banded" : "");
+        ShadowDarkenRow32Portable(b.data() + offset, source, count, weights);
+        ShadowDarkenRow32(a.data() + offset, source, count, wide);
+        ASSERT_EQ(b, a) << "32-bit row of " << count << ", " << kinds[kind] << " " << alphaRow;
 #if defined(__SSE2__)
         a = before;
-        ShadowDarkenRow32Sse2(a.data() + offset, source.data(), count, weights);
-        ASSERT_EQ(b, a) << "four a step, 32-bit row of " << count << (banded ? ", banded" : "");
+        ShadowDarkenRow32Sse2(a.data() + offset, source, count, wide);
+        ASSERT_EQ(b, a) << "four a step, 32-bit row of " << count << ", " << kinds[kind] << " " << alphaRow;
         if (BlitRowsHaveAvx2()) {
             a = before;
-            ShadowDarkenRow32Avx2(a.data() + offset, source.data(), count, weights);
-            ASSERT_EQ(b, a) << "eight a step, 32-bit row of " << count << (banded ? ", banded" : "");
+            ShadowDarkenRow32Avx2(a.data() + offset, source, count, wide);
+            ASSERT_EQ(b, a) << "eight a step, 32-bit row of " << count << ", " << kinds[kind] << " " << alphaRow;
         }
 #endif
     }

@@ -584,11 +584,27 @@ void TrackedFree(void* pointer, int kind)
 
 namespace {
 bool g_FatalExitThrows = false;
+thread_local uint32_t t_RecoverableFatalDepth = 0;
 } // namespace
+
+CRecoverableFatalScope::CRecoverableFatalScope()
+{
+    ++t_RecoverableFatalDepth;
+}
+
+CRecoverableFatalScope::~CRecoverableFatalScope()
+{
+    --t_RecoverableFatalDepth;
+}
+
+bool CRecoverableFatalScope::SIsOpen()
+{
+    return t_RecoverableFatalDepth != 0;
+}
 
 void ExitFatal()
 {
-    if (g_FatalExitThrows)
+    if (g_FatalExitThrows || t_RecoverableFatalDepth != 0)
         throw CFatalExit();
     exit(-1);
 }

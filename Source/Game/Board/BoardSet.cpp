@@ -1,0 +1,504 @@
+// Level sets: the three kinds, the level-set list and its per-user folder, the current set and the
+// names the player sees.
+#include "BoardSet.h"
+
+#include "ArrayProperty.h"
+#include "BoardLayout.h"
+#include "File.h"
+#include "FileFlags.h"
+#include "FileSystem.h"
+#include "FolderFiles.h"
+#include "ListChoiceProperty.h"
+#include "ObjectFile.h"
+#include "LocalizedString.h"
+#include "ObjectPointerProperty.h"
+#include "PropertyTypes.h"
+#include "TrackedAllocator.h"
+#include "ValueProperties.h"
+
+#include <assert.h>
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+CLocalizedString s_HarrowbyStandardText("Harrowby Standard");
+
+// "Set Required To Unlock": an item of the level-set list, or none (-1, written as an empty value).
+class CUnlockSetProperty : public CListProperty
+{
+public:
+    using               CListProperty::CListProperty;
+
+    CProperty*          Clone() const override
+    {
+        return new (__FILE__, __LINE__) CUnlockSetProperty(*this);
+    }
+
+    bool                ReadText(void* object, const CJString& text, CFile* file) const override
+    {
+        CJString narrow(text);
+        if (narrow.IsWide())
+            narrow.MakeNarrow();
+        narrow.TrimLeft();
+        narrow.TrimRight();
+        if (narrow.IsEmpty()) {
+            Value<int32_t>(object) = -1;
+            return true;
+        }
+        return CListProperty::ReadText(object, text, file);
+    }
+
+    void                ValueToText(const void* object, CJString& out) const override
+    {
+        if (Value<int32_t>(object) < 0)
+            out.Empty();
+        else
+            CListProperty::ValueToText(object, out);
+    }
+
+    void                SetToDefault(void* object) const override   { Value<int32_t>(object) = -1; }
+    bool                IsDefault(const void* object) const override { return Value<int32_t>(object) == -1; }
+};
+
+// The marker that asks for user-made sets in plain object text: -1 not looked for yet.
+int g_PlainTextMarker = -1;
+
+bool IsPlainTextMarkerPresent()
+{
+    if (g_PlainTextMarker < 0) {
+        // By its bare name in the working folder only: not a data name, not in an archive.
+        CJString name("Plain Text Boardsets.txt");
+        ResolvePathCase(name);
+        FILE* file = fopen(name.GetText(), "rb");
+        g_PlainTextMarker = file ? 1 : 0;
+        if (file)
+            fclose(file);
+    }
+    return g_PlainTextMarker == 1;
+}
+
+CSelectedBoardSetQuery g_SelectedBoardSetQuery = nullptr;
+int32_t g_StandardBoardSetIndex = -1;          // looked up once per run
+
+CBoardLayout* NewTemplateCopy()
+{
+    CBoardLayoutArray* boards = GetBoardLayoutArray();
+    CBoardLayout* pattern = boards->GetItem(boards->FindIndexOrDie("Template", -1));
+    if (!pattern)
+        return new (__FILE__, __LINE__) CBoardLayout;
+    return static_cast<CBoardLayout*>(pattern->Clone(__FILE__, __LINE__));
+}
+
+// A per-user level set: its name carries the second folder.
+bool IsPerUserItemName(const char* name)
+{
+    return name && name[0] == '.';
+}
+
+} // namespace
+
+// ---- CBoardSet -----------------------------------------------------------------------------------
+
+IMPLEMENT_ABSTRACT_CLASS_INFO(CBoardSet, 1.0f)
+{
+    CLASS_PROPERTY(CJStringProperty, "Display Name", nullptr, m_DisplayName, PROPERTY_SUMMARY, "", nullptr);
+    CLASS_PROPERTY(CJStringProperty, "Author", nullptr, m_Author, PROPERTY_SUMMARY, "", nullptr);
+    CLASS_PROPERTY(CIntProperty, "Debug/Sort Rank", nullptr, m_SortRank, PROPERTY_SHOWN, 100, nullptr, 0, 0);
+    CLASS_PROPERTY(CBoolProperty, "Debug/Award Trophy", nullptr, m_AwardTrophy, PROPERTY_SHOWN, 0u, nullptr);
+    CLASS_PROPERTY(CUnlockSetProperty, "Debug/Set Required To Unlock", nullptr, m_SetRequiredToUnlock,
+                   PROPERTY_SHOWN, GetBoardSetArray(), nullptr, nullptr, 0);
+    CLASS_PROPERTY(CUintProperty, "Board To Get Image From", nullptr, m_BoardToGetImageFrom, PROPERTY_SUMMARY, 0u,
+                   nullptr, 0u, 9999u);
+}
+
+CBoardSet::CBoardSet()
+    : m_SortRank(100),
+      m_SetRequiredToUnlock(-1),
+      m_Deleted(0),
+      m_AwardTrophy(0),
+      m_BoardToGetImageFrom(0)
+{
+}
+
+CBoardSet::~CBoardSet()
+{
+    DestructOwnProperties();
+}
+
+void CBoardSet::PostRead(CGenericTypedCObjectPointer* place)
+{
+    (void)place;
+}
+
+// ---- CBoardSetAllSeparateFiles ---------------------------------------------------------------------
+
+IMPLEMENT_CLASS_INFO(CBoardSetAllSeparateFiles, 1.0f)
+{
+}
+
+CBoardSetAllSeparateFiles::CBoardSetAllSeparateFiles()
+{
+    ResetToDefaults();
+}
+
+CBoardSetAllSeparateFiles::~CBoardSetAllSeparateFiles()
+{
+    DestructOwnProperties();
+}
+
+uint32_t CBoardSetAllSeparateFiles::GetBoardCount()
+{
+    return GetBoardLayoutArray()->GetCount();
+}
+
+CBoardLayout* CBoardSetAllSeparateFiles::GetBoard(uint32_t n)
+{
+    assert(n < GetBoardCount());
+    return GetBoardLayoutArray()->GetItem(n);
+}
+
+CJString CBoardSetAllSeparateFiles::GetBoardName(uint32_t n)
+{
+    assert(n < GetBoardCount());
+    return GetBoardLayoutArray()->GetNameString(n);
+}
+
+CObject* CBoardSetAllSeparateFiles::GetBoardOwner(uint32_t n)
+{
+    return GetBoard(n);
+}
+
+void CBoardSetAllSeparateFiles::SwapBoards(uint32_t n, uint32_t m)
+{
+    (void)n;
+    (void)m;
+}
+
+void CBoardSetAllSeparateFiles::InsertBoard(uint32_t n, CBoardLayout* board)
+{
+    (void)n;
+    (void)board;
+}
+
+void CBoardSetAllSeparateFiles::RemoveBoard(uint32_t n)
+{
+    (void)n;
+}
+
+// ---- CBoardSetSeparateFiles ------------------------------------------------------------------------
+
+IMPLEMENT_CLASS_INFO(CBoardSetSeparateFiles, 1.0f)
+{
+    CListProperty* board = ELEMENT_PROPERTY(CListProperty, int32_t, "Boards/Board", PROPERTY_SUMMARY,
+                                            GetBoardLayoutArray(), nullptr, nullptr, 0);
+    CLASS_ARRAY_PROPERTY("Boards/Board List", m_BoardIndexArray, PROPERTY_SUMMARY, nullptr, board);
+}
+
+CBoardSetSeparateFiles::CBoardSetSeparateFiles()
+{
+    ResetToDefaults();
+}
+
+CBoardSetSeparateFiles::~CBoardSetSeparateFiles()
+{
+    DestructOwnProperties();
+}
+
+uint32_t CBoardSetSeparateFiles::GetBoardCount()
+{
+    return m_BoardIndexArray.GetCount();
+}
+
+CBoardLayout* CBoardSetSeparateFiles::GetBoard(uint32_t n)
+{
+    assert(n < GetBoardCount());
+    // An index past the board list's end gives its first item.
+    return GetBoardLayoutArray()->GetItem(uint32_t(m_BoardIndexArray[n]));
+}
+
+CJString CBoardSetSeparateFiles::GetBoardName(uint32_t n)
+{
+    assert(n < GetBoardCount());
+    return GetBoardLayoutArray()->GetNameString(uint32_t(m_BoardIndexArray[n]));
+}
+
+CObject* CBoardSetSeparateFiles::GetBoardOwner(uint32_t n)
+{
+    return GetBoard(n);
+}
+
+void CBoardSetSeparateFiles::SwapBoards(uint32_t n, uint32_t m)
+{
+    assert(n < GetBoardCount() && m < GetBoardCount());
+    int32_t kept = m_BoardIndexArray[n];
+    m_BoardIndexArray[n] = m_BoardIndexArray[m];
+    m_BoardIndexArray[m] = kept;
+}
+
+void CBoardSetSeparateFiles::InsertBoard(uint32_t n, CBoardLayout* board)
+{
+    (void)board;
+    uint32_t count = m_BoardIndexArray.GetCount();
+    if (n > count)
+        n = count;
+    // The first entry after the insertion is the present first entry, unless the set is empty.
+    int32_t value = count > 0 ? m_BoardIndexArray[0] : 0;
+    *m_BoardIndexArray.InsertAt(n) = value;
+}
+
+void CBoardSetSeparateFiles::RemoveBoard(uint32_t n)
+{
+    if (n < m_BoardIndexArray.GetCount())
+        m_BoardIndexArray.RemoveAt(n);
+}
+
+// ---- CBoardSetUserMade -----------------------------------------------------------------------------
+
+IMPLEMENT_CLASS_INFO(CBoardSetUserMade, 1.0f)
+{
+    CLASS_ARRAY_PROPERTY("Boards/Board List", m_BoardArray, PROPERTY_SUMMARY, nullptr,
+                         ELEMENT_POINTER_PROPERTY(CBoardLayout, "Boards/Board", PROPERTY_SUMMARY, nullptr));
+}
+
+CBoardSetUserMade::CBoardSetUserMade()
+{
+    ResetToDefaults();
+}
+
+// The board array's descriptor destroys the boards it still holds.
+CBoardSetUserMade::~CBoardSetUserMade()
+{
+    DestructOwnProperties();
+}
+
+uint32_t CBoardSetUserMade::GetBoardCount()
+{
+    return m_BoardArray.GetCount();
+}
+
+CBoardLayout* CBoardSetUserMade::GetBoard(uint32_t n)
+{
+    assert(n < GetBoardCount());
+    return m_BoardArray[n];
+}
+
+CJString CBoardSetUserMade::GetBoardName(uint32_t n)
+{
+    (void)n;
+    return CJString();
+}
+
+CObject* CBoardSetUserMade::GetBoardOwner(uint32_t n)
+{
+    (void)n;
+    return this;
+}
+
+void CBoardSetUserMade::SwapBoards(uint32_t n, uint32_t m)
+{
+    assert(n < GetBoardCount() && m < GetBoardCount());
+    CBoardLayout* kept = m_BoardArray[n];
+    m_BoardArray[n] = m_BoardArray[m];
+    m_BoardArray[m] = kept;
+}
+
+void CBoardSetUserMade::InsertBoard(uint32_t n, CBoardLayout* board)
+{
+    uint32_t count = m_BoardArray.GetCount();
+    if (n > count)
+        n = count;
+    if (!board)
+        board = NewTemplateCopy();
+    *m_BoardArray.InsertAt(n) = board;
+}
+
+void CBoardSetUserMade::RemoveBoard(uint32_t n)
+{
+    if (n >= m_BoardArray.GetCount())
+        return;
+    CBoardLayout* board = m_BoardArray[n];
+    m_BoardArray.RemoveAt(n);
+    delete board;
+}
+
+uint32_t CBoardSetUserMade::GetSaveFlags()
+{
+    return IsPlainTextMarkerPresent() ? 0u : uint32_t(FILE_COMPRESSED_IMAGE);
+}
+
+void CBoardSetUserMade::CreateDefaultBoards()
+{
+    for (int i = 0; i < 10; ++i)
+        m_BoardArray.Add(NewTemplateCopy());
+}
+
+void CBoardSetUserMade::SForgetPlainTextMarker()
+{
+    g_PlainTextMarker = -1;
+}
+
+// ---- CBoardSetArray --------------------------------------------------------------------------------
+
+CBoardSetArray::CBoardSetArray()
+    : CObjectArrayTemplate<CBoardSet, CBoardSet>("Board Sets", "Resources")
+{
+}
+
+bool CBoardSetArray::IsSetDamaged(uint32_t index)
+{
+    const char* name = GetName(index);
+    if (!name)
+        return false;
+    for (uint32_t i = 0; i < m_DamagedNames.GetCount(); ++i)
+        if (m_DamagedNames[i].CompareNoCase(name) == 0)
+            return true;
+    return false;
+}
+
+void CBoardSetArray::LoadItemFile(uint32_t index)
+{
+    // A set aside file is gone for the run; trying it again would only repeat the note.
+    if (index < m_Entries.GetCount() && IsSetDamaged(index))
+        return;
+    CObjectArrayTemplate<CBoardSet, CBoardSet>::LoadItemFile(index);
+}
+
+void CBoardSetArray::DeleteAllEntries()
+{
+    CObjectArrayTemplate<CBoardSet, CBoardSet>::DeleteAllEntries();
+    m_DamagedNames.FreeMemory();
+}
+
+CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CObject** slot)
+{
+    typedef CObjectArrayTemplate<CBoardSet, CBoardSet> TBase;
+    CJString name;
+    name.MakePath(folder, file);
+    // Shipped sets are data like any other: damage there stays fatal.
+    if (!IsPerUserItemName(name.GetText()))
+        return TBase::LoadObjectFile(folder, file, slot);
+
+    CJString path;
+    path.MakePath(folder, file, GetFirstFileNamePattern(CBoardSet::GetFileExtensions()).GetText());
+    ResolvePathCase(path);
+    FILE* probe = fopen(path.GetText(), "rb");
+    if (!probe)
+        return TBase::LoadObjectFile(folder, file, slot);     // missing: the list's note
+    fclose(probe);
+
+    // Read without the list's rewrite in canonical form: a user's file is not touched before it
+    // is known to be a level set.
+    CObject* object = nullptr;
+    bool damaged = false;
+    {
+        CRecoverableFatalScope recoverable;
+        try {
+            object = LoadObjectFromFile(path.GetText(), GetLoadFlags(), false, slot, UsesObjectReferences());
+        } catch (const CFatalExit&) {
+            damaged = true;
+        }
+    }
+    if (!damaged && object && !object->IsKindOf(CBoardSet::SGetClassInfo()))
+        damaged = true;
+    if (!damaged && !object)
+        damaged = true;                 // an object text the reader refused
+    if (damaged) {
+        // Whatever the reader had made of the file so far goes with it.
+        CObject* partial = slot && *slot ? *slot : object;
+        if (slot)
+            *slot = nullptr;
+        delete partial;
+        object = nullptr;
+    }
+    if (!damaged)
+        return object;
+
+    CJString setAside;
+    setAside.Format("%s.damaged", path.GetText());
+    if (rename(path.GetText(), setAside.GetText()) == 0)
+        fprintf(stderr, "The level set \"%s\" is damaged and was not read. It was renamed \"%s\"; the other "
+                        "level sets are still there.\n", path.GetText(), setAside.GetText());
+    else
+        fprintf(stderr, "The level set \"%s\" is damaged and was not read. It could not be renamed \"%s\" (%s).\n",
+                path.GetText(), setAside.GetText(), strerror(errno));
+    m_DamagedNames.Add(name);
+    return nullptr;
+}
+
+bool CBoardSetArray::IsSetEditable(uint32_t index)
+{
+    CJString path;
+    GetItemFilePath(index, path);
+    if (path.IsEmpty())
+        return false;
+    return !IsFileInArchive(path.GetText());
+}
+
+CBoardSetArray* GetBoardSetArray()
+{
+    static CBoardSetArray s_List;
+    return &s_List;
+}
+
+// ---- the current set and names ---------------------------------------------------------------------
+
+void SetSelectedBoardSetQuery(CSelectedBoardSetQuery query)
+{
+    g_SelectedBoardSetQuery = query;
+}
+
+CBoardSet* GetCurrentBoardSet()
+{
+    uint32_t selected = 0;
+    if (!g_SelectedBoardSetQuery || !g_SelectedBoardSetQuery(&selected))
+        return nullptr;
+    CBoardSetArray* sets = GetBoardSetArray();
+    uint32_t count = sets->GetCount();
+    if (count == 0)
+        return nullptr;
+    if (selected >= count)
+        selected = 0;
+    CBoardSet* set = sets->GetItem(selected);
+    // A damaged set reads as absent: as an index past the end.
+    if (!set && selected != 0)
+        set = sets->GetItem(0);
+    return set;
+}
+
+bool IsStandardBoardSet()
+{
+    if (g_StandardBoardSetIndex < 0)
+        g_StandardBoardSetIndex = int32_t(GetBoardSetArray()->FindIndexOrDie("Standard", -1));
+    uint32_t selected = 0;
+    if (!g_SelectedBoardSetQuery || !g_SelectedBoardSetQuery(&selected))
+        return false;
+    return selected == uint32_t(g_StandardBoardSetIndex);
+}
+
+void ForgetStandardBoardSetIndex()
+{
+    g_StandardBoardSetIndex = -1;
+}
+
+CJString GetBoardSetDisplayName(CBoardSet* set)
+{
+    CJString name;
+    if (set && set->GetDisplayName().IsNotEmpty()) {
+        name = set->GetDisplayName();
+    } else if (set) {
+        CBoardSetArray* sets = GetBoardSetArray();
+        int32_t index = sets->FindObject(set);
+        if (index >= 0) {
+            CJString item = sets->GetNameString(uint32_t(index));
+            int32_t cut = -1;
+            for (uint32_t i = 0; i < item.GetLength(); ++i)
+                if (item.GetAt(i) == '/' || item.GetAt(i) == '\\')
+                    cut = int32_t(i);
+            name = item.Mid(uint32_t(cut + 1));
+        }
+    }
+    name.ReplaceAll("Harrowby Standard", s_HarrowbyStandardText.GetString());
+    return name;
+}

@@ -21,6 +21,7 @@
 #include "ObjectFile.h"
 #include "ObjectPointerProperty.h"
 #include "TGAFileIO.h"
+#include "TileStyleSheet.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -57,6 +58,15 @@ const SRequiredItem kRequiredItems[] = {
     { "Skin Themes", "Brinewick", "CJWindowAlphaTheme" },
     { "Skin Themes", "BrinewickAffiliate", "CSkinTheme" },
     { "Sequences", "!None", "CSequence" },
+    { "Tile Style Sheets", "!None", "CTileStyleSheet" },
+    { "Tile Style Sheets", "T1 Coral Starfish", "CTileStyleSheet" },
+    { "Tile Style Sheets", "T2 Gilded Scallop", "CTileStyleSheet" },
+    { "Tile Style Sheets", "T3 Moon Pearl", "CTileStyleSheet" },
+    { "Tile Style Sheets", "T4 Drifting Jelly", "CTileStyleSheet" },
+    { "Tile Style Sheets", "T5 Sea Glass", "CTileStyleSheet" },
+    { "Tile Style Sheets", "T6 Reed Seahorse", "CTileStyleSheet" },
+    { "Tile Style Sheets", "T7 Iron Anchor", "CTileStyleSheet" },
+    { "Tile Style Sheets", "Undo", "CUndoTileStyleSheet" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 
@@ -75,10 +85,14 @@ const SFirstItem kFirstItems[] = {
     { "Fonts", "Fonts/!None" },
     { "Skin Themes", "Brinewick" },
     { "Sequences", "!None" },
+    { "Tile Style Sheets", "!None" },
 };
 
 // The font files the fonts may name; entry 0 is the default.
 const char* const kFontFiles[] = { "!default.ttf", "DejaVuSans-Bold.ttf", "Quicksand-Bold.ttf" };
+
+// The extensions of two parts that the lists read: the only item files with two "." in their names.
+const char* const kTwoPartExtensions[] = { ".FONT.TXT", ".TileStyleSheet.txt" };
 
 // Files that have no place in the data, by their file-name part.
 const char* const kForbiddenFiles[] = { "Local.txt", "Channel.jpg", "Channelm.jpg", "Artist.txt", "convert.exe" };
@@ -297,8 +311,15 @@ void CheckForbiddenFiles(const std::vector<SZipEntry>& entries, std::vector<std:
             if (strcasecmp(file.c_str(), forbidden) == 0)
                 problems.push_back(entry.m_Name + ": a forbidden file");
         // Item names hold no "." of their own: only the extension's.
-        if (entry.m_Name.compare(0, 10, "Resources/") == 0 && strchr(file.c_str(), '.') != strrchr(file.c_str(), '.') &&
-            strcasecmp(file.c_str() + file.size() - 9, ".FONT.TXT") != 0)
+        if (entry.m_Name.compare(0, 10, "Resources/") != 0 || strchr(file.c_str(), '.') == strrchr(file.c_str(), '.'))
+            continue;
+        bool twoPart = false;
+        for (const char* extension : kTwoPartExtensions) {
+            const size_t length = strlen(extension);
+            twoPart = twoPart || (file.size() > length && strcasecmp(file.c_str() + file.size() - length, extension) == 0 &&
+                                  file.find('.') == file.size() - length);
+        }
+        if (!twoPart)
             problems.push_back(entry.m_Name + ": an item name with a \".\"");
     }
 }
@@ -339,6 +360,95 @@ void CheckGlyphs(const std::vector<SZipEntry>& entries, std::vector<std::string>
     FT_Done_FreeType(library);
 }
 
+// A tile picture as the players tell the kinds apart: where it is opaque, and its mean hue.
+struct STileLook
+{
+    std::string         m_Name;
+    std::vector<bool>   m_Opaque;       // alpha of at least one half
+    double              m_Hue = 0.0;    // degrees, the mean of the opaque pixels' hues weighted by chroma
+};
+
+// The tile pictures: 40 x 40, the creature about 34 pixels with the box showing around it, and
+// every two kinds told apart by shape (opaque masks overlapping with an IoU below 0.75) and by
+// colour (mean hues at least 25 degrees apart).
+void CheckTileKinds(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    CTileStyleSheetArray* sheets = GetTileStyleSheetArray();
+    std::vector<STileLook> looks;
+    for (uint32_t i = 1; i < sheets->GetCount(); ++i) {
+        CTileStyleSheet* sheet = sheets->GetItem(i);
+        if (!sheet)
+            continue;       // reported by the loading of every item
+        STileLook look;
+        look.m_Name = sheets->GetNameString(i).GetText();
+        if (sheet->GetImage() <= 0 || uint32_t(sheet->GetImage()) >= GetFramesList()->GetCount()) {
+            problems.push_back("the tile style sheet \"" + look.m_Name + "\" has no picture");
+            continue;
+        }
+        const std::string tga = std::string("Resources/") + GetFramesList()->GetNameString(uint32_t(sheet->GetImage())).GetText() + ".TGA";
+        const SZipEntry* found = nullptr;
+        for (const SZipEntry& entry : entries)
+            if (strcasecmp(entry.m_Name.c_str(), tga.c_str()) == 0)
+                found = &entry;
+        CFrame frame;
+        if (!found || !DecodeTGA(&frame, found->m_Data.data(), uint32_t(found->m_Data.size()), tga.c_str(), nullptr, 32)) {
+            problems.push_back("the tile style sheet \"" + look.m_Name + "\": no picture " + tga);
+            continue;
+        }
+        if (frame.GetWidth() != 40 || frame.GetHeight() != 40) {
+            problems.push_back("the tile picture " + tga + " is not 40 x 40");
+            continue;
+        }
+        int left = 40, top = 40, right = -1, bottom = -1;
+        double sumX = 0.0, sumY = 0.0;
+        const uint8_t* p = frame.GetPixels();
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x, p += 4) {
+                const bool opaque = p[3] >= 128;
+                look.m_Opaque.push_back(opaque);
+                if (!opaque)
+                    continue;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+                const int high = std::max(p[0], std::max(p[1], p[2])), low = std::min(p[0], std::min(p[1], p[2]));
+                const double chroma = high - low;
+                if (chroma <= 0.0)
+                    continue;
+                double hue;
+                if (high == p[0])
+                    hue = fmod((p[1] - p[2]) / chroma + 6.0, 6.0);
+                else if (high == p[1])
+                    hue = (p[2] - p[0]) / chroma + 2.0;
+                else
+                    hue = (p[0] - p[1]) / chroma + 4.0;
+                sumX += chroma * cos(hue * M_PI / 3.0);
+                sumY += chroma * sin(hue * M_PI / 3.0);
+            }
+        const int extent = std::max(right - left, bottom - top) + 1;
+        if (right < 0 || extent < 30 || extent > 38 || left < 1 || top < 1 || right > 38 || bottom > 38)
+            problems.push_back("the creature of " + tga + " is " + std::to_string(right < 0 ? 0 : extent) +
+                               " pixels across or touches the edge, not about 34 with the box around it");
+        look.m_Hue = fmod(atan2(sumY, sumX) * 180.0 / M_PI + 360.0, 360.0);
+        looks.push_back(look);
+    }
+    for (size_t a = 0; a < looks.size(); ++a)
+        for (size_t b = a + 1; b < looks.size(); ++b) {
+            size_t both = 0, either = 0;
+            for (size_t i = 0; i < looks[a].m_Opaque.size(); ++i) {
+                both += looks[a].m_Opaque[i] && looks[b].m_Opaque[i] ? 1 : 0;
+                either += looks[a].m_Opaque[i] || looks[b].m_Opaque[i] ? 1 : 0;
+            }
+            const double iou = either ? double(both) / double(either) : 1.0;
+            const double apart = fabs(looks[a].m_Hue - looks[b].m_Hue);
+            const double hueGap = std::min(apart, 360.0 - apart);
+            if (iou >= 0.75)
+                problems.push_back("the tiles \"" + looks[a].m_Name + "\" and \"" + looks[b].m_Name +
+                                   "\" have shapes too alike (IoU " + std::to_string(iou) + ")");
+            if (hueGap < 25.0)
+                problems.push_back("the tiles \"" + looks[a].m_Name + "\" and \"" + looks[b].m_Name +
+                                   "\" have hues only " + std::to_string(hueGap) + " degrees apart");
+        }
+}
+
 } // namespace
 
 void CheckDataArchive(const std::string& archive, const std::string& workFolder, std::vector<std::string>& problems)
@@ -377,10 +487,15 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
             problems.push_back(where + " is missing");
             continue;
         }
-        // A bare font name stands for the item of that name in the "Fonts" folder.
+        // A bare name stands for the item whose file-name part it is (in any sub-folder); a name
+        // with a folder for exactly that item.
         const std::string resolved = list->GetNameString(uint32_t(index)).GetText();
-        const bool bareFont = strcmp(row.m_List, "Fonts") == 0 && !strchr(row.m_Name, '/');
-        if (strcasecmp(resolved.c_str(), (bareFont ? std::string("Fonts/") + row.m_Name : std::string(row.m_Name)).c_str()) != 0)
+        const char* resolvedPart = strrchr(resolved.c_str(), '/') ? strrchr(resolved.c_str(), '/') + 1 : resolved.c_str();
+        // Fonts keep to the fonts' own folder.
+        const bool bare = !strchr(row.m_Name, '/');
+        const bool bareFont = bare && strcmp(row.m_List, "Fonts") == 0;
+        if (bareFont ? strcasecmp(resolved.c_str(), (std::string("Fonts/") + row.m_Name).c_str()) != 0
+                     : strcasecmp(bare ? resolvedPart : resolved.c_str(), row.m_Name) != 0)
             problems.push_back(where + " resolves as \"" + resolved + "\"");
         CObject* object = list->GetItemVirtual(uint32_t(index));
         CClassInfo* expected = GetClassInfoList().Find(row.m_Class);
@@ -472,6 +587,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckForbiddenFiles(entries, problems);
     CheckGlyphs(entries, problems);
     CheckWindowFontContrast(entries, problems);
+    CheckTileKinds(entries, problems);
 }
 
 std::vector<std::string> RunDataCheckInChild(const std::string& archive)

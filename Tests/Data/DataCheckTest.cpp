@@ -229,6 +229,26 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               Find(e, "Resources/Fonts/Small Blue.FONT.TXT")->m_Name = "Resources/Fonts/Window/Small Blue.FONT.TXT";
           },
           "resolves as \"Fonts/Window/Small Blue\"" },
+        { "two tile kinds with one picture",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Tiles/T5 Sea Glass.TGA")->m_Data = Find(e, "Resources/Tiles/T1 Coral Starfish.TGA")->m_Data;
+          },
+          "\"Tiles/T1 Coral Starfish\" and \"Tiles/T5 Sea Glass\" have shapes too alike" },
+        { "two tile kinds of one colour",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Tiles/T5 Sea Glass.TGA")->m_Data = Find(e, "Resources/Tiles/T1 Coral Starfish.TGA")->m_Data;
+          },
+          "\"Tiles/T1 Coral Starfish\" and \"Tiles/T5 Sea Glass\" have hues only 0" },
+        { "a tile picture that fills its box",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Tiles/T3 Moon Pearl.TGA")->m_Data = Find(e, "Resources/Brinewick/Button Glass.TGA")->m_Data;
+          },
+          "T3 Moon Pearl.TGA is not 40 x 40" },
+        { "the undo tile's sheet of the plain class",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Tiles/Undo.TileStyleSheet.txt"), "CUndoTileStyleSheet", "CTileStyleSheet");
+          },
+          "\"Undo\" of the list \"Tile Style Sheets\" is not a CUndoTileStyleSheet" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

@@ -12,6 +12,7 @@
 #include "SequenceList.h"
 #include "SkinTheme.h"
 #include "StandAloneFrame.h"
+#include "TileStyleSheet.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -31,6 +32,7 @@ void RegisterDataLists()
     RegisterFontList();
     GetSkinThemeList()->SetFolder("Skin Themes", "Resources", 0);
     GetSequenceList()->SetFolder("Sequences", "Resources", 0);
+    GetTileStyleSheetArray()->SetFolder("Tile Style Sheets", "Resources", 0);
     CFrameFilter chain;
     chain.AddFilter(FRAME_FILTER_CHANGE_BIT_DEPTH_DITHER);
     GetUserInterfaceTextures()->SetFilterChain(chain);

@@ -58,6 +58,16 @@ const SRequiredItem kRequiredItems[] = {
     { "Skin Themes", "Brinewick", "CJWindowAlphaTheme" },
     { "Skin Themes", "BrinewickAffiliate", "CSkinTheme" },
     { "Sequences", "!None", "CSequence" },
+    { "Frames", "Box01", "CFrame" },
+    { "Frames", "Strong Box01", "CFrame" },
+    { "Frames", "Broken Box 01", "CFrame" },
+    { "Frames", "lockedOverlay", "CFrame" },
+    { "Frames", "DoublelockedOverlay", "CFrame" },
+    { "Frames", "NoMove", "CFrame" },
+    { "Frames", "Tile Selected", "CFrame" },
+    { "Frames", "Tile Hover", "CFrame" },
+    { "Frames", "Edge 01", "CFrame" },
+    { "Frames", "Edge 16", "CFrame" },
     { "Tile Style Sheets", "!None", "CTileStyleSheet" },
     { "Tile Style Sheets", "T1 Coral Starfish", "CTileStyleSheet" },
     { "Tile Style Sheets", "T2 Gilded Scallop", "CTileStyleSheet" },
@@ -449,6 +459,62 @@ void CheckTileKinds(const std::vector<SZipEntry>& entries, std::vector<std::stri
         }
 }
 
+// Runs of board pictures that the code reaches as the named first entry plus a number: every
+// member must follow the one before it in the frame list, be one cell in size and, for the
+// boxes, hide the cell completely.
+struct SFrameRun
+{
+    const char*     m_Format;       // the members' names from the number 1
+    int             m_Count;
+    bool            m_Opaque;
+};
+
+const SFrameRun kFrameRuns[] = {
+    { "Box%02d", 10, true },
+    { "Strong Box%02d", 10, true },
+    { "Broken Box %02d", 5, true },
+    { "Edge %02d", 16, false },
+};
+
+void CheckFrameRuns(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    CFrameList* frames = GetFramesList();
+    for (const SFrameRun& run : kFrameRuns) {
+        char first[64];
+        snprintf(first, sizeof(first), run.m_Format, 1);
+        const int32_t start = frames->FindIndex(first, -1);
+        if (start < 0)
+            continue;       // reported by the table of names
+        for (int k = 0; k < run.m_Count; ++k) {
+            char name[64];
+            snprintf(name, sizeof(name), run.m_Format, k + 1);
+            const int32_t index = frames->FindIndex(name, -1);
+            if (index != start + k) {
+                problems.push_back(std::string("the picture \"") + name + "\" is not entry " + std::to_string(k) +
+                                   " after \"" + first + "\" in the frame list");
+                continue;
+            }
+            const std::string tga = std::string("Resources/") + frames->GetNameString(uint32_t(index)).GetText() + ".TGA";
+            const SZipEntry* found = nullptr;
+            for (const SZipEntry& entry : entries)
+                if (strcasecmp(entry.m_Name.c_str(), tga.c_str()) == 0)
+                    found = &entry;
+            CFrame frame;
+            if (!found || !DecodeTGA(&frame, found->m_Data.data(), uint32_t(found->m_Data.size()), tga.c_str(), nullptr, 32) ||
+                frame.GetWidth() != 40 || frame.GetHeight() != 40) {
+                problems.push_back("the board picture " + tga + " is not a 40 x 40 picture");
+                continue;
+            }
+            const uint8_t* p = frame.GetPixels();
+            bool opaque = true;
+            for (int i = 0; i < 40 * 40; ++i)
+                opaque = opaque && p[i * 4 + 3] == 255;
+            if (run.m_Opaque && !opaque)
+                problems.push_back("the box picture " + tga + " does not hide its cell");
+        }
+    }
+}
+
 } // namespace
 
 void CheckDataArchive(const std::string& archive, const std::string& workFolder, std::vector<std::string>& problems)
@@ -588,6 +654,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckGlyphs(entries, problems);
     CheckWindowFontContrast(entries, problems);
     CheckTileKinds(entries, problems);
+    CheckFrameRuns(entries, problems);
 }
 
 std::vector<std::string> RunDataCheckInChild(const std::string& archive)

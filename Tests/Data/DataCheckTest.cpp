@@ -249,6 +249,29 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               ReplaceText(Find(e, "Resources/Tiles/Undo.TileStyleSheet.txt"), "CUndoTileStyleSheet", "CTileStyleSheet");
           },
           "\"Undo\" of the list \"Tile Style Sheets\" is not a CUndoTileStyleSheet" },
+        { "a picture sorting inside the run of boxes",
+          [](std::vector<SZipEntry>& e) {
+              SZipEntry picture = *Find(e, "Resources/Board/Box01.TGA"), object = *Find(e, "Resources/Board/Box01.txt");
+              SZipEntry cache = *Find(e, "Cache/Resources/Board/Box01.Frame");
+              picture.m_Name = "Resources/Board/Box05a.TGA";
+              object.m_Name = "Resources/Board/Box05a.txt";
+              cache.m_Name = "Cache/Resources/Board/Box05a.Frame";
+              e.push_back(picture);
+              e.push_back(object);
+              e.push_back(cache);
+          },
+          "the picture \"Box06\" is not entry 5 after \"Box01\"" },
+        { "a box that lets the scenery through",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Board/Strong Box03.TGA")->m_Data = Find(e, "Resources/Board/lockedOverlay.TGA")->m_Data;
+          },
+          "Strong Box03.TGA does not hide its cell" },
+        { "a missing rim",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) {
+                          return x.m_Name.find("/Edge 16.") != std::string::npos; }), e.end());
+          },
+          "\"Edge 16\" of the list \"Frames\" is missing" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

@@ -22,6 +22,7 @@
 #include "ObjectPointerProperty.h"
 #include "TGAFileIO.h"
 #include "TileStyleSheet.h"
+#include "SoundList.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -77,6 +78,14 @@ const SRequiredItem kRequiredItems[] = {
     { "Tile Style Sheets", "T6 Reed Seahorse", "CTileStyleSheet" },
     { "Tile Style Sheets", "T7 Iron Anchor", "CTileStyleSheet" },
     { "Tile Style Sheets", "Undo", "CUndoTileStyleSheet" },
+    // Sound files are items without objects: no class.
+    { "Sounds", "!None.wav", nullptr },
+    { "Sounds", "UI/Button Action.wav", nullptr },
+    { "Sounds", "UI/Button Switch.wav", nullptr },
+    { "Sounds", "UI/Button Flip.wav", nullptr },
+    { "Sounds", "Player Error.wav", nullptr },
+    { "Sounds", "Cold Chains.wav", nullptr },
+    { "Audio", "!None", "CAudioSound" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 
@@ -96,13 +105,15 @@ const SFirstItem kFirstItems[] = {
     { "Skin Themes", "Brinewick" },
     { "Sequences", "!None" },
     { "Tile Style Sheets", "!None" },
+    { "Sounds", "!None.wav" },
+    { "Audio", "!None" },
 };
 
 // The font files the fonts may name; entry 0 is the default.
 const char* const kFontFiles[] = { "!default.ttf", "DejaVuSans-Bold.ttf", "Quicksand-Bold.ttf" };
 
 // The extensions of two parts that the lists read: the only item files with two "." in their names.
-const char* const kTwoPartExtensions[] = { ".FONT.TXT", ".TileStyleSheet.txt" };
+const char* const kTwoPartExtensions[] = { ".FONT.TXT", ".TileStyleSheet.txt", ".Audio.txt" };
 
 // Files that have no place in the data, by their file-name part.
 const char* const kForbiddenFiles[] = { "Local.txt", "Channel.jpg", "Channelm.jpg", "Artist.txt", "convert.exe" };
@@ -515,6 +526,54 @@ void CheckFrameRuns(const std::vector<SZipEntry>& entries, std::vector<std::stri
     }
 }
 
+uint32_t ReadLE(const std::vector<uint8_t>& bytes, size_t at, int size)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value |= uint32_t(bytes[at + size_t(i)]) << (8 * i);
+    return value;
+}
+
+// Every sound effect is a canonical WAV: "RIFF", "WAVE", a 16-byte "fmt " chunk of PCM, one
+// channel, 44.1 kHz, 16 bits, then "data" to the end of the file; its peak at most 1 dB below
+// full scale; 5 ms fades at both ends; not silent unless it is the placeholder.
+void CheckSounds(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    const double kMostPeak = 32768.0 * pow(10.0, -1.0 / 20.0);
+    const size_t kFade = 44100 * 5 / 1000;
+    for (const SZipEntry& entry : entries) {
+        const std::string& name = entry.m_Name;
+        if (name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".wav") != 0)
+            continue;
+        const std::vector<uint8_t>& b = entry.m_Data;
+        if (b.size() < 44 || memcmp(b.data(), "RIFF", 4) != 0 || ReadLE(b, 4, 4) != b.size() - 8 ||
+            memcmp(b.data() + 8, "WAVEfmt ", 8) != 0 || ReadLE(b, 16, 4) != 16 || ReadLE(b, 20, 2) != 1 ||
+            ReadLE(b, 22, 2) != 1 || ReadLE(b, 24, 4) != 44100 || ReadLE(b, 28, 4) != 88200 || ReadLE(b, 32, 2) != 2 ||
+            ReadLE(b, 34, 2) != 16 || memcmp(b.data() + 36, "data", 4) != 0 || ReadLE(b, 40, 4) != b.size() - 44) {
+            problems.push_back(name + ": not a canonical WAV of 44.1 kHz, 16-bit mono PCM");
+            continue;
+        }
+        const size_t count = (b.size() - 44) / 2;
+        int peak = 0;
+        bool faded = true;
+        for (size_t i = 0; i < count; ++i) {
+            const int sample = abs(int(int16_t(ReadLE(b, 44 + i * 2, 2))));
+            peak = std::max(peak, sample);
+            // Within 5 ms of either end no louder than a straight ramp from silence (and the dither).
+            const size_t fromEnd = std::min(i, count - 1 - i);
+            if (fromEnd < kFade && sample > 32767.0 * double(fromEnd) / double(kFade) + 2.0)
+                faded = false;
+        }
+        if (peak > kMostPeak)
+            problems.push_back(name + ": peaks at " + std::to_string(peak) + ", above -1 dBFS");
+        if (!faded)
+            problems.push_back(name + ": no 5 ms fade at its ends");
+        const bool placeholder = strcasecmp(name.c_str(), "Resources/!None.wav") == 0;
+        if (peak < 64 && !placeholder)
+            problems.push_back(name + ": silent");
+    }
+}
+
 } // namespace
 
 void CheckDataArchive(const std::string& archive, const std::string& workFolder, std::vector<std::string>& problems)
@@ -563,6 +622,8 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
         if (bareFont ? strcasecmp(resolved.c_str(), (std::string("Fonts/") + row.m_Name).c_str()) != 0
                      : strcasecmp(bare ? resolvedPart : resolved.c_str(), row.m_Name) != 0)
             problems.push_back(where + " resolves as \"" + resolved + "\"");
+        if (!row.m_Class)
+            continue;
         CObject* object = list->GetItemVirtual(uint32_t(index));
         CClassInfo* expected = GetClassInfoList().Find(row.m_Class);
         if (!object)
@@ -620,6 +681,8 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     lists->LoadAll(false);
     for (uint32_t l = 0; l < lists->GetCount(); ++l) {
         CObjectFileArray* list = lists->GetEntry(l)->m_pList;
+        if (list == &GetSoundList())
+            continue;       // sound files have no objects; CheckSounds reads them
         for (uint32_t i = 0; i < list->GetCount(); ++i) {
             const std::string where = std::string("\"") + list->GetNameString(i).GetText() + "\" of the list \"" +
                                       lists->GetNameString(l).GetText() + "\"";
@@ -655,6 +718,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckWindowFontContrast(entries, problems);
     CheckTileKinds(entries, problems);
     CheckFrameRuns(entries, problems);
+    CheckSounds(entries, problems);
 }
 
 std::vector<std::string> RunDataCheckInChild(const std::string& archive)

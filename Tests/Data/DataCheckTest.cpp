@@ -272,6 +272,29 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
                           return x.m_Name.find("/Edge 16.") != std::string::npos; }), e.end());
           },
           "\"Edge 16\" of the list \"Frames\" is missing" },
+        { "a sound the code plays by name left out",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) {
+                          return x.m_Name == "Resources/Cold Chains.wav"; }), e.end());
+          },
+          "\"Cold Chains.wav\" of the list \"Sounds\" is missing" },
+        { "a sound clipping at full scale",
+          [](std::vector<SZipEntry>& e) {
+              std::vector<uint8_t>& b = Find(e, "Resources/UI/Button Action.wav")->m_Data;
+              b[44 + (b.size() - 44) / 4 * 2] = 0xFF;
+              b[45 + (b.size() - 44) / 4 * 2] = 0x7F;
+          },
+          "Button Action.wav: peaks at 32767" },
+        { "a sound that starts with a click",
+          [](std::vector<SZipEntry>& e) {
+              std::vector<uint8_t>& b = Find(e, "Resources/Player Error.wav")->m_Data;
+              b[46] = 0x00;
+              b[47] = 0x40;
+          },
+          "Player Error.wav: no 5 ms fade" },
+        { "a sound with a longer format chunk",
+          [](std::vector<SZipEntry>& e) { Find(e, "Resources/UI/Button Flip.wav")->m_Data[16] = 18; },
+          "Button Flip.wav: not a canonical WAV" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

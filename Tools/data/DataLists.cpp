@@ -13,6 +13,8 @@
 #include "SkinTheme.h"
 #include "StandAloneFrame.h"
 #include "TileStyleSheet.h"
+#include "AudioArray.h"
+#include "SoundList.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -33,10 +35,16 @@ void RegisterDataLists()
     GetSkinThemeList()->SetFolder("Skin Themes", "Resources", 0);
     GetSequenceList()->SetFolder("Sequences", "Resources", 0);
     GetTileStyleSheetArray()->SetFolder("Tile Style Sheets", "Resources", 0);
+    GetSoundList().Load("Sounds", "Resources", ".wav", ".ogg");
     CFrameFilter chain;
     chain.AddFilter(FRAME_FILTER_CHANGE_BIT_DEPTH_DITHER);
     GetUserInterfaceTextures()->SetFilterChain(chain);
     GetUserInterfaceTextures()->SetFolder("User Interface Textures", "Resources/Editor UI/Textures", 0);
+}
+
+void RegisterCueList()
+{
+    GetAudioArray().SetFolder("Audio", "Resources", 0);
 }
 
 bool StartOverArchive(const std::string& archive, const std::string& workFolder, std::string& error)
@@ -63,5 +71,6 @@ bool StartOverArchive(const std::string& archive, const std::string& workFolder,
     CFilterRLEColor0::SSetGlobalOption(0);
     CBlitType::SInitTables();
     RegisterDataLists();
+    RegisterCueList();
     return true;
 }

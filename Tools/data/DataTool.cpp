@@ -11,6 +11,7 @@
 // name the data lacks ends it with the engine's own not-found message.
 #include "DataLists.h"
 #include "PictureRecipe.h"
+#include "SoundPatch.h"
 #include "ZipPack.h"
 
 #include "FileListList.h"
@@ -22,6 +23,7 @@
 #include "FrameList.h"
 #include "ObjectArrayTemplate.h"
 #include "ObjectFile.h"
+#include "SoundList.h"
 #include "StandAloneFrame.h"
 #include "TGAFileIO.h"
 
@@ -172,6 +174,42 @@ void PaintPictures(const std::string& source, const std::string& staging)
     }
 }
 
+// A sound's name: below "Resources", "/" between folders, ending in ".wav", no other ".".
+bool IsSafeSoundName(const std::string& name)
+{
+    return name.size() > 4 && EndsWithNoCase(name, ".wav") && name.find('.') == name.size() - 4 &&
+           name.find('\\') == std::string::npos && name[0] != '/' && name.find("//") == std::string::npos;
+}
+
+void SynthesiseSounds(const std::string& source, const std::string& staging)
+{
+    std::vector<std::string> patches;
+    ListFiles(source + "/Sounds", "", patches);
+    std::set<std::string> names;
+    for (const std::string& file : patches) {
+        if (!EndsWithNoCase(file, ".txt"))
+            continue;
+        const std::string path = source + "/Sounds/" + file;
+        CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
+        if (!object || !object->IsKindOf(CSoundPatch::SGetClassInfo()))
+            Fail("Sounds/" + file + " is not a sound patch");
+        CSoundPatch* patch = static_cast<CSoundPatch*>(object);
+        const std::string name = patch->m_Name.GetText();
+        std::string lower = name;
+        for (char& c : lower)
+            c = char(tolower(static_cast<unsigned char>(c)));
+        if (!IsSafeSoundName(name) || !names.insert(lower).second)
+            Fail("Sounds/" + file + ": the name \"" + name + "\" is not a \".wav\" name or is given twice");
+        const std::vector<uint8_t> bytes = MakeWAV(patch->Render(), CSoundPatch::kSampleRate);
+        const std::string target = staging + "/Resources/" + name;
+        MakeFolders(target);
+        FILE* out = fopen(target.c_str(), "wb");
+        if (!out || fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || fclose(out) != 0)
+            Fail("cannot write " + target);
+        delete patch;
+    }
+}
+
 // Fonts first: the other objects name them (and the pictures, already written).
 void WriteObjectTexts(const std::string& source)
 {
@@ -201,6 +239,8 @@ void LoadEverything()
     lists->LoadAll(false);
     for (uint32_t l = 0; l < lists->GetCount(); ++l) {
         CObjectFileArray* list = lists->GetEntry(l)->m_pList;
+        if (list == &GetSoundList())
+            continue;       // sound files have no objects (and no device to decode them here)
         for (uint32_t i = 0; i < list->GetCount(); ++i)
             if (!list->GetItemVirtual(i))
                 Fail("the item \"" + std::string(list->GetNameString(i).GetText()) + "\" of the list \"" +
@@ -248,8 +288,10 @@ int main(int argc, char** argv)
     for (const SCopiedFile& copy : kCopiedFiles)
         CopyFile(copy.m_Source, std::string(absoluteStaging) + "/" + copy.m_Target);
     PaintPictures(source, absoluteStaging);
+    SynthesiseSounds(source, absoluteStaging);
     RegisterDataLists();
     WriteObjectTexts(source);
+    RegisterCueList();
     LoadEverything();
     ShutdownFileSystem();
 

@@ -574,6 +574,81 @@ void CheckSounds(const std::vector<SZipEntry>& entries, std::vector<std::string>
     }
 }
 
+// What the first and last pages of an Ogg Vorbis stream say: its channels, rate and length.
+struct SOggFacts
+{
+    uint32_t    m_Channels = 0;
+    uint32_t    m_Rate = 0;
+    uint64_t    m_Samples = 0;
+};
+
+bool ReadOggFacts(const std::vector<uint8_t>& b, SOggFacts& facts)
+{
+    size_t at = 0;
+    bool first = true;
+    while (at + 27 <= b.size()) {
+        if (memcmp(b.data() + at, "OggS", 4) != 0)
+            return false;
+        const size_t segments = b[at + 26];
+        if (at + 27 + segments > b.size())
+            return false;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i)
+            body += b[at + 27 + i];
+        const size_t start = at + 27 + segments;
+        if (start + body > b.size())
+            return false;
+        if (first) {
+            // The identification header: 1, "vorbis", version, channels, rate.
+            if (body < 16 || b[start] != 1 || memcmp(b.data() + start + 1, "vorbis", 6) != 0)
+                return false;
+            facts.m_Channels = b[start + 11];
+            facts.m_Rate = ReadLE(b, start + 12, 4);
+            first = false;
+        }
+        uint64_t granule = 0;
+        for (int i = 7; i >= 0; --i)
+            granule = (granule << 8) | b[at + 6 + size_t(i)];
+        if (granule != ~uint64_t(0))
+            facts.m_Samples = granule;
+        at = start + body;
+    }
+    return !first && at == b.size();
+}
+
+// The music the game plays by name: Ogg Vorbis at 44.1 kHz in stereo; the three tracks of the one
+// piece with one length, so that they can be swapped in step.
+void CheckMusic(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    const char* const kPieces[] = { "Music/!None.ogg", "Music/Theme.ogg", "Music/track01.ogg", "Music/track02.ogg",
+                                    "Music/track03.ogg", "Music/AMB Ocean Waves.ogg" };
+    std::vector<uint64_t> trackLengths;
+    for (const char* piece : kPieces) {
+        const SZipEntry* found = nullptr;
+        for (const SZipEntry& entry : entries)
+            if (strcasecmp(entry.m_Name.c_str(), piece) == 0)
+                found = &entry;
+        SOggFacts facts;
+        if (!found) {
+            problems.push_back(std::string("the music ") + piece + " is missing");
+            continue;
+        }
+        if (!ReadOggFacts(found->m_Data, facts)) {
+            problems.push_back(std::string("the music ") + piece + " is not an Ogg Vorbis stream");
+            continue;
+        }
+        if (facts.m_Channels != 2 || facts.m_Rate != 44100)
+            problems.push_back(std::string("the music ") + piece + " is not 44.1 kHz stereo");
+        if (strstr(piece, "/track"))
+            trackLengths.push_back(facts.m_Samples);
+    }
+    for (uint64_t length : trackLengths)
+        if (length != trackLengths[0]) {
+            problems.push_back("the music tracks are not of one length");
+            break;
+        }
+}
+
 } // namespace
 
 void CheckDataArchive(const std::string& archive, const std::string& workFolder, std::vector<std::string>& problems)
@@ -719,6 +794,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckTileKinds(entries, problems);
     CheckFrameRuns(entries, problems);
     CheckSounds(entries, problems);
+    CheckMusic(entries, problems);
 }
 
 std::vector<std::string> RunDataCheckInChild(const std::string& archive)

@@ -295,6 +295,21 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
         { "a sound with a longer format chunk",
           [](std::vector<SZipEntry>& e) { Find(e, "Resources/UI/Button Flip.wav")->m_Data[16] = 18; },
           "Button Flip.wav: not a canonical WAV" },
+        { "a music track of another length",
+          [](std::vector<SZipEntry>& e) { Find(e, "Music/track02.ogg")->m_Data = Find(e, "Music/Theme.ogg")->m_Data; },
+          "the music tracks are not of one length" },
+        { "music in mono",
+          [](std::vector<SZipEntry>& e) {
+              std::vector<uint8_t>& b = Find(e, "Music/AMB Ocean Waves.ogg")->m_Data;
+              b[27 + b[26] + 11] = 1;
+          },
+          "AMB Ocean Waves.ogg is not 44.1 kHz stereo" },
+        { "the menu music left out",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) { return x.m_Name == "Music/Theme.ogg"; }),
+                      e.end());
+          },
+          "the music Music/Theme.ogg is missing" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

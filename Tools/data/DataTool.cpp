@@ -12,6 +12,7 @@
 #include "DataLists.h"
 #include "PictureRecipe.h"
 #include "SoundPatch.h"
+#include "MusicPiece.h"
 #include "ZipPack.h"
 
 #include "FileListList.h"
@@ -210,6 +211,40 @@ void SynthesiseSounds(const std::string& source, const std::string& staging)
     }
 }
 
+// The music: "Music/<name>.ogg" below the data root, Ogg Vorbis with the piece's own serial.
+void RenderMusic(const std::string& source, const std::string& staging)
+{
+    std::vector<std::string> pieces;
+    ListFiles(source + "/Music", "", pieces);
+    std::set<std::string> names;
+    for (const std::string& file : pieces) {
+        if (!EndsWithNoCase(file, ".txt"))
+            continue;
+        const std::string path = source + "/Music/" + file;
+        CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
+        if (!object || !object->IsKindOf(CMusicPiece::SGetClassInfo()))
+            Fail("Music/" + file + " is not a piece of music");
+        CMusicPiece* piece = static_cast<CMusicPiece*>(object);
+        const std::string name = piece->m_Name.GetText();
+        std::string lower = name;
+        for (char& c : lower)
+            c = char(tolower(static_cast<unsigned char>(c)));
+        if (lower.compare(0, 6, "music/") != 0 || !EndsWithNoCase(name, ".ogg") || name.find('.') != name.size() - 4 ||
+            name.find('/', 6) != std::string::npos || !names.insert(lower).second)
+            Fail("Music/" + file + ": the name \"" + name + "\" is not \"Music/<name>.ogg\" or is given twice");
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!EncodeOggVorbis(piece->Render(), piece->m_Serial, bytes, error))
+            Fail("Music/" + file + ": " + error);
+        const std::string target = staging + "/" + name;
+        MakeFolders(target);
+        FILE* out = fopen(target.c_str(), "wb");
+        if (!out || fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || fclose(out) != 0)
+            Fail("cannot write " + target);
+        delete piece;
+    }
+}
+
 // Fonts first: the other objects name them (and the pictures, already written).
 void WriteObjectTexts(const std::string& source)
 {
@@ -289,6 +324,7 @@ int main(int argc, char** argv)
         CopyFile(copy.m_Source, std::string(absoluteStaging) + "/" + copy.m_Target);
     PaintPictures(source, absoluteStaging);
     SynthesiseSounds(source, absoluteStaging);
+    RenderMusic(source, absoluteStaging);
     RegisterDataLists();
     WriteObjectTexts(source);
     RegisterCueList();

@@ -43,7 +43,7 @@ data: configure
 # What a player sees, drawn on an X display of its own (Xvfb), into Docs/Screenshots/.
 screenshots: build
 	mkdir -p Docs/Screenshots
-	xvfb-run -a -s "-screen 0 1024x768x24" $(BUILD)/Tools/data/marlowind_screenshots \
+	./Tools/with-xvfb.sh -s "-screen 0 1024x768x24" -- $(BUILD)/Tools/data/marlowind_screenshots \
 	    $(BUILD)/Source/Data.ZIP Docs/Screenshots
 
 # Includes must go from higher layers to lower ones only (Tools/check_layers.py).

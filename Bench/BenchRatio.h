@@ -9,6 +9,7 @@ enum class Kind {
     ThroughputGain,  // our items per second ÷ the yardstick's; at least the limit
     CpuTimeRatio,    // our processor time per iteration ÷ the yardstick's; at most the limit
     PairedRatio,     // the median per-pair time ratio one benchmark measured; at most the limit
+    PairedGain,      // the inverse of that ratio, our throughput ÷ the yardstick's; at least the limit
 };
 
 struct Goal {
@@ -45,3 +46,8 @@ int Add(const char* label, const char* ours, const char* yardstick, Kind kind, d
 #define BENCH_PAIRED_RATIO(label, paired, limit)                                               \
     static const int BENCH_RATIO_JOIN(s_BenchRatio, __LINE__) =                                \
         BenchRatio::Add(label, paired, paired, BenchRatio::Kind::PairedRatio, limit)
+// The inverse of a paired benchmark's median per-pair time ratio (our throughput over the
+// yardstick's, when the ratio is of time per unit) must reach the limit.
+#define BENCH_PAIRED_GAIN(label, paired, limit)                                                \
+    static const int BENCH_RATIO_JOIN(s_BenchRatio, __LINE__) =                                \
+        BenchRatio::Add(label, paired, paired, BenchRatio::Kind::PairedGain, limit)

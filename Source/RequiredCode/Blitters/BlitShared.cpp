@@ -145,16 +145,11 @@ CCurrentColorTableScope::~CCurrentColorTableScope()
     g_pCurrentColorTable = nullptr;
 }
 
-const uint8_t* ChooseColorEntries(CFrameInterface* source, CBlitType* blitType, bool fullAlpha)
+const uint8_t* ChooseColorEntries(CBlitType* blitType)
 {
     const CColorTable* own = blitType->GetColorTable();
     if (own && own->HasData() && own->GetSize() >= 768)
         return own->GetData();
-    if (fullAlpha && source->HasPalette()) {
-        const CColorTable* palette = source->GetPalette();
-        if (palette && palette->HasData() && palette->GetSize() >= 768)
-            return palette->GetData();
-    }
     const CColorTable& game = GetGamePalette();
     if (game.HasData() && game.GetSize() >= 768)
         return game.GetData();

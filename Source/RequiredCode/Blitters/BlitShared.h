@@ -103,9 +103,9 @@ void    WalkFivePasses(CFrameInterface* source, const CRect& sourceRect, CFrameI
                        const CRect& destinationRect, int32_t alphaLevel, const SpanTable* tables);
 
 // The colour entries (768 bytes, blue, green, red) of an 8-bit source drawn onto 24 or 32 bits:
-// the type's colour table, else (full-alpha form only) the source's palette, else the game
-// palette; null when none has data.
-const uint8_t* ChooseColorEntries(CFrameInterface* source, CBlitType* blitType, bool fullAlpha);
+// the type's colour table, else the game palette; null when neither has data. A frame's own
+// palette never takes part: no frame reports one to the blitters.
+const uint8_t* ChooseColorEntries(CBlitType* blitType);
 
 // Sets the current colour table to the type's colour table for the length of a scope.
 class CCurrentColorTableScope

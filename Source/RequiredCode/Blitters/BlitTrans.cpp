@@ -385,9 +385,9 @@ int Blit8ToTrueColour(CFrameInterface* source, const CRect& sourceRect, CFrameIn
                       const CRect& destinationRect, CBlitType* blitType)
 {
     return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
-                                [source, blitType](const CPlainRows& rows, bool fullAlpha) {
+                                [blitType](const CPlainRows& rows, bool) {
         CCurrentColorTableScope scope(blitType);
-        const uint8_t* entries = ChooseColorEntries(source, blitType, fullAlpha);
+        const uint8_t* entries = ChooseColorEntries(blitType);
         if (!entries)
             return;
         ConvertRows<1, DestinationBytes>(rows, [entries](const uint8_t* s, uint8_t* pixel) {

@@ -312,6 +312,21 @@ TEST_F(CBlitFixture, EightBitSourcesFindTheirColoursOrDrawNothing)
     const uint8_t keyed[8] = { 0x66, 0x66, 0x66, 0x66, 17, 16, 15, 255 };
     EXPECT_EQ(0, memcmp(keyed, destination.GetPixels(), 8));
 
+    // A source that reports a palette of its own still draws in the game palette.
+    struct CPaletteFrame : public CFrame
+    {
+        CColorTable*    GetPalette() override   { return &m_Own; }
+        int             HasPalette() override   { return 1; }
+        CColorTable     m_Own;
+    } reporting;
+    MakePlain(reporting, 2, 1, 8);
+    Bytes(reporting, 1)[0] = 5;
+    reporting.m_Own.Allocate(COLOR_TABLE_PALETTE);
+    reporting.m_Own.SetEntry(5, 200, 201, 202);
+    MakePlain(destination, 2, 1, 32, 0x66);
+    Draw(CBlitTrans::SInstance(), reporting, Rect(0, 0, 2, 1), destination, Rect(0, 0, 2, 1));
+    EXPECT_EQ(0, memcmp(keyed, destination.GetPixels(), 8));
+
     // The type's colour table comes first; "Normal" also draws index 0.
     CColorTable* own = CBlitNormal::SInstance().GetColorTable();
     own->Allocate(COLOR_TABLE_PALETTE);

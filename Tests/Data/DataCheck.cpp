@@ -23,6 +23,10 @@
 #include "TGAFileIO.h"
 #include "TileStyleSheet.h"
 #include "SoundList.h"
+#include "AudioArray.h"
+#include "BrinewickRules.h"
+#include "GeneralObjects.h"
+#include "HudOptions.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -86,6 +90,9 @@ const SRequiredItem kRequiredItems[] = {
     { "Sounds", "Player Error.wav", nullptr },
     { "Sounds", "Cold Chains.wav", nullptr },
     { "Audio", "!None", "CAudioSound" },
+    { "General Objects", "Brinewick Rules", "CBrinewickRules" },
+    { "HUD Positions", "Bottom Right", "CHudPosition" },
+    { "HUD Positions", "Special End Of Level Position", "CHudPosition" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 
@@ -113,7 +120,8 @@ const SFirstItem kFirstItems[] = {
 const char* const kFontFiles[] = { "!default.ttf", "DejaVuSans-Bold.ttf", "Quicksand-Bold.ttf" };
 
 // The extensions of two parts that the lists read: the only item files with two "." in their names.
-const char* const kTwoPartExtensions[] = { ".FONT.TXT", ".TileStyleSheet.txt", ".Audio.txt" };
+const char* const kTwoPartExtensions[] = { ".FONT.TXT", ".TileStyleSheet.txt", ".Audio.txt", ".HudPosition.txt",
+                                           ".Object.txt" };
 
 // Files that have no place in the data, by their file-name part.
 const char* const kForbiddenFiles[] = { "Local.txt", "Channel.jpg", "Channelm.jpg", "Artist.txt", "convert.exe" };
@@ -649,6 +657,41 @@ void CheckMusic(const std::vector<SZipEntry>& entries, std::vector<std::string>&
         }
 }
 
+// The rules: every event has a cue of its own (item 0 is the silent placeholder), the escalation
+// has a scale of cues to climb (one entry divides by zero), and an extra life needs some points
+// (0 divides by zero).
+void CheckRules(std::vector<std::string>& problems)
+{
+    CGeneralObjectArray* objects = GetGeneralObjectArray();
+    const int32_t index = objects->FindIndex("Brinewick Rules", -1);
+    CBrinewickRules* rules = index >= 0 ? dynamic_cast<CBrinewickRules*>(objects->GetItem(uint32_t(index))) : nullptr;
+    if (!rules)
+        return;     // reported by the table of names
+    CClassInfo* info = rules->GetClassInfo();
+    for (uint32_t i = 0; i < info->GetCount(); ++i) {
+        CProperty* property = info->GetProperty(i);
+        auto* list = dynamic_cast<CListPropertyABC*>(property);
+        if (list && list->GetList(rules) == &GetAudioArray() && list->GetValue(rules) == 0)
+            problems.push_back(std::string("\"Brinewick Rules\" names no cue for \"") + property->GetNameString().GetText() + "\"");
+    }
+    const CArrayPOD<int32_t>& progress = rules->m_ProgressAudioIndex;
+    if (progress.GetCount() < 2)
+        problems.push_back("\"Brinewick Rules\" has a \"Progress List\" of " + std::to_string(progress.GetCount()) +
+                           " cues; the escalation needs at least 2");
+    for (uint32_t i = 0; i < progress.GetCount(); ++i)
+        if (progress[i] <= 0)
+            problems.push_back("\"Brinewick Rules\" names no cue at entry " + std::to_string(i) + " of \"Progress List\"");
+    if (rules->m_PointsNeedToEarnExtraLife <= 0)
+        problems.push_back("\"Brinewick Rules\" has \"Points Need To Earn Extra Life\" of " +
+                           std::to_string(rules->m_PointsNeedToEarnExtraLife) + "; it must be above 0");
+    // The board's default HUD place sits clear of a board of 12 columns.
+    CHudPositionArray* positions = GetHudPositionArray();
+    const int32_t corner = positions->FindIndex("Bottom Right", -1);
+    if (CHudPosition* position = corner >= 0 ? positions->GetItem(uint32_t(corner)) : nullptr)
+        if (position->GetPosition().x != 650 || position->GetPosition().y != 380)
+            problems.push_back("the HUD position \"Bottom Right\" is not at (650, 380)");
+}
+
 } // namespace
 
 void CheckDataArchive(const std::string& archive, const std::string& workFolder, std::vector<std::string>& problems)
@@ -795,6 +838,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckFrameRuns(entries, problems);
     CheckSounds(entries, problems);
     CheckMusic(entries, problems);
+    CheckRules(problems);
 }
 
 std::vector<std::string> RunDataCheckInChild(const std::string& archive)

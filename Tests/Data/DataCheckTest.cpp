@@ -277,7 +277,8 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) {
                           return x.m_Name == "Resources/Cold Chains.wav"; }), e.end());
           },
-          "\"Cold Chains.wav\" of the list \"Sounds\" is missing" },
+          // The rules name its cue, so the engine's own not-found stop names it first.
+          "\"Cold Chains\"" },
         { "a sound clipping at full scale",
           [](std::vector<SZipEntry>& e) {
               std::vector<uint8_t>& b = Find(e, "Resources/UI/Button Action.wav")->m_Data;
@@ -310,6 +311,32 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
                       e.end());
           },
           "the music Music/Theme.ogg is missing" },
+        { "a game event left silent",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Brinewick Rules.Object.txt"), "Game Over=Effects/Level Failed", "Game Over=!None");
+          },
+          "\"Brinewick Rules\" names no cue for \"Game Over\"" },
+        { "an escalation of one step",
+          [](std::vector<SZipEntry>& e) {
+              std::string rest;
+              for (int i = 2; i <= 8; ++i)
+                  rest += "\t\tProgress=Effects/Progress " + std::to_string(i) + "\r\n";
+              ReplaceText(Find(e, "Resources/Brinewick Rules.Object.txt"), rest, "");
+              ReplaceText(Find(e, "Resources/Brinewick Rules.Object.txt"), "Item Count=8", "Item Count=1");
+          },
+          "a \"Progress List\" of 1 cues" },
+        { "an extra life for no points",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Brinewick Rules.Object.txt"), "Points Need To Earn Extra Life=50000",
+                          "Points Need To Earn Extra Life=0");
+          },
+          "\"Points Need To Earn Extra Life\" of 0" },
+        { "the end-of-level HUD place left out",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) {
+                          return x.m_Name.find("Special End Of Level Position") != std::string::npos; }), e.end());
+          },
+          "\"Special End Of Level Position\" of the list \"HUD Positions\" is missing" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

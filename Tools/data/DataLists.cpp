@@ -14,6 +14,8 @@
 #include "StandAloneFrame.h"
 #include "TileStyleSheet.h"
 #include "AudioArray.h"
+#include "GeneralObjects.h"
+#include "HudOptions.h"
 #include "SoundList.h"
 
 #include <stdlib.h>
@@ -36,6 +38,8 @@ void RegisterDataLists()
     GetSequenceList()->SetFolder("Sequences", "Resources", 0);
     GetTileStyleSheetArray()->SetFolder("Tile Style Sheets", "Resources", 0);
     GetSoundList().Load("Sounds", "Resources", ".wav", ".ogg");
+    GetHudPositionArray()->SetFolder("HUD Positions", "Resources", 0);
+    GetGeneralObjectArray()->SetFolder("General Objects", "Resources", 0);
     CFrameFilter chain;
     chain.AddFilter(FRAME_FILTER_CHANGE_BIT_DEPTH_DITHER);
     GetUserInterfaceTextures()->SetFilterChain(chain);

@@ -245,14 +245,21 @@ void RenderMusic(const std::string& source, const std::string& staging)
     }
 }
 
-// Fonts first: the other objects name them (and the pictures, already written).
+// Fonts first (the other objects name them, as they name the pictures and sounds already
+// written), then the authored cues, then the cue list with its plain cues, then everything else.
 void WriteObjectTexts(const std::string& source)
 {
     std::vector<std::string> files;
     ListFiles(source + "/Resources", "", files);
-    std::stable_partition(files.begin(), files.end(),
-                          [](const std::string& file) { return EndsWithNoCase(file, ".FONT.TXT"); });
+    auto rank = [](const std::string& file) { return EndsWithNoCase(file, ".FONT.TXT") ? 0 : EndsWithNoCase(file, ".Audio.txt") ? 1 : 2; };
+    std::stable_sort(files.begin(), files.end(),
+                     [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
+    bool cuesListed = false;
     for (const std::string& file : files) {
+        if (rank(file) == 2 && !cuesListed) {
+            RegisterCueList();
+            cuesListed = true;
+        }
         const std::string path = source + "/Resources/" + file;
         CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
         if (!object)
@@ -265,6 +272,8 @@ void WriteObjectTexts(const std::string& source)
         if (EndsWithNoCase(file, ".FONT.TXT"))
             RegisterDataLists();
     }
+    if (!cuesListed)
+        RegisterCueList();
 }
 
 // Loads every item of every list; the frame and sequence lists write their compiled files.
@@ -327,7 +336,6 @@ int main(int argc, char** argv)
     RenderMusic(source, absoluteStaging);
     RegisterDataLists();
     WriteObjectTexts(source);
-    RegisterCueList();
     LoadEverything();
     ShutdownFileSystem();
 

@@ -21,6 +21,12 @@
 #include "ObjectFile.h"
 #include "ObjectPointerProperty.h"
 #include "TGAFileIO.h"
+#include "TileStyleSheet.h"
+#include "SoundList.h"
+#include "AudioArray.h"
+#include "BrinewickRules.h"
+#include "GeneralObjects.h"
+#include "HudOptions.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -57,6 +63,36 @@ const SRequiredItem kRequiredItems[] = {
     { "Skin Themes", "Brinewick", "CJWindowAlphaTheme" },
     { "Skin Themes", "BrinewickAffiliate", "CSkinTheme" },
     { "Sequences", "!None", "CSequence" },
+    { "Frames", "Box01", "CFrame" },
+    { "Frames", "Strong Box01", "CFrame" },
+    { "Frames", "Broken Box 01", "CFrame" },
+    { "Frames", "lockedOverlay", "CFrame" },
+    { "Frames", "DoublelockedOverlay", "CFrame" },
+    { "Frames", "NoMove", "CFrame" },
+    { "Frames", "Tile Selected", "CFrame" },
+    { "Frames", "Tile Hover", "CFrame" },
+    { "Frames", "Edge 01", "CFrame" },
+    { "Frames", "Edge 16", "CFrame" },
+    { "Tile Style Sheets", "!None", "CTileStyleSheet" },
+    { "Tile Style Sheets", "T1 Coral Starfish", "CTileStyleSheet" },
+    { "Tile Style Sheets", "T2 Gilded Scallop", "CTileStyleSheet" },
+    { "Tile Style Sheets", "T3 Moon Pearl", "CTileStyleSheet" },
+    { "Tile Style Sheets", "T4 Drifting Jelly", "CTileStyleSheet" },
+    { "Tile Style Sheets", "T5 Sea Glass", "CTileStyleSheet" },
+    { "Tile Style Sheets", "T6 Reed Seahorse", "CTileStyleSheet" },
+    { "Tile Style Sheets", "T7 Iron Anchor", "CTileStyleSheet" },
+    { "Tile Style Sheets", "Undo", "CUndoTileStyleSheet" },
+    // Sound files are items without objects: no class.
+    { "Sounds", "!None.wav", nullptr },
+    { "Sounds", "UI/Button Action.wav", nullptr },
+    { "Sounds", "UI/Button Switch.wav", nullptr },
+    { "Sounds", "UI/Button Flip.wav", nullptr },
+    { "Sounds", "Player Error.wav", nullptr },
+    { "Sounds", "Cold Chains.wav", nullptr },
+    { "Audio", "!None", "CAudioSound" },
+    { "General Objects", "Brinewick Rules", "CBrinewickRules" },
+    { "HUD Positions", "Bottom Right", "CHudPosition" },
+    { "HUD Positions", "Special End Of Level Position", "CHudPosition" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 
@@ -75,10 +111,17 @@ const SFirstItem kFirstItems[] = {
     { "Fonts", "Fonts/!None" },
     { "Skin Themes", "Brinewick" },
     { "Sequences", "!None" },
+    { "Tile Style Sheets", "!None" },
+    { "Sounds", "!None.wav" },
+    { "Audio", "!None" },
 };
 
 // The font files the fonts may name; entry 0 is the default.
 const char* const kFontFiles[] = { "!default.ttf", "DejaVuSans-Bold.ttf", "Quicksand-Bold.ttf" };
+
+// The extensions of two parts that the lists read: the only item files with two "." in their names.
+const char* const kTwoPartExtensions[] = { ".FONT.TXT", ".TileStyleSheet.txt", ".Audio.txt", ".HudPosition.txt",
+                                           ".Object.txt" };
 
 // Files that have no place in the data, by their file-name part.
 const char* const kForbiddenFiles[] = { "Local.txt", "Channel.jpg", "Channelm.jpg", "Artist.txt", "convert.exe" };
@@ -297,8 +340,15 @@ void CheckForbiddenFiles(const std::vector<SZipEntry>& entries, std::vector<std:
             if (strcasecmp(file.c_str(), forbidden) == 0)
                 problems.push_back(entry.m_Name + ": a forbidden file");
         // Item names hold no "." of their own: only the extension's.
-        if (entry.m_Name.compare(0, 10, "Resources/") == 0 && strchr(file.c_str(), '.') != strrchr(file.c_str(), '.') &&
-            strcasecmp(file.c_str() + file.size() - 9, ".FONT.TXT") != 0)
+        if (entry.m_Name.compare(0, 10, "Resources/") != 0 || strchr(file.c_str(), '.') == strrchr(file.c_str(), '.'))
+            continue;
+        bool twoPart = false;
+        for (const char* extension : kTwoPartExtensions) {
+            const size_t length = strlen(extension);
+            twoPart = twoPart || (file.size() > length && strcasecmp(file.c_str() + file.size() - length, extension) == 0 &&
+                                  file.find('.') == file.size() - length);
+        }
+        if (!twoPart)
             problems.push_back(entry.m_Name + ": an item name with a \".\"");
     }
 }
@@ -339,6 +389,309 @@ void CheckGlyphs(const std::vector<SZipEntry>& entries, std::vector<std::string>
     FT_Done_FreeType(library);
 }
 
+// A tile picture as the players tell the kinds apart: where it is opaque, and its mean hue.
+struct STileLook
+{
+    std::string         m_Name;
+    std::vector<bool>   m_Opaque;       // alpha of at least one half
+    double              m_Hue = 0.0;    // degrees, the mean of the opaque pixels' hues weighted by chroma
+};
+
+// The tile pictures: 40 x 40, the creature about 34 pixels with the box showing around it, and
+// every two kinds told apart by shape (opaque masks overlapping with an IoU below 0.75) and by
+// colour (mean hues at least 25 degrees apart).
+void CheckTileKinds(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    CTileStyleSheetArray* sheets = GetTileStyleSheetArray();
+    std::vector<STileLook> looks;
+    for (uint32_t i = 1; i < sheets->GetCount(); ++i) {
+        CTileStyleSheet* sheet = sheets->GetItem(i);
+        if (!sheet)
+            continue;       // reported by the loading of every item
+        STileLook look;
+        look.m_Name = sheets->GetNameString(i).GetText();
+        if (sheet->GetImage() <= 0 || uint32_t(sheet->GetImage()) >= GetFramesList()->GetCount()) {
+            problems.push_back("the tile style sheet \"" + look.m_Name + "\" has no picture");
+            continue;
+        }
+        const std::string tga = std::string("Resources/") + GetFramesList()->GetNameString(uint32_t(sheet->GetImage())).GetText() + ".TGA";
+        const SZipEntry* found = nullptr;
+        for (const SZipEntry& entry : entries)
+            if (strcasecmp(entry.m_Name.c_str(), tga.c_str()) == 0)
+                found = &entry;
+        CFrame frame;
+        if (!found || !DecodeTGA(&frame, found->m_Data.data(), uint32_t(found->m_Data.size()), tga.c_str(), nullptr, 32)) {
+            problems.push_back("the tile style sheet \"" + look.m_Name + "\": no picture " + tga);
+            continue;
+        }
+        if (frame.GetWidth() != 40 || frame.GetHeight() != 40) {
+            problems.push_back("the tile picture " + tga + " is not 40 x 40");
+            continue;
+        }
+        int left = 40, top = 40, right = -1, bottom = -1;
+        double sumX = 0.0, sumY = 0.0;
+        const uint8_t* p = frame.GetPixels();
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x, p += 4) {
+                const bool opaque = p[3] >= 128;
+                look.m_Opaque.push_back(opaque);
+                if (!opaque)
+                    continue;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+                const int high = std::max(p[0], std::max(p[1], p[2])), low = std::min(p[0], std::min(p[1], p[2]));
+                const double chroma = high - low;
+                if (chroma <= 0.0)
+                    continue;
+                double hue;
+                if (high == p[0])
+                    hue = fmod((p[1] - p[2]) / chroma + 6.0, 6.0);
+                else if (high == p[1])
+                    hue = (p[2] - p[0]) / chroma + 2.0;
+                else
+                    hue = (p[0] - p[1]) / chroma + 4.0;
+                sumX += chroma * cos(hue * M_PI / 3.0);
+                sumY += chroma * sin(hue * M_PI / 3.0);
+            }
+        const int extent = std::max(right - left, bottom - top) + 1;
+        if (right < 0 || extent < 30 || extent > 38 || left < 1 || top < 1 || right > 38 || bottom > 38)
+            problems.push_back("the creature of " + tga + " is " + std::to_string(right < 0 ? 0 : extent) +
+                               " pixels across or touches the edge, not about 34 with the box around it");
+        look.m_Hue = fmod(atan2(sumY, sumX) * 180.0 / M_PI + 360.0, 360.0);
+        looks.push_back(look);
+    }
+    for (size_t a = 0; a < looks.size(); ++a)
+        for (size_t b = a + 1; b < looks.size(); ++b) {
+            size_t both = 0, either = 0;
+            for (size_t i = 0; i < looks[a].m_Opaque.size(); ++i) {
+                both += looks[a].m_Opaque[i] && looks[b].m_Opaque[i] ? 1 : 0;
+                either += looks[a].m_Opaque[i] || looks[b].m_Opaque[i] ? 1 : 0;
+            }
+            const double iou = either ? double(both) / double(either) : 1.0;
+            const double apart = fabs(looks[a].m_Hue - looks[b].m_Hue);
+            const double hueGap = std::min(apart, 360.0 - apart);
+            if (iou >= 0.75)
+                problems.push_back("the tiles \"" + looks[a].m_Name + "\" and \"" + looks[b].m_Name +
+                                   "\" have shapes too alike (IoU " + std::to_string(iou) + ")");
+            if (hueGap < 25.0)
+                problems.push_back("the tiles \"" + looks[a].m_Name + "\" and \"" + looks[b].m_Name +
+                                   "\" have hues only " + std::to_string(hueGap) + " degrees apart");
+        }
+}
+
+// Runs of board pictures that the code reaches as the named first entry plus a number: every
+// member must follow the one before it in the frame list, be one cell in size and, for the
+// boxes, hide the cell completely.
+struct SFrameRun
+{
+    const char*     m_Format;       // the members' names from the number 1
+    int             m_Count;
+    bool            m_Opaque;
+};
+
+const SFrameRun kFrameRuns[] = {
+    { "Box%02d", 10, true },
+    { "Strong Box%02d", 10, true },
+    { "Broken Box %02d", 5, true },
+    { "Edge %02d", 16, false },
+};
+
+void CheckFrameRuns(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    CFrameList* frames = GetFramesList();
+    for (const SFrameRun& run : kFrameRuns) {
+        char first[64];
+        snprintf(first, sizeof(first), run.m_Format, 1);
+        const int32_t start = frames->FindIndex(first, -1);
+        if (start < 0)
+            continue;       // reported by the table of names
+        for (int k = 0; k < run.m_Count; ++k) {
+            char name[64];
+            snprintf(name, sizeof(name), run.m_Format, k + 1);
+            const int32_t index = frames->FindIndex(name, -1);
+            if (index != start + k) {
+                problems.push_back(std::string("the picture \"") + name + "\" is not entry " + std::to_string(k) +
+                                   " after \"" + first + "\" in the frame list");
+                continue;
+            }
+            const std::string tga = std::string("Resources/") + frames->GetNameString(uint32_t(index)).GetText() + ".TGA";
+            const SZipEntry* found = nullptr;
+            for (const SZipEntry& entry : entries)
+                if (strcasecmp(entry.m_Name.c_str(), tga.c_str()) == 0)
+                    found = &entry;
+            CFrame frame;
+            if (!found || !DecodeTGA(&frame, found->m_Data.data(), uint32_t(found->m_Data.size()), tga.c_str(), nullptr, 32) ||
+                frame.GetWidth() != 40 || frame.GetHeight() != 40) {
+                problems.push_back("the board picture " + tga + " is not a 40 x 40 picture");
+                continue;
+            }
+            const uint8_t* p = frame.GetPixels();
+            bool opaque = true;
+            for (int i = 0; i < 40 * 40; ++i)
+                opaque = opaque && p[i * 4 + 3] == 255;
+            if (run.m_Opaque && !opaque)
+                problems.push_back("the box picture " + tga + " does not hide its cell");
+        }
+    }
+}
+
+uint32_t ReadLE(const std::vector<uint8_t>& bytes, size_t at, int size)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value |= uint32_t(bytes[at + size_t(i)]) << (8 * i);
+    return value;
+}
+
+// Every sound effect is a canonical WAV: "RIFF", "WAVE", a 16-byte "fmt " chunk of PCM, one
+// channel, 44.1 kHz, 16 bits, then "data" to the end of the file; its peak at most 1 dB below
+// full scale; 5 ms fades at both ends; not silent unless it is the placeholder.
+void CheckSounds(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    const double kMostPeak = 32768.0 * pow(10.0, -1.0 / 20.0);
+    const size_t kFade = 44100 * 5 / 1000;
+    for (const SZipEntry& entry : entries) {
+        const std::string& name = entry.m_Name;
+        if (name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".wav") != 0)
+            continue;
+        const std::vector<uint8_t>& b = entry.m_Data;
+        if (b.size() < 44 || memcmp(b.data(), "RIFF", 4) != 0 || ReadLE(b, 4, 4) != b.size() - 8 ||
+            memcmp(b.data() + 8, "WAVEfmt ", 8) != 0 || ReadLE(b, 16, 4) != 16 || ReadLE(b, 20, 2) != 1 ||
+            ReadLE(b, 22, 2) != 1 || ReadLE(b, 24, 4) != 44100 || ReadLE(b, 28, 4) != 88200 || ReadLE(b, 32, 2) != 2 ||
+            ReadLE(b, 34, 2) != 16 || memcmp(b.data() + 36, "data", 4) != 0 || ReadLE(b, 40, 4) != b.size() - 44) {
+            problems.push_back(name + ": not a canonical WAV of 44.1 kHz, 16-bit mono PCM");
+            continue;
+        }
+        const size_t count = (b.size() - 44) / 2;
+        int peak = 0;
+        bool faded = true;
+        for (size_t i = 0; i < count; ++i) {
+            const int sample = abs(int(int16_t(ReadLE(b, 44 + i * 2, 2))));
+            peak = std::max(peak, sample);
+            // Within 5 ms of either end no louder than a straight ramp from silence (and the dither).
+            const size_t fromEnd = std::min(i, count - 1 - i);
+            if (fromEnd < kFade && sample > 32767.0 * double(fromEnd) / double(kFade) + 2.0)
+                faded = false;
+        }
+        if (peak > kMostPeak)
+            problems.push_back(name + ": peaks at " + std::to_string(peak) + ", above -1 dBFS");
+        if (!faded)
+            problems.push_back(name + ": no 5 ms fade at its ends");
+        const bool placeholder = strcasecmp(name.c_str(), "Resources/!None.wav") == 0;
+        if (peak < 64 && !placeholder)
+            problems.push_back(name + ": silent");
+    }
+}
+
+// What the first and last pages of an Ogg Vorbis stream say: its channels, rate and length.
+struct SOggFacts
+{
+    uint32_t    m_Channels = 0;
+    uint32_t    m_Rate = 0;
+    uint64_t    m_Samples = 0;
+};
+
+bool ReadOggFacts(const std::vector<uint8_t>& b, SOggFacts& facts)
+{
+    size_t at = 0;
+    bool first = true;
+    while (at + 27 <= b.size()) {
+        if (memcmp(b.data() + at, "OggS", 4) != 0)
+            return false;
+        const size_t segments = b[at + 26];
+        if (at + 27 + segments > b.size())
+            return false;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i)
+            body += b[at + 27 + i];
+        const size_t start = at + 27 + segments;
+        if (start + body > b.size())
+            return false;
+        if (first) {
+            // The identification header: 1, "vorbis", version, channels, rate.
+            if (body < 16 || b[start] != 1 || memcmp(b.data() + start + 1, "vorbis", 6) != 0)
+                return false;
+            facts.m_Channels = b[start + 11];
+            facts.m_Rate = ReadLE(b, start + 12, 4);
+            first = false;
+        }
+        uint64_t granule = 0;
+        for (int i = 7; i >= 0; --i)
+            granule = (granule << 8) | b[at + 6 + size_t(i)];
+        if (granule != ~uint64_t(0))
+            facts.m_Samples = granule;
+        at = start + body;
+    }
+    return !first && at == b.size();
+}
+
+// The music the game plays by name: Ogg Vorbis at 44.1 kHz in stereo; the three tracks of the one
+// piece with one length, so that they can be swapped in step.
+void CheckMusic(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    const char* const kPieces[] = { "Music/!None.ogg", "Music/Theme.ogg", "Music/track01.ogg", "Music/track02.ogg",
+                                    "Music/track03.ogg", "Music/AMB Ocean Waves.ogg" };
+    std::vector<uint64_t> trackLengths;
+    for (const char* piece : kPieces) {
+        const SZipEntry* found = nullptr;
+        for (const SZipEntry& entry : entries)
+            if (strcasecmp(entry.m_Name.c_str(), piece) == 0)
+                found = &entry;
+        SOggFacts facts;
+        if (!found) {
+            problems.push_back(std::string("the music ") + piece + " is missing");
+            continue;
+        }
+        if (!ReadOggFacts(found->m_Data, facts)) {
+            problems.push_back(std::string("the music ") + piece + " is not an Ogg Vorbis stream");
+            continue;
+        }
+        if (facts.m_Channels != 2 || facts.m_Rate != 44100)
+            problems.push_back(std::string("the music ") + piece + " is not 44.1 kHz stereo");
+        if (strstr(piece, "/track"))
+            trackLengths.push_back(facts.m_Samples);
+    }
+    for (uint64_t length : trackLengths)
+        if (length != trackLengths[0]) {
+            problems.push_back("the music tracks are not of one length");
+            break;
+        }
+}
+
+// The rules: every event has a cue of its own (item 0 is the silent placeholder), the escalation
+// has a scale of cues to climb (one entry divides by zero), and an extra life needs some points
+// (0 divides by zero).
+void CheckRules(std::vector<std::string>& problems)
+{
+    CGeneralObjectArray* objects = GetGeneralObjectArray();
+    const int32_t index = objects->FindIndex("Brinewick Rules", -1);
+    CBrinewickRules* rules = index >= 0 ? dynamic_cast<CBrinewickRules*>(objects->GetItem(uint32_t(index))) : nullptr;
+    if (!rules)
+        return;     // reported by the table of names
+    CClassInfo* info = rules->GetClassInfo();
+    for (uint32_t i = 0; i < info->GetCount(); ++i) {
+        CProperty* property = info->GetProperty(i);
+        auto* list = dynamic_cast<CListPropertyABC*>(property);
+        if (list && list->GetList(rules) == &GetAudioArray() && list->GetValue(rules) == 0)
+            problems.push_back(std::string("\"Brinewick Rules\" names no cue for \"") + property->GetNameString().GetText() + "\"");
+    }
+    const CArrayPOD<int32_t>& progress = rules->m_ProgressAudioIndex;
+    if (progress.GetCount() < 2)
+        problems.push_back("\"Brinewick Rules\" has a \"Progress List\" of " + std::to_string(progress.GetCount()) +
+                           " cues; the escalation needs at least 2");
+    for (uint32_t i = 0; i < progress.GetCount(); ++i)
+        if (progress[i] <= 0)
+            problems.push_back("\"Brinewick Rules\" names no cue at entry " + std::to_string(i) + " of \"Progress List\"");
+    if (rules->m_PointsNeedToEarnExtraLife <= 0)
+        problems.push_back("\"Brinewick Rules\" has \"Points Need To Earn Extra Life\" of " +
+                           std::to_string(rules->m_PointsNeedToEarnExtraLife) + "; it must be above 0");
+    // The board's default HUD place sits clear of a board of 12 columns.
+    CHudPositionArray* positions = GetHudPositionArray();
+    const int32_t corner = positions->FindIndex("Bottom Right", -1);
+    if (CHudPosition* position = corner >= 0 ? positions->GetItem(uint32_t(corner)) : nullptr)
+        if (position->GetPosition().x != 650 || position->GetPosition().y != 380)
+            problems.push_back("the HUD position \"Bottom Right\" is not at (650, 380)");
+}
+
 } // namespace
 
 void CheckDataArchive(const std::string& archive, const std::string& workFolder, std::vector<std::string>& problems)
@@ -377,11 +730,18 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
             problems.push_back(where + " is missing");
             continue;
         }
-        // A bare font name stands for the item of that name in the "Fonts" folder.
+        // A bare name stands for the item whose file-name part it is (in any sub-folder); a name
+        // with a folder for exactly that item.
         const std::string resolved = list->GetNameString(uint32_t(index)).GetText();
-        const bool bareFont = strcmp(row.m_List, "Fonts") == 0 && !strchr(row.m_Name, '/');
-        if (strcasecmp(resolved.c_str(), (bareFont ? std::string("Fonts/") + row.m_Name : std::string(row.m_Name)).c_str()) != 0)
+        const char* resolvedPart = strrchr(resolved.c_str(), '/') ? strrchr(resolved.c_str(), '/') + 1 : resolved.c_str();
+        // Fonts keep to the fonts' own folder.
+        const bool bare = !strchr(row.m_Name, '/');
+        const bool bareFont = bare && strcmp(row.m_List, "Fonts") == 0;
+        if (bareFont ? strcasecmp(resolved.c_str(), (std::string("Fonts/") + row.m_Name).c_str()) != 0
+                     : strcasecmp(bare ? resolvedPart : resolved.c_str(), row.m_Name) != 0)
             problems.push_back(where + " resolves as \"" + resolved + "\"");
+        if (!row.m_Class)
+            continue;
         CObject* object = list->GetItemVirtual(uint32_t(index));
         CClassInfo* expected = GetClassInfoList().Find(row.m_Class);
         if (!object)
@@ -439,6 +799,8 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     lists->LoadAll(false);
     for (uint32_t l = 0; l < lists->GetCount(); ++l) {
         CObjectFileArray* list = lists->GetEntry(l)->m_pList;
+        if (list == &GetSoundList())
+            continue;       // sound files have no objects; CheckSounds reads them
         for (uint32_t i = 0; i < list->GetCount(); ++i) {
             const std::string where = std::string("\"") + list->GetNameString(i).GetText() + "\" of the list \"" +
                                       lists->GetNameString(l).GetText() + "\"";
@@ -472,6 +834,11 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckForbiddenFiles(entries, problems);
     CheckGlyphs(entries, problems);
     CheckWindowFontContrast(entries, problems);
+    CheckTileKinds(entries, problems);
+    CheckFrameRuns(entries, problems);
+    CheckSounds(entries, problems);
+    CheckMusic(entries, problems);
+    CheckRules(problems);
 }
 
 std::vector<std::string> RunDataCheckInChild(const std::string& archive)

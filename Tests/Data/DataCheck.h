@@ -11,7 +11,8 @@ struct SRequiredItem
 {
     const char*     m_List;         // the list's registered name
     const char*     m_Name;
-    const char*     m_Class;        // class name; the item's class is it or derives from it
+    const char*     m_Class;        // class name; the item's class is it or derives from it; null for
+                                    // items without objects (sound files)
 };
 
 extern const SRequiredItem kRequiredItems[];

@@ -229,6 +229,114 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               Find(e, "Resources/Fonts/Small Blue.FONT.TXT")->m_Name = "Resources/Fonts/Window/Small Blue.FONT.TXT";
           },
           "resolves as \"Fonts/Window/Small Blue\"" },
+        { "two tile kinds with one picture",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Tiles/T5 Sea Glass.TGA")->m_Data = Find(e, "Resources/Tiles/T1 Coral Starfish.TGA")->m_Data;
+          },
+          "\"Tiles/T1 Coral Starfish\" and \"Tiles/T5 Sea Glass\" have shapes too alike" },
+        { "two tile kinds of one colour",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Tiles/T5 Sea Glass.TGA")->m_Data = Find(e, "Resources/Tiles/T1 Coral Starfish.TGA")->m_Data;
+          },
+          "\"Tiles/T1 Coral Starfish\" and \"Tiles/T5 Sea Glass\" have hues only 0" },
+        { "a tile picture that fills its box",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Tiles/T3 Moon Pearl.TGA")->m_Data = Find(e, "Resources/Brinewick/Button Glass.TGA")->m_Data;
+          },
+          "T3 Moon Pearl.TGA is not 40 x 40" },
+        { "the undo tile's sheet of the plain class",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Tiles/Undo.TileStyleSheet.txt"), "CUndoTileStyleSheet", "CTileStyleSheet");
+          },
+          "\"Undo\" of the list \"Tile Style Sheets\" is not a CUndoTileStyleSheet" },
+        { "a picture sorting inside the run of boxes",
+          [](std::vector<SZipEntry>& e) {
+              SZipEntry picture = *Find(e, "Resources/Board/Box01.TGA"), object = *Find(e, "Resources/Board/Box01.txt");
+              SZipEntry cache = *Find(e, "Cache/Resources/Board/Box01.Frame");
+              picture.m_Name = "Resources/Board/Box05a.TGA";
+              object.m_Name = "Resources/Board/Box05a.txt";
+              cache.m_Name = "Cache/Resources/Board/Box05a.Frame";
+              e.push_back(picture);
+              e.push_back(object);
+              e.push_back(cache);
+          },
+          "the picture \"Box06\" is not entry 5 after \"Box01\"" },
+        { "a box that lets the scenery through",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Board/Strong Box03.TGA")->m_Data = Find(e, "Resources/Board/lockedOverlay.TGA")->m_Data;
+          },
+          "Strong Box03.TGA does not hide its cell" },
+        { "a missing rim",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) {
+                          return x.m_Name.find("/Edge 16.") != std::string::npos; }), e.end());
+          },
+          "\"Edge 16\" of the list \"Frames\" is missing" },
+        { "a sound the code plays by name left out",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) {
+                          return x.m_Name == "Resources/Cold Chains.wav"; }), e.end());
+          },
+          // The rules name its cue, so the engine's own not-found stop names it first.
+          "\"Cold Chains\"" },
+        { "a sound clipping at full scale",
+          [](std::vector<SZipEntry>& e) {
+              std::vector<uint8_t>& b = Find(e, "Resources/UI/Button Action.wav")->m_Data;
+              b[44 + (b.size() - 44) / 4 * 2] = 0xFF;
+              b[45 + (b.size() - 44) / 4 * 2] = 0x7F;
+          },
+          "Button Action.wav: peaks at 32767" },
+        { "a sound that starts with a click",
+          [](std::vector<SZipEntry>& e) {
+              std::vector<uint8_t>& b = Find(e, "Resources/Player Error.wav")->m_Data;
+              b[46] = 0x00;
+              b[47] = 0x40;
+          },
+          "Player Error.wav: no 5 ms fade" },
+        { "a sound with a longer format chunk",
+          [](std::vector<SZipEntry>& e) { Find(e, "Resources/UI/Button Flip.wav")->m_Data[16] = 18; },
+          "Button Flip.wav: not a canonical WAV" },
+        { "a music track of another length",
+          [](std::vector<SZipEntry>& e) { Find(e, "Music/track02.ogg")->m_Data = Find(e, "Music/Theme.ogg")->m_Data; },
+          "the music tracks are not of one length" },
+        { "music in mono",
+          [](std::vector<SZipEntry>& e) {
+              std::vector<uint8_t>& b = Find(e, "Music/AMB Ocean Waves.ogg")->m_Data;
+              b[27 + b[26] + 11] = 1;
+          },
+          "AMB Ocean Waves.ogg is not 44.1 kHz stereo" },
+        { "the menu music left out",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) { return x.m_Name == "Music/Theme.ogg"; }),
+                      e.end());
+          },
+          "the music Music/Theme.ogg is missing" },
+        { "a game event left silent",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Brinewick Rules.Object.txt"), "Game Over=Effects/Level Failed", "Game Over=!None");
+          },
+          "\"Brinewick Rules\" names no cue for \"Game Over\"" },
+        { "an escalation of one step",
+          [](std::vector<SZipEntry>& e) {
+              std::string rest;
+              for (int i = 2; i <= 8; ++i)
+                  rest += "\t\tProgress=Effects/Progress " + std::to_string(i) + "\r\n";
+              ReplaceText(Find(e, "Resources/Brinewick Rules.Object.txt"), rest, "");
+              ReplaceText(Find(e, "Resources/Brinewick Rules.Object.txt"), "Item Count=8", "Item Count=1");
+          },
+          "a \"Progress List\" of 1 cues" },
+        { "an extra life for no points",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Brinewick Rules.Object.txt"), "Points Need To Earn Extra Life=50000",
+                          "Points Need To Earn Extra Life=0");
+          },
+          "\"Points Need To Earn Extra Life\" of 0" },
+        { "the end-of-level HUD place left out",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) {
+                          return x.m_Name.find("Special End Of Level Position") != std::string::npos; }), e.end());
+          },
+          "\"Special End Of Level Position\" of the list \"HUD Positions\" is missing" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

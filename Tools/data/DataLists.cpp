@@ -12,6 +12,11 @@
 #include "SequenceList.h"
 #include "SkinTheme.h"
 #include "StandAloneFrame.h"
+#include "TileStyleSheet.h"
+#include "AudioArray.h"
+#include "GeneralObjects.h"
+#include "HudOptions.h"
+#include "SoundList.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -31,10 +36,19 @@ void RegisterDataLists()
     RegisterFontList();
     GetSkinThemeList()->SetFolder("Skin Themes", "Resources", 0);
     GetSequenceList()->SetFolder("Sequences", "Resources", 0);
+    GetTileStyleSheetArray()->SetFolder("Tile Style Sheets", "Resources", 0);
+    GetSoundList().Load("Sounds", "Resources", ".wav", ".ogg");
+    GetHudPositionArray()->SetFolder("HUD Positions", "Resources", 0);
+    GetGeneralObjectArray()->SetFolder("General Objects", "Resources", 0);
     CFrameFilter chain;
     chain.AddFilter(FRAME_FILTER_CHANGE_BIT_DEPTH_DITHER);
     GetUserInterfaceTextures()->SetFilterChain(chain);
     GetUserInterfaceTextures()->SetFolder("User Interface Textures", "Resources/Editor UI/Textures", 0);
+}
+
+void RegisterCueList()
+{
+    GetAudioArray().SetFolder("Audio", "Resources", 0);
 }
 
 bool StartOverArchive(const std::string& archive, const std::string& workFolder, std::string& error)
@@ -61,5 +75,6 @@ bool StartOverArchive(const std::string& archive, const std::string& workFolder,
     CFilterRLEColor0::SSetGlobalOption(0);
     CBlitType::SInitTables();
     RegisterDataLists();
+    RegisterCueList();
     return true;
 }

@@ -18,5 +18,10 @@ CFrameList*     GetUserInterfaceTextures();
 bool            StartOverArchive(const std::string& archive, const std::string& workFolder, std::string& error);
 
 // Gives every list its name and folder: the fonts' files first, then frames, overlay sets, fonts,
-// skin themes, sequences and the interface textures. Run once the file system is started.
+// skin themes, sequences, the interface textures, the tile style sheets, the sounds (listed
+// anew at each call), the HUD positions and the general objects. Run once the file system is started.
 void            RegisterDataLists();
+
+// The cue list: the authored cues, then a plain cue for every other sound. Run once, after the
+// last RegisterDataLists, when every cue text and sound is in place.
+void            RegisterCueList();

@@ -11,6 +11,8 @@
 // name the data lacks ends it with the engine's own not-found message.
 #include "DataLists.h"
 #include "PictureRecipe.h"
+#include "SoundPatch.h"
+#include "MusicPiece.h"
 #include "ZipPack.h"
 
 #include "FileListList.h"
@@ -22,6 +24,7 @@
 #include "FrameList.h"
 #include "ObjectArrayTemplate.h"
 #include "ObjectFile.h"
+#include "SoundList.h"
 #include "StandAloneFrame.h"
 #include "TGAFileIO.h"
 
@@ -172,14 +175,91 @@ void PaintPictures(const std::string& source, const std::string& staging)
     }
 }
 
-// Fonts first: the other objects name them (and the pictures, already written).
+// A sound's name: below "Resources", "/" between folders, ending in ".wav", no other ".".
+bool IsSafeSoundName(const std::string& name)
+{
+    return name.size() > 4 && EndsWithNoCase(name, ".wav") && name.find('.') == name.size() - 4 &&
+           name.find('\\') == std::string::npos && name[0] != '/' && name.find("//") == std::string::npos;
+}
+
+void SynthesiseSounds(const std::string& source, const std::string& staging)
+{
+    std::vector<std::string> patches;
+    ListFiles(source + "/Sounds", "", patches);
+    std::set<std::string> names;
+    for (const std::string& file : patches) {
+        if (!EndsWithNoCase(file, ".txt"))
+            continue;
+        const std::string path = source + "/Sounds/" + file;
+        CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
+        if (!object || !object->IsKindOf(CSoundPatch::SGetClassInfo()))
+            Fail("Sounds/" + file + " is not a sound patch");
+        CSoundPatch* patch = static_cast<CSoundPatch*>(object);
+        const std::string name = patch->m_Name.GetText();
+        std::string lower = name;
+        for (char& c : lower)
+            c = char(tolower(static_cast<unsigned char>(c)));
+        if (!IsSafeSoundName(name) || !names.insert(lower).second)
+            Fail("Sounds/" + file + ": the name \"" + name + "\" is not a \".wav\" name or is given twice");
+        const std::vector<uint8_t> bytes = MakeWAV(patch->Render(), CSoundPatch::kSampleRate);
+        const std::string target = staging + "/Resources/" + name;
+        MakeFolders(target);
+        FILE* out = fopen(target.c_str(), "wb");
+        if (!out || fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || fclose(out) != 0)
+            Fail("cannot write " + target);
+        delete patch;
+    }
+}
+
+// The music: "Music/<name>.ogg" below the data root, Ogg Vorbis with the piece's own serial.
+void RenderMusic(const std::string& source, const std::string& staging)
+{
+    std::vector<std::string> pieces;
+    ListFiles(source + "/Music", "", pieces);
+    std::set<std::string> names;
+    for (const std::string& file : pieces) {
+        if (!EndsWithNoCase(file, ".txt"))
+            continue;
+        const std::string path = source + "/Music/" + file;
+        CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
+        if (!object || !object->IsKindOf(CMusicPiece::SGetClassInfo()))
+            Fail("Music/" + file + " is not a piece of music");
+        CMusicPiece* piece = static_cast<CMusicPiece*>(object);
+        const std::string name = piece->m_Name.GetText();
+        std::string lower = name;
+        for (char& c : lower)
+            c = char(tolower(static_cast<unsigned char>(c)));
+        if (lower.compare(0, 6, "music/") != 0 || !EndsWithNoCase(name, ".ogg") || name.find('.') != name.size() - 4 ||
+            name.find('/', 6) != std::string::npos || !names.insert(lower).second)
+            Fail("Music/" + file + ": the name \"" + name + "\" is not \"Music/<name>.ogg\" or is given twice");
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!EncodeOggVorbis(piece->Render(), piece->m_Serial, bytes, error))
+            Fail("Music/" + file + ": " + error);
+        const std::string target = staging + "/" + name;
+        MakeFolders(target);
+        FILE* out = fopen(target.c_str(), "wb");
+        if (!out || fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || fclose(out) != 0)
+            Fail("cannot write " + target);
+        delete piece;
+    }
+}
+
+// Fonts first (the other objects name them, as they name the pictures and sounds already
+// written), then the authored cues, then the cue list with its plain cues, then everything else.
 void WriteObjectTexts(const std::string& source)
 {
     std::vector<std::string> files;
     ListFiles(source + "/Resources", "", files);
-    std::stable_partition(files.begin(), files.end(),
-                          [](const std::string& file) { return EndsWithNoCase(file, ".FONT.TXT"); });
+    auto rank = [](const std::string& file) { return EndsWithNoCase(file, ".FONT.TXT") ? 0 : EndsWithNoCase(file, ".Audio.txt") ? 1 : 2; };
+    std::stable_sort(files.begin(), files.end(),
+                     [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
+    bool cuesListed = false;
     for (const std::string& file : files) {
+        if (rank(file) == 2 && !cuesListed) {
+            RegisterCueList();
+            cuesListed = true;
+        }
         const std::string path = source + "/Resources/" + file;
         CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
         if (!object)
@@ -192,6 +272,8 @@ void WriteObjectTexts(const std::string& source)
         if (EndsWithNoCase(file, ".FONT.TXT"))
             RegisterDataLists();
     }
+    if (!cuesListed)
+        RegisterCueList();
 }
 
 // Loads every item of every list; the frame and sequence lists write their compiled files.
@@ -201,6 +283,8 @@ void LoadEverything()
     lists->LoadAll(false);
     for (uint32_t l = 0; l < lists->GetCount(); ++l) {
         CObjectFileArray* list = lists->GetEntry(l)->m_pList;
+        if (list == &GetSoundList())
+            continue;       // sound files have no objects (and no device to decode them here)
         for (uint32_t i = 0; i < list->GetCount(); ++i)
             if (!list->GetItemVirtual(i))
                 Fail("the item \"" + std::string(list->GetNameString(i).GetText()) + "\" of the list \"" +
@@ -248,6 +332,8 @@ int main(int argc, char** argv)
     for (const SCopiedFile& copy : kCopiedFiles)
         CopyFile(copy.m_Source, std::string(absoluteStaging) + "/" + copy.m_Target);
     PaintPictures(source, absoluteStaging);
+    SynthesiseSounds(source, absoluteStaging);
+    RenderMusic(source, absoluteStaging);
     RegisterDataLists();
     WriteObjectTexts(source);
     LoadEverything();

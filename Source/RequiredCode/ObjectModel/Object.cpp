@@ -1,6 +1,7 @@
 // CObject: the generic walks over an object's property descriptors, dynamic values and pooled
 // allocation.
 #include "Object.h"
+#include "EditorRegistry.h"
 
 #include "ClassInfoList.h"
 #include "Console.h"
@@ -174,11 +175,17 @@ void CObject::DestructOwnProperties()
 // Virtual hooks
 // ---------------------------------------------------------------------------------------------
 
-void CObject::AddCustomEditors(CObjectEditor*)
+void CObject::AddCustomEditors(CObjectEditor* editor)
 {
+    if (CustomEditorFactory factory = FindCustomEditorFactory(GetClassInfo()))
+        factory(this, editor);
 }
 
 void CObject::AddEditorControls(CObjectEditor*)
+{
+}
+
+void CObject::OnEditorClosed()
 {
 }
 

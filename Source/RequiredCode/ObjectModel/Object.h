@@ -41,8 +41,9 @@ public:
     static void         operator delete(void* pointer, size_t size);      // size: the object's class's
 
     // ---- virtual hooks, in their order ------------------------------------------------------
-    virtual void        AddCustomEditors(CObjectEditor* editor);        // class-specific tools; nothing
+    virtual void        AddCustomEditors(CObjectEditor* editor);        // the panels registered for the class
     virtual void        AddEditorControls(CObjectEditor* editor);       // class-specific controls; nothing
+    virtual void        OnEditorClosed();                               // the object editor closed on it; nothing
     virtual void        LoadReferencedItems();                          // every descriptor's
     virtual void        SearchPropertyTree(CPropertyTreeSearchCallBack& callBack);  // Visit, then every descriptor's
     virtual uint32_t    GetSaveFlags();                                 // extra open flags for saving; 0

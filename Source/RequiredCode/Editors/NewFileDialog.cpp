@@ -152,12 +152,13 @@ bool CNewFileDialog::OnSave()
         return false;
     }
     o.m_FullName.MakePath(o.m_Location.GetText(), o.m_Name.GetText(), o.m_Extension.GetText());
-    if (CanOpenFile(Joined(o.m_BaseFolder, o.m_FullName).GetText(), 0)) {
+    CJString file = Joined(o.m_BaseFolder, o.m_FullName);
+    if (CanOpenFile(file.GetText(), GetAbsolutePathFlags(file.GetText()))) {
         ShowError(s_FileExists.GetString());
         return false;
     }
     CJString folder = o.m_Location.IsEmpty() ? o.m_BaseFolder : Joined(o.m_BaseFolder, o.m_Location);
-    if (folder.IsEmpty() || DataPathExists(folder.GetText(), 0)) {
+    if (folder.IsEmpty() || DataPathExists(folder.GetText(), GetAbsolutePathFlags(folder.GetText()))) {
         if (CCommand* command = o.GetCommand())
             command->Execute();
         OnCloseRequest();

@@ -3,6 +3,7 @@
 #include "ClassInfo.h"
 #include "CommandTemplates.h"
 #include "DynamicProperty.h"
+#include "EditorRegistry.h"
 #include "FileListList.h"
 #include "Font.h"
 #include "JButton.h"
@@ -36,6 +37,11 @@ class CNullCommand : public CCommand
 public:
     void                Execute() override {}
 };
+
+const bool s_ForgetHookRegistered = [] {
+    SetObjectForgetHook(&ForgetRecentObject);
+    return true;
+}();
 
 bool IsShiftDown()
 {

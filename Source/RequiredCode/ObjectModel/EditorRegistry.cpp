@@ -13,6 +13,8 @@ std::map<std::type_index, PropertyEditorFactory>& PropertyEditors()
     return s_Map;
 }
 
+ObjectForgetHook g_ObjectForgetHook = nullptr;
+
 std::map<const CClassInfo*, CustomEditorFactory>& CustomEditors()
 {
     static std::map<const CClassInfo*, CustomEditorFactory> s_Map;
@@ -45,4 +47,15 @@ CustomEditorFactory FindCustomEditorFactory(const CClassInfo* record)
             return found->second;
     }
     return nullptr;
+}
+
+void SetObjectForgetHook(ObjectForgetHook hook)
+{
+    g_ObjectForgetHook = hook;
+}
+
+void ForgetEditedObject(CObject* object)
+{
+    if (g_ObjectForgetHook && object)
+        g_ObjectForgetHook(object);
 }

@@ -24,3 +24,9 @@ PropertyEditorFactory   FindPropertyEditorFactory(const std::type_info& property
 // By class record; an object whose own class has none uses its nearest base's.
 void                    RegisterCustomEditorFactory(const CClassInfo* record, CustomEditorFactory factory);
 CustomEditorFactory     FindCustomEditorFactory(const CClassInfo* record);
+
+// Told about an owned object just before its owner deletes it, so that an open editor and the
+// editing history never keep a pointer to it. Nothing is told until the editors register.
+typedef void (*ObjectForgetHook)(CObject* object);
+void                    SetObjectForgetHook(ObjectForgetHook hook);
+void                    ForgetEditedObject(CObject* object);

@@ -1,5 +1,6 @@
 // Owned object pointers and class pointers.
 #include "ObjectPointerProperty.h"
+#include "EditorRegistry.h"
 
 #include "ByteOrder.h"
 #include "ClassInfoList.h"
@@ -184,6 +185,7 @@ void CPObjectProperty::ConstructValue(void* object) const
 void CPObjectProperty::DestructValue(void* object) const
 {
     CObject*& slot = Value<CObject*>(object);
+    ForgetEditedObject(slot);
     delete slot;
     slot = nullptr;
 }

@@ -24,6 +24,7 @@ IMPLEMENT_CLASS_INFO(CClipOther, 1.0f)
 } // namespace editortest
 
 #include "EditorRegistry.h"
+#include "ObjectPointerProperty.h"
 #include "JButton.h"
 #include "ObjectEditor.h"
 #include "VirtualArray.h"
@@ -143,6 +144,11 @@ IMPLEMENT_CLASS_INFO(CTallSample, 1.0f)
     CLASS_PROPERTY(CButtonRowProperty, "Value 37", nullptr, m_V37, PROPERTY_SHOWN, 0, nullptr, 0, 0);
     CLASS_PROPERTY(CButtonRowProperty, "Value 38", nullptr, m_V38, PROPERTY_SHOWN, 0, nullptr, 0, 0);
     CLASS_PROPERTY(CButtonRowProperty, "Value 39", nullptr, m_V39, PROPERTY_SHOWN, 0, nullptr, 0, 0);
+}
+
+IMPLEMENT_CLASS_INFO(COwnerSample, 1.0f)
+{
+    CLASS_POINTER_PROPERTY("Held", m_pHeld, PROPERTY_SHOWN, CEditSample::SGetClassInfo(), nullptr);
 }
 
 } // namespace editortest

@@ -99,4 +99,14 @@ public:
     int32_t             m_V0 = 0, m_V1 = 0, m_V2 = 0, m_V3 = 0, m_V4 = 0, m_V5 = 0, m_V6 = 0, m_V7 = 0, m_V8 = 0, m_V9 = 0, m_V10 = 0, m_V11 = 0, m_V12 = 0, m_V13 = 0, m_V14 = 0, m_V15 = 0, m_V16 = 0, m_V17 = 0, m_V18 = 0, m_V19 = 0, m_V20 = 0, m_V21 = 0, m_V22 = 0, m_V23 = 0, m_V24 = 0, m_V25 = 0, m_V26 = 0, m_V27 = 0, m_V28 = 0, m_V29 = 0, m_V30 = 0, m_V31 = 0, m_V32 = 0, m_V33 = 0, m_V34 = 0, m_V35 = 0, m_V36 = 0, m_V37 = 0, m_V38 = 0, m_V39 = 0;
 };
 
+// Owns one object through an owned-pointer property.
+class COwnerSample : public CObject
+{
+    DECLARE_CLASS_INFO(COwnerSample, CObject)
+public:
+                        COwnerSample() { ResetToDefaults(); }
+                        ~COwnerSample() override { DestructOwnProperties(); }
+    CEditSample*        m_pHeld = nullptr;
+};
+
 } // namespace editortest

@@ -258,6 +258,18 @@ TEST_F(ObjectEditorTest, ForgettingAnObjectClosesItsEditorAndEmptiesTheHistory)
     EXPECT_EQ(GetRecentObjects().GetCount(), 0u);
 }
 
+TEST_F(ObjectEditorTest, DeletingAnOwnedObjectClosesItsEditorFirst)
+{
+    COwnerSample* owner = new (__FILE__, __LINE__) COwnerSample;
+    ASSERT_NE(owner->m_pHeld, nullptr);
+    EditObject(&m_Other, &m_Other);
+    EditObject(owner->m_pHeld, owner);
+    ASSERT_EQ(GetRecentObjects().GetCount(), 2u);
+    delete owner;                               // the editor on its object must not outlive it
+    EXPECT_EQ(g_pObjectEditor, nullptr);
+    EXPECT_EQ(GetRecentObjects().GetCount(), 0u);
+}
+
 // The row's notification deletes the editor and the row; under ASan any later touch fails.
 TEST_F(ObjectEditorTest, ARowThatRebuildsTheEditorIsNotTouchedAfterwards)
 {

@@ -149,12 +149,7 @@ CObjectEditor::CObjectEditor(CJWindow* parent, CObject* object, CObject* saveObj
     Show(true, 0);
     ActivateChild(m_pTabControl);
 
-    object->AddEditorControls(this);
-    for (uint32_t i = 0; i < record->GetCount(); ++i) {
-        const CProperty* property = record->GetProperty(i);
-        if (property->GetEditMode() != PROPERTY_HIDDEN)
-            property->AddEditorControls(this, object);
-    }
+    AddObjectEditorControls(object, this);
     SetTitleFromSaveObject();
     if (GetHeight() > limit)
         SetHeight(limit);
@@ -307,6 +302,11 @@ CObjectEditorCatagory* CObjectEditor::FindOrCreateGroupByName(const char* name)
 CJWindow* CObjectEditor::GetGroupWindow(CPropertyEditor* row)
 {
     return FindOrCreateGroup(row)->m_pPane;
+}
+
+CJWindow* CObjectEditor::GetClassControlAnchor()
+{
+    return m_Groups.GetCount() ? m_Groups[0]->m_pLastLabel : nullptr;
 }
 
 CRect CObjectEditor::GetRowRect(CPropertyEditor* row)

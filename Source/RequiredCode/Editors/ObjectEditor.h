@@ -89,6 +89,9 @@ public:
     void                BrowseAssetDependencies();
     // The rectangle of a row in its pane's content: full width, around its label.
     CRect               GetRowRect(CPropertyEditor* row);
+    // Where a class puts its own controls (AddEditorControls): below the first group's last name
+    // label; null when there are no rows.
+    CJWindow*           GetClassControlAnchor();
 
     bool                IsEditable() const                      { return m_Editable; }
     void                AddPendingGap(int pixels)               { m_PendingGap += pixels; }

@@ -189,6 +189,19 @@ void CObject::OnEditorClosed()
 {
 }
 
+void AddObjectEditorControls(CObject* object, CObjectEditor* editor)
+{
+    if (!object)
+        return;
+    object->AddEditorControls(editor);
+    CClassInfo* record = object->GetClassInfo();
+    for (uint32_t i = 0; i < record->GetCount(); ++i) {
+        const CProperty* property = record->GetProperty(i);
+        if (property->IsShown())
+            property->AddEditorControls(editor, object);
+    }
+}
+
 void CObject::LoadReferencedItems()
 {
     CClassInfo* record = GetClassInfo();

@@ -118,6 +118,10 @@ private:
     CDynamicValueContainer* m_pDynamicValues;   // owned; null until the first dynamic value
 };
 
+// The object's own editor controls, then those of every property the editor shows; object-valued
+// properties pass them on to the objects they hold.
+void AddObjectEditorControls(CObject* object, CObjectEditor* editor);
+
 // The "Comment" dynamic property: a text note that an object of any class can carry. Registered
 // on CObject's record before main, so every class, built before or after, knows it by name.
 CJStringProperty* GetCommentProperty();

@@ -566,3 +566,9 @@ void CPClassInfoProperty::SetDynamicClass(CObject* object, CClassInfo* record) c
 {
     Value<CClassInfo*>(GetOrAddDynamicValue(object)) = record;
 }
+
+void CPObjectProperty::AddEditorControls(CObjectEditor* editor, void* object) const
+{
+    if (IsInline())
+        AddObjectEditorControls(GetObject(object), editor);
+}

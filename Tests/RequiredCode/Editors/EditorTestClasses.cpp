@@ -24,6 +24,7 @@ IMPLEMENT_CLASS_INFO(CClipOther, 1.0f)
 } // namespace editortest
 
 #include "EditorRegistry.h"
+#include "EmbeddedObjectProperty.h"
 #include "ObjectPointerProperty.h"
 #include "JButton.h"
 #include "ObjectEditor.h"
@@ -149,6 +150,12 @@ IMPLEMENT_CLASS_INFO(CTallSample, 1.0f)
 IMPLEMENT_CLASS_INFO(COwnerSample, 1.0f)
 {
     CLASS_POINTER_PROPERTY("Held", m_pHeld, PROPERTY_SHOWN, CEditSample::SGetClassInfo(), nullptr);
+}
+
+IMPLEMENT_CLASS_INFO(CNestSample, 1.0f)
+{
+    CLASS_EMBEDDED_PROPERTY("Inner", m_Inner, PROPERTY_SHOWN);
+    CLASS_POINTER_PROPERTY("Inline", m_pInline, PROPERTY_SHOWN, CEditSample::SGetClassInfo(), nullptr)->SetInline(true);
 }
 
 } // namespace editortest

@@ -80,6 +80,8 @@ public:
                         CEditSample() { ResetToDefaults(); }
                         ~CEditSample() override { DestructOwnProperties(); }
     void                OnEditorClosed() override { ++m_ClosedHooks; }
+    void                AddEditorControls(CObjectEditor*) override { ++m_ControlCalls; }
+    int                 m_ControlCalls = 0;
     int32_t             m_First = 0;
     int32_t             m_Second = 0;
     int32_t             m_Locked = 0;
@@ -107,6 +109,17 @@ public:
                         COwnerSample() { ResetToDefaults(); }
                         ~COwnerSample() override { DestructOwnProperties(); }
     CEditSample*        m_pHeld = nullptr;
+};
+
+// Holds an object embedded by value and one inline through an owned pointer.
+class CNestSample : public CObject
+{
+    DECLARE_CLASS_INFO(CNestSample, CObject)
+public:
+                        CNestSample() { ResetToDefaults(); }
+                        ~CNestSample() override { DestructOwnProperties(); }
+    CEditSample         m_Inner;
+    CEditSample*        m_pInline = nullptr;
 };
 
 } // namespace editortest

@@ -270,6 +270,21 @@ TEST_F(ObjectEditorTest, DeletingAnOwnedObjectClosesItsEditorFirst)
     EXPECT_EQ(GetRecentObjects().GetCount(), 0u);
 }
 
+TEST_F(ObjectEditorTest, AnEmbeddedObjectsRowsCarryItsLabelAndNestedObjectsAddTheirControls)
+{
+    CNestSample* nest = new (__FILE__, __LINE__) CNestSample;
+    ASSERT_NE(nest->m_pInline, nullptr);
+    EditObject(nest, nest);
+    CPropertyEditor* row = FindPropertyEditorByName(&nest->m_Inner, "First", 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->GetLabel()->GetTextCString(), "Inner First:");
+    EXPECT_STREQ(row->GetLabel()->GetParent()->GetTextCString(), "General");    // the owner's group
+    EXPECT_EQ(nest->m_Inner.m_ControlCalls, 1);
+    EXPECT_EQ(nest->m_pInline->m_ControlCalls, 1);
+    EditObject(nullptr, nullptr);
+    delete nest;
+}
+
 // The row's notification deletes the editor and the row; under ASan any later touch fails.
 TEST_F(ObjectEditorTest, ARowThatRebuildsTheEditorIsNotTouchedAfterwards)
 {

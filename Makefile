@@ -43,7 +43,7 @@ data: configure
 # What a player sees, drawn on an X display of its own (Xvfb), into Docs/Screenshots/.
 screenshots: build
 	mkdir -p Docs/Screenshots
-	xvfb-run -a -s "-screen 0 1024x768x24" $(BUILD)/Tools/data/marlowind_screenshots \
+	./Tools/with-xvfb.sh -s "-screen 0 1024x768x24" -- $(BUILD)/Tools/data/marlowind_screenshots \
 	    $(BUILD)/Source/Data.ZIP Docs/Screenshots
 
 # Includes must go from higher layers to lower ones only (Tools/check_layers.py).
@@ -82,10 +82,17 @@ test-fuzz: test-asan
 run: build
 	./Tools/run-game.sh $(BUILD)
 
+# Then the whole-process figures (Bench/whole_process.py): the idle loop under Xvfb for
+# IDLE_SECONDS (with the data archive of the normal build when there is one), start-up and a
+# 50 MB archive read in PAIRS pairs. `make bench IDLE_SECONDS=5 PAIRS=10` is a quick run.
+IDLE_SECONDS ?= 20
+PAIRS ?= 40
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DMARLOWIND_DATA=OFF >/dev/null
-	cmake --build $(BUILD)-bench -j$(JOBS) --target engine_bench
+	cmake --build $(BUILD)-bench -j$(JOBS) --target engine_bench marlowind idle_yardstick archive_read plain_start
 	./$(BUILD)-bench/Bench/engine_bench $(BENCH_ARGS)
+	IDLE_SECONDS=$(IDLE_SECONDS) PAIRS=$(PAIRS) DATA_ARCHIVE=$(BUILD)/Source/Data.ZIP \
+	  python3 Bench/whole_process.py $(BUILD)-bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-tsan

@@ -24,6 +24,7 @@ struct Figure {
     double m_TimePerUnit = 0;   // seconds per item (or per iteration without items)
     double m_ItemsPerSecond = 0;
     double m_CpuTimePerIteration = 0;
+    double m_PairRatio = 0;     // a paired benchmark's median per-pair ratio
     bool   m_FromMedian = false;
 };
 
@@ -56,6 +57,9 @@ public:
                 figure.m_TimePerUnit = seconds;
                 figure.m_ItemsPerSecond = seconds > 0 ? 1.0 / seconds : 0;
             }
+            auto pair = run.counters.find("pair_ratio");
+            if (pair != run.counters.end())
+                figure.m_PairRatio = pair->second.value;
             (void)iterations;
         }
     }
@@ -64,7 +68,9 @@ public:
     {
         printf("\n%-58s %12s %8s %s\n", "goal", "ratio", "limit", "");
     printf("(x time: our time per unit / the yardstick's; x rate: our throughput / the yardstick's;\n"
-           " x cpu: our processor time per iteration / the yardstick's)\n");
+           " x cpu: our processor time per iteration / the yardstick's;\n"
+           " x pair: median of our time / the yardstick's over pairs timed in turn in one benchmark;\n"
+           " x pgain: the inverse of x pair, our throughput / the yardstick's)\n");
         int missed = 0;
         for (const Goal& goal : Goals()) {
             auto ours = m_Figures.find(goal.m_Ours);
@@ -80,6 +86,14 @@ public:
                 ratio = ours->second.m_TimePerUnit / yard->second.m_TimePerUnit;
                 met = goal.m_Limit <= 0 || ratio <= goal.m_Limit;
                 unit = " x time";
+            } else if (goal.m_Kind == Kind::PairedRatio) {
+                ratio = ours->second.m_PairRatio;
+                met = goal.m_Limit <= 0 || ratio <= goal.m_Limit;
+                unit = " x pair";
+            } else if (goal.m_Kind == Kind::PairedGain) {
+                ratio = ours->second.m_PairRatio > 0 ? 1.0 / ours->second.m_PairRatio : 0;
+                met = ratio >= goal.m_Limit;
+                unit = " x pgain";
             } else if (goal.m_Kind == Kind::CpuTimeRatio) {
                 ratio = ours->second.m_CpuTimePerIteration / yard->second.m_CpuTimePerIteration;
                 met = goal.m_Limit <= 0 || ratio <= goal.m_Limit;
@@ -91,7 +105,7 @@ public:
             }
             char limit[32];
             if (goal.m_Limit > 0)
-                snprintf(limit, sizeof(limit), "%s%.2f", goal.m_Kind == Kind::ThroughputGain ? ">=" : "<=", goal.m_Limit);
+                snprintf(limit, sizeof(limit), "%s%.2f", (goal.m_Kind == Kind::ThroughputGain || goal.m_Kind == Kind::PairedGain) ? ">=" : "<=", goal.m_Limit);
             else
                 snprintf(limit, sizeof(limit), "-");
             printf("%-58s %8.3f%s %8s %s\n", goal.m_Label, ratio, unit, limit,

@@ -8,6 +8,8 @@ enum class Kind {
     TimeRatio,       // our time per unit of work ÷ the yardstick's; at most the limit
     ThroughputGain,  // our items per second ÷ the yardstick's; at least the limit
     CpuTimeRatio,    // our processor time per iteration ÷ the yardstick's; at most the limit
+    PairedRatio,     // the median per-pair time ratio one benchmark measured; at most the limit
+    PairedGain,      // the inverse of that ratio, our throughput ÷ the yardstick's; at least the limit
 };
 
 struct Goal {
@@ -39,3 +41,13 @@ int Add(const char* label, const char* ours, const char* yardstick, Kind kind, d
 #define BENCH_THROUGHPUT_GAIN(label, ours, yardstick, limit)                                   \
     static const int BENCH_RATIO_JOIN(s_BenchRatio, __LINE__) =                                \
         BenchRatio::Add(label, ours, yardstick, BenchRatio::Kind::ThroughputGain, limit)
+// The median per-pair ratio a paired benchmark (BenchPaired.h) reports must stay at or below
+// the limit; ours and its yardstick run in turn inside that one benchmark.
+#define BENCH_PAIRED_RATIO(label, paired, limit)                                               \
+    static const int BENCH_RATIO_JOIN(s_BenchRatio, __LINE__) =                                \
+        BenchRatio::Add(label, paired, paired, BenchRatio::Kind::PairedRatio, limit)
+// The inverse of a paired benchmark's median per-pair time ratio (our throughput over the
+// yardstick's, when the ratio is of time per unit) must reach the limit.
+#define BENCH_PAIRED_GAIN(label, paired, limit)                                                \
+    static const int BENCH_RATIO_JOIN(s_BenchRatio, __LINE__) =                                \
+        BenchRatio::Add(label, paired, paired, BenchRatio::Kind::PairedGain, limit)

@@ -1,7 +1,11 @@
 // "Normal" and "Transparent Mask" over 800 x 600 frames, each beside its yardstick in the same
 // run: opaque copies against memcpy and pixman SRC, the alpha blends of a sprite-like picture
-// (about 70 % opaque, 20 % transparent, 10 % soft edge) against pixman OVER.
+// (about 70 % opaque, 20 % transparent, 10 % soft edge) against pixman OVER. The paired figures
+// time ours and pixman in turn: 32 -> 16 and the blends of a picture of discs (60 % opaque, 32 %
+// clear, 8 % soft edge) and of one where every pixel is soft, pixman reading a8r8g8b8 (the
+// format it has its fast paths for) from the same pixels converted once beforehand.
 #include "BenchFrames.h"
+#include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "BlitNormal.h"
 #include "BlitTrans.h"
@@ -11,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <math.h>
 #include <random>
 #include <string.h>
 #include <vector>
@@ -84,7 +89,18 @@ void BM_Normal32To16(benchmark::State& state)
 void BM_PixmanSrc32To16(benchmark::State& state)
 {
     CPlainPair pair(32, 16);
-    BenchFrames::RunPixman(state, PIXMAN_OP_SRC, pair.m_Source, PIXMAN_a8b8g8r8, nullptr, pair.m_Destination, PIXMAN_r5g6b5);
+    // pixman's fast path reads a8r8g8b8: the same pixels in that byte order, converted once.
+    CFrame argb;
+    argb.Create(kWidth, kHeight, 32);
+    for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i) {
+        const uint8_t* p = pair.m_Source.GetPixels() + 4 * i;
+        uint8_t* q = argb.GetPixels() + 4 * i;
+        q[0] = p[2];
+        q[1] = p[1];
+        q[2] = p[0];
+        q[3] = p[3];
+    }
+    BenchFrames::RunPixman(state, PIXMAN_OP_SRC, argb, PIXMAN_a8r8g8b8, nullptr, pair.m_Destination, PIXMAN_r5g6b5);
 }
 
 // The sprite as 32-bit pixels with their alpha; pixman wants premultiplied colours, so the
@@ -94,10 +110,11 @@ struct CSprite
     CFrame m_Sprite, m_Premultiplied, m_Destination32, m_Destination16, m_RunLength;
     std::vector<uint8_t> m_Plane0, m_Plane3, m_Plane4;
 
-    CSprite()
+    CFrame m_Argb;      // the premultiplied pixels in pixman's a8r8g8b8 byte order
+
+    explicit CSprite(const std::vector<uint8_t>& alpha = SpriteAlpha())
     {
         CBlitType::SInitTables();
-        const std::vector<uint8_t> alpha = SpriteAlpha();
         m_Sprite.Create(kWidth, kHeight, 32);
         m_Premultiplied.Create(kWidth, kHeight, 32);
         BenchFrames::FillRandom(m_Sprite, 3);
@@ -108,6 +125,15 @@ struct CSprite
             for (int c = 0; c < 3; ++c)
                 q[c] = uint8_t(p[c] * alpha[i] / 255);
             q[3] = alpha[i];
+        }
+        m_Argb.Create(kWidth, kHeight, 32);
+        for (size_t i = 0; i < alpha.size(); ++i) {
+            const uint8_t* q = m_Premultiplied.GetPixels() + 4 * i;
+            uint8_t* r = m_Argb.GetPixels() + 4 * i;
+            r[0] = q[2];
+            r[1] = q[1];
+            r[2] = q[0];
+            r[3] = q[3];
         }
         m_Destination32.Create(kWidth, kHeight, 32);
         m_Destination16.Create(kWidth, kHeight, 16);
@@ -192,11 +218,100 @@ void BM_TransRunLength16To16Sprite(benchmark::State& state)
 void BM_PixmanOver32To16Sprite(benchmark::State& state)
 {
     CSprite sprite;
-    BenchFrames::RunPixman(state, PIXMAN_OP_OVER, sprite.m_Premultiplied, PIXMAN_a8b8g8r8, nullptr, sprite.m_Destination16, PIXMAN_r5g6b5);
+    BenchFrames::RunPixman(state, PIXMAN_OP_OVER, sprite.m_Argb, PIXMAN_a8r8g8b8, nullptr, sprite.m_Destination16, PIXMAN_r5g6b5);
 }
+
+// A grid of 40 x 40 cells, each holding a disc: opaque to radius 17.5, clear beyond 18.6, soft
+// between (about 60 % opaque, 32 % clear, 8 % soft).
+std::vector<uint8_t> DiscAlpha()
+{
+    std::vector<uint8_t> alpha(size_t(kWidth) * kHeight);
+    const float inner = 17.48f, outer = 18.61f;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const float dx = float(x % 40) + 0.5f - 20.0f, dy = float(y % 40) + 0.5f - 20.0f;
+            const float d = sqrtf(dx * dx + dy * dy);
+            uint8_t a = d <= inner ? 255 : d >= outer ? 0 : uint8_t(1.0f + 253.0f * (outer - d) / (outer - inner));
+            alpha[size_t(y) * kWidth + size_t(x)] = a;
+        }
+    return alpha;
+}
+
+// Every pixel soft: alphas 1 to 254.
+std::vector<uint8_t> SoftAlpha()
+{
+    std::vector<uint8_t> alpha(size_t(kWidth) * kHeight);
+    std::mt19937 random(7003);
+    for (uint8_t& a : alpha)
+        a = uint8_t(1 + random() % 254);
+    return alpha;
+}
+
+void RunPixmanComposite(pixman_op_t op, pixman_image_t* source, pixman_image_t* destination)
+{
+    pixman_image_composite32(op, source, nullptr, destination, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+}
+
+void BM_PairedNormal32To16(benchmark::State& state)
+{
+    CPlainPair pair(32, 16);
+    // The same pixels in pixman's a8r8g8b8 byte order (blue, green, red, alpha).
+    CFrame argb;
+    argb.Create(kWidth, kHeight, 32);
+    for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i) {
+        const uint8_t* p = pair.m_Source.GetPixels() + 4 * i;
+        uint8_t* q = argb.GetPixels() + 4 * i;
+        q[0] = p[2];
+        q[1] = p[1];
+        q[2] = p[0];
+        q[3] = p[3];
+    }
+    CFrame pixmanDestination;
+    pixmanDestination.Create(kWidth, kHeight, 16);
+    pixman_image_t* s = BenchFrames::Wrap(argb, PIXMAN_a8r8g8b8);
+    pixman_image_t* d = BenchFrames::Wrap(pixmanDestination, PIXMAN_r5g6b5);
+    CBlitType& type = CBlitNormal::SInstance();
+    BlitFunction function = type.GetBlitFunction(&pair.m_Source, &pair.m_Destination);
+    CRect rect;
+    rect.Set(0, 0, kWidth, kHeight);
+    BenchPaired::Run(state, [&] { function(&pair.m_Source, rect, &pair.m_Destination, rect, &type); },
+                     [&] { RunPixmanComposite(PIXMAN_OP_SRC, s, d); });
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+}
+
+// "Transparent Mask" of the picture onto 32 (depth 32) or its run-length form onto 16 (depth
+// 16), against pixman OVER of the premultiplied a8r8g8b8 pixels onto the same depth.
+void RunPairedMask(benchmark::State& state, const std::vector<uint8_t>& alpha, uint32_t depth)
+{
+    CSprite sprite(alpha);
+    CFrame& source = depth == 32 ? sprite.m_Sprite : sprite.m_RunLength;
+    CFrame& destination = depth == 32 ? sprite.m_Destination32 : sprite.m_Destination16;
+    CFrame pixmanDestination;
+    pixmanDestination.Create(kWidth, kHeight, depth);
+    memcpy(pixmanDestination.GetPixels(), destination.GetPixels(), size_t(kWidth) * kHeight * (depth / 8));
+    pixman_image_t* s = BenchFrames::Wrap(sprite.m_Argb, PIXMAN_a8r8g8b8);
+    pixman_image_t* d = BenchFrames::Wrap(pixmanDestination, depth == 32 ? PIXMAN_a8r8g8b8 : PIXMAN_r5g6b5);
+    CBlitType& type = CBlitTrans::SInstance();
+    BlitFunction function = type.GetBlitFunction(&source, &destination);
+    CRect rect;
+    rect.Set(0, 0, kWidth, kHeight);
+    BenchPaired::Run(state, [&] { function(&source, rect, &destination, rect, &type); },
+                     [&] { RunPixmanComposite(PIXMAN_OP_OVER, s, d); });
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+}
+
+void BM_PairedMask32To32Discs(benchmark::State& state)     { RunPairedMask(state, DiscAlpha(), 32); }
+void BM_PairedMask32To32Soft(benchmark::State& state)      { RunPairedMask(state, SoftAlpha(), 32); }
+void BM_PairedMaskRunLength16Soft(benchmark::State& state) { RunPairedMask(state, SoftAlpha(), 16); }
 
 } // namespace
 
+BENCHMARK(BM_PairedNormal32To16);
+BENCHMARK(BM_PairedMask32To32Discs);
+BENCHMARK(BM_PairedMask32To32Soft);
+BENCHMARK(BM_PairedMaskRunLength16Soft);
 BENCHMARK(BM_Normal32To32);
 BENCHMARK(BM_Memcpy32);
 BENCHMARK(BM_PixmanSrc32To32);
@@ -221,3 +336,9 @@ BENCH_TIME_RATIO("blit: Transparent Mask 32->32 sprite vs pixman OVER", "BM_Tran
                  "BM_PixmanOver32To32Sprite", 1.0);
 BENCH_TIME_RATIO("blit: Transparent Mask run-length 16->16 vs pixman OVER 8888->565",
                  "BM_TransRunLength16To16Sprite", "BM_PixmanOver32To16Sprite", 1.0);
+BENCH_PAIRED_RATIO("blit: Normal 32->16 vs pixman SRC a8r8g8b8->r5g6b5 (paired)", "BM_PairedNormal32To16", 1.25);
+BENCH_PAIRED_RATIO("blit: Transparent Mask 32->32 discs vs pixman OVER (paired)", "BM_PairedMask32To32Discs", 1.0);
+BENCH_PAIRED_RATIO("blit: Transparent Mask 32->32 all soft vs pixman OVER (paired)", "BM_PairedMask32To32Soft",
+                   1.25);
+BENCH_PAIRED_RATIO("blit: Mask run-length 16->16 all soft vs pixman OVER 8888->565 (paired)",
+                   "BM_PairedMaskRunLength16Soft", 1.0);

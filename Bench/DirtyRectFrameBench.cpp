@@ -1,13 +1,16 @@
 // One picture of the back buffer beside its yardstick in the same run: an 800 x 600 32-bit
 // back buffer with 30 moving 40 x 40 sprites is restored from its background, drawn and copied
 // to a frame standing for the screen, against a memcpy of the whole frame; and the copy to the
-// screen alone against the same memcpy.
+// screen alone against the same memcpy. The picture is drawn twice: with opaque 40 x 40 sprites
+// (each blend a copy) and with soft-edged 64 x 64 discs (opaque middle, clear corners, a
+// two-pixel soft rim that is blended).
 #include "BenchRatio.h"
 #include "BlitType.h"
 #include "DirtyRectFrame.h"
 
 #include <benchmark/benchmark.h>
 
+#include <math.h>
 #include <string.h>
 
 namespace {
@@ -16,6 +19,7 @@ const int kWidth = 800;
 const int kHeight = 600;
 const int kSprites = 30;
 const int kSpriteSize = 40;
+const int kSoftSpriteSize = 64;
 
 void DrawPattern(CFrame& frame, int width, int height, int alpha)
 {
@@ -31,11 +35,30 @@ void DrawPattern(CFrame& frame, int width, int height, int alpha)
     }
 }
 
-// Sprite i of picture t: each on its own path, moving a few pixels a picture.
-void SpritePosition(int i, int t, int& x, int& y)
+// A disc of radius 30 with a two-pixel soft edge in a size x size picture.
+void DrawSoftDisc(CFrame& frame, int size)
 {
-    x = (i * 97 + t * (1 + i % 5)) % (kWidth - kSpriteSize);
-    y = (i * 53 + t * (1 + i % 3)) % (kHeight - kSpriteSize);
+    frame.Create(uint32_t(size), uint32_t(size), 32);
+    const float centre = float(size) / 2.0f - 0.5f;
+    for (int y = 0; y < size; ++y) {
+        uint8_t* p = frame.GetPixels() + size_t(frame.GetPlane0RowOffsets()[y]) * 4;
+        for (int x = 0; x < size; ++x, p += 4) {
+            const float dx = float(x) - centre, dy = float(y) - centre;
+            const float d = sqrtf(dx * dx + dy * dy);
+            const float a = d <= 28.0f ? 1.0f : d >= 30.0f ? 0.0f : (30.0f - d) / 2.0f;
+            p[0] = uint8_t(x * 3);
+            p[1] = uint8_t(y * 3);
+            p[2] = uint8_t(x + y);
+            p[3] = uint8_t(a * 255.0f);
+        }
+    }
+}
+
+// Sprite i of picture t: each on its own path, moving a few pixels a picture.
+void SpritePosition(int i, int t, int& x, int& y, int size = kSpriteSize)
+{
+    x = (i * 97 + t * (1 + i % 5)) % (kWidth - size);
+    y = (i * 53 + t * (1 + i % 3)) % (kHeight - size);
 }
 
 struct CScene
@@ -45,6 +68,7 @@ struct CScene
         CBlitType::SInitTables();
         DrawPattern(m_Background, kWidth, kHeight, 255);
         DrawPattern(m_Sprite, kSpriteSize, kSpriteSize, 255);
+        DrawSoftDisc(m_SoftSprite, kSoftSpriteSize);
         m_Screen.Create(kWidth, kHeight, 32);
         m_Back.Create(kWidth, kHeight, 32);
         m_Back.SetBackBufferCount(1);
@@ -55,6 +79,7 @@ struct CScene
 
     CFrame          m_Background;
     CFrame          m_Sprite;
+    CFrame          m_SoftSprite;
     CFrame          m_Screen;
     CDirtyRectFrame m_Back;
     CBlitType*      m_Normal = nullptr;
@@ -89,6 +114,29 @@ void BM_DirtyRectFrame_Picture(benchmark::State& state)
     benchmark::DoNotOptimize(scene.m_Screen.GetPixels()[0]);
 }
 BENCHMARK(BM_DirtyRectFrame_Picture);
+
+void BM_DirtyRectFrame_PictureSoft64(benchmark::State& state)
+{
+    CScene& scene = GetScene();
+    if (!scene.m_Normal || !scene.m_Mask) {
+        state.SkipWithError("blit types not registered");
+        return;
+    }
+    int t = 0;
+    for (auto _ : state) {
+        scene.m_Back.Clear();
+        for (int i = 0; i < kSprites; ++i) {
+            int x, y;
+            SpritePosition(i, t, x, y, kSoftSpriteSize);
+            scene.m_Back.BlitAt(&scene.m_SoftSprite, x, y, scene.m_Mask);
+        }
+        scene.m_Back.CopyDirtyToScreen(&scene.m_Screen, scene.m_Normal);
+        scene.m_Back.NextBuffer();
+        ++t;
+    }
+    benchmark::DoNotOptimize(scene.m_Screen.GetPixels()[0]);
+}
+BENCHMARK(BM_DirtyRectFrame_PictureSoft64);
 
 // The copy to the screen alone: the sprites' areas recorded, then copied with the last
 // picture's areas.
@@ -131,5 +179,7 @@ BENCHMARK(BM_DirtyRectFrame_WholeFrameMemcpy);
 // Reported only: the picture restores, draws and copies; the yardstick only copies.
 BENCH_TIME_RATIO("back buffer picture, 30 sprites, vs whole-frame memcpy", "BM_DirtyRectFrame_Picture",
                  "BM_DirtyRectFrame_WholeFrameMemcpy", 0.0);
+BENCH_TIME_RATIO("back buffer picture, 30 soft-edged 64x64 sprites, vs whole-frame memcpy",
+                 "BM_DirtyRectFrame_PictureSoft64", "BM_DirtyRectFrame_WholeFrameMemcpy", 0.0);
 BENCH_TIME_RATIO("back buffer copy of 30 sprites' areas to the screen vs whole-frame memcpy",
                  "BM_DirtyRectFrame_CopyOnly", "BM_DirtyRectFrame_WholeFrameMemcpy", 0.0);

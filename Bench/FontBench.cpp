@@ -1,7 +1,10 @@
 // What the font's caches save: a 60-character line drawn from warm glyph frames against the same
 // line rendered through FreeType glyph by glyph every time, and the cached paragraph measurement
-// on a hit against a miss. DejaVu Sans at 12 points onto an 800 x 600 frame of 32 bits.
+// on a hit against a miss. DejaVu Sans at 12 points onto an 800 x 600 frame of 32 bits. The floor
+// a warm cache can reach: the line's FreeType bitmaps rendered once, only their blends timed,
+// paired with the warm line.
 #include "BenchFontFolder.h"
+#include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "BlitType.h"
 #include "Font.h"
@@ -9,6 +12,10 @@
 #include "FreeTypeFontFace.h"
 
 #include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <vector>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -103,6 +110,90 @@ void BM_FontDrawTextRenderingEveryGlyph(benchmark::State& state)
 }
 BENCHMARK(BM_FontDrawTextRenderingEveryGlyph);
 
+// The line's glyphs as FreeType renders them (8-bit coverage), with where each lands.
+struct CRenderedLine
+{
+    struct CGlyph
+    {
+        std::vector<uint8_t>    m_Coverage;
+        int32_t                 m_Left, m_Top, m_Width, m_Rows;
+    };
+    std::vector<CGlyph> m_Glyphs;
+    bool                m_Ready = false;
+
+    CRenderedLine()
+    {
+        FT_Library library;
+        if (FT_Init_FreeType(&library))
+            return;
+        FT_Face face;
+        if (FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face) == 0) {
+            FT_Set_Char_Size(face, 12 * 64, 12 * 64, 72, 72);
+            const int32_t ascent = int32_t(face->size->metrics.ascender >> 6);
+            int32_t x = 20;
+            m_Ready = true;
+            for (const char* c = kLine; *c; ++c) {
+                if (FT_Load_Char(face, FT_ULong(uint8_t(*c)), FT_LOAD_NO_BITMAP | FT_LOAD_RENDER)) {
+                    m_Ready = false;
+                    break;
+                }
+                const FT_GlyphSlot slot = face->glyph;
+                CGlyph glyph;
+                glyph.m_Width = int32_t(slot->bitmap.width);
+                glyph.m_Rows = int32_t(slot->bitmap.rows);
+                glyph.m_Left = x + slot->bitmap_left;
+                glyph.m_Top = 300 + ascent - slot->bitmap_top;
+                for (int32_t y = 0; y < glyph.m_Rows; ++y)
+                    glyph.m_Coverage.insert(glyph.m_Coverage.end(), slot->bitmap.buffer + y * slot->bitmap.pitch,
+                                            slot->bitmap.buffer + y * slot->bitmap.pitch + glyph.m_Width);
+                m_Glyphs.push_back(glyph);
+                x += int32_t(slot->advance.x >> 6);
+            }
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(library);
+    }
+
+    // White through each coverage byte, by the blend "Transparent Mask" uses: 7 or less leaves
+    // the pixel, 248 or more copies, between moves each colour by (S - D) x a / 256.
+    void Blend(CFrame& frame) const
+    {
+        for (const CGlyph& glyph : m_Glyphs)
+            for (int32_t y = 0; y < glyph.m_Rows; ++y) {
+                uint8_t* d = frame.GetPixels() + 4 * (size_t(frame.GetPlane0RowOffsets()[glyph.m_Top + y]) +
+                                                      size_t(glyph.m_Left));
+                const uint8_t* a = glyph.m_Coverage.data() + size_t(y) * size_t(glyph.m_Width);
+                for (int32_t x = 0; x < glyph.m_Width; ++x, d += 4) {
+                    const int32_t e = a[x];
+                    if (e <= 7)
+                        continue;
+                    if (e >= 248) {
+                        d[0] = d[1] = d[2] = d[3] = 255;
+                        continue;
+                    }
+                    for (int c = 0; c < 3; ++c)
+                        d[c] = uint8_t(int32_t(d[c]) + (((255 - int32_t(d[c])) * e) >> 8));
+                }
+            }
+    }
+};
+
+void BM_PairedFontDrawTextVsBlendsAlone(benchmark::State& state)
+{
+    CFontBenchSetup& setup = Setup();
+    static const CRenderedLine s_Line;
+    if (!setup.IsReady() || !s_Line.m_Ready) {
+        state.SkipWithError("no font");
+        return;
+    }
+    CJString line(kLine);
+    CFrame floor;
+    floor.Create(800, 600, 32);
+    BenchPaired::Run(state, [&] { setup.GetFont().DrawText(&setup.GetFrame(), 20, 300, line, TEXT_ALIGN_LEFT, 0); },
+                     [&] { s_Line.Blend(floor); });
+}
+BENCHMARK(BM_PairedFontDrawTextVsBlendsAlone);
+
 void BM_FontWrappedTextHeightHit(benchmark::State& state)
 {
     CFontBenchSetup& setup = Setup();
@@ -138,3 +229,5 @@ BENCH_TIME_RATIO("font: 60-character line from warm glyphs vs rendered through F
                  "BM_FontDrawTextWarm", "BM_FontDrawTextRenderingEveryGlyph", 0.25);
 BENCH_TIME_RATIO("font: cached paragraph measurement, hit vs miss",
                  "BM_FontWrappedTextHeightHit", "BM_FontWrappedTextHeightMiss", 0.1);
+BENCH_PAIRED_RATIO("font: 60-character line from warm glyphs vs FreeType bitmaps blended alone (paired)",
+                   "BM_PairedFontDrawTextVsBlendsAlone", 1.5);

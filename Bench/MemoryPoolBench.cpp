@@ -1,5 +1,6 @@
 // Why the pools exist: small objects from the pools against the platform's
 // malloc/free and against the tracked heap that serves larger blocks.
+#include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "TrackedAllocator.h"
 #include "MemoryPool.h"
@@ -162,8 +163,6 @@ void BM_MallocWithOneLockPerCall(benchmark::State& state)
 }
 BENCHMARK(BM_MallocWithOneLockPerCall)->UseRealTime()->Threads(1);
 
-BENCH_TIME_RATIO("pool: allocate+free 16-500 B, 1 thread, vs malloc",
-                 "BM_PoolMixedSizes/real_time/threads:1", "BM_MallocMixedSizes/real_time/threads:1", 0.5);
 BENCH_THROUGHPUT_GAIN("pool: 4 threads' throughput vs 1 thread's",
                       "BM_PoolMixedSizes/real_time/threads:4", "BM_PoolMixedSizes/real_time/threads:1", 3.0);
 BENCH_CPU_TIME_RATIO("pool: 4 threads' processor time per item vs 1 thread's",
@@ -172,13 +171,121 @@ BENCH_THROUGHPUT_GAIN("malloc: 4 threads' throughput vs 1 thread's (the machine'
                       "BM_MallocMixedSizes/real_time/threads:4", "BM_MallocMixedSizes/real_time/threads:1", 0);
 BENCH_TIME_RATIO("pool: allocate+free 16-500 B, 4 threads, vs malloc",
                  "BM_PoolMixedSizes/real_time/threads:4", "BM_MallocMixedSizes/real_time/threads:4", 0);
-BENCH_TIME_RATIO("tracked new/delete 16-500 B, 1 thread, vs malloc",
-                 "BM_TrackedNewDeleteMixedSizes/real_time/threads:1", "BM_MallocMixedSizes/real_time/threads:1", 3.0);
 BENCH_TIME_RATIO("tracked new/delete 16-500 B, 1 thread, vs malloc + one lock per call",
                  "BM_TrackedNewDeleteMixedSizes/real_time/threads:1", "BM_MallocWithOneLockPerCall/real_time/threads:1", 0);
 BENCH_TIME_RATIO("malloc + one lock per call vs malloc (this machine's lock cost)",
                  "BM_MallocWithOneLockPerCall/real_time/threads:1", "BM_MallocMixedSizes/real_time/threads:1", 0);
 BENCH_TIME_RATIO("tracked new/delete 16-500 B, 4 threads, vs malloc",
                  "BM_TrackedNewDeleteMixedSizes/real_time/threads:4", "BM_MallocMixedSizes/real_time/threads:4", 0);
+
+// ---- paired: ours and the yardstick in turn in one benchmark -------------------------------
+
+// count rounds of the mixed-size batch through one allocator.
+template <class Take, class Give>
+void MixedSizeRounds(int64_t count, uint32_t start, Take take, Give give)
+{
+    void* live[kBatch];
+    size_t sizes[kBatch];
+    uint32_t next = start;
+    for (int64_t round = 0; round < count; ++round) {
+        for (int i = 0; i < kBatch; ++i) {
+            sizes[i] = s_SizeTable.m_Sizes[next++ & 1023];
+            live[i] = take(sizes[i]);
+        }
+        benchmark::DoNotOptimize(live);
+        for (int i = 0; i < kBatch; ++i)
+            give(live[i], sizes[i]);
+    }
+}
+
+void TrackedRounds(int64_t count, uint32_t start)
+{
+    MixedSizeRounds(count, start, [](size_t size) { return ::operator new(size); },
+                    [](void* block, size_t) { ::operator delete(block); });
+}
+
+void MallocRounds(int64_t count, uint32_t start)
+{
+    MixedSizeRounds(count, start, [](size_t size) { return malloc(size); }, [](void* block, size_t) { free(block); });
+}
+
+void PoolRounds(int64_t count, uint32_t start)
+{
+    CMemoryPoolArray* pools = GetMemoryPoolArray();
+    MixedSizeRounds(count, start, [pools](size_t size) { return pools->Allocate(size, "Bench", 1); },
+                    [pools](void* block, size_t size) { pools->Free(block, size); });
+}
+
+void BM_PairedTrackedVsMalloc(benchmark::State& state)
+{
+    BenchPaired::RunCounted(state, [](int64_t n) { TrackedRounds(n, 0); }, [](int64_t n) { MallocRounds(n, 0); });
+}
+BENCHMARK(BM_PairedTrackedVsMalloc);
+
+void BM_PairedPoolVsMalloc(benchmark::State& state)
+{
+    WarmPools();
+    BenchPaired::RunCounted(state, [](int64_t n) { PoolRounds(n, 0); }, [](int64_t n) { MallocRounds(n, 0); });
+}
+BENCHMARK(BM_PairedPoolVsMalloc);
+
+const int kTeam = 4;
+
+// The same rounds on four threads at once against one thread: the four do four times the work.
+template <class Rounds>
+void FourThreadsAgainstOne(benchmark::State& state, Rounds rounds)
+{
+    BenchPaired::CThreadTeam team(kTeam);
+    BenchPaired::RunCounted(
+        state, [&](int64_t n) { team.Run([&](int thread) { rounds(n, uint32_t(thread) * 97); }); },
+        [&](int64_t n) { rounds(n, 0); }, kTeam, 1, 5e-3);
+}
+
+void BM_PairedTrackedFourThreadsVsOne(benchmark::State& state)
+{
+    FourThreadsAgainstOne(state, TrackedRounds);
+}
+BENCHMARK(BM_PairedTrackedFourThreadsVsOne)->UseRealTime();
+
+// The machine's own scaling, measured the same way: what the goals above can reach here.
+void BM_PairedMallocFourThreadsVsOne(benchmark::State& state)
+{
+    FourThreadsAgainstOne(state, MallocRounds);
+}
+BENCHMARK(BM_PairedMallocFourThreadsVsOne)->UseRealTime();
+
+// Bursts: each thread holds 256 live 64-byte blocks at once, more than a thread's cache of a
+// pool held when the pools were first given caches.
+const int kBurst = 256;
+
+void PoolBursts(int64_t count, uint32_t)
+{
+    CMemoryPoolArray* pools = GetMemoryPoolArray();
+    void* live[kBurst];
+    for (int64_t round = 0; round < count; ++round) {
+        for (void*& block : live)
+            block = pools->Allocate(64, "Bench", 1);
+        benchmark::DoNotOptimize(live);
+        for (void* block : live)
+            pools->Free(block, 64);
+    }
+}
+
+void BM_PairedPoolBurstsFourThreadsVsOne(benchmark::State& state)
+{
+    FourThreadsAgainstOne(state, PoolBursts);
+}
+BENCHMARK(BM_PairedPoolBurstsFourThreadsVsOne)->UseRealTime();
+
+BENCH_PAIRED_RATIO("tracked new/delete 16-500 B, 1 thread, vs malloc",
+                        "BM_PairedTrackedVsMalloc", 3.0);
+BENCH_PAIRED_GAIN("tracked new/delete: 4 threads' throughput vs 1 thread's",
+                             "BM_PairedTrackedFourThreadsVsOne/real_time", 2.5);
+BENCH_PAIRED_GAIN("malloc: 4 threads' throughput vs 1 thread's, this machine",
+                             "BM_PairedMallocFourThreadsVsOne/real_time", 0);
+BENCH_PAIRED_RATIO("pool: allocate+free 16-500 B, 1 thread, vs malloc",
+                        "BM_PairedPoolVsMalloc", 0.5);
+BENCH_PAIRED_GAIN("pool: bursts of 256 x 64 B, 4 threads vs 1 thread",
+                             "BM_PairedPoolBurstsFourThreadsVsOne/real_time", 2.5);
 
 } // namespace

@@ -4,9 +4,11 @@
 // a8 mask of the sprite's shape; "Blend Amplify Light" of the same shape with random colours,
 // against pixman OVER of the light picture through that mask.
 #include "BenchFrames.h"
+#include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "BlitAmplifyLight.h"
 #include "BlitAsShadow.h"
+#include "BlitTrans.h"
 #include "ColorTables.h"
 #include "Frame.h"
 
@@ -179,8 +181,27 @@ void BM_AmplifyRunLength16To16(benchmark::State& state)
 }
 void BM_PixmanLightOver16(benchmark::State& state)      { RunPixmanLight(state, true); }
 
+// The shadow of the picture against drawing the picture itself ("Transparent Mask"), timed in
+// turn onto two copies of one destination.
+void BM_PairedShadowVsPicture32(benchmark::State& state)
+{
+    CShape shape;
+    CFrame pictureDestination;
+    pictureDestination.Create(kWidth, kHeight, 32);
+    memcpy(pictureDestination.GetPixels(), shape.m_Destination32.GetPixels(), size_t(kWidth) * kHeight * 4);
+    CBlitType& shadow = CBlitAsShadow::SInstance();
+    CBlitType& trans = CBlitTrans::SInstance();
+    BlitFunction shadowFunction = shadow.GetBlitFunction(&shape.m_Picture, &shape.m_Destination32);
+    BlitFunction transFunction = trans.GetBlitFunction(&shape.m_Picture, &pictureDestination);
+    CRect rect;
+    rect.Set(0, 0, kWidth, kHeight);
+    BenchPaired::Run(state, [&] { shadowFunction(&shape.m_Picture, rect, &shape.m_Destination32, rect, &shadow); },
+                     [&] { transFunction(&shape.m_Picture, rect, &pictureDestination, rect, &trans); });
+}
+
 } // namespace
 
+BENCHMARK(BM_PairedShadowVsPicture32);
 BENCHMARK(BM_Shadow32To32);
 BENCHMARK(BM_PixmanShadowOver32);
 BENCHMARK(BM_ShadowRunLength16To16);
@@ -198,3 +219,5 @@ BENCH_THROUGHPUT_GAIN("amplify: 32 plain onto 32 vs pixman OVER of the light thr
                       "BM_Amplify32To32", "BM_PixmanLightOver32", 1.0);
 BENCH_THROUGHPUT_GAIN("amplify: 16 run-length onto 16 vs pixman OVER of the light through a8",
                       "BM_AmplifyRunLength16To16", "BM_PixmanLightOver16", 1.0);
+BENCH_PAIRED_RATIO("shadow: 32 plain onto 32 vs drawing the picture itself (paired)", "BM_PairedShadowVsPicture32",
+                   0.4);

@@ -4,6 +4,7 @@
 // of the same frames at the same places. The step runs with the sub-pixel switch off (whole
 // pixels through "Transparent Mask") and on (the game's setting: float positions through the
 // transformed blit).
+#include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "BlitTrans.h"
 #include "Frame.h"
@@ -158,8 +159,50 @@ void BM_SpriteRawBlitAt(benchmark::State& state)
 }
 BENCHMARK(BM_SpriteRawBlitAt)->Unit(benchmark::kMicrosecond);
 
+// The step with the sub-pixel switch on against the step with it off, timed in turn over two
+// scenes built alike.
+void BM_PairedSpriteStepSubPixel(benchmark::State& state)
+{
+    CScene on, off;
+    BenchPaired::Run(state,
+                     [&] {
+                         SetSubPixelSpriteSwitch(1);
+                         on.Step();
+                         SetSubPixelSpriteSwitch(0);
+                     },
+                     [&] { off.Step(); });
+    benchmark::DoNotOptimize(on.m_Destination.GetPixels());
+}
+BENCHMARK(BM_PairedSpriteStepSubPixel)->Unit(benchmark::kMicrosecond);
+
+// One 64 x 64 soft-edged disc moved to a fractional position through BlitX against BlitAt of it
+// at the whole position, timed in turn.
+void BM_PairedSpriteFractional64(benchmark::State& state)
+{
+    CBlitType::SInitTables();
+    CFrame* disc = MakeDiscFrame(1);
+    CFrame moved, whole;
+    moved.Create(800, 600, 32);
+    whole.Create(800, 600, 32);
+    moved.Fill(CPixelColor(30, 60, 90, 255));
+    whole.Fill(CPixelColor(30, 60, 90, 255));
+    CBlitType* trans = &CBlitTrans::SInstance();
+    BenchPaired::Run(state,
+                     [&] {
+                         CBlitXParams params(disc, 300.37f, 200.61f, 0.0f, 1.0f, 1.0f,
+                                             CPixelColor(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
+                         moved.BlitX(params);
+                     },
+                     [&] { whole.BlitAt(disc, 300, 200, trans); });
+    delete disc;
+}
+BENCHMARK(BM_PairedSpriteFractional64)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
+BENCH_PAIRED_RATIO("sprite: 64x64 at a fractional position / BlitAt of it (paired)", "BM_PairedSpriteFractional64",
+                   2.0);
+BENCH_PAIRED_RATIO("sprite step, sub-pixel on / off (paired)", "BM_PairedSpriteStepSubPixel", 1.5);
 BENCH_TIME_RATIO("sprite step (update, shadows, draw) / raw BlitAt, sub-pixel off",
                  "BM_SpriteSceneStep/0", "BM_SpriteRawBlitAt", 0);
 BENCH_TIME_RATIO("sprite step (update, shadows, draw) / raw BlitAt, sub-pixel on",

@@ -1,21 +1,57 @@
 // The program's entry: level sets named on the command line are offered for installation before
-// anything else starts, then SDL, the crash handler, the game and the endless main loop. The
-// program ends through the event pump's quit path, a fatal error or the crash handler.
+// anything else starts, then SDL, the crash handler, the game and the endless main loop, which
+// sleeps between steps. The program ends through the event pump's quit path, a fatal error or
+// the crash handler.
 #include "Alerts.h"
 #include "CrashHandler.h"
-#include "EventPump.h"
+#include "Debug.h"
 #include "FileSystem.h"
 #include "GameBase.h"
 #include "GameBaseServices.h"
 #include "HalUnix.h"
 #include "LevelSetInstaller.h"
-#include "PerformanceMonitorList.h"
+#include "MainLoop.h"
 #include "SoundHooks.h"
 #include "StandInGame.h"
 
 #include <SDL.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <time.h>
+
+namespace {
+
+// With "MARLOWIND_STEP_LOG" naming a file, the loop appends the clock (microseconds), the
+// game's update count and the processor time of the whole process (microseconds, every thread)
+// to it about once a second, so that a measuring run can count the steps and the load of an
+// idle stretch from outside without counting the start-up.
+class CStepLog
+{
+public:
+    explicit CStepLog(const char* path) : m_File(path && *path ? fopen(path, "w") : nullptr) {}
+
+    void Note()
+    {
+        if (!m_File || !g_pGame)
+            return;
+        const int64_t now = GetMicroseconds();
+        if (now < m_Next)
+            return;
+        m_Next = now + GetMicrosecondFrequency();
+        struct timespec cpu;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        fprintf(m_File, "%lld %u %lld\n", (long long)now, g_pGame->GetUpdateCount(),
+                (long long)cpu.tv_sec * 1000000 + cpu.tv_nsec / 1000);
+        fflush(m_File);
+    }
+
+private:
+    FILE*   m_File;         // null without the variable; never closed (the loop never ends)
+    int64_t m_Next = 0;     // clock of the next line
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,12 +77,10 @@ int main(int argc, char** argv)
     CreateGame();
     ResumeFileOpenHook();
 
+    CStepLog stepLog(getenv("MARLOWIND_STEP_LOG"));
     for (;;)
     {
-        BeginProfileFrame();
-        PumpEvents();
-        if (g_pGame)
-            g_pGame->Tick();
-        EndProfileFrame();
+        RunMainLoopPass();
+        stepLog.Note();
     }
 }

@@ -119,7 +119,7 @@ inline CFont* NewTenPixelWindowFont()
 inline void OpenX11Window(uint32_t depth)
 {
     unsetenv("SDL_VIDEODRIVER");
-    ASSERT_NE(nullptr, getenv("DISPLAY")) << "run under xvfb-run";
+    ASSERT_NE(nullptr, getenv("DISPLAY")) << "run under Tools/with-xvfb.sh";
     // On a loaded machine the new server may not take connections at once.
     int result = -1;
     for (int attempt = 0; attempt < 50 && result != 0; ++attempt) {

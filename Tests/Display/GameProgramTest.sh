@@ -61,7 +61,8 @@ window)
     timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
     sleep 0.1
   done
-  info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || fail "no 800x600 window titled Marlowind"
+  info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') ||
+    { cat "$work/out"; timeout 5 xwininfo -root -tree; fail "no 800x600 window titled Marlowind on $DISPLAY"; }
   geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
   x=$(echo "$geometry" | cut -d+ -f2)
   y=$(echo "$geometry" | cut -d+ -f3)

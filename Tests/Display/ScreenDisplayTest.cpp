@@ -27,6 +27,7 @@ TEST(ScreenDisplayTest, FlipShowsTheFillAndTheBrightenedBlitButNotAnUnrecordedPi
     if (HasFatalFailure())
         return;
     CScreenFrame* screen = GetScreenFrame();
+    screen->Flip();                     // the new mode's first picture, which is shown whole
 
     CRect area;
     area.Set(0, 0, 200, 200);

@@ -68,6 +68,8 @@ uint32_t g_TableBlendRowMaps[4][256];
 
 bool g_BlitVectorRows = true;
 
+bool g_BlitAvx2Rows = true;
+
 bool BlitRowsHaveAvx2()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -75,7 +77,7 @@ bool BlitRowsHaveAvx2()
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
-    return s_HasAvx2;
+    return s_HasAvx2 && g_BlitAvx2Rows;
 #else
     return false;
 #endif
@@ -143,16 +145,11 @@ CCurrentColorTableScope::~CCurrentColorTableScope()
     g_pCurrentColorTable = nullptr;
 }
 
-const uint8_t* ChooseColorEntries(CFrameInterface* source, CBlitType* blitType, bool fullAlpha)
+const uint8_t* ChooseColorEntries(CBlitType* blitType)
 {
     const CColorTable* own = blitType->GetColorTable();
     if (own && own->HasData() && own->GetSize() >= 768)
         return own->GetData();
-    if (fullAlpha && source->HasPalette()) {
-        const CColorTable* palette = source->GetPalette();
-        if (palette && palette->HasData() && palette->GetSize() >= 768)
-            return palette->GetData();
-    }
     const CColorTable& game = GetGamePalette();
     if (game.HasData() && game.GetSize() >= 768)
         return game.GetData();

@@ -24,7 +24,9 @@ const uint32_t ALPHA_BAND_VISIBLE_MIN = 6;
 // the per-pixel form writes the same pixels.
 extern bool g_BlitVectorRows;
 // True when the processor runs AVX2, so that a vector row can take 32 bytes per step (the code is
-// built for the baseline processor and chooses at run time).
+// built for the baseline processor and chooses at run time), and g_BlitAvx2Rows is true (the
+// default; tests clear it to prove the baseline vector rows on any processor).
+extern bool g_BlitAvx2Rows;
 bool    BlitRowsHaveAvx2();
 
 // The rows a plain-row loop draws: W x H pixels from the corner of the source rectangle to the
@@ -101,9 +103,9 @@ void    WalkFivePasses(CFrameInterface* source, const CRect& sourceRect, CFrameI
                        const CRect& destinationRect, int32_t alphaLevel, const SpanTable* tables);
 
 // The colour entries (768 bytes, blue, green, red) of an 8-bit source drawn onto 24 or 32 bits:
-// the type's colour table, else (full-alpha form only) the source's palette, else the game
-// palette; null when none has data.
-const uint8_t* ChooseColorEntries(CFrameInterface* source, CBlitType* blitType, bool fullAlpha);
+// the type's colour table, else the game palette; null when neither has data. A frame's own
+// palette never takes part: no frame reports one to the blitters.
+const uint8_t* ChooseColorEntries(CBlitType* blitType);
 
 // Sets the current colour table to the type's colour table for the length of a scope.
 class CCurrentColorTableScope

@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define MW_AVX2_ROWS 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -134,8 +138,24 @@ inline __m128i EffectiveAlphas(__m128i source, const uint8_t* S, const uint32_t*
     return _mm_set_epi32(int32_t(row[S[15]]), int32_t(row[S[11]]), int32_t(row[S[7]]), int32_t(row[S[3]]));
 }
 
+// Four pixels blended from their source and destination as they were: copied, left alone or
+// blended, the result answered (unchanged pixels as they were).
+template <bool FullAlpha>
+inline __m128i BlendFourFrom(__m128i source, __m128i destination, const uint8_t* S, const uint32_t* row)
+{
+    const __m128i e = EffectiveAlphas<FullAlpha>(source, S, row);
+    const __m128i copy = _mm_cmpgt_epi32(e, _mm_set1_epi32(247));
+    if (_mm_movemask_epi8(copy) == 0xFFFF)
+        return source;
+    const __m128i skip = _mm_cmplt_epi32(e, _mm_set1_epi32(8));
+    if (_mm_movemask_epi8(skip) == 0xFFFF)
+        return destination;
+    return BlendFourPixels(source, destination, e, copy, skip);
+}
+
 // Eight pixels at a time: a block that is all copied or all left alone costs one test; the
-// rest blend through the weights. The last width % 8 pixels go through the plain row.
+// rest blend through the weights. Four more when at least four are left; the last width % 4
+// pixels go through the plain row.
 template <bool FullAlpha>
 void Blend32To32VectorRow(const uint8_t* s, uint8_t* d, int32_t width, const uint32_t* row)
 {
@@ -166,19 +186,173 @@ void Blend32To32VectorRow(const uint8_t* s, uint8_t* d, int32_t width, const uin
         _mm_storeu_si128(reinterpret_cast<__m128i*>(D + 16),
                          BlendFourPixels(source1, destination1, e1, copy1, skip1));
     }
+    if (x + 4 <= width) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x));
+        const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x),
+                         BlendFourFrom<FullAlpha>(source, destination, s + 4 * x, row));
+        x += 4;
+    }
     Blend32To32PlainRow<FullAlpha>(s + 4 * x, d + 4 * x, width - x, row);
+}
+#endif
+
+#if defined(MW_AVX2_ROWS)
+// The four-pixel blend on eight pixels: every unpack works within a 128-bit half, for the
+// pixels and their weights alike, so each pixel meets its own weight.
+__attribute__((target("avx2"))) inline __m256i BlendEightPixels(__m256i source, __m256i destination, __m256i e,
+                                                                __m256i copy, __m256i skip)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full16 = _mm256_set1_epi16(256);
+    const __m256i copyWeight = _mm256_and_si256(copy, _mm256_set1_epi32(256));
+    const __m256i w = _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(copy, skip), e), copyWeight);
+    const __m256i colourPairs = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    const __m256i colourAndAlpha = _mm256_or_si256(w, _mm256_slli_epi32(copyWeight, 16));
+    const __m256i weightLow = _mm256_unpacklo_epi32(colourPairs, colourAndAlpha);
+    const __m256i weightHigh = _mm256_unpackhi_epi32(colourPairs, colourAndAlpha);
+    const __m256i keptLow = _mm256_mullo_epi16(_mm256_unpacklo_epi8(destination, zero),
+                                               _mm256_sub_epi16(full16, weightLow));
+    const __m256i keptHigh = _mm256_mullo_epi16(_mm256_unpackhi_epi8(destination, zero),
+                                                _mm256_sub_epi16(full16, weightHigh));
+    const __m256i low = _mm256_srli_epi16(
+        _mm256_add_epi16(keptLow, _mm256_mullo_epi16(_mm256_unpacklo_epi8(source, zero), weightLow)), 8);
+    const __m256i high = _mm256_srli_epi16(
+        _mm256_add_epi16(keptHigh, _mm256_mullo_epi16(_mm256_unpackhi_epi8(source, zero), weightHigh)), 8);
+    return _mm256_packus_epi16(low, high);
+}
+
+// Eight pixels of a row: copied whole, left alone or blended.
+template <bool FullAlpha>
+__attribute__((target("avx2"))) inline void BlendEightAvx2(const uint8_t* S, uint8_t* D, const uint32_t* row)
+{
+    const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S));
+    const __m256i alphas = _mm256_srli_epi32(source, 24);
+    const __m256i e = FullAlpha ? alphas : _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), alphas, 4);
+    const __m256i copy = _mm256_cmpgt_epi32(e, _mm256_set1_epi32(247));
+    const uint32_t copyMask = uint32_t(_mm256_movemask_epi8(copy));
+    if (copyMask == 0xFFFFFFFFu) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(D), source);
+        return;
+    }
+    const __m256i skip = _mm256_cmpgt_epi32(_mm256_set1_epi32(8), e);
+    const uint32_t skipMask = uint32_t(_mm256_movemask_epi8(skip));
+    if (skipMask == 0xFFFFFFFFu)
+        return;
+    const __m256i destination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(D), BlendEightPixels(source, destination, e, copy, skip));
+}
+
+// The last 1 to 7 pixels of a row as one block: loads and stores touch only the pixels of the
+// row (the other lanes read as clear pixels and are never written).
+template <bool FullAlpha>
+__attribute__((target("avx2"))) inline void BlendLastFewAvx2(const uint8_t* S, uint8_t* D, int32_t count,
+                                                             const uint32_t* row)
+{
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i source = _mm256_maskload_epi32(reinterpret_cast<const int*>(S), lanes);
+    const __m256i alphas = _mm256_srli_epi32(source, 24);
+    const __m256i e = FullAlpha ? alphas : _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), alphas, 4);
+    const __m256i skip = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(8), e),
+                                         _mm256_andnot_si256(lanes, _mm256_set1_epi32(-1)));
+    if (uint32_t(_mm256_movemask_epi8(skip)) == 0xFFFFFFFFu)
+        return;
+    const __m256i copy = _mm256_and_si256(_mm256_cmpgt_epi32(e, _mm256_set1_epi32(247)), lanes);
+    const __m256i destination = _mm256_maskload_epi32(reinterpret_cast<const int*>(D), lanes);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(D), lanes, BlendEightPixels(source, destination, e, copy, skip));
+}
+
+// Sixteen pixels a step in two blocks of eight, then one more block of eight, then the last few
+// pixels as one block.
+template <bool FullAlpha>
+__attribute__((target("avx2"))) void Blend32To32Avx2Row(const uint8_t* s, uint8_t* d, int32_t width,
+                                                        const uint32_t* row)
+{
+    int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        BlendEightAvx2<FullAlpha>(s + 4 * x, d + 4 * x, row);
+        BlendEightAvx2<FullAlpha>(s + 4 * x + 32, d + 4 * x + 32, row);
+    }
+    if (x + 8 <= width) {
+        BlendEightAvx2<FullAlpha>(s + 4 * x, d + 4 * x, row);
+        x += 8;
+    }
+    if (x < width)
+        BlendLastFewAvx2<FullAlpha>(s + 4 * x, d + 4 * x, width - x, row);
+}
+
+// Every row of the set-up through the AVX2 rows, the loop itself built for AVX2 so that no row
+// pays for a change between vector widths; rows of up to eight pixels are one masked block.
+template <bool FullAlpha>
+__attribute__((target("avx2"))) void Blend32To32RowsAvx2(const CPlainRows& rows, const uint32_t* row)
+{
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    const int32_t width = rows.m_Width;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep) {
+        if (width <= 8)
+            BlendLastFewAvx2<FullAlpha>(s, d, width, row);
+        else
+            Blend32To32Avx2Row<FullAlpha>(s, d, width, row);
+    }
 }
 #endif
 
 template <bool FullAlpha, bool Vector>
 void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
 {
+#if defined(MW_AVX2_ROWS)
+    if (Vector && BlitRowsHaveAvx2()) {
+        Blend32To32RowsAvx2<FullAlpha>(rows, row);
+        return;
+    }
+#endif
     const uint8_t* s = rows.m_pSource;
     uint8_t* d = rows.m_pDestination;
+#if defined(__SSE2__)
+    const int32_t width = rows.m_Width;
+    // Rows of at least four pixels whose width is not a multiple of four end with a block of the
+    // last four, taken from the destination as it was before the row and stored after it: the
+    // pixels it shares with the row's last whole block get the same values again. Only where the
+    // two frames' rows lie apart, so that no store of the row changes a source pixel.
+    auto extent = [&rows](const uint8_t* start, int32_t step) {
+        return uintptr_t(start) + size_t(rows.m_Height - 1) * size_t(step) + 4 * size_t(rows.m_Width);
+    };
+    const bool apart = rows.m_SourceStep >= 0 && rows.m_DestinationStep >= 0 &&
+                       (extent(rows.m_pSource, rows.m_SourceStep) <= uintptr_t(rows.m_pDestination) ||
+                        extent(rows.m_pDestination, rows.m_DestinationStep) <= uintptr_t(rows.m_pSource));
+    const bool lastFour = Vector && apart && width > 4 && (width & 3) != 0;
+    const int32_t vectorWidth = lastFour ? (width & ~3) : width;
+#else
+    const int32_t vectorWidth = rows.m_Width;
+#endif
     for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep) {
 #if defined(__SSE2__)
         if (Vector) {
-            Blend32To32VectorRow<FullAlpha>(s, d, rows.m_Width, row);
+            // A narrow row whose alpha bytes are all 7 or less is left as it is: loads of four
+            // pixels, the last one overlapping the one before, test it whole (the rows of glyphs
+            // above and below their strokes).
+            if (FullAlpha && width > 4 && width <= 16) {
+                const __m128i clearAbove = _mm_set1_epi32(7);
+                __m128i visible = _mm_cmpgt_epi32(
+                    _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (width - 4))), 24),
+                    clearAbove);
+                for (int32_t x = 0; x + 4 < width; x += 4)
+                    visible = _mm_or_si128(visible, _mm_cmpgt_epi32(_mm_srli_epi32(_mm_loadu_si128(
+                                                         reinterpret_cast<const __m128i*>(s + 4 * x)), 24),
+                                                     clearAbove));
+                if (_mm_movemask_epi8(visible) == 0)
+                    continue;
+            }
+            __m128i lastSource = _mm_setzero_si128(), lastDestination = _mm_setzero_si128();
+            if (lastFour) {
+                lastSource = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * (width - 4)));
+                lastDestination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * (width - 4)));
+            }
+            Blend32To32VectorRow<FullAlpha>(s, d, vectorWidth, row);
+            if (lastFour)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * (width - 4)),
+                                 BlendFourFrom<FullAlpha>(lastSource, lastDestination, s + 4 * (width - 4), row));
             continue;
         }
 #endif
@@ -211,9 +385,9 @@ int Blit8ToTrueColour(CFrameInterface* source, const CRect& sourceRect, CFrameIn
                       const CRect& destinationRect, CBlitType* blitType)
 {
     return DrawPlainRowsByAlpha(source, sourceRect, destination, destinationRect, blitType,
-                                [source, blitType](const CPlainRows& rows, bool fullAlpha) {
+                                [blitType](const CPlainRows& rows, bool) {
         CCurrentColorTableScope scope(blitType);
-        const uint8_t* entries = ChooseColorEntries(source, blitType, fullAlpha);
+        const uint8_t* entries = ChooseColorEntries(blitType);
         if (!entries)
             return;
         ConvertRows<1, DestinationBytes>(rows, [entries](const uint8_t* s, uint8_t* pixel) {
@@ -395,12 +569,129 @@ int BlitTransRunLength8To16(CFrameInterface* source, const CRect& sourceRect, CF
     return 0;
 }
 
+namespace {
+
+// Literal runs of 5-6-5 pixels blended by their own alpha bytes (scaled through the current
+// alpha row when Scaled), as SpanBlend565 does one unit at a time: each field moves by
+// (a5 x (S - D)) >> 5, green by (a6 x (S - D)) >> 6, arithmetic shifts. Every product fits a
+// signed 16-bit lane.
+#if defined(__SSE2__)
+inline __m128i Blend565x8(__m128i d, __m128i s, __m128i alpha)
+{
+    const __m128i mask5 = _mm_set1_epi16(31), mask6 = _mm_set1_epi16(63);
+    const __m128i a5 = _mm_srli_epi16(alpha, 3), a6 = _mm_srli_epi16(alpha, 2);
+    const __m128i dr = _mm_srli_epi16(d, 11), dg = _mm_and_si128(_mm_srli_epi16(d, 5), mask6),
+                  db = _mm_and_si128(d, mask5);
+    const __m128i sr = _mm_srli_epi16(s, 11), sg = _mm_and_si128(_mm_srli_epi16(s, 5), mask6),
+                  sb = _mm_and_si128(s, mask5);
+    const __m128i r = _mm_add_epi16(dr, _mm_srai_epi16(_mm_mullo_epi16(a5, _mm_sub_epi16(sr, dr)), 5));
+    const __m128i g = _mm_add_epi16(dg, _mm_srai_epi16(_mm_mullo_epi16(a6, _mm_sub_epi16(sg, dg)), 6));
+    const __m128i b = _mm_add_epi16(db, _mm_srai_epi16(_mm_mullo_epi16(a5, _mm_sub_epi16(sb, db)), 5));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+}
+
+// Eight units a step; answers how many it blended.
+uint32_t BlendRun565Sse2(uint8_t* d, const uint8_t* s, const uint8_t* alphas, uint32_t count)
+{
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m128i* at = reinterpret_cast<__m128i*>(d + 2 * i);
+        const __m128i alpha = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alphas + i)),
+                                                _mm_setzero_si128());
+        _mm_storeu_si128(at, Blend565x8(_mm_loadu_si128(at),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i)), alpha));
+    }
+    return i;
+}
+#endif
+
+#if defined(MW_AVX2_ROWS)
+__attribute__((target("avx2"))) inline __m256i Blend565x16(__m256i d, __m256i s, __m256i alpha)
+{
+    const __m256i mask5 = _mm256_set1_epi16(31), mask6 = _mm256_set1_epi16(63);
+    const __m256i a5 = _mm256_srli_epi16(alpha, 3), a6 = _mm256_srli_epi16(alpha, 2);
+    const __m256i dr = _mm256_srli_epi16(d, 11), dg = _mm256_and_si256(_mm256_srli_epi16(d, 5), mask6),
+                  db = _mm256_and_si256(d, mask5);
+    const __m256i sr = _mm256_srli_epi16(s, 11), sg = _mm256_and_si256(_mm256_srli_epi16(s, 5), mask6),
+                  sb = _mm256_and_si256(s, mask5);
+    const __m256i r = _mm256_add_epi16(dr, _mm256_srai_epi16(_mm256_mullo_epi16(a5, _mm256_sub_epi16(sr, dr)), 5));
+    const __m256i g = _mm256_add_epi16(dg, _mm256_srai_epi16(_mm256_mullo_epi16(a6, _mm256_sub_epi16(sg, dg)), 6));
+    const __m256i b = _mm256_add_epi16(db, _mm256_srai_epi16(_mm256_mullo_epi16(a5, _mm256_sub_epi16(sb, db)), 5));
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_slli_epi16(g, 5)), b);
+}
+
+__attribute__((target("avx2"))) uint32_t BlendRun565Avx2(uint8_t* d, const uint8_t* s, const uint8_t* alphas,
+                                                         uint32_t count)
+{
+    uint32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m256i* at = reinterpret_cast<__m256i*>(d + 2 * i);
+        const __m256i alpha = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas + i)));
+        _mm256_storeu_si256(at, Blend565x16(_mm256_loadu_si256(at),
+                                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i)), alpha));
+    }
+    return i;
+}
+#endif
+
+void BlendRun565(uint8_t* d, const uint8_t* s, const uint8_t* alphas, uint32_t count)
+{
+    uint32_t i = 0;
+#if defined(MW_AVX2_ROWS)
+    if (BlitRowsHaveAvx2())
+        i = BlendRun565Avx2(d, s, alphas, count);
+#endif
+#if defined(__SSE2__)
+    i += BlendRun565Sse2(d + 2 * i, s + 2 * i, alphas + i, count - i);
+#endif
+    for (; i < count; ++i)
+        StorePixel16(d + 2 * i, SpanBlend565(LoadPixel16(d + 2 * i), LoadPixel16(s + 2 * i), alphas[i]));
+}
+
+void SpanBlend565UnitAlphaVector(uint8_t* d, CSpanArg s, CSpanArg a, uint32_t count)
+{
+    BlendRun565(d, s.m_pBytes, a.m_pBytes, count);
+}
+
+// The unit alphas scaled through the current alpha row first (a run holds at most 63 units).
+void SpanBlend565ScaledUnitAlphaVector(uint8_t* d, CSpanArg s, CSpanArg a, uint32_t count)
+{
+    uint8_t scaled[64];
+    const uint32_t* row = g_pCurrentAlphaRow;
+    const uint32_t n = count < 64 ? count : 64;
+    for (uint32_t i = 0; i < n; ++i)
+        scaled[i] = uint8_t(row[a.m_pBytes[i]]);
+    BlendRun565(d, s.m_pBytes, scaled, n);
+}
+
+// Short runs keep the bank's entries with their counts built in; longer ones take the vector form.
+SpanTable WithLongRunsThrough(const SpanTable& table, SpanFunction function)
+{
+    SpanTable result = table;
+    for (uint32_t n = 8; n < 64; ++n)
+        result.m_Entries[n] = function;
+    return result;
+}
+
+} // namespace
+
 int BlitTransRunLength16To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                              const CRect& destinationRect, CBlitType* blitType)
 {
     const bool fullAlpha = EnterBlitAlpha(blitType);
-    WalkOpaqueAndAlphaPlanes(2, source, sourceRect, destination, destinationRect,
-                             &g_SpanTables[fullAlpha ? 12 : 16]);
+    const SpanTable* tables = &g_SpanTables[fullAlpha ? 12 : 16];
+    if (!g_BlitVectorRows) {
+        WalkOpaqueAndAlphaPlanes(2, source, sourceRect, destination, destinationRect, tables);
+        return 0;
+    }
+    // The translucent planes' literal runs (tables 14 and 18) through the vector blends.
+    static const SpanTable s_Full[4] = {
+        g_SpanTables[12], g_SpanTables[13], WithLongRunsThrough(g_SpanTables[14], &SpanBlend565UnitAlphaVector),
+        g_SpanTables[15] };
+    static const SpanTable s_Scaled[4] = {
+        g_SpanTables[16], g_SpanTables[17],
+        WithLongRunsThrough(g_SpanTables[18], &SpanBlend565ScaledUnitAlphaVector), g_SpanTables[19] };
+    WalkOpaqueAndAlphaPlanes(2, source, sourceRect, destination, destinationRect, fullAlpha ? s_Full : s_Scaled);
     return 0;
 }
 

@@ -178,6 +178,12 @@ void CFont::EnsureGlyphCapacity(uint32_t code)
     m_GlyphCapacity = code + 1;
 }
 
+void CFont::ReserveGlyphs(uint32_t highestCode)
+{
+    if (highestCode <= kHighestGlyphCode)
+        EnsureGlyphCapacity(highestCode);
+}
+
 bool CFont::SetGlyphEntry(uint32_t code, CFrame* glyph)
 {
     if (code > kHighestGlyphCode)

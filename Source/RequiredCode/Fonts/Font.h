@@ -155,6 +155,9 @@ protected:
     // the frame is owned from now on and one that stood there is deleted. False, with the frame
     // not taken, for a code above 65535.
     bool                SetGlyphEntry(uint32_t code, CFrame* glyph);
+    // Grows the table once to hold every code up to the highest (at most 65535), so that filling
+    // a range copies the table once rather than once per code.
+    void                ReserveGlyphs(uint32_t highestCode);
 
     uint32_t            m_CharHeight;           // 0: not measured since the last release
 

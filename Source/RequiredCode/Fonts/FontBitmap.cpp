@@ -193,6 +193,7 @@ void CFontBitmap::CutGlyphs(CFrame* picture)
     else
         FindGuides(picture, topGuide, m_CharHeight);
 
+    ReserveGlyphs(m_LastCode);
     for (uint32_t code = m_FirstCode; code <= m_LastCode; ++code) {
         CFrame* glyph = new (kSourcePlace, __LINE__) CFrame;
         if (left >= width - 1) {

@@ -73,7 +73,8 @@ public:
         return rect;
     }
     // The shared replay colour: rebuilt, opaque, only when the colour word differs from the one
-    // it was last built from (always for the first word of the process).
+    // it was last built from (always for the first word of the process). A rebuilt colour drops
+    // the palette index cached for the previous one and finds its own when an 8-bit frame asks.
     const CPixelColor& GetColor()
     {
         static CPixelColor s_Color(0, 0, 0, 255);
@@ -84,6 +85,7 @@ public:
         uint32_t value;
         memcpy(&value, word, 4);
         if (!s_Built || value != s_Word) {
+            s_Color.m_Flags &= ~uint32_t(CPixelColor::kPaletteIndexValid);
             s_Color.SetRGBAValid(word[0], word[1], word[2], 255);
             s_Word = value;
             s_Built = true;

@@ -1,6 +1,7 @@
 // The frame's transformed blit: a fast path through BlitAt with a tinted blend mode for
 // untransformed pictures at whole positions, and an anti-grain path that renders the picture as
-// an image-filled quadrilateral for everything else.
+// an image-filled quadrilateral for everything else. Pictures only moved to a position between
+// pixels (nearest sampling) skip the rasteriser: their rows are drawn directly, to its bytes.
 #include "Frame.h"
 
 #include "AggRenderingBufferFrameProperty.h"
@@ -24,6 +25,14 @@
 
 #include <assert.h>
 #include <math.h>
+#include <string.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -68,6 +77,255 @@ void RenderWithBlender(CBlitXRenderState& state, CAggRenderingBufferFramePropert
         RenderSpans<AGG_BLEND_SPAN_NORMAL>(state, destination, spans, tint);
     else
         RenderSpans<AGG_BLEND_SPAN_TINTED>(state, destination, spans, tint);
+}
+
+// ---- pictures that are only moved ---------------------------------------------------------
+// The rasteriser's coverage of a rectangle whose edges are upright: one cell per row where each
+// vertical edge lies, every pixel between at the row's covered height. These follow its integer
+// steps exactly (coordinates in 1/256 pixel, a cell's alpha |((cover x 512) - area) >> 9|
+// clamped to 255), so that the pixels come out as the rasterised path draws them.
+inline uint8_t CellAlpha(int area)
+{
+    int cover = area >> 9;
+    if (cover < 0)
+        cover = -cover;
+    return uint8_t(cover > 255 ? 255 : cover);
+}
+
+// Rounds as the rasteriser and the interpolator do: halves away from zero.
+inline int RoundHalfAway(double value)
+{
+    return int(value < 0.0 ? value - 0.5 : value + 0.5);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define MW_AVX2_ROWS 1
+
+bool MovedRowsHaveAvx2()
+{
+    static const bool s_HasAvx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return s_HasAvx2;
+}
+
+// Four pixels widened to 16-bit lanes (0 to 7 the first two, 8 to 15 the next two) moved by their
+// weights w (below 65,536, one per colour lane, 0 on the alpha lane): floor((S - D) x w / 65,536)
+// is the signed high product with w read as w - 65,536 where w is 32,768 or more, plus (S - D)
+// there.
+__attribute__((target("avx2"))) inline __m256i BlendFourWide(__m128i source, __m128i destination, __m256i weights)
+{
+    const __m256i destinationWide = _mm256_cvtepu8_epi16(destination);
+    const __m256i difference = _mm256_sub_epi16(_mm256_cvtepu8_epi16(source), destinationWide);
+    const __m256i high = _mm256_cmpgt_epi16(_mm256_setzero_si256(), weights);
+    const __m256i moved = _mm256_add_epi16(_mm256_mulhi_epi16(difference, weights),
+                                           _mm256_and_si256(high, difference));
+    return _mm256_add_epi16(destinationWide, moved);
+}
+
+// The plain blend of eight pixels with their covers, as BlendSpanNormal writes them: each
+// pixel's a = cover x alpha leaves it alone (a <= 1,020), stores it whole (a >= 64,005) or moves
+// each colour byte by floor((S - D) x a / 65,536), the alpha byte kept.
+__attribute__((target("avx2"))) inline __m256i BlendEightNormal(__m256i destination, __m256i source,
+                                                                const uint8_t* covers)
+{
+    const __m256i coverLanes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(covers)));
+    // Both factors are below 256, so the low 16-bit product is the whole product.
+    const __m256i a = _mm256_mullo_epi16(coverLanes, _mm256_srli_epi32(source, 24));
+    const __m256i store = _mm256_cmpgt_epi32(a, _mm256_set1_epi32(int32_t(AGG_BLEND_OPAQUE_MIN) - 1));
+    const __m256i skip = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(AGG_BLEND_SKIP_MAX) + 1), a);
+    const __m256i w = _mm256_andnot_si256(_mm256_or_si256(store, skip), a);
+    // Per pixel the 16-bit weights (w, w, w, 0): two 32-bit lanes, w | w << 16 and w.
+    const __m256i lower = _mm256_unpacklo_epi32(_mm256_or_si256(w, _mm256_slli_epi32(w, 16)), w);
+    const __m256i upper = _mm256_unpackhi_epi32(_mm256_or_si256(w, _mm256_slli_epi32(w, 16)), w);
+    // lower holds pixels 0, 1 | 4, 5 and upper 2, 3 | 6, 7: pixels 0 to 3, then 4 to 7.
+    const __m256i first = BlendFourWide(_mm256_castsi256_si128(source), _mm256_castsi256_si128(destination),
+                                        _mm256_permute2x128_si256(lower, upper, 0x20));
+    const __m256i second = BlendFourWide(_mm256_extracti128_si256(source, 1),
+                                         _mm256_extracti128_si256(destination, 1),
+                                         _mm256_permute2x128_si256(lower, upper, 0x31));
+    // Bytes of pixels 0 to 3 in the low quarters, 4 to 7 in the high ones: put back in order.
+    const __m256i blended = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+    return _mm256_or_si256(_mm256_and_si256(store, source), _mm256_andnot_si256(store, blended));
+}
+
+// Eight pixels of a row onto the destination pixels given: a block all clear or all opaque under
+// full cover costs one test; the others are blended in the vector lanes.
+__attribute__((target("avx2"))) inline __m256i BlendEightMoved(__m256i destination, __m256i pixels,
+                                                               const uint8_t* covers)
+{
+    const __m256i alphas = _mm256_srli_epi32(pixels, 24);
+    if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, _mm256_set1_epi32(4))) == 0)
+        return destination;
+    uint64_t eightCovers;
+    memcpy(&eightCovers, covers, 8);
+    if (eightCovers == ~uint64_t(0) &&
+        _mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, _mm256_set1_epi32(250))) == -1)
+        return pixels;
+    return BlendEightNormal(destination, pixels, covers);
+}
+
+// The plain blend over a row, eight pixels a step; a row of more than eight whose width is not a
+// multiple of eight ends with a block of its last eight, taken from the destination as it was
+// before the row and stored after it (the pixels it shares with the block before get the same
+// values again). Answers how many pixels it drew.
+__attribute__((target("avx2"))) int BlendMovedRowNormalAvx2(uint8_t* d, const uint8_t* s, int count,
+                                                             const uint8_t* covers)
+{
+    const bool lastEight = count > 8 && (count & 7) != 0;
+    const int last = count - 8;
+    __m256i lastDestination = _mm256_setzero_si256();
+    if (lastEight)
+        lastDestination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * last));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
+        const __m256i alphas = _mm256_srli_epi32(pixels, 24);
+        // Clear blocks are passed over without a store.
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, _mm256_set1_epi32(4))) == 0)
+            continue;
+        __m256i* at = reinterpret_cast<__m256i*>(d + 4 * i);
+        _mm256_storeu_si256(at, BlendEightMoved(_mm256_loadu_si256(at), pixels, covers + i));
+    }
+    if (!lastEight)
+        return i;
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * last));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * last),
+                        BlendEightMoved(lastDestination, pixels, covers + last));
+    return count;
+}
+#endif
+
+// Blends count source pixels (bytes red, green, blue, alpha) onto the destination through the
+// blend the rasterised path would use, each with its cover. Blocks of four clear pixels (alpha 4
+// or less: under any cover and tint the blends leave them) are passed over, and under the plain
+// blend blocks of four fully covered opaque pixels (alpha 251 or more) are stored whole, as the
+// blend stores them; every other pixel goes through the blend itself.
+template <EAggFrameBlend Blend>
+void BlendMovedRow(uint8_t* d, const uint8_t* s, int count, const uint8_t* covers, const uint8_t tint[4])
+{
+    auto blend = [tint](uint8_t* p, const uint8_t* source, int n, const uint8_t* c) {
+        agg::rgba8 colours[4];
+        memcpy(colours, source, size_t(n) * 4);
+        if (Blend == AGG_BLEND_SPAN_NORMAL)
+            BlendSpanNormal(p, uint32_t(n), colours, c, 0);
+        else
+            BlendSpanTinted(p, uint32_t(n), colours, c, 0, tint);
+    };
+    int i = 0;
+#if defined(MW_AVX2_ROWS)
+    if (Blend == AGG_BLEND_SPAN_NORMAL && g_BlitXMovedRows >= 2 && MovedRowsHaveAvx2())
+        i = BlendMovedRowNormalAvx2(d, s, count, covers);
+#endif
+#if defined(__SSE2__)
+    const __m128i clearAbove = _mm_set1_epi32(4), opaqueAbove = _mm_set1_epi32(250);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        const __m128i alphas = _mm_srli_epi32(pixels, 24);
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(alphas, clearAbove)) == 0)
+            continue;
+        uint32_t fourCovers;
+        memcpy(&fourCovers, covers + i, 4);
+        if (Blend == AGG_BLEND_SPAN_NORMAL && fourCovers == 0xFFFFFFFFu &&
+            _mm_movemask_epi8(_mm_cmpgt_epi32(alphas, opaqueAbove)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), pixels);
+            continue;
+        }
+        blend(d + 4 * i, s + 4 * i, 4, covers + i);
+    }
+#endif
+    for (; i < count; i += 4)
+        blend(d + 4 * i, s + 4 * i, std::min(4, count - i), covers + i);
+}
+
+// The widest row the moved path draws; wider pictures take the rasterised path.
+const int kMovedRowMax = 2048;
+
+// Draws the moved picture row by row: coverage from the edges, colours by nearest sampling (the
+// source pixel under each pixel's centre, nothing outside the source), through the same blend
+// the rasterised path would use. False, before anything is drawn, when the sampler's steps along
+// a row would not be whole pixels (a rounding tie) or the row is too wide for its buffer, so that
+// the caller takes the rasterised path.
+template <EAggFrameBlend Blend>
+bool DrawMovedNearest(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* source,
+                      const agg::trans_affine& inverse, const double corners[4][2], const uint8_t tint[4])
+{
+    const int width = int(destination.width()), height = int(destination.height());
+    auto clamp = [](int value, int limit) { return value < 0 ? 0 : value > limit ? limit : value; };
+    const int left = clamp(RoundHalfAway(corners[0][0] * 256.0), width * 256);
+    const int top = clamp(RoundHalfAway(corners[0][1] * 256.0), height * 256);
+    const int right = clamp(RoundHalfAway(corners[2][0] * 256.0), width * 256);
+    const int bottom = clamp(RoundHalfAway(corners[2][1] * 256.0), height * 256);
+    if (left >= right || top >= bottom)
+        return true;
+    const int leftCell = left >> 8, leftFraction = left & 255;
+    const int rightCell = right >> 8, rightFraction = right & 255;
+    // Every row covers the same columns: from the left cell to the right cell, the right one
+    // only when the edge lies inside it.
+    const int first = leftCell;
+    const int last = rightFraction ? rightCell : rightCell - 1;
+    const int length = last - first + 1;
+    if (length <= 0)
+        return true;
+
+    // Where the sampler starts and ends a row, as it works them out: whole-pixel steps only.
+    double startX = first + 0.5, startY = 0.5, endX = first + 0.5 + length, endY = 0.5;
+    inverse.transform(&startX, &startY);
+    inverse.transform(&endX, &endY);
+    const int x1 = RoundHalfAway(startX * 256.0), x2 = RoundHalfAway(endX * 256.0);
+    if (x2 - x1 != 256 * length)
+        return false;
+    // Source column of the span's first pixel; the span's pixels inside the source.
+    const int sourceWidth = int(source->GetWidth()), sourceHeight = int(source->GetHeight());
+    const int sourceFirst = x1 >> 8;
+    const int skipLeft = sourceFirst < 0 ? -sourceFirst : 0;
+    const int inside = std::min(length, sourceWidth - sourceFirst) - skipLeft;
+    if (inside <= 0)
+        return true;
+    if (inside > kMovedRowMax)
+        return false;
+
+    CAggRenderingBufferFrameProperty::Buffer& sourceBuffer = CAggRenderingBufferFrameProperty::GetFor(source)->m_Buffer;
+    // The covers of a row at the covered height h (1 to 256 in 1/256 pixel) for the span's
+    // pixels that have a source pixel; the rows between the top and bottom ones share theirs.
+    uint8_t covers[kMovedRowMax];
+    int coversHeight = -1;
+    auto fillCovers = [&](int covered) {
+        // The pixels between the edge cells at the row's covered height, then the edge cells.
+        const int origin = first + skipLeft;
+        auto set = [&](int x, int area) {
+            if (x >= origin && x < origin + inside)
+                covers[size_t(x - origin)] = CellAlpha(area);
+        };
+        memset(covers, CellAlpha(-covered * 512), size_t(inside));
+        if (leftCell == rightCell) {
+            set(leftCell, -2 * covered * (rightFraction - leftFraction));
+        } else {
+            if (leftFraction)
+                set(leftCell, -covered * 512 + 2 * leftFraction * covered);
+            set(rightCell, -2 * rightFraction * covered);
+        }
+        coversHeight = covered;
+    };
+    const int firstRow = top >> 8, lastRow = (bottom - 1) >> 8;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int covered = std::min(bottom, (row + 1) * 256) - std::max(top, row * 256);
+        if (covered <= 0)
+            continue;
+        double sampleX = first + 0.5, sampleY = row + 0.5;
+        inverse.transform(&sampleX, &sampleY);
+        const int sourceRow = RoundHalfAway(sampleY * 256.0) >> 8;
+        // Outside the source every sample is clear, and clear samples leave the pixel alone.
+        if (sourceRow < 0 || sourceRow >= sourceHeight)
+            continue;
+        if (covered != coversHeight)
+            fillCovers(covered);
+        BlendMovedRow<Blend>(destination.row_ptr(row) + 4 * (first + skipLeft),
+                             sourceBuffer.row_ptr(sourceRow) + 4 * (sourceFirst + skipLeft), inside, covers,
+                             tint);
+    }
+    return true;
 }
 
 } // namespace
@@ -115,6 +373,20 @@ void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, fl
     if (!drawable || (additive && !g_BlitXSmoothing)) {
         GetFrameMonitors().m_BlitXSetup.Stop();
         return;
+    }
+
+    CAggRenderingBufferFrameProperty::Buffer& movedBuffer =
+        CAggRenderingBufferFrameProperty::GetFor(destination)->m_Buffer;
+    const bool moved = transform.sx == 1.0 && transform.sy == 1.0 && transform.shx == 0.0 && transform.shy == 0.0;
+    if (moved && g_BlitXMovedRows && !g_BlitXSmoothing && !additive) {
+        agg::trans_affine inverse = transform;
+        inverse.invert();
+        const bool white = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
+        GetFrameMonitors().m_BlitXSetup.Stop();
+        if (white ? DrawMovedNearest<AGG_BLEND_SPAN_NORMAL>(movedBuffer, source, inverse, corners, tint)
+                  : DrawMovedNearest<AGG_BLEND_SPAN_TINTED>(movedBuffer, source, inverse, corners, tint))
+            return;
+        GetFrameMonitors().m_BlitXSetup.Start();
     }
 
     CBlitXRenderState& state = GetBlitXRenderState();

@@ -2,6 +2,7 @@
 #include "FrameInterface.h"
 
 #include <math.h>
+#include <stdint.h>
 #include <string.h>
 
 const CPixelColor g_ColorBlack(0, 0, 0, 255);
@@ -37,28 +38,42 @@ CFrameInterface::~CFrameInterface()
 // Clipping
 // ---------------------------------------------------------------------------------------------
 
+// Coordinates can be extreme (positions and hot spots from files): every move is worked out in
+// 64 bits. A source edge that the move would carry past the 32-bit range (only possible when the
+// two rectangles differ in size) draws nothing.
 int CFrameInterface::ClipBlitRects(const CRect& clip, CRect& source, CRect& destination) const
 {
+    const auto move = [](int32_t& edge, int64_t by) {
+        const int64_t moved = int64_t(edge) + by;
+        if (moved < INT32_MIN || moved > INT32_MAX)
+            return false;
+        edge = int32_t(moved);
+        return true;
+    };
     if (destination.top < clip.top) {
-        source.top += clip.top - destination.top;
+        if (!move(source.top, int64_t(clip.top) - destination.top))
+            return 0;
         destination.top = clip.top;
         if (destination.top >= destination.bottom)
             return 0;
     }
     if (destination.bottom > clip.bottom) {
-        source.bottom -= destination.bottom - clip.bottom;
+        if (!move(source.bottom, int64_t(clip.bottom) - destination.bottom))
+            return 0;
         destination.bottom = clip.bottom;
         if (destination.bottom <= destination.top)
             return 0;
     }
     if (destination.left < clip.left) {
-        source.left += clip.left - destination.left;
+        if (!move(source.left, int64_t(clip.left) - destination.left))
+            return 0;
         destination.left = clip.left;
         if (destination.left >= destination.right)
             return 0;
     }
     if (destination.right > clip.right) {
-        source.right -= destination.right - clip.right;
+        if (!move(source.right, int64_t(clip.right) - destination.right))
+            return 0;
         destination.right = clip.right;
         if (destination.right <= destination.left)
             return 0;
@@ -100,11 +115,17 @@ int CFrameInterface::ClipRect(const CRect& clip, CRect& rect) const
 namespace {
 
 // The two coordinate kinds of the line clipper: integers take the computed crossings truncated
-// toward zero, floats keep them.
+// toward zero, floats keep them. A crossing beyond the integer range (end points far apart at
+// extreme coordinates) is held at the range's end, where it lies outside every clip.
 template <typename T> struct CLineCoord;
 template <> struct CLineCoord<int>
 {
-    static int      FromFloat(float value)      { return int(value); }
+    static int      FromFloat(float value)
+    {
+        if (!(value > -2147483648.0f))
+            return INT32_MIN;
+        return value < 2147483648.0f ? int(value) : INT32_MAX;
+    }
     static int      LastInside(int32_t edge)    { return edge - 1; }
 };
 template <> struct CLineCoord<float>
@@ -228,12 +249,30 @@ int CFrameInterface::ClipLineF(const CRect& clip, float& x0, float& y0, float& x
 // Blitting a frame at a point
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The rectangle moved by (x, y); false when it would leave the 32-bit range, where it lies beyond
+// every frame.
+bool MoveRect(const CRect& rect, int x, int y, CRect& moved)
+{
+    const int64_t left = int64_t(rect.left) + x, top = int64_t(rect.top) + y;
+    const int64_t right = int64_t(rect.right) + x, bottom = int64_t(rect.bottom) + y;
+    if (left < INT32_MIN || top < INT32_MIN || right > INT32_MAX || bottom > INT32_MAX ||
+        left > INT32_MAX || top > INT32_MAX || right < INT32_MIN || bottom < INT32_MIN)
+        return false;
+    moved.Set(int32_t(left), int32_t(top), int32_t(right), int32_t(bottom));
+    return true;
+}
+
+} // namespace
+
 int CFrameInterface::BlitAt(CFrameInterface* source, int x, int y, CBlitType* blitType)
 {
     CRect sourceRect;
     source->GetBounds(sourceRect);
     CRect destinationRect;
-    destinationRect.Set(sourceRect.left + x, sourceRect.top + y, sourceRect.right + x, sourceRect.bottom + y);
+    if (!MoveRect(sourceRect, x, y, destinationRect))
+        return 0;
     return Blit(source, sourceRect, destinationRect, blitType);
 }
 
@@ -242,8 +281,7 @@ int CFrameInterface::BlitAtClipped(CFrameInterface* source, int x, int y, const 
     CRect sourceRect;
     source->GetBounds(sourceRect);
     CRect destinationRect;
-    destinationRect.Set(sourceRect.left + x, sourceRect.top + y, sourceRect.right + x, sourceRect.bottom + y);
-    if (!ClipBlitRects(clip, sourceRect, destinationRect))
+    if (!MoveRect(sourceRect, x, y, destinationRect) || !ClipBlitRects(clip, sourceRect, destinationRect))
         return 0;
     return Blit(source, sourceRect, destinationRect, blitType);
 }
@@ -251,7 +289,8 @@ int CFrameInterface::BlitAtClipped(CFrameInterface* source, int x, int y, const 
 int CFrameInterface::BlitRectAt(CFrameInterface* source, CRect& sourceRect, int x, int y, CBlitType* blitType)
 {
     CRect destinationRect;
-    destinationRect.Set(sourceRect.left + x, sourceRect.top + y, sourceRect.right + x, sourceRect.bottom + y);
+    if (!MoveRect(sourceRect, x, y, destinationRect))
+        return 0;
     return Blit(source, sourceRect, destinationRect, blitType);
 }
 
@@ -290,10 +329,15 @@ void CFrameInterface::DrawRectOutline(const CRect& rect, const CPixelColor& colo
 
 void CFrameInterface::DrawRectOutlineLTRB(int left, int top, int right, int bottom, const CPixelColor& color)
 {
-    FillRectLTRB(left, top, right, top + 1, color);
-    FillRectLTRB(left, bottom - 1, right, bottom, color);
-    FillRectLTRB(left, top, left + 1, bottom, color);
-    FillRectLTRB(right - 1, top, right, bottom, color);
+    // One pixel in from each edge, held within the 32-bit range at its ends.
+    const auto step = [](int value, int by) {
+        const int64_t moved = int64_t(value) + by;
+        return moved > INT32_MAX ? INT32_MAX : moved < INT32_MIN ? INT32_MIN : int(moved);
+    };
+    FillRectLTRB(left, top, right, step(top, 1), color);
+    FillRectLTRB(left, step(bottom, -1), right, bottom, color);
+    FillRectLTRB(left, top, step(left, 1), bottom, color);
+    FillRectLTRB(step(right, -1), top, right, bottom, color);
 }
 
 void CFrameInterface::DrawBevelRect(const CRect& rect, const CPixelColor& light, const CPixelColor& dark)

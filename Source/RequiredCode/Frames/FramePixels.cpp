@@ -297,9 +297,11 @@ bool CFrame::IsOpaqueAt(int x, int y)
     }
 }
 
+// Draws from the first process-wide generator, whose sequence its other users share: each try
+// moves it by exactly two draws, x first.
 void CFrame::GetRandomOpaquePoint(CPoint& point)
 {
-    CRandomGenerator& random = GetRandomGenerator();
+    CRandomGenerator& random = g_RandomGeneratorA;
     for (int attempt = 0; attempt < 30; ++attempt) {
         point.x = int32_t(random.NextBelow(m_Width)) + m_XOffset;
         point.y = int32_t(random.NextBelow(m_Height)) + m_YOffset;

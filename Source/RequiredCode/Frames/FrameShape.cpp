@@ -4,6 +4,7 @@
 #include "Frame.h"
 
 #include "AggRenderingBufferFrameProperty.h"
+#include "ColorPacking.h"
 #include "ColorTables.h"
 #include "Debug.h"
 #include "MathUtil.h"
@@ -157,6 +158,16 @@ void CFrame::DrawAntiAliasedLine(float x0, float y0, float x1, float y1, const C
 
 namespace {
 
+// The 5-5-5 key of a colour with each channel rounded to 5 bits: the channel tables once built,
+// the same single-precision rounding before.
+inline uint32_t To555Rounded(int red, int green, int blue)
+{
+    if (ChannelTablesBuilt())
+        return g_ChannelTables.m_Red555[red] + g_ChannelTables.m_Green555[green] + g_ChannelTables.m_Blue[blue];
+    const auto round5 = [](int value) { return uint32_t(float(value) / 255.0f * 31.0f + 0.5f); };
+    return (round5(red) << 10) + (round5(green) << 5) + round5(blue);
+}
+
 // Puts w / 255 of the line colour into one pixel of the frame's depth.
 struct CAALinePlotter
 {
@@ -202,9 +213,9 @@ struct CAALinePlotter
             int channel[3];
             for (int k = 0; k < 3; ++k)
                 channel[k] = oldColor[k] + (w * (int(lineColor[k]) - int(oldColor[k]))) / 256;
-            // The palette's bytes are blue, green, red.
-            const int r5 = channel[2] >> 3, g5 = channel[1] >> 3, b5 = channel[0] >> 3;
-            *p = m_pToIndex[(r5 << 10) + (g5 << 5) + b5];
+            // The palette's bytes are blue, green, red; each channel goes to 5 bits rounded
+            // (value x 31 / 255), as the blit tables take it.
+            *p = m_pToIndex[To555Rounded(channel[2], channel[1], channel[0])];
             break;
         }
         default:

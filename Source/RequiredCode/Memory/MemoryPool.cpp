@@ -130,12 +130,25 @@ bool              g_PoolCacheKeyMade = false;
 // the pool: about 4 KB of elements (8 to 128 of them), but never more than an
 // eighth of the pool's free elements. A pool with few free elements is not
 // cached at all, so the caches do not make a pool grow where it would not
-// have grown without them.
-inline uint32_t CacheLimit(const CMemoryPool& pool, uint32_t spare)
+// have grown without them. A thread that releases more than its cache holds,
+// again and again (bursts of many live blocks), has shown that it will take
+// them again: its limit for the pool doubles each time, up to about 64 KB of
+// elements, and stays so, so that its bursts go by without the lock.
+inline uint32_t CacheLimit(const CMemoryPool& pool, uint32_t spare, uint32_t learned)
 {
     uint32_t limit = 4096 / pool.GetElementSize();
     limit = limit < 8 ? 8 : (limit > 128 ? 128 : limit);
-    return limit > spare >> 3 ? spare >> 3 : limit;
+    limit = limit > spare >> 3 ? spare >> 3 : limit;
+    return learned > limit ? learned : limit;
+}
+
+// The next limit of a thread that found its cache full.
+inline uint32_t LearnedLimit(const CMemoryPool& pool, uint32_t limit)
+{
+    uint32_t most = 65536 / pool.GetElementSize();
+    most = most < 128 ? 128 : (most > 1024 ? 1024 : most);
+    const uint32_t doubled = limit < 8 ? 16 : 2 * limit;
+    return doubled > most ? most : doubled;
 }
 
 inline void SetCount(CPoolCacheBin& bin, uint32_t count)
@@ -160,6 +173,7 @@ void FlushCache(CPoolThreadCache& cache, CMemoryPool* pools, uint32_t poolCount)
         }
         SetCount(bin, 0);
         bin.m_Limit = 0;    // the next release goes through the array and registers again
+        bin.m_Learned = 0;
     }
 }
 
@@ -290,7 +304,7 @@ void* CMemoryPoolArray::AllocateThroughCache(uint32_t index)
     CPoolCacheBin& bin = cache.m_Bins[index];
     pthread_mutex_lock(&m_Lock);
     void* first = pool.Allocate();
-    bin.m_Limit = CacheLimit(pool, pool.m_TotalElements - pool.m_ElementsInUse);
+    bin.m_Limit = CacheLimit(pool, pool.m_TotalElements - pool.m_ElementsInUse, bin.m_Learned);
     const uint32_t batch = bin.m_Limit / 2 + 1;   // with the element handed out
     void* last = first;
     for (uint32_t i = 1; i < batch; ++i) {
@@ -321,8 +335,10 @@ void CMemoryPoolArray::FreeThroughCache(void* block, uint32_t index)
     CPoolCacheBin& bin = cache.m_Bins[index];
     pthread_mutex_lock(&m_Lock);
     // The block counts as free when the limit is judged.
-    bin.m_Limit = CacheLimit(pool, pool.m_TotalElements - pool.m_ElementsInUse + 1);
     const uint32_t count = GetCount(bin);
+    if (bin.m_Limit != 0 && count >= bin.m_Limit)
+        bin.m_Learned = LearnedLimit(pool, bin.m_Limit);
+    bin.m_Limit = CacheLimit(pool, pool.m_TotalElements - pool.m_ElementsInUse + 1, bin.m_Learned);
     if (count >= bin.m_Limit) {
         const uint32_t keep = bin.m_Limit / 2;
         void* rest;

@@ -21,6 +21,7 @@ struct CPoolCacheBin
     void*                 m_Head;
     std::atomic<uint32_t> m_Count;
     uint32_t              m_Limit;   // elements the cache may hold; set under the array's lock
+    uint32_t              m_Learned; // the limit this thread's bursts have shown it needs; 0 at first
 };
 
 // A thread's caches, one per pool of the process-wide array. Zero-initialised and trivially

@@ -1,5 +1,5 @@
 // The tracked allocator that every heap block of the process goes through: block headers, the
-// live-block list, counters, the leak walk and the global allocation operators.
+// live-block lists, counters, the leak walk and the global allocation operators.
 #pragma once
 
 #include <stddef.h>
@@ -17,7 +17,8 @@ enum
     kAllocMemoryPool = 2    // blocks of the memory pools and of TrackedCalloc
 };
 
-// In front of every payload. All live blocks form one list, newest first.
+// In front of every payload. Each thread keeps its live blocks in a list of its own, newest
+// first; a block stays in the list it was made in until it is released, on whatever thread.
 struct alignas(16) CMemoryBlockHeader
 {
     CMemoryBlockHeader* m_Next;             // older live block; null at the end
@@ -30,12 +31,14 @@ struct alignas(16) CMemoryBlockHeader
     int32_t             m_OwnerLine;
     uint32_t            m_Size;             // payload bytes as asked for
     uint32_t            m_Checksum;         // see ComputeBlockChecksum
+    uint32_t            m_ListIndex;        // the list that holds the block; fixed while it lives
 
     uint8_t*            GetPayload()       { return reinterpret_cast<uint8_t*>(this + 1); }
     const uint8_t*      GetPayload() const { return reinterpret_cast<const uint8_t*>(this + 1); }
 };
 // The header size keeps every payload 16-byte aligned.
 static_assert(sizeof(CMemoryBlockHeader) % 16 == 0, "payloads must stay 16-byte aligned");
+static_assert(sizeof(CMemoryBlockHeader) == 64, "the list index lives in the header's padding");
 
 // The header in front of a payload that the tracked allocator handed out.
 CMemoryBlockHeader* GetBlockHeader(void* payload);
@@ -54,14 +57,19 @@ enum
 #endif
 };
 
-// Byte counters; read and written under the allocator lock.
-extern uint64_t g_AllocatedBytes;       // payload bytes currently allocated
-
+// The byte counters: payload bytes currently allocated, of every allocation ever made, and the
+// peak of the first. Each list counts its own blocks; the answer adds up every list, so it is
+// exact whenever no other thread allocates meanwhile. The peak is exact on one thread; with
+// several, their changes meet in the peak every 64 KB.
 void        GetMemoryCounters(uint64_t* current, uint64_t* total, uint64_t* maximum);
-uint32_t    GetAllocationCounter();     // the next sequence number
+// The next sequence number this thread will hand out. Threads take the numbers in runs of 64
+// from the process-wide counter, so one thread's blocks count 0, 1, 2, ... while no other
+// thread takes a run, and every number is handed out once.
+uint32_t    GetAllocationCounter();
 
-// The lock of the allocator's list and counters: a plain lock, taken once per
-// allocation or release. Nothing may allocate or release while holding it.
+// Takes the lock of every list, in order: what the walks and the counters hold while they
+// read. Each list has a plain lock of its own, taken once per allocation or release; nothing
+// may allocate or release while holding any of them.
 void        LockAllocator();
 void        UnlockAllocator();
 
@@ -95,10 +103,10 @@ void        SetAllocationPlace(void* pointer, const char* file, int line);  // k
 uint32_t    ComputeBlockChecksum(const CMemoryBlockHeader* header);
 bool        ValidateBlockHeader(const CMemoryBlockHeader* header);
 // The live block whose payload starts exactly at the pointer, or null.
-// Walks the whole list; meant for checks, not for the release path.
+// Walks every list; meant for checks, not for the release path.
 CMemoryBlockHeader* FindLiveBlock(const void* payload);
-// Visits every live block from the newest, under the allocator lock; the
-// visitor must not allocate or release.
+// Visits every live block from the newest (by sequence number across the lists), under every
+// list's lock; the visitor must not allocate or release.
 void        WalkAllocations(void (*visit)(CMemoryBlockHeader* header, void* context), void* context);
 void        DebugHeapHook();
 void        EndMemoryTracking();

@@ -1,9 +1,7 @@
 // Platform layer for Linux: folders, path case, file operations, process services.
 #include "HalUnix.h"
 
-
-#include <SDL.h>
-
+#include <cpuid.h>
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -40,6 +38,10 @@ bool        g_ResourceFolderBuilt = false;
 bool        g_ResourceFolderFound = false;
 
 LeaveFullScreenHook g_LeaveFullScreenHook = nullptr;
+// Constant-initialised: the layers that own the event queue and the display install these from
+// their static initialisers, whatever order the files initialise in.
+QuitEventPoster     g_QuitEventPoster = nullptr;
+DesktopDepthReader  g_DesktopDepthReader = nullptr;
 
 // Names are compared the way the rest of the engine compares them: ASCII letters folded, every
 // other byte as it is. Equal names therefore always have the same length.
@@ -339,17 +341,35 @@ const char* FindIgnoringCase(const char* text, const char* needle)
     return nullptr;
 }
 
-class CSDLMutexImplementation : public CMutexImplementation
+// A recursive lock, as the mutexes this interface was written for were: the thread that holds it
+// may take it again.
+class CPosixMutexImplementation : public CMutexImplementation
 {
 public:
-                        CSDLMutexImplementation() : m_Mutex(SDL_CreateMutex()) {}
-                        ~CSDLMutexImplementation() override { SDL_DestroyMutex(m_Mutex); }
-    void                Lock() override { SDL_mutexP(m_Mutex); }
-    void                Unlock() override { SDL_mutexV(m_Mutex); }
+                        CPosixMutexImplementation()
+                        {
+                            pthread_mutexattr_t attributes;
+                            pthread_mutexattr_init(&attributes);
+                            pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+                            pthread_mutex_init(&m_Mutex, &attributes);
+                            pthread_mutexattr_destroy(&attributes);
+                        }
+                        ~CPosixMutexImplementation() override { pthread_mutex_destroy(&m_Mutex); }
+    void                Lock() override { pthread_mutex_lock(&m_Mutex); }
+    void                Unlock() override { pthread_mutex_unlock(&m_Mutex); }
 
 private:
-    SDL_mutex*          m_Mutex;
+    pthread_mutex_t     m_Mutex;
 };
+
+// Bit 31 of the extended feature flags in EDX.
+bool Has3DNowInstructions()
+{
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx))
+        return false;
+    return (edx & (1u << 31)) != 0;
+}
 
 } // namespace
 
@@ -804,10 +824,13 @@ int64_t DosDateTimeToFileTime(uint16_t date, uint16_t time)
 
 void PostQuitEvent()
 {
-    SDL_Event event;
-    memset(&event, 0, sizeof(event));
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
+    if (g_QuitEventPoster)
+        g_QuitEventPoster();
+}
+
+void SetQuitEventPoster(QuitEventPoster poster)
+{
+    g_QuitEventPoster = poster;
 }
 
 void SetLeaveFullScreenHook(LeaveFullScreenHook hook)
@@ -845,10 +868,12 @@ int OpenDocument(const char* target, bool leaveFullScreen)
 
 int GetDesktopBitDepth()
 {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return 0;
-    const SDL_VideoInfo* info = SDL_GetVideoInfo();
-    return (info && info->vfmt) ? info->vfmt->BitsPerPixel : 0;
+    return g_DesktopDepthReader ? g_DesktopDepthReader() : 0;
+}
+
+void SetDesktopDepthReader(DesktopDepthReader reader)
+{
+    g_DesktopDepthReader = reader;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -891,7 +916,7 @@ bool HasCommandLineSwitch(const char* name)
 
 CMutexImplementation* CreateMutexImplementation()
 {
-    return new CSDLMutexImplementation();
+    return new CPosixMutexImplementation();
 }
 
 CMutex::CMutex() : m_Implementation(CreateMutexImplementation())
@@ -907,10 +932,10 @@ const char* CCPUInfo::GetVendorName() const    { return "Unknown"; }
 const char* CCPUInfo::GetProcessorName() const { return "Unknown"; }
 int         CCPUInfo::GetClass() const         { return 8; }
 bool        CCPUInfo::HasMMX() const           { return false; }
-bool        CCPUInfo::HasSSE() const           { return SDL_HasSSE() != SDL_FALSE; }
-bool        CCPUInfo::HasSSE2() const          { return SDL_HasSSE2() != SDL_FALSE; }
-bool        CCPUInfo::Has3DNow() const         { return SDL_Has3DNow() != SDL_FALSE; }
-bool        CCPUInfo::HasAltiVec() const       { return SDL_HasAltiVec() != SDL_FALSE; }
+bool        CCPUInfo::HasSSE() const           { return __builtin_cpu_supports("sse") != 0; }
+bool        CCPUInfo::HasSSE2() const          { return __builtin_cpu_supports("sse2") != 0; }
+bool        CCPUInfo::Has3DNow() const         { return Has3DNowInstructions(); }
+bool        CCPUInfo::HasAltiVec() const       { return false; }   // a PowerPC unit; never on x86
 
 CCPUInfo* GetCPUInfo()
 {

@@ -92,7 +92,12 @@ int64_t     DosDateTimeToFileTime(uint16_t date, uint16_t time);
 // Process services
 // ---------------------------------------------------------------------------------------------
 
+// Asks the program to end through its event queue, as the window's close box does. The queue
+// belongs to the application shell, which installs the poster; until then there is no queue and
+// the request is dropped.
+typedef void (*QuitEventPoster)();
 void        PostQuitEvent();
+void        SetQuitEventPoster(QuitEventPoster poster);   // null removes it
 
 // Seam filled by the application shell: it owns the screen frame and the game object, so it
 // installs a hook that, when the screen is ready and in full-screen mode, switches to a window and
@@ -105,7 +110,11 @@ void        SetLeaveFullScreenHook(LeaveFullScreenHook hook);
 // without a shell). Anything else is refused. 0 when the opener was started, -1 otherwise.
 int         OpenDocument(const char* target, bool leaveFullScreen);
 
+// The bit depth of the desktop, from the display layer's reader (it starts the display when
+// needed); 0 when no reader is installed or the display cannot be read.
+typedef int (*DesktopDepthReader)();
 int         GetDesktopBitDepth();
+void        SetDesktopDepthReader(DesktopDepthReader reader); // null removes it
 
 // ---------------------------------------------------------------------------------------------
 // Command line: one text, empty unless a platform start-up sets it (the options with a value

@@ -250,7 +250,8 @@ CScreenFrame::CScreenFrame()
     : m_pVideoSurface(nullptr), m_pDrawingSurface(nullptr), m_pRowOffsets(nullptr), m_Locked(false),
       m_FullScreen(false), m_Green6(true), m_BuffersInVideoMemory(false), m_BackBufferCount(0),
       m_Brightness(1.0f), m_FadeState(kFadeDone), m_FadeLevel(1.0f), m_FadeDuration(0.0f),
-      m_FadeRemaining(0.0f), m_BlackScreenLimit(5.0f), m_FirstDirty(-1), m_FirstFree(0), m_DirtyCount(0)
+      m_FadeRemaining(0.0f), m_BlackScreenLimit(5.0f), m_FirstDirty(-1), m_FirstFree(0), m_DirtyCount(0),
+      m_WholeScreenPending(false)
 {
     // Plane 0 is the surface's memory, never the frame's to free.
     SetFormat(GetFormat() | FRAME_MAPPED_PLANES);
@@ -335,6 +336,9 @@ bool CScreenFrame::SetVideoMode(int& width, int& height, int& frameDepth, int su
         SDL_SetPalette(m_pVideoSurface, SDL_LOGPAL | SDL_PHYSPAL, ramp, 0, 256);
     }
     ShapeFrame(frameDepth);
+    // Nothing of the new surface has reached the display yet: whatever is drawn before the next
+    // Flip, recorded or not, is shown whole, so the first picture is never left unsent.
+    m_WholeScreenPending = true;
     return true;
 }
 
@@ -621,12 +625,12 @@ void CScreenFrame::ReleaseDirtyRecords()
 
 void CScreenFrame::Flip()
 {
-    if (m_DirtyCount == 0)
+    if (m_DirtyCount == 0 && !m_WholeScreenPending)
         return;
     if (m_pVideoSurface) {
         CScreenUnlockScope unlock(*this);
         const bool separate = m_pDrawingSurface != m_pVideoSurface;
-        if (m_DirtyCount < kDirtyRectCapacity) {
+        if (m_DirtyCount < kDirtyRectCapacity && !m_WholeScreenPending) {
             SDL_Rect rects[kDirtyRectCapacity];
             int count = 0;
             for (int16_t i = m_FirstDirty; i >= 0; i = m_DirtyPool[i].m_Next, ++count) {
@@ -648,6 +652,7 @@ void CScreenFrame::Flip()
         }
     }
     ReleaseDirtyRecords();
+    m_WholeScreenPending = false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -74,7 +74,8 @@ public:
     // Records a changed area (right and bottom exclusive), clipped to the screen; empty,
     // inverted and off-screen areas are dropped, and so is anything once 100 are held.
     void                AddDirtyRect(const CRect& rect);
-    // Shows the recorded areas (the whole screen when the pool overflowed) and forgets them.
+    // Shows the recorded areas (the whole screen when the pool overflowed, and the first time
+    // after a new mode was set) and forgets them.
     void                Flip();
     int                 GetDirtyRectCount() const               { return m_DirtyCount; }
     // The recorded areas in list order (by top edge); index below GetDirtyRectCount.
@@ -144,6 +145,7 @@ private:
     int16_t             m_FirstDirty;           // sorted by top edge; -1 when empty
     int16_t             m_FirstFree;            // -1 when all 100 are dirty
     int                 m_DirtyCount;
+    bool                m_WholeScreenPending;   // a new mode not yet shown: the next Flip shows it all
     CFrame              m_Snapshot;             // the picture RunFadeToEnd redraws
 };
 

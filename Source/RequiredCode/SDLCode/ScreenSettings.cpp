@@ -3,9 +3,12 @@
 
 #include "CommandLineOption.h"
 #include "Console.h"
+#include "HalUnix.h"
 #include "OptionsFile.h"
 #include "ScreenFrame.h"
 #include "TrackedAllocator.h"
+
+#include <SDL.h>
 
 namespace {
 
@@ -20,6 +23,18 @@ int g_StoredBitDepth = 32;      // the depth of pictures loaded after start-up
     ShowSystemMessage("FATAL ERROR", "Couldn't set resolution");
     ExitFatal();
 }
+
+// The platform layer asks the display through this reader: SDL answers the desktop's format
+// before any mode is set, once its video has started.
+int ReadDesktopBitDepth()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return 0;
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    return (info && info->vfmt) ? info->vfmt->BitsPerPixel : 0;
+}
+
+[[maybe_unused]] const bool g_DesktopDepthReaderInstalled = (SetDesktopDepthReader(ReadDesktopBitDepth), true);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Debug.h"
 #include "GameBase.h"
 #include "GameShutdown.h"
+#include "HalUnix.h"
 #include "KeyboardState.h"
 #include "MouseState.h"
 
@@ -108,6 +109,9 @@ void PushQuitEvent()
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
 }
+
+// The platform layer's quit request lands in this queue.
+[[maybe_unused]] const bool g_QuitEventPosterInstalled = (SetQuitEventPoster(PushQuitEvent), true);
 
 void HandleKeyDown(const SDL_KeyboardEvent& event)
 {

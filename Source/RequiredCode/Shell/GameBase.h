@@ -170,6 +170,7 @@ public:
     uint32_t                GetDrawCount() const                { return m_DrawCount; }
     double                  GetTotalTime() const                { return m_TotalTime; }
     float                   GetCarriedTime() const              { return m_Remainder; }
+    double                  GetLastClock() const                { return m_LastClock; }  // the latest tick's reading
     bool                    GetDisplayFPS() const               { return m_DisplayFPS; }
     CFont*                  GetFrameRateFont() const            { return m_pFrameRateFont; }
 

@@ -92,6 +92,15 @@ void InstallLevelSet(const char* path)
     if (char* dot = strrchr(displayName, '.'))
         *dot = 0;
 
+    // The installed test reads "\" as a folder separator, as every look-up of a data name does,
+    // while the copy would keep it in the name: such a set would never be seen as installed and
+    // would be copied again on every start. A name must also stay a single file in "Levels".
+    if (strchr(name, '\\') || !strcmp(name, ".") || !strcmp(name, "..")) {
+        ShowMessageAlert("The level set \"%s\" cannot be installed: its file name is not a plain name "
+                         "(it holds a \"\\\" or names a folder).", name);
+        return;
+    }
+
     char levels[PATH_MAX], destination[PATH_MAX], temporaryPattern[PATH_MAX];
     const bool fits = userFolder[0] && name[0]
                       && snprintf(levels, sizeof levels, "%s/Levels", userFolder) < int(sizeof levels)

@@ -19,12 +19,24 @@ const uint8_t  kBinaryVersion = 7;
 const uint32_t kHeaderSize = 12;
 
 // Halves go to the larger magnitude.
+// Held within the 32-bit range: edits such as Offset can carry points past it.
 int32_t RoundToInt(float value)
 {
+    if (!(value > -2147483648.0f))
+        return INT32_MIN;
+    if (value > 2147483520.0f)              // the largest float below 2^31
+        return INT32_MAX - 1;
     return value >= 0.0f ? int32_t(value + 0.5f) : int32_t(value - 0.5f);
 }
 
 CFPoint g_PointBuffer[CPolygon2D::kMaxPoints];
+
+// A coordinate a stored polygon may hold: finite, and within the range of the integer bounds
+// made from it (false for NaN and the infinities).
+bool IsStorableCoordinate(float value)
+{
+    return value >= -2147483648.0f && value < 2147483648.0f;
+}
 
 } // namespace
 
@@ -363,8 +375,12 @@ bool CPolygon2D::IsClosed() const
 
 void CPolygon2D::GetBoundsAt(const CFPoint& position, CRect& rect) const
 {
-    int32_t x = RoundToInt(position.x), y = RoundToInt(position.y);
-    rect.Set(m_Bounds.left + x, m_Bounds.top + y, m_Bounds.right + x, m_Bounds.bottom + y);
+    // In 64 bits, held within the 32-bit range: bounds far out plus a position must not wrap.
+    const int64_t x = RoundToInt(position.x), y = RoundToInt(position.y);
+    const auto held = [](int64_t value) {
+        return int32_t(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
+    };
+    rect.Set(held(m_Bounds.left + x), held(m_Bounds.top + y), held(m_Bounds.right + x), held(m_Bounds.bottom + y));
 }
 
 void CPolygon2D::GetSweptBounds(const CFPoint& position, const CCollisionMotion& motion, CRect& rect) const
@@ -632,6 +648,9 @@ bool CPolygon2D::ReadBinary(CFile& file)
     if (count) {
         uint8_t bytes[kMaxPoints * 8];
         file.Read(bytes, count * 8);
+        for (uint32_t i = 0; i < count * 2; ++i)
+            if (!IsStorableCoordinate(ReadBEFloat(bytes + i * 4)))
+                return false;
         ResizePoints(count);
         for (uint32_t i = 0; i < count; ++i) {
             m_pPoints[i].x = ReadBEFloat(bytes + i * 8);
@@ -652,12 +671,17 @@ void CPolygon2D::WriteText(CJString& text) const
     }
 }
 
-void CPolygon2D::ReadText(const char* text)
+namespace {
+
+// Calls the visitor with every "x, y" pair of the text, in order, until it answers false.
+template <class TVisit>
+void ScanPointPairs(const char* text, TVisit visit)
 {
     const char* at = text;
     float x, y;
     while (sscanf(at, "%f, %f", &x, &y) == 2) {
-        InsertPoint(x, y, -1);
+        if (!visit(x, y))
+            return;
         const char* first = strchr(at, ',');
         if (!first)
             break;
@@ -666,6 +690,25 @@ void CPolygon2D::ReadText(const char* text)
             break;
         at = second + 1;
     }
+}
+
+} // namespace
+
+bool CPolygon2D::ReadText(const char* text)
+{
+    // Every pair is checked before the first is appended: a damaged text adds nothing.
+    bool storable = true;
+    ScanPointPairs(text, [&storable](float x, float y) {
+        storable = IsStorableCoordinate(x) && IsStorableCoordinate(y);
+        return storable;
+    });
+    if (!storable)
+        return false;
+    ScanPointPairs(text, [this](float x, float y) {
+        InsertPoint(x, y, -1);
+        return true;
+    });
     if (m_PointCount == 1 && strchr(text, 'e'))
         Free();
+    return true;
 }

@@ -120,11 +120,14 @@ public:
 
     // ---- stored forms -------------------------------------------------------------------------
     bool            WriteBinary(CFile& file) const;
-    // False, leaving the polygon empty, for a wrong tag or version, a count above 300 or more
-    // points than the bytes left hold.
+    // False, leaving the polygon empty, for a wrong tag or version, a count above 300, more
+    // points than the bytes left hold, or a coordinate that is not finite or lies beyond the
+    // 32-bit integer range.
     bool            ReadBinary(CFile& file);
     void            WriteText(CJString& text) const;                // "%g, %g" pairs joined by ", "
-    void            ReadText(const char* text);                     // appends the pairs read
+    // Appends the pairs read; false, appending nothing, when a coordinate is not finite or lies
+    // beyond the 32-bit integer range.
+    bool            ReadText(const char* text);
 
     // ---- collision tests (PolygonCollision.cpp) -----------------------------------------------
     static bool     CollideLine(const CPolygon2D& b, const CFPoint& positionB, const CFPoint& point,

@@ -3,16 +3,27 @@
 
 #include "FrameInterface.h"
 
+#include <stdint.h>
 #include <stdio.h>
 
 namespace {
 
 CPolygonLabelFont* g_pLabelFont = nullptr;
 
-// Halves go to the larger magnitude.
+// Halves go to the larger magnitude; held within the 32-bit range (stored points may lie near
+// its ends, and the drawing offset is added).
 int32_t RoundToPixel(float value)
 {
+    if (!(value > -2147483648.0f))
+        return INT32_MIN;
+    if (value > 2147483520.0f)                  // the largest float below 2^31
+        return INT32_MAX;
     return value >= 0.0f ? int32_t(value + 0.5f) : int32_t(value - 0.5f);
+}
+
+int32_t Held(int64_t value)
+{
+    return int32_t(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
 }
 
 } // namespace
@@ -35,7 +46,8 @@ void CPolygon2D::Draw(CFrameInterface* destination, float x, float y, const CPix
     if (m_PointCount == 1) {
         const int32_t px = RoundToPixel(m_pPoints[0].x + x), py = RoundToPixel(m_pPoints[0].y + y);
         destination->SetPixel(px, py, color);
-        destination->DrawRectOutlineLTRB(px - 5, py - 5, px + 5, py + 5, color);
+        destination->DrawRectOutlineLTRB(Held(int64_t(px) - 5), Held(int64_t(py) - 5), Held(int64_t(px) + 5),
+                                         Held(int64_t(py) + 5), color);
         return;
     }
     const uint32_t edges = GetEdgeCount();

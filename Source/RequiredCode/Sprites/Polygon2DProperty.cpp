@@ -49,8 +49,7 @@ bool CPolygon2DProperty::ReadText(void* object, const CJString& text, CFile*) co
     CPolygon2D& polygon = Value<CPolygon2D>(object);
     if (m_pDefault)
         polygon.Free();
-    polygon.ReadText(text.GetText());
-    return true;
+    return polygon.ReadText(text.GetText());
 }
 
 void CPolygon2DProperty::WriteTextValue(const void* object, CFile& file) const

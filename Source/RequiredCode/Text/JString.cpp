@@ -269,8 +269,18 @@ bool CJString::HasStoredLength() const
 // Called before the text of a buffer is written by anything but an append.
 void CJString::ForgetStoredLength()
 {
-    if (m_pBuffer->IsGrowable())
+    const uint32_t word = __atomic_load_n(&m_pBuffer->m_RefCount, __ATOMIC_RELAXED);
+    if (word & CJStringBuffer::kFullFlag)
+        __atomic_fetch_and(&m_pBuffer->m_RefCount, ~CJStringBuffer::kFullFlag, __ATOMIC_RELAXED);
+    if (word & CJStringBuffer::kGrowableFlag)
         GrowthOf(m_pBuffer)->m_Length = kUnknownLength;
+}
+
+// Only on a buffer that no other string has seen yet.
+void CJString::MarkFull(CJStringBuffer* buffer)
+{
+    __atomic_store_n(&buffer->m_RefCount, __atomic_load_n(&buffer->m_RefCount, __ATOMIC_RELAXED) | CJStringBuffer::kFullFlag,
+                     __ATOMIC_RELAXED);
 }
 
 void CJString::SetStoredLength(unsigned int length)
@@ -398,6 +408,17 @@ CJString::CJString(const char* text)
     }
     m_pBuffer = AllocBuffer(length, false);
     memcpy(m_pBuffer->GetText(), text, length);
+    MarkFull(m_pBuffer);
+}
+
+// Copies at most length bytes of the text, stopping at a zero, and zero-fills the rest (as
+// strncpy does); a text that fills the length marks the buffer full.
+static void CopyNarrowFilling(CJStringBuffer* buffer, const char* text, unsigned int length, bool& full)
+{
+    const unsigned int copied = (unsigned int)strnlen(text, length);
+    memcpy(buffer->GetText(), text, copied);
+    memset(buffer->GetText() + copied, 0, length - copied);
+    full = copied == length;
 }
 
 CJString::CJString(const char* text, unsigned int length)
@@ -407,7 +428,10 @@ CJString::CJString(const char* text, unsigned int length)
         return;
     }
     m_pBuffer = AllocBuffer(length, false);
-    strncpy(m_pBuffer->GetText(), text, length); // stops at a zero and fills the rest with zeros
+    bool full;
+    CopyNarrowFilling(m_pBuffer, text, length, full);
+    if (full)
+        MarkFull(m_pBuffer);
 }
 
 CJString::CJString(const uint16_t* text)
@@ -520,7 +544,10 @@ void CJString::Assign(const char* text, unsigned int length)
         return;
     }
     CJStringBuffer* buffer = AllocBuffer(length, false);
-    strncpy(buffer->GetText(), text, length);
+    bool full;
+    CopyNarrowFilling(buffer, text, length, full);
+    if (full)
+        MarkFull(buffer);
     TakeBuffer(buffer);
 }
 
@@ -567,6 +594,32 @@ void CJString::Append(const char* text, unsigned int length)
     length = NarrowLengthWithin(text, length);
     if (length == 0)
         return;
+    // The common case of a text built by appends: an unshared 8-bit buffer made by an earlier
+    // append, with its length stored and the room behind its visible capacity.
+    CJStringBuffer* buffer = m_pBuffer;
+    if (buffer->IsGrowable() && !buffer->m_Wide &&
+        (__atomic_load_n(&buffer->m_RefCount, __ATOMIC_ACQUIRE) & CJStringBuffer::kCountMask) == 1) {
+        CJStringGrowth* growth = GrowthOf(buffer);
+        const uint32_t stored = growth->m_Length;
+        char* own = buffer->GetText();
+        const bool inside = text >= own && text < own + growth->m_BlockCapacity + 1;
+        if (stored != kUnknownLength && stored + (uint64_t)length <= growth->m_BlockCapacity && !inside) {
+            if (buffer->m_Capacity < stored + length)
+                buffer->m_Capacity = stored + length;
+            memcpy(own + stored, text, length);
+            own[stored + length] = 0;
+            growth->m_Length = stored + length;
+            return;
+        }
+    }
+    if (buffer == EmptyBuffer()) {
+        // A text begun by an append is likely to grow by more: its first buffer has room.
+        MakeRoomToAppend(0, length);
+        memcpy(m_pBuffer->GetText(), text, length);
+        m_pBuffer->GetText()[length] = 0;
+        SetStoredLength(length);
+        return;
+    }
     if (IsEmpty()) {
         Assign(text, length);
         return;
@@ -758,7 +811,7 @@ CJString& CJString::operator<<(double value)
 
 // ---- access --------------------------------------------------------------------------------
 
-unsigned int CJString::GetLength() const
+unsigned int CJString::GetLengthSlowly() const
 {
     if (m_pBuffer->IsGrowable()) {
         const uint32_t stored = GrowthOf(m_pBuffer)->m_Length;
@@ -827,6 +880,7 @@ CJString CJString::Mid(unsigned int start, unsigned int count) const
         return result;
     CJStringBuffer* buffer = AllocBuffer(count, m_pBuffer->m_Wide != 0);
     CopyChars(buffer, 0, m_pBuffer, start, count);
+    MarkFull(buffer);   // the characters lie before this string's terminator
     result.TakeBuffer(buffer);
     return result;
 }

@@ -14,15 +14,19 @@
 // exact one (the characters asked for), while appends fill the hidden room without a new block
 // and without measuring the text again. The top bit of the count word marks such a buffer.
 struct CJStringBuffer {
-    // Strings pointing at the buffer, plus kGrowableFlag. Sound threads copy strings, so every
-    // access is atomic: it goes through the compiler's atomic operations (what std::atomic is
-    // built on), which keeps <atomic> out of the header nearly every unit includes.
+    // Strings pointing at the buffer, plus kGrowableFlag and kFullFlag. Sound threads copy
+    // strings, so every access is atomic: it goes through the compiler's atomic operations
+    // (what std::atomic is built on), which keeps <atomic> out of the header nearly every unit
+    // includes.
     uint32_t              m_RefCount;
     uint32_t              m_Capacity; // text bytes less the last: n for 8-bit, 2n + 1 for 16-bit characters
     int32_t               m_Wide;     // 0: 8-bit characters; 1: 16-bit characters in machine order
 
     static const uint32_t kGrowableFlag = 0x80000000u;
-    static const uint32_t kCountMask = 0x7FFFFFFFu;
+    // The text fills the capacity: its length is the character capacity, known without
+    // measuring. Set only on a buffer just made and filled; cleared before any write in place.
+    static const uint32_t kFullFlag = 0x40000000u;
+    static const uint32_t kCountMask = 0x3FFFFFFFu;
 
     char*           GetText()             { return reinterpret_cast<char*>(this + 1); }
     const char*     GetText() const       { return reinterpret_cast<const char*>(this + 1); }
@@ -83,7 +87,14 @@ public:
     // ---- access -----------------------------------------------------------------------------
     const char*     GetText() const         { return m_pBuffer->GetText(); }
     const uint16_t* GetWideText() const     { return m_pBuffer->GetWideText(); }
-    unsigned int    GetLength() const;
+    unsigned int    GetLength() const
+                    {
+                        const CJStringBuffer* buffer = m_pBuffer;
+                        const uint32_t word = __atomic_load_n(&buffer->m_RefCount, __ATOMIC_RELAXED);
+                        // A 16-bit buffer's capacity is 2n + 1 bytes for n characters.
+                        return (word & CJStringBuffer::kFullFlag) ? buffer->m_Capacity >> (buffer->m_Wide & 1)
+                                                                  : GetLengthSlowly();
+                    }
     unsigned int    GetByteLength() const;                      // 2 x length for 16-bit text
     unsigned int    GetByteSize() const;                        // bytes with the terminator
     bool            IsEmpty() const         { return m_pBuffer->m_Wide ? GetWideText()[0] == 0 : GetText()[0] == 0; }
@@ -228,6 +239,8 @@ private:
     // The empty buffer always counts as shared: its count is at least 1 plus this string.
     bool            IsShared() const;
     bool            HasStoredLength() const;
+    unsigned int    GetLengthSlowly() const;                    // a stored length, or measured
+    static void     MarkFull(CJStringBuffer* buffer);           // a new buffer whose text fills it
     void            ForgetStoredLength();
     void            SetStoredLength(unsigned int length);
     void            MakeRoomToAppend(unsigned int length, unsigned int characters);

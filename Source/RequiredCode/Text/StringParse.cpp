@@ -207,6 +207,13 @@ inline __m128i SameNoEnd(const unsigned char* x, const unsigned char* y)
 }
 #define MARLOWIND_WIDE_COMPARE 1
 
+// The answer at the first byte whose bit is clear in a block's mask: there the lowered bytes
+// differ, or else both are the terminator.
+inline int AnswerAt(const unsigned char* x, const unsigned char* y, unsigned int index)
+{
+    return s_Lower.m_Byte[x[index]] - s_Lower.m_Byte[y[index]];
+}
+
 // The same with 32-byte blocks, for processors that have them (chosen when called).
 __attribute__((target("avx2"))) inline __m256i SameNoEnd32(const unsigned char* x, const unsigned char* y)
 {
@@ -223,42 +230,62 @@ __attribute__((target("avx2"))) inline __m256i SameNoEnd32(const unsigned char* 
     return _mm256_andnot_si256(_mm256_cmpeq_epi8(bx, _mm256_setzero_si256()), same);
 }
 
+// Bytes one at a time up to a page boundary of either text (count bytes); answers whether the
+// comparison ended, with its answer in result.
+inline bool CompareBytes(const unsigned char*& x, const unsigned char*& y, size_t count, int& result)
+{
+    for (; count > 0; --count, ++x, ++y) {
+        const int cx = s_Lower.m_Byte[*x];
+        const int cy = s_Lower.m_Byte[*y];
+        if (cx != cy || cx == 0) {
+            result = cx - cy;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Blocks are read only while both lie wholly within their texts' pages, so that reading past a
+// terminator can never touch an unmapped page; near a boundary the bytes go one at a time until
+// both texts are past it.
 __attribute__((target("avx2"))) int CompareNoCaseWide(const unsigned char* x, const unsigned char* y)
 {
     for (;;) {
         const uintptr_t roomX = 4096 - ((uintptr_t)x & 4095);
         const uintptr_t roomY = 4096 - ((uintptr_t)y & 4095);
-        size_t blocks = (roomX < roomY ? roomX : roomY) / 32;
-        bool differ = false;
-        for (; blocks >= 2; blocks -= 2) {
-            if (_mm256_movemask_epi8(_mm256_and_si256(SameNoEnd32(x, y), SameNoEnd32(x + 32, y + 32))) != -1) {
-                differ = true;
-                break;
-            }
-            x += 64;
-            y += 64;
-        }
-        for (; !differ && blocks > 0; --blocks) {
-            if (_mm256_movemask_epi8(SameNoEnd32(x, y)) != -1) {
-                differ = true;
-                break;
-            }
+        const uintptr_t room = roomX < roomY ? roomX : roomY;
+        for (size_t blocks = room / 32; blocks > 0; --blocks) {
+            const uint32_t same = (uint32_t)_mm256_movemask_epi8(SameNoEnd32(x, y));
+            if (same != 0xFFFFFFFFu)
+                return AnswerAt(x, y, (unsigned int)__builtin_ctz(~same));
             x += 32;
             y += 32;
         }
-        // After a difference or an end within the next 64 bytes, or near a page boundary: bytes
-        // one at a time (as far as the boundary when nothing differed).
-        const size_t steps = differ ? (size_t)-1 : (roomX < roomY ? roomX : roomY) % 32;
-        for (size_t i = 0; i < steps || (i == 0 && steps == 0); ++i, ++x, ++y) {
-            const int cx = s_Lower.m_Byte[*x];
-            const int cy = s_Lower.m_Byte[*y];
-            if (cx != cy)
-                return cx - cy;
-            if (cx == 0)
-                return 0;
-        }
+        int result;
+        if (CompareBytes(x, y, room % 32, result))
+            return result;
     }
 }
+
+int CompareNoCaseSixteen(const unsigned char* x, const unsigned char* y)
+{
+    for (;;) {
+        const uintptr_t roomX = 4096 - ((uintptr_t)x & 4095);
+        const uintptr_t roomY = 4096 - ((uintptr_t)y & 4095);
+        const uintptr_t room = roomX < roomY ? roomX : roomY;
+        for (size_t blocks = room / 16; blocks > 0; --blocks) {
+            const unsigned int same = (unsigned int)_mm_movemask_epi8(SameNoEnd(x, y));
+            if (same != 0xFFFFu)
+                return AnswerAt(x, y, (unsigned int)__builtin_ctz(~same));
+            x += 16;
+            y += 16;
+        }
+        int result;
+        if (CompareBytes(x, y, room % 16, result))
+            return result;
+    }
+}
+
 #endif
 
 } // namespace
@@ -267,67 +294,26 @@ int CompareNoCase(const char* a, const char* b)
 {
     const unsigned char* x = (const unsigned char*)a;
     const unsigned char* y = (const unsigned char*)b;
-    // Names looked up among others mostly differ, or end, within their first bytes: those go
-    // through the table before any block is set up.
-    for (int i = 0; i < 8; ++i, ++x, ++y) {
-        const int cx = s_Lower.m_Byte[*x];
-        const int cy = s_Lower.m_Byte[*y];
-        if (cx != cy)
-            return cx - cy;
-        if (cx == 0)
-            return 0;
-    }
 #if defined(MARLOWIND_WIDE_COMPARE)
-    if (__builtin_cpu_supports("avx2"))
-        return CompareNoCaseWide(x, y);
-#endif
-    for (;;) {
-#if defined(__SSE2__) && !defined(MARLOWIND_SANITIZED_READS)
-        // Sixteen bytes at a time while they agree after lowering and hold no terminator; a
-        // block is never read across a page boundary, so reading past the terminator cannot
-        // fault. Near a boundary the bytes go one at a time until both sides are past it.
-        const uintptr_t roomX = 4096 - ((uintptr_t)x & 4095);
-        const uintptr_t roomY = 4096 - ((uintptr_t)y & 4095);
-        size_t blocks = (roomX < roomY ? roomX : roomY) / 16;
-        if (blocks > 0) {
-            bool differ = false;
-            // Two blocks per step while both lie within the page, then one.
-            for (; blocks >= 2; blocks -= 2) {
-                if (_mm_movemask_epi8(_mm_and_si128(SameNoEnd(x, y), SameNoEnd(x + 16, y + 16))) != 0xFFFF)
-                    break;
-                x += 32;
-                y += 32;
-            }
-            for (; blocks > 0; --blocks) {
-                if (_mm_movemask_epi8(SameNoEnd(x, y)) != 0xFFFF) {
-                    differ = true;
-                    break;
-                }
-                x += 16;
-                y += 16;
-            }
-            if (!differ)
-                continue;
-            // The difference or the end lies within the next thirty-two bytes.
-            for (;; ++x, ++y) {
-                const int cx = s_Lower.m_Byte[*x];
-                const int cy = s_Lower.m_Byte[*y];
-                if (cx != cy)
-                    return cx - cy;
-                if (cx == 0)
-                    return 0;
-            }
+    // The first 64 bytes decide most comparisons (names and paths mostly differ, or end,
+    // early), so they are read before anything else is set up, when neither text is near the
+    // end of its page.
+    if (((uintptr_t)x & 4095) <= 4096 - 64 && ((uintptr_t)y & 4095) <= 4096 - 64) {
+        for (int block = 0; block < 4; ++block, x += 16, y += 16) {
+            const unsigned int same = (unsigned int)_mm_movemask_epi8(SameNoEnd(x, y));
+            if (same != 0xFFFFu)
+                return AnswerAt(x, y, (unsigned int)__builtin_ctz(~same));
         }
-#endif
+    }
+    return __builtin_cpu_supports("avx2") ? CompareNoCaseWide(x, y) : CompareNoCaseSixteen(x, y);
+#else
+    for (;; ++x, ++y) {
         const int cx = s_Lower.m_Byte[*x];
         const int cy = s_Lower.m_Byte[*y];
-        if (cx != cy)
+        if (cx != cy || cx == 0)
             return cx - cy;
-        if (cx == 0)
-            return 0;
-        ++x;
-        ++y;
     }
+#endif
 }
 
 int CompareNoCaseN(const char* a, const char* b, unsigned int n)

@@ -16,6 +16,8 @@ public:
 
     // The whole frame, not scaled, with "Transparent Mask"; the target clips.
     void                Draw(CFrameOverlayDrawContext& context) override;
+    // A position read from a file is held within kFrameOverlayPositionLimit.
+    void                PostRead(CGenericTypedCObjectPointer* place) override;
 
     int32_t             GetImageIndex() const               { return m_ImageIndex; }
     const CPoint&       GetPosition() const                 { return m_Position; }

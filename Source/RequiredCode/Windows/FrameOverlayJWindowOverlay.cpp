@@ -13,6 +13,12 @@ CFrameOverlayJWindowOverlay::CFrameOverlayJWindowOverlay()
     ResetToDefaults();
 }
 
+void CFrameOverlayJWindowOverlay::PostRead(CGenericTypedCObjectPointer* place)
+{
+    CFrameOverlayOverlay::PostRead(place);
+    m_Position = BoundFrameOverlayPosition(m_Position);
+}
+
 void CFrameOverlayJWindowOverlay::Draw(CFrameOverlayDrawContext& context)
 {
     if (!context.m_pTarget)
@@ -25,7 +31,8 @@ void CFrameOverlayJWindowOverlay::Draw(CFrameOverlayDrawContext& context)
     CJFrameWindow window(&specifier, title);
     // Sizing keeps the top-left corner and moving keeps the size: size first, then place.
     window.SetSize(m_Size.x, m_Size.y);
-    window.MoveTo(m_Position.x, m_Position.y);
+    const CPoint position = BoundFrameOverlayPosition(m_Position);
+    window.MoveTo(position.x, position.y);
     COffsetClippedProxyFrame proxy(context.m_pTarget);
     const CRect& rect = window.GetRect();
     proxy.SetOffset(-rect.left, -rect.top);

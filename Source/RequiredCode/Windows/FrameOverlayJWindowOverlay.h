@@ -19,6 +19,8 @@ public:
     // Builds a theme specifier and a frame window titled with the substituted title, sizes it,
     // moves it, draws it through an offset proxy of the target and destroys all three.
     void                Draw(CFrameOverlayDrawContext& context) override;
+    // A position read from a file is held within kFrameOverlayPositionLimit.
+    void                PostRead(CGenericTypedCObjectPointer* place) override;
 
     int32_t             GetSkinThemeIndex() const           { return m_SkinThemeIndex; }
     const CPoint&       GetPosition() const                 { return m_Position; }

@@ -48,6 +48,18 @@ IMPLEMENT_CLASS_INFO(CFrameOverlayTextOverlay, 0.0f)
                    &GetJustificationList(), "Justify Left", nullptr, 0);
 }
 
+CPoint BoundFrameOverlayPosition(const CPoint& position)
+{
+    const auto bound = [](int32_t value) {
+        return value < -kFrameOverlayPositionLimit ? -kFrameOverlayPositionLimit
+             : value > kFrameOverlayPositionLimit ? kFrameOverlayPositionLimit : value;
+    };
+    CPoint bounded;
+    bounded.x = bound(position.x);
+    bounded.y = bound(position.y);
+    return bounded;
+}
+
 IMPLEMENT_CLASS_INFO(CFrameOverlayFrameOverlay, 0.0f)
 {
     CLASS_PROPERTY(CListProperty, "Image", nullptr, m_ImageIndex, PROPERTY_SHOWN, GetFramesList(), nullptr,

@@ -8,6 +8,7 @@
 #include "ImageBrowserItemBridge.h"
 #include "Object.h"
 #include "ObjectArrayTemplate.h"
+#include "Point.h"
 
 #include <stdint.h>
 
@@ -62,6 +63,11 @@ private:
     int32_t             m_FrameToPreviewOn; // frame list index; 0: the frame named like the set
     CArrayPOD<CFrameOverlayOverlay*> m_ListOfOverlays;  // owned; entries may be null
 };
+
+// Positions come from files: each coordinate is held within this many pixels of the target's
+// origin, far beyond any picture, so that adding a picture's bounds can never overflow.
+const int32_t   kFrameOverlayPositionLimit = 1000000;
+CPoint          BoundFrameOverlayPosition(const CPoint& position);
 
 // "FOO": the extension of overlay set files.
 const char*     GetFrameOverlayFileExtension();

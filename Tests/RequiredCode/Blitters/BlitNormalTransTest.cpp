@@ -312,6 +312,21 @@ TEST_F(CBlitFixture, EightBitSourcesFindTheirColoursOrDrawNothing)
     const uint8_t keyed[8] = { 0x66, 0x66, 0x66, 0x66, 17, 16, 15, 255 };
     EXPECT_EQ(0, memcmp(keyed, destination.GetPixels(), 8));
 
+    // A source that reports a palette of its own still draws in the game palette.
+    struct CPaletteFrame : public CFrame
+    {
+        CColorTable*    GetPalette() override   { return &m_Own; }
+        int             HasPalette() override   { return 1; }
+        CColorTable     m_Own;
+    } reporting;
+    MakePlain(reporting, 2, 1, 8);
+    Bytes(reporting, 1)[0] = 5;
+    reporting.m_Own.Allocate(COLOR_TABLE_PALETTE);
+    reporting.m_Own.SetEntry(5, 200, 201, 202);
+    MakePlain(destination, 2, 1, 32, 0x66);
+    Draw(CBlitTrans::SInstance(), reporting, Rect(0, 0, 2, 1), destination, Rect(0, 0, 2, 1));
+    EXPECT_EQ(0, memcmp(keyed, destination.GetPixels(), 8));
+
     // The type's colour table comes first; "Normal" also draws index 0.
     CColorTable* own = CBlitNormal::SInstance().GetColorTable();
     own->Allocate(COLOR_TABLE_PALETTE);
@@ -629,7 +644,7 @@ TEST_F(CBlitFixture, Mask32Onto32VectorPathMatchesThePlainPath)
     // Random pixels whose alphas come in stretches (opaque, clear, soft, near the thresholds),
     // random rectangles and blit alphas: the vector rows draw the same bytes as the plain rows.
     std::mt19937 random(2323);
-    const uint8_t nearThresholds[] = { 0, 6, 7, 8, 9, 246, 247, 248, 249, 255 };
+    const uint8_t nearThresholds[] = { 0, 1, 6, 7, 8, 9, 246, 247, 248, 249, 254, 255 };
     const float blitAlphas[] = { 1.0f, 0.999f, 0.5f, 0.97f, 0.03f };
     const int width = 37, height = 5;
     for (int round = 0; round < 200; ++round) {
@@ -646,7 +661,7 @@ TEST_F(CBlitFixture, Mask32Onto32VectorPathMatchesThePlainPath)
             const uint32_t kind = random() % 4, length = 1 + random() % 12;
             for (uint32_t k = 0; k < length && i < width * height; ++k, ++i)
                 source.GetPixels()[4 * i + 3] = kind == 0 ? 255 : kind == 1 ? 0 : kind == 2 ? uint8_t(random())
-                                              : nearThresholds[random() % 10];
+                                              : nearThresholds[random() % 12];
         }
         for (int n = 0; n < (width + 3) * height * 4; ++n)
             expected.GetPixels()[n] = uint8_t(random());

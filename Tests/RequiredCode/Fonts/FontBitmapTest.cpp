@@ -8,6 +8,7 @@
 #include "Font.h"
 #include "FontBitmap.h"
 #include "Property.h"
+#include "TrackedAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +318,27 @@ TEST_F(FontBitmap, RefusesCodeRangesOutsideTheGlyphTable)
         EXPECT_EQ(face.FrameWidth(face.Glyph('A')), outline->GetWidth());
         EXPECT_EQ(face.Ascent(), font.GetCharHeight());
     }
+}
+
+// A wide code range sizes the glyph table once: growing it by one entry per code would copy the
+// whole table for every glyph, hundreds of megabytes for this range.
+TEST_F(FontBitmap, AWideRangeSizesTheGlyphTableOnce)
+{
+    const uint32_t first = 32, last = 8191;
+    CFrame* picture = NewPicture(int32_t(last - first + 1), 1);
+    CFontBitmap font;
+    SetProperty(font, "Load/Fixed Width", "1");
+    SetProperty(font, "Bitmap/First ASCII", std::to_string(first).c_str());
+    SetProperty(font, "Bitmap/Last ASCII", std::to_string(last).c_str());
+    uint64_t before = 0, after = 0;
+    GetMemoryCounters(nullptr, &before, nullptr);
+    font.CutGlyphs(picture);
+    GetMemoryCounters(nullptr, &after, nullptr);
+    EXPECT_EQ(last + 1, font.GetGlyphCapacity());
+    ASSERT_NE(nullptr, font.PeekGlyph(first));
+    ASSERT_NE(nullptr, font.PeekGlyph(last));
+    // The glyph frames themselves take a few hundred bytes each.
+    EXPECT_LT(after - before, uint64_t(last - first + 1) * 2048u) << "bytes allocated by the cut";
 }
 
 TEST_F(FontBitmap, PictureTooSmallForAGlyphRowCutsNothing)

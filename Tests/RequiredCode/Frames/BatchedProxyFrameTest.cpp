@@ -291,6 +291,33 @@ TEST(BatchedProxyFrameTest, AReplayThroughAClippedProxyDrawsOnlyInsideTheClip)
     EXPECT_EQ(8, inked);                                // 3 x 3 less the cleared pixel
 }
 
+// Each replayed colour draws on an 8-bit frame with its own palette index, not the index of the
+// colour replayed before it.
+TEST(BatchedProxyFrameTest, ReplayedColoursFindTheirOwnPaletteIndex)
+{
+    FrameTestSupport::CGamePaletteScope scope;
+    CColorTable palette;
+    FrameTestSupport::CGamePaletteScope::SetEntries(
+        palette, { { 10, 250, 0, 0 }, { 20, 0, 250, 0 }, { 30, 0, 0, 250 } });
+    SetGamePalette(palette);
+
+    CFrame frame;
+    frame.Create(6, 2, 8);
+    frame.Clear();
+    CBatchedProxyFrame batched(&frame);
+    batched.SetPixel(0, 0, CPixelColor(250, 0, 0, 255));
+    batched.FillRect(Rect(1, 0, 3, 1), CPixelColor(0, 250, 0, 255));
+    batched.DrawLine(3, 1, 5, 1, CPixelColor(0, 0, 250, 255));
+    batched.SetPixel(0, 1, CPixelColor(250, 0, 0, 255));
+    batched.WriteEndMarker();
+    batched.Replay();
+    batched.Replay();                       // the same colours again, in the same order
+    const uint8_t expected[2][6] = { { 10, 20, 20, 0, 0, 0 }, { 10, 0, 0, 30, 30, 30 } };
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(expected[y][x], *frame.GetPixelAddress(x, y)) << x << "," << y;
+}
+
 #ifndef NDEBUG
 // A target that replays another recording while it is being drawn on by a replay.
 class CReplayingFrame : public CLoggingFrame

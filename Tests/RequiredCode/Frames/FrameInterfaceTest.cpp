@@ -2,6 +2,7 @@
 // outlines, bevels, gradients and frame outlines.
 #include "FrameInterface.h"
 #include "FrameTestSupport.h"
+#include "ProxyTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,42 @@ TEST(FrameClipTest, BlitRectsMoveTheSourceEdgeByEdge)
         EXPECT_EQ(c.clippedSource, c.source);
         EXPECT_EQ(c.clippedDestination, c.destination);
     }
+}
+
+// Extreme coordinates (positions and hot spots from files) are moved in 64 bits: nothing wraps
+// around onto a frame, and a source edge that would leave the 32-bit range draws nothing.
+TEST(FrameClipTest, ExtremeCoordinatesNeverWrapAround)
+{
+    CFrame frame;
+    struct { const char* what; CRect clip, source, destination; int result; } cases[] = {
+        { "left edge from the lowest coordinate", Rect(100, 0, 200, 10), Rect(0, 0, 10, 1),
+          Rect(INT32_MIN, 0, 150, 1), 0 },
+        { "top edge from the lowest coordinate", Rect(0, 100, 10, 200), Rect(0, 0, 1, 10),
+          Rect(0, INT32_MIN, 1, 150), 0 },
+        { "right edge from the highest coordinate", Rect(-200, 0, -100, 10), Rect(0, 0, 10, 1),
+          Rect(-150, 0, INT32_MAX, 1), 0 },
+        { "bottom edge from the highest coordinate", Rect(0, -200, 10, -100), Rect(0, 0, 1, 10),
+          Rect(0, -150, 1, INT32_MAX), 0 },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(c.result, frame.ClipBlitRects(c.clip, c.source, c.destination)) << c.what;
+
+    // A frame drawn at a point far out: its rectangle must not wrap around to the other end of
+    // the range, where a target (a proxy of any extent) would draw it.
+    CFrame sprite;
+    sprite.Create(4, 4, 32);
+    sprite.SetOffset(1, 0);                     // bounds {1, 0, 5, 4}
+    ProxyTestSupport::CLoggingFrame target;
+    target.BlitAt(&sprite, INT32_MAX, 0, nullptr);
+    target.BlitAtClipped(&sprite, INT32_MAX, 0, Rect(INT32_MIN, 0, INT32_MAX, 8), nullptr);
+    CRect sourceRect = Rect(1, 0, 5, 4);
+    target.BlitRectAt(&sprite, sourceRect, 0, INT32_MAX, nullptr);
+    sourceRect = Rect(-5, -4, -1, 0);
+    target.BlitRectAt(&sprite, sourceRect, INT32_MIN, 0, nullptr);
+    EXPECT_TRUE(target.m_Log.empty()) << target.m_Log.front();
+    target.BlitAt(&sprite, INT32_MAX - 5, 0, nullptr);     // the last place that fits: drawn
+    ASSERT_EQ(1u, target.m_Log.size());
+    EXPECT_NE(std::string::npos, target.m_Log[0].find("{2147483643,0,2147483647,4}")) << target.m_Log[0];
 }
 
 TEST(FrameClipTest, RectsOutsideCollapseOntoTheClip)

@@ -344,27 +344,49 @@ TEST(FrameScanTest, BytesAndAreasOfPlainFrames)
     EXPECT_EQ(0xFFFFFFFFu, screen.GetPixel(0, 2));
 }
 
-TEST(FrameScanTest, RandomOpaquePointsTakeUpToThirtyDraws)
+// Random opaque points draw from the first process-wide generator, x before y, at most 30 tries,
+// and move it by exactly the draws made; the shared generator is not touched.
+TEST(FrameScanTest, RandomOpaquePointsDrawFromTheFirstGeneratorUpToThirtyTries)
 {
-    CRandomGenerator& random = GetRandomGenerator();
-    CFrame frame;
-    frame.Create(4, 4, 8);
-    frame.SetOffset(-2, -2);
-    CPoint point;
-    uint32_t before = random.GetDrawCount();
-    frame.GetRandomOpaquePoint(point);
-    EXPECT_EQ(before + 60, random.GetDrawCount());
-    EXPECT_LE(-2, point.x);
-    EXPECT_GT(2, point.x);
+    const CRandomGenerator saved = g_RandomGeneratorA;
+    CRandomGenerator& shared = GetRandomGenerator();
+    const uint32_t sharedDraws = shared.GetDrawCount();
 
-    frame.Create(1, 1, 8);
-    frame.SetOffset(5, 6);
-    frame.FillBytes(3);
-    before = random.GetDrawCount();
-    frame.GetRandomOpaquePoint(point);
-    EXPECT_EQ(before + 2, random.GetDrawCount());
-    EXPECT_EQ(5, point.x);
-    EXPECT_EQ(6, point.y);
+    struct Case { const char* what; int width, height, opaqueX, opaqueY; };
+    const Case cases[] = {
+        { "no opaque pixel: 30 tries, the last kept", 4, 4, -1, -1 },
+        { "one pixel, found at once", 1, 1, 0, 0 },
+        { "one opaque pixel of a wide frame", 7, 3, 5, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFrame frame;
+        frame.Create(uint32_t(c.width), uint32_t(c.height), 8);
+        frame.Clear();
+        if (c.opaqueX >= 0)
+            frame.SetPixelByte(c.opaqueX, c.opaqueY, 9);
+        frame.SetOffset(-2, 3);
+        for (uint32_t seed : { 1u, 77u, 123456u }) {
+            g_RandomGeneratorA.Seed(seed);
+            CRandomGenerator expected;
+            expected.Seed(seed);
+            CPoint want;
+            for (int attempt = 0; attempt < 30; ++attempt) {
+                want.x = int32_t(expected.NextBelow(uint32_t(c.width))) - 2;
+                want.y = int32_t(expected.NextBelow(uint32_t(c.height))) + 3;
+                if (want.x - -2 == c.opaqueX && want.y - 3 == c.opaqueY)
+                    break;
+            }
+            CPoint point;
+            frame.GetRandomOpaquePoint(point);
+            EXPECT_EQ(want.x, point.x) << seed;
+            EXPECT_EQ(want.y, point.y) << seed;
+            EXPECT_EQ(expected.GetDrawCount(), g_RandomGeneratorA.GetDrawCount()) << seed;
+            EXPECT_EQ(expected.NextBelow(1000000), g_RandomGeneratorA.NextBelow(1000000)) << seed;
+        }
+    }
+    EXPECT_EQ(sharedDraws, shared.GetDrawCount());
+    g_RandomGeneratorA = saved;
 }
 
 TEST(FrameLineKernelTest, KernelsStepBresenhamLinesInEitherDirection)

@@ -220,4 +220,31 @@ TEST(FrameShapeTest, EightBitLineUsesWholePixelsAndThePalette)
     toIndex.Free();
 }
 
+// The blended colour finds its index through the 5-5-5 table with each channel rounded to 5 bits
+// (value x 31 / 255): red 250 is cell 30, where cutting the low bits would give 31.
+TEST(FrameShapeTest, EightBitLineRoundsEachChannelToFiveBits)
+{
+    FrameTestSupport::CGamePaletteScope scope;
+    CColorTable palette;
+    FrameTestSupport::CGamePaletteScope::SetEntries(palette, { { 1, 250, 4, 132 } });
+    SetGamePalette(palette);
+    const auto key = [](int r5, int g5, int b5) { return (r5 << 10) + (g5 << 5) + b5; };
+    CColorTable& toIndex = GetColorToIndex555Table();
+    toIndex.Allocate(COLOR_TABLE_555);
+    memset(toIndex.GetData(), 9, toIndex.GetSize());
+    toIndex.GetData()[key(30, 0, 16)] = 1;      // rounded
+    toIndex.GetData()[key(31, 0, 16)] = 7;      // cut
+
+    CFrame frame;
+    frame.Create(16, 10, 8);
+    frame.FillBytes(1);                         // every blend of the line's own colour stays it
+    CPixelColor line;
+    line.SetPaletteIndex(1);
+    frame.DrawAntiAliasedLine(2.0f, 3.0f, 12.0f, 6.0f, line, 1.0f);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(1, *PixelAt(frame, x, y)) << x << "," << y;
+    toIndex.Free();
+}
+
 } // namespace

@@ -319,29 +319,36 @@ TEST(MemoryPool, AThreadGetsItsLastReleasedElementFirst)
     }
 }
 
+// Bursts of live blocks, below and well above what a thread first caches of a pool: once the
+// thread ends, every element it cached, however many its bursts taught it to keep, is back.
 TEST(MemoryPoolDeathTest, EndedThreadsLeaveNothingThatKeepsAChunk)
 {
     SKIP_WHEN_BLOCKS_ARE_SEPARATE();
-    EXPECT_EXIT(
-        {
-            CMemoryPoolArray* array = GetMemoryPoolArray();
-            std::thread worker([array] {
-                void* held[64];
-                for (int round = 0; round < 50; ++round) {
-                    for (void*& block : held)
-                        block = array->Allocate(300, "F", 1);
-                    for (void* block : held)
-                        array->Free(block, 300);
-                }
-            });
-            worker.join();
-            void* chunk = array->GetPool(75)->GetChunkList();
-            if (!chunk || array->GetPool(75)->GetElementsInUse() != 0)
-                _exit(2);
-            DestroyMemoryPoolArray();
-            _exit(FindLiveBlock(chunk) ? 3 : 0);
-        },
-        testing::ExitedWithCode(0), "");
+    struct Case { size_t size; int held; };
+    for (const Case c : {Case{300, 64}, Case{204, 256}, Case{444, 600}}) {
+        EXPECT_EXIT(
+            {
+                CMemoryPoolArray* array = GetMemoryPoolArray();
+                const uint32_t index = CMemoryPoolArray::SPoolIndex(c.size);
+                std::thread worker([array, c] {
+                    std::vector<void*> held(size_t(c.held));
+                    for (int round = 0; round < 50; ++round) {
+                        for (void*& block : held)
+                            block = array->Allocate(c.size, "F", 1);
+                        for (void* block : held)
+                            array->Free(block, c.size);
+                    }
+                });
+                worker.join();
+                void* chunk = array->GetPool(index)->GetChunkList();
+                if (!chunk || array->GetPool(index)->GetElementsInUse() != 0)
+                    _exit(2);
+                DestroyMemoryPoolArray();
+                _exit(FindLiveBlock(chunk) ? 3 : 0);
+            },
+            testing::ExitedWithCode(0), "")
+            << c.size;
+    }
 }
 
 } // namespace

@@ -591,6 +591,32 @@ TEST(HalUnixCommandLine, SwitchesStandAsWholeWordsIgnoringCase)
 // Mutex and processor
 // ---------------------------------------------------------------------------------------------
 
+// The platform owns no event queue and no display: both questions go to the layer that
+// installed an answer, and without one nothing happens.
+namespace {
+int g_QuitPosts = 0;
+void CountQuitPost() { ++g_QuitPosts; }
+int AnswerDepth24() { return 24; }
+}
+
+TEST(HalUnixProcessServices, QuitRequestsAndTheDesktopDepthGoToTheInstalledHooks)
+{
+    g_QuitPosts = 0;
+    SetQuitEventPoster(nullptr);
+    SetDesktopDepthReader(nullptr);
+    PostQuitEvent();
+    EXPECT_EQ(g_QuitPosts, 0);
+    EXPECT_EQ(GetDesktopBitDepth(), 0);
+
+    SetQuitEventPoster(CountQuitPost);
+    SetDesktopDepthReader(AnswerDepth24);
+    PostQuitEvent();
+    EXPECT_EQ(g_QuitPosts, 1);
+    EXPECT_EQ(GetDesktopBitDepth(), 24);
+    SetQuitEventPoster(nullptr);
+    SetDesktopDepthReader(nullptr);
+}
+
 TEST(HalUnixProcessor, AnswersTheFixedValuesOfThisPlatform)
 {
     CCPUInfo* info = GetCPUInfo();
@@ -600,7 +626,9 @@ TEST(HalUnixProcessor, AnswersTheFixedValuesOfThisPlatform)
     EXPECT_FALSE(info->HasMMX());
     EXPECT_STREQ(info->GetVendorName(), "Unknown");
     EXPECT_STREQ(info->GetProcessorName(), "Unknown");
-    EXPECT_TRUE(info->HasSSE2());                         // every x86_64 processor has it
+    EXPECT_TRUE(info->HasSSE());                          // every x86_64 processor has both
+    EXPECT_TRUE(info->HasSSE2());
+    EXPECT_FALSE(info->HasAltiVec());
 }
 
 namespace {
@@ -627,6 +655,23 @@ TEST(HalUnixMutex, HoldsOffAnotherThreadUntilUnlocked)
     mutex.Lock();
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, nullptr, TakeMutex, &probe), 0);
+    usleep(50000);
+    EXPECT_FALSE(probe.entered);
+    mutex.Unlock();
+    pthread_join(thread, nullptr);
+    EXPECT_TRUE(probe.entered);
+}
+
+// The thread that holds the lock may take it again; another waits until every hold is released.
+TEST(HalUnixMutex, IsRecursiveForTheThreadThatHoldsIt)
+{
+    CMutex mutex;
+    CLockProbe probe = { &mutex, false };
+    mutex.Lock();
+    mutex.Lock();
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, nullptr, TakeMutex, &probe), 0);
+    mutex.Unlock();
     usleep(50000);
     EXPECT_FALSE(probe.entered);
     mutex.Unlock();

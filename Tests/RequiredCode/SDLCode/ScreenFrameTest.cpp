@@ -409,6 +409,7 @@ TEST_F(ScreenFrameTest, FlipShowsOnlyTheRecordedAreasUntilThePoolOverflows)
 {
     ASSERT_TRUE(OpenWindow(32, 32));
     SDL_Surface* video = m_Screen->GetVideoSurface();
+    m_Screen->Flip();                                     // the new mode's first picture, shown whole
     m_Screen->SetPixel(5, 5, kRed);
     m_Screen->SetPixel(500, 500, kRed);
     m_Screen->Flip();
@@ -439,6 +440,34 @@ TEST_F(ScreenFrameTest, FlipShowsOnlyTheRecordedAreasUntilThePoolOverflows)
     EXPECT_TRUE(m_Screen->IsLocked());
     m_Screen->Unlock();
     EXPECT_EQ(0xFF0000u, SurfaceRGB(video, 600, 10));
+}
+
+// A new mode has shown nothing yet: the first Flip after it sends the whole picture, whatever
+// was recorded, and only that one; a mode set again unchanged keeps what is shown.
+TEST_F(ScreenFrameTest, TheFirstFlipAfterANewModeShowsTheWholePicture)
+{
+    for (bool recorded : { false, true }) {
+        ASSERT_TRUE(OpenWindow(32, 32));
+        SDL_Surface* video = m_Screen->GetVideoSurface();
+        ASSERT_EQ(0u, SurfaceRGB(video, 700, 500));
+        m_Screen->SetPixel(700, 500, kRed);
+        m_Screen->SetPixel(3, 3, kRed);
+        if (recorded)
+            m_Screen->AddDirtyRect(Rect(0, 0, 10, 10));
+        m_Screen->Flip();
+        EXPECT_EQ(0xFF0000u, SurfaceRGB(video, 700, 500)) << recorded;
+        EXPECT_EQ(0xFF0000u, SurfaceRGB(video, 3, 3)) << recorded;
+        EXPECT_EQ(0, m_Screen->GetDirtyRectCount());
+
+        m_Screen->SetPixel(20, 20, kRed);
+        m_Screen->Flip();
+        EXPECT_EQ(0u, SurfaceRGB(video, 20, 20)) << "only the first Flip shows it all";
+        ASSERT_TRUE(OpenWindow(32, 32));
+        m_Screen->Flip();
+        EXPECT_EQ(0u, SurfaceRGB(video, 20, 20)) << "the same mode again is no new picture";
+        ResetScreenState();
+        m_Screen = GetScreenFrame();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

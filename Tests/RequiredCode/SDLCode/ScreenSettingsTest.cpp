@@ -170,3 +170,16 @@ TEST_F(ScreenSettingsTest, NoVideoModeAtAllIsFatal)
 }
 
 } // namespace
+
+// The platform layer reads the desktop's depth through the display layer, which starts SDL's
+// video for it when needed.
+TEST_F(ScreenSettingsTest, ThePlatformReadsTheDesktopDepthThroughSDL)
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const int depth = GetDesktopBitDepth();
+    EXPECT_NE(0u, SDL_WasInit(SDL_INIT_VIDEO)) << "asking starts the video";
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(int(info->vfmt->BitsPerPixel), depth);
+    EXPECT_GT(depth, 0);
+}

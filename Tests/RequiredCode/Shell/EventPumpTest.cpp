@@ -2,6 +2,8 @@
 // and wheel, and the quit path in a child process.
 #include "ShellEventTestSupport.h"
 
+#include "HalUnix.h"
+
 #include "GameShutdown.h"
 
 #include <stdio.h>
@@ -93,6 +95,17 @@ TEST(MouseRepeatTest, DelayAndInterval)
 {
     EXPECT_FLOAT_EQ(0.5f, GetMouseRepeatDelay());
     EXPECT_FLOAT_EQ(0.03f, GetMouseRepeatInterval());
+}
+
+// The platform's quit request is the pump's own quit event (taken out here unpumped: pumping it
+// would end the process).
+TEST_F(ShellEventTest, ThePlatformsQuitRequestLandsInTheQueue)
+{
+    PostQuitEvent();
+    SDL_Event event;
+    ASSERT_EQ(1, SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUITMASK));
+    EXPECT_EQ(SDL_QUIT, event.type);
+    EXPECT_EQ(0, CountQueuedEvents());
 }
 
 TEST_F(ShellEventTest, TypedKeysReachTheKeyboardStateAndReleaseTheSameCode)

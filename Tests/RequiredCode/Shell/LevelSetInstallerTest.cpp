@@ -147,6 +147,33 @@ TEST_F(LevelSetInstallerTest, AnswersOtherThanYesInstallNothingAndSayNothingMore
     EXPECT_EQ("data", ReadWhole(m_Levels + "/Set.qzt"));
 }
 
+// The installed test reads "\\" as a separator: a name holding one could never be seen as
+// installed, so it is refused before the question, every time, and nothing is copied.
+TEST_F(LevelSetInstallerTest, NamesTheInstalledTestCannotSeeAreRefused)
+{
+    SetAlertsAnswerYes(true);
+    for (const char* name : { "Deep\\Set.qzt", "..\\Up.qzt", "Odd%20\\.qzt" }) {
+        SCOPED_TRACE(name);
+        WriteWhole(name, "data");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            fclose(m_Output);
+            m_Output = tmpfile();
+            SetAlertStreams(nullptr, false, m_Output);
+            InstallLevelSet(name);
+            const std::string shown = Shown();
+            EXPECT_NE(std::string::npos, shown.find("cannot be installed")) << shown;
+            EXPECT_EQ(std::string::npos, shown.find("has been installed")) << shown;
+            EXPECT_TRUE(LevelFiles().empty());
+        }
+        unlink(name);
+    }
+    // A plain name beside them still installs, once.
+    WriteWhole("Plain.qzt", "data");
+    InstallLevelSet("Plain.qzt");
+    InstallLevelSet("Plain.qzt");
+    EXPECT_EQ(std::vector<std::string>{"Plain.qzt"}, LevelFiles());
+}
+
 TEST_F(LevelSetInstallerTest, AnUnreadableSourceIsNamedAndCreatesNothing)
 {
     Answer("y\n");

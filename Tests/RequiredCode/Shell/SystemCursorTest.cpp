@@ -66,8 +66,8 @@ TEST_F(SystemCursorTest, GrabAndReleaseReachSDL)
     SDL_VideoDriverName(driver, sizeof(driver));
     if (strcmp(driver, "dummy") == 0)
         GTEST_SKIP() << "the dummy video driver cannot grab; run with SDL_VIDEODRIVER=x11 under "
-                        "xvfb-run -s \"-screen 0 1024x768x24 -noreset\" (without -noreset Xvfb "
-                        "resets when a test closes its display and the next test cannot connect)";
+                        "Tools/with-xvfb.sh -s \"-screen 0 1024x768x24\" (its server never resets, so the "
+                        "next test can connect after one closes its display)";
     PlatformGrabInput();
     EXPECT_EQ(SDL_GRAB_ON, SDL_WM_GrabInput(SDL_GRAB_QUERY));
     PlatformReleaseInput();

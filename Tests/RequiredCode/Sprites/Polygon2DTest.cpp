@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdio.h>
 #include <string>
 #include <string.h>
 
@@ -337,6 +339,58 @@ TEST(Polygon2D, ReadBinaryRejectsBadHeadersAndCounts)
     CPolygon2D polygon;
     EXPECT_TRUE(polygon.ReadBinary(in));
     EXPECT_EQ(polygon.GetPointCount(), 300u);
+}
+
+// Coordinates become integer bounds: one that is not finite or lies beyond the 32-bit range is
+// damage in either stored form. The binary form leaves the polygon empty; the text form adds
+// nothing to what the polygon held.
+TEST(Polygon2D, StoredFormsRefuseCoordinatesBeyondTheIntegerRange)
+{
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case { const char* what; float value; bool accepted; };
+    const Case cases[] = {
+        { "infinity", kInfinity, false },
+        { "minus infinity", -kInfinity, false },
+        { "not a number", kNaN, false },
+        { "2^31", 2147483648.0f, false },
+        { "3e9", 3e9f, false },
+        { "below -2^31", -2147483904.0f, false },
+        { "largest float below 2^31", 2147483520.0f, true },
+        { "-2^31", -2147483648.0f, true },
+    };
+    for (const Case& c : cases) {
+        for (int coordinate = 0; coordinate < 2; ++coordinate) {
+            SCOPED_TRACE(std::string(c.what) + (coordinate ? " as y" : " as x"));
+            CPolygon2D source;
+            Fill(source, { { 1, 2 }, { 3, 4 }, { 5, 6 } });
+            CMemoryFile file;
+            source.WriteBinary(file);
+            Bytes bytes = file.Contents();
+            uint32_t bits;
+            memcpy(&bits, &c.value, 4);
+            const size_t at = 12 + 8 + 4 * size_t(coordinate);     // point 1, big-endian
+            for (int k = 0; k < 4; ++k)
+                bytes[at + size_t(k)] = uint8_t(bits >> (24 - 8 * k));
+            CMemoryFile in(bytes);
+            CPolygon2D polygon;
+            EXPECT_EQ(c.accepted, polygon.ReadBinary(in));
+            EXPECT_EQ(c.accepted ? 3u : 0u, polygon.GetPointCount());
+
+            char text[128];
+            snprintf(text, sizeof text, "7, 8, %.9g, %.9g", coordinate ? 3.0 : double(c.value),
+                     coordinate ? double(c.value) : 4.0);
+            CPolygon2D fromText;
+            Fill(fromText, { { 1, 1 }, { 2, 2 } });
+            EXPECT_EQ(c.accepted, fromText.ReadText(text)) << text;
+            EXPECT_EQ(c.accepted ? 4u : 2u, fromText.GetPointCount()) << text;
+            if (c.accepted) {
+                const CRect& bounds = fromText.GetBounds();
+                EXPECT_LE(bounds.left, bounds.right);
+                EXPECT_LE(bounds.top, bounds.bottom);
+            }
+        }
+    }
 }
 
 TEST(Polygon2D, TextFormReadsPairsAndWritesThemBack)

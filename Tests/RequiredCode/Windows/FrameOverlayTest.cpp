@@ -435,6 +435,47 @@ TEST_F(FrameOverlayTest, APictureOffTheTargetIsClippedAndAStaleIndexShowsTheFirs
     EXPECT_FALSE(FontTestSupport::AnyVisible(m_Screen, 0, 0, 800, 600));
 }
 
+// Positions from a file are held within a million pixels, so a picture's bounds added to one
+// can never overflow; a position set later is bounded when drawn.
+TEST_F(FrameOverlayTest, PositionsFromFilesAreBounded)
+{
+    AddPicture("Edge", 8, 8, CPixelColor(0, 255, 0, 255), -4, -4);
+    struct Case { const char* position; CPoint expected; };
+    const Case cases[] = {
+        { "2147483647,-2147483648", { 1000000, -1000000 } },
+        { "-2147483648,2147483647", { -1000000, 1000000 } },
+        { "1000000,-1000000", { 1000000, -1000000 } },
+        { "12,-7", { 12, -7 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        std::unique_ptr<CFrameOverlayOptions> set = ReadSet(SetText(
+            Overlay("CFrameOverlayFrameOverlay", std::string("\t\t\tImage=Edge\r\n\t\t\tPosition=") + c.position +
+                                                     "\r\n") +
+            Overlay("CFrameOverlayJWindowOverlay", std::string("\t\t\tPosition=") + c.position + "\r\n")));
+        ASSERT_TRUE(set);
+        ASSERT_EQ(2u, set->GetOverlayCount());
+        const CFrameOverlayFrameOverlay* picture = dynamic_cast<CFrameOverlayFrameOverlay*>(set->GetOverlay(0));
+        const CFrameOverlayJWindowOverlay* window = dynamic_cast<CFrameOverlayJWindowOverlay*>(set->GetOverlay(1));
+        ASSERT_NE(nullptr, picture);
+        ASSERT_NE(nullptr, window);
+        EXPECT_EQ(c.expected, picture->GetPosition());
+        EXPECT_EQ(c.expected, window->GetPosition());
+    }
+
+    // Set after reading: drawn as if bounded, so nothing lands on the target.
+    m_Screen.Fill(CPixelColor(0, 0, 0, 0));
+    CFrameOverlayFrameOverlay* far = new (__FILE__, __LINE__) CFrameOverlayFrameOverlay;
+    far->SetPropertyFromText("Image", CJString("Edge"), nullptr);
+    CFrameOverlayOptions owner;
+    owner.AddOverlay(far);
+    for (const char* position : { "2147483647,2147483647", "-2147483648,-2147483648", "2147483645,0" }) {
+        far->SetPropertyFromText("Position", CJString(position), nullptr);
+        owner.DrawOverlays(&m_Screen, nullptr);
+        EXPECT_FALSE(FontTestSupport::AnyVisible(m_Screen, 0, 0, 800, 600)) << position;
+    }
+}
+
 // ---- text overlays -----------------------------------------------------------------------------------
 
 TEST_F(FrameOverlayTest, JustificationPlacesTheLineInTheBox)

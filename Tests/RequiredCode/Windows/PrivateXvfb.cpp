@@ -35,8 +35,10 @@ void RunChildOnPrivateDisplay(const char* childFilter, const char* markerVariabl
     int fds[2];
     ASSERT_EQ(0, pipe(fds));
     const std::string fd = std::to_string(fds[1]);
+    // -noreset: the server would otherwise reset when its last client leaves, and SDL, which
+    // opens the display twice at start, could meet it resetting.
     const char* serverArgv[] = { "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                                 "tcp", nullptr };
+                                 "tcp", "-noreset", nullptr };
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);

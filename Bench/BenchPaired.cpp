@@ -1,0 +1,121 @@
+// Counted paired runs: our work and the yardstick's timed in turn inside one benchmark, many
+// times over per side, and the team of threads that lets one side run on several at once.
+#include "BenchPaired.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace BenchPaired {
+
+namespace {
+
+double SecondsOf(const CountedWork& work, int64_t count)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work(count);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+void RunCounted(benchmark::State& state, const CountedWork& ours, const CountedWork& yardstick,
+                double oursUnits, double yardstickUnits, double minimumSeconds)
+{
+    // Both sides once before anything counts: caches, pools and lazily made state warm up.
+    yardstick(1);
+    // Both sides must take the time, so that fixed costs of a side (waking threads) do not
+    // decide the count.
+    int64_t count = 1;
+    while ((SecondsOf(ours, count) < minimumSeconds || SecondsOf(yardstick, count) < minimumSeconds)
+           && count < (int64_t(1) << 40))
+        count *= 2;
+    std::vector<double> ratios;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double oursSeconds, yardstickSeconds;
+        if (oursFirst) {
+            oursSeconds = SecondsOf(ours, count);
+            yardstickSeconds = SecondsOf(yardstick, count);
+        } else {
+            yardstickSeconds = SecondsOf(yardstick, count);
+            oursSeconds = SecondsOf(ours, count);
+        }
+        oursFirst = !oursFirst;
+        if (yardstickSeconds > 0)
+            ratios.push_back((oursSeconds / oursUnits) / (yardstickSeconds / yardstickUnits));
+    }
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t half = ratios.size() / 2;
+    const double median = ratios.size() % 2 ? ratios[half] : (ratios[half - 1] + ratios[half]) / 2;
+    state.counters["pair_ratio"] = median;
+}
+
+// ---- the team ------------------------------------------------------------------------------
+
+struct CThreadTeam::CShared
+{
+    std::mutex                        m_Lock;
+    std::condition_variable           m_Start;
+    std::condition_variable           m_Done;
+    const std::function<void(int)>*   m_Work = nullptr;
+    uint64_t                          m_Round = 0;     // raised for every run
+    int                               m_Finished = 0;  // threads done with this round
+    bool                              m_Stop = false;
+    int                               m_Size = 0;
+    std::vector<std::thread>          m_Threads;
+};
+
+CThreadTeam::CThreadTeam(int threads)
+    : m_Shared(new CShared)
+    , m_Size(threads)
+{
+    m_Shared->m_Size = threads;
+    for (int i = 0; i < threads; ++i) {
+        m_Shared->m_Threads.emplace_back([shared = m_Shared, i] {
+            uint64_t seen = 0;
+            for (;;) {
+                std::unique_lock<std::mutex> lock(shared->m_Lock);
+                shared->m_Start.wait(lock, [&] { return shared->m_Stop || shared->m_Round != seen; });
+                if (shared->m_Stop)
+                    return;
+                seen = shared->m_Round;
+                const std::function<void(int)>* work = shared->m_Work;
+                lock.unlock();
+                (*work)(i);
+                lock.lock();
+                if (++shared->m_Finished == shared->m_Size)
+                    shared->m_Done.notify_one();
+            }
+        });
+    }
+}
+
+CThreadTeam::~CThreadTeam()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Shared->m_Lock);
+        m_Shared->m_Stop = true;
+    }
+    m_Shared->m_Start.notify_all();
+    for (std::thread& thread : m_Shared->m_Threads)
+        thread.join();
+    delete m_Shared;
+}
+
+void CThreadTeam::Run(const std::function<void(int thread)>& work)
+{
+    std::unique_lock<std::mutex> lock(m_Shared->m_Lock);
+    m_Shared->m_Work = &work;
+    m_Shared->m_Finished = 0;
+    ++m_Shared->m_Round;
+    m_Shared->m_Start.notify_all();
+    m_Shared->m_Done.wait(lock, [&] { return m_Shared->m_Finished == m_Size; });
+}
+
+} // namespace BenchPaired

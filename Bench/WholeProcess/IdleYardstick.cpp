@@ -1,0 +1,76 @@
+// The yardstick of the idle main loop: an SDL 1.2 program as such programs are usually
+// written. It opens an 800 x 600 window, shows a picture, then at 60 steps a second empties the
+// event queue and sleeps until its next step; SIGTERM (SDL's quit event) ends it. With a file
+// named, it logs like the game's step log: clock and processor time in microseconds, steps.
+#include <SDL.h>
+
+#include <stdint.h>
+#include <stdio.h>
+#include <time.h>
+
+namespace {
+
+int64_t Microseconds(clockid_t clock)
+{
+    struct timespec now;
+    clock_gettime(clock, &now);
+    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+void DrawPicture(SDL_Surface* screen)
+{
+    SDL_LockSurface(screen);
+    for (int y = 0; y < screen->h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch);
+        for (int x = 0; x < screen->w; ++x)
+            row[x] = SDL_MapRGB(screen->format, Uint8(x * 255 / screen->w), Uint8(y * 255 / screen->h), 96);
+    }
+    SDL_UnlockSurface(screen);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Surface* screen = SDL_SetVideoMode(800, 600, 32, SDL_SWSURFACE);
+    if (!screen || screen->format->BytesPerPixel != 4) {
+        fprintf(stderr, "SDL_SetVideoMode: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_WM_SetCaption("Idle yardstick", "Idle yardstick");
+    DrawPicture(screen);
+    SDL_Flip(screen);
+
+    FILE* log = argc > 1 ? fopen(argv[1], "w") : nullptr;
+    const Uint32 start = SDL_GetTicks();
+    uint32_t steps = 0;
+    int64_t nextLog = 0;
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) {
+                SDL_Quit();
+                return 0;
+            }
+            if (event.type == SDL_VIDEOEXPOSE)
+                SDL_Flip(screen);
+        }
+        ++steps;
+        const int64_t now = Microseconds(CLOCK_MONOTONIC);
+        if (log && now >= nextLog) {
+            nextLog = now + 1000000;
+            fprintf(log, "%lld %u %lld\n", (long long)now, steps,
+                    (long long)Microseconds(CLOCK_PROCESS_CPUTIME_ID));
+            fflush(log);
+        }
+        const Uint32 next = start + Uint32(uint64_t(steps) * 1000 / 60);
+        const Uint32 ticks = SDL_GetTicks();
+        if (int32_t(next - ticks) > 0)
+            SDL_Delay(next - ticks);
+    }
+}

@@ -1,0 +1,126 @@
+// Pictures that BlitX only moves (no scale, turn or mirror) to a position between pixels: the
+// direct row path against the rasterised path, byte for byte, over random pictures, positions
+// (off every edge, on rounding ties), tints and alphas.
+#include "AggRenderingBufferFrameProperty.h"
+#include "BlitType.h"
+#include "Frame.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string.h>
+
+namespace {
+
+size_t FrameBytes(CFrame& frame)
+{
+    return size_t(frame.GetStride()) * frame.GetHeight() * 4;
+}
+
+struct CMovedFixture : public ::testing::Test
+{
+    void SetUp() override       { CBlitType::SInitTables(); }
+    void TearDown() override    { g_BlitXMovedRows = 2; }
+
+    // Draws source onto copies of background through the direct rows (the widest the processor
+    // has, then the baseline ones) and through the rasteriser; a failure when they differ.
+    static void ExpectSameBytes(CFrame& source, CFrame& background, float x, float y, const CPixelColor& tint,
+                                const char* what)
+    {
+        ExpectRowsDrawTheRasterisedBytes(2, source, background, x, y, tint, what);
+        ExpectRowsDrawTheRasterisedBytes(1, source, background, x, y, tint, what);
+    }
+
+    static void ExpectRowsDrawTheRasterisedBytes(int rows, CFrame& source, CFrame& background, float x, float y, const CPixelColor& tint,
+                                const char* what)
+    {
+        CFrame direct, rasterised;
+        direct.Create(background.GetWidth(), background.GetHeight(), 32);
+        rasterised.Create(background.GetWidth(), background.GetHeight(), 32);
+        memcpy(direct.GetPixels(), background.GetPixels(), FrameBytes(background));
+        memcpy(rasterised.GetPixels(), background.GetPixels(), FrameBytes(background));
+        CBlitXParams directParams(&source, x, y, 0.0f, 1.0f, 1.0f, tint, 0, 0.0f, 0.0f, 1);
+        CBlitXParams rasterisedParams = directParams;
+        g_BlitXMovedRows = rows;
+        direct.BlitX(directParams);
+        g_BlitXMovedRows = 0;
+        rasterised.BlitX(rasterisedParams);
+        g_BlitXMovedRows = 2;
+        EXPECT_EQ(rasterisedParams.m_DestRect.left, directParams.m_DestRect.left);
+        EXPECT_EQ(rasterisedParams.m_DestRect.bottom, directParams.m_DestRect.bottom);
+        ASSERT_EQ(0, memcmp(direct.GetPixels(), rasterised.GetPixels(), FrameBytes(direct)))
+            << what << " rows " << rows << " at " << x << ", " << y << " tint " << int(tint.m_Red) << " " << int(tint.m_Alpha)
+            << " size " << source.GetWidth() << "x" << source.GetHeight();
+    }
+};
+
+uint8_t RandomAlpha(std::mt19937& random)
+{
+    static const uint8_t edges[] = { 0, 1, 4, 5, 250, 251, 254, 255 };
+    return random() % 2 ? edges[random() % 8] : uint8_t(random());
+}
+
+TEST_F(CMovedFixture, RandomMovesDrawTheRasterisedBytes)
+{
+    std::mt19937 random(6406);
+    for (int round = 0; round < 400; ++round) {
+        const uint32_t width = 1 + random() % 70, height = 1 + random() % 70;
+        CFrame source;
+        source.Create(width, height, 32);
+        uint8_t* p = source.GetPixels();
+        for (size_t i = 0; i < FrameBytes(source); ++i)
+            p[i] = uint8_t(random());
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+                p[4 * (size_t(source.GetStride()) * y + x) + 3] = RandomAlpha(random);
+        if (round % 4 == 1)
+            source.SetOffset(-int(width / 2), -int(height / 2));
+
+        CFrame background;
+        background.Create(60 + random() % 40, 50 + random() % 40, 32);
+        for (size_t i = 0; i < FrameBytes(background); ++i)
+            background.GetPixels()[i] = uint8_t(random());
+
+        // Positions anywhere around the frame, some on exact halves and 1/512 steps where the
+        // rounding of the samplers ties.
+        const int span = int(background.GetWidth()) + 2 * int(width);
+        float x = float(int(random() % uint32_t(span)) - int(width)) + float(random() % 1024) / 1024.0f;
+        float y = float(int(random() % uint32_t(background.GetHeight() + 2 * height)) - int(height))
+                + float(random() % 512) / 512.0f;
+        if (round % 7 == 3)
+            x = float(int(x)) + 0.5f + 1.0f / 512.0f;
+        const uint32_t pick = random() % 4;
+        const CPixelColor tint = pick == 0 ? CPixelColor(255, 255, 255, 255)
+                               : pick == 1 ? CPixelColor(255, 255, 255, uint8_t(40 + random() % 216))
+                                           : CPixelColor(uint8_t(random()), uint8_t(random()), uint8_t(random()),
+                                                         uint8_t(40 + random() % 216));
+        ExpectSameBytes(source, background, x, y, tint, "random");
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(CMovedFixture, EdgesOnPixelBoundariesAndOneCellPictures)
+{
+    // A picture one pixel wide inside a single cell, pictures whose edges fall exactly on pixel
+    // boundaries on one axis only, and pictures cut by each side of the frame.
+    struct { uint32_t m_Width, m_Height; float m_X, m_Y; } cases[] = {
+        { 1, 1, 3.25f, 4.75f }, { 1, 5, 10.5f, 2.0f }, { 7, 1, 2.0f, 9.125f }, { 9, 9, -4.3f, 3.6f },
+        { 9, 9, 3.6f, -4.3f }, { 9, 9, 27.7f, 5.5f }, { 9, 9, 5.5f, 27.7f }, { 40, 40, -5.5f, -5.5f },
+        { 3, 3, 31.0f, 0.5f }, { 12, 6, 0.001f, 0.999f },
+    };
+    std::mt19937 random(77);
+    for (const auto& c : cases) {
+        CFrame source, background;
+        source.Create(c.m_Width, c.m_Height, 32);
+        for (size_t i = 0; i < FrameBytes(source); ++i)
+            source.GetPixels()[i] = uint8_t(random() | 0x80);
+        background.Create(32, 32, 32);
+        for (size_t i = 0; i < FrameBytes(background); ++i)
+            background.GetPixels()[i] = uint8_t(random());
+        ExpectSameBytes(source, background, c.m_X, c.m_Y, CPixelColor(255, 255, 255, 255), "edge case");
+        ExpectSameBytes(source, background, c.m_X, c.m_Y, CPixelColor(200, 100, 50, 180), "edge case tinted");
+    }
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// Threads that allocate on their own lists and pool caches, hand blocks to each other to
+// release, and hold bursts of pooled blocks, while the main thread walks and counts. Built with
+// ThreadSanitizer in CI, where any data race fails the run.
+#include "MemoryPool.h"
+#include "TrackedAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Blocks passed from the thread that made them to the next one, which releases them.
+class CHandOver
+{
+public:
+    void Put(void* block)
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Blocks.push_back(block);
+    }
+    void* Take()
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        if (m_Blocks.empty())
+            return nullptr;
+        void* block = m_Blocks.back();
+        m_Blocks.pop_back();
+        return block;
+    }
+
+private:
+    std::mutex         m_Lock;
+    std::vector<void*> m_Blocks;
+};
+
+TEST(AllocatorThreads, BlocksReleasedOnOtherThreadsWhileTheMainThreadWalks)
+{
+    const int kThreads = 4, kRounds = 3000;
+    uint64_t before;
+    GetMemoryCounters(&before, nullptr, nullptr);
+    std::atomic<int> wrong{0};
+    {
+        CHandOver handOver[kThreads];
+        std::atomic<int> running{kThreads};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kRounds; ++i) {
+                    const size_t size = size_t(16 + (i * 37 + t * 11) % 485);
+                    uint8_t* block = static_cast<uint8_t*>(::operator new(size));
+                    memset(block, t, size);
+                    handOver[(t + 1) % kThreads].Put(block);
+                    if (void* theirs = handOver[t].Take()) {
+                        // Made by the previous thread, whole until released here.
+                        const uint8_t expected = uint8_t((t + kThreads - 1) % kThreads);
+                        if (static_cast<uint8_t*>(theirs)[0] != expected)
+                            wrong.fetch_add(1);
+                        ::operator delete(theirs);
+                    }
+                }
+                running.fetch_sub(1);
+            });
+        }
+        // The walks and the counters take every list while the threads work.
+        int walks = 0;
+        while (running.load() > 0 || walks < 3) {
+            bool whole = true;
+            WalkAllocations([](CMemoryBlockHeader* h, void* ok) {
+                if (!ValidateBlockHeader(h))
+                    *static_cast<bool*>(ok) = false;
+            }, &whole);
+            EXPECT_TRUE(whole);
+            uint64_t current, total, maximum;
+            GetMemoryCounters(&current, &total, &maximum);
+            EXPECT_LE(current, maximum);
+            ++walks;
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (CHandOver& list : handOver)
+            while (void* block = list.Take())
+                ::operator delete(block);
+    }
+    EXPECT_EQ(0, wrong.load());
+    // Every block, the lists and threads of the test included, is back.
+    uint64_t after;
+    GetMemoryCounters(&after, nullptr, nullptr);
+    EXPECT_EQ(before, after);
+}
+
+// Bursts larger than a thread's first cache of a pool, on four threads at once: every block
+// is whole and distinct while held, and every count comes back.
+TEST(AllocatorThreads, PoolBurstsOnFourThreads)
+{
+    CMemoryPoolArray* array = GetMemoryPoolArray();
+    CMemoryPool* pool = array->GetPool(CMemoryPoolArray::SPoolIndex(64));
+    const uint32_t inUse = pool->GetElementsInUse();
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            void* held[256];
+            for (int round = 0; round < 40; ++round) {
+                for (int i = 0; i < 256; ++i) {
+                    held[i] = array->Allocate(64, "T", 1);
+                    memset(held[i], (t * 256 + i) & 0xFF, 64);
+                }
+                for (int i = 0; i < 256; ++i)
+                    if (static_cast<uint8_t*>(held[i])[63] != uint8_t((t * 256 + i) & 0xFF))
+                        wrong.fetch_add(1);
+                for (void* block : held)
+                    array->Free(block, 64);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, wrong.load());
+    EXPECT_EQ(inUse, pool->GetElementsInUse());
+}
+
+} // namespace

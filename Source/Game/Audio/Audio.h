@@ -24,6 +24,8 @@ public:
 
     virtual void            Play(const CAudioPlayParams& params) = 0;
     void                    PlayDefault()       { Play(CAudioPlayParams::SPlain()); }
+    // A "Play" button below the editor's anchor for class controls; nothing without one.
+    void                    AddEditorControls(CObjectEditor* editor) override;
 
     // The file conventions of the audio list: cue files are "<name>.Audio.txt".
     static const char*      GetFileExtensions() { return "Audio.txt"; }

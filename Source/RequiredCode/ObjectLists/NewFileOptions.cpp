@@ -20,3 +20,17 @@ void CNewFileOptions::SetCommand(CCommand* command)
     delete m_pCommand;
     m_pCommand = command;
 }
+
+namespace {
+NewFileDialogFactory g_NewFileDialogFactory = nullptr;
+} // namespace
+
+void SetNewFileDialogFactory(NewFileDialogFactory factory)
+{
+    g_NewFileDialogFactory = factory;
+}
+
+CJWindow* CNewFileOptions::CreateDialog(CJWindow* parent)
+{
+    return g_NewFileDialogFactory ? g_NewFileDialogFactory(parent, this) : nullptr;
+}

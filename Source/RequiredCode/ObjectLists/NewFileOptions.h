@@ -7,6 +7,12 @@
 
 class CClassInfo;
 class CCommand;
+class CJWindow;
+class CNewFileOptions;
+
+// Makes the dialog window of a record; the editors' layer, which owns the dialogs, registers it.
+typedef CJWindow* (*NewFileDialogFactory)(CJWindow* parent, CNewFileOptions* options);
+void    SetNewFileDialogFactory(NewFileDialogFactory factory);
 
 // Owned by whoever asked a list for it; deleting it deletes its completion command.
 class CNewFileOptions : public CPooledClassBase
@@ -14,6 +20,9 @@ class CNewFileOptions : public CPooledClassBase
 public:
                         CNewFileOptions();                  // every text empty, no command
     virtual             ~CNewFileOptions();
+    // A new dialog for this record (the caller opens it modal and centred); null when no dialog
+    // maker is registered. A record with a choice of class gets a dialog that offers it.
+    virtual CJWindow*   CreateDialog(CJWindow* parent);
 
     // Takes the command (null for none); the previous one is deleted.
     void                SetCommand(CCommand* command);

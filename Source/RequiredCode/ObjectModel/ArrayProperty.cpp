@@ -1151,3 +1151,9 @@ void CObjectArrayProperty::SearchPropertyTree(void* object, CPropertyTreeSearchC
         GetElement(object, i)->SearchPropertyTree(callBack);
 }
 
+
+void CObjectArrayProperty::AddEditorControls(CObjectEditor* editor, void* object) const
+{
+    for (uint32_t i = 0; i < GetCount(object); ++i)
+        AddObjectEditorControls(GetElement(object, i), editor);
+}

@@ -221,6 +221,7 @@ public:
     void                WriteBinary(const void* object, CFile& file) const override;
     bool                ReadBinary(void* object, CFile& file) const override;
     void                LoadReferencedItems(void* object) const override;
+    void                AddEditorControls(CObjectEditor* editor, void* object) const override;  // each element's
     void                SearchPropertyTree(void* object, CPropertyTreeSearchCallBack& callBack) const override;
 
     // Shrinking removes, growing inserts elements reset to their defaults at the position (-1: at

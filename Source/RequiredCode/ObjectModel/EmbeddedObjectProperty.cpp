@@ -112,3 +112,25 @@ void CObjectProperty::FreeValueArray(void* storage) const
     size_t count = *reinterpret_cast<const size_t*>(static_cast<uint8_t*>(storage) - sizeof(size_t));
     DestroyObjectArrayBlock(static_cast<CObject*>(storage), uint32_t(count), GetValueSize());
 }
+
+void CObjectProperty::AddEditorControls(CObjectEditor* editor, void* object) const
+{
+    AddObjectEditorControls(static_cast<CObject*>(GetValueAddress(object)), editor);
+}
+
+void CObjectProperty::CreateEditor(CObjectEditor* editor, void* object, const CProperty* groupProperty,
+                                   const char* label) const
+{
+    CObject* embedded = static_cast<CObject*>(GetValueAddress(object));
+    CClassInfo* record = embedded->GetClassInfo();
+    for (uint32_t i = 0; i < record->GetCount(); ++i) {
+        const CProperty* property = record->GetProperty(i);
+        if (!property->IsShown())
+            continue;
+        CJString name(label ? label : "");
+        if (name.IsNotEmpty() && *property->GetName())
+            name += " ";
+        name += property->GetName();
+        property->CreateEditor(editor, embedded, groupProperty, name.GetText());
+    }
+}

@@ -35,6 +35,11 @@ public:
     bool                HasNativeLifetime() const override          { return true; }
     void                SetToDefault(void* object) const override;
     void                PostRead(void* object, bool referencesIgnored) const override;
+    void                AddEditorControls(CObjectEditor* editor, void* object) const override;  // the embedded object's
+    // The embedded object's shown properties as rows of the owner's group, each labelled with the
+    // given label and its own name ("Tint Red").
+    void                CreateEditor(CObjectEditor* editor, void* object, const CProperty* groupProperty,
+                                     const char* label) const override;
     void                ValueToText(const void* object, CJString& out) const override;     // empty
     // Reads the embedded object's block from the file; the text (a class name) is not used and
     // does not change the object's class. Without a file there is no block: false, nothing changes.

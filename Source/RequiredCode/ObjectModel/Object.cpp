@@ -1,6 +1,7 @@
 // CObject: the generic walks over an object's property descriptors, dynamic values and pooled
 // allocation.
 #include "Object.h"
+#include "EditorRegistry.h"
 
 #include "ClassInfoList.h"
 #include "Console.h"
@@ -175,12 +176,31 @@ void CObject::DestructOwnProperties()
 // Virtual hooks
 // ---------------------------------------------------------------------------------------------
 
-void CObject::AddCustomEditors(CObjectEditor*)
+void CObject::AddCustomEditors(CObjectEditor* editor)
 {
+    if (CustomEditorFactory factory = FindCustomEditorFactory(GetClassInfo()))
+        factory(this, editor);
 }
 
 void CObject::AddEditorControls(CObjectEditor*)
 {
+}
+
+void CObject::OnEditorClosed()
+{
+}
+
+void AddObjectEditorControls(CObject* object, CObjectEditor* editor)
+{
+    if (!object)
+        return;
+    object->AddEditorControls(editor);
+    CClassInfo* record = object->GetClassInfo();
+    for (uint32_t i = 0; i < record->GetCount(); ++i) {
+        const CProperty* property = record->GetProperty(i);
+        if (property->IsShown())
+            property->AddEditorControls(editor, object);
+    }
 }
 
 void CObject::LoadReferencedItems()

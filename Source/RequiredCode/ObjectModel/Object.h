@@ -41,8 +41,9 @@ public:
     static void         operator delete(void* pointer, size_t size);      // size: the object's class's
 
     // ---- virtual hooks, in their order ------------------------------------------------------
-    virtual void        AddCustomEditors(CObjectEditor* editor);        // class-specific tools; nothing
+    virtual void        AddCustomEditors(CObjectEditor* editor);        // the panels registered for the class
     virtual void        AddEditorControls(CObjectEditor* editor);       // class-specific controls; nothing
+    virtual void        OnEditorClosed();                               // the object editor closed on it; nothing
     virtual void        LoadReferencedItems();                          // every descriptor's
     virtual void        SearchPropertyTree(CPropertyTreeSearchCallBack& callBack);  // Visit, then every descriptor's
     virtual uint32_t    GetSaveFlags();                                 // extra open flags for saving; 0
@@ -116,6 +117,10 @@ private:
 
     CDynamicValueContainer* m_pDynamicValues;   // owned; null until the first dynamic value
 };
+
+// The object's own editor controls, then those of every property the editor shows; object-valued
+// properties pass them on to the objects they hold.
+void AddObjectEditorControls(CObject* object, CObjectEditor* editor);
 
 // The "Comment" dynamic property: a text note that an object of any class can carry. Registered
 // on CObject's record before main, so every class, built before or after, knows it by name.

@@ -1,5 +1,6 @@
 // Owned object pointers and class pointers.
 #include "ObjectPointerProperty.h"
+#include "EditorRegistry.h"
 
 #include "ByteOrder.h"
 #include "ClassInfoList.h"
@@ -184,6 +185,7 @@ void CPObjectProperty::ConstructValue(void* object) const
 void CPObjectProperty::DestructValue(void* object) const
 {
     CObject*& slot = Value<CObject*>(object);
+    ForgetEditedObject(slot);
     delete slot;
     slot = nullptr;
 }
@@ -566,4 +568,10 @@ CClassInfo* CPClassInfoProperty::GetDynamicClass(const CObject* object) const
 void CPClassInfoProperty::SetDynamicClass(CObject* object, CClassInfo* record) const
 {
     Value<CClassInfo*>(GetOrAddDynamicValue(object)) = record;
+}
+
+void CPObjectProperty::AddEditorControls(CObjectEditor* editor, void* object) const
+{
+    if (IsInline())
+        AddObjectEditorControls(GetObject(object), editor);
 }

@@ -41,6 +41,8 @@ public:
     void                DestructValue(void* object) const override;
     void                SetToDefault(void* object) const override;
     void                PostRead(void* object, bool referencesIgnored) const override;
+    // With the inline flag, the held object's; otherwise the held object has an editor of its own.
+    void                AddEditorControls(CObjectEditor* editor, void* object) const override;
     void                ValueToText(const void* object, CJString& out) const override;     // the class name
     bool                ReadText(void* object, const CJString& text, CFile* file) const override;
     bool                ReadLine(void* object, const char* name, const CJString& value, CFile* file,

@@ -1,5 +1,6 @@
 // Property descriptors: the base of every property type.
 #include "Property.h"
+#include "EditorRegistry.h"
 
 #include "ClassInfo.h"
 #include "TrackedAllocator.h"
@@ -98,8 +99,11 @@ void CProperty::SetDeclaredName(const char* name)
 // Base behaviour of the protocol
 // ---------------------------------------------------------------------------------------------
 
-void CProperty::CreateEditor(CObjectEditor*, void*, const CProperty*, const char*) const
+void CProperty::CreateEditor(CObjectEditor* editor, void* object, const CProperty* groupProperty,
+                             const char* label) const
 {
+    if (PropertyEditorFactory factory = FindPropertyEditorFactory(typeid(*this)))
+        factory(this, editor, object, groupProperty, label);
 }
 
 void CProperty::AddEditorControls(CObjectEditor*, void*) const

@@ -76,8 +76,8 @@ public:
     // ---- the protocol, in its order ---------------------------------------------------------
     virtual CProperty*  Clone() const = 0;                          // same type, every field copied
     virtual bool        IsSimpleValue() const = 0;                  // one self-contained value
-    // Adds the property's rows to the object editor; the base adds none, so a type without an
-    // editor has no row.
+    // Adds the property's rows to the object editor; the base runs the row builder registered for
+    // the descriptor's type (EditorRegistry.h), so a type without one has no row.
     virtual void        CreateEditor(CObjectEditor* editor, void* object, const CProperty* groupProperty,
                                      const char* label) const;
     virtual void        AddEditorControls(CObjectEditor* editor, void* object) const;

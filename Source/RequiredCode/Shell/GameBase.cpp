@@ -50,18 +50,6 @@ CPerformanceMonitor g_GameBaseUpdateMonitor("CGameBase_Update");
 CPerformanceMonitor g_FlipMonitor("Flip");
 CPerformanceMonitor g_GameBaseDrawMonitor("GameBase_Draw");
 
-// A timing section for the length of a scope.
-class CTimedSection
-{
-public:
-    explicit CTimedSection(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Start(); }
-    ~CTimedSection() { m_Monitor.Stop(); }
-    CTimedSection(const CTimedSection&) = delete;
-    CTimedSection& operator=(const CTimedSection&) = delete;
-private:
-    CPerformanceMonitor& m_Monitor;
-};
-
 uint32_t g_TickCounter = 0;                 // ticks that updated since the last draw
 float    g_UpdateRate = 0.0f;
 uint32_t g_LastUpdateMark = 0;
@@ -389,7 +377,7 @@ void CGameBase::OnReportTextC(const CJString&)
 
 void CGameBase::DrawWindows()
 {
-    CTimedSection section(g_DrawJWindowsMonitor);
+    CMonitorScope section(g_DrawJWindowsMonitor);
     if (m_pScreenWindow && g_pServices)
         g_pServices->DrawScreenWindow(m_pScreenWindow);
 }
@@ -518,7 +506,7 @@ float CGameBase::Tick()
             else
             {
                 {
-                    CTimedSection section(g_UpdateMonitor);
+                    CMonitorScope section(g_UpdateMonitor);
                     Update(dt);
                 }
                 m_TotalTime += dt;
@@ -531,7 +519,7 @@ float CGameBase::Tick()
         if (++g_TickCounter >= m_UpdatesPerDraw)
         {
             g_TickCounter = 0;
-            CTimedSection section(g_DrawMonitor);
+            CMonitorScope section(g_DrawMonitor);
             Draw();
         }
     }
@@ -541,7 +529,7 @@ float CGameBase::Tick()
 
 void CGameBase::Update(float seconds)
 {
-    CTimedSection section(g_GameBaseUpdateMonitor);
+    CMonitorScope section(g_GameBaseUpdateMonitor);
     MarkUpdateFrame();
     ++m_UpdateCount;
     RunQueuedCommands();
@@ -549,7 +537,7 @@ void CGameBase::Update(float seconds)
         g_SoundHooks.m_Advance(seconds);
     if (g_pServices && g_pServices->IsScreenReady())
     {
-        CTimedSection fade(g_JWindowUpdateMonitor);
+        CMonitorScope fade(g_JWindowUpdateMonitor);
         g_pServices->UpdateScreenFade(seconds);
     }
     if (m_pScreenWindow && g_pServices)
@@ -582,7 +570,7 @@ void CGameBase::MarkDrawFrame()
 
 int CGameBase::Draw()
 {
-    CTimedSection section(g_GameBaseDrawMonitor);
+    CMonitorScope section(g_GameBaseDrawMonitor);
     MarkDrawFrame();
     ++m_DrawCount;
     if (m_pFrameRateFont)
@@ -596,7 +584,7 @@ int CGameBase::Draw()
             DrawFrameRateLine(drawRate, paintRate, actualRate);
     }
     m_DebugTextLine = 0;
-    CTimedSection flip(g_FlipMonitor);
+    CMonitorScope flip(g_FlipMonitor);
     if (g_pServices)
         g_pServices->FlipScreen();
     return 0;

@@ -22,17 +22,6 @@ CPerformanceMonitor g_GetCopyMonitor("Sound_GetAnAvailableCopy");
 CPerformanceMonitor g_PlayMonitor("PlaySound");
 CPerformanceMonitor g_PlayCopyMonitor("PlaySoundCopy");
 
-class CTimedSection
-{
-public:
-    explicit CTimedSection(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Start(); }
-    ~CTimedSection() { m_Monitor.Stop(); }
-    CTimedSection(const CTimedSection&) = delete;
-    CTimedSection& operator=(const CTimedSection&) = delete;
-private:
-    CPerformanceMonitor& m_Monitor;
-};
-
 // Sounds exist only through a device; one that outlives it (the device replaced in a test, the
 // process ending) does without the device's part.
 CSoundDevice* Device()
@@ -133,7 +122,7 @@ void CSound::EnsureLoaded()
 void CSound::CompletePending()
 {
     if (m_pPendingFileName) {
-        CTimedSection timed(g_DecodeMonitor);
+        CMonitorScope timed(g_DecodeMonitor);
         LoadFile(m_pPendingFileName, m_NoRestart, false, 0);
     }
     if (m_pPendingCopySource) {
@@ -163,7 +152,7 @@ void CSound::CompletePending()
 void CSound::Preload(bool decode)
 {
     if (decode) {
-        CTimedSection timed(g_DecodeMonitor);
+        CMonitorScope timed(g_DecodeMonitor);
         EnsureLoaded();
     } else {
         ReadDataIntoMemory();
@@ -174,7 +163,7 @@ void CSound::ReadDataIntoMemory()
 {
     if (!m_pPendingFileName || GetFileBufFromName(m_pPendingFileName))
         return;
-    CTimedSection timed(g_ReadMonitor);
+    CMonitorScope timed(g_ReadMonitor);
     CMemFileBuf* buffer = LoadFileIntoMemFileBuf(m_pPendingFileName, FILE_READ);
     if (!buffer)
         return;         // the decode will find the file missing and report it
@@ -187,7 +176,7 @@ void CSound::ReadDataIntoMemory()
 
 bool CSound::CopyFrom(CSound* source)
 {
-    CTimedSection timed(g_CopyMonitor);
+    CMonitorScope timed(g_CopyMonitor);
     if (source->IsPending()) {
         m_pPendingCopySource = source;
         return false;
@@ -217,7 +206,7 @@ bool CSound::CopyFrom(CSound* source)
 
 CSound* CSound::GetAnAvailableCopy()
 {
-    CTimedSection timed(g_GetCopyMonitor);
+    CMonitorScope timed(g_GetCopyMonitor);
     CSoundDevice* device = Device();
     if (!device)
         return nullptr;
@@ -246,7 +235,7 @@ CSound* CSound::GetAnAvailableCopy()
 
 bool CSound::Play(uint32_t flags)
 {
-    CTimedSection timed(g_PlayMonitor);
+    CMonitorScope timed(g_PlayMonitor);
     CSoundDevice* device = Device();
     if (!device)
         return false;
@@ -258,7 +247,7 @@ bool CSound::Play(uint32_t flags)
     EnsureLoaded();
     if ((flags & kPlayUseCopy) && IsPlaying()) {
         if (CSound* copy = GetAnAvailableCopy()) {
-            CTimedSection timedCopy(g_PlayCopyMonitor);
+            CMonitorScope timedCopy(g_PlayCopyMonitor);
             copy->Play(flags);
         }
         return false;

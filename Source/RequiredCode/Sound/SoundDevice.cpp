@@ -17,18 +17,6 @@ CSoundDevice*& DevicePlace()
     return s_pDevice;
 }
 
-// A timing section for the length of a scope.
-class CTimedSection
-{
-public:
-    explicit CTimedSection(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Start(); }
-    ~CTimedSection() { m_Monitor.Stop(); }
-    CTimedSection(const CTimedSection&) = delete;
-    CTimedSection& operator=(const CTimedSection&) = delete;
-private:
-    CPerformanceMonitor& m_Monitor;
-};
-
 // A sound's attenuation plus the duck term, kept inside the 32-bit range (the sum is clamped to
 // the audible range afterwards anyway).
 int32_t AddDuck(int32_t attenuation, int32_t duck)
@@ -100,7 +88,7 @@ bool CSoundDevice::ResetPlayingList()
 
 bool CSoundDevice::StopAllSounds()
 {
-    CTimedSection timed(g_StopAllMonitor);
+    CMonitorScope timed(g_StopAllMonitor);
     while (CSound* first = m_pPlayingList) {
         first->Stop();
         // A sound whose Stop left it listed would otherwise be met again for ever.
@@ -132,7 +120,7 @@ uint32_t CSoundDevice::CountPlaying(int32_t group)
 
 bool CSoundDevice::RemoveFromPlayingList(CSound* sound)
 {
-    CTimedSection timed(g_RemoveMonitor);
+    CMonitorScope timed(g_RemoveMonitor);
     for (CSound** link = &m_pPlayingList; *link; link = &(*link)->m_pNextPlaying) {
         if (*link != sound)
             continue;
@@ -168,7 +156,7 @@ bool CSoundDevice::SetDucked(bool ducked)
 
 void CSoundDevice::AdjustTempSoundVolumes(int32_t duckAttenuation)
 {
-    CTimedSection timed(g_AdjustMonitor);
+    CMonitorScope timed(g_AdjustMonitor);
     for (CSound* sound = m_pPlayingList; sound; sound = sound->m_pNextPlaying)
         if (!sound->m_DucksOthers)
             sound->SetVolume(GetEffectiveAttenuation(AddDuck(sound->m_Attenuation, duckAttenuation)));

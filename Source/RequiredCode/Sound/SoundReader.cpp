@@ -83,17 +83,6 @@ CReusePool<OggVorbis_File>& DecoderPool()
     return s_Pool;
 }
 
-class CTimedSection
-{
-public:
-    explicit CTimedSection(CPerformanceMonitor& monitor) : m_Monitor(monitor) { m_Monitor.Start(); }
-    ~CTimedSection() { m_Monitor.Stop(); }
-    CTimedSection(const CTimedSection&) = delete;
-    CTimedSection& operator=(const CTimedSection&) = delete;
-private:
-    CPerformanceMonitor& m_Monitor;
-};
-
 // A format this layer can play: PCM of 8 or 16 bits, some channels, a rate.
 bool IsPlayableFormat(const SWaveFormat& format)
 {
@@ -208,7 +197,7 @@ CSoundReader::~CSoundReader()
 
 uint32_t CSoundReader::Read(void* buffer, uint32_t count)
 {
-    CTimedSection timed(g_SoundLoadMonitor);
+    CMonitorScope timed(g_SoundLoadMonitor);
     return m_pFile ? m_pFile->Read(buffer, count) : 0;
 }
 
@@ -429,7 +418,7 @@ uint32_t COggSoundReader::Read(void* buffer, uint32_t count)
 {
     if (m_Busy || !m_Open)
         return 0;
-    CTimedSection timed(g_SoundLoadMonitor);
+    CMonitorScope timed(g_SoundLoadMonitor);
     m_Busy = true;
     uint32_t done = 0;
     int holes = 0;

@@ -2,6 +2,7 @@
 // screen.
 #include "GameComposition.h"
 
+#include "BlitTablesTestSupport.h"
 #include "BlitType.h"
 #include "JString.h"
 #include "PixelColor.h"
@@ -76,7 +77,6 @@ class GameComposition : public testing::Test
 protected:
     void SetUp() override
     {
-        CBlitType::SInitTables();
         m_Composition.Create(kWidth, kHeight, 32, 2);
         Paint(m_Composition.GetBackgroundLayer(), 10, 20, 30);
         Paint(m_Composition.GetSceneLayer(), 40, 50, 60);
@@ -101,6 +101,7 @@ protected:
             DrawFrame();
     }
 
+    CBlitTablesScope         m_Tables;       // built for drawing, zeroed again afterwards
     CGameComposition         m_Composition;
     CFrame                   m_Screen;
     std::vector<CDrawnLayer> m_Drawn;

@@ -2,6 +2,7 @@
 // direct row path against the rasterised path, byte for byte, over random pictures, positions
 // (off every edge, on rounding ties), tints and alphas.
 #include "AggRenderingBufferFrameProperty.h"
+#include "BlitTablesTestSupport.h"
 #include "BlitType.h"
 #include "Frame.h"
 
@@ -19,8 +20,9 @@ size_t FrameBytes(CFrame& frame)
 
 struct CMovedFixture : public ::testing::Test
 {
-    void SetUp() override       { CBlitType::SInitTables(); }
     void TearDown() override    { g_BlitXMovedRows = 2; }
+
+    CBlitTablesScope m_Tables;  // built for the blends, zeroed again for the tests after this one
 
     // Draws source onto copies of background through the direct rows (the widest the processor
     // has, then the baseline ones) and through the rasteriser; a failure when they differ.

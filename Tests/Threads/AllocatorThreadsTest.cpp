@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -80,6 +81,9 @@ TEST(AllocatorThreads, BlocksReleasedOnOtherThreadsWhileTheMainThreadWalks)
             GetMemoryCounters(&current, &total, &maximum);
             EXPECT_LE(current, maximum);
             ++walks;
+            // A walk holds every list; between walks the threads get on, or under a slow
+            // instrumented build they would wait out nearly every walk.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         for (std::thread& thread : threads)
             thread.join();

@@ -105,7 +105,8 @@ TEST(ThreadSafety, SoundThreadsPlayOpenAllocateAndCopyBesideTheMainThread)
     EndProfileFrame();
     ASSERT_TRUE(IsProfilingOn());
 
-    ThreadTestMonitor();        // listed before any thread runs, as every monitor is
+    ThreadTestMonitor();        // listed before any thread runs, as every monitor is:
+    GetPerformanceMonitorList();    // the main thread takes in what was made since it last looked
     const CJString shared("a text every thread copies");
     std::atomic<int> opened(0);
     int wrong[2] = { 0, 0 };

@@ -27,6 +27,10 @@
 #include "BrinewickRules.h"
 #include "GeneralObjects.h"
 #include "HudOptions.h"
+#include "Sequence.h"
+#include "SequenceList.h"
+#include "SkinTheme.h"
+#include "FrameOverlayOptions.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
 #include "Tile.h"
@@ -96,6 +100,14 @@ const SRequiredItem kRequiredItems[] = {
     { "General Objects", "Brinewick Rules", "CBrinewickRules" },
     { "HUD Positions", "Bottom Right", "CHudPosition" },
     { "HUD Positions", "Special End Of Level Position", "CHudPosition" },
+    { "General Objects", "HUD Options", "CHudOptions" },
+    { "Frame Overlay Options", "HUD Overlay", "CFrameOverlayOptions" },
+    { "Frame Overlay Options", "Untested Level", "CFrameOverlayOptions" },
+    { "Fonts", "BrinewickMenuTitle", "CFont" },
+    { "Board Layouts", "Template", "CBoardLayout" },
+    { "Board Sets", "!None", "CBoardSetAllSeparateFiles" },
+    { "Board Sets", "Standard", "CBoardSetSeparateFiles" },
+    { "Board Sets", "Deep Water", "CBoardSetUserMade" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 
@@ -117,6 +129,7 @@ const SFirstItem kFirstItems[] = {
     { "Tile Style Sheets", "!None" },
     { "Sounds", "!None.wav" },
     { "Audio", "!None" },
+    { "Board Sets", "!None" },
 };
 
 // The font files the fonts may name; entry 0 is the default.
@@ -698,6 +711,84 @@ void CheckRules(std::vector<std::string>& problems)
             problems.push_back("the HUD position \"Bottom Right\" is not at (650, 380)");
 }
 
+// The HUD's tuning: every picture named (none the placeholder), the time display draining from
+// full time at frame 0, the overlay writing the three numbers, the menu button in the game's
+// theme, a translucent completed-box colour, no zero time to divide by, the scale hidden at
+// escalation 0, and the HUD on the screen at both of its places.
+void CheckHudOptions(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    CGeneralObjectArray* objects = GetGeneralObjectArray();
+    const int32_t index = objects->FindIndex("HUD Options", -1);
+    CHudOptions* hud = index >= 0 ? dynamic_cast<CHudOptions*>(objects->GetItem(uint32_t(index))) : nullptr;
+    if (!hud)
+        return;     // reported by the table of names
+    const std::string where = "\"HUD Options\"";
+    CClassInfo* info = hud->GetClassInfo();
+    for (uint32_t i = 0; i < info->GetCount(); ++i) {
+        auto* list = dynamic_cast<CListPropertyABC*>(info->GetProperty(i));
+        if (list && list->GetValue(hud) == 0 && list->GetList(hud) != GetSkinThemeList())
+            problems.push_back(where + " names no picture for \"" + info->GetProperty(i)->GetNameString().GetText() + "\"");
+    }
+    CSequenceList* sequences = GetSequenceList();
+    CSequence* fill = hud->m_Fill > 0 ? sequences->GetItem(uint32_t(hud->m_Fill)) : nullptr;
+    if (fill) {
+        // The shown part of the bar: frame 0 stands for full time, the last for none.
+        std::vector<uint32_t> shown;
+        for (uint32_t f = 0; f < fill->GetFrameCount(); ++f) {
+            // The bar's length: the width of what the frame shows (pictures are cropped to it).
+            uint32_t light = 0;
+            if (CFrame* frame = fill->GetFrame(f)) {
+                CRect bounds;
+                frame->GetBounds(bounds);
+                light = uint32_t(std::max(0, int(bounds.right - bounds.left)));
+            }
+            shown.push_back(light);
+        }
+        bool draining = shown.size() >= 2 && shown.front() > shown.back();
+        for (size_t f = 1; f < shown.size(); ++f)
+            draining = draining && shown[f] <= shown[f - 1];
+        if (!draining) {
+            std::string light;
+            for (uint32_t value : shown)
+                light += " " + std::to_string(value);
+            problems.push_back(where + ": the \"Fill\" sequence does not drain from full time at frame 0 (shown width by frame:" +
+                               light + ")");
+        }
+    }
+    const std::string overlay = std::string("Resources/") + GetFrameOverlayOptionsList()->GetNameString(uint32_t(std::max(0, hud->m_FrameOverlay))).GetText() + ".FOO";
+    const SZipEntry* text = nullptr;
+    for (const SZipEntry& entry : entries)
+        if (strcasecmp(entry.m_Name.c_str(), overlay.c_str()) == 0)
+            text = &entry;
+    for (const char* argument : { "%d[Score]", "%d[Level]", "%d[Lives]" })
+        if (!text || std::string(text->m_Data.begin(), text->m_Data.end()).find(argument) == std::string::npos)
+            problems.push_back(where + ": the \"Frame Overlay\" set does not write " + argument);
+    if (strcasecmp(GetSkinThemeList()->GetNameString(uint32_t(std::max(0, hud->m_MenuButtonSkin))).GetText(), "Brinewick") != 0)
+        problems.push_back(where + ": the \"Menu Button Skin\" is not \"Brinewick\"");
+    const uint8_t alpha = hud->m_CompletedBoxBackgroundColor.m_Alpha;
+    if (alpha == 0 || alpha == 255)
+        problems.push_back(where + ": the \"Completed Box Background Color\" is not translucent (alpha " + std::to_string(alpha) + ")");
+    if (!(hud->m_SecondsForProgressBarToExtend > 0.0f) || !(hud->m_MinimumSecondsForNetToRecharge > 0.0f))
+        problems.push_back(where + ": a time the HUD divides by is not above 0");
+    CFrame* scale = hud->m_ProgressScale > 0 ? GetFramesList()->GetItem(uint32_t(hud->m_ProgressScale)) : nullptr;
+    if (scale) {
+        CRect bounds;
+        scale->GetBounds(bounds);
+        if (hud->m_ProgressFrameRetractAmount + bounds.top < hud->m_ProgressFrameClipY)
+            problems.push_back(where + ": the \"Progress Scale\" shows at escalation 0 (retracted less than to the clip line)");
+    }
+    CFrame* panel = hud->m_Background > 0 ? GetFramesList()->GetItem(uint32_t(hud->m_Background)) : nullptr;
+    CHudPositionArray* positions = GetHudPositionArray();
+    for (uint32_t i = 0; panel && i < positions->GetCount(); ++i) {
+        CHudPosition* position = positions->GetItem(i);
+        CRect bounds;
+        panel->GetBounds(bounds);
+        const CPoint& at = position->GetPosition();
+        if (at.x + bounds.left < 0 || at.y + bounds.top < 0 || at.x + bounds.right > 800 || at.y + bounds.bottom > 600)
+            problems.push_back(std::string("the HUD at \"") + positions->GetNameString(i).GetText() + "\" leaves the 800 x 600 screen");
+    }
+}
+
 // ---- boards and level sets ---------------------------------------------------------------------
 
 // A grid of cell values for the start fills: -1 outside the play area, else the tile kind 1 to k.
@@ -1191,6 +1282,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckMusic(entries, problems);
     CheckRules(problems);
     CheckBoards(entries, problems);
+    CheckHudOptions(entries, problems);
 }
 
 std::vector<std::string> RunDataCheckInChild(const std::string& archive)

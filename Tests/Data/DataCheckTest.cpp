@@ -421,6 +421,52 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               Find(e, "Resources/Board Sets/Deep Water.QZT")->m_Data.assign(text.begin(), text.end());
           },
           "Resources/Board Sets/Deep Water.QZT is not a compressed block" },
+        { "an opaque completed-box colour",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Options.Object.txt"), "Completed Box Background Color=12,44,60,120",
+                          "Completed Box Background Color=12,44,60,255");
+          },
+          "\"Completed Box Background Color\" is not translucent" },
+        { "a net that recharges in no time (a division by zero)",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Options.Object.txt"), "Minumum Seconds For Net To Recharge=2",
+                          "Minumum Seconds For Net To Recharge=0");
+          },
+          "a time the HUD divides by is not above 0" },
+        { "an escalation scale that never hides",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Options.Object.txt"), "Progress Frame Retract Amount=60",
+                          "Progress Frame Retract Amount=0");
+          },
+          "the \"Progress Scale\" shows at escalation 0" },
+        { "the net cursor left out",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Options.Object.txt"), "Clear Cursor=HUD/Net Cursor", "Clear Cursor=!None");
+          },
+          "\"HUD Options\" names no picture for \"Clear Cursor\"" },
+        { "an overlay that does not show the lives",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Overlay.FOO"), "Text String=Lives %d[Lives]", "Text String=Lives");
+          },
+          "the \"Frame Overlay\" set does not write %d[Lives]" },
+        { "the end-of-level HUD place off the screen",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Positions/Special End Of Level Position.HudPosition.txt"), "Position=650,20",
+                          "Position=700,500");
+          },
+          "the HUD at \"HUD Positions/Special End Of Level Position\" leaves the 800 x 600 screen" },
+        { "the untested-level notice left out",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) { return x.m_Name == "Resources/Untested Level.FOO"; }),
+                      e.end());
+          },
+          "\"Untested Level\" of the list \"Frame Overlay Options\" is missing" },
+        { "the HUD's tuning left out",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) { return x.m_Name == "Resources/HUD Options.Object.txt"; }),
+                      e.end());
+          },
+          "\"HUD Options\" of the list \"General Objects\" is missing" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

@@ -293,31 +293,40 @@ void GenerateBoards(const std::string& source, CEmbeddedBoards& embedded)
 }
 
 // Fonts first (the other objects name them, as they name the pictures and sounds already
-// written), then the authored cues, then the cue list with its plain cues, then everything else,
-// then the boards, and last the level sets that name or hold them.
+// written), then the authored cues, then the cue list with its plain cues, then the overlay sets
+// and the sequences' properties, then everything else, then the boards, and last the level sets
+// that name or hold them.
 void WriteObjectTexts(const std::string& source, const std::string& staging)
 {
     std::vector<std::string> files;
     ListFiles(source + "/Resources", "", files);
     auto rank = [](const std::string& file) {
-        return EndsWithNoCase(file, ".FONT.TXT") ? 0 : EndsWithNoCase(file, ".Audio.txt") ? 1 : EndsWithNoCase(file, ".QZT") ? 3 : 2;
+        return EndsWithNoCase(file, ".FONT.TXT") ? 0 : EndsWithNoCase(file, ".Audio.txt") ? 1
+               : EndsWithNoCase(file, ".FOO") || EndsWithNoCase(file, "/Properties.txt") ? 2
+               : EndsWithNoCase(file, ".QZT") ? 4 : 3;
     };
     std::stable_sort(files.begin(), files.end(),
                      [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
-    bool cuesListed = false, boardsMade = false;
+    bool cuesListed = false, setsListed = false, boardsMade = false;
     CEmbeddedBoards embedded;
     for (const std::string& file : files) {
         if (rank(file) >= 2 && !cuesListed) {
             RegisterCueList();
             cuesListed = true;
         }
-        if (rank(file) == 3 && !boardsMade) {
+        // The overlay sets and sequences the objects after them may name: found at the lists'
+        // next enumeration.
+        if (rank(file) >= 3 && !setsListed) {
+            RegisterDataLists();
+            setsListed = true;
+        }
+        if (rank(file) == 4 && !boardsMade) {
             GenerateBoards(source, embedded);
             boardsMade = true;
             // A set may name another ("Set Required To Unlock"): every set's file is there, as
             // written, before the first is read; each is then written again in canonical form.
             for (const std::string& set : files)
-                if (rank(set) == 3)
+                if (rank(set) == 4)
                     CopyFile(source + "/Resources/" + set, staging + "/Resources/" + set);
             GetBoardSetArray()->SetFolder("Board Sets", "Resources", 0);
         }
@@ -326,7 +335,7 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
         if (!object)
             Fail("Resources/" + file + " cannot be read as an object");
         uint32_t flags = FILE_CREATE_FOLDERS;
-        if (rank(file) == 3) {
+        if (rank(file) == 4) {
             std::string name = file.substr(0, file.size() - 4);
             name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
             auto boards = embedded.find(name);

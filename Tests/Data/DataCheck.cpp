@@ -940,8 +940,20 @@ void CheckBoardLayout(CBoardLayout& board, uint32_t levelIndex, const std::strin
         for (int32_t c = 0; c < columns; ++c) {
             CTile* tile = board.GetTile(c, r);
             const std::string cell = where + ": the cell (" + std::to_string(c) + ", " + std::to_string(r) + ")";
-            if (!tile->IsPlayable())
+            if (!tile->IsPlayable()) {
+                // A rim off the play area matches its playable side neighbours.
+                if (tile->GetBackgroundArt() != 0) {
+                    const int mask = (board.GetPlayableTile(c, r - 1) ? 1 : 0) | (board.GetPlayableTile(c + 1, r) ? 2 : 0) |
+                                     (board.GetPlayableTile(c, r + 1) ? 4 : 0) | (board.GetPlayableTile(c - 1, r) ? 8 : 0);
+                    char edge[16];
+                    snprintf(edge, sizeof(edge), "Edge %02d", mask + 1);
+                    const CJString art = GetFramesList()->GetNameString(uint32_t(tile->GetBackgroundArt()));
+                    const char* part = strrchr(art.GetText(), '/') ? strrchr(art.GetText(), '/') + 1 : art.GetText();
+                    if (strcasecmp(part, edge) != 0)
+                        problems.push_back(cell + " shows \"" + art.GetText() + "\", not the rim \"" + edge + "\" of its neighbours");
+                }
                 continue;
+            }
             ++playable;
             grid.m_Value[size_t(r * columns + c)] = 0;
             grid.m_Locked[size_t(r * columns + c)] = tile->GetLocked() != 0;

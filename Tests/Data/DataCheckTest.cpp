@@ -387,6 +387,12 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
                           "Background Art=Board/Edge 01");
           },
           "Standard 02\": the cell (0, 0) is playable and has \"Background Art\"" },
+        { "a rim that does not fit its neighbours",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Layouts/Standard 12.BoardLayout.txt"), "Background Art=Board/Edge 13",
+                          "Background Art=Board/Edge 16");
+          },
+          "shows \"Board/Edge 16\", not the rim \"Edge 13\" of its neighbours" },
         { "a board reaching under the HUD",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Board Layouts/Standard 01.BoardLayout.txt"), "Size=7,7", "Size=13,7");

@@ -3,6 +3,7 @@
 
 #include "BoardLayout.h"
 #include "ClassInfo.h"
+#include "FrameList.h"
 #include "Property.h"
 #include "PropertyTypes.h"
 #include "Tile.h"
@@ -455,6 +456,25 @@ CBoardLayout* CLevelProgramme::MakeBoard(uint32_t level) const
             tile->SetPreFilled(shape.At(c, r));
             tile->SetSpawnPoint(spawns[i]);
             tile->SetLocked(locks[i]);
+        }
+    // The rims: a cell off the play area beside it shows the rock and coral edge of its playable
+    // side neighbours ("Edge" + the mask + 1; bits 1 up, 2 right, 4 down, 8 left).
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            if (shape.At(c, r))
+                continue;
+            const int mask = (shape.At(c, r - 1) ? 1 : 0) | (shape.At(c + 1, r) ? 2 : 0) | (shape.At(c, r + 1) ? 4 : 0) |
+                             (shape.At(c - 1, r) ? 8 : 0);
+            if (mask == 0)
+                continue;
+            char name[32];
+            snprintf(name, sizeof(name), "Board/Edge %02d", mask + 1);
+            const int32_t frame = GetFramesList()->FindIndex(name, -1);
+            if (frame <= 0) {
+                fprintf(stderr, "marlowind_data: the boards need the picture \"%s\"\n", name);
+                exit(1);
+            }
+            board->GetTile(c, r)->SetBackgroundArt(frame);
         }
     SetProperty(board, "Has Been Completed With CRC", std::to_string(board->ComputeCRC()));
     return board;

@@ -3,8 +3,8 @@
 //
 //   marlowind_screenshots <Data.ZIP> <output folder>
 //
-// "Contact Sheet.png": every frame of the "Frames" list but the HUD's 1:1 with its name, on the
-// window texture. "Brinewick Window.png": a frame window with buttons, a list box, an edit field and a
+// "Contact Sheet.png": every frame of the "Frames" list but the board's, the tiles' and the HUD's
+// 1:1 with its name, on the window texture. "Brinewick Window.png": a frame window with buttons, a list box, an edit field and a
 // scroll bar in the "Brinewick" theme. "Tiles On Boxes.png": every tile kind on every kind of box
 // and lock. "Play Scene.png": a shipped board as the game places it, filled with random settled
 // tiles, with the HUD at its corner. "Boards 1.png", "Boards 2.png": more shipped boards filled
@@ -143,8 +143,10 @@ void ContactSheet(CScreenFrame* screen, const std::string& path)
     for (uint32_t i = 0; i < frames->GetCount(); ++i) {
         if (!frames->GetItem(i))
             Fail("a frame does not load");
-        // The HUD's pictures are shown in place, in the play scene.
-        if (strncasecmp(frames->GetNameString(i).GetText(), "HUD/", 4) != 0)
+        // The board's, the tiles' and the HUD's pictures are shown in place, on the boards and
+        // in the play scene.
+        const char* name = frames->GetNameString(i).GetText();
+        if (strncasecmp(name, "HUD/", 4) != 0 && strncasecmp(name, "Board/", 6) != 0 && strncasecmp(name, "Tiles/", 6) != 0)
             order.push_back(i);
     }
     std::stable_sort(order.begin(), order.end(), [frames](uint32_t a, uint32_t b) {

@@ -347,7 +347,8 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
                     set->InsertBoard(set->GetBoardCount(), board);
                 embedded.erase(boards);
             }
-            // A user-made set is always shipped as a compressed block, whatever marker lies about.
+            // A user-made set ships as a compressed block, whether or not the plain-text marker
+            // happens to lie in the working folder.
             if (dynamic_cast<CBoardSetUserMade*>(object))
                 flags |= FILE_COMPRESSED_IMAGE;
         }

@@ -304,7 +304,7 @@ void DeepWater(CScreenFrame* screen)
 
 void TilesOnBoxes(CScreenFrame* screen, const std::string& path)
 {
-    SetWindowSize(screen, 640, 400);
+    SetWindowSize(screen, 660, 400);
     TileTexture(screen);
     CFont* font = FontNamed("Small Blue");
     CBlitType* trans = CBlitTypeList::Get().GetValue(BLIT_TYPE_TRANSPARENT_MASK);
@@ -320,16 +320,20 @@ void TilesOnBoxes(CScreenFrame* screen, const std::string& path)
     const SRow kRows[] = { { "Wooden box", "Board/Box01", nullptr }, { "Strong box", "Board/Strong Box01", nullptr },
                            { "Broken box", "Board/Broken Box 01", nullptr }, { "Locked", "Board/Box04", "Board/lockedOverlay" },
                            { "Double lock", "Board/Box07", "Board/DoublelockedOverlay" }, { "No move", "Board/Box02", "Board/NoMove" } };
-    int y = 40;
+    int y = 48;
     for (size_t i = 0; i < sheets.size(); ++i) {
+        // "T1 Coral Starfish" over two lines: "T1 Coral", "Starfish".
         const char* name = GetTileStyleSheetArray()->GetNameString(sheets[i]).GetText();
-        const char* part = strrchr(name, '/') ? strrchr(name, '/') + 1 : name;
-        font->DrawTextCStr(screen, 120 + int(i) * 60, 14 + (i % 2) * 12, std::string(part).substr(0, 9).c_str());
+        const std::string part = strrchr(name, '/') ? strrchr(name, '/') + 1 : name;
+        const size_t second = part.find(' ', part.find(' ') + 1);
+        font->DrawTextCStr(screen, 120 + int(i) * 64, 8, part.substr(0, second).c_str());
+        if (second != std::string::npos)
+            font->DrawTextCStr(screen, 120 + int(i) * 64, 24, part.substr(second + 1).c_str());
     }
     for (const SRow& row : kRows) {
         font->DrawTextCStr(screen, 14, y + 12, row.m_Label);
         for (size_t i = 0; i < sheets.size(); ++i) {
-            const int x = 120 + int(i) * 60;
+            const int x = 120 + int(i) * 64;
             screen->BlitAt(FrameNamed(row.m_Box), x, y, trans);
             screen->BlitAt(TilePicture(sheets[i]), x, y, trans);
             if (row.m_Overlay)

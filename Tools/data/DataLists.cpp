@@ -1,6 +1,7 @@
 #include "DataLists.h"
 
 #include "BlitType.h"
+#include "Brinewick.h"
 #include "FileSystem.h"
 #include "FilterRLEColor0.h"
 #include "FontList.h"
@@ -23,12 +24,6 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-CFrameList* GetUserInterfaceTextures()
-{
-    static CFrameList s_List(CStandAloneFrame::SGetClassInfo());
-    return &s_List;
-}
 
 void RegisterDataLists()
 {

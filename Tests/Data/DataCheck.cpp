@@ -794,6 +794,34 @@ void CheckHudOptions(const std::vector<SZipEntry>& entries, std::vector<std::str
     }
 }
 
+// The loading screen's picture stays calm where the loading bar is drawn, (300, 565) to (500, 575),
+// and a little around it: the bar must read on an even ground.
+void CheckLoadingScreen(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    const SZipEntry* found = nullptr;
+    for (const SZipEntry& entry : entries)
+        if (strcasecmp(entry.m_Name.c_str(), "Resources/Loading Screen.TGA") == 0)
+            found = &entry;
+    CFrame frame;
+    if (!found || !DecodeTGA(&frame, found->m_Data.data(), uint32_t(found->m_Data.size()), found->m_Name.c_str(), nullptr, 32) ||
+        frame.GetWidth() != 800 || frame.GetHeight() != 600)
+        return;     // reported by the table of names and the size check
+    double sum = 0.0, squares = 0.0;
+    int count = 0;
+    for (int y = 559; y < 581; ++y)
+        for (int x = 294; x < 506; ++x) {
+            const uint8_t* p = frame.GetPixels() + (size_t(y) * 800 + size_t(x)) * 4;
+            const double l = Luminance(p[0], p[1], p[2]);
+            sum += l;
+            squares += l * l;
+            ++count;
+        }
+    const double mean = sum / count, spread = sqrt(std::max(0.0, squares / count - mean * mean));
+    if (spread > 0.01)
+        problems.push_back("the \"Loading Screen\" picture is not calm under the loading bar (luminance spread " +
+                           std::to_string(spread) + ")");
+}
+
 // ---- boards and level sets ---------------------------------------------------------------------
 
 // A grid of cell values for the start fills: -1 outside the play area, else the tile kind 1 to k.
@@ -1314,6 +1342,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckRules(problems);
     CheckBoards(entries, problems);
     CheckHudOptions(entries, problems);
+    CheckLoadingScreen(entries, problems);
 }
 
 std::vector<std::string> RunDataCheckInChild(const std::string& archive)

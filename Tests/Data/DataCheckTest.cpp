@@ -9,6 +9,7 @@
 #include "ClassInfo.h"
 #include "Property.h"
 #include "Tile.h"
+#include "TGAFileIO.h"
 
 #include <gtest/gtest.h>
 
@@ -474,6 +475,24 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
                       e.end());
           },
           "\"HUD Options\" of the list \"General Objects\" is missing" },
+        { "a loading screen striped under the loading bar",
+          [](std::vector<SZipEntry>& e) {
+              // An 800 x 600 picture of black and white rows, in the writer's own run-length form.
+              std::vector<uint8_t>& b = Find(e, "Resources/Loading Screen.TGA")->m_Data;
+              b.assign(18, 0);
+              b[2] = 10;
+              b[12] = uint8_t(800 & 0xFF), b[13] = uint8_t(800 >> 8), b[14] = uint8_t(600 & 0xFF), b[15] = uint8_t(600 >> 8);
+              b[16] = 32;
+              std::vector<uint8_t> row(800 * 4), coded(800 * 8);
+              for (int y = 599; y >= 0; --y) {
+                  std::fill(row.begin(), row.end(), uint8_t(y % 2 ? 255 : 0));
+                  for (size_t x = 3; x < row.size(); x += 4)
+                      row[x] = 255;
+                  const uint32_t count = EncodeTGARow(row.data(), 800, 4, coded.data());
+                  b.insert(b.end(), coded.begin(), coded.begin() + count);
+              }
+          },
+          "the \"Loading Screen\" picture is not calm under the loading bar" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

@@ -3,10 +3,11 @@
 //
 //   marlowind_screenshots <Data.ZIP> <output folder>
 //
-// "Contact Sheet.png": every frame of the "Frames" list but the board's, the tiles' and the HUD's
-// 1:1 with its name, on the window texture. "Brinewick Window.png": a frame window with buttons, a list box, an edit field and a
+// "Contact Sheet.png": every frame of the "Frames" list but the board's, the tiles', the HUD's and
+// the loading screen's, 1:1 with its name, on the window texture. "Brinewick Window.png": a frame window with buttons, a list box, an edit field and a
 // scroll bar in the "Brinewick" theme. "Tiles On Boxes.png": every tile kind on every kind of box
-// and lock. "Play Scene.png": a shipped board as the game places it, filled with random settled
+// and lock. "Loading Screen.png": the start-up's picture and overlay with a loading bar. "Play
+// Scene.png": a shipped board as the game places it, filled with random settled
 // tiles, with the HUD at its corner. "Boards 1.png", "Boards 2.png": more shipped boards filled
 // alike. "Spectrograms.png": the sound effects' spectrograms. All are read back from the display
 // with ImageMagick's "import", started without a shell. "Sound Levels.md": every sound's length,
@@ -143,10 +144,11 @@ void ContactSheet(CScreenFrame* screen, const std::string& path)
     for (uint32_t i = 0; i < frames->GetCount(); ++i) {
         if (!frames->GetItem(i))
             Fail("a frame does not load");
-        // The board's, the tiles' and the HUD's pictures are shown in place, on the boards and
-        // in the play scene.
+        // The board's, the tiles', the HUD's and the loading screen's pictures are shown in place,
+        // on the boards, in the play scene and on the loading screen.
         const char* name = frames->GetNameString(i).GetText();
-        if (strncasecmp(name, "HUD/", 4) != 0 && strncasecmp(name, "Board/", 6) != 0 && strncasecmp(name, "Tiles/", 6) != 0)
+        if (strncasecmp(name, "HUD/", 4) != 0 && strncasecmp(name, "Board/", 6) != 0 && strncasecmp(name, "Tiles/", 6) != 0 &&
+            strcasecmp(name, "Loading Screen") != 0)
             order.push_back(i);
     }
     std::stable_sort(order.begin(), order.end(), [frames](uint32_t a, uint32_t b) {
@@ -516,6 +518,24 @@ void Boards(CScreenFrame* screen, const std::string& path, const std::vector<std
     TakeShot(screen, path);
 }
 
+// The loading screen as the start-up shows it: the picture centred, its overlay set, and a loading
+// bar a third of the way along at its place, (300, 565) to (500, 575).
+void LoadingScreen(CScreenFrame* screen, const std::string& path)
+{
+    SetWindowSize(screen, 800, 600);
+    CFrame* picture = FrameNamed("Loading Screen");
+    CRect bounds;
+    picture->GetBounds(bounds);
+    screen->BlitAt(picture, -bounds.left, -bounds.top, CBlitTypeList::Get().GetValue(BLIT_TYPE_NORMAL));
+    const int32_t overlay = GetFrameOverlayOptionsList()->FindIndex("Loading Screen", -1);
+    if (overlay <= 0)
+        Fail("no overlay set \"Loading Screen\"");
+    GetFrameOverlayOptionsList()->GetItem(uint32_t(overlay))->DrawOverlays(screen, nullptr);
+    screen->FillRectLTRB(300, 565, 366, 575, CPixelColor(238, 206, 128, 255));
+    Show(screen);
+    TakeShot(screen, path);
+}
+
 // ---- the sounds -----------------------------------------------------------------------------
 
 struct SSound
@@ -686,6 +706,7 @@ int main(int argc, char** argv)
     ContactSheet(screen, std::string(output) + "/Contact Sheet.png");
     BrinewickWindow(screen, std::string(output) + "/Brinewick Window.png");
     TilesOnBoxes(screen, std::string(output) + "/Tiles On Boxes.png");
+    LoadingScreen(screen, std::string(output) + "/Loading Screen.png");
     PlayScene(screen, std::string(output) + "/Play Scene.png");
     Boards(screen, std::string(output) + "/Boards 1.png", { { "Standard 01", StandardBoard(1) }, { "Standard 12", StandardBoard(12) } },
            { 0, 11 });

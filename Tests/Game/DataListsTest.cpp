@@ -137,6 +137,7 @@ TEST(DataLists, EveryGameClassIsRegistered)
         { "CBoardSetAllSeparateFiles", "CBoardSet", false },
         { "CBoardSetSeparateFiles", "CBoardSet", false },
         { "CBoardSetUserMade", "CBoardSet", false },
+        { "CBrinewickPlayfield", "CObject", false },
     };
     for (const CClassCase& test : classes) {
         SCOPED_TRACE(test.m_Name);

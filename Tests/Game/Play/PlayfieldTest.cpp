@@ -252,6 +252,33 @@ TEST_F(PlayfieldTest, ProgressStoppedPlaysOnceWhenTheLimitIsPassed)
     }
 }
 
+// Every play update counts the move credit of every cell down; other states leave it.
+TEST_F(PlayfieldTest, OnlyThePlayStepCountsMoveCreditDown)
+{
+    MakePlayable(0, false);
+    StartPlaying(0);
+    CBoardLayout* board = m_Playfield->GetBoard();
+    std::vector<CTile*> tiles;
+    for (int32_t row = 0; row < board->GetRows(); ++row)
+        for (int32_t column = 0; column < board->GetColumns(); ++column) {
+            CTile* tile = board->GetTile(column, row);
+            tile->SetTileStyle(1);
+            tile->SetMovedByPlayer(0);
+            tiles.push_back(tile);
+        }
+    ASSERT_EQ(1u, tiles.back()->GetStepsUntilClearMovedBy());
+    m_Playfield->SetState(kPlayfieldFinished);              // a state without work
+    m_Playfield->Update();
+    EXPECT_EQ(1u, tiles.back()->GetStepsUntilClearMovedBy());
+    m_Playfield->SetState(kPlayfieldPlay);
+    m_Playfield->Update();
+    m_Playfield->Update();
+    for (CTile* tile : tiles) {
+        EXPECT_EQ(0u, tile->GetStepsUntilClearMovedBy());
+        EXPECT_EQ(TILE_NO_PLAYER, tile->GetMovedByPlayer());
+    }
+}
+
 // A window of the game freezes the playfield, unless it is the main menu, a tutorial without an
 // OK button or the fish collection window. The game object lives for the process: a child.
 class CWindowRootServices : public GameBaseTestSupport::CNullGameBaseServices

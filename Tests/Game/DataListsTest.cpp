@@ -137,6 +137,12 @@ TEST(DataLists, EveryGameClassIsRegistered)
         { "CBoardSetAllSeparateFiles", "CBoardSet", false },
         { "CBoardSetSeparateFiles", "CBoardSet", false },
         { "CBoardSetUserMade", "CBoardSet", false },
+        { "CGameStats", "CObject", false },
+        { "CSuspendedGameStats", "CGameStats", false },
+        { "CLevelStats", "CObject", false },
+        { "CPlayerStatsForBoardSet", "CObject", false },
+        { "CPlayerStats", "CObject", false },
+        { "CStats", "CObject", false },
         { "CBrinewickPlayfield", "CObject", false },
     };
     for (const CClassCase& test : classes) {

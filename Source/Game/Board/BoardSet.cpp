@@ -10,6 +10,7 @@
 #include "FolderFiles.h"
 #include "ListChoiceProperty.h"
 #include "ObjectFile.h"
+#include "ObjectStream.h"
 #include "LocalizedString.h"
 #include "ObjectPointerProperty.h"
 #include "PropertyTypes.h"
@@ -388,22 +389,21 @@ CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CO
         return TBase::LoadObjectFile(folder, file, slot);     // missing: the list's note
     fclose(probe);
 
-    // Read without the list's rewrite in canonical form: a user's file is not touched before it
-    // is known to be a level set.
+    // Read in the reader's non-fatal mode, without the list's rewrite in canonical form: a user's
+    // file is not touched before it is known to be a level set.
     CObject* object = nullptr;
-    bool damaged = false;
+    CJString reason;
     {
-        CRecoverableFatalScope recoverable;
-        try {
-            object = LoadObjectFromFile(path.GetText(), GetLoadFlags(), false, slot, UsesObjectReferences());
-        } catch (const CFatalExit&) {
-            damaged = true;
-        }
+        CUserFileReadScope scope;
+        object = LoadObjectFromFile(path.GetText(), GetLoadFlags(), false, slot, UsesObjectReferences());
+        if (scope.HasFailed())
+            reason = scope.GetReason();
+        else if (!object)
+            reason = "its object text cannot be read";
+        else if (!object->IsKindOf(CBoardSet::SGetClassInfo()))
+            reason.Format("it holds a \"%s\", not a level set", object->GetClassInfo()->GetClassName());
     }
-    if (!damaged && object && !object->IsKindOf(CBoardSet::SGetClassInfo()))
-        damaged = true;
-    if (!damaged && !object)
-        damaged = true;                 // an object text the reader refused
+    const bool damaged = reason.IsNotEmpty();
     if (damaged) {
         // Whatever the reader had made of the file so far goes with it.
         CObject* partial = slot && *slot ? *slot : object;
@@ -417,12 +417,14 @@ CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CO
 
     CJString setAside;
     setAside.Format("%s.damaged", path.GetText());
+    if (reason.IsWide())
+        reason.MakeNarrow();
     if (rename(path.GetText(), setAside.GetText()) == 0)
-        fprintf(stderr, "The level set \"%s\" is damaged and was not read. It was renamed \"%s\"; the other "
-                        "level sets are still there.\n", path.GetText(), setAside.GetText());
+        fprintf(stderr, "The level set \"%s\" is damaged and was not read: %s. It was renamed \"%s\"; the other "
+                        "level sets are still there.\n", path.GetText(), reason.GetText(), setAside.GetText());
     else
-        fprintf(stderr, "The level set \"%s\" is damaged and was not read. It could not be renamed \"%s\" (%s).\n",
-                path.GetText(), setAside.GetText(), strerror(errno));
+        fprintf(stderr, "The level set \"%s\" is damaged and was not read: %s. It could not be renamed \"%s\" "
+                        "(%s).\n", path.GetText(), reason.GetText(), setAside.GetText(), strerror(errno));
     m_DamagedNames.Add(name);
     return nullptr;
 }

@@ -1,7 +1,8 @@
 // What the playfield tests share: a small game in the test's folder (tile sheets, HUD positions,
 // the rules with a recording cue for every event the playfield plays, boards and a level set
 // "Standard"), a player whose selected set is the current set, a fixed millisecond clock, and a
-// playfield made current, deleted after every test.
+// playfield made current, deleted after every test. The current set is the one the player
+// selected, as the statistics tell.
 #pragma once
 
 #include "Audio.h"
@@ -113,15 +114,6 @@ inline int64_t ReadClock()
     return ClockMicroseconds();
 }
 
-inline bool SelectedSetOfCurrentPlayer(uint32_t* index)
-{
-    CStats& stats = GetStats();
-    if (!stats.GetCurrentPlayer())
-        return false;
-    *index = uint32_t(stats.GetSelectedBoardSet());
-    return true;
-}
-
 inline const bool g_PlayfieldReset = TestIsolation::AddReset([] {
     delete GetCurrentPlayfield();
     SetCurrentPlayfield(nullptr);
@@ -130,11 +122,9 @@ inline const bool g_PlayfieldReset = TestIsolation::AddReset([] {
     CuePlays().clear();
     CBrinewickPlayfield::SResetProgramValues();
     ForgetNamedMouseCursor();
-    CBoardSetArray* sets = GetBoardSetArray();
-    sets->GetCount();
-    sets->RemoveAll();
-    SetSelectedBoardSetQuery(nullptr);
-    ForgetStandardBoardSetIndex();
+    // The level-set list and its query are the statistics' to put back; a test may have taken
+    // the query away.
+    SetSelectedBoardSetQuery(GetStatsSelectedBoardSet);
     SetClockSource(nullptr);
     ClockMicroseconds() = 5000000;
 });
@@ -179,7 +169,6 @@ protected:
         StartGameLists();
         SetClockSource(ReadClock);
         GetStats().AddPlayer(StatsTestSupport::NewPlayer("Ann"));
-        SetSelectedBoardSetQuery(SelectedSetOfCurrentPlayer);
         InstallRecordingLinks();
         m_Playfield = new (__FILE__, __LINE__) CBrinewickPlayfield;
         SetCurrentPlayfield(m_Playfield);

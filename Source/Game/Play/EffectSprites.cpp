@@ -10,6 +10,7 @@
 #include "SpriteList.h"
 #include "TrackedAllocator.h"
 
+#include <assert.h>
 #include <math.h>
 
 namespace {
@@ -82,6 +83,7 @@ uint32_t CEffectSpriteAI::SGetLiveCount()
 CSprite* SpawnEffectSprite(float speed, int32_t sequenceIndex, int32_t x, int32_t y, CSpriteList* list,
                            const CFPoint* velocity, const CFPoint* acceleration)
 {
+    assert(list && "the caller chooses the list (the playfield its front list)");
     CSequence* sequence = GetSequenceList()->GetItem(uint32_t(sequenceIndex));
     if (!sequence)
         return nullptr;

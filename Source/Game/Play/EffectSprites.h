@@ -26,7 +26,7 @@ public:
     static uint32_t     SGetLiveCount();
 };
 
-// One effect sprite at (x, y), linked at the head of the list. The sequence is the sequence
+// One effect sprite at (x, y), linked at the head of the list (not null). The sequence is the sequence
 // list's item (an index past the end gives the first item). speed scales the sequence's own rate
 // (its frames per second / 60 frames per update); 0 gives a sprite that does not animate and
 // never ends. A given velocity becomes the sprite's; a given acceleration becomes the sprite's

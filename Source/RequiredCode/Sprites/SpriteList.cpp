@@ -44,6 +44,21 @@ void CSpriteList::Add(CSprite* sprite)
     m_pTail = sprite;
 }
 
+void CSpriteList::AddToFront(CSprite* sprite)
+{
+    const bool linked = sprite->m_pNext || sprite->m_pPrevious || (m_pHead == sprite);
+    assert(!linked && "remove a sprite from its list before adding it to another");
+    if (linked)
+        return;
+    if (m_pHead) {
+        m_pHead->m_pPrevious = sprite;
+        sprite->m_pNext = m_pHead;
+    } else {
+        m_pTail = sprite;
+    }
+    m_pHead = sprite;
+}
+
 void CSpriteList::Replace(CSprite* oldSprite, CSprite* newSprite)
 {
     if (m_pHead == oldSprite)

@@ -99,7 +99,7 @@ CPObjectPropertyEditor<P>::CPObjectPropertyEditor(CObjectEditor* editor, void* o
       m_bEnabled(0), m_pNarrowClass(NarrowClass(property)), m_pBaseClass(property->GetRequiredClass()),
       m_pCombo(nullptr), m_pObjectButton(nullptr), m_pDeleteButton(nullptr), m_pConvertPopUp(nullptr),
       m_pMoreLessButton(nullptr), m_pCommentLabel(nullptr), m_bShowAllClasses(0), m_nSelectedClass(-1),
-      m_bCanClear(canClear), m_bCanChange(canChange), m_bUseCategories(!ShowsInline(property))
+      m_bCanClear(canClear), m_bCanChange(canChange), m_bUseCategories(!ShowsInline(property)), m_ListsFilled(false)
 {
     // The name label made next is moved down to leave room for the comment above the button.
     if (HasComment() && editor)
@@ -147,13 +147,22 @@ void CPObjectPropertyEditor<P>::CreateControls(bool enabled)
     m_bEnabled = IsOwning(m_pTypedProperty) ? enabled : false;
     m_pDisplayNames = new (__FILE__, __LINE__) CDynamicList();
     m_pClassNames = new (__FILE__, __LINE__) CDynamicList();
-    FillClassLists();
     RebuildControls(false);
+}
+
+// Only the combo box shows the class lists: a row showing its object (most rows of a board of
+// tiles) never walks the class list, which would cost every row a pass over every class.
+template <class P>
+void CPObjectPropertyEditor<P>::EnsureClassLists()
+{
+    if (!m_ListsFilled && m_pDisplayNames)
+        FillClassLists();
 }
 
 template <class P>
 void CPObjectPropertyEditor<P>::FillClassLists()
 {
+    m_ListsFilled = true;
     CObject* held = GetHeldObject();
     const CClassInfo* current = held ? held->GetClassInfo() : nullptr;
     m_nSelectedClass = -1;
@@ -220,6 +229,7 @@ void CPObjectPropertyEditor<P>::RebuildControls(bool focus)
         parent->SendChildToBack(m_pLabel);
     CObject* held = GetHeldObject();
     if (!held || IsInline()) {
+        EnsureClassLists();
         if (m_bUseCategories)
             m_pCombo = new (__FILE__, __LINE__) CJComboBox(parent, m_pClassTree, kComboWidthUnits, nullptr);
         else

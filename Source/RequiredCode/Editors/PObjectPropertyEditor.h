@@ -44,15 +44,15 @@ public:
     bool                HasComment() const;
 
     CObject*            GetHeldObject() const;
-    CDynamicList*       GetClassNames() const                       { return m_pClassNames; }
-    CDynamicList*       GetDisplayNames() const                     { return m_pDisplayNames; }
+    CDynamicList*       GetClassNames()                             { EnsureClassLists(); return m_pClassNames; }
+    CDynamicList*       GetDisplayNames()                           { EnsureClassLists(); return m_pDisplayNames; }
     CJComboBox*         GetCombo() const                            { return m_pCombo; }
     CJButton*           GetObjectButton() const                     { return m_pObjectButton; }
     CJButton*           GetDeleteButton() const                     { return m_pDeleteButton; }
     CJPopUpMenu*        GetConvertPopUp() const                     { return m_pConvertPopUp; }
     CJButton*           GetMoreLessButton() const                   { return m_pMoreLessButton; }
     CJStatic*           GetCommentLabel() const                     { return m_pCommentLabel; }
-    int32_t             GetSelectedClass() const                    { return m_nSelectedClass; }
+    int32_t             GetSelectedClass()                          { EnsureClassLists(); return m_nSelectedClass; }
     bool                IsShowingAllClasses() const                 { return m_bShowAllClasses != 0; }
 
 private:
@@ -63,6 +63,7 @@ private:
     void                WriteValue(CObject* value);
     void                ChooseClass(int32_t entry);
     void                DeleteControls();
+    void                EnsureClassLists();
 
     const P*            m_pTypedProperty;       // the edited descriptor, typed
     CDynamicList*       m_pClassNames;          // full class names, beside m_pDisplayNames; owned
@@ -83,6 +84,7 @@ private:
     int32_t             m_bCanClear;
     int32_t             m_bCanChange;
     int32_t             m_bUseCategories;       // list texts are "category/name", shown as folders
+    bool                m_ListsFilled;          // the lists are filled when the combo box first needs them
     CArrayPOD<CTranslator*> m_Translators;      // beside m_pConvertNames; entry 0 is null
 };
 

@@ -373,6 +373,8 @@ TEST_F(PointerArrayRowsTest, ArrayRowsAreACountRowSlotRowsAndAnAddRow)
     EXPECT_STREQ("Delete Slot", top->GetDeleteButton()->GetTextCString());
     EXPECT_FALSE(top->GetDeleteButton()->IsEnabled());
     EXPECT_FALSE(top->GetInsertButton()->IsEnabled());
+    EXPECT_EQ(17, top->GetDeleteButton()->GetShortcutKey());      // the Delete key
+    EXPECT_EQ(16, top->GetInsertButton()->GetShortcutKey());      // the Insert key
     CItemsAdd* add = Row<CItemsAdd>(&m_Holder, HolderProperty("Items"), 1);
     EXPECT_STREQ("<new crowitem slot>", add->GetAddButton()->GetTextCString());
     EXPECT_STREQ("<new score slot>", Row<CScoresAdd>(&m_Holder, HolderProperty("Scores"), 1)->GetAddButton()->GetTextCString());

@@ -99,7 +99,8 @@ CPObjectPropertyEditor<P>::CPObjectPropertyEditor(CObjectEditor* editor, void* o
       m_bEnabled(0), m_pNarrowClass(NarrowClass(property)), m_pBaseClass(property->GetRequiredClass()),
       m_pCombo(nullptr), m_pObjectButton(nullptr), m_pDeleteButton(nullptr), m_pConvertPopUp(nullptr),
       m_pMoreLessButton(nullptr), m_pCommentLabel(nullptr), m_bShowAllClasses(0), m_nSelectedClass(-1),
-      m_bCanClear(canClear), m_bCanChange(canChange), m_bUseCategories(!ShowsInline(property)), m_ListsFilled(false)
+      m_bCanClear(canClear), m_bCanChange(canChange), m_bUseCategories(!ShowsInline(property)), m_ListsFilled(false),
+      m_Created(false)
 {
     // The name label made next is moved down to leave room for the comment above the button.
     if (HasComment() && editor)
@@ -145,8 +146,7 @@ template <class P>
 void CPObjectPropertyEditor<P>::CreateControls(bool enabled)
 {
     m_bEnabled = IsOwning(m_pTypedProperty) ? enabled : false;
-    m_pDisplayNames = new (__FILE__, __LINE__) CDynamicList();
-    m_pClassNames = new (__FILE__, __LINE__) CDynamicList();
+    m_Created = true;
     RebuildControls(false);
 }
 
@@ -155,7 +155,7 @@ void CPObjectPropertyEditor<P>::CreateControls(bool enabled)
 template <class P>
 void CPObjectPropertyEditor<P>::EnsureClassLists()
 {
-    if (!m_ListsFilled && m_pDisplayNames)
+    if (!m_ListsFilled && m_Created)
         FillClassLists();
 }
 
@@ -163,6 +163,10 @@ template <class P>
 void CPObjectPropertyEditor<P>::FillClassLists()
 {
     m_ListsFilled = true;
+    if (!m_pDisplayNames) {
+        m_pDisplayNames = new (__FILE__, __LINE__) CDynamicList();
+        m_pClassNames = new (__FILE__, __LINE__) CDynamicList();
+    }
     CObject* held = GetHeldObject();
     const CClassInfo* current = held ? held->GetClassInfo() : nullptr;
     m_nSelectedClass = -1;

@@ -84,7 +84,8 @@ private:
     int32_t             m_bCanClear;
     int32_t             m_bCanChange;
     int32_t             m_bUseCategories;       // list texts are "category/name", shown as folders
-    bool                m_ListsFilled;          // the lists are filled when the combo box first needs them
+    bool                m_ListsFilled;          // the lists are made and filled when the combo box first needs them
+    bool                m_Created;              // CreateControls has run
     CArrayPOD<CTranslator*> m_Translators;      // beside m_pConvertNames; entry 0 is null
 };
 

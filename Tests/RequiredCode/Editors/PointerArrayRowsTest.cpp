@@ -199,6 +199,18 @@ TEST_F(PointerArrayRowsTest, ClipboardGoesThroughTheObjectClipboard)
     EXPECT_TRUE(row->Copy(false));
     EXPECT_EQ(CRoundRowShape::SGetClassInfo(), GetObjectClipboard().GetObjectClass());
 
+    // Test-only answers as the operation would, changing nothing.
+    CRowShape* held = m_Holder.m_pShape;
+    GetClipboard().PutText(CJString("unchanged"));
+    EXPECT_TRUE(row->Cut(true));
+    EXPECT_TRUE(row->Clear(true));
+    EXPECT_TRUE(row->Copy(true));
+    EXPECT_EQ(held, m_Holder.m_pShape);
+    CJString text;
+    ASSERT_TRUE(GetClipboard().GetText(text));
+    EXPECT_STREQ("unchanged", text.GetText());
+    EXPECT_TRUE(row->Copy(false));
+
     // Cut copies and clears; Paste puts a new copy back.
     EXPECT_TRUE(row->Cut(false));
     EXPECT_EQ(nullptr, m_Holder.m_pShape);

@@ -150,6 +150,7 @@ TEST(DataLists, EveryGameClassIsRegistered)
         { "CBoardEffects", "CObject", false },
         { "CParticleType", "CObject", false },
         { "CParticleGeneratorInfo", "CObject", false },
+        { "CBrinewickPlayfield", "CObject", false },
     };
     for (const CClassCase& test : classes) {
         SCOPED_TRACE(test.m_Name);

@@ -116,6 +116,28 @@ void CSpriteList::DeleteAll()
         RemoveAndDelete(m_pHead);
 }
 
+void CSpriteList::PurgeDead()
+{
+    for (CSprite* sprite = m_pHead; sprite;) {
+        CSprite* next = sprite->m_pNext;
+        if (sprite->GetFlags() & SPRITE_DEAD) {
+            // Unlinked here rather than through Remove, which would walk the list once per sprite.
+            if (sprite->m_pPrevious)
+                sprite->m_pPrevious->m_pNext = next;
+            else
+                m_pHead = next;
+            if (next)
+                next->m_pPrevious = sprite->m_pPrevious;
+            else
+                m_pTail = sprite->m_pPrevious;
+            sprite->m_pNext = nullptr;
+            sprite->m_pPrevious = nullptr;
+            delete sprite;
+        }
+        sprite = next;
+    }
+}
+
 void CSpriteList::UpdateAll()
 {
     for (CSprite* sprite = m_pHead; sprite;) {

@@ -35,6 +35,9 @@ public:
     void                Remove(CSprite* sprite);
     void                RemoveAndDelete(CSprite* sprite);   // only a sprite of this list
     void                DeleteAll();
+    // Unlinks and destroys every sprite flagged dead, without updating any; the others keep
+    // their order.
+    void                PurgeDead();
 
     // Every sprite updates, then the dead ones go. A sprite's update may remove or delete that
     // sprite itself, but no other.

@@ -73,6 +73,21 @@ TEST(SpriteList, AddAppendsInDrawingOrder)
     EXPECT_EQ((Names{ "1", "2", "3" }), Walk(list));
 }
 
+// The head link: the first sprite of an empty list is also its tail; later ones go before it.
+TEST(SpriteList, AddToFrontLinksAtTheHead)
+{
+    CSpriteList list;
+    CSprite* first = Named("1");
+    list.AddToFront(first);
+    EXPECT_EQ(first, list.GetTail());
+    list.AddToFront(Named("2"));
+    list.Add(Named("3"));
+    list.AddToFront(Named("4"));
+    EXPECT_EQ((Names{ "4", "2", "1", "3" }), Walk(list));
+    list.Remove(first);
+    EXPECT_EQ((Names{ "4", "2", "3" }), Walk(list));
+}
+
 TEST(SpriteList, RemoveKeepsTheLinksWhicheverSpriteGoes)
 {
     struct Case { int count; int removed; Names left; };
@@ -171,9 +186,19 @@ void AddLinkedSprite()
     b.Add(linked);
 }
 
+void AddLinkedSpriteToFront()
+{
+    CSpriteList a, b;
+    CSprite* linked = Named("1");
+    a.Add(linked);
+    a.Add(Named("2"));
+    b.AddToFront(linked);
+}
+
 TEST(SpriteListDeathTest, AddingALinkedSpriteIsACallersError)
 {
     EXPECT_DEATH(AddLinkedSprite(), "remove a sprite from its list");
+    EXPECT_DEATH(AddLinkedSpriteToFront(), "remove a sprite from its list");
 }
 #else
 TEST(SpriteList, AddingALinkedSpriteChangesNothing)
@@ -184,6 +209,8 @@ TEST(SpriteList, AddingALinkedSpriteChangesNothing)
     a.Add(linked);
     b.Add(linked);
     a.Add(linked);
+    b.AddToFront(linked);
+    a.AddToFront(linked);
     EXPECT_EQ((Names{ "1", "2" }), Walk(a));
     EXPECT_TRUE(b.IsEmpty());
 }

@@ -284,6 +284,37 @@ TEST(SoundSettingsTest, DefaultsAndCorrectedValuesAreWrittenBack)
     EXPECT_EQ(-3333, GetMusicAttenuationSetting());
 }
 
+// ---- a service thread that cannot start ------------------------------------------------------------
+
+TEST(StreamThreadStartFailure, PlayEndsTheProgramWithOneMessageAndStatus255)
+{
+    // The child re-runs this test from the start (threadsafe style): OpenAL's own threads are
+    // never forked.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    FileTestSupport::WriteDiskFile("Tune.wav", Wave16(1, 22050, Sine(30000, 1, 22050, 441, 8000)));
+    EXPECT_EXIT(
+        {
+            CScopedOpenALDevice device;
+            if (!device.Opened())
+                exit(3);
+            SetStreamThreadStartFails(true);
+            CStreamSound stream;
+            stream.Play("Tune.wav", 0, false);
+            exit(0);        // not reached: Play must not go on without its thread
+        },
+        testing::ExitedWithCode(255),
+        "^Sound: the service thread of a streamed sound could not be started \\([^\n]*\\)\\.\n$");
+
+    // Without the seam the same stream plays, so the status above is the failed start's own.
+    CScopedOpenALDevice device;
+    ASSERT_TRUE(device.Opened());
+    CStreamSound stream;
+    EXPECT_TRUE(stream.Play("Tune.wav", 0, false));
+    EXPECT_TRUE(stream.HasServiceThread());
+    stream.Stop();
+    EXPECT_FALSE(stream.HasServiceThread());
+}
+
 // ---- no output device ----------------------------------------------------------------------------
 
 TEST(SoundNoDeviceChild, DISABLED_SilentWithoutAnyALCall)

@@ -144,9 +144,9 @@ void NoteUnqueued(COpenALStreamSound* record, uint32_t buffers)
 
 // How many pass periods the service thread may sleep before its next pass. A pass refills only
 // once at least four buffers have played, and while the data goes on nothing else can change
-// before that; so while the source plays, the thread sleeps through the whole periods that pass
-// before the next batch can be due, and the pass after that finds it at the same moment a pass
-// every period would have. Near the end of the data, or when the source is not playing, it is
+// before that; so while the source plays, the thread sleeps until the first pass of the
+// every-period schedule that would find the batch due, and skips the passes before it, which
+// would have done nothing. Near the end of the data, or when the source is not playing, it is
 // one period, so the end is seen at once.
 int PassPeriodsToWait(COpenALStreamSound* record, bool active)
 {
@@ -168,7 +168,10 @@ int PassPeriodsToWait(COpenALStreamSound* record, bool active)
     const int64_t ahead = target - offset;
     if (ahead <= 0)
         return 1;
-    const int64_t periods = ahead * 1000 / ((int64_t)record->m_BytesPerSecond * kPassMilliseconds);
+    // The first pass of the every-period schedule that finds the batch due: whole periods,
+    // rounded up.
+    const int64_t periodBytes = (int64_t)record->m_BytesPerSecond * kPassMilliseconds;
+    const int64_t periods = (ahead * 1000 + periodBytes - 1) / periodBytes;
     return periods < 1 ? 1 : periods > 100 ? 100 : (int)periods;
 }
 

@@ -30,13 +30,14 @@ std::vector<int16_t> TestSine(uint32_t frames)
     return Sine(frames, 1, kRate, 441.0, kAmplitude);
 }
 
-// A stream long enough for the service thread's refills. 440 Hz does not divide the rate, so a
+// Streams long enough for the service thread's refills. 440 Hz does not divide the rate, so a
 // buffer of 10,000 bytes lost, repeated or played late shifts the phase of all that follows.
 const uint32_t kLongStreamFrames = 88200;      // 4 s: 176,400 bytes, two refills after Play's fill
+const uint32_t kLoopFrames = 66150;            // 3 s: 132,300 bytes, its end inside a refill
 
 std::vector<int16_t> StreamSine(uint32_t frames)
 {
-    return frames == kLongStreamFrames ? Sine(frames, 1, kRate, 440.0, kAmplitude) : TestSine(frames);
+    return frames > 50000 ? Sine(frames, 1, kRate, 440.0, kAmplitude) : TestSine(frames);
 }
 
 int EnvInt(const char* name)
@@ -118,7 +119,15 @@ TEST(SoundRecordingChild, DISABLED_Stream)
     ASSERT_TRUE(device.Opened());
     const uint32_t frames = EnvInt("STREAM_FRAMES") > 0 ? uint32_t(EnvInt("STREAM_FRAMES")) : 30000u;
     FileTestSupport::WriteDiskFile("Stream.wav", Wave16(1, kRate, StreamSine(frames)));
-    {
+    if (EnvInt("STREAM_LOOP")) {
+        // Round once and on for a second, then stop.
+        CStreamSound stream;
+        ASSERT_TRUE(stream.Play("Stream.wav", 0, true));
+        std::this_thread::sleep_for(std::chrono::duration<double>(double(frames) / kRate + 1.3));
+        EXPECT_TRUE(stream.IsPlaying());
+        stream.Stop();
+        EXPECT_FALSE(stream.HasServiceThread());
+    } else {
         CStreamSound stream;
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(stream.Play("Stream.wav", 0, false));
@@ -191,6 +200,21 @@ TEST(SoundRecording, StreamsAreHeardWholeWithoutAGapAndEndOnTime)
         for (size_t i = start + source.size() - sourceStart; i < recorded.size() && i < start + source.size() + 2000; ++i)
             ASSERT_NEAR(0, recorded[i], 2) << "sample " << i;
     }
+}
+
+TEST(SoundRecording, ALoopingStreamGoesOnFromItsStartWithoutAGap)
+{
+    // The end of the data falls inside a refill: the pass after it rewinds the reader, and the
+    // first second of the file follows its last sample at once.
+    const std::vector<int16_t> source = StreamSine(kLoopFrames);
+    const size_t sourceStart = FirstAudible(source, 1, 0);
+    const std::vector<int16_t> recorded = Record("SoundRecordingChild.DISABLED_Stream", "mono",
+                                                 {{"STREAM_FRAMES", std::to_string(kLoopFrames)}, {"STREAM_LOOP", "1"}});
+    const size_t start = FirstAudible(recorded, 1, 0);
+    const size_t heard = kLoopFrames + kRate;
+    ASSERT_GE(recorded.size(), start + heard - sourceStart);
+    for (size_t i = sourceStart; i < heard; ++i)
+        ASSERT_NEAR(source[i % kLoopFrames], recorded[start + i - sourceStart], 2) << "sample " << i;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Sound.h"
 #include "SoundDevice.h"
 #include "SoundOpenAL.h"
+#include "SoundList.h"
 #include "SoundSettings.h"
 #include "StreamSound.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -332,6 +334,14 @@ TEST(SoundNoDeviceChild, DISABLED_SilentWithoutAnyALCall)
     sound->Play(0);
     EXPECT_FALSE(sound->IsPlaying());
     device.DestroySound(sound);
+    // A cue of the sound list: listed, never heard.
+    ASSERT_EQ(0, mkdir("Resources", 0700));
+    FileTestSupport::WriteDiskFile("Resources/Cue.wav", Wave16(1, 22050, Sine(2000, 1, 22050, 441, 8000)));
+    CSoundList& cues = GetSoundList();
+    EXPECT_EQ(1u, cues.Load("Sounds", "Resources", ".wav", ".ogg"));
+    cues.PlayByName("Cue.wav");
+    EXPECT_FALSE(cues.GetSound(0) && cues.GetSound(0)->IsPlaying());
+    cues.RemoveAll();
     {
         CStreamSound stream;
         EXPECT_FALSE(stream.Play("Beep.wav", 0, false));

@@ -131,6 +131,7 @@ TEST(SoundRecordingChild, DISABLED_Stream)
         CStreamSound stream;
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(stream.Play("Stream.wav", 0, false));
+        stream.SetPan(EnvInt("SOUND_PAN"));
         while (stream.IsPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(8))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -171,6 +172,24 @@ TEST(SoundRecording, FullPanSilencesTheOtherStereoChannel)
         const std::vector<int16_t> stereo = Record("SoundRecordingChild.DISABLED_PlaySine", "stereo",
                                                    {{"SOUND_PAN", c.m_Pan}});
         ASSERT_GT(stereo.size(), 8000u);
+        int silentPeak = 0;
+        int heardPeak = 0;
+        for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
+            silentPeak = std::max(silentPeak, abs(int(stereo[i + c.m_Silent])));
+            heardPeak = std::max(heardPeak, abs(int(stereo[i + 1 - c.m_Silent])));
+        }
+        EXPECT_LE(silentPeak, 2);
+        EXPECT_GT(heardPeak, 5000);
+    }
+}
+
+TEST(SoundRecording, FullPanOfAStreamSilencesTheOtherStereoChannel)
+{
+    const struct { const char* m_Pan; size_t m_Silent; } cases[] = {{"10000", 0}, {"-10000", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Pan);
+        const std::vector<int16_t> stereo = Record("SoundRecordingChild.DISABLED_Stream", "stereo", {{"SOUND_PAN", c.m_Pan}});
+        ASSERT_GT(stereo.size(), 60000u);
         int silentPeak = 0;
         int heardPeak = 0;
         for (size_t i = 0; i + 1 < stereo.size(); i += 2) {

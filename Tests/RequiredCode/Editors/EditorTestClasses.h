@@ -8,6 +8,9 @@
 
 #include <stdint.h>
 
+#include <string>
+#include <vector>
+
 namespace editortest {
 
 class CClipBase : public CObject
@@ -40,6 +43,7 @@ public:
 
 } // namespace editortest
 
+#include "ObjectEditor.h"
 #include "PropertyEditor.h"
 #include "PropertyTypes.h"
 
@@ -69,6 +73,8 @@ public:
     CJButton*           m_pButton = nullptr;
     static bool         s_Rebuild;
     static int          s_FocusNotices;
+    static int          s_GapBefore;        // pixels a new row asks for above its label (once)
+    static std::vector<std::string>* s_pLog; // when set, the notifications rows take: "<label> <code>"
 };
 
 // Rows on two pages ("General" twice through different cases, "Numbers"), a read-only row, a
@@ -120,6 +126,48 @@ public:
                         ~CNestSample() override { DestructOwnProperties(); }
     CEditSample         m_Inner;
     CEditSample*        m_pInline = nullptr;
+};
+
+// A heading row (the caption flag) between two plain rows, and a read-only one.
+class CCaptionSample : public CObject
+{
+    DECLARE_CLASS_INFO(CCaptionSample, CObject)
+public:
+                        CCaptionSample() { ResetToDefaults(); }
+                        ~CCaptionSample() override { DestructOwnProperties(); }
+    int32_t             m_Before = 0;
+    int32_t             m_Heading = 0;
+    int32_t             m_After = 0;
+    int32_t             m_Fixed = 0;
+};
+
+// Two rows and a class panel; dynamic properties registered for the class: "Spare" offered,
+// "Reserved" shown disabled, "Unlisted" kept out of the menu.
+class CPanelSample : public CObject
+{
+    DECLARE_CLASS_INFO(CPanelSample, CObject)
+public:
+                        CPanelSample() { ResetToDefaults(); }
+                        ~CPanelSample() override { DestructOwnProperties(); }
+    int32_t             m_One = 0;
+    int32_t             m_Two = 0;
+    static const CProperty* SSpare();
+    static const CProperty* SReserved();
+};
+
+// The panel CPanelSample's editors get: a button below the anchor it was given.
+class CTestPanel : public CCustomEditor
+{
+public:
+    const char*         GetGroupName() override { return s_pGroup; }
+    void                BuildPanel(CJWindow* pane, CJWindow* anchor, CObject* object, CObject* saveObject) override;
+    bool                OnNotify(CJWindow* window, int code) override;
+
+    CJButton*           m_pButton = nullptr;
+    static const char*  s_pGroup;
+    static CJWindow*    s_pAnchor;          // as the last panel was given it
+    static CJWindow*    s_pPane;
+    static bool         s_Take;             // the panel answers every notification but the focus one
 };
 
 } // namespace editortest

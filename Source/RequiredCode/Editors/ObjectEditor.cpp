@@ -111,12 +111,15 @@ CObjectEditor::CObjectEditor(CJWindow* parent, CObject* object, CObject* saveObj
     for (uint32_t i = 0; i < m_PropertyEditors.GetCount(); ++i) {
         CPropertyEditor* row = m_PropertyEditors[i];
         bool enabled = m_Editable && row->GetProperty()->GetEditMode() != PROPERTY_READ_ONLY;
-        if (CJWindow* label = row->GetLabel()) {
+        CJWindow* label = row->GetLabel();
+        if (label) {
             AddCaptionLine(row, enabled);
             label->GetParent()->SendChildToBack(label);
             label->SetEnabled(enabled);
         }
         row->CreateControls(enabled);
+        if (label)
+            KeepLaterRowsBelow(i);
     }
     AssignShortcutKeys();
     object->AddCustomEditors(this);
@@ -294,6 +297,41 @@ void CObjectEditor::AddCaptionLine(CPropertyEditor* row, bool enabled)
         line->SetEnabled(enabled);
         caption.m_pLine = line;
         return;
+    }
+}
+
+// The labels were stacked one line apart before any row had controls; a row whose controls run
+// deeper than its label (a column of check boxes) would lie over the rows below. Those rows' labels,
+// with the room kept for their caption lines, move down below it.
+void CObjectEditor::KeepLaterRowsBelow(uint32_t index)
+{
+    CJWindow* label = m_PropertyEditors[index]->GetLabel();
+    CJWindow* pane = label->GetParent();
+    int bottom = label->GetRect().bottom;
+    for (CJWindow* w = label->GetNextSibling(); w; w = w->GetNextSibling())
+        if (w->GetRect().bottom > bottom)
+            bottom = w->GetRect().bottom;
+    const int spacing = pane->GetSiblingSpacing();
+    int shift = 0;
+    for (uint32_t j = index + 1; j < m_PropertyEditors.GetCount(); ++j) {
+        CJWindow* later = m_PropertyEditors[j]->GetLabel();
+        if (!later || later->GetParent() != pane)
+            continue;
+        int top = later->GetRect().top;
+        for (uint32_t c = 0; c < m_Captions.GetCount(); ++c)
+            if (m_Captions[c].m_pRow == m_PropertyEditors[j])
+                top -= later->GetHeight() + spacing;
+        if (bottom + spacing - top > shift)
+            shift = bottom + spacing - top;
+    }
+    if (shift <= 0)
+        return;
+    for (uint32_t j = index + 1; j < m_PropertyEditors.GetCount(); ++j) {
+        CJWindow* later = m_PropertyEditors[j]->GetLabel();
+        if (!later || later->GetParent() != pane)
+            continue;
+        later->MoveTo(later->GetRect().left, later->GetRect().top + shift);
+        pane->GrowToFitChild(later, kDefaultMargin);
     }
 }
 

@@ -112,6 +112,7 @@ private:
     void                SetTitleFromSaveObject();
     int                 GetHeightLimit(CJWindow* parent);
     void                AddCaptionLine(CPropertyEditor* row, bool enabled);
+    void                KeepLaterRowsBelow(uint32_t index);
     int                 PassToFocusedRow(bool (CPropertyEditor::*operation)(bool), bool perform);
 
     CJMenuBar*          m_pMenuBar;

@@ -177,6 +177,12 @@ IMPLEMENT_CLASS_INFO(CCaptionSample, 1.0f)
     CLASS_PROPERTY(CButtonRowProperty, "Fixed", nullptr, m_Fixed, PROPERTY_READ_ONLY, 0, nullptr, 0, 0)->SetCaption(true);
 }
 
+IMPLEMENT_CLASS_INFO(CFlagsFirstSample, 1.0f)
+{
+    CLASS_PROPERTY(CBitVectorProperty, "Flags", nullptr, m_Flags, PROPERTY_SHOWN, Colours(), nullptr, nullptr);
+    CLASS_PROPERTY(CButtonRowProperty, "After", nullptr, m_After, PROPERTY_SHOWN, 0, nullptr, 0, 0);
+}
+
 namespace {
 
 CButtonRowProperty* MakeDynamicRowProperty(const char* name, int32_t menuMode)

@@ -141,6 +141,17 @@ public:
     int32_t             m_Fixed = 0;
 };
 
+// A column of flags followed by a plain row.
+class CFlagsFirstSample : public CObject
+{
+    DECLARE_CLASS_INFO(CFlagsFirstSample, CObject)
+public:
+                        CFlagsFirstSample() { ResetToDefaults(); }
+                        ~CFlagsFirstSample() override { DestructOwnProperties(); }
+    uint32_t            m_Flags = 0;
+    int32_t             m_After = 0;
+};
+
 // Two rows and a class panel; dynamic properties registered for the class: "Spare" offered,
 // "Reserved" shown disabled, "Unlisted" kept out of the menu.
 class CPanelSample : public CObject

@@ -454,6 +454,23 @@ TEST_F(ObjectEditorTest, ACaptionRowNamesItselfOnALineOfItsOwn)
     EXPECT_EQ(g_pObjectEditor->GetFocusedPropertyEditor(), heading);
 }
 
+// The labels stand one line apart before the rows make their controls; a column of check boxes
+// pushes the rows below it down instead of lying over them.
+TEST_F(ObjectEditorTest, ARowTallerThanItsLabelPushesTheNextRowsDown)
+{
+    CFlagsFirstSample sample;
+    EditObject(&sample, &sample);
+    auto* flags = static_cast<CBitVectorPropertyEditor*>(FindPropertyEditorByName(&sample, "Flags", 0));
+    CButtonRow* after = static_cast<CButtonRow*>(FindPropertyEditorByName(&sample, "After", 0));
+    ASSERT_TRUE(flags && after);
+    ASSERT_EQ(flags->GetCheckBoxCount(), 3u);
+    const int spacing = Tabs()->GetPage(0)->GetSiblingSpacing();
+    EXPECT_EQ(after->GetLabel()->GetRect().top, flags->GetCheckBox(2)->GetRect().bottom + spacing);
+    EXPECT_GE(after->m_pButton->GetRect().top, flags->GetCheckBox(2)->GetRect().bottom);
+    EXPECT_LE(after->m_pButton->GetRect().bottom, Tabs()->GetPage(0)->GetHeight());
+    EditObject(nullptr, nullptr);
+}
+
 TEST_F(ObjectEditorTest, APendingGapMovesOnlyTheNextLabelDown)
 {
     CEditSample plain;

@@ -31,6 +31,8 @@ const int kKeyLeftArrow = 11;
 const int kScreenMargin = 40;           // the window and its pages stay this much below the screen height
 const uint32_t kLeftShift = 42;
 const uint32_t kRightShift = 54;
+const uint32_t kLeftCommand = 56;       // Ctrl on this platform
+const uint32_t kRightCommand = 312;
 
 // Menu items that only open a sub-menu run this.
 class CNullCommand : public CCommand
@@ -48,6 +50,17 @@ bool IsShiftDown()
 {
     CKeyboardState* keys = GetKeyboardState();
     return keys && (keys->IsModifierDown(kLeftShift) || keys->IsModifierDown(kRightShift));
+}
+
+// Ctrl (the command key) with C, V or X: the editing commands, which the screen window runs only
+// when no shortcut takes the letter.
+bool IsEditingChord(int key)
+{
+    const int letter = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+    if (letter != 'C' && letter != 'V' && letter != 'X')
+        return false;
+    CKeyboardState* keys = GetKeyboardState();
+    return keys && (keys->IsModifierDown(kLeftCommand) || keys->IsModifierDown(kRightCommand));
 }
 
 const char* GroupNameOrGeneral(const char* name)
@@ -488,6 +501,14 @@ void CObjectEditor::HandleChildNotify(CJWindow* sender, int code)
         if (m_PropertyEditors[i]->OnNotify(sender, code))
             return;
     CJFrameWindow::OnChildNotify(sender, code);
+}
+
+// The close button carries the letter X: Ctrl+X would close the editor rather than cut.
+int CObjectEditor::HandleShortcutKey(int key)
+{
+    if (IsEditingChord(key))
+        return 0;
+    return CJFrameWindow::HandleShortcutKey(key);
 }
 
 int CObjectEditor::HandleKeyDown(int key)

@@ -66,6 +66,7 @@ public:
 
     void                Update(float seconds) override;
     int                 HandleKeyDown(int key) override;
+    int                 HandleShortcutKey(int key) override;    // leaves Ctrl+C, V and X to editing
     void                OnChildNotify(CJWindow* sender, int code) override;
     int                 Cut(bool perform) override;
     int                 Copy(bool perform) override;

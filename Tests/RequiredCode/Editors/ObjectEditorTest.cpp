@@ -19,6 +19,7 @@
 #include "OffsetClippedProxyFrame.h"
 #include "ValueProperties.h"
 
+#include <SDL.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -577,6 +578,21 @@ TEST_F(ObjectEditorTest, EditingCommandsReachTheFocusedRow)
     EXPECT_EQ(sample.m_Flags & 0xFFFF, 0u);
     ASSERT_TRUE(GetClipboard().GetText(text));
     EXPECT_STREQ(text.GetText(), "Blue");
+}
+
+// The close button's letter is X: with Ctrl held, C, V and X are the editing commands and never
+// shortcuts, so Ctrl+X cuts rather than closes the editor.
+TEST_F(ObjectEditorTest, CtrlWithCVOrXIsNoShortcut)
+{
+    CEditSample& sample = m_Sample;
+    EditObject(&sample, &sample);
+    ASSERT_EQ(g_pObjectEditor->GetCloseButton()->GetShortcutKey(), 'X') << "the case this guards";
+    SDL_SetModState(KMOD_LCTRL);
+    for (int key : { 'x', 'X', 'c', 'v' })
+        EXPECT_EQ(m_Root->HandleShortcutKey(key), 0) << char(key);
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_NE(g_pObjectEditor, nullptr);
+    EXPECT_EQ(sample.m_ClosedHooks, 0);
 }
 
 TEST_F(ObjectEditorTest, ResizingFitsTheMenuBarAndTheTabsToTheWindow)

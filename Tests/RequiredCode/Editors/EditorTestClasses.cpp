@@ -175,6 +175,8 @@ IMPLEMENT_CLASS_INFO(CCaptionSample, 1.0f)
     CLASS_PROPERTY(CButtonRowProperty, "Heading", nullptr, m_Heading, PROPERTY_SHOWN, 0, nullptr, 0, 0)->SetCaption(true);
     CLASS_PROPERTY(CButtonRowProperty, "After", nullptr, m_After, PROPERTY_SHOWN, 0, nullptr, 0, 0);
     CLASS_PROPERTY(CButtonRowProperty, "Fixed", nullptr, m_Fixed, PROPERTY_READ_ONLY, 0, nullptr, 0, 0)->SetCaption(true);
+    CLASS_PROPERTY(CButtonRowProperty, "A Name Far Longer Than Any Label May Be Shown", nullptr, m_Long, PROPERTY_SHOWN,
+                   0, nullptr, 0, 0);
 }
 
 IMPLEMENT_CLASS_INFO(CFlagsFirstSample, 1.0f)

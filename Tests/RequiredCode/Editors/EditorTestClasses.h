@@ -86,8 +86,13 @@ public:
                         CEditSample() { ResetToDefaults(); }
                         ~CEditSample() override { DestructOwnProperties(); }
     void                OnEditorClosed() override { ++m_ClosedHooks; }
-    void                AddEditorControls(CObjectEditor*) override { ++m_ControlCalls; }
+    void                AddEditorControls(CObjectEditor*) override
+    {
+        ++m_ControlCalls;
+        m_ControlsSuppressed = AreChangeNotificationsSuppressed();
+    }
     int                 m_ControlCalls = 0;
+    bool                m_ControlsSuppressed = false;   // as the last AddEditorControls found it
     int32_t             m_First = 0;
     int32_t             m_Second = 0;
     int32_t             m_Locked = 0;
@@ -139,6 +144,7 @@ public:
     int32_t             m_Heading = 0;
     int32_t             m_After = 0;
     int32_t             m_Fixed = 0;
+    int32_t             m_Long = 0;
 };
 
 // A column of flags followed by a plain row.

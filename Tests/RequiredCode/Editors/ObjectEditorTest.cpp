@@ -323,8 +323,11 @@ TEST_F(ObjectEditorTest, ARowThatRebuildsTheEditorIsNotTouchedAfterwards)
     EditObject(&sample, &sample);
     CObjectEditor* before = g_pObjectEditor;
     CButtonRow::s_Rebuild = true;
+    EXPECT_FALSE(sample.m_ControlsSuppressed);
     before->OnChildNotify(Row(0)->m_pButton, 0);
     ASSERT_NE(g_pObjectEditor, nullptr);
+    EXPECT_TRUE(sample.m_ControlsSuppressed) << "the rebuild runs with change notifications held back";
+    EXPECT_FALSE(AreChangeNotificationsSuppressed()) << "and lets them go again";
     EXPECT_EQ(sample.m_ClosedHooks, 0);          // a rebuild is not a close
     EXPECT_EQ(g_pObjectEditor->GetPropertyEditors().GetCount(), 5u);
 }
@@ -419,7 +422,7 @@ TEST_F(ObjectEditorTest, ACaptionRowNamesItselfOnALineOfItsOwn)
     CCaptionSample& sample = m_Caption;
     EditObject(&sample, &sample);
     ASSERT_NE(g_pObjectEditor, nullptr);
-    ASSERT_EQ(g_pObjectEditor->GetPropertyEditors().GetCount(), 4u);
+    ASSERT_EQ(g_pObjectEditor->GetPropertyEditors().GetCount(), 5u);
     CJWindow* pane = Tabs()->GetPage(0);
     CButtonRow* before = Row(0);
     CButtonRow* heading = Row(1);
@@ -453,6 +456,14 @@ TEST_F(ObjectEditorTest, ACaptionRowNamesItselfOnALineOfItsOwn)
     // The row is still found from its focused control.
     g_pObjectEditor->FocusPropertyEditor(heading);
     EXPECT_EQ(g_pObjectEditor->GetFocusedPropertyEditor(), heading);
+
+    // Plain labels are right-aligned and no wider than the longest name allowed; a caption line
+    // is not held to that.
+    CJStatic* longLabel = LabelOf(4);
+    EXPECT_EQ(longLabel->GetAlignment(), 2);
+    EXPECT_EQ(longLabel->GetWidth(), g_pObjectEditor->GetFont()->GetTextWidth(CJString("Max Name Length 1234567890:")));
+    EXPECT_EQ(LabelOf(0)->GetWidth(), longLabel->GetWidth()) << "a page's labels share one width";
+    EXPECT_EQ(caption->GetAlignment(), 0);
 }
 
 // The labels stand one line apart before the rows make their controls; a column of check boxes

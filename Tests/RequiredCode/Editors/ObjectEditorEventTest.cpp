@@ -9,6 +9,8 @@
 #include "FileListList.h"
 #include "FileTestSupport.h"
 #include "JCheckBox.h"
+#include "JMenu.h"
+#include "JMenuItem.h"
 #include "ObjectArrayTemplate.h"
 #include "ObjectEditor.h"
 #include "ObjectFile.h"
@@ -165,6 +167,15 @@ TEST_F(ObjectEditorEventTest, ABitToggledByAClickIsSavedWhenEscapeClosesTheEdito
     EditObject(alpha, alpha);
     ASSERT_NE(g_pObjectEditor, nullptr);
     EXPECT_TRUE(g_pObjectEditor->IsEditable());
+    EXPECT_STREQ(g_pObjectEditor->GetTextCString(), "Alpha.THING : CThing");
+    // A list's item may show what depends on it.
+    CJWindow* edit = FindText(g_pObjectEditor->GetMenuBar(), "Edit");
+    ASSERT_NE(edit, nullptr);
+    CJMenu* editMenu = static_cast<CJMenuItem*>(edit)->GetSubMenu();
+    ASSERT_NE(editMenu, nullptr);
+    CJWindow* browse = FindText(editMenu, "Brows Asset Dependencies");
+    ASSERT_NE(browse, nullptr);
+    EXPECT_TRUE(browse->IsEnabled());
     const std::string before = ReadDiskFile(kAlpha);
     CJCheckBox* blue = BlueBox();
     ASSERT_NE(blue, nullptr);

@@ -179,6 +179,11 @@ IMPLEMENT_CLASS_INFO(CCaptionSample, 1.0f)
                    0, nullptr, 0, 0);
 }
 
+IMPLEMENT_CLASS_INFO(CRowlessSample, 1.0f)
+{
+    CLASS_PROPERTY(CButtonRowProperty, "Secret", nullptr, m_Secret, PROPERTY_HIDDEN, 0, nullptr, 0, 0);
+}
+
 IMPLEMENT_CLASS_INFO(CFlagsFirstSample, 1.0f)
 {
     CLASS_PROPERTY(CBitVectorProperty, "Flags", nullptr, m_Flags, PROPERTY_SHOWN, Colours(), nullptr, nullptr);

@@ -147,6 +147,16 @@ public:
     int32_t             m_Long = 0;
 };
 
+// Nothing it holds is shown: an editor on it has no rows.
+class CRowlessSample : public CObject
+{
+    DECLARE_CLASS_INFO(CRowlessSample, CObject)
+public:
+                        CRowlessSample() { ResetToDefaults(); }
+                        ~CRowlessSample() override { DestructOwnProperties(); }
+    int32_t             m_Secret = 0;
+};
+
 // A column of flags followed by a plain row.
 class CFlagsFirstSample : public CObject
 {

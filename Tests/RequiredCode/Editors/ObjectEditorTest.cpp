@@ -171,6 +171,35 @@ TEST_F(ObjectEditorTest, AnObjectThatCannotBeSavedOpensDisabled)
     EXPECT_FALSE(Row(0)->m_pButton->IsEnabled());
 }
 
+// Either Shift key held while the editor opens unlocks an object that cannot be saved.
+TEST_F(ObjectEditorTest, ShiftHeldWhileOpeningMakesItEditable)
+{
+    g_RefuseSave = true;
+    CEditSample& sample = m_Sample;
+    for (SDLMod shift : { KMOD_LSHIFT, KMOD_RSHIFT }) {
+        SDL_SetModState(shift);
+        EditObject(&sample, &sample);
+        SDL_SetModState(KMOD_NONE);
+        ASSERT_NE(g_pObjectEditor, nullptr);
+        EXPECT_TRUE(g_pObjectEditor->IsEditable()) << shift;
+        EXPECT_TRUE(Row(0)->m_pButton->IsEnabled()) << shift;
+        EXPECT_FALSE(Row(2)->m_pButton->IsEnabled()) << "read-only stays read-only";
+    }
+}
+
+TEST_F(ObjectEditorTest, ClassControlsGoBelowTheFirstPagesLastLabel)
+{
+    CEditSample& sample = m_Sample;
+    EditObject(&sample, &sample);
+    EXPECT_EQ(g_pObjectEditor->GetClassControlAnchor(), LabelOf(2)) << "Locked, the last of \"General\"";
+    CRowlessSample rowless;
+    EditObject(&rowless, &rowless);
+    ASSERT_NE(g_pObjectEditor, nullptr);
+    EXPECT_EQ(g_pObjectEditor->GetPropertyEditors().GetCount(), 0u);
+    EXPECT_EQ(g_pObjectEditor->GetClassControlAnchor(), nullptr);
+    EditObject(nullptr, nullptr);
+}
+
 TEST_F(ObjectEditorTest, WithoutTheLevelEditorWindowNothingOpens)
 {
     SetLevelEditorWindow(nullptr);

@@ -166,6 +166,7 @@ IMPLEMENT_CLASS_INFO(CNestSample, 1.0f)
 {
     CLASS_EMBEDDED_PROPERTY("Inner", m_Inner, PROPERTY_SHOWN);
     CLASS_POINTER_PROPERTY("Inline", m_pInline, PROPERTY_SHOWN, CEditSample::SGetClassInfo(), nullptr)->SetInline(true);
+    CLASS_OBJECT_ARRAY_PROPERTY("Items", m_Items, PROPERTY_SHOWN, nullptr);
 }
 
 

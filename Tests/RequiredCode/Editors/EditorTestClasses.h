@@ -43,6 +43,7 @@ public:
 
 } // namespace editortest
 
+#include "ArrayProperty.h"
 #include "ObjectEditor.h"
 #include "PropertyEditor.h"
 #include "PropertyTypes.h"
@@ -122,7 +123,7 @@ public:
     CEditSample*        m_pHeld = nullptr;
 };
 
-// Holds an object embedded by value and one inline through an owned pointer.
+// Holds an object embedded by value, one inline through an owned pointer and an array of them.
 class CNestSample : public CObject
 {
     DECLARE_CLASS_INFO(CNestSample, CObject)
@@ -131,6 +132,7 @@ public:
                         ~CNestSample() override { DestructOwnProperties(); }
     CEditSample         m_Inner;
     CEditSample*        m_pInline = nullptr;
+    CArray<CEditSample> m_Items;
 };
 
 // A heading row (the caption flag) between two plain rows, and a read-only one.

@@ -334,6 +334,13 @@ TEST_F(ObjectEditorTest, AnEmbeddedObjectsRowsCarryItsLabelAndNestedObjectsAddTh
 {
     CNestSample* nest = new (__FILE__, __LINE__) CNestSample;
     ASSERT_NE(nest->m_pInline, nullptr);
+    CClassInfo* record = nest->GetClassInfo();
+    const CObjectArrayProperty* items = nullptr;
+    for (uint32_t i = 0; i < record->GetCount(); ++i)
+        if (strcmp(record->GetProperty(i)->GetName(), "Items") == 0)
+            items = static_cast<const CObjectArrayProperty*>(record->GetProperty(i));
+    ASSERT_NE(items, nullptr);
+    items->SetCount(nest, 2);
     EditObject(nest, nest);
     CPropertyEditor* row = FindPropertyEditorByName(&nest->m_Inner, "First", 0);
     ASSERT_NE(row, nullptr);
@@ -341,6 +348,8 @@ TEST_F(ObjectEditorTest, AnEmbeddedObjectsRowsCarryItsLabelAndNestedObjectsAddTh
     EXPECT_STREQ(row->GetLabel()->GetParent()->GetTextCString(), "General");    // the owner's group
     EXPECT_EQ(nest->m_Inner.m_ControlCalls, 1);
     EXPECT_EQ(nest->m_pInline->m_ControlCalls, 1);
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(static_cast<CEditSample*>(items->GetElement(nest, i))->m_ControlCalls, 1) << "element " << i;
     EditObject(nullptr, nullptr);
     delete nest;
 }

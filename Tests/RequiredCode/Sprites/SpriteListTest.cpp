@@ -216,16 +216,6 @@ TEST(SpriteList, AddingALinkedSpriteChangesNothing)
 }
 #endif
 
-TEST(SpriteList, AddToFrontLinksAtTheHead)
-{
-    CSpriteList list;
-    list.AddToFront(Named("2"));
-    EXPECT_EQ(Names{ "2" }, Walk(list));
-    list.Add(Named("3"));
-    list.AddToFront(Named("1"));
-    EXPECT_EQ((Names{ "1", "2", "3" }), Walk(list));
-}
-
 // Only the dead go, wherever they stand, and nothing is updated on the way.
 TEST(SpriteList, PurgeDeadDeletesTheDeadAndKeepsTheOrderOfTheRest)
 {

@@ -36,6 +36,26 @@ bool CMemFileBuf::IsMemoryBuffer() const
 
 uint32_t CMemFileBuf::Write(const void* data, uint32_t count)
 {
+    // Text is written a few bytes at a time at the end: an append that fits goes straight in,
+    // short ones without a call to memcpy.
+    if (m_Position == m_Size && count <= m_Capacity - m_Size && count <= 16) {
+        uint8_t* out = m_Data + m_Position;
+        const uint8_t* in = static_cast<const uint8_t*>(data);
+        // Two copies of fixed size that overlap in the middle cover every length of a range.
+        if (count >= 8) {
+            memcpy(out, in, 8);
+            memcpy(out + count - 8, in + count - 8, 8);
+        } else if (count >= 4) {
+            memcpy(out, in, 4);
+            memcpy(out + count - 4, in + count - 4, 4);
+        } else {
+            for (uint32_t i = 0; i < count; ++i)
+                out[i] = in[i];
+        }
+        m_Position += count;
+        m_Size = m_Position;
+        return count;
+    }
     uint64_t end = (uint64_t)m_Position + count;
     if (end > 0xFFFFFFFFu) {
         SetFailed();

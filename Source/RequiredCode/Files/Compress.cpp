@@ -59,7 +59,7 @@ uint32_t CZLibCompressor::Compress(uint8_t** out, const void* data, uint32_t siz
             result = Z_STREAM_ERROR;
             break;
         }
-        uint64_t grown = capacity * 2;
+        uint64_t grown = capacity * 4;      // incompressible bytes reach the bound in two steps
         if (grown > room)
             grown = room;
         uint8_t* larger = AllocateBlock((uint32_t)grown);

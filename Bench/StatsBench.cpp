@@ -8,6 +8,7 @@
 #include "MemFile.h"
 #include "ObjectFile.h"
 #include "ObjectStream.h"
+#include "BoardSet.h"
 #include "Stats.h"
 #include "VirtualArray.h"
 
@@ -41,9 +42,12 @@ public:
             if (!mkdtemp(m_Folder))
                 m_Folder[0] = 0;
         }
-        CVirtualArray* sets = GetStatsBoardSetList();
+        CBoardSetArray* sets = GetBoardSetArray();
+        sets->GetCount();
+        if (sets->FindIndex(kStandardBoardSetName, -1) < 0)
+            sets->AddEntryByName(kStandardBoardSetName);
         for (int s = 1; s < kSets; ++s)
-            sets->Add(("Level Set " + std::to_string(s)).c_str());
+            sets->AddEntryByName(("Level Set " + std::to_string(s)).c_str());
         for (int p = 0; p < kProfiles; ++p) {
             CPlayerStats* player = new (__FILE__, __LINE__) CPlayerStats;
             player->m_Name = ("Player " + std::to_string(p)).c_str();

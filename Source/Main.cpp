@@ -3,16 +3,17 @@
 // sleeps between steps. The program ends through the event pump's quit path, a fatal error or
 // the crash handler.
 #include "Alerts.h"
+#include "Brinewick.h"
 #include "CrashHandler.h"
 #include "Debug.h"
 #include "FileSystem.h"
 #include "GameBase.h"
 #include "GameBaseServices.h"
 #include "HalUnix.h"
+#include "JString.h"
 #include "LevelSetInstaller.h"
 #include "MainLoop.h"
 #include "SoundHooks.h"
-#include "StandInGame.h"
 
 #include <SDL.h>
 #include <stdio.h>
@@ -56,6 +57,14 @@ private:
 int main(int argc, char** argv)
 {
     StoreProgramArguments(argc, argv);
+    // The engine's switches ("BuildAllData", "/SkipMovies", ...) are looked up in one text.
+    CJString commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            commandLine += " ";
+        commandLine += argv[i];
+    }
+    SetCommandLine(commandLine.GetText());
     for (int i = 1; i < argc; ++i)
         if (strcmp(argv[i], "--yes") == 0)
             SetAlertsAnswerYes(true);

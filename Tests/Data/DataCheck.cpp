@@ -20,6 +20,8 @@
 #include "ListChoiceProperty.h"
 #include "ObjectFile.h"
 #include "ObjectPointerProperty.h"
+#include "Sequence.h"
+#include "SequenceList.h"
 #include "TGAFileIO.h"
 #include "TileStyleSheet.h"
 #include "SoundList.h"
@@ -48,6 +50,7 @@
 const SRequiredItem kRequiredItems[] = {
     { "Frames", "!None", "CFrame" },
     { "Frames", "CompanyLogo", "CFrame" },
+    { "Frames", "Loading Screen", "CFrame" },
     { "Frames", "Folder Open Icon", "CFrame" },
     { "Frames", "Folder Closed Icon", "CFrame" },
     { "Frames", "File Icon", "CFrame" },
@@ -57,12 +60,14 @@ const SRequiredItem kRequiredItems[] = {
     { "User Interface Textures", "Inactive Window Title Tile", "CFrame" },
     { "Frame Overlay Options", "!None", "CFrameOverlayOptions" },
     { "Frame Overlay Options", "CompanyLogo", "CFrameOverlayOptions" },
+    { "Frame Overlay Options", "Loading Screen", "CFrameOverlayOptions" },
     { "Fonts", "Fonts/!None", "CFont" },
     { "Fonts", "Small Blue", "CFont" },
     { "Fonts", "Big White", "CFont" },
     { "Skin Themes", "Brinewick", "CJWindowAlphaTheme" },
     { "Skin Themes", "BrinewickAffiliate", "CSkinTheme" },
     { "Sequences", "!None", "CSequence" },
+    { "Sequences", "Mouse Cursor", "CSequence" },
     { "Frames", "Box01", "CFrame" },
     { "Frames", "Strong Box01", "CFrame" },
     { "Frames", "Broken Box 01", "CFrame" },
@@ -777,6 +782,20 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
             if (frame && int32_t(frame->GetHeight()) > row)
                 problems.push_back(std::string("the icon \"") + icon + "\" is taller than a row of \"Small Blue\"");
         }
+    // The loading screen fills the screen; the pointer points with its hot spot, at its top left.
+    const int32_t loading = GetFramesList()->FindIndex("Loading Screen", -1);
+    CFrame* loadingFrame = loading >= 0 ? GetFramesList()->GetItem(uint32_t(loading)) : nullptr;
+    if (loadingFrame && (loadingFrame->GetWidth() != 800 || loadingFrame->GetHeight() != 600))
+        problems.push_back("the frame \"Loading Screen\" is not 800 x 600");
+    const int32_t cursor = GetSequenceList()->FindIndex("Mouse Cursor", -1);
+    if (CSequence* pointer = cursor >= 0 ? GetSequenceList()->GetItem(uint32_t(cursor)) : nullptr) {
+        CFrame* tip = pointer->GetFrameCount() > 0 ? pointer->GetFrame(0) : nullptr;
+        CRect bounds;
+        if (tip)
+            tip->GetBounds(bounds);
+        if (!tip || bounds.left < 0 || bounds.left > 1 || bounds.top < 0 || bounds.top > 1)
+            problems.push_back("the sequence \"Mouse Cursor\" has no frame whose hot spot is its top left corner");
+    }
     for (const SFirstItem& first : kFirstItems) {
         CObjectFileArray* list = FindList(first.m_List);
         if (!list || list->GetCount() == 0 || strcmp(list->GetNameString(0).GetText(), first.m_Name) != 0)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The game program itself, run as a user runs it: GameProgramTest.sh <check> <marlowind>.
-#   window        (under an X server with a white root) the 800 x 600 window shows a black
-#                 picture once the maker's mark is gone; Ctrl+Q typed on it (xdotool) ends it with status 0
+#   window        (under an X server with a white root) the 800 x 600 window shows the loading
+#                 screen's known colour; a key typed on it (xdotool) ends the slide show's wait and
+#                 the composed scene (black: no playfield yet) follows; Ctrl+Q ends it with status 0
+#   build-all-data  "BuildAllData" on the dummy drivers loads every item of every list, status 0
 #   quit-request  the request to close, as the close box sends it (SDL turns SIGTERM into
 #                 it), ends it with status 0
 #   sdl-failure   with a video driver that does not exist, SDL's failure text and status 1
@@ -66,27 +68,50 @@ window)
   geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
   x=$(echo "$geometry" | cut -d+ -f2)
   y=$(echo "$geometry" | cut -d+ -f3)
-  # The maker's mark shows first, for about 3 s, and fades out: the black picture comes after.
-  for _ in $(seq 20); do
-    sleep 1
+  pixel() { convert "$work/shot.ppm" -format "%[pixel:p{$1,$2}]" info:; }
+  is_black() { case $1 in gray\(0\)|srgb\(0,0,0\)|black) return 0 ;; esac; return 1; }
+  # The maker's mark shows first, for about 3 s, and fades out; the loading screen follows, a
+  # plain picture of (14, 44, 78) with "Loading" written low on it: its top left corner is known.
+  loading=
+  for _ in $(seq 40); do
     timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
-    inside=$(convert "$work/shot.ppm" -format "%[pixel:p{$((x + 400)),$((y + 300))}]" info:)
-    case $inside in gray\(0\)|srgb\(0,0,0\)|black) break ;; esac
+    corner=$(pixel $((x + 20)) $((y + 20)))
+    case $corner in srgb\(14,44,78\)) loading=yes; break ;; esac
+    sleep 0.5
   done
-  outside=$(convert "$work/shot.ppm" -format "%[pixel:p{$((x + 850)),$((y + 650))}]" info:)
-  echo "window at $x,$y; inside $inside, root $outside"
-  [ "$outside" != "$inside" ] || fail "the window's picture is the root's colour"
-  case $inside in gray\(0\)|srgb\(0,0,0\)|black) ;; *) fail "the picture is not black: $inside" ;; esac
-  # Ctrl+Q as a user types it: the window takes the keyboard focus, then the keys go through
-  # the X server's input (XTEST), not as events sent to the window.
+  [ -n "$loading" ] || { cat "$work/out"; fail "the loading screen never showed (last: $corner)"; }
+  # Keys as a user types them: the window takes the keyboard focus, then the keys go through
+  # the X server's input (XTEST), not as events sent to the window. A key ends the slide show's
+  # wait; the game's own scene follows.
   window=$(echo "$info" | awk '{ print $1 }')
   command -v xdotool >/dev/null || { kill -KILL "$pid"; fail "xdotool is missing"; }
   timeout 10 xdotool windowfocus --sync "$window" || { kill -KILL "$pid"; fail "the window took no focus"; }
+  timeout 10 xdotool key space || { kill -KILL "$pid"; fail "xdotool could not type"; }
+  for _ in $(seq 40); do
+    sleep 0.5
+    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
+    inside=$(pixel $((x + 200)) $((y + 150)))
+    corner=$(pixel $((x + 20)) $((y + 20)))
+    is_black "$inside" && is_black "$corner" && break
+  done
+  outside=$(pixel $((x + 850)) $((y + 650)))
+  echo "window at $x,$y; inside $inside, corner $corner, root $outside"
+  [ "$outside" != "$inside" ] || fail "the window's picture is the root's colour"
+  is_black "$inside" && is_black "$corner" || fail "the scene is not black: $inside, $corner"
+  kill -0 "$pid" 2>/dev/null || fail "the game ended after the key"
   timeout 10 xdotool key ctrl+q || { kill -KILL "$pid"; fail "xdotool could not type"; }
   wait_for_end "$pid"
   status=$?
   pid=
   [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q, not 0"; }
+  ;;
+build-all-data)
+  SDL_VIDEODRIVER=dummy "$game" BuildAllData >"$work/out" 2>&1 &
+  pid=$!
+  wait_for_end "$pid"
+  status=$?
+  pid=
+  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after BuildAllData, not 0"; }
   ;;
 quit-request)
   SDL_VIDEODRIVER=dummy "$game" >"$work/out" 2>&1 &

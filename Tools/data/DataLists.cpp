@@ -1,6 +1,7 @@
 #include "DataLists.h"
 
 #include "BlitType.h"
+#include "Brinewick.h"
 #include "FileSystem.h"
 #include "FilterRLEColor0.h"
 #include "FontList.h"
@@ -21,12 +22,6 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-CFrameList* GetUserInterfaceTextures()
-{
-    static CFrameList s_List(CStandAloneFrame::SGetClassInfo());
-    return &s_List;
-}
 
 void RegisterDataLists()
 {

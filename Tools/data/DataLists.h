@@ -2,11 +2,8 @@
 // the data tool and for the checker of the packed data.
 #pragma once
 
-class CFrameList;
-
-// The game's list of interface textures ("User Interface Textures"): stand-alone frames built
-// with a chain that only changes the bit depth.
-CFrameList*     GetUserInterfaceTextures();
+// The game's list of interface textures ("User Interface Textures"), GetUserInterfaceTextures.
+#include "Brinewick.h"
 
 #include <string>
 

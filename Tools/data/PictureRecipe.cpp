@@ -91,9 +91,15 @@ IMPLEMENT_CLASS_INFO(CMakersMarkPainter, 1.0f)
         ->SetHasAlpha(true);
 }
 
+IMPLEMENT_CLASS_INFO(CPlainPainter, 1.0f)
+{
+    CLASS_PROPERTY(CColorProperty, "Color", nullptr, m_Color, PROPERTY_SHOWN, 0, 0, 0, 255, CColorProperty::Setter())
+        ->SetHasAlpha(true);
+}
+
 IMPLEMENT_CLASS_INFO(CIconPainter, 1.0f)
 {
-    CLASS_PROPERTY(CIntProperty, "Shape", nullptr, m_Shape, PROPERTY_SHOWN, 0, nullptr, 0, 2);
+    CLASS_PROPERTY(CIntProperty, "Shape", nullptr, m_Shape, PROPERTY_SHOWN, 0, nullptr, 0, 3);
     CLASS_PROPERTY(CColorProperty, "Body", nullptr, m_Body, PROPERTY_SHOWN, 240, 196, 92, 255, CColorProperty::Setter());
     CLASS_PROPERTY(CColorProperty, "Outline", nullptr, m_Outline, PROPERTY_SHOWN, 120, 82, 24, 255, CColorProperty::Setter());
 }
@@ -114,6 +120,8 @@ CPicturePainter::CPicturePainter() {}
 CPicturePainter::~CPicturePainter()         { DestructOwnProperties(); }
 CClearPainter::CClearPainter()              { ResetToDefaults(); }
 CClearPainter::~CClearPainter()             { DestructOwnProperties(); }
+CPlainPainter::CPlainPainter()              { ResetToDefaults(); }
+CPlainPainter::~CPlainPainter()             { DestructOwnProperties(); }
 CSeaGlassPainter::CSeaGlassPainter()        { ResetToDefaults(); }
 CSeaGlassPainter::~CSeaGlassPainter()       { DestructOwnProperties(); }
 CTitleBandPainter::CTitleBandPainter()      { ResetToDefaults(); }
@@ -381,6 +389,22 @@ void CMakersMarkPainter::Paint(CFrame* frame, CPaintRandom& random)
     canvas.Store(frame, random);
 }
 
+void CPlainPainter::Paint(CFrame* frame, CPaintRandom&)
+{
+    // Straight into the pixels: no dither, so that every pixel is the colour given.
+    uint8_t* pixels = frame->GetPixels();
+    const uint32_t* rows = frame->GetPlane0RowOffsets();
+    const uint32_t w = frame->GetWidth(), h = frame->GetHeight();
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            uint8_t* p = pixels + (size_t(rows[y]) + size_t(x)) * 4;
+            p[0] = m_Color.m_Red;
+            p[1] = m_Color.m_Green;
+            p[2] = m_Color.m_Blue;
+            p[3] = m_Color.m_Alpha;
+        }
+}
+
 void CIconPainter::Paint(CFrame* frame, CPaintRandom& random)
 {
     const int w = int(frame->GetWidth()), h = int(frame->GetHeight());
@@ -394,7 +418,17 @@ void CIconPainter::Paint(CFrame* frame, CPaintRandom& random)
         SColor m_Top, m_Bottom;
     };
     std::vector<SPart> parts;
-    if (m_Shape == 2) {
+    if (m_Shape == 3) {
+        // The pointer: a slanted arrow with a tail, its tip at (0, 0), a dark outline around a
+        // light body.
+        const float s = std::min(W / 12.0f, H / 19.0f);
+        parts.push_back(SPart{ { Pt(0, 0), Pt(0, 16.5f * s), Pt(4.2f * s, 12.8f * s), Pt(6.9f * s, 18.8f * s),
+                                 Pt(9.6f * s, 17.6f * s), Pt(7.0f * s, 11.8f * s), Pt(12 * s, 11.8f * s) },
+                               { Pt(1.1f * s, 2.6f * s), Pt(1.1f * s, 13.9f * s), Pt(4.5f * s, 10.9f * s),
+                                 Pt(7.4f * s, 17.3f * s), Pt(8.2f * s, 16.9f * s), Pt(5.3f * s, 10.6f * s),
+                                 Pt(9.3f * s, 10.6f * s) },
+                               Lighten(body, 0.3f), body });
+    } else if (m_Shape == 2) {
         const float fold = W * 0.3f;
         parts.push_back(SPart{ { Pt(2, 0.5f), Pt(W - 2 - fold, 0.5f), Pt(W - 2, 0.5f + fold), Pt(W - 2, H - 0.5f), Pt(2, H - 0.5f) },
                                { Pt(3, 1.5f), Pt(W - 2.6f - fold, 1.5f), Pt(W - 3, 1.1f + fold), Pt(W - 3, H - 1.5f), Pt(3, H - 1.5f) },

@@ -151,7 +151,20 @@ public:
     CPixelColor         m_Ground;
 };
 
-// The list box icons: a folder (closed or open) or a sheet of paper, shaded and outlined.
+// One opaque colour everywhere, exactly: pictures whose look comes later, with a known colour.
+class CPlainPainter : public CPicturePainter
+{
+    DECLARE_CLASS_INFO(CPlainPainter, CPicturePainter)
+public:
+                        CPlainPainter();
+                        ~CPlainPainter() override;
+    void                Paint(CFrame* frame, CPaintRandom& random) override;
+
+    CPixelColor         m_Color;
+};
+
+// The list box icons: a folder (closed or open) or a sheet of paper, shaded and outlined; and
+// the mouse pointer, an arrow whose tip is the picture's top left corner.
 class CIconPainter : public CPicturePainter
 {
     DECLARE_CLASS_INFO(CIconPainter, CPicturePainter)
@@ -160,7 +173,7 @@ public:
                         ~CIconPainter() override;
     void                Paint(CFrame* frame, CPaintRandom& random) override;
 
-    int32_t             m_Shape;            // 0 closed folder, 1 open folder, 2 file
+    int32_t             m_Shape;            // 0 closed folder, 1 open folder, 2 file, 3 arrow
     CPixelColor         m_Body;
     CPixelColor         m_Outline;
 };

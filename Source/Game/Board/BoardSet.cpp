@@ -10,8 +10,10 @@
 #include "FolderFiles.h"
 #include "ListChoiceProperty.h"
 #include "ObjectFile.h"
+#include "ObjectStream.h"
 #include "LocalizedString.h"
 #include "ObjectPointerProperty.h"
+#include "OptionalListProperty.h"
 #include "PropertyTypes.h"
 #include "TrackedAllocator.h"
 #include "ValueProperties.h"
@@ -24,43 +26,6 @@
 namespace {
 
 CLocalizedString s_HarrowbyStandardText("Harrowby Standard");
-
-// "Set Required To Unlock": an item of the level-set list, or none (-1, written as an empty value).
-class CUnlockSetProperty : public CListProperty
-{
-public:
-    using               CListProperty::CListProperty;
-
-    CProperty*          Clone() const override
-    {
-        return new (__FILE__, __LINE__) CUnlockSetProperty(*this);
-    }
-
-    bool                ReadText(void* object, const CJString& text, CFile* file) const override
-    {
-        CJString narrow(text);
-        if (narrow.IsWide())
-            narrow.MakeNarrow();
-        narrow.TrimLeft();
-        narrow.TrimRight();
-        if (narrow.IsEmpty()) {
-            Value<int32_t>(object) = -1;
-            return true;
-        }
-        return CListProperty::ReadText(object, text, file);
-    }
-
-    void                ValueToText(const void* object, CJString& out) const override
-    {
-        if (Value<int32_t>(object) < 0)
-            out.Empty();
-        else
-            CListProperty::ValueToText(object, out);
-    }
-
-    void                SetToDefault(void* object) const override   { Value<int32_t>(object) = -1; }
-    bool                IsDefault(const void* object) const override { return Value<int32_t>(object) == -1; }
-};
 
 // The marker that asks for user-made sets in plain object text: -1 not looked for yet.
 int g_PlainTextMarker = -1;
@@ -107,7 +72,7 @@ IMPLEMENT_ABSTRACT_CLASS_INFO(CBoardSet, 1.0f)
     CLASS_PROPERTY(CJStringProperty, "Author", nullptr, m_Author, PROPERTY_SUMMARY, "", nullptr);
     CLASS_PROPERTY(CIntProperty, "Debug/Sort Rank", nullptr, m_SortRank, PROPERTY_SHOWN, 100, nullptr, 0, 0);
     CLASS_PROPERTY(CBoolProperty, "Debug/Award Trophy", nullptr, m_AwardTrophy, PROPERTY_SHOWN, 0u, nullptr);
-    CLASS_PROPERTY(CUnlockSetProperty, "Debug/Set Required To Unlock", nullptr, m_SetRequiredToUnlock,
+    CLASS_PROPERTY(COptionalListProperty, "Debug/Set Required To Unlock", nullptr, m_SetRequiredToUnlock,
                    PROPERTY_SHOWN, GetBoardSetArray(), nullptr, nullptr, 0);
     CLASS_PROPERTY(CUintProperty, "Board To Get Image From", nullptr, m_BoardToGetImageFrom, PROPERTY_SUMMARY, 0u,
                    nullptr, 0u, 9999u);
@@ -388,22 +353,21 @@ CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CO
         return TBase::LoadObjectFile(folder, file, slot);     // missing: the list's note
     fclose(probe);
 
-    // Read without the list's rewrite in canonical form: a user's file is not touched before it
-    // is known to be a level set.
+    // Read in the reader's non-fatal mode, without the list's rewrite in canonical form: a user's
+    // file is not touched before it is known to be a level set.
     CObject* object = nullptr;
-    bool damaged = false;
+    CJString reason;
     {
-        CRecoverableFatalScope recoverable;
-        try {
-            object = LoadObjectFromFile(path.GetText(), GetLoadFlags(), false, slot, UsesObjectReferences());
-        } catch (const CFatalExit&) {
-            damaged = true;
-        }
+        CUserFileReadScope scope;
+        object = LoadObjectFromFile(path.GetText(), GetLoadFlags(), false, slot, UsesObjectReferences());
+        if (scope.HasFailed())
+            reason = scope.GetReason();
+        else if (!object)
+            reason = "its object text cannot be read";
+        else if (!object->IsKindOf(CBoardSet::SGetClassInfo()))
+            reason.Format("it holds a \"%s\", not a level set", object->GetClassInfo()->GetClassName());
     }
-    if (!damaged && object && !object->IsKindOf(CBoardSet::SGetClassInfo()))
-        damaged = true;
-    if (!damaged && !object)
-        damaged = true;                 // an object text the reader refused
+    const bool damaged = reason.IsNotEmpty();
     if (damaged) {
         // Whatever the reader had made of the file so far goes with it.
         CObject* partial = slot && *slot ? *slot : object;
@@ -417,12 +381,14 @@ CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CO
 
     CJString setAside;
     setAside.Format("%s.damaged", path.GetText());
+    if (reason.IsWide())
+        reason.MakeNarrow();
     if (rename(path.GetText(), setAside.GetText()) == 0)
-        fprintf(stderr, "The level set \"%s\" is damaged and was not read. It was renamed \"%s\"; the other "
-                        "level sets are still there.\n", path.GetText(), setAside.GetText());
+        fprintf(stderr, "The level set \"%s\" is damaged and was not read: %s. It was renamed \"%s\"; the other "
+                        "level sets are still there.\n", path.GetText(), reason.GetText(), setAside.GetText());
     else
-        fprintf(stderr, "The level set \"%s\" is damaged and was not read. It could not be renamed \"%s\" (%s).\n",
-                path.GetText(), setAside.GetText(), strerror(errno));
+        fprintf(stderr, "The level set \"%s\" is damaged and was not read: %s. It could not be renamed \"%s\" "
+                        "(%s).\n", path.GetText(), reason.GetText(), setAside.GetText(), strerror(errno));
     m_DamagedNames.Add(name);
     return nullptr;
 }

@@ -2,6 +2,7 @@
 #include "PlayerStats.h"
 
 #include "ArrayProperty.h"
+#include "BoardSet.h"
 #include "Debug.h"
 #include "EmbeddedObjectProperty.h"
 #include "ListChoiceProperty.h"
@@ -84,7 +85,7 @@ IMPLEMENT_CLASS_INFO(CPlayerStats, 1.0f)
     // A set that has gone since the file was written gives "Standard" again; the set at
     // "Standard" is not written at all.
     CListProperty* selected = CLASS_PROPERTY(CListProperty, "Selected BoardSet", nullptr, m_SelectedBoardSet,
-                                             PROPERTY_SHOWN, GetStatsBoardSetList(), kStandardBoardSetName, nullptr,
+                                             PROPERTY_SHOWN, GetBoardSetArray(), kStandardBoardSetName, nullptr,
                                              0);
     selected->m_UseDefaultWhenMissing = 1;
     selected->SetOmitDefault(true);
@@ -101,7 +102,7 @@ CPlayerStatsForBoardSet* CPlayerStats::GetBoardSetStats(int32_t boardSet)
 {
     if (boardSet == -1)
         boardSet = GetStats().GetSelectedBoardSet();
-    CJString name(GetFileNamePart(GetStatsBoardSetList()->GetName(uint32_t(boardSet))));
+    CJString name(GetFileNamePart(GetBoardSetArray()->GetName(uint32_t(boardSet))));
     for (uint32_t i = 0; i < m_StatsForBoardSets.GetCount(); ++i)
         if (m_StatsForBoardSets[i]->m_BoardSetName.CompareNoCase(name) == 0)
             return m_StatsForBoardSets[i];

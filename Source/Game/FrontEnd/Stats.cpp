@@ -3,7 +3,7 @@
 #include "Stats.h"
 
 #include "ArrayProperty.h"
-#include "DynamicList.h"
+#include "BoardSet.h"
 #include "EmbeddedObjectProperty.h"
 #include "EventPump.h"
 #include "FileFlags.h"
@@ -48,16 +48,23 @@ struct CStatsQuitHookRegistrar
 
 const CStatsQuitHookRegistrar g_StatsQuitHookRegistrar;
 
+// The level sets learn the current player's selection from the statistics.
+struct CSelectedBoardSetQueryRegistrar
+{
+    CSelectedBoardSetQueryRegistrar()   { SetSelectedBoardSetQuery(GetStatsSelectedBoardSet); }
+};
+
+const CSelectedBoardSetQueryRegistrar g_SelectedBoardSetQueryRegistrar;
+
 } // namespace
 
-CVirtualArray* GetStatsBoardSetList()
+bool GetStatsSelectedBoardSet(uint32_t* index)
 {
-    static CDynamicList* s_List = [] {
-        CDynamicList* list = new (__FILE__, __LINE__) CDynamicList;
-        list->Add(kStandardBoardSetName);
-        return list;
-    }();
-    return s_List;
+    CStats& stats = GetStats();
+    if (!stats.GetCurrentPlayer())
+        return false;
+    *index = uint32_t(stats.GetSelectedBoardSet());
+    return true;
 }
 
 // ---- the class ------------------------------------------------------------------------------

@@ -12,16 +12,15 @@
 class CBoardLayout;
 class CJString;
 class CSuspendedGameStats;
-class CVirtualArray;
 
 // The file, relative to the working folder (the per-user folder once the game has started).
 extern const char kStatsFileName[];
 // The level set a new profile selects, and the one a vanished set falls back to.
 extern const char kStandardBoardSetName[];
 
-// The level-set list the profiles name their sets by. Until the game's own level-set list
-// exists this is a plain named list holding "Standard"; more names may be added to it.
-CVirtualArray*          GetStatsBoardSetList();
+// The current player's selected level set (the level-set list's index), for GetCurrentBoardSet:
+// false without players. Installed as the level sets' query before main runs.
+bool                    GetStatsSelectedBoardSet(uint32_t* index);
 
 class CStats : public CObject
 {

@@ -69,7 +69,7 @@ CList<CRecentObject>& GetRecentObjects()
 CObjectEditor::CObjectEditor(CJWindow* parent, CObject* object, CObject* saveObject)
     : CJFrameWindow(parent, CJString(object->GetClassInfo()->GetClassName())),
       m_pMenuBar(nullptr), m_PendingGap(0), m_pObject(object), m_pSaveObject(saveObject), m_Editable(false),
-      m_pLastFocused(nullptr), m_pBackButton(nullptr), m_pTabControl(nullptr)
+      m_BuildingRows(true), m_pLastFocused(nullptr), m_pBackButton(nullptr), m_pTabControl(nullptr)
 {
     CList<CRecentObject>& history = GetRecentObjects();
     int rememberedPage = 0;
@@ -118,6 +118,9 @@ CObjectEditor::CObjectEditor(CJWindow* parent, CObject* object, CObject* saveObj
     }
     AssignShortcutKeys();
     object->AddCustomEditors(this);
+    m_BuildingRows = false;
+    for (uint32_t g = 0; g < m_Groups.GetCount(); ++g)
+        m_Groups[g]->m_pPane->SetRect(m_Groups[g]->m_pPane->GetRect());
 
     int limit = GetHeightLimit();
     for (uint32_t g = 0; g < m_Groups.GetCount(); ++g) {
@@ -532,8 +535,16 @@ int CPropertyPane::HandleMouseDown(int button, const CPoint& point)
     return 0;
 }
 
+// A page grows with every row the editor adds, and each growth would place every child again:
+// quadratic in the rows. The page's origin does not move while it is built, so its children keep
+// their places; they are brought up to date once, when the rows are complete.
 void CPropertyPane::SetRect(const CRect& rect)
 {
+    if (m_pEditor->IsBuildingRows()) {
+        m_Rect = rect;
+        ComputeRects();
+        return;
+    }
     CJSolidWindow::SetRect(rect);
 }
 

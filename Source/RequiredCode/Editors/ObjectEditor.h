@@ -94,6 +94,7 @@ public:
     CJWindow*           GetClassControlAnchor();
 
     bool                IsEditable() const                      { return m_Editable; }
+    bool                IsBuildingRows() const                  { return m_BuildingRows; }
     void                AddPendingGap(int pixels)               { m_PendingGap += pixels; }
     CObject*            GetObject() const                       { return m_pObject; }
     CObject*            GetSaveObject() const                   { return m_pSaveObject; }
@@ -115,6 +116,7 @@ private:
     CObject*            m_pObject;              // edited; not owned
     CObject*            m_pSaveObject;          // whose file holds the object; not owned
     bool                m_Editable;
+    bool                m_BuildingRows;         // the pages defer their children's places meanwhile
     CList<CPropertyEditor*> m_PropertyEditors;  // owned, in creation order
     CList<CCustomEditor*> m_CustomEditors;      // owned
     CPropertyEditor*    m_pLastFocused;         // change detection only

@@ -5,6 +5,7 @@
 #include "Debug.h"
 #include "File.h"
 #include "NetworkMessageStream.h"
+#include "ObjectStream.h"
 #include "StringParse.h"
 #include "VirtualArray.h"
 
@@ -109,6 +110,18 @@ void CListPropertyABC::SetValueFromName(void* object, const char* name) const
             int number = atoi(name);
             if ((number != 0 || strcmp(name, "0") == 0) && uint32_t(number) < list->GetCount())
                 index = number;
+        }
+        if (index == -1 && !m_UseDefaultWhenMissing && CUserFileReadScope::SGetActive()) {
+            // A file the user or the program wrote names an item its list lacks: that read fails,
+            // the program goes on.
+            CJString listName = list->GetListName();
+            if (listName.IsWide())
+                listName.MakeNarrow();
+            CJString text;
+            text.Format("\"%s\" names \"%s\", which the list \"%s\" does not hold", GetNameString().GetText(),
+                        name, listName.GetText());
+            ReportObjectReadDamage("Fatal Error", text.GetText());
+            index = 0;
         }
         if (index == -1) {
             if (!m_UseDefaultWhenMissing)

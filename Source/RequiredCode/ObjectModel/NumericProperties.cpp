@@ -142,6 +142,18 @@ long long CStringSLongLongConverter::SFromText(const char* text, bool* parsed)
 
 long long CStringSLongLongConverter::SFromEditorText(const char* text)
 {
+    // A whole number is read exactly: through a double, values past 2^53 would drift.
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const char* digits = (*p == '-' || *p == '+') ? p + 1 : p;
+    if (*digits >= '0' && *digits <= '9') {
+        const char* end = digits;
+        while (*end >= '0' && *end <= '9')
+            ++end;
+        if (*end != '.' && *end != 'e' && *end != 'E')
+            return strtoll(p, nullptr, 10);     // saturates at the 64-bit limits
+    }
     double value = atof(text);
     // The conversion of a double outside the 64-bit range is undefined; saturate instead.
     if (isnan(value))

@@ -585,9 +585,11 @@ int CGameBase::Draw()
     }
     m_DebugTextLine = 0;
     CMonitorScope flip(g_FlipMonitor);
-    if (g_pServices)
-        g_pServices->FlipScreen();
-    return 0;
+    if (!g_pServices)
+        return 0;
+    // Every draw ends with a flip; the game advances its back-buffer ring on this answer.
+    g_pServices->FlipScreen();
+    return 1;
 }
 
 void CGameBase::SGetFrameRateBoxColor(float paintRate, int& red, int& green, int& blue)

@@ -14,7 +14,7 @@ class GameStatsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        GetStatsBoardSetList()->Add("Deep Reef");
+        AddBoardSetName("Deep Reef");
         m_Stats = &GetStats();
         m_Stats->AddPlayer(NewPlayer("Ann"));
         m_Stats->AddPlayer(NewPlayer("Ben"));

@@ -68,7 +68,7 @@ TEST(StatsFile, OneCompressedBlockAroundTheObjectText)
 
 TEST(StatsFile, WhatIsLeftOutAndWhatComesFirst)
 {
-    GetStatsBoardSetList()->Add("Levels/Deep Reef");
+    AddBoardSetName("Levels/Deep Reef");
     CStats& stats = GetStats();
     stats.AddPlayer(NewPlayer(""));
     stats.AddPlayer(NewPlayer("Ben"));
@@ -119,7 +119,7 @@ TEST(StatsFile, TheCurrentPlayerIsBroughtIntoRange)
 
 TEST(StatsFile, PlainTextLoadsAndTheNextSaveCompressesIt)
 {
-    GetStatsBoardSetList()->Add("Deep Reef");
+    AddBoardSetName("Deep Reef");
     WriteBytes("stats.DAT", Lines({ "CStats", "{", "\tPlayers=Array", "\t{", "\t\tPlayer=CPlayerStats", "\t\t{",
                                     "\t\t\tName=Ann", "\t\t\tBoard Set=Deep Reef", "\t\t}",
                                     "\t\tPlayer=CPlayerStats", "\t\t{", "\t\t\tName=Ben",

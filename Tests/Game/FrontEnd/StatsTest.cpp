@@ -144,8 +144,8 @@ TEST(StatsPlayers, NamesAreUsedIgnoringCase)
 
 TEST(StatsBoardSets, RecordsAreFoundByFileNameIgnoringCaseAndMadeWhenMissing)
 {
-    GetStatsBoardSetList()->Add("Levels/Deep Reef");
-    GetStatsBoardSetList()->Add("Kelp\\Forest");
+    AddBoardSetName("Levels/Deep Reef");
+    AddBoardSetName("Kelp\\Forest");
     CStats& stats = GetStats();
     stats.m_Players.Add(NewPlayer("Ann"));
     CPlayerStats* ann = stats.GetPlayer(0);
@@ -166,7 +166,7 @@ TEST(StatsBoardSets, RecordsAreFoundByFileNameIgnoringCaseAndMadeWhenMissing)
 
 TEST(StatsBoardSets, MinusOneIsTheSetOfTheCurrentPlayer)
 {
-    GetStatsBoardSetList()->Add("Deep Reef");
+    AddBoardSetName("Deep Reef");
     CStats& stats = GetStats();
     stats.m_Players.Add(NewPlayer("Ann"));
     stats.m_Players.Add(NewPlayer("Ben"));
@@ -310,6 +310,8 @@ protected:
     void SetUp() override
     {
         BoardTestSupport::WriteStandardHudData();
+        // The level-set list is enumerated afresh: the set every profile starts on.
+        BoardTestSupport::WriteTextFile("Resources/Standard.QZT", "CBoardSetAllSeparateFiles\r\n{\r\n}\r\n");
         BoardTestSupport::StartGameLists();
     }
 };
@@ -370,7 +372,7 @@ class StatsSaves : public testing::TestWithParam<CSaveCase> {};
 
 TEST_P(StatsSaves, OnlyTheOperationsThatMustSurviveACrashSave)
 {
-    GetStatsBoardSetList()->Add("Deep Reef");
+    AddBoardSetName("Deep Reef");
     CStats& stats = GetStats();
     stats.AddPlayer(NewPlayer("Ann"));
     stats.AddPlayer(NewPlayer("Ben"));

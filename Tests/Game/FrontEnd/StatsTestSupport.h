@@ -1,10 +1,10 @@
-// Helpers of the statistics tests: the statistics object and the stand-in level-set list put
-// back after every test, files read and written byte for byte, and the unpacked text of a saved
-// "Stats.dat".
+// Helpers of the statistics tests: the statistics object put back after every test and the
+// level-set list holding only "Standard", files read and written byte for byte, and the unpacked
+// text of a saved "Stats.dat".
 #pragma once
 
+#include "BoardSet.h"
 #include "Compress.h"
-#include "DynamicList.h"
 #include "Stats.h"
 #include "TestIsolation.h"
 
@@ -17,11 +17,21 @@
 
 namespace StatsTestSupport {
 
+// The level-set list's names, in order, after "Standard" (entries that are never loaded).
+inline void AddBoardSetName(const char* name)
+{
+    GetBoardSetArray()->AddEntryByName(name);
+}
+
+// Registered after the level sets' own resets (the board tests link first), so that the list
+// ends up holding "Standard" alone, as the game's shipped data does.
 inline const bool g_StatsReset = TestIsolation::AddReset([] {
     DiscardStats();
-    CVirtualArray* list = GetStatsBoardSetList();
-    list->RemoveAll();
-    list->Add(kStandardBoardSetName);
+    CBoardSetArray* sets = GetBoardSetArray();
+    sets->GetCount();
+    sets->RemoveAll();
+    AddBoardSetName(kStandardBoardSetName);
+    SetSelectedBoardSetQuery(GetStatsSelectedBoardSet);
 });
 
 inline void WriteBytes(const char* path, const std::string& bytes)

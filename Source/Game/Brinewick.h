@@ -1,0 +1,108 @@
+// The game object: the one CGameBase of the program. It loads the game's lists behind the
+// start-up pictures, owns the playfield, and composes every frame from two cached layers and a
+// composition frame so that only what changed reaches the screen. The rest of the game reaches
+// it through g_Game.
+#pragma once
+
+#include "GameBase.h"
+
+#include <stdint.h>
+
+class CBrinewickPlayfield;
+class CFrame;
+class CFrameList;
+class CGameComposition;
+class CJString;
+class CMessage;
+class CSlideShow;
+
+class CBrinewick : public CGameBase
+{
+public:
+    explicit            CBrinewick(CSlideShow* slideShow);
+                        ~CBrinewick() override;
+
+    // ---- the base's operations --------------------------------------------------------------
+    bool                HandleMessage(CMessage* message) override;
+    void                Init(CSlideShow* slideShow) override;
+    void                Update(float seconds) override;
+    // One frame; 1 when the screen was flipped (every frame ends with a flip).
+    int                 Draw() override;
+    void                OnScreenModeChanged() override;
+    bool                SetActive(bool active) override;
+    bool                OnKeyTyped(int keyCode) override;
+    double              GameFloatQuery1() override              { return 0.0; }
+    double              GameFloatQuery2() override              { return 0.0; }
+    int                 GameQuery3() override                   { return 0; }
+    int                 GameQuery4() override                   { return IsMainMenuOpen() ? 1 : 0; }
+
+    // ---- the game's own ---------------------------------------------------------------------
+    virtual void        RedrawWholeScreen();
+    virtual bool        IsMainMenuOpen();
+    virtual bool        IsMainMenuClosed();
+
+    // Re-renders the pending cells of one layer (0: background, 1: scene) in row runs.
+    void                RenderDirtyCells(CFrame* layer, uint32_t layerNumber);
+    // The pending cells of both layers re-rendered now, as the next frame would.
+    void                FlushPendingRedraw();
+    // Nothing is drawn before the next frame; a rectangle partly off the screen marks only the
+    // cells on it.
+    void                InvalidateScreen();
+    void                InvalidateRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+    // While the main menu is open both are shown whatever the settings say.
+    bool                IsBackgroundImageShown();
+    bool                AreBackgroundFishShown();
+    int                 GetBackgroundImageSetting() const       { return m_BackgroundImage; }
+    int                 GetBackgroundFishSetting() const        { return m_BackgroundFish; }
+    int                 GetAmbientMusicSetting() const          { return m_AmbientMusic; }
+    // Each stores the value and writes its setting at once.
+    void                SetBackgroundImageSetting(int value);
+    void                SetBackgroundFishSetting(int value);
+    void                SetAmbientMusicSetting(int value);
+
+    // Nothing while the main menu is open.
+    void                ShowMainMenu(bool fadeIn);
+    // Only when the playfield can pause.
+    void                OpenPauseMenu();
+
+    // Every "(TM)" becomes the trademark sign; answers the number replaced.
+    static int          ReplaceTrademarkText(CJString& text);
+
+    CBrinewickPlayfield* GetPlayfield() const                   { return m_pPlayfield; }
+    CGameComposition*   GetComposition() const                  { return m_pComposition; }
+
+private:
+    // Stands in for the main menu until it exists: once there is a playfield, a profile
+    // "Player" when there is none, and a new game queued for the next update.
+    void                StartWithoutMainMenu();
+    void                ShowStartupPicture(CSlideShow* slideShow, CFrame& picture);
+    void                RegisterDebugSequences();
+    void                PreloadLists();
+    [[noreturn]] void   BuildAllDataAndExit();
+    void                WriteInstallPath();
+
+    CBrinewickPlayfield* m_pPlayfield;          // owned; null until Init makes it
+    CGameComposition*   m_pComposition;         // owned: composition frame, the two layers, pending cells
+    int                 m_BackgroundImage;      // "Background Image", 0 or 1
+    int                 m_BackgroundFish;       // "Background Fish", 0 or 1
+    int                 m_AmbientMusic;         // "Ambient Music", 0 or 1
+};
+
+// The game object; null before CreateGame and after it is deleted.
+extern CBrinewick*      g_Game;
+
+// Makes the game object and runs its start-up behind a slide show; called once by main.
+void                    CreateGame();
+
+// The window toolkit's window textures: stand-alone frames, given their filter chain and folder
+// by the game's start-up. Made on first use, destroyed at exit.
+CFrameList*             GetUserInterfaceTextures();
+
+// The number of frames and sequences that start-up loads (1 until Init counts them).
+uint32_t                GetLoadingTotal();
+
+// The debug display of changed rectangles: with it on and "=" held, each frame first fills the
+// screen blue, so that what the frame does not copy stays blue.
+bool                    IsShowDirtyRectanglesOn();
+void                    SetShowDirtyRectangles(bool on);

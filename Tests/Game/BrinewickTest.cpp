@@ -1,0 +1,344 @@
+// The game object over a small data root of its own: start-up and what it wires into the engine,
+// the frame's composition on the real screen frame (SDL's dummy video), the step, and the start
+// that ends on missing data. Each case runs in a child: the game object changes the process for good.
+#include "Brinewick.h"
+
+#include "GameBaseTestSupport.h"
+#include "ImageFileTestSupport.h"
+#include "ScreenTestSupport.h"
+
+#include "AggRenderingBufferFrameProperty.h"
+#include "Command.h"
+#include "BoardLayout.h"
+#include "BoardSet.h"
+#include "CommandQueue.h"
+#include "EventPump.h"
+#include "FileSystem.h"
+#include "FilterRLEColor0.h"
+#include "FrameList.h"
+#include "GameBaseServices.h"
+#include "GameComposition.h"
+#include "HalUnix.h"
+#include "JWindow.h"
+#include "LocalizedTextTable.h"
+#include "MouseState.h"
+#include "OptionsFile.h"
+#include "Playfield.h"
+#include "Polygon2D.h"
+#include "ScreenFrame.h"
+#include "ScreenWindow.h"
+#include "Sequence.h"
+#include "SequenceList.h"
+#include "SkinTheme.h"
+#include "SlideShow.h"
+#include "TrackedAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using GameBaseTestSupport::InChild;
+using namespace ImageFileTestSupport;
+
+const uint32_t kLoadingColor = 0x123456;
+
+std::string DataPath(const std::string& name)
+{
+    return std::string(GetUserDataFolder()) + "/Data/" + name;
+}
+
+void MakeFolders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
+void WriteText(const std::string& name, const std::string& text)
+{
+    const std::string path = DataPath(name);
+    MakeFolders(path);
+    WriteBytes(path, Bytes(text.begin(), text.end()));
+}
+
+void WritePicture(const std::string& name, int width, int height, uint32_t rgb)
+{
+    TgaLayout layout;
+    layout.m_Width = uint32_t(width);
+    layout.m_Height = uint32_t(height);
+    layout.m_Depth = 32;
+    layout.m_Descriptor = 0x28;
+    Bytes pixels;
+    for (int i = 0; i < width * height; ++i)
+        pixels.insert(pixels.end(), { uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 255 });
+    const std::string path = DataPath(name);
+    MakeFolders(path);
+    WriteBytes(path, Tga(layout, pixels));
+}
+
+uint32_t ScreenPixel(int x, int y)
+{
+    CPixelColor color;
+    GetScreenFrame()->GetPixelColor(x, y, color);
+    return uint32_t(color.m_Red) << 16 | uint32_t(color.m_Green) << 8 | color.m_Blue;
+}
+
+// Whether the middle of the screen showed the loading picture at full strength at some moment.
+bool g_LoadingShown = false;
+
+void NoteLoadingPicture()
+{
+    if (IsScreenFrameReady() && ScreenPixel(400, 300) == kLoadingColor)
+        g_LoadingShown = true;
+}
+
+// The least data the game starts on: the loading screen and its overlay set, the pointer, the
+// window font, the skin theme and the level set "Standard".
+void WriteStartData(bool withLoadingScreen)
+{
+    if (withLoadingScreen)
+        WritePicture("Resources/Frames/Loading Screen.tga", 40, 30, kLoadingColor);
+    WriteText("Resources/Loading Screen.FOO", "CFrameOverlayOptions\r\n{\r\n}\r\n");
+    WritePicture("Resources/-Mouse Cursor/0001.tga", 3, 5, 0xFFFFFF);
+    WriteText("Resources/-Mouse Cursor/Properties.txt", "CSequence\r\n{\r\nCenter Hot Spot=0\r\n}\r\n");
+    MakeFolders(DataPath("Resources/!default.ttf"));
+    ASSERT_EQ(0, symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", DataPath("Resources/!default.ttf").c_str()));
+    WriteText("Resources/Fonts/Small Blue.FONT.TXT", "CFont\r\n{\r\nFont Family=!default.ttf\r\nPoint Size=12\r\n}\r\n");
+    WriteText("Resources/Brinewick.JWindowSkin", "CJWindowAlphaTheme\r\n{\r\n}\r\n");
+    // The set a new profile selects; the start's new game finds no board in it.
+    WriteText("Resources/Standard.QZT", "CBoardSetAllSeparateFiles\r\n{\r\n}\r\n");
+}
+
+// In the child: a home of its own, SDL's video in a window, the toolkit's services, the settings
+// given, and clocks that move 25 ms at every read so that the slide show's waits end at once.
+void StartScreen(int backgroundImage)
+{
+    char home[] = "homeXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(home));
+    char folder[1024];
+    ASSERT_NE(nullptr, getcwd(folder, sizeof(folder)));
+    setenv("HOME", (std::string(folder) + "/" + home).c_str(), 1);
+    ForgetUserDataFolder();
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    WriteSettingInt("./Marlowind.CFG", "Options", "Full Screen", 0);
+    WriteSettingInt("./Marlowind.CFG", "Options", "Background Image", backgroundImage);
+    WriteSettingInt("./Marlowind.CFG", "Options", "Display FPS", 1);
+    ScreenTest::g_Now = 50000;
+    ScreenTest::g_Step = 25;
+    ScreenTest::g_OnRead = NoteLoadingPicture;
+    g_LoadingShown = false;
+    SetScreenClock(ScreenTest::ReadClock);
+    SetSlideShowClock(ScreenTest::ReadClock);
+    InstallGameBaseServices();
+}
+
+struct CArea
+{
+    int left = 0, top = 0, right = 0, bottom = 0, count = 0;
+};
+
+// The bounding box (right and bottom outside) and the number of the frame's pixels of the colour.
+CArea FindColor(CFrame& frame, const CPixelColor& wanted)
+{
+    CArea area;
+    area.left = int(frame.GetWidth());
+    area.top = int(frame.GetHeight());
+    for (int y = 0; y < int(frame.GetHeight()); ++y)
+        for (int x = 0; x < int(frame.GetWidth()); ++x) {
+            CPixelColor color;
+            frame.GetPixelColor(x, y, color);
+            if (color.m_Red != wanted.m_Red || color.m_Green != wanted.m_Green || color.m_Blue != wanted.m_Blue ||
+                color.m_Alpha != wanted.m_Alpha)
+                continue;
+            ++area.count;
+            area.left = std::min(area.left, x);
+            area.top = std::min(area.top, y);
+            area.right = std::max(area.right, x + 1);
+            area.bottom = std::max(area.bottom, y + 1);
+        }
+    return area;
+}
+
+int g_Runs = 0;
+
+class CCountingCommand : public CCommand
+{
+public:
+    void Execute() override     { ++g_Runs; }
+};
+
+} // namespace
+
+TEST(BrinewickTest, TrademarkTextBecomesTheSign)
+{
+    CJString text("(TM)(TM)");
+    EXPECT_EQ(2, CBrinewick::ReplaceTrademarkText(text));
+    ASSERT_EQ(2u, text.GetLength());
+    EXPECT_EQ(0x2122, text.GetAt(0));
+    EXPECT_EQ(0x2122, text.GetAt(1));
+}
+
+TEST(BrinewickTest, StartUpLoadsTheGameBehindTheLoadingScreenAndWiresTheEngine)
+{
+    InChild([] {
+        StartScreen(1);
+        WriteStartData(true);
+        CreateGame();
+        ASSERT_NE(nullptr, g_Game);
+        EXPECT_EQ(static_cast<CGameBase*>(g_Game), g_pGame);
+        EXPECT_TRUE(g_LoadingShown) << "the loading screen was on the screen during start-up";
+
+        // Frame options, sprites, sequences and polygons as the game wants them.
+        EXPECT_EQ(0u, CFilterRLEColor0::SGetGlobalOption());
+        EXPECT_EQ(1, g_BlitXSmoothing);
+        EXPECT_NE(nullptr, CPolygon2D::SGetLabelFont());
+        EXPECT_STREQ(".\\MW_Editor.ini", GetWindowSettingsFileName());
+        EXPECT_EQ(g_LocalizedTextTable.GetLookupCallback(), &CBrinewick::ReplaceTrademarkText);
+
+        // The lists have their folders; the pointer and the theme are the data's.
+        CSequenceList* sequences = GetSequenceList();
+        const int32_t cursor = sequences->FindIndex("Mouse Cursor", -1);
+        ASSERT_GE(cursor, 0);
+        EXPECT_EQ(sequences->GetItem(uint32_t(cursor)), GetMouseState()->GetCursorSequence());
+        EXPECT_EQ(GetFramesList()->GetCount() + sequences->GetCount(), GetLoadingTotal());
+        EXPECT_STREQ("User Interface Textures", GetUserInterfaceTextures()->GetListName().GetText());
+        CSkinThemeList* themes = GetSkinThemeList();
+        CSkinTheme* brinewick = themes->GetItem(themes->FindIndexOrDie("Brinewick", -1));
+        EXPECT_EQ(brinewick, g_pDefaultSkinTheme);
+        ASSERT_NE(nullptr, g_Game->GetScreenWindow());
+
+        // The composition frame and the layers at the screen's size.
+        CGameComposition* composition = g_Game->GetComposition();
+        ASSERT_TRUE(composition->IsReady());
+        EXPECT_EQ(800u, composition->GetCompositionFrame().GetWidth());
+        EXPECT_EQ(600u, composition->GetSceneLayer().GetHeight());
+        EXPECT_TRUE(composition->IsRedrawPending()) << "the whole screen waits for the first frame";
+
+        // The settings: the frame-rate line off and written so; the install path in the registry.
+        EXPECT_FALSE(g_Game->GetDisplayFPS());
+        EXPECT_EQ(0, GetOptionsFile().ReadInt("Display FPS", 1));
+        char folder[4096];
+        ASSERT_TRUE(GetResourceFolder(folder, sizeof(folder)));
+        std::string expected = folder;
+        if (!expected.empty() && expected.back() == '/')
+            expected.pop_back();
+        EXPECT_EQ(expected, std::string(RegistryReadString("SOFTWARE\\Quillmark\\Marlowind", "InstallPath").GetText()));
+
+        // No main menu yet; the queries agree.
+        EXPECT_FALSE(g_Game->IsMainMenuOpen());
+        EXPECT_TRUE(g_Game->IsMainMenuClosed());
+        EXPECT_EQ(0, g_Game->GameQuery4());
+        EXPECT_TRUE(g_Game->IsBackgroundImageShown());
+        ASSERT_NE(nullptr, g_Game->GetPlayfield()) << "start-up made the playfield";
+        EXPECT_EQ(g_Game->GetPlayfield(), GetCurrentPlayfield());
+        EXPECT_EQ(uint32_t(kPlayfieldIdle), g_Game->GetPlayfield()->GetState());
+        EXPECT_EQ(&DeleteCurrentPlayfield, GetQuitHook(kQuitHookDeletePlayfield)) << "quitting deletes it";
+
+        // A step runs the command queue; a frame flips.
+        g_Runs = 0;
+        GetCommandQueue()->AddCommand(new (__FILE__, __LINE__) CCountingCommand, 0.0f, 1);
+        g_Game->Update(1.0f / 60.0f);
+        EXPECT_EQ(1, g_Runs);
+        const uint32_t draws = g_Game->GetDrawCount();
+        EXPECT_EQ(1, g_Game->Draw());
+        EXPECT_EQ(draws + 1, g_Game->GetDrawCount());
+        EXPECT_FALSE(composition->IsRedrawPending());
+    });
+}
+
+// With a level set in the data, the stand-in for the main menu starts play: the new game runs
+// from the command queue of the first update, and the second update ends the fade-in.
+TEST(BrinewickTest, TwoUpdatesAfterStartUpTheFirstBoardOfTheSetIsInPlay)
+{
+    InChild([] {
+        StartScreen(1);
+        WriteStartData(true);
+        WriteText("Resources/Brinewick Rules.Object.txt", "CBrinewickRules\r\n{\r\n}\r\n");
+        WriteText("Resources/Bottom Right.HudPosition.txt", "CHudPosition\r\n{\r\n}\r\n");
+        WriteText("Resources/Boards/First.BoardLayout.txt", "CBoardLayout\r\n{\r\nComment=first\r\nSize=4,3\r\n}\r\n");
+        WriteText("Resources/Boards/Second.BoardLayout.txt", "CBoardLayout\r\n{\r\nComment=second\r\n}\r\n");
+        WriteText("Resources/Standard.QZT",
+                  "CBoardSetSeparateFiles\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=2\r\n"
+                  "Board=Boards/First\r\nBoard=Boards/Second\r\n}\r\n}\r\n");
+        CreateGame();
+        CBrinewickPlayfield* playfield = GetCurrentPlayfield();
+        ASSERT_NE(nullptr, playfield);
+        EXPECT_EQ(uint32_t(kPlayfieldIdle), playfield->GetState());
+        g_Game->Update(1.0f / 60.0f);
+        EXPECT_EQ(uint32_t(kPlayfieldFadeIn), playfield->GetState());
+        g_Game->Update(1.0f / 60.0f);
+        EXPECT_EQ(uint32_t(kPlayfieldPlay), playfield->GetState());
+        EXPECT_EQ(0u, playfield->GetLevel());
+        ASSERT_NE(nullptr, playfield->GetBoard());
+        EXPECT_STREQ("first", playfield->GetBoard()->GetComment().GetText());
+        ASSERT_NE(nullptr, GetCurrentBoardSet());
+        EXPECT_NE(GetCurrentBoardSet()->GetBoard(0), playfield->GetBoard()) << "a private copy";
+        EXPECT_EQ(4, playfield->GetBoard()->GetColumns());
+        g_Game->Draw();
+    });
+}
+
+TEST(BrinewickTest, InvalidatedCellsAreRedrawnBlackWithoutTheBackgroundPicture)
+{
+    InChild([] {
+        StartScreen(0);
+        WriteStartData(true);
+        CreateGame();
+        ASSERT_NE(nullptr, g_Game);
+        EXPECT_FALSE(g_Game->IsBackgroundImageShown());
+        for (int step = 0; step < 40; ++step)
+            g_Game->Update(1.0f / 60.0f);   // the screen's fade-in is over
+        g_Game->Draw();     // the start-up's whole-screen invalidation
+
+        // Everything red; a focus change brings the whole composed picture to the screen.
+        CGameComposition* composition = g_Game->GetComposition();
+        const CPixelColor red(255, 0, 0, 255), black(0, 0, 0, 255);
+        composition->GetBackgroundLayer().Fill(red);
+        composition->GetSceneLayer().Fill(red);
+        composition->GetCompositionFrame().Fill(red);
+        EXPECT_TRUE(g_Game->SetActive(false));
+        EXPECT_FALSE(g_Game->SetActive(false)) << "no change";
+        g_Game->Draw();
+        EXPECT_EQ(0xFF0000u, ScreenPixel(10, 10));
+        EXPECT_EQ(0xFF0000u, ScreenPixel(790, 590));
+
+        g_Game->InvalidateRect(780, 580, 900, 700);
+        g_Game->Draw();
+        for (CFrame* layer : { &composition->GetBackgroundLayer(), &composition->GetSceneLayer() }) {
+            const CArea area = FindColor(*layer, black);
+            EXPECT_EQ(780, area.left);
+            EXPECT_EQ(580, area.top);
+            EXPECT_EQ(800, area.right);
+            EXPECT_EQ(600, area.bottom);
+            EXPECT_EQ(20 * 20, area.count);
+        }
+        EXPECT_EQ(0u, ScreenPixel(790, 590));
+        EXPECT_EQ(0u, ScreenPixel(780, 580));
+        EXPECT_EQ(0xFF0000u, ScreenPixel(779, 590));
+        EXPECT_EQ(0xFF0000u, ScreenPixel(790, 579));
+    });
+}
+
+// The fatal report is a system message on standard output, joined here to standard error.
+TEST(BrinewickTest, WithoutTheLoadingScreenTheStartEndsWithTheDataMessage)
+{
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            StartScreen(1);
+            WriteStartData(false);
+            CreateGame();
+            _exit(0);
+        },
+        testing::ExitedWithCode(255),
+        "SYSTEM MESSAGE: [^\n]* \\.\\.\\. The game is looking for some data or a file but can not find it\\.  "
+        "The item we are looking for is \"Loading Screen\" which should be in the \"Frames\" list");
+}

@@ -1,24 +1,65 @@
-// The game object's calls into the playfield. Until the playfield exists, start-up makes none,
-// and the game object, which calls the others only with a playfield, never reaches them.
+// The game object's calls into the playfield, and the playfield's answers from the game object.
 #include "GamePlayfieldCalls.h"
+
+#include "Brinewick.h"
+#include "CommandQueue.h"
+#include "CommandTemplates.h"
+#include "EventPump.h"
+#include "Playfield.h"
+#include "PlayfieldLinks.h"
+#include "TrackedAllocator.h"
+
+namespace {
+
+bool GameIsMainMenuOpen()               { return g_Game && g_Game->IsMainMenuOpen(); }
+void GameShowMainMenu(bool fadeIn)      { if (g_Game) g_Game->ShowMainMenu(fadeIn); }
+void GameInvalidateScreen()             { if (g_Game) g_Game->InvalidateScreen(); }
+bool GameIsBackgroundImageShown()       { return g_Game && g_Game->IsBackgroundImageShown(); }
+
+void GameInvalidateRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    if (g_Game)
+        g_Game->InvalidateRect(left, top, right, bottom);
+}
+
+} // namespace
 
 CBrinewickPlayfield* CreatePlayfieldAtStartUp()
 {
-    return nullptr;
+    // The front end's answers, when it has installed any, stay.
+    SPlayfieldLinks links = GetPlayfieldLinks();
+    links.m_IsMainMenuOpen = GameIsMainMenuOpen;
+    links.m_ShowMainMenu = GameShowMainMenu;
+    links.m_InvalidateScreen = GameInvalidateScreen;
+    links.m_InvalidateRect = GameInvalidateRect;
+    links.m_IsBackgroundImageShown = GameIsBackgroundImageShown;
+    SetPlayfieldLinks(links);
+    CBrinewickPlayfield* playfield = new (__FILE__, __LINE__) CBrinewickPlayfield;
+    SetCurrentPlayfield(playfield);
+    // Quitting deletes the playfield, which keeps a game in progress as the suspended game.
+    SetQuitHook(kQuitHookDeletePlayfield, DeleteCurrentPlayfield);
+    return playfield;
 }
 
-void DestroyPlayfield(CBrinewickPlayfield*)
+void DestroyPlayfield(CBrinewickPlayfield* playfield)
 {
+    // The playfield stops being the current one as it goes.
+    delete playfield;
 }
 
-void UpdatePlayfield(CBrinewickPlayfield*, float)
+void UpdatePlayfield(CBrinewickPlayfield* playfield, float)
 {
+    // The playfield counts every update as 1/60 s, whatever the step.
+    playfield->Update();
 }
 
-void DrawPlayfieldLayer(CBrinewickPlayfield*, CFrameInterface*, uint32_t)
+void DrawPlayfieldLayer(CBrinewickPlayfield* playfield, CFrameInterface* frame, uint32_t layer)
 {
+    playfield->DrawLayer(frame, int32_t(layer));
 }
 
+// The scene sprites, the board's moving parts, the end-of-level screens, the heads-up display and
+// the players' cursors are drawn by the playfield once its drawing exists; until then nothing.
 void DrawPlayfieldBackgroundSprites(CBrinewickPlayfield*, CFrameInterface*)
 {
 }
@@ -31,10 +72,16 @@ void DrawPlayfieldPlayerCursors(CBrinewickPlayfield*, CFrameInterface*)
 {
 }
 
-void SetUpMainMenuScenery(CBrinewickPlayfield*)
+void SetUpMainMenuScenery(CBrinewickPlayfield* playfield)
 {
+    playfield->SetupBackground(0, 0);
+    for (int fish = 0; fish < 10; ++fish)
+        playfield->SpawnFish(nullptr, -1);
 }
 
-void QueueNewGame(CBrinewickPlayfield*, uint32_t)
+void QueueNewGame(CBrinewickPlayfield* playfield, uint32_t level)
 {
+    GetCommandQueue()->AddCommand(new (__FILE__, __LINE__) CObjectFunctionLParamCommand<CBrinewickPlayfield, uint32_t>(
+                                      playfield, &CBrinewickPlayfield::NewGame, level),
+                                  0.0f, 1);
 }

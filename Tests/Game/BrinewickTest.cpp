@@ -9,7 +9,10 @@
 
 #include "AggRenderingBufferFrameProperty.h"
 #include "Command.h"
+#include "BoardLayout.h"
+#include "BoardSet.h"
 #include "CommandQueue.h"
+#include "EventPump.h"
 #include "FileSystem.h"
 #include "FilterRLEColor0.h"
 #include "FrameList.h"
@@ -20,6 +23,7 @@
 #include "LocalizedTextTable.h"
 #include "MouseState.h"
 #include "OptionsFile.h"
+#include "Playfield.h"
 #include "Polygon2D.h"
 #include "ScreenFrame.h"
 #include "ScreenWindow.h"
@@ -97,7 +101,7 @@ void NoteLoadingPicture()
 }
 
 // The least data the game starts on: the loading screen and its overlay set, the pointer, the
-// window font and the skin theme.
+// window font, the skin theme and the level set "Standard".
 void WriteStartData(bool withLoadingScreen)
 {
     if (withLoadingScreen)
@@ -109,6 +113,8 @@ void WriteStartData(bool withLoadingScreen)
     ASSERT_EQ(0, symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", DataPath("Resources/!default.ttf").c_str()));
     WriteText("Resources/Fonts/Small Blue.FONT.TXT", "CFont\r\n{\r\nFont Family=!default.ttf\r\nPoint Size=12\r\n}\r\n");
     WriteText("Resources/Brinewick.JWindowSkin", "CJWindowAlphaTheme\r\n{\r\n}\r\n");
+    // The set a new profile selects; the start's new game finds no board in it.
+    WriteText("Resources/Standard.QZT", "CBoardSetAllSeparateFiles\r\n{\r\n}\r\n");
 }
 
 // In the child: a home of its own, SDL's video in a window, the toolkit's services, the settings
@@ -231,7 +237,10 @@ TEST(BrinewickTest, StartUpLoadsTheGameBehindTheLoadingScreenAndWiresTheEngine)
         EXPECT_TRUE(g_Game->IsMainMenuClosed());
         EXPECT_EQ(0, g_Game->GameQuery4());
         EXPECT_TRUE(g_Game->IsBackgroundImageShown());
-        EXPECT_EQ(nullptr, g_Game->GetPlayfield());
+        ASSERT_NE(nullptr, g_Game->GetPlayfield()) << "start-up made the playfield";
+        EXPECT_EQ(g_Game->GetPlayfield(), GetCurrentPlayfield());
+        EXPECT_EQ(uint32_t(kPlayfieldIdle), g_Game->GetPlayfield()->GetState());
+        EXPECT_EQ(&DeleteCurrentPlayfield, GetQuitHook(kQuitHookDeletePlayfield)) << "quitting deletes it";
 
         // A step runs the command queue; a frame flips.
         g_Runs = 0;
@@ -242,6 +251,38 @@ TEST(BrinewickTest, StartUpLoadsTheGameBehindTheLoadingScreenAndWiresTheEngine)
         EXPECT_EQ(1, g_Game->Draw());
         EXPECT_EQ(draws + 1, g_Game->GetDrawCount());
         EXPECT_FALSE(composition->IsRedrawPending());
+    });
+}
+
+// With a level set in the data, the stand-in for the main menu starts play: the new game runs
+// from the command queue of the first update, and the second update ends the fade-in.
+TEST(BrinewickTest, TwoUpdatesAfterStartUpTheFirstBoardOfTheSetIsInPlay)
+{
+    InChild([] {
+        StartScreen(1);
+        WriteStartData(true);
+        WriteText("Resources/Brinewick Rules.Object.txt", "CBrinewickRules\r\n{\r\n}\r\n");
+        WriteText("Resources/Bottom Right.HudPosition.txt", "CHudPosition\r\n{\r\n}\r\n");
+        WriteText("Resources/Boards/First.BoardLayout.txt", "CBoardLayout\r\n{\r\nComment=first\r\nSize=4,3\r\n}\r\n");
+        WriteText("Resources/Boards/Second.BoardLayout.txt", "CBoardLayout\r\n{\r\nComment=second\r\n}\r\n");
+        WriteText("Resources/Standard.QZT",
+                  "CBoardSetSeparateFiles\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=2\r\n"
+                  "Board=Boards/First\r\nBoard=Boards/Second\r\n}\r\n}\r\n");
+        CreateGame();
+        CBrinewickPlayfield* playfield = GetCurrentPlayfield();
+        ASSERT_NE(nullptr, playfield);
+        EXPECT_EQ(uint32_t(kPlayfieldIdle), playfield->GetState());
+        g_Game->Update(1.0f / 60.0f);
+        EXPECT_EQ(uint32_t(kPlayfieldFadeIn), playfield->GetState());
+        g_Game->Update(1.0f / 60.0f);
+        EXPECT_EQ(uint32_t(kPlayfieldPlay), playfield->GetState());
+        EXPECT_EQ(0u, playfield->GetLevel());
+        ASSERT_NE(nullptr, playfield->GetBoard());
+        EXPECT_STREQ("first", playfield->GetBoard()->GetComment().GetText());
+        ASSERT_NE(nullptr, GetCurrentBoardSet());
+        EXPECT_NE(GetCurrentBoardSet()->GetBoard(0), playfield->GetBoard()) << "a private copy";
+        EXPECT_EQ(4, playfield->GetBoard()->GetColumns());
+        g_Game->Draw();
     });
 }
 

@@ -9,6 +9,7 @@
 #include "GeneralObjects.h"
 #include "HudOptions.h"
 #include "NewFileOptions.h"
+#include "ParticleGenerator.h"
 #include "TileStyleSheet.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ CObjectFileArray* Sets() { return GetBoardSetArray(); }
 CObjectFileArray* General() { return GetGeneralObjectArray(); }
 CObjectFileArray* Positions() { return GetHudPositionArray(); }
 CObjectFileArray* Sheets() { return GetTileStyleSheetArray(); }
+CObjectFileArray* Generators() { return GetParticleGeneratorInfoArray(); }
 
 const CListCase kLists[] = {
     { "sound banks", Audio, "Audio", nullptr, ".Audio.txt", CAudio::SGetClassInfo, "CAudioSound\r\n{\r\n}\r\n" },
@@ -56,6 +58,8 @@ const CListCase kLists[] = {
       "CHudPosition\r\n{\r\n}\r\n" },
     { "tile style sheets", Sheets, "Tile Style Sheets", "Resources", ".TileStyleSheet.txt",
       CTileStyleSheet::SGetClassInfo, "CTileStyleSheet\r\n{\r\n}\r\n" },
+    { "particle generators", Generators, "Particle Generators", "Resources", ".PGen.txt",
+      CParticleGeneratorInfo::SGetClassInfo, "CParticleGeneratorInfo\r\n{\r\n}\r\n" },
 };
 
 } // namespace
@@ -143,6 +147,10 @@ TEST(DataLists, EveryGameClassIsRegistered)
         { "CPlayerStatsForBoardSet", "CObject", false },
         { "CPlayerStats", "CObject", false },
         { "CStats", "CObject", false },
+        { "CBoardEffects", "CObject", false },
+        { "CParticleType", "CObject", false },
+        { "CParticleGeneratorInfo", "CObject", false },
+        { "CBrinewickPlayfield", "CObject", false },
     };
     for (const CClassCase& test : classes) {
         SCOPED_TRACE(test.m_Name);

@@ -3,12 +3,15 @@
 #include "BoardLayout.h"
 
 #include "ArrayProperty.h"
+#include "BoardSet.h"
 #include "BrinewickRules.h"
 #include "Console.h"
 #include "File.h"
 #include "HudOptions.h"
 #include "ListChoiceProperty.h"
+#include "ObjectNaming.h"
 #include "ObjectPointerProperty.h"
+#include "Playfield.h"
 #include "ObjectStream.h"
 #include "PlayfieldTimeBonus.h"
 #include "PropertyTypes.h"
@@ -19,6 +22,7 @@
 #include "ZipFile.h"
 
 #include <assert.h>
+#include <stdio.h>
 
 namespace {
 
@@ -308,6 +312,30 @@ bool CBoardLayout::IsCompleted()
     // The checksum is never 0, so a board never completed (0) is never completed now.
     uint32_t layout = m_CRCWhenPlayStarted != 0 ? m_CRCWhenPlayStarted : ComputeCRC();
     return m_HasBeenCompletedWithCRC == layout;
+}
+
+bool CBoardLayout::RecordCompletion()
+{
+    if (m_HasBeenCompletedWithCRC == m_CRCWhenPlayStarted)
+        return true;
+    m_HasBeenCompletedWithCRC = m_CRCWhenPlayStarted;
+    CBoardSet* set = GetCurrentBoardSet();
+    CBrinewickPlayfield* playfield = GetCurrentPlayfield();
+    if (!set || !playfield || playfield->GetLevel() >= set->GetBoardCount())
+        return true;
+    uint32_t level = playfield->GetLevel();
+    CBoardLayout* stored = set->GetBoard(level);
+    if (stored && stored != this)
+        stored->m_HasBeenCompletedWithCRC = m_CRCWhenPlayStarted;
+    CObject* owner = set->GetBoardOwner(level);
+    if (!owner || SaveObject(owner))
+        return true;
+    CJString name;
+    if (!AskObjectNameHooks(owner, &name))
+        name = set->GetBoardName(level);
+    fprintf(stderr, "The completed level could not be saved to \"%s\"; it is marked completed for this run only.\n",
+            name.GetText());
+    return false;
 }
 
 uint32_t CBoardLayout::ComputeCRC()

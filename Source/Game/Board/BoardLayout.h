@@ -72,6 +72,11 @@ public:
     uint32_t            CountIncompleteTiles();
     // The layout as last completed is the layout as play started (or, before play started, now).
     bool                IsCompleted();
+    // Marks this board, and the current set's board at the playfield's level, completed in the
+    // layout play started with, and saves that set's owner of the board. Nothing when this board
+    // is marked so already. A failed save is said on standard error, naming the file, and answers
+    // false; both boards keep their marks in memory.
+    bool                RecordCompletion();
     // CRC-32 of the shape, the options that change play and every cell's layout; never 0.
     uint32_t            ComputeCRC();
     // 1 - seconds played / (minutes x 60 + extra seconds), 0 to 1; 0 without time to play.

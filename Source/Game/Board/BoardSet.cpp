@@ -13,6 +13,7 @@
 #include "ObjectStream.h"
 #include "LocalizedString.h"
 #include "ObjectPointerProperty.h"
+#include "OptionalListProperty.h"
 #include "PropertyTypes.h"
 #include "TrackedAllocator.h"
 #include "ValueProperties.h"
@@ -25,43 +26,6 @@
 namespace {
 
 CLocalizedString s_HarrowbyStandardText("Harrowby Standard");
-
-// "Set Required To Unlock": an item of the level-set list, or none (-1, written as an empty value).
-class CUnlockSetProperty : public CListProperty
-{
-public:
-    using               CListProperty::CListProperty;
-
-    CProperty*          Clone() const override
-    {
-        return new (__FILE__, __LINE__) CUnlockSetProperty(*this);
-    }
-
-    bool                ReadText(void* object, const CJString& text, CFile* file) const override
-    {
-        CJString narrow(text);
-        if (narrow.IsWide())
-            narrow.MakeNarrow();
-        narrow.TrimLeft();
-        narrow.TrimRight();
-        if (narrow.IsEmpty()) {
-            Value<int32_t>(object) = -1;
-            return true;
-        }
-        return CListProperty::ReadText(object, text, file);
-    }
-
-    void                ValueToText(const void* object, CJString& out) const override
-    {
-        if (Value<int32_t>(object) < 0)
-            out.Empty();
-        else
-            CListProperty::ValueToText(object, out);
-    }
-
-    void                SetToDefault(void* object) const override   { Value<int32_t>(object) = -1; }
-    bool                IsDefault(const void* object) const override { return Value<int32_t>(object) == -1; }
-};
 
 // The marker that asks for user-made sets in plain object text: -1 not looked for yet.
 int g_PlainTextMarker = -1;
@@ -108,7 +72,7 @@ IMPLEMENT_ABSTRACT_CLASS_INFO(CBoardSet, 1.0f)
     CLASS_PROPERTY(CJStringProperty, "Author", nullptr, m_Author, PROPERTY_SUMMARY, "", nullptr);
     CLASS_PROPERTY(CIntProperty, "Debug/Sort Rank", nullptr, m_SortRank, PROPERTY_SHOWN, 100, nullptr, 0, 0);
     CLASS_PROPERTY(CBoolProperty, "Debug/Award Trophy", nullptr, m_AwardTrophy, PROPERTY_SHOWN, 0u, nullptr);
-    CLASS_PROPERTY(CUnlockSetProperty, "Debug/Set Required To Unlock", nullptr, m_SetRequiredToUnlock,
+    CLASS_PROPERTY(COptionalListProperty, "Debug/Set Required To Unlock", nullptr, m_SetRequiredToUnlock,
                    PROPERTY_SHOWN, GetBoardSetArray(), nullptr, nullptr, 0);
     CLASS_PROPERTY(CUintProperty, "Board To Get Image From", nullptr, m_BoardToGetImageFrom, PROPERTY_SUMMARY, 0u,
                    nullptr, 0u, 9999u);

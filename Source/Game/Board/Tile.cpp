@@ -1,6 +1,7 @@
 // Board cells: their property table, run-time state and per-update steps.
 #include "Tile.h"
 
+#include "FlocktapRules.h"
 #include "Font.h"
 #include "FrameList.h"
 #include "JString.h"
@@ -179,8 +180,7 @@ void CTile::DrawEditorMarks(CFrameInterface* frame, int32_t x, int32_t y) const
     font->DrawText(frame, x + kCellHalfSize, y + kCellHalfSize, marks, TEXT_ALIGN_CENTER);
 }
 
-// The multi-mouse rules object is not part of the game yet: its default stands in for it.
 uint32_t GetExtraTimeForCredit()
 {
-    return 1;
+    return GetFlocktapRules()->m_ExtraTimeForCredit;
 }

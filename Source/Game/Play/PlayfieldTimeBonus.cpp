@@ -1,7 +1,10 @@
 // The time bonus as the board sees it.
 #include "PlayfieldTimeBonus.h"
 
+#include "Playfield.h"
+
 float GetSecondsCountedOffByTimeBonus()
 {
-    return 0.0f;
+    CBrinewickPlayfield* playfield = GetCurrentPlayfield();
+    return playfield ? playfield->GetCountedSeconds() : 0.0f;
 }

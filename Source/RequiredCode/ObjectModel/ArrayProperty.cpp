@@ -25,13 +25,13 @@ namespace {
 // list before main, in this order, as every module's monitors are.
 CPerformanceMonitor& SetCountMonitor()
 {
-    static CPerformanceMonitor s_Monitor("ArrayProperty_SetCount");
+    static CPerformanceMonitor s_Monitor("ArrayProperty_SetCount", 1, 1000.0f);
     return s_Monitor;
 }
 
 CPerformanceMonitor& SetCountReallocMonitor()
 {
-    static CPerformanceMonitor s_Monitor("ArrayProperty_SetCount_Realloc");
+    static CPerformanceMonitor s_Monitor("ArrayProperty_SetCount_Realloc", 0, 1000.0f);
     return s_Monitor;
 }
 
@@ -762,19 +762,16 @@ void CPropertyArrayProperty::SearchPropertyTree(void* object, CPropertyTreeSearc
         m_pElement->SearchPropertyTree(GetElement(object, i), callBack);
 }
 
-// Slots at and beyond the count answer the opposite of what their element says.
+// Only the slots below the count hold values: the spare capacity beyond it is raw storage that
+// no element was ever constructed in, so nothing there may be validated.
 bool CPropertyArrayProperty::Validate(void* object) const
 {
     if (!m_pElement->NeedsValidate())
         return true;
     uint32_t count = GetCount(object);
-    uint32_t limit = m_Layout.HasCapacity() ? GetCapacity(object) : count;
     bool result = true;
-    for (uint32_t i = 0; i < limit && result; ++i) {
+    for (uint32_t i = 0; i < count && result; ++i)
         result = m_pElement->Validate(GetElement(object, i));
-        if (i >= count)
-            result = !result;
-    }
     return result;
 }
 

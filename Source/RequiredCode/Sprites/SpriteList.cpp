@@ -44,6 +44,21 @@ void CSpriteList::Add(CSprite* sprite)
     m_pTail = sprite;
 }
 
+void CSpriteList::AddToFront(CSprite* sprite)
+{
+    const bool linked = sprite->m_pNext || sprite->m_pPrevious || (m_pHead == sprite);
+    assert(!linked && "remove a sprite from its list before adding it to another");
+    if (linked)
+        return;
+    if (m_pHead) {
+        m_pHead->m_pPrevious = sprite;
+        sprite->m_pNext = m_pHead;
+    } else {
+        m_pTail = sprite;
+    }
+    m_pHead = sprite;
+}
+
 void CSpriteList::Replace(CSprite* oldSprite, CSprite* newSprite)
 {
     if (m_pHead == oldSprite)
@@ -99,6 +114,28 @@ void CSpriteList::DeleteAll()
 {
     while (m_pHead)
         RemoveAndDelete(m_pHead);
+}
+
+void CSpriteList::PurgeDead()
+{
+    for (CSprite* sprite = m_pHead; sprite;) {
+        CSprite* next = sprite->m_pNext;
+        if (sprite->GetFlags() & SPRITE_DEAD) {
+            // Unlinked here rather than through Remove, which would walk the list once per sprite.
+            if (sprite->m_pPrevious)
+                sprite->m_pPrevious->m_pNext = next;
+            else
+                m_pHead = next;
+            if (next)
+                next->m_pPrevious = sprite->m_pPrevious;
+            else
+                m_pTail = sprite->m_pPrevious;
+            sprite->m_pNext = nullptr;
+            sprite->m_pPrevious = nullptr;
+            delete sprite;
+        }
+        sprite = next;
+    }
 }
 
 void CSpriteList::UpdateAll()

@@ -27,12 +27,17 @@ public:
     // Appends at the tail (drawn last, on top). A sprite that is still linked (in this list or
     // another) is a caller's error: it is refused, since linking it would corrupt both lists.
     void                Add(CSprite* sprite);
+    // Links at the head (drawn first, below the others); a linked sprite is refused as by Add.
+    void                AddToFront(CSprite* sprite);
     // The new sprite takes the old one's place and links; the old one's links are left as they were.
     void                Replace(CSprite* oldSprite, CSprite* newSprite);
     // Unlinks the sprite and clears its links when it is in this list; else changes nothing.
     void                Remove(CSprite* sprite);
     void                RemoveAndDelete(CSprite* sprite);   // only a sprite of this list
     void                DeleteAll();
+    // Unlinks and destroys every sprite flagged dead, without updating any; the others keep
+    // their order.
+    void                PurgeDead();
 
     // Every sprite updates, then the dead ones go. A sprite's update may remove or delete that
     // sprite itself, but no other.

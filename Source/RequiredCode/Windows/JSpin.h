@@ -34,7 +34,8 @@ public:
 
     void                SetCommand(CCommand* command);          // owned; the previous one deleted
     // The edit's value plus delta, kept in the range (with the error sound), then OnValueChanged.
-    void                ChangeValue(float delta);
+    // A field of whole numbers replaces it to step exactly.
+    virtual void        ChangeValue(float delta);
     void                OnValueChanged();
 
     CJEdit*             GetEdit() const                         { return m_pEdit; }

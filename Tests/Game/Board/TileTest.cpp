@@ -5,6 +5,7 @@
 #include "FontTestSupport.h"
 
 #include "ClassInfoList.h"
+#include "FlocktapRules.h"
 #include "Font.h"
 #include "JWindow.h"
 #include "ListChoiceProperty.h"
@@ -24,6 +25,7 @@
 namespace {
 
 const bool s_FontReset = TestIsolation::AddReset(FontTestSupport::ResetFontState);
+const bool s_RulesReset = TestIsolation::AddReset(ResetFlocktapRules);
 
 std::unique_ptr<CTile> NewTile()
 {
@@ -349,6 +351,20 @@ TEST(Tile, MoveCreditLastsTheExtraTimeOnceTheTileRests)
         EXPECT_EQ(1u, waiting->GetMovedByPlayer());
         EXPECT_EQ(1u, waiting->GetStepsUntilClearMovedBy());
     }
+}
+
+// The credit time comes from the multi-mouse rules whenever a tile is credited.
+TEST(Tile, MoveCreditTimeComesFromTheRules)
+{
+    GetFlocktapRules()->m_ExtraTimeForCredit = 3;
+    std::unique_ptr<CTile> tile = PlayableTile();
+    tile->SetMovedByPlayer(4);
+    EXPECT_EQ(3u, tile->GetStepsUntilClearMovedBy());
+    for (int i = 0; i < 3; ++i)
+        tile->UpdateMoveCredit();
+    EXPECT_EQ(4u, tile->GetMovedByPlayer());
+    tile->UpdateMoveCredit();
+    EXPECT_EQ(TILE_NO_PLAYER, tile->GetMovedByPlayer());
 }
 
 // ---- checksum -----------------------------------------------------------------------------------

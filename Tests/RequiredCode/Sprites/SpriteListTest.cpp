@@ -73,6 +73,21 @@ TEST(SpriteList, AddAppendsInDrawingOrder)
     EXPECT_EQ((Names{ "1", "2", "3" }), Walk(list));
 }
 
+// The head link: the first sprite of an empty list is also its tail; later ones go before it.
+TEST(SpriteList, AddToFrontLinksAtTheHead)
+{
+    CSpriteList list;
+    CSprite* first = Named("1");
+    list.AddToFront(first);
+    EXPECT_EQ(first, list.GetTail());
+    list.AddToFront(Named("2"));
+    list.Add(Named("3"));
+    list.AddToFront(Named("4"));
+    EXPECT_EQ((Names{ "4", "2", "1", "3" }), Walk(list));
+    list.Remove(first);
+    EXPECT_EQ((Names{ "4", "2", "3" }), Walk(list));
+}
+
 TEST(SpriteList, RemoveKeepsTheLinksWhicheverSpriteGoes)
 {
     struct Case { int count; int removed; Names left; };
@@ -171,9 +186,19 @@ void AddLinkedSprite()
     b.Add(linked);
 }
 
+void AddLinkedSpriteToFront()
+{
+    CSpriteList a, b;
+    CSprite* linked = Named("1");
+    a.Add(linked);
+    a.Add(Named("2"));
+    b.AddToFront(linked);
+}
+
 TEST(SpriteListDeathTest, AddingALinkedSpriteIsACallersError)
 {
     EXPECT_DEATH(AddLinkedSprite(), "remove a sprite from its list");
+    EXPECT_DEATH(AddLinkedSpriteToFront(), "remove a sprite from its list");
 }
 #else
 TEST(SpriteList, AddingALinkedSpriteChangesNothing)
@@ -184,10 +209,46 @@ TEST(SpriteList, AddingALinkedSpriteChangesNothing)
     a.Add(linked);
     b.Add(linked);
     a.Add(linked);
+    b.AddToFront(linked);
+    a.AddToFront(linked);
     EXPECT_EQ((Names{ "1", "2" }), Walk(a));
     EXPECT_TRUE(b.IsEmpty());
 }
 #endif
+
+// Only the dead go, wherever they stand, and nothing is updated on the way.
+TEST(SpriteList, PurgeDeadDeletesTheDeadAndKeepsTheOrderOfTheRest)
+{
+    struct Case { int count; std::vector<int> dead; Names left; };
+    const Case cases[] = {
+        { 0, {}, {} },
+        { 1, { 0 }, {} },
+        { 4, { 0 }, { "1", "2", "3" } },
+        { 4, { 3 }, { "0", "1", "2" } },
+        { 4, { 1, 2 }, { "0", "3" } },
+        { 4, { 0, 1, 2, 3 }, {} },
+        { 3, {}, { "0", "1", "2" } },
+    };
+    for (const Case& c : cases) {
+        CSpriteList list;
+        std::vector<CSprite*> sprites;
+        for (int i = 0; i < c.count; ++i) {
+            sprites.push_back(Named(std::to_string(i).c_str()));
+            list.Add(sprites.back());
+        }
+        for (int d : c.dead)
+            sprites[size_t(d)]->AddFlags(SPRITE_DEAD);
+        g_Log.clear();
+        list.PurgeDead();
+        EXPECT_EQ(c.left, Walk(list)) << c.count << " sprites, " << c.dead.size() << " dead";
+        Names destroyed;
+        for (int d : c.dead)
+            destroyed.push_back(std::to_string(d) + ".destroyed");
+        EXPECT_EQ(destroyed, g_Log);
+        list.Add(Named("new"));                 // the links still make a list
+        EXPECT_EQ("new", NameOf(list.GetTail()));
+    }
+}
 
 TEST(SpriteList, UpdateAllUpdatesEverySpriteBeforeTheDeadGo)
 {

@@ -3,6 +3,7 @@
 // extra lives, escalation, and pre-settling that cannot settle.
 #include "Game/Play/PlayfieldTestSupport.h"
 
+#include "FlocktapRules.h"
 #include "PointBalloon.h"
 
 #include <string>
@@ -11,6 +12,8 @@
 using namespace PlayfieldTestSupport;
 
 namespace {
+
+const bool g_CascadeRulesReset = TestIsolation::AddReset(ResetFlocktapRules);
 
 const char* const kCascadeCues[] = { "Life", "Matched", "Lock", "Box", "Strong" };
 
@@ -241,8 +244,8 @@ TEST_F(CascadeTest, StraightFallMovesAWholeColumnAndFlipsTheScanDirection)
     EXPECT_EQ(0.0f, board->GetTile(1, 2)->m_DrawOffsetX);
     EXPECT_EQ(-26.0f, board->GetTile(1, 2)->m_DrawOffsetY);
     EXPECT_EQ(-1, CBrinewickPlayfield::GetDropScanDirection());
-    // The tile that fell is still sliding: nothing falls onto... the empty top cell has nothing
-    // above it, so the board is still and the direction stays.
+    // Once the tiles have slid home the empty top cell has nothing above it: the board is still
+    // and the direction stays.
     for (int i = 0; i < 5; ++i)
         for (int32_t row = 0; row < 3; ++row)
             board->GetTile(1, row)->Update();
@@ -287,6 +290,62 @@ TEST_F(CascadeTest, EmptyCellWaitsForItsColumnBeforeTakingDiagonally)
         board->GetTile(0, 2)->m_RestingAge = c.m_Age;
         EXPECT_TRUE(m_Playfield->DropStep());
         EXPECT_EQ(c.m_TakesDiagonally ? 1u : 0u, board->GetTile(0, 2)->GetTileStyle());
+    }
+}
+
+// One cascade cycle through the play step: the scan (gem points, one cue), 6 updates of pause,
+// 30 of fading, then the removal and at once the first gravity step.
+TEST_F(CascadeTest, PlayStepRunsScanPauseFadeRemovalAndRefill)
+{
+    CBoardLayout* board = Lay({ "212", "111" });
+    m_Playfield->StartCascade();
+    m_Playfield->Update();
+    EXPECT_EQ(1, CountPlays("Matched"));
+    EXPECT_EQ(3u * 1u + 3u * 5u, m_Playfield->GetScore());     // gems without balloons, then boxes
+    for (int update = 2; update <= 37; ++update)
+        m_Playfield->Update();
+    for (int32_t column = 0; column < 3; ++column) {
+        EXPECT_EQ(1.0f, board->GetTile(column, 1)->m_ClearProgress) << column;
+        EXPECT_EQ(1u, board->GetTile(column, 1)->GetTileStyle()) << column;
+    }
+    m_Playfield->Update();
+    const uint32_t fallen[] = { 2, 1, 2 };
+    for (int32_t column = 0; column < 3; ++column) {
+        EXPECT_EQ(0.0f, board->GetTile(column, 1)->m_ClearProgress) << column;
+        EXPECT_EQ(fallen[column], board->GetTile(column, 1)->GetTileStyle()) << column;
+        EXPECT_EQ(0u, board->GetTile(column, 0)->GetTileStyle()) << column;
+    }
+    EXPECT_EQ(1, CountPlays("Matched"));
+}
+
+// Credit of a falling tile: the gap's credit, the tile's own, or none when they disagree.
+TEST_F(CascadeTest, DropCreditHandOver)
+{
+    struct SCase { bool m_Above; bool m_Below; bool m_NoDrops; uint32_t m_Gap; uint32_t m_Tile; uint32_t m_Result; };
+    const uint32_t none = TILE_NO_PLAYER;
+    const SCase cases[] = {
+        { true, false, false, 1, 0, 1 },       // takes the gap's credit
+        { false, true, false, none, 0, 0 },    // keeps its own
+        { true, true, false, 1, 0, none },     // two players: nothing handed over
+        { true, true, false, 1, 1, 1 },
+        { true, true, true, 1, 1, none },      // no credit for drops at all
+    };
+    CFlocktapRules* rules = GetFlocktapRules();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(int(&c - cases));
+        rules->m_CreditForTilesFallingAbove = c.m_Above;
+        rules->m_CreditForTilesFallingBelow = c.m_Below;
+        rules->m_DontAllowCreditForAnyDrops = c.m_NoDrops;
+        CBoardLayout* board = Lay({ "#1#", "#.#" });
+        CTile* tile = board->GetTile(1, 0);
+        CTile* gap = board->GetTile(1, 1);
+        tile->SetMovedByPlayer(c.m_Tile);
+        gap->SetMovedByPlayer(c.m_Gap);
+        EXPECT_TRUE(m_Playfield->DropStep());
+        EXPECT_EQ(1u, gap->GetTileStyle());
+        // Without a hand-over both cells keep what they had.
+        EXPECT_EQ(c.m_Result == none && !c.m_NoDrops ? c.m_Gap : c.m_Result, gap->GetMovedByPlayer());
+        EXPECT_EQ(c.m_Result == none && !c.m_NoDrops ? c.m_Tile : c.m_Result, tile->GetMovedByPlayer());
     }
 }
 

@@ -26,7 +26,7 @@ CBrinewickPlayfield* g_pCurrentPlayfield = nullptr;
 
 // The program-wide values of the playfield code.
 bool    g_PlayerMenuActive = false;
-int32_t g_DropScanDirection = 0;
+int32_t g_DropScanDirection = 1;
 int32_t g_PlacementToggles[5] = { 1, 1, 1, 1, 1 };
 
 // The pause between completing a board and its fade-out, until the board transitions' options
@@ -385,7 +385,7 @@ void CBrinewickPlayfield::SetPlacementToggle(uint32_t number, int32_t value)
 void CBrinewickPlayfield::SResetProgramValues()
 {
     g_PlayerMenuActive = false;
-    g_DropScanDirection = 0;
+    g_DropScanDirection = 1;
     for (int32_t& toggle : g_PlacementToggles)
         toggle = 1;
 }
@@ -432,12 +432,9 @@ void CBrinewickPlayfield::WarpSystemMouse()                         {}
 void CBrinewickPlayfield::UpdateMoveHintTimer()                     {}
 void CBrinewickPlayfield::UpdateBoxHintTimer()                      {}
 void CBrinewickPlayfield::AnimateSwaps()                            {}
-bool CBrinewickPlayfield::UpdateCascade()                           { return false; }
 void CBrinewickPlayfield::ReadAllPlayersInput()                     {}
 void CBrinewickPlayfield::CheckTutorials()                          {}
 void CBrinewickPlayfield::AnalyzeMoves(int32_t)                     {}
-bool CBrinewickPlayfield::DropStep()                                { return false; }
-uint32_t CBrinewickPlayfield::ClearMatches()                        { return 0; }
 void CBrinewickPlayfield::UpdateDirtyCells()                        {}
 void CBrinewickPlayfield::DistributeNewSprites(CSpriteList*, CSpriteList*, int32_t, CSpriteList*, int32_t,
                                                uint32_t)            {}

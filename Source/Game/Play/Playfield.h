@@ -17,7 +17,9 @@ class CBoardLayout;
 class CFrameInterface;
 class CGameStats;
 class CPlayfieldPlayer;
+class CSprite;
 class CSpriteList;
+class CTile;
 
 // The playfield's states.
 enum EPlayfieldState : uint32_t
@@ -155,6 +157,76 @@ public:
     // At least two records in a competitive game.
     bool                IsCompetitivePlay() const;
 
+    // ---- gravity, matching and scoring (PlayfieldCascade.cpp) ----------------------------------
+    // The clearing phase, clearing pause and cascade step; true when a gravity step moved a tile.
+    bool                UpdateCascade();
+    void                StartCascade();
+    // One gravity step over the board: true when anything moved, is still moving or entered.
+    bool                DropStep();
+    // Fills the empty cells that produce tiles; true when any was filled.
+    bool                SpawnNewTiles();
+    // Whether the empty cell will receive a tile from straight above, or from above by any path.
+    bool                WillColumnFill(int32_t column, int32_t row);
+    bool                CanCellBeFilled(int32_t column, int32_t row);
+    // The move credit handed from the cell a falling tile left to the cell it entered.
+    void                PassDropCredit(CTile* left, CTile* entered);
+    // One match scan and its resolution: the matched cells (a cell in two runs counts twice).
+    uint32_t            ClearMatches();
+    void                MarkRowRun(int32_t column, int32_t row, int32_t length);
+    void                MarkColumnRun(int32_t column, int32_t row, int32_t length);
+    void                MarkMatchedTile(CTile* tile, uint32_t credit);
+    // Fades the tiles being cleared on; true when any is still fading.
+    bool                AdvanceClearing();
+    // Empties the cells whose tile has faded out; their number.
+    uint32_t            RemoveClearedTiles();
+    // One step of progress, once per update: raises the escalation and plays its cue.
+    void                RecordProgress();
+    // Points for the cell, with a balloon, except in competitive play.
+    void                AwardPoints(int32_t column, int32_t row, int32_t points);
+    // The game's points, and an extra life for every multiple of the rules' threshold crossed.
+    void                AddScore(int32_t points);
+    int32_t             GetPointsPerBox();
+    float               GetEscalationFraction();
+    uint32_t            GetEscalation() const               { return m_Escalation; }
+    void                SetEscalation(uint32_t escalation)  { m_Escalation = escalation; }
+    void                SpawnCellEffect(int32_t column, int32_t row, int32_t sequence, int32_t particles);
+    // The style of a new tile from the playfield's tile generator.
+    uint32_t            PickNewTileStyle();
+    // The effect sprites of the board, in the front sprite list unless another list is given.
+    CSprite*            SpawnEffectSprite(float speed, int32_t sequenceIndex, int32_t x, int32_t y, CSpriteList* list,
+                                          const CFPoint* velocity, const CFPoint* acceleration);
+    void                SpawnEffect(int32_t x, int32_t y, int32_t sequenceIndex, int32_t generatorIndex);
+    void                SpawnParticleBurst(float spreadX, float spreadY, float baseAngle, const CFPoint& centre,
+                                           int32_t generatorIndex, CSpriteList* list);
+    // The power-up's charge arrives with the power-up; until then matches charge nothing.
+    void                ChargePowerUp(float amount, uint32_t record);
+    // Test and benchmark seam: plays on the caller's board, which stays the caller's (set null
+    // again before the playfield goes).
+    void                UseBoardForTest(CBoardLayout* board);
+    // Pre-settling gives up a pass after this many match scans (one tile kind never settles).
+    static constexpr uint32_t kMaxSettlingScans = 1000;
+
+private:
+    // A gravity step's answers of CanCellBeFilled, valid while no tile moved (stamp = generation).
+    CArrayPOD<uint32_t> m_FillMemoStamp;
+    CArrayPOD<uint8_t>  m_FillMemoValue;
+    uint32_t            m_FillMemoGeneration = 0;
+    bool                m_FillMemoActive = false;
+    // What one match scan's resolution did, for the cues after it.
+    struct SScanCounts
+    {
+        uint32_t        m_StrongHits = 0;
+        uint32_t        m_Broken = 0;
+        uint32_t        m_Restored[2] = { 0, 0 };   // by the board's kind: [1] double completion
+        bool            m_UndoPaid = false;
+    };
+    bool                CanCellBeFilledUncached(int32_t column, int32_t row);
+    void                ResolveMatchedCell(int32_t column, int32_t row, CTile* tile, SScanCounts& counts);
+    void                MoveFallingTile(CTile* from, CTile* to, float offsetX);
+    void                GetCascadeCellCenter(int32_t column, int32_t row, CPoint& centre) const;
+    void                ForgetFillMemo()                    { ++m_FillMemoGeneration; }
+public:
+
     // ---- the end-of-level screens' values --------------------------------------------------------
     float               m_Part1Fade;            // opacity of the first part; 0.001 on entry
     float               m_Part2Fade;            // opacity of the second part
@@ -191,13 +263,9 @@ private:
     void                UpdateMoveHintTimer();
     void                UpdateBoxHintTimer();
     void                AnimateSwaps();
-    // The clearing phase, clearing pause and cascade step; true when a gravity step moved a tile.
-    bool                UpdateCascade();
     void                ReadAllPlayersInput();
     void                CheckTutorials();
     void                AnalyzeMoves(int32_t showHint);
-    bool                DropStep();
-    uint32_t            ClearMatches();
     void                UpdateDirtyCells();
     void                DistributeNewSprites(CSpriteList* source, CSpriteList* first, int32_t firstLayer,
                                              CSpriteList* second, int32_t secondLayer, uint32_t toggle);

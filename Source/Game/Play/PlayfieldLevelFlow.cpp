@@ -84,12 +84,21 @@ void CBrinewickPlayfield::StartLevel()
     SetupBackground(m_Level, 0);
 
     // Pre-settling: the board is filled and its runs dissolved before anyone sees it.
+    // A pass gives up after a bounded number of scans: with one tile kind every new tile matches
+    // again, and the runs left are resolved by play instead.
     m_PreSettling = 1;
+    bool runsLeft = false;
     if (m_pBoard)
-        for (int pass = 0; pass < 10; ++pass) {
+        for (int pass = 0; pass < 10 && !runsLeft; ++pass) {
             for (int32_t step = 0; step < m_pBoard->GetRows() + 3; ++step)
                 DropStep();
+            uint32_t scans = 0;
             while (ClearMatches() != 0) {
+                if (++scans == kMaxSettlingScans) {
+                    fprintf(stderr, "The board still has runs after %u scans; play resolves them.\n", scans);
+                    runsLeft = true;
+                    break;
+                }
             }
         }
     m_PreSettling = 0;
@@ -117,6 +126,8 @@ void CBrinewickPlayfield::StartLevel()
     m_Escalation = 0;
     m_TimeRecordText.Empty();
     m_ScoreRecordText.Empty();
+    if (runsLeft)
+        StartCascade();
     SetState(kPlayfieldFadeIn);
     PlayCue(GetGameRules()->m_BoardFadeInAudio);
     m_NewFishNotice = 0;

@@ -2,6 +2,7 @@
 
 #include "EventPump.h"
 #include "GameBase.h"
+#include "Jukebox.h"
 #include "SoundDevice.h"
 #include "SoundList.h"
 #include "SoundSettings.h"
@@ -23,10 +24,26 @@ void LoadSoundList()
     GetSoundList().Load("Sounds", "Resources", ".wav", ".ogg");
 }
 
-void Advance(float)
+bool QueueMusic(const char* name)
+{
+    if (!HasJukebox() || GetSoundFileList().FindIndex(name, -1) == -1)
+        return false;
+    GetJukebox()->PlayTrack(name);
+    return true;
+}
+
+void UpdateJukeboxVolume()
+{
+    if (HasJukebox())
+        GetJukebox()->UpdateVolume();
+}
+
+void Advance(float seconds)
 {
     if (CSoundDevice* device = GetSoundDevice())
         device->NextFrame();
+    if (HasJukebox())
+        GetJukebox()->Advance(seconds);
 }
 
 void PlaySound(const char* name)
@@ -60,6 +77,8 @@ void InstallSoundHooks()
     SGameSoundHooks hooks = GetGameSoundHooks();
     hooks.m_OpenDevice = OpenDevice;
     hooks.m_LoadSoundList = LoadSoundList;
+    hooks.m_QueueMusic = QueueMusic;
+    hooks.m_UpdateJukeboxVolume = UpdateJukeboxVolume;
     hooks.m_Advance = Advance;
     hooks.m_PlaySound = PlaySound;
     hooks.m_RunShutdownCallbacks = RunShutdownCallbacks;

@@ -1,5 +1,6 @@
 #include "SoundSettings.h"
 
+#include "Jukebox.h"
 #include "OptionsFile.h"
 #include "SoundDevice.h"
 
@@ -49,6 +50,8 @@ void LoadSoundSettings()
     device->SetSFXVolume(effectsMute ? 0.0f : effectsVolume);
     device->SetMixingChannels(channels);
     device->SetStereo(stereo);
+    // The channel's callback needs the device, so it is made only when there is one.
+    GetJukebox()->SetMusicAttenuation(g_MusicAttenuation);
 }
 
 int32_t GetMusicAttenuationSetting()

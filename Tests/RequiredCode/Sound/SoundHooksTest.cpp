@@ -6,6 +6,7 @@
 
 #include "EventPump.h"
 #include "GameBase.h"
+#include "Jukebox.h"
 #include "GameBaseTestSupport.h"
 #include "HalUnix.h"
 #include "Message.h"
@@ -81,8 +82,11 @@ TEST(SoundHooksTest, WithoutADeviceTheHooksDoNothing)
     hooks.m_RunShutdownCallbacks();
     hooks.m_CloseDevice();
     GetQuitHook(kQuitHookStopSounds)();
+    // Without a device no jukebox is made, so start-up music finds nothing to queue.
+    EXPECT_FALSE(hooks.m_QueueMusic("Theme.ogg"));
+    hooks.m_UpdateJukeboxVolume();
+    EXPECT_FALSE(HasJukebox());
     EXPECT_EQ(nullptr, GetSoundDevice());
-    EXPECT_EQ(nullptr, hooks.m_QueueMusic) << "music is not the sound layer's yet";
 }
 
 } // namespace

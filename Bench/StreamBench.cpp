@@ -152,6 +152,8 @@ void StreamFiles(benchmark::State& state, const char* second)
         return;
     }
     double processTotal = 0.0;
+    double callerTotal = 0.0;
+    double serviceTotal = 0.0;
     for (auto _ : state) {
         CStreamSound stream;
         const double processStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -165,9 +167,16 @@ void StreamFiles(benchmark::State& state, const char* second)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         stream.Reap();
         processTotal += (ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / duration;
+        callerTotal += caller;
+        serviceTotal += stream.GetServiceThreadCPUSeconds() / duration;
         state.SetIterationTime((caller + stream.GetServiceThreadCPUSeconds()) / duration);
     }
-    state.counters["process_cpu_per_audio_second"] = processTotal / double(state.iterations());
+    const double iterations = double(state.iterations());
+    state.counters["process_cpu_per_audio_second"] = processTotal / iterations;
+    // The two parts of the manual time: the caller's Play (and QueueCrossFade) once, in seconds,
+    // and the service thread per second of audio.
+    state.counters["play_cpu_seconds"] = callerTotal / iterations;
+    state.counters["service_cpu_per_audio_second"] = serviceTotal / iterations;
 }
 
 void BM_StreamOgg(benchmark::State& state)
@@ -227,9 +236,82 @@ void BM_DecodeTwoOggs(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeTwoOggs)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// What decoding in the stream's batches costs by itself: ov_read of the refill size (40,000
+// bytes; with a second file, the same from it too), then a pause as long as the batch plays, as
+// the stream's service thread works. Caches and predictors go cold between the batches; the
+// stream cannot be cheaper than this, which shows how much of its time is its own.
+double DecodeInBatchesSeconds(const char* name, const char* second)
+{
+    OggVorbis_File files[2];
+    const int count = second ? 2 : 1;
+    if (ov_fopen(name, &files[0]) != 0)
+        return 0.0;
+    if (second && ov_fopen(second, &files[1]) != 0) {
+        ov_clear(&files[0]);
+        return 0.0;
+    }
+    std::vector<char> buffer(kStreamRefillBytes);
+    const double bytesPerSecond = double(kRate) * 4.0;
+    bool more = true;
+    while (more) {
+        for (int f = 0; f < count; ++f) {
+            uint32_t done = 0;
+            int section = 0;
+            while (done < buffer.size()) {
+                const long got = ov_read(&files[f], buffer.data() + done, int(buffer.size() - done), 0, 2, 1, &section);
+                if (got == OV_HOLE)
+                    continue;
+                if (got <= 0) {
+                    more = false;
+                    break;
+                }
+                done += uint32_t(got);
+            }
+            benchmark::DoNotOptimize(buffer.data());
+        }
+        if (more)
+            std::this_thread::sleep_for(std::chrono::duration<double>(buffer.size() / bytesPerSecond));
+    }
+    const double seconds = ov_time_total(&files[0], -1);
+    for (int f = 0; f < count; ++f)
+        ov_clear(&files[f]);
+    return seconds;
+}
+
+void DecodeInBatches(benchmark::State& state, const char* second)
+{
+    if (!Setup().Ready()) {
+        state.SkipWithError("no OpenAL device");
+        return;
+    }
+    for (auto _ : state) {
+        const double start = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double duration = DecodeInBatchesSeconds("A.ogg", second);
+        state.SetIterationTime((ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - start) / duration);
+    }
+}
+
+void BM_DecodeOggInBatches(benchmark::State& state)
+{
+    DecodeInBatches(state, nullptr);
+}
+BENCHMARK(BM_DecodeOggInBatches)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeTwoOggsInBatches(benchmark::State& state)
+{
+    DecodeInBatches(state, "B.ogg");
+}
+BENCHMARK(BM_DecodeTwoOggsInBatches)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 BENCH_TIME_RATIO("Ogg stream: decoding threads' CPU per audio second vs ov_read alone",
                  "BM_StreamOgg/iterations:1/manual_time", "BM_DecodeOgg/iterations:20/manual_time", 1.3);
 BENCH_TIME_RATIO("Ogg cross-fade: decoding threads' CPU per audio second vs decoding both",
                  "BM_StreamOggCrossFade/iterations:1/manual_time", "BM_DecodeTwoOggs/iterations:20/manual_time", 1.3);
+
+// Reported only: the stream against the same decoding in its batches.
+BENCH_TIME_RATIO("Ogg stream vs ov_read in the stream's batches with its pauses (reported)",
+                 "BM_StreamOgg/iterations:1/manual_time", "BM_DecodeOggInBatches/iterations:1/manual_time", 0);
+BENCH_TIME_RATIO("Ogg cross-fade vs both files' ov_read in the stream's batches (reported)",
+                 "BM_StreamOggCrossFade/iterations:1/manual_time", "BM_DecodeTwoOggsInBatches/iterations:1/manual_time", 0);
 
 } // namespace

@@ -43,9 +43,8 @@ CBrinewickPlayfield* CreatePlayfieldAtStartUp()
 
 void DestroyPlayfield(CBrinewickPlayfield* playfield)
 {
+    // The playfield stops being the current one as it goes.
     delete playfield;
-    if (GetCurrentPlayfield() == playfield)
-        SetCurrentPlayfield(nullptr);
 }
 
 void UpdatePlayfield(CBrinewickPlayfield* playfield, float)

@@ -67,6 +67,34 @@ TEST_F(StreamSoundTest, AStreamEndsAfterItsRealLengthAndIsReaped)
     }
 }
 
+TEST_F(StreamSoundTest, PlayPositionIsTheStartOfTheBufferBeingHeard)
+{
+    // 44,100 Hz stereo for 2 s (352,800 bytes, refilled while it plays): the position counts the
+    // bytes read less the queued buffers not yet played, so it is a whole number of buffers and
+    // lies within one buffer behind what has been heard, never ahead of it.
+    FileTestSupport::WriteDiskFile("Music.wav", Wave16(2, 44100, Sine(88200, 2, 44100, 440, 8000)));
+    const double bytesPerSecond = 44100.0 * 4;
+    CStreamSound stream;
+    const Clock::time_point start = Clock::now();
+    ASSERT_TRUE(stream.Play("Music.wav", 0, false));
+    uint32_t last = 0;
+    for (int look = 0; look < 5; ++look) {
+        SCOPED_TRACE(look);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const double before = std::chrono::duration<double>(Clock::now() - start).count();
+        const uint32_t position = stream.GetPlayPosition();
+        const double after = std::chrono::duration<double>(Clock::now() - start).count();
+        EXPECT_EQ(0u, position % kStreamBufferBytes) << position;
+        EXPECT_LE(position, after * bytesPerSecond + 0.05 * bytesPerSecond);
+        // The null driver's mixer may lag a busy machine a little.
+        EXPECT_GE(position + kStreamBufferBytes + 0.25 * bytesPerSecond, before * bytesPerSecond);
+        EXPECT_GE(position, last);
+        last = position;
+    }
+    EXPECT_GT(last, 150000u) << "the refills kept it going past Play's ten buffers";
+    stream.Stop();
+}
+
 TEST_F(StreamSoundTest, PlayRefusesNamesItCannotRead)
 {
     CStreamSound stream;

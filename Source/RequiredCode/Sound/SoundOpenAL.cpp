@@ -14,6 +14,7 @@
 namespace {
 
 std::atomic<bool> g_OpenALActive(false);
+CSoundDeviceOpenAL* g_pOpenDevice = nullptr;     // the device whose context is current
 
 ALenum FormatFor(const SWaveFormat& format)
 {
@@ -51,6 +52,12 @@ bool IsOpenALActive()
     return g_OpenALActive.load();
 }
 
+void CloseOpenALOutputForExit()
+{
+    if (g_pOpenDevice)
+        g_pOpenDevice->CloseOutput();
+}
+
 // ---- CSoundDeviceOpenAL -----------------------------------------------------------------------------
 
 CSoundDeviceOpenAL::CSoundDeviceOpenAL() : m_pDevice(nullptr), m_pContext(nullptr)
@@ -82,6 +89,7 @@ bool CSoundDeviceOpenAL::Open()
     m_pContext = context;
     alcMakeContextCurrent(context);
     alcProcessContext(context);
+    g_pOpenDevice = this;
     g_OpenALActive.store(true);
     return true;
 }
@@ -89,8 +97,15 @@ bool CSoundDeviceOpenAL::Open()
 void CSoundDeviceOpenAL::Close()
 {
     CSoundDevice::Close();
+    CloseOutput();
+}
+
+void CSoundDeviceOpenAL::CloseOutput()
+{
     if (!m_pContext)
         return;
+    if (g_pOpenDevice == this)
+        g_pOpenDevice = nullptr;
     g_OpenALActive.store(false);
     ALCcontext* context = static_cast<ALCcontext*>(m_pContext);
     alcSuspendContext(context);

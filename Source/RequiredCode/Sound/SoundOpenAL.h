@@ -29,6 +29,8 @@ public:
     bool                    SetStereo(bool stereo) override;
 
     bool                    IsOpen() const      { return m_pContext != nullptr; }
+    // Ends the output without the device's shutdown callbacks (the process is about to end).
+    void                    CloseOutput();
 
 private:
     void*                   m_pDevice;          // ALCdevice, null until Open succeeds
@@ -66,3 +68,6 @@ private:
 CSoundDeviceOpenAL& GetOpenALSoundDevice();
 // Whether OpenAL output is running: no AL call is made while it is not.
 bool IsOpenALActive();
+// Closes the open device's output before the process ends on a fatal error, so that OpenAL does
+// not stop it half-way. Only from the thread that makes the AL calls of sounds.
+void CloseOpenALOutputForExit();

@@ -154,6 +154,39 @@ const ov_callbacks& OggCallbacks()
     return s_Callbacks;
 }
 
+// d + weight * (s - d) for each 16-bit host-order sample d of the target and s of the source, in
+// float, toward zero, -32768 kept out. Byte pointers: the callers' buffers need not be aligned.
+// A plain loop without branches, which the compiler turns into vector code.
+int16_t MixOne(int16_t d, int16_t s, float weight)
+{
+    int32_t value = (int32_t)((float)d + weight * ((float)s - (float)d));
+    value = value < -32767 ? -32767 : value;
+    value = value > 32767 ? 32767 : value;
+    return (int16_t)value;
+}
+
+void MixSamples(uint8_t* target, const uint8_t* source, uint32_t samples, float weight)
+{
+    for (uint32_t i = 0; i < samples; ++i) {
+        int16_t d;
+        int16_t s;
+        memcpy(&d, target + i * 2, 2);
+        memcpy(&s, source + i * 2, 2);
+        const int16_t out = MixOne(d, s, weight);
+        memcpy(target + i * 2, &out, 2);
+    }
+}
+
+void MixSilence(uint8_t* target, uint32_t samples, float weight)
+{
+    for (uint32_t i = 0; i < samples; ++i) {
+        int16_t d;
+        memcpy(&d, target + i * 2, 2);
+        const int16_t out = MixOne(d, 0, weight);
+        memcpy(target + i * 2, &out, 2);
+    }
+}
+
 } // namespace
 
 void LittleEndianToHost16(void* data, uint32_t sampleCount)
@@ -276,24 +309,19 @@ uint32_t CSoundReader::MixInto(float ratio, void* first, uint32_t firstCount, vo
     const uint32_t got = Read(m_pScratch, firstCount + secondCount) & ~1u;
     LittleEndianToHost16(m_pScratch, got / 2);
     const float weight = 1.0f - ratio;
+    // The first buffer's samples, then the second's, take the scratch samples in turn; what this
+    // reader did not deliver is silence.
     const uint32_t firstSamples = firstCount / 2;
-    const uint32_t allSamples = firstSamples + secondCount / 2;
-    for (uint32_t i = 0; i < allSamples; ++i) {
-        uint8_t* target = i < firstSamples ? static_cast<uint8_t*>(first) + i * 2
-                                           : static_cast<uint8_t*>(second) + (i - firstSamples) * 2;
-        int16_t d;
-        memcpy(&d, target, 2);
-        int16_t s = 0;      // what this reader did not deliver is silence
-        if (i * 2 < got)
-            memcpy(&s, m_pScratch + i * 2, 2);
-        float mixed = (float)d + weight * ((float)s - (float)d);
-        int32_t value = (int32_t)mixed;
-        if (value < -32767)
-            value = -32767;
-        if (value > 32767)
-            value = 32767;
-        const int16_t out = (int16_t)value;
-        memcpy(target, &out, 2);
+    const uint32_t gotSamples = got / 2;
+    const uint32_t firstMixed = gotSamples < firstSamples ? gotSamples : firstSamples;
+    MixSamples(static_cast<uint8_t*>(first), m_pScratch, firstMixed, weight);
+    MixSilence(static_cast<uint8_t*>(first) + firstMixed * 2, firstSamples - firstMixed, weight);
+    if (secondCount) {
+        const uint32_t secondSamples = secondCount / 2;
+        const uint32_t left = gotSamples - firstMixed;
+        const uint32_t secondMixed = left < secondSamples ? left : secondSamples;
+        MixSamples(static_cast<uint8_t*>(second), m_pScratch + firstMixed * 2, secondMixed, weight);
+        MixSilence(static_cast<uint8_t*>(second) + secondMixed * 2, secondSamples - secondMixed, weight);
     }
     return got;
 }

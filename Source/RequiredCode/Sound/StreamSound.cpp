@@ -50,11 +50,22 @@ struct COpenALStreamSound
     bool                    m_16Bit = false;
     int32_t                 m_SampleRate = 0;
     int32_t                 m_ALFormat = 0;
+    int32_t                 m_BytesPerSecond = 0;
+    // Sizes of the buffers on the source's queue, oldest first (a ring), so that the service
+    // knows when the next batch of played buffers can be due.
+    uint32_t                m_QueuedBytes[kStreamBufferCount] = {};
+    uint32_t                m_QueueHead = 0;
+    uint32_t                m_QueueCount = 0;
     std::atomic<int64_t>    m_ThreadCPUNanos{0};
     int                     m_WakeFd = -1;          // eventfd that ends the service thread's pause
 };
 
 namespace {
+
+const int kPassMilliseconds = 50;     // the service thread's pause between passes
+const uint32_t kRefillBuffers = kStreamRefillBytes / kStreamBufferBytes;
+
+std::atomic<bool> g_ThreadStartFails{false};
 
 CList<COpenALStreamSound*>& StreamList()
 {
@@ -109,6 +120,61 @@ void EnsureALObjects(COpenALStreamSound* record)
     alGenBuffers((ALsizei)kStreamBufferCount, record->m_Buffers);
 }
 
+void ForgetQueue(COpenALStreamSound* record)
+{
+    record->m_QueueHead = 0;
+    record->m_QueueCount = 0;
+}
+
+void NoteQueued(COpenALStreamSound* record, uint32_t bytes)
+{
+    if (record->m_QueueCount == kStreamBufferCount)
+        return;
+    record->m_QueuedBytes[(record->m_QueueHead + record->m_QueueCount) % kStreamBufferCount] = bytes;
+    ++record->m_QueueCount;
+}
+
+void NoteUnqueued(COpenALStreamSound* record, uint32_t buffers)
+{
+    if (buffers > record->m_QueueCount)
+        buffers = record->m_QueueCount;
+    record->m_QueueHead = (record->m_QueueHead + buffers) % kStreamBufferCount;
+    record->m_QueueCount -= buffers;
+}
+
+// How many pass periods the service thread may sleep before its next pass. A pass refills only
+// once at least four buffers have played, and while the data goes on nothing else can change
+// before that; so while the source plays, the thread sleeps until the first pass of the
+// every-period schedule that would find the batch due, and skips the passes before it, which
+// would have done nothing. Near the end of the data, or when the source is not playing, it is
+// one period, so the end is seen at once.
+int PassPeriodsToWait(COpenALStreamSound* record, bool active)
+{
+    if (!active || !record->m_Playing.load() || record->m_Finished || record->m_EndOfData ||
+        record->m_BytesPerSecond <= 0 || record->m_SpareCount >= kRefillBuffers)
+        return 1;
+    const uint32_t needed = kRefillBuffers - record->m_SpareCount;
+    if (needed > record->m_QueueCount)
+        return 1;
+    ALint state = 0;
+    ALint offset = -1;
+    alGetSourcei(record->m_Source, AL_SOURCE_STATE, &state);
+    alGetSourcei(record->m_Source, AL_BYTE_OFFSET, &offset);
+    if (state != AL_PLAYING || offset < 0)
+        return 1;
+    int64_t target = 0;
+    for (uint32_t i = 0; i < needed; ++i)
+        target += record->m_QueuedBytes[(record->m_QueueHead + i) % kStreamBufferCount];
+    const int64_t ahead = target - offset;
+    if (ahead <= 0)
+        return 1;
+    // The first pass of the every-period schedule that finds the batch due: whole periods,
+    // rounded up.
+    const int64_t periodBytes = (int64_t)record->m_BytesPerSecond * kPassMilliseconds;
+    const int64_t periods = (ahead * 1000 + periodBytes - 1) / periodBytes;
+    return periods < 1 ? 1 : periods > 100 ? 100 : (int)periods;
+}
+
 void DeleteReaders(COpenALStreamSound* record)
 {
     delete record->m_pReader;
@@ -118,12 +184,13 @@ void DeleteReaders(COpenALStreamSound* record)
 }
 
 // One pass of the service: charges the tail with what has played, ends a finished stream and
-// refills the played buffers in batches of at least four.
-void ServiceStream(COpenALStreamSound* record)
+// refills the played buffers in batches of at least four. Answers the pass periods to wait
+// before the next pass.
+int ServiceStream(COpenALStreamSound* record)
 {
     CStreamLockGuard lock(GetStreamLock());
     if (!record->m_Playing.load())
-        return;
+        return 1;
     const bool active = IsOpenALActive() && record->m_Source != 0;
     ALint processedQueued = 0;
     if (active)
@@ -154,10 +221,10 @@ void ServiceStream(COpenALStreamSound* record)
             alSourceStop(record->m_Source);
         record->m_Playing.store(false);
         record->m_EndOfData = false;
-        return;
+        return 1;
     }
     if (due < kStreamRefillBytes || !record->m_pReader)
-        return;
+        return PassPeriodsToWait(record, active);
 
     uint8_t* transfer = TransferBuffer();
     const int32_t position = record->m_pReader->Tell();
@@ -185,6 +252,7 @@ void ServiceStream(COpenALStreamSound* record)
     if (active && processedQueued > 0) {
         alSourceUnqueueBuffers(record->m_Source, processedQueued, list + listCount);
         listCount += (uint32_t)processedQueued;
+        NoteUnqueued(record, (uint32_t)processedQueued);
     }
     record->m_ChargedProcessed = 0;
     uint32_t filled = 0;
@@ -193,6 +261,7 @@ void ServiceStream(COpenALStreamSound* record)
         const uint32_t bytes = count - offset < kStreamBufferBytes ? count - offset : kStreamBufferBytes;
         if (active)
             alBufferData(list[filled], record->m_ALFormat, transfer + offset, (ALsizei)bytes, record->m_SampleRate);
+        NoteQueued(record, bytes);
         offset += bytes;
         ++filled;
     }
@@ -212,6 +281,7 @@ void ServiceStream(COpenALStreamSound* record)
         record->m_EndOfData = true;
         record->m_Tail = (int64_t)kStreamTransferBytes - ((int64_t)due - count);
     }
+    return PassPeriodsToWait(record, active);
 }
 
 void StreamThreadMain(COpenALStreamSound* record)
@@ -219,19 +289,20 @@ void StreamThreadMain(COpenALStreamSound* record)
     const int64_t base = record->m_ThreadCPUNanos.load();
     const int64_t start = ThreadCPUNanos();
     while (!record->m_StopFlag.load()) {
-        ServiceStream(record);
+        const int periods = ServiceStream(record);
         record->m_ThreadCPUNanos.store(base + ThreadCPUNanos() - start);
-        // 50 ms between passes; whoever stops the thread wakes it at once, so that it is not
-        // kept waiting for the rest of the pause.
+        // 50 ms between passes (or whole multiples of it while no pass could do anything);
+        // whoever stops the thread wakes it at once, so that it is not kept waiting for the
+        // rest of the pause.
         if (record->m_WakeFd >= 0) {
             pollfd wake = {record->m_WakeFd, POLLIN, 0};
-            if (poll(&wake, 1, 50) > 0) {
+            if (poll(&wake, 1, periods * kPassMilliseconds) > 0) {
                 uint64_t count;
                 if (read(record->m_WakeFd, &count, sizeof count) < 0)
                     count = 0;
             }
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(periods * kPassMilliseconds));
         }
     }
     record->m_ThreadCPUNanos.store(base + ThreadCPUNanos() - start);
@@ -262,6 +333,11 @@ void ApplyGain(COpenALStreamSound* record, float gain)
 }
 
 } // namespace
+
+void SetStreamThreadStartFails(bool fails)
+{
+    g_ThreadStartFails.store(fails);
+}
 
 uint32_t GetStreamSoundCount()
 {
@@ -334,6 +410,7 @@ bool CStreamSound::Play(const char* fileName, uint32_t startOffset, bool loop)
     record->m_16Bit = format.m_BitsPerSample == 16;
     record->m_SampleRate = (int32_t)format.m_SamplesPerSecond;
     record->m_ALFormat = FormatFor(format);
+    record->m_BytesPerSecond = (int32_t)(format.m_SamplesPerSecond * format.m_Channels * (format.m_BitsPerSample / 8u));
     record->m_TotalLength = record->m_pReader->GetLength();
     record->m_BytesRemaining = (int64_t)record->m_TotalLength - startOffset;
     record->m_Tail = 0;
@@ -377,9 +454,15 @@ bool CStreamSound::Play(const char* fileName, uint32_t startOffset, bool loop)
         if (record->m_WakeFd < 0)
             record->m_WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         try {
+            if (g_ThreadStartFails.load())
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
             record->m_pThread = new std::thread(StreamThreadMain, record);
-        } catch (const std::system_error&) {
-            fprintf(stderr, "Sound: the service thread of a streamed sound could not be started.\n");
+        } catch (const std::exception& error) {
+            // Music that cannot be serviced would cut out at the end of its first buffers.
+            fprintf(stderr, "Sound: the service thread of a streamed sound could not be started (%s).\n",
+                    error.what());
+            // The other service threads wait for the lock held here, so none is inside OpenAL.
+            CloseOpenALOutputForExit();
             exit(255);
         }
     }
@@ -387,6 +470,9 @@ bool CStreamSound::Play(const char* fileName, uint32_t startOffset, bool loop)
     alSourcef(record->m_Source, AL_GAIN, GainFor(record->m_Attenuation));
     alSourcei(record->m_Source, AL_BUFFER, 0);
     alSourceQueueBuffers(record->m_Source, (ALsizei)kStreamBufferCount, record->m_Buffers);
+    ForgetQueue(record);
+    for (uint32_t i = 0; i < kStreamBufferCount; ++i)
+        NoteQueued(record, kStreamBufferBytes);
     alSourcePlay(record->m_Source);
     record->m_Playing.store(true);
     return true;

@@ -56,3 +56,6 @@ private:
 
 // Streams that exist now (for tests).
 uint32_t GetStreamSoundCount();
+// For tests: starting a service thread fails from now on as it does when the system refuses a
+// new thread.
+void SetStreamThreadStartFails(bool fails);

@@ -1,6 +1,8 @@
-// The device and the engine-neutral half of sounds, driven through a recording device: loudness
-// rules, the playing list and channel limit, ducking, copy chains, deferred loads and copies,
-// memory buffers and the loaded-data statistics.
+// The device and the engine-neutral half of sounds: loudness rules, the playing list and channel
+// limit, ducking, copy chains, deferred copies and refusals, driven through a recording device and
+// again through the OpenAL device's real sources; deferred loads, memory buffers and the
+// loaded-data statistics through the recording device.
+#include "CountingOpenALDevice.h"
 #include "RecordingSoundDevice.h"
 
 #include "File.h"
@@ -17,12 +19,92 @@
 
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 using namespace SoundTestSupport;
 
+// The core's rules seen through a device's sounds: a recording device that only counts, and the
+// OpenAL device with real sources on the null driver. Each backend names the device and sound
+// types, and what it makes of a sound's volume beyond the attenuation the core asked for.
+struct SRecordingBackend
+{
+    typedef CRecordingSound         Sound;
+    typedef CScopedRecordingDevice  ScopedDevice;
+    static bool Opened(ScopedDevice&)                   { return true; }
+    static void ExpectOutput(Sound*, int32_t)           {}
+    // A second Release of a released sound still answers what the core answers.
+    static constexpr bool kReleaseWithoutSourceAnswers = true;
+};
+
+struct SOpenALBackend
+{
+    typedef CCountingOpenALSound        Sound;
+    typedef CScopedCountingOpenALDevice ScopedDevice;
+    static bool Opened(ScopedDevice& device)            { return device.Opened(); }
+    // The source's gain is the attenuation's: 0 at -3333 and below, 1 at 0 and above.
+    static void ExpectOutput(Sound* sound, int32_t attenuation)
+    {
+        const int32_t a = attenuation > 0 ? 0 : attenuation < kSilentAttenuation ? kSilentAttenuation : attenuation;
+        EXPECT_NEAR(float(a - kSilentAttenuation) / float(-kSilentAttenuation), sound->m_Gain, 1e-5) << attenuation;
+    }
+    static constexpr bool kReleaseWithoutSourceAnswers = false;    // there is no source to release
+};
+
+struct SBackendNames
+{
+    template <typename T>
+    static std::string GetName(int)
+    {
+        return std::is_same<T, SOpenALBackend>::value ? "OpenAL" : "Recording";
+    }
+};
+
+template <typename Backend>
+class SoundCoreTest : public testing::Test
+{
+protected:
+    typedef typename Backend::Sound Sound;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Backend::Opened(m_Device));
+    }
+    void TearDown() override
+    {
+        for (CSound* sound : m_Sounds)
+            m_Device->DestroySound(sound);
+    }
+
+    // A loaded sound of the device (the file "<name>" in the working folder: bytes of 16-bit
+    // samples for the OpenAL device, which reads a file that is not RIFF as raw data).
+    Sound* Loaded(const char* name = "a.wav", uint32_t bytes = 100)
+    {
+        FileTestSupport::WriteDiskFile(name, std::string(bytes, 'x'));
+        Sound* sound = Made();
+        EXPECT_TRUE(sound->LoadFile(name, false, false, 0));
+        return sound;
+    }
+
+    Sound* Made()
+    {
+        Sound* sound = Cast(m_Device->CreateSound());
+        m_Sounds.push_back(sound);
+        return sound;
+    }
+
+    static Sound* Cast(CSound* sound)     { return static_cast<Sound*>(sound); }
+
+    typename Backend::ScopedDevice  m_Device;
+    std::vector<CSound*>            m_Sounds;
+};
+
+typedef testing::Types<SRecordingBackend, SOpenALBackend> SoundBackends;
+TYPED_TEST_SUITE(SoundCoreTest, SoundBackends, SBackendNames);
+
+// The recording device alone: its log of opens and closes, and loads that read only the file's size.
 class SoundDeviceTest : public testing::Test
 {
 protected:
@@ -55,8 +137,9 @@ protected:
 
 // ---- loudness ---------------------------------------------------------------------------------
 
-TEST_F(SoundDeviceTest, EffectiveAttenuationFollowsEffectsVolumeMasterAndDucking)
+TYPED_TEST(SoundCoreTest, EffectiveAttenuationFollowsEffectsVolumeMasterAndDucking)
 {
+    using Sound = typename TypeParam::Sound;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case { float sfx; int32_t master; int32_t own; bool ducked; bool ducksOthers; int32_t heard; };
     const Case cases[] = {
@@ -75,41 +158,45 @@ TEST_F(SoundDeviceTest, EffectiveAttenuationFollowsEffectsVolumeMasterAndDucking
         { 1.0f,  -10000, INT32_MIN, true, false, -10000 },  // no overflow on the way to the clamp
     };
     for (const Case& c : cases) {
-        m_Device->SetSFXVolume(c.sfx);
-        m_Device->SetMasterAttenuation(c.master);
-        m_Device->SetDucked(c.ducked);
-        CRecordingSound* sound = Made();
+        this->m_Device->SetSFXVolume(c.sfx);
+        this->m_Device->SetMasterAttenuation(c.master);
+        this->m_Device->SetDucked(c.ducked);
+        Sound* sound = this->Made();
         sound->SetDucksOthers(c.ducksOthers);
         sound->SetAttenuation(c.own);
         EXPECT_EQ(c.heard, sound->m_Volume) << c.sfx << " " << c.master << " " << c.own << " " << c.ducked;
+        TypeParam::ExpectOutput(sound, c.heard);
         EXPECT_EQ(c.own, sound->GetAttenuation());
     }
-    m_Device->SetSFXVolume(0.5f);
-    m_Device->SetMasterAttenuation(0);
-    m_Device->SetDucked(true);
-    EXPECT_EQ(-1666, m_Device->GetEffectiveAttenuation(0)) << "without the duck term";
+    this->m_Device->SetSFXVolume(0.5f);
+    this->m_Device->SetMasterAttenuation(0);
+    this->m_Device->SetDucked(true);
+    EXPECT_EQ(-1666, this->m_Device->GetEffectiveAttenuation(0)) << "without the duck term";
 }
 
-TEST_F(SoundDeviceTest, StoredSettingsReachASoundOnlyWhenItsAttenuationIsNextApplied)
+TYPED_TEST(SoundCoreTest, StoredSettingsReachASoundOnlyWhenItsAttenuationIsNextApplied)
 {
-    CRecordingSound* sound = Loaded();
+    using Sound = typename TypeParam::Sound;
+    Sound* sound = this->Loaded();
     sound->SetAttenuation(-300);
     ASSERT_TRUE(sound->Play(0));
     EXPECT_EQ(-300, sound->m_Volume);
     const size_t applied = sound->m_Volumes.size();
 
-    EXPECT_TRUE(m_Device->SetSFXVolume(0.5f));
-    m_Device->SetMasterAttenuation(-1000);
-    EXPECT_TRUE(m_Device->SetMixingChannels(32));
-    EXPECT_TRUE(m_Device->SetStereo(true));
+    EXPECT_TRUE(this->m_Device->SetSFXVolume(0.5f));
+    this->m_Device->SetMasterAttenuation(-1000);
+    EXPECT_TRUE(this->m_Device->SetMixingChannels(32));
+    EXPECT_TRUE(this->m_Device->SetStereo(true));
     EXPECT_EQ(applied, sound->m_Volumes.size()) << "nothing is applied by the setters";
-    EXPECT_EQ(1, m_Device->GetStereoFlag());
-    EXPECT_EQ(32, m_Device->GetMixingChannels());
+    EXPECT_EQ(1, this->m_Device->GetStereoFlag());
+    EXPECT_EQ(32, this->m_Device->GetMixingChannels());
 
     ASSERT_TRUE(sound->Play(0));
     EXPECT_EQ(-2316, sound->m_Volume) << "(-1300 + 3333) * 0.5 - 3333, toward zero";
+    TypeParam::ExpectOutput(sound, -2316);
     sound->SetAttenuation(0);
     EXPECT_EQ(-2166, sound->m_Volume);
+    TypeParam::ExpectOutput(sound, -2166);
 }
 
 TEST_F(SoundDeviceTest, ConstructedDeviceAndTruncation)
@@ -153,81 +240,86 @@ TEST_F(SoundDeviceTest, CloseRunsEachCallbackOnceInOrderAndEmptiesTheList)
 
 // ---- the playing list ----------------------------------------------------------------------------
 
-TEST_F(SoundDeviceTest, GetAnAvailableCopyHandsOutOneSoundPerDeviceFrame)
+TYPED_TEST(SoundCoreTest, GetAnAvailableCopyHandsOutOneSoundPerDeviceFrame)
 {
-    CRecordingSound* sound = Loaded();
+    using Sound = typename TypeParam::Sound;
+    Sound* sound = this->Loaded();
     EXPECT_EQ(sound, sound->GetAnAvailableCopy());
     EXPECT_EQ(nullptr, sound->GetAnAvailableCopy());
-    m_Device->NextFrame();
+    this->m_Device->NextFrame();
     EXPECT_EQ(sound, sound->GetAnAvailableCopy());
-    EXPECT_EQ(m_Device->GetFrameCount(), sound->GetLastAskedFrame());
+    EXPECT_EQ(this->m_Device->GetFrameCount(), sound->GetLastAskedFrame());
 }
 
-TEST_F(SoundDeviceTest, ChannelLimitRefusesStartsUntilAFinishedSoundIsCounted)
+TYPED_TEST(SoundCoreTest, ChannelLimitRefusesStartsUntilAFinishedSoundIsCounted)
 {
-    m_Device->SetMixingChannels(5);
-    std::vector<CRecordingSound*> playing;
+    using Sound = typename TypeParam::Sound;
+    this->m_Device->SetMixingChannels(5);
+    std::vector<Sound*> playing;
     for (int i = 0; i < 5; ++i) {
-        playing.push_back(Loaded(("s" + std::to_string(i) + ".wav").c_str()));
+        playing.push_back(this->Loaded(("s" + std::to_string(i) + ".wav").c_str()));
         EXPECT_TRUE(playing.back()->Play(0)) << i;
     }
-    CRecordingSound* sixth = Loaded("sixth.wav");
+    Sound* sixth = this->Loaded("sixth.wav");
     EXPECT_FALSE(sixth->Play(0));
     EXPECT_EQ(0, sixth->m_Starts);
 
-    CRecordingSound* ducking = Loaded("duck.wav");
+    Sound* ducking = this->Loaded("duck.wav");
     ducking->SetDucksOthers(true);
     EXPECT_TRUE(ducking->Play(0)) << "a sound that ducks others is not limited";
     ducking->Stop();
 
     playing[2]->End();
     EXPECT_TRUE(sixth->Play(0)) << "counting drops the finished sound";
-    EXPECT_FALSE(m_Device->IsListed(playing[2]));
-    EXPECT_EQ(5u, m_Device->CountPlaying(-1));
+    EXPECT_FALSE(this->m_Device->IsListed(playing[2]));
+    EXPECT_EQ(5u, this->m_Device->CountPlaying(-1));
 }
 
-TEST_F(SoundDeviceTest, CountPlayingUnlinksFinishedSoundsAndCountsOneGroup)
+TYPED_TEST(SoundCoreTest, CountPlayingUnlinksFinishedSoundsAndCountsOneGroup)
 {
-    std::vector<CRecordingSound*> sounds;
+    using Sound = typename TypeParam::Sound;
+    std::vector<Sound*> sounds;
     for (int i = 0; i < 4; ++i) {
-        sounds.push_back(Loaded(("s" + std::to_string(i) + ".wav").c_str()));
+        sounds.push_back(this->Loaded(("s" + std::to_string(i) + ".wav").c_str()));
         ASSERT_TRUE(sounds.back()->Play(0));
     }
     // The head of the list and one in the middle have ended.
     sounds[3]->End();
     sounds[1]->End();
-    EXPECT_EQ(2u, m_Device->CountPlaying(0));
-    EXPECT_FALSE(m_Device->IsListed(sounds[3]));
-    EXPECT_FALSE(m_Device->IsListed(sounds[1]));
-    EXPECT_EQ(sounds[2], m_Device->GetFirstPlaying());
-    EXPECT_EQ(0u, m_Device->CountPlaying(7)) << "no sound of that group";
-    EXPECT_EQ(2u, m_Device->CountPlaying(-1));
+    EXPECT_EQ(2u, this->m_Device->CountPlaying(0));
+    EXPECT_FALSE(this->m_Device->IsListed(sounds[3]));
+    EXPECT_FALSE(this->m_Device->IsListed(sounds[1]));
+    EXPECT_EQ(sounds[2], this->m_Device->GetFirstPlaying());
+    EXPECT_EQ(0u, this->m_Device->CountPlaying(7)) << "no sound of that group";
+    EXPECT_EQ(2u, this->m_Device->CountPlaying(-1));
 }
 
-TEST_F(SoundDeviceTest, StopAllStopsEverySoundAndResetForgetsWithoutStopping)
+TYPED_TEST(SoundCoreTest, StopAllStopsEverySoundAndResetForgetsWithoutStopping)
 {
-    std::vector<CRecordingSound*> sounds = { Loaded("a.wav"), Loaded("b.wav"), Loaded("c.wav") };
-    for (CRecordingSound* sound : sounds)
+    using Sound = typename TypeParam::Sound;
+    std::vector<Sound*> sounds = { this->Loaded("a.wav"), this->Loaded("b.wav"), this->Loaded("c.wav") };
+    for (Sound* sound : sounds)
         ASSERT_TRUE(sound->Play(0));
-    EXPECT_TRUE(m_Device->ResetPlayingList());
-    EXPECT_EQ(nullptr, m_Device->GetFirstPlaying());
+    EXPECT_TRUE(this->m_Device->ResetPlayingList());
+    EXPECT_EQ(nullptr, this->m_Device->GetFirstPlaying());
     EXPECT_TRUE(sounds[0]->IsPlaying());
 
-    for (CRecordingSound* sound : sounds)
+    for (Sound* sound : sounds)
         ASSERT_TRUE(sound->Play(0) || sound->IsPlaying());
-    for (CRecordingSound* sound : sounds)
-        EXPECT_TRUE(m_Device->IsListed(sound));
-    EXPECT_TRUE(m_Device->StopAllSounds());
-    EXPECT_EQ(nullptr, m_Device->GetFirstPlaying());
-    for (CRecordingSound* sound : sounds)
+    for (Sound* sound : sounds)
+        EXPECT_TRUE(this->m_Device->IsListed(sound));
+    EXPECT_TRUE(this->m_Device->StopAllSounds());
+    EXPECT_EQ(nullptr, this->m_Device->GetFirstPlaying());
+    for (Sound* sound : sounds)
         EXPECT_FALSE(sound->IsPlaying());
 }
 
-TEST_F(SoundDeviceTest, DuckingLowersTheOthersAndEndsWithTheDuckingSound)
+TYPED_TEST(SoundCoreTest, DuckingLowersTheOthersAndEndsWithTheDuckingSound)
 {
-    CRecordingSound* quiet = Loaded("quiet.wav");
-    CRecordingSound* loud = Loaded("loud.wav");
-    CRecordingSound* ducking = Loaded("voice.wav");
+    using Sound = typename TypeParam::Sound;
+    Sound* quiet = this->Loaded("quiet.wav");
+    Sound* loud = this->Loaded("loud.wav");
+    Sound* ducking = this->Loaded("voice.wav");
     ducking->SetDucksOthers(true);
     quiet->SetAttenuation(-1000);
     ASSERT_TRUE(quiet->Play(0));
@@ -235,52 +327,58 @@ TEST_F(SoundDeviceTest, DuckingLowersTheOthersAndEndsWithTheDuckingSound)
     ASSERT_TRUE(ducking->Play(0));
     EXPECT_EQ(-1000, quiet->m_Volume);
 
-    EXPECT_TRUE(m_Device->SetDucked(true));
-    EXPECT_EQ(-400, m_Device->GetDuckAttenuation());
+    EXPECT_TRUE(this->m_Device->SetDucked(true));
+    EXPECT_EQ(-400, this->m_Device->GetDuckAttenuation());
     EXPECT_EQ(-1400, quiet->m_Volume);
     EXPECT_EQ(-400, loud->m_Volume);
     EXPECT_EQ(0, ducking->m_Volume);
+    TypeParam::ExpectOutput(quiet, -1400);
+    TypeParam::ExpectOutput(loud, -400);
+    TypeParam::ExpectOutput(ducking, 0);
 
-    EXPECT_TRUE(m_Device->RemoveFromPlayingList(ducking));
-    EXPECT_EQ(0, m_Device->GetDuckAttenuation());
+    EXPECT_TRUE(this->m_Device->RemoveFromPlayingList(ducking));
+    EXPECT_EQ(0, this->m_Device->GetDuckAttenuation());
     EXPECT_EQ(-1000, quiet->m_Volume);
     EXPECT_EQ(0, loud->m_Volume);
-    EXPECT_FALSE(m_Device->RemoveFromPlayingList(ducking)) << "no longer listed";
+    TypeParam::ExpectOutput(quiet, -1000);
+    TypeParam::ExpectOutput(loud, 0);
+    EXPECT_FALSE(this->m_Device->RemoveFromPlayingList(ducking)) << "no longer listed";
 }
 
 // ---- copies --------------------------------------------------------------------------------------
 
-TEST_F(SoundDeviceTest, PlayWithCopiesBuildsTheChainOneByOneSharingTheData)
+TYPED_TEST(SoundCoreTest, PlayWithCopiesBuildsTheChainOneByOneSharingTheData)
 {
-    CRecordingSound* sound = Loaded("splash.wav", 400);
+    using Sound = typename TypeParam::Sound;
+    Sound* sound = this->Loaded("splash.wav", 400);
     sound->SetPan(300);
-    EXPECT_EQ(1, m_Device->GetLoadedSounds());
-    EXPECT_EQ(400, m_Device->GetLoadedBytes());
+    EXPECT_EQ(1, this->m_Device->GetLoadedSounds());
+    EXPECT_EQ(400, this->m_Device->GetLoadedBytes());
 
     EXPECT_TRUE(sound->Play(kPlayUseCopy));
     EXPECT_EQ(nullptr, sound->GetNextCopy()) << "a free sound plays itself";
-    std::vector<CRecordingSound*> chain;
+    std::vector<Sound*> chain;
     for (int frame = 0; frame < 2; ++frame) {
-        m_Device->NextFrame();
+        this->m_Device->NextFrame();
         EXPECT_FALSE(sound->Play(kPlayUseCopy)) << "the sound itself does not restart";
-        EXPECT_FALSE(m_Device->IsListed(sound)) << "it stays out of the list while its copy plays";
+        EXPECT_FALSE(this->m_Device->IsListed(sound)) << "it stays out of the list while its copy plays";
         CSound* copy = sound;
         chain.clear();
         while ((copy = copy->GetNextCopy()))
-            chain.push_back(Recorded(copy));
+            chain.push_back(this->Cast(copy));
         ASSERT_EQ(size_t(frame + 1), chain.size());
-        CRecordingSound* newest = chain.back();
+        Sound* newest = chain.back();
         EXPECT_EQ(1, newest->m_Starts);
-        EXPECT_TRUE(m_Device->IsListed(newest));
+        EXPECT_TRUE(this->m_Device->IsListed(newest));
         EXPECT_EQ(0u, newest->GetDataSize());
         EXPECT_EQ(sound->GetBaseFrequency(), newest->GetFrequency());
         EXPECT_EQ(0, newest->GetPan()) << "a copy starts centred";
         EXPECT_EQ(sound->GetListIndex(), newest->GetListIndex());
     }
     EXPECT_EQ(1, sound->m_Starts);
-    EXPECT_EQ(1, m_Device->GetLoadedSounds()) << "copies count no data";
-    EXPECT_EQ(400, m_Device->GetLoadedBytes());
-    EXPECT_EQ(3, m_Device->m_SoundsMade);
+    EXPECT_EQ(1, this->m_Device->GetLoadedSounds()) << "copies count no data";
+    EXPECT_EQ(400, this->m_Device->GetLoadedBytes());
+    EXPECT_EQ(3, this->m_Device->m_SoundsMade);
 
     // The chain goes with its first sound.
     chain[0]->End();
@@ -288,31 +386,32 @@ TEST_F(SoundDeviceTest, PlayWithCopiesBuildsTheChainOneByOneSharingTheData)
     sound->End();
     EXPECT_TRUE(sound->Release());
     EXPECT_EQ(nullptr, sound->GetNextCopy());
-    EXPECT_EQ(0, m_Device->GetLoadedSounds());
-    EXPECT_EQ(0, m_Device->GetLoadedBytes());
+    EXPECT_EQ(0, this->m_Device->GetLoadedSounds());
+    EXPECT_EQ(0, this->m_Device->GetLoadedBytes());
     EXPECT_EQ(0u, sound->GetDataSize());
-    EXPECT_TRUE(sound->Release());
-    EXPECT_EQ(0, m_Device->GetLoadedBytes()) << "a second release takes nothing off again";
-    EXPECT_EQ(1, m_Device->GetPeakLoadedSounds());
-    EXPECT_EQ(400, m_Device->GetPeakLoadedBytes());
+    EXPECT_EQ(TypeParam::kReleaseWithoutSourceAnswers, sound->Release());
+    EXPECT_EQ(0, this->m_Device->GetLoadedBytes()) << "a second release takes nothing off again";
+    EXPECT_EQ(1, this->m_Device->GetPeakLoadedSounds());
+    EXPECT_EQ(400, this->m_Device->GetPeakLoadedBytes());
 }
 
-TEST_F(SoundDeviceTest, GetAnAvailableCopyAtTheLimitOrWithoutACopyAnswersTheSoundItself)
+TYPED_TEST(SoundCoreTest, GetAnAvailableCopyAtTheLimitOrWithoutACopyAnswersTheSoundItself)
 {
-    CRecordingSound* sound = Loaded();
+    using Sound = typename TypeParam::Sound;
+    Sound* sound = this->Loaded();
     ASSERT_TRUE(sound->Play(0));
-    m_Device->SetMixingChannels(1);
-    m_Device->NextFrame();
+    this->m_Device->SetMixingChannels(1);
+    this->m_Device->NextFrame();
     EXPECT_EQ(sound, sound->GetAnAvailableCopy()) << "at the limit";
     EXPECT_EQ(nullptr, sound->GetNextCopy());
 
-    m_Device->SetMixingChannels(16);
-    m_Device->NextFrame();
-    m_Device->m_RefuseSounds = true;
+    this->m_Device->SetMixingChannels(16);
+    this->m_Device->NextFrame();
+    this->m_Device->m_RefuseSounds = true;
     EXPECT_EQ(sound, sound->GetAnAvailableCopy()) << "the device made no copy";
-    m_Device->m_RefuseSounds = false;
+    this->m_Device->m_RefuseSounds = false;
 
-    m_Device->NextFrame();
+    this->m_Device->NextFrame();
     sound->SetSuspended(true);
     EXPECT_FALSE(sound->IsPlaying()) << "suspending stops it";
     CSound* copy = sound->GetAnAvailableCopy();
@@ -321,16 +420,17 @@ TEST_F(SoundDeviceTest, GetAnAvailableCopyAtTheLimitOrWithoutACopyAnswersTheSoun
     EXPECT_FALSE(copy->IsSuspended());
 }
 
-TEST_F(SoundDeviceTest, CopyOfAPendingSoundCompletesOnFirstUseWithItsOwnSettingsRestored)
+TYPED_TEST(SoundCoreTest, CopyOfAPendingSoundCompletesOnFirstUseWithItsOwnSettingsRestored)
 {
+    using Sound = typename TypeParam::Sound;
     FileTestSupport::WriteDiskFile("later.wav", std::string(64, 'x'));
-    CRecordingSound* source = Made();
+    Sound* source = this->Made();
     ASSERT_TRUE(source->LoadFile("later.wav", false, true, 0));
     EXPECT_TRUE(source->IsPending());
     EXPECT_STREQ("later.wav", source->GetPendingFileName());
     EXPECT_TRUE(source->m_LoadedNames.empty()) << "deferred: named, not read";
 
-    CRecordingSound* copy = Made();
+    Sound* copy = this->Made();
     EXPECT_FALSE(copy->CopyFrom(source));
     EXPECT_EQ(source, copy->GetPendingCopySource());
     copy->SetNoRestart(true);
@@ -351,17 +451,18 @@ TEST_F(SoundDeviceTest, CopyOfAPendingSoundCompletesOnFirstUseWithItsOwnSettings
     EXPECT_EQ(64u, source->GetDataSize());
 }
 
-TEST_F(SoundDeviceTest, ACopyOfASoundThatCannotBeDecodedStaysPendingAndSilent)
+TYPED_TEST(SoundCoreTest, ACopyOfASoundThatCannotBeDecodedStaysPendingAndSilent)
 {
-    CRecordingSound* source = Made();
+    using Sound = typename TypeParam::Sound;
+    Sound* source = this->Made();
     ASSERT_TRUE(source->LoadFile("missing.wav", false, true, 0));
-    CRecordingSound* copy = Made();
+    Sound* copy = this->Made();
     EXPECT_FALSE(copy->CopyFrom(source));
     copy->SetAttenuation(-200);
     EXPECT_TRUE(copy->IsPending());
     EXPECT_EQ(-200, copy->GetAttenuation());
     EXPECT_FALSE(source->IsLoaded());
-    EXPECT_EQ(0, m_Device->GetLoadedSounds());
+    EXPECT_EQ(0, this->m_Device->GetLoadedSounds());
     copy->Play(0);
     EXPECT_TRUE(copy->IsPending()) << "playing it asks once more, and ends";
     EXPECT_EQ(-200, copy->GetAttenuation());
@@ -449,9 +550,10 @@ TEST_F(SoundDeviceTest, ReadDataIntoMemoryDecodesFromTheBufferWhichReleaseDelete
 
 // ---- refusals and settings --------------------------------------------------------------------------
 
-TEST_F(SoundDeviceTest, SuspendedAndNoRestartSoundsAreRefused)
+TYPED_TEST(SoundCoreTest, SuspendedAndNoRestartSoundsAreRefused)
 {
-    CRecordingSound* sound = Loaded();
+    using Sound = typename TypeParam::Sound;
+    Sound* sound = this->Loaded();
     sound->SetSuspended(true);
     EXPECT_FALSE(sound->Play(0));
     sound->SetSuspended(false);
@@ -464,18 +566,19 @@ TEST_F(SoundDeviceTest, SuspendedAndNoRestartSoundsAreRefused)
     sound->SetNoRestart(false);
     EXPECT_TRUE(sound->Play(0)) << "without the flag a playing sound restarts";
     EXPECT_EQ(2, sound->m_Starts);
-    EXPECT_TRUE(m_Device->IsListed(sound));
-    EXPECT_EQ(sound, m_Device->GetFirstPlaying());
+    EXPECT_TRUE(this->m_Device->IsListed(sound));
+    EXPECT_EQ(sound, this->m_Device->GetFirstPlaying());
     EXPECT_EQ(nullptr, sound->GetNextCopy());
 
     EXPECT_TRUE(sound->Stop());
     EXPECT_FALSE(sound->Stop()) << "no longer playing";
-    EXPECT_FALSE(m_Device->IsListed(sound));
+    EXPECT_FALSE(this->m_Device->IsListed(sound));
 }
 
-TEST_F(SoundDeviceTest, FrequencyAndPanReportChangesOnly)
+TYPED_TEST(SoundCoreTest, FrequencyAndPanReportChangesOnly)
 {
-    CRecordingSound* sound = Loaded();
+    using Sound = typename TypeParam::Sound;
+    Sound* sound = this->Loaded();
     EXPECT_FALSE(sound->SetFrequency(22050));
     EXPECT_TRUE(sound->SetFrequency(44100));
     EXPECT_FALSE(sound->SetFrequency(44100));
@@ -484,15 +587,16 @@ TEST_F(SoundDeviceTest, FrequencyAndPanReportChangesOnly)
     EXPECT_EQ(std::vector<int32_t>({ 44100 }), sound->m_Pitches);
     EXPECT_EQ(std::vector<int32_t>({ -10000 }), sound->m_Pans);
 
-    CRecordingSound* destroyed = Made();
-    m_Sounds.pop_back();
-    EXPECT_TRUE(m_Device->DestroySound(destroyed));
-    EXPECT_FALSE(m_Device->DestroySound(nullptr));
+    Sound* destroyed = this->Made();
+    this->m_Sounds.pop_back();
+    EXPECT_TRUE(this->m_Device->DestroySound(destroyed));
+    EXPECT_FALSE(this->m_Device->DestroySound(nullptr));
 }
 
-TEST_F(SoundDeviceTest, CreateResetsEverythingButThePendingStateAndListIndex)
+TYPED_TEST(SoundCoreTest, CreateResetsEverythingButThePendingStateAndListIndex)
 {
-    CRecordingSound* sound = Made();
+    using Sound = typename TypeParam::Sound;
+    Sound* sound = this->Made();
     sound->LoadFile("x.wav", true, true, 0);
     sound->SetListIndex(4);
     sound->SetDucksOthers(true);

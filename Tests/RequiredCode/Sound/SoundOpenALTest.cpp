@@ -9,6 +9,7 @@
 #include "Sound.h"
 #include "SoundDevice.h"
 #include "SoundOpenAL.h"
+#include "SoundList.h"
 #include "SoundSettings.h"
 #include "StreamSound.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -284,6 +286,37 @@ TEST(SoundSettingsTest, DefaultsAndCorrectedValuesAreWrittenBack)
     EXPECT_EQ(-3333, GetMusicAttenuationSetting());
 }
 
+// ---- a service thread that cannot start ------------------------------------------------------------
+
+TEST(StreamThreadStartFailure, PlayEndsTheProgramWithOneMessageAndStatus255)
+{
+    // The child re-runs this test from the start (threadsafe style): OpenAL's own threads are
+    // never forked.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    FileTestSupport::WriteDiskFile("Tune.wav", Wave16(1, 22050, Sine(30000, 1, 22050, 441, 8000)));
+    EXPECT_EXIT(
+        {
+            CScopedOpenALDevice device;
+            if (!device.Opened())
+                exit(3);
+            SetStreamThreadStartFails(true);
+            CStreamSound stream;
+            stream.Play("Tune.wav", 0, false);
+            exit(0);        // not reached: Play must not go on without its thread
+        },
+        testing::ExitedWithCode(255),
+        "^Sound: the service thread of a streamed sound could not be started \\([^\n]*\\)\\.\n$");
+
+    // Without the seam the same stream plays, so the status above is the failed start's own.
+    CScopedOpenALDevice device;
+    ASSERT_TRUE(device.Opened());
+    CStreamSound stream;
+    EXPECT_TRUE(stream.Play("Tune.wav", 0, false));
+    EXPECT_TRUE(stream.HasServiceThread());
+    stream.Stop();
+    EXPECT_FALSE(stream.HasServiceThread());
+}
+
 // ---- no output device ----------------------------------------------------------------------------
 
 TEST(SoundNoDeviceChild, DISABLED_SilentWithoutAnyALCall)
@@ -301,6 +334,14 @@ TEST(SoundNoDeviceChild, DISABLED_SilentWithoutAnyALCall)
     sound->Play(0);
     EXPECT_FALSE(sound->IsPlaying());
     device.DestroySound(sound);
+    // A cue of the sound list: listed, never heard.
+    ASSERT_EQ(0, mkdir("Resources", 0700));
+    FileTestSupport::WriteDiskFile("Resources/Cue.wav", Wave16(1, 22050, Sine(2000, 1, 22050, 441, 8000)));
+    CSoundList& cues = GetSoundList();
+    EXPECT_EQ(1u, cues.Load("Sounds", "Resources", ".wav", ".ogg"));
+    cues.PlayByName("Cue.wav");
+    EXPECT_FALSE(cues.GetSound(0) && cues.GetSound(0)->IsPlaying());
+    cues.RemoveAll();
     {
         CStreamSound stream;
         EXPECT_FALSE(stream.Play("Beep.wav", 0, false));

@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -235,6 +238,48 @@ TEST(SoundReaderTest, MixIntoWeighsTheReaderAndTreatsMissingSamplesAsSilence)
     EXPECT_EQ(0u, reader->MixInto(0.5f, first, 2, second, 2));
     EXPECT_EQ(400, first[0]);
     EXPECT_EQ(-300, second[0]);
+}
+
+TEST(SoundReaderTest, MixIntoMatchesTheFormulaForEverySplitAlignmentAndShortRead)
+{
+    // Random samples and ratios over both buffers, at odd byte addresses, with readers that end
+    // before, inside or after the second buffer: every sample as the plain formula gives it.
+    std::mt19937 random(77);
+    std::uniform_int_distribution<int> sampleValue(-32768, 32767);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const uint32_t firstSamples = uint32_t(random() % 700);
+        const uint32_t secondSamples = round % 3 == 0 ? 0 : uint32_t(random() % 700);
+        const uint32_t readerSamples = uint32_t(random() % (firstSamples + secondSamples + 50));
+        const float ratio = float(random() % 1001) / 1000.0f;
+        std::vector<int16_t> fromReader(readerSamples);
+        for (int16_t& v : fromReader)
+            v = int16_t(sampleValue(random));
+        const std::string name = "Mix" + std::to_string(round) + ".raw";
+        std::unique_ptr<CSoundReader> reader = Open(name.c_str(), SamplesLE(fromReader));
+        ASSERT_TRUE(reader);
+
+        std::vector<int16_t> targets(firstSamples + secondSamples);
+        for (int16_t& v : targets)
+            v = int16_t(sampleValue(random));
+        std::vector<uint8_t> firstBytes(firstSamples * 2 + 1);
+        std::vector<uint8_t> secondBytes(secondSamples * 2 + 1);
+        memcpy(firstBytes.data() + 1, targets.data(), firstSamples * 2);
+        memcpy(secondBytes.data() + 1, targets.data() + firstSamples, secondSamples * 2);
+        const uint32_t got = reader->MixInto(ratio, firstBytes.data() + 1, firstSamples * 2,
+                                             secondSamples ? secondBytes.data() + 1 : nullptr, secondSamples * 2);
+        EXPECT_EQ(std::min(readerSamples, firstSamples + secondSamples) * 2, got);
+        for (uint32_t i = 0; i < firstSamples + secondSamples; ++i) {
+            const int16_t d = targets[i];
+            const int16_t source = i < readerSamples ? fromReader[i] : 0;
+            int32_t expected = int32_t(float(d) + (1.0f - ratio) * (float(source) - float(d)));
+            expected = std::max(-32767, std::min(32767, expected));
+            int16_t mixed;
+            memcpy(&mixed, i < firstSamples ? firstBytes.data() + 1 + i * 2
+                                            : secondBytes.data() + 1 + (i - firstSamples) * 2, 2);
+            ASSERT_EQ(expected, mixed) << "sample " << i << " of " << firstSamples << " + " << secondSamples;
+        }
+    }
 }
 
 TEST(SoundReaderTest, ReadSplitFillsBothBuffersAndScratchReturnsToThePool)

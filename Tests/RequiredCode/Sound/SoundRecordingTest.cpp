@@ -30,6 +30,16 @@ std::vector<int16_t> TestSine(uint32_t frames)
     return Sine(frames, 1, kRate, 441.0, kAmplitude);
 }
 
+// Streams long enough for the service thread's refills. 440 Hz does not divide the rate, so a
+// buffer of 10,000 bytes lost, repeated or played late shifts the phase of all that follows.
+const uint32_t kLongStreamFrames = 88200;      // 4 s: 176,400 bytes, two refills after Play's fill
+const uint32_t kLoopFrames = 66150;            // 3 s: 132,300 bytes, its end inside a refill
+
+std::vector<int16_t> StreamSine(uint32_t frames)
+{
+    return frames > 50000 ? Sine(frames, 1, kRate, 440.0, kAmplitude) : TestSine(frames);
+}
+
 int EnvInt(const char* name)
 {
     const char* value = getenv(name);
@@ -107,15 +117,25 @@ TEST(SoundRecordingChild, DISABLED_Stream)
         GTEST_SKIP();
     CScopedOpenALDevice device;
     ASSERT_TRUE(device.Opened());
-    FileTestSupport::WriteDiskFile("Stream.wav", Wave16(1, kRate, TestSine(30000)));
-    {
+    const uint32_t frames = EnvInt("STREAM_FRAMES") > 0 ? uint32_t(EnvInt("STREAM_FRAMES")) : 30000u;
+    FileTestSupport::WriteDiskFile("Stream.wav", Wave16(1, kRate, StreamSine(frames)));
+    if (EnvInt("STREAM_LOOP")) {
+        // Round once and on for a second, then stop.
+        CStreamSound stream;
+        ASSERT_TRUE(stream.Play("Stream.wav", 0, true));
+        std::this_thread::sleep_for(std::chrono::duration<double>(double(frames) / kRate + 1.3));
+        EXPECT_TRUE(stream.IsPlaying());
+        stream.Stop();
+        EXPECT_FALSE(stream.HasServiceThread());
+    } else {
         CStreamSound stream;
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(stream.Play("Stream.wav", 0, false));
-        while (stream.IsPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(4))
+        stream.SetPan(EnvInt("SOUND_PAN"));
+        while (stream.IsPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(8))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double length = 30000.0 / kRate;
+        const double length = double(frames) / kRate;
         EXPECT_GT(seconds, length - 0.05);
         EXPECT_LT(seconds, length + 0.2);
         stream.Reap();
@@ -163,18 +183,57 @@ TEST(SoundRecording, FullPanSilencesTheOtherStereoChannel)
     }
 }
 
-TEST(SoundRecording, AShortStreamIsHeardWholeAndEndsOnTime)
+TEST(SoundRecording, FullPanOfAStreamSilencesTheOtherStereoChannel)
 {
-    const std::vector<int16_t> source = TestSine(30000);
+    const struct { const char* m_Pan; size_t m_Silent; } cases[] = {{"10000", 0}, {"-10000", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Pan);
+        const std::vector<int16_t> stereo = Record("SoundRecordingChild.DISABLED_Stream", "stereo", {{"SOUND_PAN", c.m_Pan}});
+        ASSERT_GT(stereo.size(), 60000u);
+        int silentPeak = 0;
+        int heardPeak = 0;
+        for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
+            silentPeak = std::max(silentPeak, abs(int(stereo[i + c.m_Silent])));
+            heardPeak = std::max(heardPeak, abs(int(stereo[i + 1 - c.m_Silent])));
+        }
+        EXPECT_LE(silentPeak, 2);
+        EXPECT_GT(heardPeak, 5000);
+    }
+}
+
+TEST(SoundRecording, StreamsAreHeardWholeWithoutAGapAndEndOnTime)
+{
+    // 30,000 samples fit the ten buffers Play fills (the rest is padding); 88,200 need the
+    // service thread's refills to arrive before the queue runs dry.
+    for (const uint32_t frames : {30000u, kLongStreamFrames}) {
+        SCOPED_TRACE(frames);
+        const std::vector<int16_t> source = StreamSine(frames);
+        const size_t sourceStart = FirstAudible(source, 1, 0);
+        const std::vector<int16_t> recorded = Record("SoundRecordingChild.DISABLED_Stream", "mono",
+                                                     {{"STREAM_FRAMES", std::to_string(frames)}});
+        const size_t start = FirstAudible(recorded, 1, 0);
+        ASSERT_GE(recorded.size(), start + source.size() - sourceStart);
+        for (size_t i = sourceStart; i < source.size(); ++i)
+            ASSERT_NEAR(source[i], recorded[start + i - sourceStart], 2) << "sample " << i;
+        // Silence follows (the padding of the buffers, then nothing).
+        for (size_t i = start + source.size() - sourceStart; i < recorded.size() && i < start + source.size() + 2000; ++i)
+            ASSERT_NEAR(0, recorded[i], 2) << "sample " << i;
+    }
+}
+
+TEST(SoundRecording, ALoopingStreamGoesOnFromItsStartWithoutAGap)
+{
+    // The end of the data falls inside a refill: the pass after it rewinds the reader, and the
+    // first second of the file follows its last sample at once.
+    const std::vector<int16_t> source = StreamSine(kLoopFrames);
     const size_t sourceStart = FirstAudible(source, 1, 0);
-    const std::vector<int16_t> recorded = Record("SoundRecordingChild.DISABLED_Stream", "mono", {});
+    const std::vector<int16_t> recorded = Record("SoundRecordingChild.DISABLED_Stream", "mono",
+                                                 {{"STREAM_FRAMES", std::to_string(kLoopFrames)}, {"STREAM_LOOP", "1"}});
     const size_t start = FirstAudible(recorded, 1, 0);
-    ASSERT_GE(recorded.size(), start + source.size() - sourceStart);
-    for (size_t i = sourceStart; i < source.size(); ++i)
-        ASSERT_NEAR(source[i], recorded[start + i - sourceStart], 2) << "sample " << i;
-    // The silence that pads the buffers follows.
-    for (size_t i = start + source.size() - sourceStart; i < recorded.size() && i < start + source.size() + 2000; ++i)
-        ASSERT_NEAR(0, recorded[i], 2) << "sample " << i;
+    const size_t heard = kLoopFrames + kRate;
+    ASSERT_GE(recorded.size(), start + heard - sourceStart);
+    for (size_t i = sourceStart; i < heard; ++i)
+        ASSERT_NEAR(source[i % kLoopFrames], recorded[start + i - sourceStart], 2) << "sample " << i;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "MouseState.h"
 #include "Rect.h"
 #include "Tile.h"
+#include "Tutorials.h"
 
 #include <SDL.h>
 #include <string.h>
@@ -448,6 +449,42 @@ TEST_F(PlayfieldSelectionTest, HoldingTheButtonPressesOnceAndDragsEveryUpdate)
     Step();
     // A record beyond the list takes no press.
     EXPECT_FALSE(m_Playfield->OnPress(3, GetMouseState()->GetPositionAsPoint()));
+}
+
+TEST_F(PlayfieldSelectionTest, WhilePowerUpReadyShowsOnlyTheDisplayTakesPresses)
+{
+    // The card freezes the updates, so the press comes straight to the handler.
+    Links().m_TutorialWithoutOk = true;
+    Links().m_OpenTutorial = GetTutorialArray()->FindIndex("Power-up Ready", -1);
+    ASSERT_GT(Links().m_OpenTutorial, 0);
+    CPoint point;
+    point.x = CenterX(2);
+    point.y = CenterY(2);
+    EXPECT_TRUE(m_Playfield->OnPress(0, point));
+    EXPECT_EQ(1, CountPlays("Busy"));
+    EXPECT_FALSE(m_Playfield->HasSelection(0));
+
+    // Another card without an OK button keeps the display out, and the board takes the press.
+    Links().m_OpenTutorial = GetTutorialArray()->FindIndex("Stuck Section", -1);
+    EXPECT_TRUE(m_Playfield->OnPress(0, point));
+    EXPECT_EQ(2, CountPlays("Busy")) << "\"Stuck Section\" refuses the selection";
+    EXPECT_FALSE(m_Playfield->HasSelection(0));
+}
+
+TEST_F(PlayfieldSelectionTest, AMatchingSwapClosesTheSwapTutorial)
+{
+    ForgetShownTutorials();
+    const int32_t card = GetTutorialArray()->FindIndex("Swap to Match 3", -1);
+    ASSERT_GT(card, 0);
+    ShowTutorialOnce(card, nullptr, nullptr, true);
+    Links().m_OpenTutorial = card;
+    ASSERT_EQ(card, GetOpenTutorialIndex());
+    Click(2, 0);
+    Click(2, 1);
+    Steps(11);
+    EXPECT_EQ(1u, Board()->GetNumberOfSwaps());
+    EXPECT_EQ(-1, GetOpenTutorialIndex());
+    ForgetShownTutorials();
 }
 
 } // namespace

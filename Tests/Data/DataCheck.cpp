@@ -18,6 +18,7 @@
 #include "FreeTypeFontFace.h"
 #include "HalUnix.h"
 #include "ListChoiceProperty.h"
+#include "OptionalListProperty.h"
 #include "ObjectFile.h"
 #include "ObjectPointerProperty.h"
 #include "Sequence.h"
@@ -106,6 +107,7 @@ const SRequiredItem kRequiredItems[] = {
     { "HUD Positions", "Bottom Right", "CHudPosition" },
     { "HUD Positions", "Special End Of Level Position", "CHudPosition" },
     { "General Objects", "HUD Options", "CHudOptions" },
+    { "General Objects", "Board Effects", "CBoardEffects" },
     { "Frame Overlay Options", "HUD Overlay", "CFrameOverlayOptions" },
     { "Frame Overlay Options", "Untested Level", "CFrameOverlayOptions" },
     { "Fonts", "BrinewickMenuTitle", "CFont" },
@@ -222,9 +224,9 @@ void CheckListValues(CObject* object, const std::string& where, std::vector<std:
         CProperty* property = info->GetProperty(i);
         if (auto* list = dynamic_cast<CListPropertyABC*>(property)) {
             const int32_t value = list->GetValue(object);
-            // A level set that needs no other set to unlock it names none.
-            const bool noneAllowed = object->IsKindOf(CBoardSet::SGetClassInfo()) &&
-                                     strstr(property->GetNameString().GetText(), "Set Required To Unlock");
+            // A choice that may name nothing (a level set that needs no other set to unlock it,
+            // a board event without an effect) holds -1 for none.
+            const bool noneAllowed = dynamic_cast<COptionalListProperty*>(property) != nullptr;
             if (value < 0 && !noneAllowed)
                 problems.push_back(where + ": \"" + property->GetNameString().GetText() + "\" names an item its list lacks (index -1)");
             // A font a file leaves out is the placeholder font, which shows nothing readable.

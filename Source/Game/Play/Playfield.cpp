@@ -388,6 +388,7 @@ void CBrinewickPlayfield::SResetProgramValues()
     g_DropScanDirection = 1;
     for (int32_t& toggle : g_PlacementToggles)
         toggle = 1;
+    SResetSystemMouseButtons();
 }
 
 // ---- steps that stand in for later parts of the game -------------------------------------------------
@@ -428,11 +429,8 @@ void CBrinewickPlayfield::BeatLevelSetStep()
 
 // Parts of the play that their own issues fill in; each does nothing until then.
 void CBrinewickPlayfield::UpdateTimeLimit(float)                    {}
-void CBrinewickPlayfield::WarpSystemMouse()                         {}
 void CBrinewickPlayfield::UpdateMoveHintTimer()                     {}
 void CBrinewickPlayfield::UpdateBoxHintTimer()                      {}
-void CBrinewickPlayfield::AnimateSwaps()                            {}
-void CBrinewickPlayfield::ReadAllPlayersInput()                     {}
 void CBrinewickPlayfield::CheckTutorials()                          {}
 void CBrinewickPlayfield::AnalyzeMoves(int32_t)                     {}
 void CBrinewickPlayfield::UpdateDirtyCells()                        {}

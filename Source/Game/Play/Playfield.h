@@ -20,6 +20,7 @@ class CPlayfieldPlayer;
 class CSprite;
 class CSpriteList;
 class CTile;
+struct CRect;
 
 // The playfield's states.
 enum EPlayfieldState : uint32_t
@@ -223,9 +224,48 @@ private:
     bool                CanCellBeFilledUncached(int32_t column, int32_t row);
     void                ResolveMatchedCell(int32_t column, int32_t row, CTile* tile, SScanCounts& counts);
     void                MoveFallingTile(CTile* from, CTile* to, float offsetX);
-    void                GetCascadeCellCenter(int32_t column, int32_t row, CPoint& centre) const;
     void                ForgetFillMemo()                    { ++m_FillMemoGeneration; }
 public:
+    // ---- selection, swaps and pointer input -----------------------------------------------------
+    // The board's size in pixels, (columns x 40, rows x 40).
+    void                GetBoardPixelSize(CPoint& size) const;
+    // The screen centre of a cell, whole pixels or as floats.
+    void                GetCellCenter(int32_t column, int32_t row, CPoint& center) const;
+    void                GetCellCenterF(int32_t column, int32_t row, CFPoint& center) const;
+    // The cell under a screen point, clamped to the board; true when the point needed no clamping.
+    // Without a board the cell is (0, 0) and the answer false.
+    bool                ScreenToCell(const CPoint& point, CPoint& cell) const;
+    // A button press of record n at the point; true when the press was used.
+    bool                OnPress(uint32_t n, const CPoint& point);
+    // Every update while record n's button is held: a drag of 21 pixels from the press point
+    // swaps the selected tile with its neighbour, sideways before up or down.
+    void                OnDrag(uint32_t n, const CPoint& point);
+    // Starts record n's swap of its selected tile with the cell.
+    void                TrySwap(uint32_t n, const CPoint& cell);
+    // A swap that has run its course: kept when it makes a run, else it is undone.
+    void                ResolveSwap(uint32_t n);
+    bool                IsSwapping(uint32_t n) const;
+    bool                HasSelection(uint32_t n) const;
+    void                ClearPlayerSwap(uint32_t n);
+    // Whether the tile at the cell lies in a run of three or more of its kind (of which some cell
+    // other than this one is incomplete, when asked). Empty and clearing cells make no run.
+    bool                MakesRunAt(const CPoint& cell, bool requireIncomplete);
+    // For the level editor: the selected cell (0 without a selection), its tile (null without a
+    // selection) and selecting the cell under a point without any check.
+    int32_t             GetSelectedColumn(uint32_t n) const;
+    int32_t             GetSelectedRow(uint32_t n) const;
+    CTile*              GetSelectedTile(uint32_t n) const;
+    void                SelectCellAt(uint32_t n, const CPoint& point);
+    // The system mouse is the only pointer: the level editor or a window is open, or fewer than
+    // two records play.
+    bool                UsesSystemMouse() const;
+    // Whether a pointer in use (the system mouse, or any record's mouse) lies in the rectangle.
+    static bool         IsAnyCursorInRect(const CRect& rect);
+    // Reads every record's pointer and calls the press, drag and power-up handlers.
+    void                ReadAllPlayersInput();
+    void                ReadPlayerInput(CPlayfieldPlayer* player, uint32_t index);
+    // The system mouse buttons the input last saw: back to all up (tests, program start).
+    static void         SResetSystemMouseButtons();
 
     // ---- the end-of-level screens' values --------------------------------------------------------
     float               m_Part1Fade;            // opacity of the first part; 0.001 on entry
@@ -263,7 +303,6 @@ private:
     void                UpdateMoveHintTimer();
     void                UpdateBoxHintTimer();
     void                AnimateSwaps();
-    void                ReadAllPlayersInput();
     void                CheckTutorials();
     void                AnalyzeMoves(int32_t showHint);
     void                UpdateDirtyCells();
@@ -274,6 +313,12 @@ private:
     void                UpdateHud(float seconds);
     void                CloseHud();
     void                ResetHud();
+
+    // The power-up steps the press and right button lead to; until the power-up exists each
+    // answers false (nothing used).
+    bool                UsePowerUpAt(uint32_t n, const CPoint& point);
+    bool                TogglePowerUp(uint32_t n);
+    void                RemoveStuckTile(uint32_t n, const CPoint& cell);
 
     // ---- helpers ------------------------------------------------------------------------------------
     void                SetAllTileFades(float alpha);

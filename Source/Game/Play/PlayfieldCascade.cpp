@@ -496,7 +496,7 @@ void CBrinewickPlayfield::ResolveMatchedCell(int32_t column, int32_t row, CTile*
 
     const bool doubleCompletion = m_pBoard->RequiresDoubleCompletion();
     CPoint centre;
-    GetCascadeCellCenter(column, row, centre);
+    GetCellCenter(column, row, centre);
     const CPoint cellSize{ PLAYFIELD_CELL_SIZE, PLAYFIELD_CELL_SIZE };
     if (IsUndoTile(tile) && m_UndoSwapped) {
         // The player's own swap brought the undo tile into the run: the boxes come back.
@@ -619,7 +619,7 @@ void CBrinewickPlayfield::AwardPoints(int32_t column, int32_t row, int32_t point
     CJString text;
     text.FormatWithThousands(points);
     CPoint centre;
-    GetCascadeCellCenter(column, row, centre);
+    GetCellCenter(column, row, centre);
     SpawnPointBalloon(CFPoint{ float(centre.x), float(centre.y) }, text);
 }
 
@@ -659,17 +659,10 @@ float CBrinewickPlayfield::GetEscalationFraction()
 
 // ---- effects -------------------------------------------------------------------------------------------
 
-void CBrinewickPlayfield::GetCascadeCellCenter(int32_t column, int32_t row, CPoint& centre) const
-{
-    GetBoardOrigin(centre);
-    centre.x += column * PLAYFIELD_CELL_SIZE + PLAYFIELD_CELL_SIZE / 2;
-    centre.y += row * PLAYFIELD_CELL_SIZE + PLAYFIELD_CELL_SIZE / 2;
-}
-
 void CBrinewickPlayfield::SpawnCellEffect(int32_t column, int32_t row, int32_t sequence, int32_t particles)
 {
     CPoint centre;
-    GetCascadeCellCenter(column, row, centre);
+    GetCellCenter(column, row, centre);
     SpawnEffect(centre.x, centre.y, sequence, particles);
 }
 

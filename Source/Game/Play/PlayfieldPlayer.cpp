@@ -1,5 +1,6 @@
 #include "PlayfieldPlayer.h"
 
+#include "Flocktap.h"
 #include "SequenceList.h"
 
 namespace {
@@ -46,4 +47,11 @@ void CPlayfieldPlayer::Reset()
     m_SwapBack = 0;
     m_PowerUpCharge = 0.0f;
     m_PowerUpSelected = 0;
+}
+
+CTapling* CPlayfieldPlayer::GetMouse() const
+{
+    if (m_MouseId < 0)
+        return nullptr;
+    return GetMiceMacOSX()->GetMouse(uint32_t(m_MouseId));
 }

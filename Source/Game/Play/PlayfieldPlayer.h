@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 class CSequence;
+class CTapling;
 
 class CPlayfieldPlayer
 {
@@ -20,6 +21,8 @@ public:
     void                Reset();
 
     bool                HasSelection() const                { return m_SelectedColumn != -1; }
+    // The record's own mouse in the multi-mouse input; null without one.
+    CTapling*           GetMouse() const;
 
     int32_t             m_MouseId;              // the player's mouse in the multi-mouse input; -1 none
     uint32_t            m_PlayerSlot;           // entry of the multi-mouse rules' player list

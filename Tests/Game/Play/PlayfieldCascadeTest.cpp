@@ -26,7 +26,6 @@ protected:
         for (const char* cue : kCascadeCues)
             WriteTextFile(std::string("Resources/") + cue + ".Audio.txt",
                           std::string("CPlayfieldRecordingCue\r\n{\r\nLabel=") + cue + "\r\n}\r\n");
-        WriteGeneralObject("Board Effects", "CBoardEffects", "");
         Build("Extra Life Earned=Life\r\nMatched=Matched\r\nLock Removed=Lock\r\nBox Destroyed=Box\r\n"
               "Strong Box Destroyed=Strong\r\n");
         StartPlaying(0);

@@ -160,6 +160,8 @@ protected:
             WriteTextFile(std::string("Resources/") + cue + ".Audio.txt",
                           std::string("CPlayfieldRecordingCue\r\n{\r\nLabel=") + cue + "\r\n}\r\n");
         WriteGeneralObject("Brinewick Rules", "CBrinewickRules", RulesCueLines() + extraRules);
+        // Every match asks for the board's effects; the defaults show and sound nothing.
+        WriteGeneralObject("Board Effects", "CBoardEffects", "");
         for (const char* board : { "One", "Two", "Three" })
             WriteTextFile(std::string("Resources/Boards/") + board + ".BoardLayout.txt",
                           std::string("CBoardLayout\r\n{\r\nComment=") + board + "\r\nSize=3,2\r\n}\r\n");

@@ -438,11 +438,6 @@ void CBrinewickPlayfield::CheckTutorials()                          {}
 void CBrinewickPlayfield::AnalyzeMoves(int32_t)                     {}
 bool CBrinewickPlayfield::DropStep()                                { return false; }
 uint32_t CBrinewickPlayfield::ClearMatches()                        { return 0; }
-void CBrinewickPlayfield::UpdateDirtyCells()                        {}
-void CBrinewickPlayfield::DistributeNewSprites(CSpriteList*, CSpriteList*, int32_t, CSpriteList*, int32_t,
-                                               uint32_t)            {}
-void CBrinewickPlayfield::DrawBoardCells(CFrameInterface*)          {}
-void CBrinewickPlayfield::DrawTiles(CFrameInterface*)               {}
 void CBrinewickPlayfield::UpdateHud(float)                          {}
 void CBrinewickPlayfield::CloseHud()                                {}
 void CBrinewickPlayfield::ResetHud()                                {}

@@ -12,6 +12,8 @@
 #include "Frame.h"
 #include "FrameList.h"
 #include "FrameOverlayOptions.h"
+#include "Sprite.h"
+#include "SpriteList.h"
 #include "TileStyleSheet.h"
 
 #include <unistd.h>
@@ -521,6 +523,49 @@ TEST_F(PlayfieldTest, AddingAndRemovingMiceBuildsTheRecordList)
     EXPECT_EQ(0u, m_Playfield->GetPlayerCount());
     EXPECT_EQ(1u, m_Playfield->GetPlayerRecordCount());
     EXPECT_EQ(-1, m_Playfield->GetPlayer(0)->m_MouseId);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<CSprite*> SpritesOf(CSpriteList* list)
+{
+    std::vector<CSprite*> sprites;
+    for (CSprite* sprite = list->GetHead(); sprite; sprite = sprite->GetNext())
+        sprites.push_back(sprite);
+    return sprites;
+}
+
+// New sprites alternate between the two depth lists, each joining its list's head and shown;
+// the sprite at the head of the source waits for a later update.
+TEST_F(PlayfieldTest, NewSpritesAlternateBetweenTheDepthLists)
+{
+    CSpriteList* front = m_Playfield->GetFrontSprites();
+    CSprite* a = new (__FILE__, __LINE__) CSprite;
+    CSprite* b = new (__FILE__, __LINE__) CSprite;
+    CSprite* c = new (__FILE__, __LINE__) CSprite;
+    CSprite* shown = new (__FILE__, __LINE__) CSprite;
+    // New sprites start shown; those the scene adds are not yet.
+    for (CSprite* sprite : { a, b, c })
+        sprite->SetVisible(false);
+    shown->SetVisible(true);
+    for (CSprite* sprite : { a, b, shown, c })
+        front->Add(sprite);
+    m_Playfield->UpdateSpriteLists();
+    EXPECT_EQ(std::vector<CSprite*>({ b, shown }), SpritesOf(front));
+    EXPECT_EQ(std::vector<CSprite*>({ a }), SpritesOf(m_Playfield->GetMiddleSprites()));
+    EXPECT_EQ(std::vector<CSprite*>({ c }), SpritesOf(m_Playfield->GetBackSprites()));
+    EXPECT_TRUE(a->GetFlags() & SPRITE_VISIBLE);
+    EXPECT_TRUE(c->GetFlags() & SPRITE_VISIBLE);
+    EXPECT_FALSE(b->GetFlags() & SPRITE_VISIBLE);
+    EXPECT_EQ(1, CBrinewickPlayfield::GetPlacementToggle(1));
+
+    // The next update takes the waiting sprite; the toggle sends it to the first list's head.
+    m_Playfield->UpdateSpriteLists();
+    EXPECT_EQ(std::vector<CSprite*>({ shown }), SpritesOf(front));
+    EXPECT_EQ(std::vector<CSprite*>({ b, a }), SpritesOf(m_Playfield->GetMiddleSprites()));
+    EXPECT_EQ(0, CBrinewickPlayfield::GetPlacementToggle(1));
 }
 
 } // namespace

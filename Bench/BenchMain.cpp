@@ -25,6 +25,7 @@ struct Figure {
     double m_ItemsPerSecond = 0;
     double m_CpuTimePerIteration = 0;
     double m_PairRatio = 0;     // a paired benchmark's median per-pair ratio
+    double m_PairCpuRatio = 0;  // a counted paired benchmark's median per-pair processor-time ratio
     bool   m_FromMedian = false;
 };
 
@@ -60,6 +61,9 @@ public:
             auto pair = run.counters.find("pair_ratio");
             if (pair != run.counters.end())
                 figure.m_PairRatio = pair->second.value;
+            auto pairCpu = run.counters.find("pair_cpu_ratio");
+            if (pairCpu != run.counters.end())
+                figure.m_PairCpuRatio = pairCpu->second.value;
             (void)iterations;
         }
     }
@@ -70,7 +74,8 @@ public:
     printf("(x time: our time per unit / the yardstick's; x rate: our throughput / the yardstick's;\n"
            " x cpu: our processor time per iteration / the yardstick's;\n"
            " x pair: median of our time / the yardstick's over pairs timed in turn in one benchmark;\n"
-           " x pgain: the inverse of x pair, our throughput / the yardstick's)\n");
+           " x pgain: the inverse of x pair, our throughput / the yardstick's;\n"
+           " x pcpu: median of our processor time per unit / the yardstick's over such pairs)\n");
         int missed = 0;
         for (const Goal& goal : Goals()) {
             auto ours = m_Figures.find(goal.m_Ours);
@@ -90,6 +95,10 @@ public:
                 ratio = ours->second.m_PairRatio;
                 met = goal.m_Limit <= 0 || ratio <= goal.m_Limit;
                 unit = " x pair";
+            } else if (goal.m_Kind == Kind::PairedCpuRatio) {
+                ratio = ours->second.m_PairCpuRatio;
+                met = goal.m_Limit <= 0 || ratio <= goal.m_Limit;
+                unit = " x pcpu";
             } else if (goal.m_Kind == Kind::PairedGain) {
                 ratio = ours->second.m_PairRatio > 0 ? 1.0 / ours->second.m_PairRatio : 0;
                 met = ratio >= goal.m_Limit;

@@ -2,6 +2,8 @@
 // times over per side, and the team of threads that lets one side run on several at once.
 #include "BenchPaired.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -13,11 +15,29 @@ namespace BenchPaired {
 
 namespace {
 
-double SecondsOf(const CountedWork& work, int64_t count)
+double ProcessCpuSeconds()
 {
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double SecondsOf(const CountedWork& work, int64_t count, double* cpuSeconds = nullptr)
+{
+    const double cpuStart = cpuSeconds ? ProcessCpuSeconds() : 0;
     const auto start = std::chrono::steady_clock::now();
     work(count);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (cpuSeconds)
+        *cpuSeconds = ProcessCpuSeconds() - cpuStart;
+    return seconds;
+}
+
+double Median(std::vector<double>& values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 } // namespace
@@ -33,27 +53,27 @@ void RunCounted(benchmark::State& state, const CountedWork& ours, const CountedW
     while ((SecondsOf(ours, count) < minimumSeconds || SecondsOf(yardstick, count) < minimumSeconds)
            && count < (int64_t(1) << 40))
         count *= 2;
-    std::vector<double> ratios;
+    std::vector<double> ratios, cpuRatios;
     bool oursFirst = true;
     for (auto _ : state) {
-        double oursSeconds, yardstickSeconds;
+        double oursSeconds, yardstickSeconds, oursCpu = 0, yardstickCpu = 0;
         if (oursFirst) {
-            oursSeconds = SecondsOf(ours, count);
-            yardstickSeconds = SecondsOf(yardstick, count);
+            oursSeconds = SecondsOf(ours, count, &oursCpu);
+            yardstickSeconds = SecondsOf(yardstick, count, &yardstickCpu);
         } else {
-            yardstickSeconds = SecondsOf(yardstick, count);
-            oursSeconds = SecondsOf(ours, count);
+            yardstickSeconds = SecondsOf(yardstick, count, &yardstickCpu);
+            oursSeconds = SecondsOf(ours, count, &oursCpu);
         }
         oursFirst = !oursFirst;
         if (yardstickSeconds > 0)
             ratios.push_back((oursSeconds / oursUnits) / (yardstickSeconds / yardstickUnits));
+        if (yardstickCpu > 0)
+            cpuRatios.push_back((oursCpu / oursUnits) / (yardstickCpu / yardstickUnits));
     }
-    if (ratios.empty())
-        return;
-    std::sort(ratios.begin(), ratios.end());
-    const size_t half = ratios.size() / 2;
-    const double median = ratios.size() % 2 ? ratios[half] : (ratios[half - 1] + ratios[half]) / 2;
-    state.counters["pair_ratio"] = median;
+    if (!ratios.empty())
+        state.counters["pair_ratio"] = Median(ratios);
+    if (!cpuRatios.empty())
+        state.counters["pair_cpu_ratio"] = Median(cpuRatios);
 }
 
 // ---- the team ------------------------------------------------------------------------------

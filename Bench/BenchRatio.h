@@ -10,6 +10,7 @@ enum class Kind {
     CpuTimeRatio,    // our processor time per iteration ÷ the yardstick's; at most the limit
     PairedRatio,     // the median per-pair time ratio one benchmark measured; at most the limit
     PairedGain,      // the inverse of that ratio, our throughput ÷ the yardstick's; at least the limit
+    PairedCpuRatio,  // the median per-pair ratio of processor time per unit; at most the limit
 };
 
 struct Goal {
@@ -51,3 +52,11 @@ int Add(const char* label, const char* ours, const char* yardstick, Kind kind, d
 #define BENCH_PAIRED_GAIN(label, paired, limit)                                                \
     static const int BENCH_RATIO_JOIN(s_BenchRatio, __LINE__) =                                \
         BenchRatio::Add(label, paired, paired, BenchRatio::Kind::PairedGain, limit)
+// The median per-pair ratio of processor time per unit that a counted paired benchmark
+// reports must stay at or below the limit: for the same work on several threads against one,
+// what the threads cost each other, which a machine without idle cores cannot show in
+// throughput (4 threads at a ratio r would give 4 / r times one thread's throughput on four
+// idle cores).
+#define BENCH_PAIRED_CPU_RATIO(label, paired, limit)                                           \
+    static const int BENCH_RATIO_JOIN(s_BenchRatio, __LINE__) =                                \
+        BenchRatio::Add(label, paired, paired, BenchRatio::Kind::PairedCpuRatio, limit)

@@ -281,11 +281,17 @@ BENCH_PAIRED_RATIO("tracked new/delete 16-500 B, 1 thread, vs malloc",
                         "BM_PairedTrackedVsMalloc", 3.0);
 BENCH_PAIRED_GAIN("tracked new/delete: 4 threads' throughput vs 1 thread's",
                              "BM_PairedTrackedFourThreadsVsOne/real_time", 2.5);
+BENCH_PAIRED_CPU_RATIO("tracked new/delete: 4 threads' processor time per item vs 1's",
+                       "BM_PairedTrackedFourThreadsVsOne/real_time", 4.0 / 2.5);
 BENCH_PAIRED_GAIN("malloc: 4 threads' throughput vs 1 thread's, this machine",
                              "BM_PairedMallocFourThreadsVsOne/real_time", 0);
+BENCH_PAIRED_CPU_RATIO("malloc: 4 threads' processor time per item vs 1's",
+                       "BM_PairedMallocFourThreadsVsOne/real_time", 0);
 BENCH_PAIRED_RATIO("pool: allocate+free 16-500 B, 1 thread, vs malloc",
                         "BM_PairedPoolVsMalloc", 0.5);
 BENCH_PAIRED_GAIN("pool: bursts of 256 x 64 B, 4 threads vs 1 thread",
                              "BM_PairedPoolBurstsFourThreadsVsOne/real_time", 2.5);
+BENCH_PAIRED_CPU_RATIO("pool: bursts, 4 threads' processor time per item vs 1's",
+                       "BM_PairedPoolBurstsFourThreadsVsOne/real_time", 4.0 / 2.5);
 
 } // namespace

@@ -2,9 +2,12 @@
 // a new record): a large tree (8 profiles, each with 5 level sets of 60 level records and 200
 // archived games) saved to a memory file system, beside zlib compressing the same object text;
 // and loading it back, beside unpacking it.
+#include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "FileFlags.h"
+#include "MemFile.h"
 #include "ObjectFile.h"
+#include "ObjectStream.h"
 #include "BoardSet.h"
 #include "Stats.h"
 #include "VirtualArray.h"
@@ -69,10 +72,7 @@ public:
                 }
             }
         }
-        uint32_t length = 0;
-        uint8_t* text = WriteObjectTextToMemory(&m_Stats, &length);
-        m_Text.assign(reinterpret_cast<char*>(text), length);
-        delete[] text;
+        ReadSavedText();
     }
     ~CStatsBenchTree()
     {
@@ -83,11 +83,37 @@ public:
         rmdir(m_Folder);
     }
 
+    // The text the save packs, exactly: saved once and unpacked from the file, since the text
+    // a memory pass writes (it tracks references) is not the file's.
+    void ReadSavedText()
+    {
+        if (!Enter() || !SaveStats(&m_Stats))
+            return;
+        FILE* file = fopen(kStatsFileName, "rb");
+        if (!file)
+            return;
+        std::vector<Bytef> bytes;
+        Bytef buffer[65536];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + got);
+        fclose(file);
+        if (bytes.size() < 9 || bytes[0] != 1)
+            return;
+        const uLong packedSize = uLong(bytes[1] | bytes[2] << 8 | bytes[3] << 16 | uLong(bytes[4]) << 24);
+        uLongf size = uLongf(bytes[5] | bytes[6] << 8 | bytes[7] << 16 | uLong(bytes[8]) << 24);
+        m_Text.resize(size);
+        if (packedSize > bytes.size() - 9
+            || uncompress(reinterpret_cast<Bytef*>(&m_Text[0]), &size, bytes.data() + 9, packedSize) != Z_OK)
+            m_Text.clear();
+        m_Text.resize(size);
+    }
+
     // Enters the folder; false when there is none.
     bool Enter() const  { return m_Folder[0] && chdir(m_Folder) == 0; }
 
     CStats       m_Stats;
-    std::string  m_Text;        // the tree's object text, as the save packs it
+    std::string  m_Text;        // the tree's object text, as the save packs it; empty when unknown
     char         m_Folder[64];
 };
 
@@ -113,14 +139,24 @@ void BM_StatsSave(benchmark::State& state)
 }
 BENCHMARK(BM_StatsSave)->Unit(benchmark::kMillisecond);
 
-// The share of the save that builds the object text in memory.
+// The share of the save that builds the object text in memory, as the save builds it (no
+// reference tracking, into a memory file the size of the text).
 void BM_StatsWriteText(benchmark::State& state)
 {
+    CStats& stats = Tree().m_Stats;
     for (auto _ : state) {
-        uint32_t length = 0;
-        uint8_t* text = WriteObjectTextToMemory(&Tree().m_Stats, &length);
-        benchmark::DoNotOptimize(text);
-        delete[] text;
+        CObjectStream stream;
+        CMemFileBuf* memory = new (__FILE__, __LINE__) CMemFileBuf;
+        memory->Reserve(uint32_t(Tree().m_Text.size()));
+        stream.Attach(memory, FILE_WRITE | FILE_CREATE, true);
+        if (!stats.UsesIndentation())
+            stream.DisableIndent();
+        WriteObjectAscii(&stats, stream, true);
+        if (uint32_t(stream.Tell()) != Tree().m_Text.size()) {
+            state.SkipWithError("the text differs from the saved one");
+            return;
+        }
+        stream.Close();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Tree().m_Text.size()));
 }
@@ -129,6 +165,10 @@ BENCHMARK(BM_StatsWriteText)->Unit(benchmark::kMillisecond);
 void BM_StatsCompressText(benchmark::State& state)
 {
     const std::string& text = Tree().m_Text;
+    if (text.empty()) {
+        state.SkipWithError("no saved text");
+        return;
+    }
     std::vector<Bytef> packed(compressBound(uLong(text.size())));
     for (auto _ : state) {
         uLongf size = uLongf(packed.size());
@@ -141,6 +181,33 @@ void BM_StatsCompressText(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_StatsCompressText)->Unit(benchmark::kMillisecond);
+
+// The save and compress2 of its text timed in turn, so that a slow phase of a shared machine
+// falls on both alike.
+void BM_PairedStatsSaveVsCompress(benchmark::State& state)
+{
+    if (!Tree().Enter()) {
+        state.SkipWithError("no folder");
+        return;
+    }
+    const std::string& text = Tree().m_Text;
+    if (text.empty()) {
+        state.SkipWithError("no saved text");
+        return;
+    }
+    std::vector<Bytef> packed(compressBound(uLong(text.size())));
+    bool saved = true;
+    BenchPaired::Run(state, [&] { saved = SaveStats(&Tree().m_Stats) && saved; },
+                     [&] {
+                         uLongf size = uLongf(packed.size());
+                         compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(text.data()),
+                                   uLong(text.size()), 6);
+                         benchmark::DoNotOptimize(size);
+                     });
+    if (!saved)
+        state.SkipWithError("the save failed");
+}
+BENCHMARK(BM_PairedStatsSaveVsCompress)->Unit(benchmark::kMillisecond);
 
 void BM_StatsLoad(benchmark::State& state)
 {
@@ -182,6 +249,8 @@ BENCHMARK(BM_StatsUncompressText)->Unit(benchmark::kMillisecond);
 
 BENCH_TIME_RATIO("statistics: save of a large tree to tmpfs vs compress2 of its text", "BM_StatsSave",
                  "BM_StatsCompressText", 1.5);
+BENCH_PAIRED_RATIO("statistics: save of a large tree to tmpfs vs compress2 (paired)",
+                   "BM_PairedStatsSaveVsCompress", 1.5);
 BENCH_TIME_RATIO("statistics: building the object text alone vs compress2 of it", "BM_StatsWriteText",
                  "BM_StatsCompressText", 0.0);
 BENCH_TIME_RATIO("statistics: load of that file vs uncompress of its text", "BM_StatsLoad",

@@ -29,6 +29,13 @@
 #include "BrinewickRules.h"
 #include "GeneralObjects.h"
 #include "HudOptions.h"
+#include "Sequence.h"
+#include "SequenceList.h"
+#include "SkinTheme.h"
+#include "FrameOverlayOptions.h"
+#include "BoardLayout.h"
+#include "BoardSet.h"
+#include "Tile.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -98,6 +105,14 @@ const SRequiredItem kRequiredItems[] = {
     { "General Objects", "Brinewick Rules", "CBrinewickRules" },
     { "HUD Positions", "Bottom Right", "CHudPosition" },
     { "HUD Positions", "Special End Of Level Position", "CHudPosition" },
+    { "General Objects", "HUD Options", "CHudOptions" },
+    { "Frame Overlay Options", "HUD Overlay", "CFrameOverlayOptions" },
+    { "Frame Overlay Options", "Untested Level", "CFrameOverlayOptions" },
+    { "Fonts", "BrinewickMenuTitle", "CFont" },
+    { "Board Layouts", "Template", "CBoardLayout" },
+    { "Board Sets", "!None", "CBoardSetAllSeparateFiles" },
+    { "Board Sets", "Standard", "CBoardSetSeparateFiles" },
+    { "Board Sets", "Deep Water", "CBoardSetUserMade" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 
@@ -119,6 +134,7 @@ const SFirstItem kFirstItems[] = {
     { "Tile Style Sheets", "!None" },
     { "Sounds", "!None.wav" },
     { "Audio", "!None" },
+    { "Board Sets", "!None" },
 };
 
 // The font files the fonts may name; entry 0 is the default.
@@ -126,7 +142,7 @@ const char* const kFontFiles[] = { "!default.ttf", "DejaVuSans-Bold.ttf", "Quick
 
 // The extensions of two parts that the lists read: the only item files with two "." in their names.
 const char* const kTwoPartExtensions[] = { ".FONT.TXT", ".TileStyleSheet.txt", ".Audio.txt", ".HudPosition.txt",
-                                           ".Object.txt" };
+                                           ".Object.txt", ".BoardLayout.txt" };
 
 // Files that have no place in the data, by their file-name part.
 const char* const kForbiddenFiles[] = { "Local.txt", "Channel.jpg", "Channelm.jpg", "Artist.txt", "convert.exe" };
@@ -206,7 +222,10 @@ void CheckListValues(CObject* object, const std::string& where, std::vector<std:
         CProperty* property = info->GetProperty(i);
         if (auto* list = dynamic_cast<CListPropertyABC*>(property)) {
             const int32_t value = list->GetValue(object);
-            if (value < 0)
+            // A level set that needs no other set to unlock it names none.
+            const bool noneAllowed = object->IsKindOf(CBoardSet::SGetClassInfo()) &&
+                                     strstr(property->GetNameString().GetText(), "Set Required To Unlock");
+            if (value < 0 && !noneAllowed)
                 problems.push_back(where + ": \"" + property->GetNameString().GetText() + "\" names an item its list lacks (index -1)");
             // A font a file leaves out is the placeholder font, which shows nothing readable.
             else if (value == 0 && list->GetList(object) == GetFontList())
@@ -697,6 +716,469 @@ void CheckRules(std::vector<std::string>& problems)
             problems.push_back("the HUD position \"Bottom Right\" is not at (650, 380)");
 }
 
+// The HUD's tuning: every picture named (none the placeholder), the time display draining from
+// full time at frame 0, the overlay writing the three numbers, the menu button in the game's
+// theme, a translucent completed-box colour, no zero time to divide by, the scale hidden at
+// escalation 0, and the HUD on the screen at both of its places.
+void CheckHudOptions(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    CGeneralObjectArray* objects = GetGeneralObjectArray();
+    const int32_t index = objects->FindIndex("HUD Options", -1);
+    CHudOptions* hud = index >= 0 ? dynamic_cast<CHudOptions*>(objects->GetItem(uint32_t(index))) : nullptr;
+    if (!hud)
+        return;     // reported by the table of names
+    const std::string where = "\"HUD Options\"";
+    CClassInfo* info = hud->GetClassInfo();
+    for (uint32_t i = 0; i < info->GetCount(); ++i) {
+        auto* list = dynamic_cast<CListPropertyABC*>(info->GetProperty(i));
+        if (list && list->GetValue(hud) == 0 && list->GetList(hud) != GetSkinThemeList())
+            problems.push_back(where + " names no picture for \"" + info->GetProperty(i)->GetNameString().GetText() + "\"");
+    }
+    CSequenceList* sequences = GetSequenceList();
+    CSequence* fill = hud->m_Fill > 0 ? sequences->GetItem(uint32_t(hud->m_Fill)) : nullptr;
+    if (fill) {
+        // The shown part of the bar: frame 0 stands for full time, the last for none.
+        std::vector<uint32_t> shown;
+        for (uint32_t f = 0; f < fill->GetFrameCount(); ++f) {
+            // The bar's length: the width of what the frame shows (pictures are cropped to it).
+            uint32_t light = 0;
+            if (CFrame* frame = fill->GetFrame(f)) {
+                CRect bounds;
+                frame->GetBounds(bounds);
+                light = uint32_t(std::max(0, int(bounds.right - bounds.left)));
+            }
+            shown.push_back(light);
+        }
+        bool draining = shown.size() >= 2 && shown.front() > shown.back();
+        for (size_t f = 1; f < shown.size(); ++f)
+            draining = draining && shown[f] <= shown[f - 1];
+        if (!draining) {
+            std::string light;
+            for (uint32_t value : shown)
+                light += " " + std::to_string(value);
+            problems.push_back(where + ": the \"Fill\" sequence does not drain from full time at frame 0 (shown width by frame:" +
+                               light + ")");
+        }
+    }
+    const std::string overlay = std::string("Resources/") + GetFrameOverlayOptionsList()->GetNameString(uint32_t(std::max(0, hud->m_FrameOverlay))).GetText() + ".FOO";
+    const SZipEntry* text = nullptr;
+    for (const SZipEntry& entry : entries)
+        if (strcasecmp(entry.m_Name.c_str(), overlay.c_str()) == 0)
+            text = &entry;
+    for (const char* argument : { "%d[Score]", "%d[Level]", "%d[Lives]" })
+        if (!text || std::string(text->m_Data.begin(), text->m_Data.end()).find(argument) == std::string::npos)
+            problems.push_back(where + ": the \"Frame Overlay\" set does not write " + argument);
+    if (strcasecmp(GetSkinThemeList()->GetNameString(uint32_t(std::max(0, hud->m_MenuButtonSkin))).GetText(), "Brinewick") != 0)
+        problems.push_back(where + ": the \"Menu Button Skin\" is not \"Brinewick\"");
+    const uint8_t alpha = hud->m_CompletedBoxBackgroundColor.m_Alpha;
+    if (alpha == 0 || alpha == 255)
+        problems.push_back(where + ": the \"Completed Box Background Color\" is not translucent (alpha " + std::to_string(alpha) + ")");
+    if (!(hud->m_SecondsForProgressBarToExtend > 0.0f) || !(hud->m_MinimumSecondsForNetToRecharge > 0.0f))
+        problems.push_back(where + ": a time the HUD divides by is not above 0");
+    CFrame* scale = hud->m_ProgressScale > 0 ? GetFramesList()->GetItem(uint32_t(hud->m_ProgressScale)) : nullptr;
+    if (scale) {
+        CRect bounds;
+        scale->GetBounds(bounds);
+        if (hud->m_ProgressFrameRetractAmount + bounds.top < hud->m_ProgressFrameClipY)
+            problems.push_back(where + ": the \"Progress Scale\" shows at escalation 0 (retracted less than to the clip line)");
+    }
+    CFrame* panel = hud->m_Background > 0 ? GetFramesList()->GetItem(uint32_t(hud->m_Background)) : nullptr;
+    CHudPositionArray* positions = GetHudPositionArray();
+    for (uint32_t i = 0; panel && i < positions->GetCount(); ++i) {
+        CHudPosition* position = positions->GetItem(i);
+        CRect bounds;
+        panel->GetBounds(bounds);
+        const CPoint& at = position->GetPosition();
+        if (at.x + bounds.left < 0 || at.y + bounds.top < 0 || at.x + bounds.right > 800 || at.y + bounds.bottom > 600)
+            problems.push_back(std::string("the HUD at \"") + positions->GetNameString(i).GetText() + "\" leaves the 800 x 600 screen");
+    }
+}
+
+// The loading screen's picture stays calm where the loading bar is drawn, (300, 565) to (500, 575),
+// and a little around it: the bar must read on an even ground.
+void CheckLoadingScreen(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    const SZipEntry* found = nullptr;
+    for (const SZipEntry& entry : entries)
+        if (strcasecmp(entry.m_Name.c_str(), "Resources/Loading Screen.TGA") == 0)
+            found = &entry;
+    CFrame frame;
+    if (!found || !DecodeTGA(&frame, found->m_Data.data(), uint32_t(found->m_Data.size()), found->m_Name.c_str(), nullptr, 32) ||
+        frame.GetWidth() != 800 || frame.GetHeight() != 600)
+        return;     // reported by the table of names and the size check
+    double sum = 0.0, squares = 0.0;
+    int count = 0;
+    for (int y = 559; y < 581; ++y)
+        for (int x = 294; x < 506; ++x) {
+            const uint8_t* p = frame.GetPixels() + (size_t(y) * 800 + size_t(x)) * 4;
+            const double l = Luminance(p[0], p[1], p[2]);
+            sum += l;
+            squares += l * l;
+            ++count;
+        }
+    const double mean = sum / count, spread = sqrt(std::max(0.0, squares / count - mean * mean));
+    if (spread > 0.01)
+        problems.push_back("the \"Loading Screen\" picture is not calm under the loading bar (luminance spread " +
+                           std::to_string(spread) + ")");
+}
+
+// ---- boards and level sets ---------------------------------------------------------------------
+
+// A grid of cell values for the start fills: -1 outside the play area, else the tile kind 1 to k.
+struct SFillGrid
+{
+    int                 m_Columns = 0, m_Rows = 0;
+    std::vector<int>    m_Value;
+    std::vector<bool>   m_Locked;
+
+    int  At(int c, int r) const     { return c < 0 || r < 0 || c >= m_Columns || r >= m_Rows ? -1 : m_Value[size_t(r * m_Columns + c)]; }
+    // Whether the cell lies in a run of three or more equal tiles, across or down.
+    bool InRun(int c, int r) const
+    {
+        const int v = At(c, r);
+        if (v <= 0)
+            return false;
+        int across = 1, down = 1;
+        for (int x = c - 1; At(x, r) == v; --x)
+            ++across;
+        for (int x = c + 1; At(x, r) == v; ++x)
+            ++across;
+        for (int y = r - 1; At(c, y) == v; --y)
+            ++down;
+        for (int y = r + 1; At(c, y) == v; ++y)
+            ++down;
+        return across >= 3 || down >= 3;
+    }
+};
+
+// A small generator of its own (xorshift), so that the fills do not depend on the engine's.
+struct SFillRandom
+{
+    uint32_t m_State;
+    explicit SFillRandom(uint32_t seed) : m_State(seed * 2246822519u + 374761393u) { if (!m_State) m_State = 1; }
+    uint32_t Below(uint32_t count)
+    {
+        m_State ^= m_State << 13;
+        m_State ^= m_State >> 17;
+        m_State ^= m_State << 5;
+        return m_State % count;
+    }
+};
+
+// Fills every playable cell at random and settles it as the level start does: the tiles of every
+// run are drawn again until no run is left. False when it does not settle in 1,000 rounds.
+bool SettleFill(SFillGrid& grid, int kinds, SFillRandom& random)
+{
+    for (int& value : grid.m_Value)
+        if (value >= 0)
+            value = 1 + int(random.Below(uint32_t(kinds)));
+    for (int round = 0; round < 1000; ++round) {
+        std::vector<size_t> matched;
+        for (int r = 0; r < grid.m_Rows; ++r)
+            for (int c = 0; c < grid.m_Columns; ++c)
+                if (grid.InRun(c, r))
+                    matched.push_back(size_t(r * grid.m_Columns + c));
+        if (matched.empty())
+            return true;
+        for (size_t i : matched)
+            grid.m_Value[i] = 1 + int(random.Below(uint32_t(kinds)));
+    }
+    return false;
+}
+
+// Whether two side neighbours, both free of locks, can be swapped into a run.
+bool HasMatchingSwap(SFillGrid& grid)
+{
+    for (int r = 0; r < grid.m_Rows; ++r)
+        for (int c = 0; c < grid.m_Columns; ++c) {
+            const size_t a = size_t(r * grid.m_Columns + c);
+            if (grid.m_Value[a] <= 0 || grid.m_Locked[a])
+                continue;
+            const int next[2][2] = { { c + 1, r }, { c, r + 1 } };
+            for (const auto& n : next) {
+                if (grid.At(n[0], n[1]) <= 0 || grid.m_Locked[size_t(n[1] * grid.m_Columns + n[0])])
+                    continue;
+                const size_t b = size_t(n[1] * grid.m_Columns + n[0]);
+                std::swap(grid.m_Value[a], grid.m_Value[b]);
+                const bool run = grid.InRun(c, r) || grid.InRun(n[0], n[1]);
+                std::swap(grid.m_Value[a], grid.m_Value[b]);
+                if (run)
+                    return true;
+            }
+        }
+    return false;
+}
+
+// Gravity's question on the empty board: the cell is a spawn point free of locks, or a path of
+// empty playable cells leads from it, straight or diagonally upwards, to one. A locked cell keeps
+// its tile, so nothing falls through it; the cell asked about counts as freed of its locks.
+bool CanCellBeFilledOnEmptyBoard(CBoardLayout& board, int c, int r, bool first, std::vector<int>& memo)
+{
+    CTile* tile = board.GetPlayableTile(c, r);
+    if (!tile)
+        return false;
+    const size_t i = size_t(r * board.GetColumns() + c);
+    if (!first && memo[i] >= 0)
+        return memo[i] != 0;
+    bool result;
+    if (tile->IsSpawnPoint() && (first || tile->GetLocked() == 0))
+        result = true;
+    else if (!first && tile->GetLocked() != 0)
+        result = false;
+    else if (r < 1)
+        result = false;
+    else
+        result = CanCellBeFilledOnEmptyBoard(board, c, r - 1, false, memo) ||
+                 (c > 0 && CanCellBeFilledOnEmptyBoard(board, c - 1, r - 1, false, memo)) ||
+                 (c + 1 < board.GetColumns() && CanCellBeFilledOnEmptyBoard(board, c + 1, r - 1, false, memo));
+    if (!first)
+        memo[i] = result ? 1 : 0;
+    return result;
+}
+
+} // namespace
+
+uint32_t CountBoxBreaks(CBoardLayout& board)
+{
+    uint32_t boxes = 0;
+    for (int32_t r = 0; r < board.GetRows(); ++r)
+        for (int32_t c = 0; c < board.GetColumns(); ++c)
+            boxes += board.GetPlayableTile(c, r) ? 1 : 0;
+    return boxes * (board.RequiresDoubleCompletion() ? 2u : 1u);
+}
+
+void CheckBoardLayout(CBoardLayout& board, uint32_t levelIndex, const std::string& where, std::vector<std::string>& problems)
+{
+    const int32_t columns = board.GetColumns(), rows = board.GetRows();
+    if (columns < 3 || rows < 3 || columns > 12 || rows > 13) {
+        problems.push_back(where + ": " + std::to_string(columns) + " x " + std::to_string(rows) +
+                           " cells; a board has 3 to 12 columns (clear of the HUD) and 3 to 13 rows");
+        return;
+    }
+    if (board.GetStoredTileCount() != uint32_t(columns * rows)) {
+        problems.push_back(where + ": stores " + std::to_string(board.GetStoredTileCount()) + " of its " +
+                           std::to_string(columns * rows) + " cells");
+        return;     // asking for the missing cells would make them
+    }
+    if (board.GetHasBeenCompletedWithCRC() != board.ComputeCRC())
+        problems.push_back(where + ": \"Has Been Completed With CRC\" is not the layout's checksum (shown as untested)");
+
+    SFillGrid grid;
+    grid.m_Columns = columns;
+    grid.m_Rows = rows;
+    grid.m_Value.assign(size_t(columns * rows), -1);
+    grid.m_Locked.assign(size_t(columns * rows), false);
+    uint32_t playable = 0;
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c) {
+            CTile* tile = board.GetTile(c, r);
+            const std::string cell = where + ": the cell (" + std::to_string(c) + ", " + std::to_string(r) + ")";
+            if (!tile->IsPlayable()) {
+                // A rim off the play area matches its playable side neighbours.
+                if (tile->GetBackgroundArt() != 0) {
+                    const int mask = (board.GetPlayableTile(c, r - 1) ? 1 : 0) | (board.GetPlayableTile(c + 1, r) ? 2 : 0) |
+                                     (board.GetPlayableTile(c, r + 1) ? 4 : 0) | (board.GetPlayableTile(c - 1, r) ? 8 : 0);
+                    char edge[16];
+                    snprintf(edge, sizeof(edge), "Edge %02d", mask + 1);
+                    const CJString art = GetFramesList()->GetNameString(uint32_t(tile->GetBackgroundArt()));
+                    const char* part = strrchr(art.GetText(), '/') ? strrchr(art.GetText(), '/') + 1 : art.GetText();
+                    if (strcasecmp(part, edge) != 0)
+                        problems.push_back(cell + " shows \"" + art.GetText() + "\", not the rim \"" + edge + "\" of its neighbours");
+                }
+                continue;
+            }
+            ++playable;
+            grid.m_Value[size_t(r * columns + c)] = 0;
+            grid.m_Locked[size_t(r * columns + c)] = tile->GetLocked() != 0;
+            if (tile->GetBackgroundArt() != 0)
+                problems.push_back(cell + " is playable and has \"Background Art\"");
+            if (!tile->IsPreFilled())
+                problems.push_back(cell + " is not \"Is PreFilled\"");
+            if (tile->GetTileStyle() != 0)
+                problems.push_back(cell + " holds a tile (\"TileStyle\" is not empty)");
+            if (tile->GetLocked() > 2)
+                problems.push_back(cell + " has \"Locked\" " + std::to_string(tile->GetLocked()) + "; 0 to 2 are allowed");
+            std::vector<int> memo(size_t(columns * rows), -1);
+            if (!CanCellBeFilledOnEmptyBoard(board, c, r, true, memo))
+                problems.push_back(cell + " cannot be filled: no spawn point above it that gravity reaches");
+        }
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c) {
+            if (!board.GetPlayableTile(c, r))
+                continue;
+            bool line = false;
+            for (int start = -2; start <= 0 && !line; ++start)
+                line = (board.GetPlayableTile(c + start, r) && board.GetPlayableTile(c + start + 1, r) &&
+                        board.GetPlayableTile(c + start + 2, r)) ||
+                       (board.GetPlayableTile(c, r + start) && board.GetPlayableTile(c, r + start + 1) &&
+                        board.GetPlayableTile(c, r + start + 2));
+            if (!line)
+                problems.push_back(where + ": the cell (" + std::to_string(c) + ", " + std::to_string(r) +
+                                   ") lies on no line of 3 playable cells and can never be matched");
+        }
+    if (playable == 0) {
+        problems.push_back(where + ": no playable cell");
+        return;
+    }
+
+    const double seconds = double(board.GetTimeToPlay()) * 60.0 + double(board.GetExtraTimeToPlay());
+    const uint32_t breaks = CountBoxBreaks(board);
+    if (board.GetTimeToPlay() < 2.0f)
+        problems.push_back(where + ": \"Time to play\" is under 2 minutes");
+    if (seconds < 2.5 * breaks)
+        problems.push_back(where + ": " + std::to_string(int(seconds)) + " s for " + std::to_string(breaks) +
+                           " box breaks, under 2.5 s a break");
+
+    // The start fills with the level's background's tile kinds.
+    const int kinds = levelIndex % 6 < 3 ? 6 : 7;
+    for (uint32_t fill = 0; fill < 200; ++fill) {
+        SFillRandom random(fill * 7919u + levelIndex * 104729u + 1u);
+        if (!SettleFill(grid, kinds, random)) {
+            problems.push_back(where + ": start fill " + std::to_string(fill) + " does not settle without runs");
+            break;
+        }
+        if (!HasMatchingSwap(grid)) {
+            problems.push_back(where + ": start fill " + std::to_string(fill) + " with " + std::to_string(kinds) +
+                               " kinds allows no matching swap");
+            break;
+        }
+    }
+}
+
+namespace {
+
+// What a board's playing asks of a player: its box breaks and its locks.
+uint32_t CountWork(CBoardLayout& board)
+{
+    uint32_t locks = 0;
+    for (int32_t r = 0; r < board.GetRows(); ++r)
+        for (int32_t c = 0; c < board.GetColumns(); ++c)
+            if (CTile* tile = board.GetPlayableTile(c, r))
+                locks += tile->GetLocked();
+    return CountBoxBreaks(board) + locks;
+}
+
+// Every board of the board-layout list and of every shipped level set, the three sets, and the
+// ramp of the standard set.
+void CheckBoards(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    CBoardLayoutArray* boards = GetBoardLayoutArray();
+    for (uint32_t i = 0; i < boards->GetCount(); ++i) {
+        CBoardLayout* board = boards->GetItem(i);
+        const std::string name = boards->GetNameString(i).GetText();
+        const char* part = strrchr(name.c_str(), '/') ? strrchr(name.c_str(), '/') + 1 : name.c_str();
+        // "Standard 07" is level 7; every other board plays as the first level.
+        const uint32_t level = strncasecmp(part, "Standard ", 9) == 0 ? uint32_t(atoi(part + 9)) : 1u;
+        if (board)
+            CheckBoardLayout(*board, level > 0 ? level - 1 : 0, "the board \"" + name + "\"", problems);
+    }
+    const int32_t templateIndex = boards->FindIndex("Template", -1);
+    if (CBoardLayout* pattern = templateIndex >= 0 ? boards->GetItem(uint32_t(templateIndex)) : nullptr)
+        if (pattern->GetColumns() != 7 || pattern->GetRows() != 7)
+            problems.push_back("the board \"Template\" is not 7 x 7");
+
+    CBoardSetArray* sets = GetBoardSetArray();
+    if (sets->GetCount() != 3)
+        problems.push_back("the level-set list holds " + std::to_string(sets->GetCount()) + " sets, not 3");
+    if (sets->GetCount() == 0 || !dynamic_cast<CBoardSetAllSeparateFiles*>(sets->GetItem(0)))
+        problems.push_back("item 0 of the level-set list is not a CBoardSetAllSeparateFiles");
+    const int32_t standardIndex = sets->FindIndex("Standard", -1), deepIndex = sets->FindIndex("Deep Water", -1);
+    auto* standard = standardIndex >= 0 ? dynamic_cast<CBoardSetSeparateFiles*>(sets->GetItem(uint32_t(standardIndex))) : nullptr;
+    auto* deep = deepIndex >= 0 ? dynamic_cast<CBoardSetUserMade*>(sets->GetItem(uint32_t(deepIndex))) : nullptr;
+    if (!standard)
+        problems.push_back("the level set \"Standard\" is missing or not a CBoardSetSeparateFiles");
+    if (!deep)
+        problems.push_back("the level set \"Deep Water\" is missing or not a CBoardSetUserMade");
+    if (deep) {
+        if (deep->GetBoardCount() != 20)
+            problems.push_back("the level set \"Deep Water\" has " + std::to_string(deep->GetBoardCount()) + " boards, not 20");
+        if (deep->GetSetRequiredToUnlock() != standardIndex)
+            problems.push_back("the level set \"Deep Water\" is not unlocked by \"Standard\"");
+        for (uint32_t n = 0; n < deep->GetBoardCount(); ++n)
+            CheckBoardLayout(*deep->GetBoard(n), n, "board " + std::to_string(n + 1) + " of \"Deep Water\"", problems);
+        const std::string file = "Resources/" + std::string(sets->GetNameString(uint32_t(deepIndex)).GetText()) + ".QZT";
+        bool block = false;
+        for (const SZipEntry& entry : entries)
+            if (strcasecmp(entry.m_Name.c_str(), file.c_str()) == 0)
+                block = !entry.m_Data.empty() && entry.m_Data[0] == 1;
+        if (!block)
+            problems.push_back(file + " is not a compressed block");
+    }
+    if (!standard)
+        return;
+    if (strcmp(standard->GetDisplayName().GetText(), "Harrowby Standard") != 0)
+        problems.push_back("the level set \"Standard\" is not shown as \"Harrowby Standard\"");
+    if (standard->GetSetRequiredToUnlock() != -1)
+        problems.push_back("the level set \"Standard\" is locked: a new player could not play at once");
+    if (standard->GetBoardCount() != 60) {
+        problems.push_back("the level set \"Standard\" has " + std::to_string(standard->GetBoardCount()) + " boards, not 60");
+        return;
+    }
+
+    // The ramp, level by level (1-based).
+    struct SLevel
+    {
+        bool        m_Locks = false, m_DoubleLocks = false;
+        uint32_t    m_Work = 0;
+        double      m_Seconds = 0.0;
+    };
+    std::vector<SLevel> levels(61);
+    for (uint32_t n = 0; n < 60; ++n) {
+        const uint32_t level = n + 1;
+        char expected[32];
+        snprintf(expected, sizeof(expected), "Standard %02u", level);
+        const std::string name = standard->GetBoardName(n).GetText();
+        const char* part = strrchr(name.c_str(), '/') ? strrchr(name.c_str(), '/') + 1 : name.c_str();
+        const std::string where = "level " + std::to_string(level) + " of \"Standard\"";
+        if (strcasecmp(part, expected) != 0)
+            problems.push_back(where + " is the board \"" + name + "\", not \"" + expected + "\"");
+        CBoardLayout& board = *standard->GetBoard(n);
+        if (board.GetStoredTileCount() != uint32_t(board.GetColumns() * board.GetRows()))
+            continue;       // reported above
+        SLevel& facts = levels[level];
+        uint32_t playable = 0;
+        bool openShape = true;
+        for (int32_t r = 0; r < board.GetRows(); ++r)
+            for (int32_t c = 0; c < board.GetColumns(); ++c) {
+                CTile* tile = board.GetTile(c, r);
+                playable += tile->IsPlayable() ? 1 : 0;
+                facts.m_Locks = facts.m_Locks || (tile->IsPlayable() && tile->GetLocked() > 0);
+                facts.m_DoubleLocks = facts.m_DoubleLocks || (tile->IsPlayable() && tile->GetLocked() > 1);
+                // Open: nothing but corners is left out.
+                const bool corner = (c == 0 || c == board.GetColumns() - 1) && (r == 0 || r == board.GetRows() - 1);
+                openShape = openShape && (tile->IsPlayable() || corner);
+            }
+        facts.m_Work = CountWork(board);
+        facts.m_Seconds = double(board.GetTimeToPlay()) * 60.0 + double(board.GetExtraTimeToPlay());
+        if (board.GetColumns() < 6 || board.GetRows() < 6 || board.GetColumns() > 12 || board.GetRows() > 12)
+            problems.push_back(where + " is " + std::to_string(board.GetColumns()) + " x " + std::to_string(board.GetRows()) +
+                               "; the set runs from 6 x 6 to 12 x 12");
+        if (level <= 4 && (!openShape || board.GetColumns() > 8 || board.GetRows() > 8 || facts.m_Locks || board.HasUndoPiece() ||
+                           board.RequiresDoubleCompletion()))
+            problems.push_back(where + " is not a small open shape without locks (the box tutorials run there)");
+        if ((level < 10 && facts.m_Locks) || (level == 10 && !facts.m_Locks))
+            problems.push_back(where + ": locks come in at level 10");
+        if ((level < 18 && board.HasUndoPiece()) || (level == 18 && !board.HasUndoPiece()))
+            problems.push_back(where + ": the undo tile comes in at level 18");
+        if ((level < 26 && facts.m_DoubleLocks) || (level == 26 && !facts.m_DoubleLocks))
+            problems.push_back(where + ": double locks come in at level 26");
+        if ((level < 36 && board.RequiresDoubleCompletion()) || (level == 36 && !board.RequiresDoubleCompletion()))
+            problems.push_back(where + ": \"Requires Double Completion\" comes in at level 36");
+        if (playable == 0)
+            facts.m_Work = 0;
+    }
+    // The hardest boards are the last twelve: the most work, and the least time for it.
+    double workOf[5] = {}, pace[5] = {};
+    for (uint32_t level = 1; level <= 60; ++level) {
+        workOf[(level - 1) / 12] += levels[level].m_Work;
+        pace[(level - 1) / 12] += levels[level].m_Work ? levels[level].m_Seconds / levels[level].m_Work : 0.0;
+    }
+    for (int block = 0; block < 4; ++block)
+        if (workOf[block] >= workOf[4] || pace[block] <= pace[4])
+            problems.push_back("levels " + std::to_string(block * 12 + 1) + "-" + std::to_string(block * 12 + 12) +
+                               " of \"Standard\" are as hard as levels 49-60, which must be the hardest");
+}
+
 } // namespace
 
 void CheckDataArchive(const std::string& archive, const std::string& workFolder, std::vector<std::string>& problems)
@@ -858,6 +1340,9 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckSounds(entries, problems);
     CheckMusic(entries, problems);
     CheckRules(problems);
+    CheckBoards(entries, problems);
+    CheckHudOptions(entries, problems);
+    CheckLoadingScreen(entries, problems);
 }
 
 std::vector<std::string> RunDataCheckInChild(const std::string& archive)

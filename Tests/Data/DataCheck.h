@@ -3,8 +3,11 @@
 // process checks one archive: RunDataCheckInChild forks a process for it.
 #pragma once
 
+#include <stdint.h>
 #include <string>
 #include <vector>
+
+class CBoardLayout;
 
 // What the code asks for by name: the list, the item name and the class the item must be of.
 struct SRequiredItem
@@ -26,3 +29,11 @@ void        CheckDataArchive(const std::string& archive, const std::string& work
 // Runs CheckDataArchive in a child process and gathers its problems; a child that stops (the
 // engine's fatal messages) adds its status and everything it printed as one more problem.
 std::vector<std::string> RunDataCheckInChild(const std::string& archive);
+
+// The box breaks a board asks for: its playable cells, twice over when its boxes are strong.
+uint32_t    CountBoxBreaks(CBoardLayout& board);
+// The rules every shipped board keeps (levelIndex from 0 chooses the tile kinds of its start fills:
+// 6 when levelIndex mod 6 is below 3, else 7); appends one text per problem, each beginning with
+// where.
+void        CheckBoardLayout(CBoardLayout& board, uint32_t levelIndex, const std::string& where,
+                             std::vector<std::string>& problems);

@@ -3,12 +3,21 @@
 // and refuses sources that lack an item the others name.
 #include "DataCheck.h"
 #include "ZipPack.h"
+#include "DataLists.h"
+
+#include "BoardLayout.h"
+#include "ClassInfo.h"
+#include "Property.h"
+#include "Tile.h"
+#include "TGAFileIO.h"
 
 #include <gtest/gtest.h>
 
 #include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <stdio.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -271,7 +280,8 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) {
                           return x.m_Name.find("/Edge 16.") != std::string::npos; }), e.end());
           },
-          "\"Edge 16\" of the list \"Frames\" is missing" },
+          // The shipped boards name the rim, so the engine's own not-found stop may name it first.
+          "Edge 16\"" },
         { "a sound the code plays by name left out",
           [](std::vector<SZipEntry>& e) {
               e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) {
@@ -337,6 +347,152 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
                           return x.m_Name.find("Special End Of Level Position") != std::string::npos; }), e.end());
           },
           "\"Special End Of Level Position\" of the list \"HUD Positions\" is missing" },
+        { "a board whose top-left cell lost its spawn point",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Layouts/Standard 01.BoardLayout.txt"), "Is Spawn Point=1", "Is Spawn Point=0");
+          },
+          "\"Board Layouts/Standard 01\": the cell (0, 0) cannot be filled" },
+        { "a board edited after it was marked completed",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Layouts/Standard 01.BoardLayout.txt"), "Is Spawn Point=1", "Is Spawn Point=0");
+          },
+          "Standard 01\": \"Has Been Completed With CRC\" is not the layout's checksum" },
+        { "a board with too little time for its boxes",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Layouts/Standard 01.BoardLayout.txt"), "Time to play=5", "Time to play=2");
+          },
+          "Standard 01\": 120 s for 49 box breaks, under 2.5 s a break" },
+        { "a board of under 2 minutes",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Layouts/Standard 01.BoardLayout.txt"), "Time to play=5", "Time to play=1.5");
+          },
+          "Standard 01\": \"Time to play\" is under 2 minutes" },
+        { "a triple lock",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Layouts/Standard 30.BoardLayout.txt"), "Locked=2", "Locked=3");
+          },
+          "has \"Locked\" 3; 0 to 2 are allowed" },
+        { "a cell shipped holding a tile",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Layouts/Standard 02.BoardLayout.txt"), "TileStyle=!None",
+                          "TileStyle=Tiles/T1 Coral Starfish");
+          },
+          "Standard 02\": the cell (0, 0) holds a tile" },
+        { "a cell left out of the start fill",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Layouts/Standard 02.BoardLayout.txt"), "Is PreFilled=1", "Is PreFilled=0");
+          },
+          "Standard 02\": the cell (0, 0) is not \"Is PreFilled\"" },
+        { "scenery on a playable cell",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Layouts/Standard 02.BoardLayout.txt"), "Background Art=!None",
+                          "Background Art=Board/Edge 01");
+          },
+          "Standard 02\": the cell (0, 0) is playable and has \"Background Art\"" },
+        { "a rim that does not fit its neighbours",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Layouts/Standard 12.BoardLayout.txt"), "Background Art=Board/Edge 13",
+                          "Background Art=Board/Edge 16");
+          },
+          "shows \"Board/Edge 16\", not the rim \"Edge 13\" of its neighbours" },
+        { "a board reaching under the HUD",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Layouts/Standard 01.BoardLayout.txt"), "Size=7,7", "Size=13,7");
+          },
+          "Standard 01\": 13 x 7 cells" },
+        { "a lock before level 10",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Layouts/Standard 05.BoardLayout.txt"), "Locked=0", "Locked=1");
+          },
+          "level 5 of \"Standard\": locks come in at level 10" },
+        { "the standard set one board short",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Sets/Standard.QZT"), "\t\tBoard=Board Layouts/Standard 60\r\n", "");
+              ReplaceText(Find(e, "Resources/Board Sets/Standard.QZT"), "Item Count=60", "Item Count=59");
+          },
+          "the level set \"Standard\" has 59 boards, not 60" },
+        { "the standard set locked behind another",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Sets/Standard.QZT"), "Set Required To Unlock=\r\n",
+                          "Set Required To Unlock=Board Sets/Deep Water\r\n");
+          },
+          "a new player could not play at once" },
+        { "the user-made set shipped as plain text without its boards",
+          [](std::vector<SZipEntry>& e) {
+              const std::string text = "CBoardSetUserMade\r\n{\r\n\tDisplay Name=Deep Water\r\n}\r\n";
+              Find(e, "Resources/Board Sets/Deep Water.QZT")->m_Data.assign(text.begin(), text.end());
+          },
+          "\"Deep Water\" has 0 boards, not 20" },
+        { "the user-made set not a compressed block",
+          [](std::vector<SZipEntry>& e) {
+              const std::string text = "CBoardSetUserMade\r\n{\r\n\tDisplay Name=Deep Water\r\n}\r\n";
+              Find(e, "Resources/Board Sets/Deep Water.QZT")->m_Data.assign(text.begin(), text.end());
+          },
+          "Resources/Board Sets/Deep Water.QZT is not a compressed block" },
+        { "an opaque completed-box colour",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Options.Object.txt"), "Completed Box Background Color=12,44,60,120",
+                          "Completed Box Background Color=12,44,60,255");
+          },
+          "\"Completed Box Background Color\" is not translucent" },
+        { "a net that recharges in no time (a division by zero)",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Options.Object.txt"), "Minumum Seconds For Net To Recharge=2",
+                          "Minumum Seconds For Net To Recharge=0");
+          },
+          "a time the HUD divides by is not above 0" },
+        { "an escalation scale that never hides",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Options.Object.txt"), "Progress Frame Retract Amount=60",
+                          "Progress Frame Retract Amount=0");
+          },
+          "the \"Progress Scale\" shows at escalation 0" },
+        { "the net cursor left out",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Options.Object.txt"), "Clear Cursor=HUD/Net Cursor", "Clear Cursor=!None");
+          },
+          "\"HUD Options\" names no picture for \"Clear Cursor\"" },
+        { "an overlay that does not show the lives",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Overlay.FOO"), "Text String=Lives %d[Lives]", "Text String=Lives");
+          },
+          "the \"Frame Overlay\" set does not write %d[Lives]" },
+        { "the end-of-level HUD place off the screen",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Positions/Special End Of Level Position.HudPosition.txt"), "Position=650,20",
+                          "Position=700,500");
+          },
+          "the HUD at \"HUD Positions/Special End Of Level Position\" leaves the 800 x 600 screen" },
+        { "the untested-level notice left out",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) { return x.m_Name == "Resources/Untested Level.FOO"; }),
+                      e.end());
+          },
+          "\"Untested Level\" of the list \"Frame Overlay Options\" is missing" },
+        { "the HUD's tuning left out",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) { return x.m_Name == "Resources/HUD Options.Object.txt"; }),
+                      e.end());
+          },
+          "\"HUD Options\" of the list \"General Objects\" is missing" },
+        { "a loading screen striped under the loading bar",
+          [](std::vector<SZipEntry>& e) {
+              // An 800 x 600 picture of black and white rows, in the writer's own run-length form.
+              std::vector<uint8_t>& b = Find(e, "Resources/Loading Screen.TGA")->m_Data;
+              b.assign(18, 0);
+              b[2] = 10;
+              b[12] = uint8_t(800 & 0xFF), b[13] = uint8_t(800 >> 8), b[14] = uint8_t(600 & 0xFF), b[15] = uint8_t(600 >> 8);
+              b[16] = 32;
+              std::vector<uint8_t> row(800 * 4), coded(800 * 8);
+              for (int y = 599; y >= 0; --y) {
+                  std::fill(row.begin(), row.end(), uint8_t(y % 2 ? 255 : 0));
+                  for (size_t x = 3; x < row.size(); x += 4)
+                      row[x] = 255;
+                  const uint32_t count = EncodeTGARow(row.data(), 800, 4, coded.data());
+                  b.insert(b.end(), coded.begin(), coded.begin() + count);
+              }
+          },
+          "the \"Loading Screen\" picture is not calm under the loading bar" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");
@@ -392,4 +548,74 @@ TEST(DataToolTest, ASourceThatOthersNameCannotBeLeftOut)
     EXPECT_NE(std::string::npos, output.find("\"Window Texture\"")) << output;
     struct stat info;
     EXPECT_NE(0, stat((scratch.m_Path + "/Data.ZIP").c_str(), &info)) << "no archive from a failed build";
+}
+
+// Small boards, each with one fault, through the rules every shipped board keeps; the engine's
+// lists (the HUD positions a board names) come from the shipped archive, in a child process.
+TEST(BoardRulesTest, EachFaultOfASmallBoardIsNamed)
+{
+    struct SFixture
+    {
+        const char* m_What;
+        int         m_Columns, m_Rows;
+        const char* m_Cells;        // row by row: "." outside, "o" playable, "S" spawn point, "L" locked spawn
+        const char* m_Named;        // empty: no problem at all
+    };
+    const SFixture kFixtures[] = {
+        { "an open board", 7, 7, "SSSSSSS" "ooooooo" "ooooooo" "ooooooo" "ooooooo" "ooooooo" "ooooooo", "" },
+        { "a cell off every line of three", 5, 3, "SSS.." "ooo.S" "ooooo", "the cell (4, 1) lies on no line of 3" },
+        { "a top cell without a spawn point", 5, 5, "SSoSS" "ooooo" "ooooo" "ooooo" "ooooo", "the cell (2, 0) cannot be filled" },
+        { "a cell under a lock with no way round it", 3, 4, "SSS" ".l." "ooo" "ooo", "the cell (1, 2) cannot be filled" },
+        { "a board without a free tile to swap", 3, 3, "LLL" "lll" "lll", "allows no matching swap" },
+    };
+    const std::string archive = kArchive;
+    for (const SFixture& fixture : kFixtures) {
+        SCOPED_TRACE(fixture.m_What);
+        CScratch scratch;
+        const std::string report = scratch.m_Path + "/problems.txt";
+        const pid_t child = fork();
+        if (child == 0) {
+            std::string error;
+            if (!StartOverArchive(archive, scratch.m_Path, error))
+                _exit(3);
+            CBoardLayout board;
+            board.GetClassInfo()->FindProperty("Size")->ReadText(&board, CJString((std::to_string(fixture.m_Columns) + "," +
+                                                                                    std::to_string(fixture.m_Rows)).c_str()), nullptr);
+            board.GetClassInfo()->FindProperty("Time to play")->ReadText(&board, CJString("30"), nullptr);
+            for (int r = 0; r < fixture.m_Rows; ++r)
+                for (int c = 0; c < fixture.m_Columns; ++c) {
+                    const char cell = fixture.m_Cells[r * fixture.m_Columns + c];
+                    CTile* tile = board.GetTile(c, r);
+                    tile->SetPlayable(cell != '.');
+                    tile->SetPreFilled(cell != '.');
+                    tile->SetSpawnPoint(cell == 'S' || cell == 'L');
+                    tile->SetLocked(cell == 'L' || cell == 'l' ? 1u : 0u);
+                }
+            board.GetClassInfo()->FindProperty("Has Been Completed With CRC")
+                ->ReadText(&board, CJString(std::to_string(board.ComputeCRC()).c_str()), nullptr);
+            std::vector<std::string> problems;
+            CheckBoardLayout(board, 0, "the fixture", problems);
+            FILE* file = fopen(report.c_str(), "wb");
+            for (const std::string& problem : problems)
+                fprintf(file, "%s\n", problem.c_str());
+            fclose(file);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        std::vector<std::string> problems;
+        char line[1024];
+        FILE* file = fopen(report.c_str(), "rb");
+        ASSERT_NE(nullptr, file);
+        while (fgets(line, sizeof(line), file)) {
+            line[strcspn(line, "\n")] = '\0';
+            problems.push_back(line);
+        }
+        fclose(file);
+        if (*fixture.m_Named == '\0')
+            EXPECT_TRUE(problems.empty()) << JoinProblems(problems);
+        else
+            EXPECT_TRUE(AnyProblemMentions(problems, fixture.m_Named)) << JoinProblems(problems);
+    }
 }

@@ -17,6 +17,8 @@
 #include "AudioArray.h"
 #include "GeneralObjects.h"
 #include "HudOptions.h"
+#include "BoardLayout.h"
+#include "BoardSet.h"
 #include "SoundList.h"
 
 #include <stdlib.h>
@@ -35,6 +37,8 @@ void RegisterDataLists()
     GetSoundList().Load("Sounds", "Resources", ".wav", ".ogg");
     GetHudPositionArray()->SetFolder("HUD Positions", "Resources", 0);
     GetGeneralObjectArray()->SetFolder("General Objects", "Resources", 0);
+    GetBoardLayoutArray()->SetFolder("Board Layouts", "Resources", 0);
+    GetBoardSetArray()->SetFolder("Board Sets", "Resources", 0);
     CFrameFilter chain;
     chain.AddFilter(FRAME_FILTER_CHANGE_BIT_DEPTH_DITHER);
     GetUserInterfaceTextures()->SetFilterChain(chain);

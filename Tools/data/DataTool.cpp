@@ -13,6 +13,7 @@
 #include "PictureRecipe.h"
 #include "SoundPatch.h"
 #include "MusicPiece.h"
+#include "LevelProgramme.h"
 #include "ZipPack.h"
 
 #include "FileListList.h"
@@ -27,6 +28,8 @@
 #include "SoundList.h"
 #include "StandAloneFrame.h"
 #include "TGAFileIO.h"
+#include "BoardLayout.h"
+#include "BoardSet.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -41,6 +44,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -245,27 +249,111 @@ void RenderMusic(const std::string& source, const std::string& staging)
     }
 }
 
+// The boards of every level programme of Levels/: board files go to "Board Layouts" now; boards
+// embedded in a level set wait in the map, by the set's name, for the set's own text.
+typedef std::map<std::string, std::vector<CBoardLayout*>> CEmbeddedBoards;
+
+void GenerateBoards(const std::string& source, CEmbeddedBoards& embedded)
+{
+    std::vector<std::string> programmes;
+    ListFiles(source + "/Levels", "", programmes);
+    std::set<std::string> names;
+    for (const std::string& file : programmes) {
+        if (!EndsWithNoCase(file, ".txt"))
+            continue;
+        const std::string path = source + "/Levels/" + file;
+        CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
+        if (!object || !object->IsKindOf(CLevelProgramme::SGetClassInfo()))
+            Fail("Levels/" + file + " is not a level programme");
+        CLevelProgramme* programme = static_cast<CLevelProgramme*>(object);
+        const std::string set = programme->m_LevelSet.GetText();
+        if (programme->m_BoardNames.IsEmpty() == set.empty())
+            Fail("Levels/" + file + ": give either \"Board Names\" or \"Level Set\"");
+        for (uint32_t level = 1; level <= programme->m_LevelCount; ++level) {
+            CBoardLayout* board = programme->MakeBoard(level);
+            if (!set.empty()) {
+                embedded[set].push_back(board);
+                continue;
+            }
+            const std::string name = programme->GetBoardName(level);
+            std::string lower = name;
+            for (char& c : lower)
+                c = char(tolower(static_cast<unsigned char>(c)));
+            if (!IsSafeItemName(name) || name.find('/') != std::string::npos || !names.insert(lower).second)
+                Fail("Levels/" + file + ": the board name \"" + name + "\" is not a plain name or is given twice");
+            const std::string target = "Resources/Board Layouts/" + name + ".BoardLayout.txt";
+            if (!SaveObjectToFile(board, target.c_str(), FILE_CREATE_FOLDERS))
+                Fail("cannot write " + target);
+            delete board;
+        }
+        delete programme;
+    }
+    // The level sets find the new board files at the list's next enumeration.
+    GetBoardLayoutArray()->SetFolder("Board Layouts", "Resources", 0);
+}
+
 // Fonts first (the other objects name them, as they name the pictures and sounds already
-// written), then the authored cues, then the cue list with its plain cues, then everything else.
-void WriteObjectTexts(const std::string& source)
+// written), then the authored cues, then the cue list with its plain cues, then the overlay sets
+// and the sequences' properties, then everything else, then the boards, and last the level sets
+// that name or hold them.
+void WriteObjectTexts(const std::string& source, const std::string& staging)
 {
     std::vector<std::string> files;
     ListFiles(source + "/Resources", "", files);
-    auto rank = [](const std::string& file) { return EndsWithNoCase(file, ".FONT.TXT") ? 0 : EndsWithNoCase(file, ".Audio.txt") ? 1 : 2; };
+    auto rank = [](const std::string& file) {
+        return EndsWithNoCase(file, ".FONT.TXT") ? 0 : EndsWithNoCase(file, ".Audio.txt") ? 1
+               : EndsWithNoCase(file, ".FOO") || EndsWithNoCase(file, "/Properties.txt") ? 2
+               : EndsWithNoCase(file, ".QZT") ? 4 : 3;
+    };
     std::stable_sort(files.begin(), files.end(),
                      [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
-    bool cuesListed = false;
+    bool cuesListed = false, setsListed = false, boardsMade = false;
+    CEmbeddedBoards embedded;
     for (const std::string& file : files) {
-        if (rank(file) == 2 && !cuesListed) {
+        if (rank(file) >= 2 && !cuesListed) {
             RegisterCueList();
             cuesListed = true;
+        }
+        // The overlay sets and sequences the objects after them may name: found at the lists'
+        // next enumeration.
+        if (rank(file) >= 3 && !setsListed) {
+            RegisterDataLists();
+            setsListed = true;
+        }
+        if (rank(file) == 4 && !boardsMade) {
+            GenerateBoards(source, embedded);
+            boardsMade = true;
+            // A set may name another ("Set Required To Unlock"): every set's file is there, as
+            // written, before the first is read; each is then written again in canonical form.
+            for (const std::string& set : files)
+                if (rank(set) == 4)
+                    CopyFile(source + "/Resources/" + set, staging + "/Resources/" + set);
+            GetBoardSetArray()->SetFolder("Board Sets", "Resources", 0);
         }
         const std::string path = source + "/Resources/" + file;
         CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
         if (!object)
             Fail("Resources/" + file + " cannot be read as an object");
+        uint32_t flags = FILE_CREATE_FOLDERS;
+        if (rank(file) == 4) {
+            std::string name = file.substr(0, file.size() - 4);
+            name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+            auto boards = embedded.find(name);
+            if (boards != embedded.end()) {
+                CBoardSetUserMade* set = dynamic_cast<CBoardSetUserMade*>(object);
+                if (!set)
+                    Fail("Resources/" + file + ": boards are made for it, but it is not a CBoardSetUserMade");
+                for (CBoardLayout* board : boards->second)
+                    set->InsertBoard(set->GetBoardCount(), board);
+                embedded.erase(boards);
+            }
+            // A user-made set ships as a compressed block, whether or not the plain-text marker
+            // happens to lie in the working folder.
+            if (dynamic_cast<CBoardSetUserMade*>(object))
+                flags |= FILE_COMPRESSED_IMAGE;
+        }
         const std::string target = "Resources/" + file;
-        if (!SaveObjectToFile(object, target.c_str(), FILE_CREATE_FOLDERS))
+        if (!SaveObjectToFile(object, target.c_str(), flags))
             Fail("cannot write " + target);
         delete object;
         // A font the next objects may name: the list finds it at its next enumeration.
@@ -274,6 +362,10 @@ void WriteObjectTexts(const std::string& source)
     }
     if (!cuesListed)
         RegisterCueList();
+    if (!boardsMade)
+        GenerateBoards(source, embedded);
+    if (!embedded.empty())
+        Fail("Levels/: boards are made for the level set \"" + embedded.begin()->first + "\", which Resources/ lacks");
 }
 
 // Loads every item of every list; the frame and sequence lists write their compiled files.
@@ -335,7 +427,7 @@ int main(int argc, char** argv)
     SynthesiseSounds(source, absoluteStaging);
     RenderMusic(source, absoluteStaging);
     RegisterDataLists();
-    WriteObjectTexts(source);
+    WriteObjectTexts(source, absoluteStaging);
     LoadEverything();
     ShutdownFileSystem();
 

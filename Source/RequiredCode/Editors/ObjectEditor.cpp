@@ -15,6 +15,7 @@
 #include "KeyboardState.h"
 #include "Object.h"
 #include "ObjectNaming.h"
+#include "OffsetClippedProxyFrame.h"
 #include "Property.h"
 #include "PropertyEditor.h"
 
@@ -30,6 +31,8 @@ const int kKeyLeftArrow = 11;
 const int kScreenMargin = 40;           // the window and its pages stay this much below the screen height
 const uint32_t kLeftShift = 42;
 const uint32_t kRightShift = 54;
+const uint32_t kLeftCommand = 56;       // Ctrl on this platform
+const uint32_t kRightCommand = 312;
 
 // Menu items that only open a sub-menu run this.
 class CNullCommand : public CCommand
@@ -47,6 +50,17 @@ bool IsShiftDown()
 {
     CKeyboardState* keys = GetKeyboardState();
     return keys && (keys->IsModifierDown(kLeftShift) || keys->IsModifierDown(kRightShift));
+}
+
+// Ctrl (the command key) with C, V or X: the editing commands, which the screen window runs only
+// when no shortcut takes the letter.
+bool IsEditingChord(int key)
+{
+    const int letter = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+    if (letter != 'C' && letter != 'V' && letter != 'X')
+        return false;
+    CKeyboardState* keys = GetKeyboardState();
+    return keys && (keys->IsModifierDown(kLeftCommand) || keys->IsModifierDown(kRightCommand));
 }
 
 const char* GroupNameOrGeneral(const char* name)
@@ -110,11 +124,15 @@ CObjectEditor::CObjectEditor(CJWindow* parent, CObject* object, CObject* saveObj
     for (uint32_t i = 0; i < m_PropertyEditors.GetCount(); ++i) {
         CPropertyEditor* row = m_PropertyEditors[i];
         bool enabled = m_Editable && row->GetProperty()->GetEditMode() != PROPERTY_READ_ONLY;
-        if (CJWindow* label = row->GetLabel()) {
+        CJWindow* label = row->GetLabel();
+        if (label) {
+            AddCaptionLine(row, enabled);
             label->GetParent()->SendChildToBack(label);
             label->SetEnabled(enabled);
         }
         row->CreateControls(enabled);
+        if (label)
+            KeepLaterRowsBelow(i);
     }
     AssignShortcutKeys();
     object->AddCustomEditors(this);
@@ -122,7 +140,18 @@ CObjectEditor::CObjectEditor(CJWindow* parent, CObject* object, CObject* saveObj
     for (uint32_t g = 0; g < m_Groups.GetCount(); ++g)
         m_Groups[g]->m_pPane->SetRect(m_Groups[g]->m_pPane->GetRect());
 
-    int limit = GetHeightLimit();
+    // Caption lines span their page, whose width is known only now that every row stands.
+    for (uint32_t i = 0; i < m_Captions.GetCount(); ++i) {
+        CJStatic* line = m_Captions[i].m_pLine;
+        if (!line)
+            continue;
+        CJWindow* pane = line->GetParent();
+        int width = pane->GetWidth() - line->GetRect().left - pane->GetOuterMargin();
+        if (width > line->GetWidth())
+            line->SetWidth(width);
+    }
+
+    int limit = GetHeightLimit(parent);
     for (uint32_t g = 0; g < m_Groups.GetCount(); ++g) {
         CPropertyPane* pane = m_Groups[g]->m_pPane;
         if (pane->GetHeight() > limit) {
@@ -198,9 +227,10 @@ void CObjectEditor::AddMenuBar()
     m_pMenuBar->AddItem(versionItem);
 }
 
-int CObjectEditor::GetHeightLimit()
+// The editor joins its parent only after it is built, so the screen is found from the parent.
+int CObjectEditor::GetHeightLimit(CJWindow* parent)
 {
-    CJWindow* root = GetRootWindow();
+    CJWindow* root = parent ? parent->GetRootWindow() : nullptr;
     return (root ? root->GetHeight() : 0) - kScreenMargin;
 }
 
@@ -245,8 +275,88 @@ void CObjectEditor::AddPropertyEditor(CPropertyEditor* row, const char* name)
 {
     m_PropertyEditors.Add(row);
     CObjectEditorCatagory* group = FindOrCreateGroup(row);
-    if (name && !row->GetProperty()->IsCaption())
-        row->SetLabel(AddNameLabel(name, group, row->GetProperty()->GetDescription()));
+    if (!name)
+        return;
+    const CJString& description = row->GetProperty()->GetDescription();
+    if (!row->GetProperty()->IsCaption()) {
+        row->SetLabel(AddNameLabel(name, group, description));
+        return;
+    }
+    // A caption row shows its name on a line of its own above the row and keeps a blank label,
+    // so that its controls start where every row's do and focus and clicks still find the row.
+    // The line is made with the controls, but the labels below are placed now: its place is kept
+    // free by moving the blank label down by one line.
+    CJWindow* label = AddNameLabel("", group, description);
+    CJWindow* pane = group->m_pPane;
+    label->MoveTo(label->GetRect().left, label->GetRect().top + label->GetHeight() + pane->GetSiblingSpacing());
+    pane->GrowToFitChild(label, kDefaultMargin);
+    row->SetLabel(label);
+    m_Captions.Add(CCaption{ row, CJString(name), nullptr });
+}
+
+// Above the row's blank label, where AddPropertyEditor left room, left-aligned, dimmed with it.
+void CObjectEditor::AddCaptionLine(CPropertyEditor* row, bool enabled)
+{
+    for (uint32_t i = 0; i < m_Captions.GetCount(); ++i) {
+        CCaption& caption = m_Captions[i];
+        if (caption.m_pRow != row || caption.m_pLine)
+            continue;
+        CJWindow* label = row->GetLabel();
+        CJWindow* pane = label->GetParent();
+        CJStatic* line = new (__FILE__, __LINE__) CJStatic(pane, caption.m_Text);
+        const CJString& description = row->GetProperty()->GetDescription();
+        if (description.IsNotEmpty())
+            line->SetToolTip(description, 0, 0);
+        pane->AddChild(line, ePlaceNone);
+        line->MoveTo(label->GetRect().left, label->GetRect().top - line->GetHeight() - pane->GetSiblingSpacing());
+        pane->GrowToFitChild(line, kDefaultMargin);
+        line->SetEnabled(enabled);
+        caption.m_pLine = line;
+        return;
+    }
+}
+
+// The labels were stacked one line apart before any row had controls; a row whose controls run
+// deeper than its label (a column of check boxes) would lie over the rows below. Those rows' labels,
+// with the room kept for their caption lines, move down below it.
+void CObjectEditor::KeepLaterRowsBelow(uint32_t index)
+{
+    CJWindow* label = m_PropertyEditors[index]->GetLabel();
+    CJWindow* pane = label->GetParent();
+    int bottom = label->GetRect().bottom;
+    for (CJWindow* w = label->GetNextSibling(); w; w = w->GetNextSibling())
+        if (w->GetRect().bottom > bottom)
+            bottom = w->GetRect().bottom;
+    const int spacing = pane->GetSiblingSpacing();
+    int shift = 0;
+    for (uint32_t j = index + 1; j < m_PropertyEditors.GetCount(); ++j) {
+        CJWindow* later = m_PropertyEditors[j]->GetLabel();
+        if (!later || later->GetParent() != pane)
+            continue;
+        int top = later->GetRect().top;
+        for (uint32_t c = 0; c < m_Captions.GetCount(); ++c)
+            if (m_Captions[c].m_pRow == m_PropertyEditors[j])
+                top -= later->GetHeight() + spacing;
+        if (bottom + spacing - top > shift)
+            shift = bottom + spacing - top;
+    }
+    if (shift <= 0)
+        return;
+    for (uint32_t j = index + 1; j < m_PropertyEditors.GetCount(); ++j) {
+        CJWindow* later = m_PropertyEditors[j]->GetLabel();
+        if (!later || later->GetParent() != pane)
+            continue;
+        later->MoveTo(later->GetRect().left, later->GetRect().top + shift);
+        pane->GrowToFitChild(later, kDefaultMargin);
+    }
+}
+
+CJStatic* CObjectEditor::GetCaption(CPropertyEditor* row)
+{
+    for (uint32_t i = 0; i < m_Captions.GetCount(); ++i)
+        if (m_Captions[i].m_pRow == row)
+            return m_Captions[i].m_pLine;
+    return nullptr;
 }
 
 CJWindow* CObjectEditor::AddNameLabel(const char* name, CObjectEditorCatagory* group, const CJString& description)
@@ -269,6 +379,7 @@ CJWindow* CObjectEditor::AddNameLabel(const char* name, CObjectEditorCatagory* g
     group->m_pPane->AddChild(label, group->m_pFirstLabel ? ePlaceBelowPrevious : ePlaceClientTopLeft);
     if (m_PendingGap) {
         label->MoveTo(label->GetRect().left, label->GetRect().top + m_PendingGap);
+        group->m_pPane->GrowToFitChild(label, kDefaultMargin);
         m_PendingGap = 0;
     }
     group->m_pLastLabel = label;
@@ -395,6 +506,14 @@ void CObjectEditor::HandleChildNotify(CJWindow* sender, int code)
     CJFrameWindow::OnChildNotify(sender, code);
 }
 
+// The close button carries the letter X: Ctrl+X would close the editor rather than cut.
+int CObjectEditor::HandleShortcutKey(int key)
+{
+    if (IsEditingChord(key))
+        return 0;
+    return CJFrameWindow::HandleShortcutKey(key);
+}
+
 int CObjectEditor::HandleKeyDown(int key)
 {
     if (CJFrameWindow::HandleKeyDown(key))
@@ -406,18 +525,33 @@ int CObjectEditor::HandleKeyDown(int key)
     return 0;
 }
 
-int CObjectEditor::PassToRowOrBase(int (CJWindow::*base)(bool), bool (CPropertyEditor::*row)(bool), bool perform)
+// A pointer to a virtual member calls the override, so the frame window's own routing (to the
+// focused control) is called by name; only what no control takes goes to the focused row.
+int CObjectEditor::PassToFocusedRow(bool (CPropertyEditor::*operation)(bool), bool perform)
 {
-    if ((this->*base)(perform))
-        return 1;
     CPropertyEditor* focused = GetFocusedPropertyEditor();
-    return focused && (focused->*row)(!perform) ? 1 : 0;
+    return focused && (focused->*operation)(!perform) ? 1 : 0;
 }
 
-int CObjectEditor::Cut(bool perform)     { return PassToRowOrBase(&CJWindow::Cut, &CPropertyEditor::Cut, perform); }
-int CObjectEditor::Copy(bool perform)    { return PassToRowOrBase(&CJWindow::Copy, &CPropertyEditor::Copy, perform); }
-int CObjectEditor::Paste(bool perform)   { return PassToRowOrBase(&CJWindow::Paste, &CPropertyEditor::Paste, perform); }
-int CObjectEditor::Delete(bool perform)  { return PassToRowOrBase(&CJWindow::Delete, &CPropertyEditor::Clear, perform); }
+int CObjectEditor::Cut(bool perform)
+{
+    return CJFrameWindow::Cut(perform) ? 1 : PassToFocusedRow(&CPropertyEditor::Cut, perform);
+}
+
+int CObjectEditor::Copy(bool perform)
+{
+    return CJFrameWindow::Copy(perform) ? 1 : PassToFocusedRow(&CPropertyEditor::Copy, perform);
+}
+
+int CObjectEditor::Paste(bool perform)
+{
+    return CJFrameWindow::Paste(perform) ? 1 : PassToFocusedRow(&CPropertyEditor::Paste, perform);
+}
+
+int CObjectEditor::Delete(bool perform)
+{
+    return CJFrameWindow::Delete(perform) ? 1 : PassToFocusedRow(&CPropertyEditor::Clear, perform);
+}
 
 void CObjectEditor::SetRect(const CRect& rect)
 {
@@ -507,8 +641,19 @@ CPropertyPane::CPropertyPane(CObjectEditor* editor, const CJString& name)
 {
 }
 
+// The focused row stands out by a dark bar behind its label and controls while the page has the
+// keyboard focus.
 void CPropertyPane::Draw(COffsetClippedProxyFrame* frame)
 {
+    if (HasFocus()) {
+        CPropertyEditor* row = m_pEditor->GetFocusedPropertyEditor();
+        if (row && row->GetLabel() && row->GetLabel()->GetParent() == this) {
+            CRect bar = m_pEditor->GetRowRect(row);
+            bar.left = GetScrollX() + 2;
+            bar.right = GetScrollX() + GetWidth() - 2;
+            DarkenRect(frame, bar);
+        }
+    }
     CJSolidWindow::Draw(frame);
 }
 

@@ -10,6 +10,7 @@
 class CClassInfo;
 class CJButton;
 class CJMenuBar;
+class CJStatic;
 class CJTabControl;
 class CObject;
 class CObjectEditor;
@@ -65,6 +66,7 @@ public:
 
     void                Update(float seconds) override;
     int                 HandleKeyDown(int key) override;
+    int                 HandleShortcutKey(int key) override;    // leaves Ctrl+C, V and X to editing
     void                OnChildNotify(CJWindow* sender, int code) override;
     int                 Cut(bool perform) override;
     int                 Copy(bool perform) override;
@@ -92,6 +94,8 @@ public:
     // Where a class puts its own controls (AddEditorControls): below the first group's last name
     // label; null when there are no rows.
     CJWindow*           GetClassControlAnchor();
+    // The full-width line naming a row whose property asks for a caption; null for other rows.
+    CJStatic*           GetCaption(CPropertyEditor* row);
 
     bool                IsEditable() const                      { return m_Editable; }
     bool                IsBuildingRows() const                  { return m_BuildingRows; }
@@ -108,8 +112,10 @@ private:
     CJWindow*           AddNameLabel(const char* name, CObjectEditorCatagory* group, const CJString& description);
     void                AddMenuBar();
     void                SetTitleFromSaveObject();
-    int                 GetHeightLimit();
-    int                 PassToRowOrBase(int (CJWindow::*base)(bool), bool (CPropertyEditor::*row)(bool), bool perform);
+    int                 GetHeightLimit(CJWindow* parent);
+    void                AddCaptionLine(CPropertyEditor* row, bool enabled);
+    void                KeepLaterRowsBelow(uint32_t index);
+    int                 PassToFocusedRow(bool (CPropertyEditor::*operation)(bool), bool perform);
 
     CJMenuBar*          m_pMenuBar;
     int                 m_PendingGap;           // pixels above the next label; consumed by it
@@ -123,6 +129,14 @@ private:
     CList<CObjectEditorCatagory*> m_Groups;     // owned, in order of first use
     CJButton*           m_pBackButton;          // only with two or more history records
     CJTabControl*       m_pTabControl;
+    // The caption rows: their name, and the line once it is made (a child of the row's pane).
+    struct CCaption
+    {
+        CPropertyEditor*    m_pRow;
+        CJString            m_Text;
+        CJStatic*           m_pLine;
+    };
+    CList<CCaption>     m_Captions;
 };
 
 extern CObjectEditor*   g_pObjectEditor;

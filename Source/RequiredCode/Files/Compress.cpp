@@ -1,4 +1,4 @@
-// Compressed data blocks over zlib's compress2 and uncompress.
+// Compressed data blocks over zlib's deflate (the stream compress2 makes) and uncompress.
 #include "Compress.h"
 
 #include "ByteOrder.h"
@@ -28,19 +28,52 @@ uint32_t CZLibCompressor::Compress(uint8_t** out, const void* data, uint32_t siz
 {
     *out = nullptr;
     // The traditional margin of 1% + 12 bytes, computed without wrapping; zlib's own bound is
-    // taken when it is larger so that compress2 can never run out of room.
+    // taken when it is larger so that the output can never run out of room.
     uint64_t room = (uint64_t)size * 101 / 100 + 12;
     uint64_t bound = compressBound(size);
     if (bound > room)
         room = bound;
     if (room > 0xFFFFFFFFu)
         return 0;
-    *out = AllocateBlock((uint32_t)room);
-    uLongf compressedSize = (uLongf)room;
-    int result = compress2(*out, &compressedSize, (const Bytef*)data, size, level);
-    if (result < 0)
+    // The stream compress2 makes (same level, window and memory level, all input at once with
+    // Z_FINISH), but into a block that starts at a fraction of the bound and grows: deflate's
+    // output does not depend on how much room each call has, and a block of the full bound is
+    // written through (the allocator fills it) although text packs to a fraction of its size.
+    z_stream stream;
+    memset(&stream, 0, sizeof(stream));
+    if (deflateInit(&stream, level) != Z_OK) {
+        *out = AllocateBlock(1);
         return 0;
-    return (uint32_t)compressedSize;
+    }
+    uint64_t capacity = (uint64_t)size / 8 + 4096;
+    if (capacity > room)
+        capacity = room;
+    uint8_t* block = AllocateBlock((uint32_t)capacity);
+    stream.next_in = (Bytef*)data;
+    stream.avail_in = size;
+    stream.next_out = block;
+    stream.avail_out = (uInt)capacity;
+    int result;
+    while ((result = deflate(&stream, Z_FINISH)) == Z_OK || result == Z_BUF_ERROR) {
+        if (stream.avail_out != 0 || capacity >= room) {
+            result = Z_STREAM_ERROR;
+            break;
+        }
+        uint64_t grown = capacity * 4;      // incompressible bytes reach the bound in two steps
+        if (grown > room)
+            grown = room;
+        uint8_t* larger = AllocateBlock((uint32_t)grown);
+        memcpy(larger, block, (size_t)capacity);
+        delete[] block;
+        block = larger;
+        stream.next_out = block + capacity;
+        stream.avail_out = (uInt)(grown - capacity);
+        capacity = grown;
+    }
+    const uint32_t compressedSize = (uint32_t)stream.total_out;
+    deflateEnd(&stream);
+    *out = block;
+    return result == Z_STREAM_END ? compressedSize : 0;
 }
 
 bool CZLibCompressor::Uncompress(uint8_t** out, uint32_t uncompressedSize, const void* data, uint32_t compressedSize)

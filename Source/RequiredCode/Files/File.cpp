@@ -53,6 +53,8 @@ void CountOpenFile()
 const uint32_t kCopyChunk = 524288;
 const uint32_t kCompareChunk = 65536;
 const int      kImageCompressionLevel = 6;
+// A stray large file in the image's place must not make every save hold that much memory.
+const uint64_t kMaxImageReserve = 64u * 1024 * 1024;
 
 // ---- Registry of named buffers -------------------------------------------------------------
 
@@ -667,7 +669,16 @@ bool CFile::Open(const char* name, uint32_t flags)
         if (fileName.IsEmpty())
             return false;
         m_ImageName = fileName;
-        return Attach(new (kSourcePlace, __LINE__) CMemFileBuf, flags);
+        // The image is built in memory and packed at the close. Growing it step by step copies
+        // it over and over and writes every new block through once more (the allocator fills
+        // it), so it starts at what the file it replaces unpacks to, with room to grow.
+        CMemFileBuf* image = new (kSourcePlace, __LINE__) CMemFileBuf;
+        const uint64_t expected = GetUnpackedDiskFileSize(fileName.GetText(), flags);
+        if (expected != 0) {
+            const uint64_t room = expected + expected / 8 + 4096;
+            image->Reserve(uint32_t(room < kMaxImageReserve ? room : kMaxImageReserve));
+        }
+        return Attach(image, flags);
     }
 
     if ((flags & (FILE_COMPRESSED_IMAGE | FILE_READ)) == (FILE_COMPRESSED_IMAGE | FILE_READ)) {
@@ -1215,7 +1226,7 @@ void CFile::WriteStringEncoded(const CJString& text)
 void CFile::WriteLineEncoded(const CJString& text)
 {
     WriteStringEncoded(text);
-    NewLine("");
+    NewLine();
 }
 
 void CFile::Indent()

@@ -3,6 +3,8 @@
 
 #include "ArchiveProvider.h"
 #include "ArrayPOD.h"
+#include "ByteOrder.h"
+#include "Compress.h"
 #include "Console.h"
 #include "TrackedAllocator.h"
 #include "File.h"
@@ -11,6 +13,7 @@
 #include "PerformanceMonitor.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -327,6 +330,30 @@ void GetDataPath(CJString& path, const char* name, uint32_t flags)
         path = name;
     else
         path.MakePath(g_DataFolder, name);
+}
+
+uint32_t GetUnpackedDiskFileSize(const char* name, uint32_t flags)
+{
+    if (!name || !*name)
+        return 0;
+    CJString path;
+    GetDataPath(path, name, flags | GetAbsolutePathFlags(name));
+    ResolveCase(path);
+    int fd = open(path.GetText(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat status;
+    uint8_t header[CZLibCompressor::BLOCK_HEADER_SIZE];
+    uint32_t size = 0;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        if (pread(fd, header, sizeof(header), 0) == (ssize_t)sizeof(header)
+            && header[0] == CZLibCompressor::BLOCK_VERSION)
+            size = ReadLE32(header + 5);
+        else
+            size = status.st_size > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(status.st_size);
+    }
+    close(fd);
+    return size;
 }
 
 // An entry that an enumeration listed is read from its archive even when the disk has a file of

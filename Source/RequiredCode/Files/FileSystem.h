@@ -32,6 +32,10 @@ uint32_t    GetAbsolutePathFlags(const char* name);
 // The disk path of a data name: the data folder joined with the name, or the name as given with
 // FILE_ABSOLUTE.
 void        GetDataPath(CJString& path, const char* name, uint32_t flags);
+// The bytes the disk file of a data name holds once unpacked: the size its compressed block
+// header records, or the file's own size when it holds no block; 0 when there is no such file.
+// Only the header is read. Used to size the memory image before a file is written anew.
+uint32_t    GetUnpackedDiskFileSize(const char* name, uint32_t flags);
 
 // ---- Operations on data names ---------------------------------------------------------------
 

@@ -36,27 +36,51 @@ bool CMemFileBuf::IsMemoryBuffer() const
 
 uint32_t CMemFileBuf::Write(const void* data, uint32_t count)
 {
-    uint64_t end = (uint64_t)m_Position + count;
-    if (end > 0xFFFFFFFFu) {
-        SetFailed();
-        return 0;
+    // Text is written a few bytes at a time at the end: an append that fits goes straight in,
+    // short ones without a call to memcpy.
+    if (m_Position == m_Size && count <= m_Capacity - m_Size && count <= 16) {
+        uint8_t* out = m_Data + m_Position;
+        const uint8_t* in = static_cast<const uint8_t*>(data);
+        // Two copies of fixed size that overlap in the middle cover every length of a range.
+        if (count >= 8) {
+            memcpy(out, in, 8);
+            memcpy(out + count - 8, in + count - 8, 8);
+        } else if (count >= 4) {
+            memcpy(out, in, 4);
+            memcpy(out + count - 4, in + count - 4, 4);
+        } else {
+            for (uint32_t i = 0; i < count; ++i)
+                out[i] = in[i];
+        }
+        m_Position += count;
+        m_Size = m_Position;
+        return count;
     }
-    if (end > m_Size) {
-        Reserve((uint32_t)end);
-        if (m_Capacity < end) {
-            // A borrowed block never grows: writing past its end would run off the caller's memory.
+    // Everything else out of line, so that the append above saves no registers.
+    auto write = [this](const void* bytes, uint32_t length) __attribute__((noinline)) -> uint32_t {
+        uint64_t end = (uint64_t)m_Position + length;
+        if (end > 0xFFFFFFFFu) {
             SetFailed();
             return 0;
         }
-        // Bytes between the old end and a position that a seek moved past it read as zeros.
-        if (m_Position > m_Size)
-            memset(m_Data + m_Size, 0, m_Position - m_Size);
-        m_Size = (uint32_t)end;
-    }
-    if (count)
-        memcpy(m_Data + m_Position, data, count);
-    m_Position += count;
-    return count;
+        if (end > m_Size) {
+            Reserve((uint32_t)end);
+            if (m_Capacity < end) {
+                // A borrowed block never grows: writing past its end would run off the caller's memory.
+                SetFailed();
+                return 0;
+            }
+            // Bytes between the old end and a position that a seek moved past it read as zeros.
+            if (m_Position > m_Size)
+                memset(m_Data + m_Size, 0, m_Position - m_Size);
+            m_Size = (uint32_t)end;
+        }
+        if (length)
+            memcpy(m_Data + m_Position, bytes, length);
+        m_Position += length;
+        return length;
+    };
+    return write(data, count);
 }
 
 uint32_t CMemFileBuf::Read(void* data, uint32_t count)

@@ -123,9 +123,31 @@ __attribute__((target("avx2"))) inline __m256i BlendFourWide(__m256i sourceWide,
     return _mm256_add_epi16(destinationWide, moved);
 }
 
-// The plain blend of eight pixels with their covers, as BlendSpanNormal writes them: each
-// pixel's a = cover x alpha leaves it alone (a <= 1,020), stores it whole (a >= 64,005) or moves
-// each colour byte by floor((S - D) x a / 65,536), the alpha byte kept.
+// The plain blend of eight pixels by their a = cover x alpha, as BlendSpanNormal writes them:
+// a pixel is left alone where skip is set (a <= 1,020), stored whole where store is set
+// (a >= 64,005), and otherwise each colour byte moves by floor((S - D) x a / 65,536), the alpha
+// byte kept.
+__attribute__((target("avx2"))) inline __m256i BlendEightByWeights(__m256i destination, __m256i source, __m256i a,
+                                                                   __m256i store, __m256i skip)
+{
+    const __m256i w = _mm256_andnot_si256(_mm256_or_si256(store, skip), a);
+    // Per pixel the 16-bit weights (w, w, w, 0), spread by byte shuffles. Unpacking works within
+    // each 128-bit half, for the pixels and their weights alike: the low unpacks hold pixels
+    // 0, 1 | 4, 5, the high ones 2, 3 | 6, 7, and packing puts them back in order.
+    const __m256i lowWeights = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, -1, -1, 4, 5, 4, 5, 4, 5, -1, -1,
+                                                0, 1, 0, 1, 0, 1, -1, -1, 4, 5, 4, 5, 4, 5, -1, -1);
+    const __m256i highWeights = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, -1, -1, 12, 13, 12, 13, 12, 13, -1, -1,
+                                                 8, 9, 8, 9, 8, 9, -1, -1, 12, 13, 12, 13, 12, 13, -1, -1);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i first = BlendFourWide(_mm256_unpacklo_epi8(source, zero), _mm256_unpacklo_epi8(destination, zero),
+                                        _mm256_shuffle_epi8(w, lowWeights));
+    const __m256i second = BlendFourWide(_mm256_unpackhi_epi8(source, zero),
+                                         _mm256_unpackhi_epi8(destination, zero), _mm256_shuffle_epi8(w, highWeights));
+    const __m256i blended = _mm256_packus_epi16(first, second);
+    return _mm256_or_si256(_mm256_and_si256(store, source), _mm256_andnot_si256(store, blended));
+}
+
+// The plain blend of eight pixels with their covers.
 __attribute__((target("avx2"))) inline __m256i BlendEightNormal(__m256i destination, __m256i source,
                                                                 const uint8_t* covers)
 {
@@ -134,65 +156,85 @@ __attribute__((target("avx2"))) inline __m256i BlendEightNormal(__m256i destinat
     const __m256i a = _mm256_mullo_epi16(coverLanes, _mm256_srli_epi32(source, 24));
     const __m256i store = _mm256_cmpgt_epi32(a, _mm256_set1_epi32(int32_t(AGG_BLEND_OPAQUE_MIN) - 1));
     const __m256i skip = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(AGG_BLEND_SKIP_MAX) + 1), a);
-    const __m256i w = _mm256_andnot_si256(_mm256_or_si256(store, skip), a);
-    // Per pixel the 16-bit weights (w, w, w, 0): two 32-bit lanes, w | w << 16 and w. Unpacking
-    // works within each 128-bit half, for the pixels and their weights alike: the low unpacks
-    // hold pixels 0, 1 | 4, 5, the high ones 2, 3 | 6, 7, and packing puts them back in order.
-    const __m256i pairs = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i first = BlendFourWide(_mm256_unpacklo_epi8(source, zero), _mm256_unpacklo_epi8(destination, zero),
-                                        _mm256_unpacklo_epi32(pairs, w));
-    const __m256i second = BlendFourWide(_mm256_unpackhi_epi8(source, zero),
-                                         _mm256_unpackhi_epi8(destination, zero), _mm256_unpackhi_epi32(pairs, w));
-    const __m256i blended = _mm256_packus_epi16(first, second);
-    return _mm256_or_si256(_mm256_and_si256(store, source), _mm256_andnot_si256(store, blended));
+    return BlendEightByWeights(destination, source, a, store, skip);
 }
 
-// Eight pixels of a row onto the destination pixels given: a block all clear or all opaque under
-// full cover costs one test; the others are blended in the vector lanes.
-__attribute__((target("avx2"))) inline __m256i BlendEightMoved(__m256i destination, __m256i pixels,
-                                                               const uint8_t* covers)
+// Under full cover a = 255 x alpha, so the thresholds fall on the alpha itself: 255 x 4 = 1,020
+// is the last left alone and 255 x 251 = 64,005 the first stored whole.
+static_assert(255 * 4 == AGG_BLEND_SKIP_MAX && 255 * 251 == AGG_BLEND_OPAQUE_MIN, "thresholds on whole alphas");
+
+// Eight pixels of a row onto the destination pixels given, with the block's alphas and the
+// masks of its pixels that are not clear (alpha above 4) worked out: a block all opaque under
+// full cover is stored as it is; under full cover the weights come from the alphas alone.
+__attribute__((target("avx2"))) inline __m256i BlendEightMoved(__m256i destination, __m256i pixels, __m256i alphas,
+                                                               __m256i notClear, const uint8_t* covers)
 {
-    const __m256i alphas = _mm256_srli_epi32(pixels, 24);
-    if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, _mm256_set1_epi32(4))) == 0)
-        return destination;
     uint64_t eightCovers;
     memcpy(&eightCovers, covers, 8);
-    if (eightCovers == ~uint64_t(0) &&
-        _mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, _mm256_set1_epi32(250))) == -1)
+    if (eightCovers != ~uint64_t(0))
+        return BlendEightNormal(destination, pixels, covers);
+    const __m256i opaque = _mm256_cmpgt_epi32(alphas, _mm256_set1_epi32(250));
+    if (_mm256_movemask_epi8(opaque) == -1)
         return pixels;
-    return BlendEightNormal(destination, pixels, covers);
+    const __m256i a = _mm256_sub_epi32(_mm256_slli_epi32(alphas, 8), alphas);
+    return BlendEightByWeights(destination, pixels, a, opaque, _mm256_xor_si256(notClear, _mm256_set1_epi32(-1)));
 }
 
 // The plain blend over a row, eight pixels a step; a row of more than eight whose width is not a
 // multiple of eight ends with a block of its last eight, taken from the destination as it was
 // before the row and stored after it (the pixels it shares with the block before get the same
-// values again). Answers how many pixels it drew.
-__attribute__((target("avx2"))) int BlendMovedRowNormalAvx2(uint8_t* d, const uint8_t* s, int count,
-                                                             const uint8_t* covers)
+// values again). A row of fewer than eight is one masked block: its other lanes read as clear
+// pixels, which the blend leaves alone, and are never stored.
+__attribute__((target("avx2"))) inline void BlendMovedRowNormalAvx2(uint8_t* d, const uint8_t* s, int count,
+                                                                   const uint8_t* covers)
 {
-    const bool lastEight = count > 8 && (count & 7) != 0;
+    if (count < 8) {
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i pixels = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), lanes);
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_srli_epi32(pixels, 24), _mm256_set1_epi32(4))) == 0)
+            return;
+        uint8_t eightCovers[8] = { 0, 0, 0, 0, 0, 0, 0, 0 };
+        memcpy(eightCovers, covers, size_t(count));
+        const __m256i destination = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, BlendEightNormal(destination, pixels, eightCovers));
+        return;
+    }
+    const bool lastEight = (count & 7) != 0;
     const int last = count - 8;
     __m256i lastDestination = _mm256_setzero_si256();
     if (lastEight)
         lastDestination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * last));
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    const __m256i clearAbove = _mm256_set1_epi32(4);
+    for (int i = 0; i + 8 <= count; i += 8) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
         const __m256i alphas = _mm256_srli_epi32(pixels, 24);
+        const __m256i notClear = _mm256_cmpgt_epi32(alphas, clearAbove);
         // Clear blocks are passed over without a store.
-        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(alphas, _mm256_set1_epi32(4))) == 0)
+        if (_mm256_movemask_epi8(notClear) == 0)
             continue;
         __m256i* at = reinterpret_cast<__m256i*>(d + 4 * i);
-        _mm256_storeu_si256(at, BlendEightMoved(_mm256_loadu_si256(at), pixels, covers + i));
+        _mm256_storeu_si256(at, BlendEightMoved(_mm256_loadu_si256(at), pixels, alphas, notClear, covers + i));
     }
     if (!lastEight)
-        return i;
+        return;
     const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * last));
+    const __m256i alphas = _mm256_srli_epi32(pixels, 24);
+    const __m256i notClear = _mm256_cmpgt_epi32(alphas, clearAbove);
+    if (_mm256_movemask_epi8(notClear) == 0)
+        return;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * last),
-                        BlendEightMoved(lastDestination, pixels, covers + last));
-    return count;
+                        BlendEightMoved(lastDestination, pixels, alphas, notClear, covers + last));
 }
+
+// The plain blend's rows for the row loop below, built for AVX2 with it.
+struct CMovedRowNormalAvx2
+{
+    __attribute__((target("avx2"))) void operator()(uint8_t* d, const uint8_t* s, int count,
+                                                    const uint8_t* covers) const
+    {
+        BlendMovedRowNormalAvx2(d, s, count, covers);
+    }
+};
 #endif
 
 // Blends count source pixels (bytes red, green, blue, alpha) onto the destination through the
@@ -212,10 +254,6 @@ void BlendMovedRow(uint8_t* d, const uint8_t* s, int count, const uint8_t* cover
             BlendSpanTinted(p, uint32_t(n), colours, c, 0, tint);
     };
     int i = 0;
-#if defined(MW_AVX2_ROWS)
-    if (Blend == AGG_BLEND_SPAN_NORMAL && g_BlitXMovedRows >= 2 && MovedRowsHaveAvx2())
-        i = BlendMovedRowNormalAvx2(d, s, count, covers);
-#endif
 #if defined(__SSE2__)
     const __m128i clearAbove = _mm_set1_epi32(4), opaqueAbove = _mm_set1_epi32(250);
     for (; i + 4 <= count; i += 4) {
@@ -239,6 +277,85 @@ void BlendMovedRow(uint8_t* d, const uint8_t* s, int count, const uint8_t* cover
 
 // The widest row the moved path draws; wider pictures take the rasterised path.
 const int kMovedRowMax = 2048;
+
+// The rows of a moved picture, worked out once: where its edges lie (1/256 pixel), the columns
+// every row covers and the span's pixels that have a source pixel.
+struct CMovedRows
+{
+    CAggRenderingBufferFrameProperty::Buffer* m_Destination;
+    CAggRenderingBufferFrameProperty::Buffer* m_Source;
+    const agg::trans_affine*                  m_Inverse;
+    const uint8_t*                            m_Tint;
+    int m_Top, m_Bottom;
+    int m_LeftCell, m_LeftFraction, m_RightCell, m_RightFraction;
+    int m_First, m_SkipLeft, m_Inside, m_SourceFirst, m_SourceHeight;
+};
+
+// The row loop: each row's covers (from the edges at the row's covered height), its source row
+// (the sampler's, at the row's centre) and the row blend given. The AVX2 caller takes it in
+// whole (flatten), so that the loop, rows and all, runs without a change of vector width.
+template <class RowBlend>
+inline void DrawMovedRows(const CMovedRows& rows, const RowBlend& blendRow)
+{
+    // The covers of a row at the covered height h (1 to 256 in 1/256 pixel) for the span's
+    // pixels that have a source pixel; the rows between the top and bottom ones share theirs.
+    uint8_t covers[kMovedRowMax];
+    int coversHeight = -1;
+    const int origin = rows.m_First + rows.m_SkipLeft, inside = rows.m_Inside;
+    auto set = [&](int x, int area) {
+        if (x >= origin && x < origin + inside)
+            covers[size_t(x - origin)] = CellAlpha(area);
+    };
+    const int firstRow = rows.m_Top >> 8, lastRow = (rows.m_Bottom - 1) >> 8;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int covered = std::min(rows.m_Bottom, (row + 1) * 256) - std::max(rows.m_Top, row * 256);
+        if (covered <= 0)
+            continue;
+        double sampleX = rows.m_First + 0.5, sampleY = row + 0.5;
+        rows.m_Inverse->transform(&sampleX, &sampleY);
+        const int sourceRow = RoundHalfAway(sampleY * 256.0) >> 8;
+        // Outside the source every sample is clear, and clear samples leave the pixel alone.
+        if (sourceRow < 0 || sourceRow >= rows.m_SourceHeight)
+            continue;
+        if (covered != coversHeight) {
+            // The pixels between the edge cells at the row's covered height, then the edge cells.
+            memset(covers, CellAlpha(-covered * 512), size_t(inside));
+            if (rows.m_LeftCell == rows.m_RightCell) {
+                set(rows.m_LeftCell, -2 * covered * (rows.m_RightFraction - rows.m_LeftFraction));
+            } else {
+                if (rows.m_LeftFraction)
+                    set(rows.m_LeftCell, -covered * 512 + 2 * rows.m_LeftFraction * covered);
+                set(rows.m_RightCell, -2 * rows.m_RightFraction * covered);
+            }
+            coversHeight = covered;
+        }
+        blendRow(rows.m_Destination->row_ptr(row) + 4 * origin,
+                 rows.m_Source->row_ptr(sourceRow) + 4 * (rows.m_SourceFirst + rows.m_SkipLeft), inside, covers);
+    }
+}
+
+template <EAggFrameBlend Blend>
+struct CMovedRowPortable
+{
+    const uint8_t* m_Tint;
+    void operator()(uint8_t* d, const uint8_t* s, int count, const uint8_t* covers) const
+    {
+        BlendMovedRow<Blend>(d, s, count, covers, m_Tint);
+    }
+};
+
+template <EAggFrameBlend Blend>
+void DrawMovedRowsPortable(const CMovedRows& rows)
+{
+    DrawMovedRows(rows, CMovedRowPortable<Blend>{ rows.m_Tint });
+}
+
+#if defined(MW_AVX2_ROWS)
+__attribute__((target("avx2"), flatten)) void DrawMovedRowsNormalAvx2(const CMovedRows& rows)
+{
+    DrawMovedRows(rows, CMovedRowNormalAvx2());
+}
+#endif
 
 // Draws the moved picture row by row: coverage from the edges, colours by nearest sampling (the
 // source pixel under each pixel's centre, nothing outside the source), through the same blend
@@ -284,45 +401,29 @@ bool DrawMovedNearest(CAggRenderingBufferFrameProperty::Buffer& destination, CFr
     if (inside > kMovedRowMax)
         return false;
 
-    CAggRenderingBufferFrameProperty::Buffer& sourceBuffer = CAggRenderingBufferFrameProperty::GetFor(source)->m_Buffer;
-    // The covers of a row at the covered height h (1 to 256 in 1/256 pixel) for the span's
-    // pixels that have a source pixel; the rows between the top and bottom ones share theirs.
-    uint8_t covers[kMovedRowMax];
-    int coversHeight = -1;
-    auto fillCovers = [&](int covered) {
-        // The pixels between the edge cells at the row's covered height, then the edge cells.
-        const int origin = first + skipLeft;
-        auto set = [&](int x, int area) {
-            if (x >= origin && x < origin + inside)
-                covers[size_t(x - origin)] = CellAlpha(area);
-        };
-        memset(covers, CellAlpha(-covered * 512), size_t(inside));
-        if (leftCell == rightCell) {
-            set(leftCell, -2 * covered * (rightFraction - leftFraction));
-        } else {
-            if (leftFraction)
-                set(leftCell, -covered * 512 + 2 * leftFraction * covered);
-            set(rightCell, -2 * rightFraction * covered);
-        }
-        coversHeight = covered;
-    };
-    const int firstRow = top >> 8, lastRow = (bottom - 1) >> 8;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const int covered = std::min(bottom, (row + 1) * 256) - std::max(top, row * 256);
-        if (covered <= 0)
-            continue;
-        double sampleX = first + 0.5, sampleY = row + 0.5;
-        inverse.transform(&sampleX, &sampleY);
-        const int sourceRow = RoundHalfAway(sampleY * 256.0) >> 8;
-        // Outside the source every sample is clear, and clear samples leave the pixel alone.
-        if (sourceRow < 0 || sourceRow >= sourceHeight)
-            continue;
-        if (covered != coversHeight)
-            fillCovers(covered);
-        BlendMovedRow<Blend>(destination.row_ptr(row) + 4 * (first + skipLeft),
-                             sourceBuffer.row_ptr(sourceRow) + 4 * (sourceFirst + skipLeft), inside, covers,
-                             tint);
+    CMovedRows rows;
+    rows.m_Destination = &destination;
+    rows.m_Source = &CAggRenderingBufferFrameProperty::GetFor(source)->m_Buffer;
+    rows.m_Inverse = &inverse;
+    rows.m_Tint = tint;
+    rows.m_Top = top;
+    rows.m_Bottom = bottom;
+    rows.m_LeftCell = leftCell;
+    rows.m_LeftFraction = leftFraction;
+    rows.m_RightCell = rightCell;
+    rows.m_RightFraction = rightFraction;
+    rows.m_First = first;
+    rows.m_SkipLeft = skipLeft;
+    rows.m_Inside = inside;
+    rows.m_SourceFirst = sourceFirst;
+    rows.m_SourceHeight = sourceHeight;
+#if defined(MW_AVX2_ROWS)
+    if (Blend == AGG_BLEND_SPAN_NORMAL && g_BlitXMovedRows >= 2 && MovedRowsHaveAvx2()) {
+        DrawMovedRowsNormalAvx2(rows);
+        return true;
     }
+#endif
+    DrawMovedRowsPortable<Blend>(rows);
     return true;
 }
 

@@ -15,9 +15,103 @@
 // Converters. The process never sets a locale, so these stay in the C locale.
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+const uint64_t kPowersOfTen[] = {
+    1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
+    1000000000ull, 10000000000ull
+};
+
+// "%g" of a value that six significant digits hold exactly, written without printf: nearly
+// every stored number (whole numbers, halves and quarters, times such as 600.5) is one, and
+// object files are mostly numbers. The value must be finite, not zero, and at least 1e-4 and
+// below 1e6 in magnitude (the range "%g" writes without an exponent). Answers the length, or
+// 0 when the value needs rounding or lies outside that range: printf writes those.
+uint32_t ExactShortG(double value, char* out)
+{
+    const double magnitude = fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e6))
+        return 0;
+    // magnitude = mantissa * 2^shift exactly, the mantissa odd.
+    int binaryExponent = 0;
+    const double fraction = frexp(magnitude, &binaryExponent);
+    uint64_t mantissa = uint64_t(ldexp(fraction, 53));
+    int shift = binaryExponent - 53;
+    const int zeros = __builtin_ctzll(mantissa);
+    mantissa >>= zeros;
+    shift += zeros;
+    // The decimal exponent: 10^exponent <= magnitude < 10^(exponent + 1); the digits are
+    // magnitude * 10^(5 - exponent), which must be a whole number of exactly six digits.
+    // Estimated from the binary exponent (magnitude lies in [2^(e-1), 2^e)): the true one or
+    // one below it, which the first attempt finds out.
+    int exponent = int(floor(double(binaryExponent - 1) * 0.30102999566398120));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int scale = 5 - exponent;
+        if (scale < 0 || scale > 10)
+            return 0;
+        unsigned __int128 product = (unsigned __int128)mantissa * kPowersOfTen[scale];
+        if (shift >= 0) {
+            if (shift > 40)
+                return 0;
+            product <<= shift;
+        } else {
+            if (shift <= -120 || (product & ((((unsigned __int128)1) << -shift) - 1)) != 0)
+                return 0;
+            product >>= -shift;
+        }
+        if (product < 100000) {
+            --exponent;
+            continue;
+        }
+        if (product >= 1000000) {
+            ++exponent;
+            continue;
+        }
+        char digits[6];
+        uint32_t number = uint32_t(product);
+        for (int i = 5; i >= 0; --i) {
+            digits[i] = char('0' + number % 10);
+            number /= 10;
+        }
+        int used = 6;               // trailing zeros of the fraction are not written
+        const int integerDigits = exponent >= 0 ? exponent + 1 : 0;
+        while (used > integerDigits && digits[used - 1] == '0')
+            --used;
+        char* write = out;
+        if (value < 0)
+            *write++ = '-';
+        if (exponent >= 0) {
+            memcpy(write, digits, size_t(integerDigits));
+            write += integerDigits;
+            if (used > integerDigits) {
+                *write++ = '.';
+                memcpy(write, digits + integerDigits, size_t(used - integerDigits));
+                write += used - integerDigits;
+            }
+        } else {
+            *write++ = '0';
+            *write++ = '.';
+            for (int i = -1; i > exponent; --i)
+                *write++ = '0';
+            memcpy(write, digits, size_t(used));
+            write += used;
+        }
+        *write = 0;
+        return uint32_t(write - out);
+    }
+    return 0;
+}
+
+} // namespace
+
 void CStringFloatConverter::SToText(double value, CJString& out)
 {
-    out.Format("%g", value);
+    char text[32];
+    const uint32_t length = ExactShortG(value, text);
+    if (length)
+        out.Assign(text, length);
+    else
+        out.Format("%g", value);
 }
 
 double CStringFloatConverter::SFromText(const char* text, bool* parsed)

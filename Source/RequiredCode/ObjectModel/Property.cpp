@@ -150,14 +150,64 @@ bool CProperty::IsDefault(const void*) const
 void CProperty::WriteTextName(const void*, CFile& file) const
 {
     file.WriteString(m_Name);
-    file.WriteText("=");
+    if (file.IsWide())
+        file.WriteText("=");
+    else
+        file.Write("=", 1);
 }
+
+namespace {
+
+// The text of one value on its way to a file: kept per thread, so that writing the many values
+// of an object file reuses one buffer instead of making and freeing one per value. The string
+// is made on first use and freed when the thread ends; the pointer and the flags have no
+// destructor, so that a file written after that (an exit-time save runs after the thread's
+// own objects are gone) sees the string gone and takes one of its own, as does a value written
+// while another is.
+thread_local CJString* t_ValueText = nullptr;
+thread_local bool      t_ValueTextBusy = false;
+thread_local bool      t_ValueTextGone = false;
+
+struct CValueTextOwner
+{
+    bool m_Made = false;
+    ~CValueTextOwner()
+    {
+        delete t_ValueText;
+        t_ValueText = nullptr;
+        t_ValueTextGone = true;
+    }
+};
+thread_local CValueTextOwner t_ValueTextOwner;
+
+CJString* TakeValueText()
+{
+    if (t_ValueTextBusy || t_ValueTextGone)
+        return nullptr;
+    if (!t_ValueText) {
+        t_ValueTextOwner.m_Made = true;     // made with the string, so that the thread's end frees it
+        t_ValueText = new (__FILE__, __LINE__) CJString;
+    }
+    t_ValueTextBusy = true;
+    return t_ValueText;
+}
+
+} // namespace
 
 void CProperty::WriteTextValue(const void* object, CFile& file) const
 {
-    CJString text;
-    ValueToText(object, text);
-    file.WriteLineEncoded(text);
+    CJString* shared = TakeValueText();
+    if (!shared) {
+        CJString text;
+        ValueToText(object, text);
+        file.WriteLineEncoded(text);
+        return;
+    }
+    struct CRelease {
+        ~CRelease() { t_ValueTextBusy = false; }
+    } release;
+    ValueToText(object, *shared);
+    file.WriteLineEncoded(*shared);
 }
 
 void CProperty::WriteXml(const void* object, CFile& file) const

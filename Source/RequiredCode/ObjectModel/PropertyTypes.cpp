@@ -123,15 +123,15 @@ namespace {
 void DecimalText(CJString& out, uint32_t magnitude, bool negative)
 {
     char digits[12];
-    char* start = digits + sizeof(digits);
-    *--start = 0;
+    char* const end = digits + sizeof(digits);
+    char* start = end;
     do {
         *--start = char('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude);
     if (negative)
         *--start = '-';
-    out = start;
+    out.Assign(start, unsigned(end - start));
 }
 
 } // namespace

@@ -30,6 +30,8 @@ IMPLEMENT_CLASS_INFO(CClipOther, 1.0f)
 #include "ObjectEditor.h"
 #include "VirtualArray.h"
 
+#include <string>
+
 
 namespace editortest {
 
@@ -52,6 +54,10 @@ CColourNames* Colours()
 void CreateButtonRow(const CProperty* property, CObjectEditor* editor, void* object, const CProperty* group,
                      const char* label)
 {
+    if (CButtonRow::s_GapBefore) {
+        editor->AddPendingGap(CButtonRow::s_GapBefore);
+        CButtonRow::s_GapBefore = 0;
+    }
     editor->AddPropertyEditor(new (__FILE__, __LINE__) CButtonRow(editor, object, property, group), label);
 }
 
@@ -64,6 +70,8 @@ const bool s_Registered = [] {
 
 bool CButtonRow::s_Rebuild = false;
 int CButtonRow::s_FocusNotices = 0;
+int CButtonRow::s_GapBefore = 0;
+std::vector<std::string>* CButtonRow::s_pLog = nullptr;
 
 void CButtonRow::CreateControls(bool enabled)
 {
@@ -74,6 +82,8 @@ void CButtonRow::CreateControls(bool enabled)
 
 bool CButtonRow::OnNotify(CJWindow* window, int code)
 {
+    if (s_pLog)
+        s_pLog->push_back(std::string(m_pProperty->GetName()) + " " + std::to_string(code));
     if (code == 1 && window == (CJWindow*)g_pObjectEditor) {
         ++s_FocusNotices;
         return false;
@@ -156,6 +166,95 @@ IMPLEMENT_CLASS_INFO(CNestSample, 1.0f)
 {
     CLASS_EMBEDDED_PROPERTY("Inner", m_Inner, PROPERTY_SHOWN);
     CLASS_POINTER_PROPERTY("Inline", m_pInline, PROPERTY_SHOWN, CEditSample::SGetClassInfo(), nullptr)->SetInline(true);
+    CLASS_OBJECT_ARRAY_PROPERTY("Items", m_Items, PROPERTY_SHOWN, nullptr);
+}
+
+
+IMPLEMENT_CLASS_INFO(CCaptionSample, 1.0f)
+{
+    CLASS_PROPERTY(CButtonRowProperty, "Before", nullptr, m_Before, PROPERTY_SHOWN, 0, nullptr, 0, 0);
+    CLASS_PROPERTY(CButtonRowProperty, "Heading", nullptr, m_Heading, PROPERTY_SHOWN, 0, nullptr, 0, 0)->SetCaption(true);
+    CLASS_PROPERTY(CButtonRowProperty, "After", nullptr, m_After, PROPERTY_SHOWN, 0, nullptr, 0, 0);
+    CLASS_PROPERTY(CButtonRowProperty, "Fixed", nullptr, m_Fixed, PROPERTY_READ_ONLY, 0, nullptr, 0, 0)->SetCaption(true);
+    CLASS_PROPERTY(CButtonRowProperty, "A Name Far Longer Than Any Label May Be Shown", nullptr, m_Long, PROPERTY_SHOWN,
+                   0, nullptr, 0, 0);
+}
+
+IMPLEMENT_CLASS_INFO(CRowlessSample, 1.0f)
+{
+    CLASS_PROPERTY(CButtonRowProperty, "Secret", nullptr, m_Secret, PROPERTY_HIDDEN, 0, nullptr, 0, 0);
+}
+
+IMPLEMENT_CLASS_INFO(CFlagsFirstSample, 1.0f)
+{
+    CLASS_PROPERTY(CBitVectorProperty, "Flags", nullptr, m_Flags, PROPERTY_SHOWN, Colours(), nullptr, nullptr);
+    CLASS_PROPERTY(CButtonRowProperty, "After", nullptr, m_After, PROPERTY_SHOWN, 0, nullptr, 0, 0);
+}
+
+namespace {
+
+CButtonRowProperty* MakeDynamicRowProperty(const char* name, int32_t menuMode)
+{
+    CButtonRowProperty* property = new (__FILE__, __LINE__)
+        CButtonRowProperty(name, 0, uint32_t(sizeof(int32_t)), PROPERTY_SHOWN, 5, nullptr, 0, 0);
+    RegisterDynamicProperty(CPanelSample::SGetClassInfo(), property, menuMode, nullptr);
+    return property;
+}
+
+void AddTestPanel(CObject*, CObjectEditor* editor)
+{
+    editor->AddCustomEditor(new (__FILE__, __LINE__) CTestPanel);
+}
+
+const bool s_PanelRegistered = [] {
+    CPanelSample::SSpare();
+    CPanelSample::SReserved();
+    MakeDynamicRowProperty("Unlisted", DYNAMIC_MENU_NONE);
+    RegisterCustomEditorFactory(CPanelSample::SGetClassInfo(), &AddTestPanel);
+    return true;
+}();
+
+} // namespace
+
+IMPLEMENT_CLASS_INFO(CPanelSample, 1.0f)
+{
+    CLASS_PROPERTY(CButtonRowProperty, "One", nullptr, m_One, PROPERTY_SHOWN, 0, nullptr, 0, 0);
+    CLASS_PROPERTY(CButtonRowProperty, "Two", nullptr, m_Two, PROPERTY_SHOWN, 0, nullptr, 0, 0);
+}
+
+const CProperty* CPanelSample::SSpare()
+{
+    static const CProperty* s_pSpare = MakeDynamicRowProperty("Spare", DYNAMIC_MENU_ENABLED);
+    return s_pSpare;
+}
+
+const CProperty* CPanelSample::SReserved()
+{
+    static const CProperty* s_pReserved = MakeDynamicRowProperty("Reserved", DYNAMIC_MENU_DISABLED);
+    return s_pReserved;
+}
+
+const char* CTestPanel::s_pGroup = nullptr;
+CJWindow* CTestPanel::s_pAnchor = nullptr;
+CJWindow* CTestPanel::s_pPane = nullptr;
+bool CTestPanel::s_Take = false;
+
+void CTestPanel::BuildPanel(CJWindow* pane, CJWindow* anchor, CObject*, CObject*)
+{
+    s_pAnchor = anchor;
+    s_pPane = pane;
+    m_pButton = new (__FILE__, __LINE__) CJButton(pane, "Panel");
+    if (anchor)
+        pane->AddChild(m_pButton, ePlaceBelow, anchor);
+    else
+        pane->AddChild(m_pButton, ePlaceClientTopLeft);
+}
+
+bool CTestPanel::OnNotify(CJWindow* window, int code)
+{
+    if (CButtonRow::s_pLog)
+        CButtonRow::s_pLog->push_back("panel " + std::to_string(code));
+    return s_Take && !(code == 1 && window == (CJWindow*)g_pObjectEditor);
 }
 
 } // namespace editortest

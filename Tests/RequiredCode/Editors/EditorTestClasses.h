@@ -8,6 +8,9 @@
 
 #include <stdint.h>
 
+#include <string>
+#include <vector>
+
 namespace editortest {
 
 class CClipBase : public CObject
@@ -40,6 +43,8 @@ public:
 
 } // namespace editortest
 
+#include "ArrayProperty.h"
+#include "ObjectEditor.h"
 #include "PropertyEditor.h"
 #include "PropertyTypes.h"
 
@@ -69,6 +74,8 @@ public:
     CJButton*           m_pButton = nullptr;
     static bool         s_Rebuild;
     static int          s_FocusNotices;
+    static int          s_GapBefore;        // pixels a new row asks for above its label (once)
+    static std::vector<std::string>* s_pLog; // when set, the notifications rows take: "<label> <code>"
 };
 
 // Rows on two pages ("General" twice through different cases, "Numbers"), a read-only row, a
@@ -80,8 +87,13 @@ public:
                         CEditSample() { ResetToDefaults(); }
                         ~CEditSample() override { DestructOwnProperties(); }
     void                OnEditorClosed() override { ++m_ClosedHooks; }
-    void                AddEditorControls(CObjectEditor*) override { ++m_ControlCalls; }
+    void                AddEditorControls(CObjectEditor*) override
+    {
+        ++m_ControlCalls;
+        m_ControlsSuppressed = AreChangeNotificationsSuppressed();
+    }
     int                 m_ControlCalls = 0;
+    bool                m_ControlsSuppressed = false;   // as the last AddEditorControls found it
     int32_t             m_First = 0;
     int32_t             m_Second = 0;
     int32_t             m_Locked = 0;
@@ -111,7 +123,7 @@ public:
     CEditSample*        m_pHeld = nullptr;
 };
 
-// Holds an object embedded by value and one inline through an owned pointer.
+// Holds an object embedded by value, one inline through an owned pointer and an array of them.
 class CNestSample : public CObject
 {
     DECLARE_CLASS_INFO(CNestSample, CObject)
@@ -120,6 +132,71 @@ public:
                         ~CNestSample() override { DestructOwnProperties(); }
     CEditSample         m_Inner;
     CEditSample*        m_pInline = nullptr;
+    CArray<CEditSample> m_Items;
+};
+
+// A heading row (the caption flag) between two plain rows, and a read-only one.
+class CCaptionSample : public CObject
+{
+    DECLARE_CLASS_INFO(CCaptionSample, CObject)
+public:
+                        CCaptionSample() { ResetToDefaults(); }
+                        ~CCaptionSample() override { DestructOwnProperties(); }
+    int32_t             m_Before = 0;
+    int32_t             m_Heading = 0;
+    int32_t             m_After = 0;
+    int32_t             m_Fixed = 0;
+    int32_t             m_Long = 0;
+};
+
+// Nothing it holds is shown: an editor on it has no rows.
+class CRowlessSample : public CObject
+{
+    DECLARE_CLASS_INFO(CRowlessSample, CObject)
+public:
+                        CRowlessSample() { ResetToDefaults(); }
+                        ~CRowlessSample() override { DestructOwnProperties(); }
+    int32_t             m_Secret = 0;
+};
+
+// A column of flags followed by a plain row.
+class CFlagsFirstSample : public CObject
+{
+    DECLARE_CLASS_INFO(CFlagsFirstSample, CObject)
+public:
+                        CFlagsFirstSample() { ResetToDefaults(); }
+                        ~CFlagsFirstSample() override { DestructOwnProperties(); }
+    uint32_t            m_Flags = 0;
+    int32_t             m_After = 0;
+};
+
+// Two rows and a class panel; dynamic properties registered for the class: "Spare" offered,
+// "Reserved" shown disabled, "Unlisted" kept out of the menu.
+class CPanelSample : public CObject
+{
+    DECLARE_CLASS_INFO(CPanelSample, CObject)
+public:
+                        CPanelSample() { ResetToDefaults(); }
+                        ~CPanelSample() override { DestructOwnProperties(); }
+    int32_t             m_One = 0;
+    int32_t             m_Two = 0;
+    static const CProperty* SSpare();
+    static const CProperty* SReserved();
+};
+
+// The panel CPanelSample's editors get: a button below the anchor it was given.
+class CTestPanel : public CCustomEditor
+{
+public:
+    const char*         GetGroupName() override { return s_pGroup; }
+    void                BuildPanel(CJWindow* pane, CJWindow* anchor, CObject* object, CObject* saveObject) override;
+    bool                OnNotify(CJWindow* window, int code) override;
+
+    CJButton*           m_pButton = nullptr;
+    static const char*  s_pGroup;
+    static CJWindow*    s_pAnchor;          // as the last panel was given it
+    static CJWindow*    s_pPane;
+    static bool         s_Take;             // the panel answers every notification but the focus one
 };
 
 } // namespace editortest

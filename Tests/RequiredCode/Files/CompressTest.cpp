@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <string.h>
 #include <vector>
 
@@ -173,4 +175,39 @@ TEST(Compress, FailedCompressionWritesNothing)
     uint8_t data[16] = {};
     EXPECT_FALSE(CZLibCompressor().WriteBlock(file, data, sizeof(data), 42)) << "level 42 is no zlib level";
     EXPECT_EQ(0u, file.GetSize());
+}
+
+// The packed bytes are compress2's exactly, also where the output block starts small and has to
+// grow (incompressible bytes) and for the empty input; and every level gives its own stream.
+TEST(Compress, PackedBytesAreThoseOfCompress2)
+{
+    uint32_t seed = 7;
+    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed; };
+    std::vector<std::vector<uint8_t>> inputs;
+    inputs.push_back({});
+    inputs.push_back(SampleData(1));
+    inputs.push_back(SampleData(300000));
+    std::vector<uint8_t> noise(200000);
+    for (uint8_t& byte : noise)
+        byte = uint8_t(next() >> 24);
+    inputs.push_back(noise);
+    std::vector<uint8_t> text;
+    for (int line = 0; text.size() < 500000; ++line) {
+        char buffer[64];
+        int length = snprintf(buffer, sizeof(buffer), "\t\tPoints Scored=%u\r\n", next() % (line + 7));
+        text.insert(text.end(), buffer, buffer + length);
+    }
+    inputs.push_back(text);
+    for (const std::vector<uint8_t>& input : inputs) {
+        for (int level : { 1, 6, 9 }) {
+            std::vector<uint8_t> expected(compressBound(uLong(input.size())));
+            uLongf expectedSize = uLongf(expected.size());
+            ASSERT_EQ(Z_OK, compress2(expected.data(), &expectedSize, input.data(), uLong(input.size()), level));
+            uint8_t* packed = nullptr;
+            uint32_t packedSize = CZLibCompressor().Compress(&packed, input.data(), uint32_t(input.size()), level);
+            ASSERT_EQ(expectedSize, packedSize) << input.size() << " bytes at level " << level;
+            EXPECT_EQ(0, memcmp(expected.data(), packed, packedSize)) << input.size() << " bytes at level " << level;
+            delete[] packed;
+        }
+    }
 }

@@ -250,6 +250,42 @@ TEST(FileSystem, NamesFromDataMatchTheDiskIgnoringCase)
     EXPECT_TRUE(CanOpenFile("frames/button.frm", 0));
 }
 
+// The size a compressed image is built at: what the file it replaces unpacks to (its block
+// header), a plain file's own size, 0 without a file; the name is matched ignoring case. A
+// header that claims far more than any image holds only caps the room, never the write.
+TEST(FileSystem, UnpackedSizeOfADiskFileSizesTheNextImage)
+{
+    InitFileSystem("Data", true, true);
+    MakeFolders("Data/Saves");
+    const std::string text(5000, 'x');
+    {
+        CFile image;
+        ASSERT_TRUE(image.Open("saves/Image.dat", FILE_COMPRESSED_IMAGE | FILE_CREATE | FILE_WRITE));
+        image.Write(text.data(), uint32_t(text.size()));
+        ASSERT_TRUE(image.Close());
+    }
+    EXPECT_EQ(5000u, GetUnpackedDiskFileSize("SAVES/image.DAT", 0));
+    WriteDiskFile("Data/Saves/Plain.txt", "eleven byte");
+    EXPECT_EQ(11u, GetUnpackedDiskFileSize("Saves/plain.txt", 0));
+    EXPECT_EQ(0u, GetUnpackedDiskFileSize("Saves/Missing.dat", 0));
+    EXPECT_EQ(0u, GetUnpackedDiskFileSize("Saves", 0)) << "a folder is no file";
+
+    const char claim[] = { 1, 10, 0, 0, 0, char(0xFF), char(0xFF), char(0xFF), char(0x7F), 0, 0 };
+    WriteDiskFile("Data/Saves/Image.dat", std::string(claim, sizeof(claim)));
+    EXPECT_EQ(0x7FFFFFFFu, GetUnpackedDiskFileSize("Saves/Image.dat", 0));
+    {
+        CFile image;
+        ASSERT_TRUE(image.Open("Saves/Image.dat", FILE_COMPRESSED_IMAGE | FILE_CREATE | FILE_WRITE));
+        image.Write("short", 5);
+        ASSERT_TRUE(image.Close());
+    }
+    CFile image;
+    ASSERT_TRUE(image.Open("Saves/Image.dat", FILE_COMPRESSED_IMAGE | FILE_READ));
+    CJString line;
+    ASSERT_TRUE(image.ReadLine(line));
+    EXPECT_STREQ("short", line.GetText());
+}
+
 TEST(FileSystem, CreatingInAMissingFolderNeedsTheFolderFlag)
 {
     InitFileSystem("Data", true, true);

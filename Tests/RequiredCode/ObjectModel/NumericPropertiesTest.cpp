@@ -7,6 +7,10 @@
 
 #include <limits>
 #include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
 
 using namespace proptest;
 
@@ -156,6 +160,43 @@ TEST_F(NumericProperties, FloatTextIsWrittenWithSixDigits)
     // The formula plays no part in files.
     sample->m_Angle = 1.5f;
     EXPECT_EQ("1.5", TextOf(m_pAngle, sample));
+}
+
+// Numbers whose six digits are exact are written without printf; every text must still be
+// printf's "%g", at the edges of that path (powers of ten, six and seven digits, the
+// exponent-form limits, rounding) and for random floats and doubles of every magnitude.
+TEST_F(NumericProperties, FloatTextIsPrintfsShortestFormEverywhere)
+{
+    std::vector<double> values = {
+        0.0, -0.0, 1.0, -1.0, 10.0, 100000.0, 999999.0, 999999.5, 1000000.0, 123456.0, 123456.5,
+        1234567.0, 0.0001, 0.00010000001, 0.00009999999, 0.000123456, 0.0001234565, 0.5, 0.25,
+        0.125, 0.0625, 600.5, 31.25, 99999.95, 9.999995, 9.9999949, 1e-300, 1e300, 5e-324,
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(), 2097152.0, 0.000244140625, 1.0 / 3.0, 0.1f, 0.3,
+    };
+    for (int power = -6; power <= 7; ++power)
+        for (double step : { 1.0, 1.25, 5.5, 9.99999, 9.999995, 9.9999951, 1.000005 })
+            values.push_back(step * pow(10.0, power));
+    uint32_t seed = 12345;
+    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed; };
+    for (int i = 0; i < 20000; ++i) {
+        const uint32_t bits = next();
+        float asFloat;
+        memcpy(&asFloat, &bits, sizeof(asFloat));
+        values.push_back(asFloat);
+        values.push_back(double(next() % 4000000) / double(1u << (next() % 12)) * ((next() & 1) ? 1 : -1));
+        values.push_back(double(next() % 1000000) * pow(10.0, int(next() % 14) - 10));
+    }
+    CNumberSample* sample = Make();
+    for (double value : values) {
+        char expected[64];
+        snprintf(expected, sizeof(expected), "%g", value);
+        sample->m_Precise = value;
+        ASSERT_EQ(expected, TextOf(m_pPrecise, sample)) << "double " << value;
+        sample->m_Speed = float(value);
+        snprintf(expected, sizeof(expected), "%g", double(float(value)));
+        ASSERT_EQ(expected, TextOf(m_pSpeed, sample)) << "float " << value;
+    }
 }
 
 TEST_F(NumericProperties, SixtyFourBitText)

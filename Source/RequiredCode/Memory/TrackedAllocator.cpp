@@ -584,27 +584,11 @@ void TrackedFree(void* pointer, int kind)
 
 namespace {
 bool g_FatalExitThrows = false;
-thread_local uint32_t t_RecoverableFatalDepth = 0;
 } // namespace
-
-CRecoverableFatalScope::CRecoverableFatalScope()
-{
-    ++t_RecoverableFatalDepth;
-}
-
-CRecoverableFatalScope::~CRecoverableFatalScope()
-{
-    --t_RecoverableFatalDepth;
-}
-
-bool CRecoverableFatalScope::SIsOpen()
-{
-    return t_RecoverableFatalDepth != 0;
-}
 
 void ExitFatal()
 {
-    if (g_FatalExitThrows || t_RecoverableFatalDepth != 0)
+    if (g_FatalExitThrows)
         throw CFatalExit();
     exit(-1);
 }

@@ -99,20 +99,6 @@ struct CFatalExit {};
 [[noreturn]] void ExitFatal();
 void        SetFatalExitThrows(bool throws);
 
-// While one is open on a thread, ExitFatal on that thread throws CFatalExit instead of ending
-// the program. Readers of files the user or the program wrote (installed level sets) open one
-// around the read, catch CFatalExit and set the damaged file aside; shipped data is read without
-// one and stays fatal. Scopes nest.
-class CRecoverableFatalScope
-{
-public:
-                        CRecoverableFatalScope();
-                        ~CRecoverableFatalScope();
-    static bool         SIsOpen();                      // on this thread
-                        CRecoverableFatalScope(const CRecoverableFatalScope&) = delete;
-    CRecoverableFatalScope& operator=(const CRecoverableFatalScope&) = delete;
-};
-
 void        SetAllocationPlace(void* pointer, const char* file, int line);  // keeps the old place
 uint32_t    ComputeBlockChecksum(const CMemoryBlockHeader* header);
 bool        ValidateBlockHeader(const CMemoryBlockHeader* header);

@@ -411,3 +411,47 @@ TEST(StatsSaves, TheQuitHookSavesWhatMemoryHolds)
 }
 
 } // namespace
+
+// ---- the level-set list ---------------------------------------------------------------------
+
+// The profiles choose among the game's level sets: a new profile starts on "Standard", the
+// selection is stored by name and found again when the list has changed, and it is what the
+// current set follows (an index past the end gives set 0).
+TEST(StatsLevelSets, TheSelectionNamesALevelSetAndDrivesTheCurrentSet)
+{
+    auto writeSet = [](const char* name) {
+        BoardTestSupport::WriteTextFile(std::string("Resources/") + name + ".QZT",
+                                        std::string("CBoardSetAllSeparateFiles\r\n{\r\nDisplay Name=") + name +
+                                            "\r\n}\r\n");
+    };
+    BoardTestSupport::WriteStandardHudData();
+    for (const char* name : { "Reef", "Standard", "Kelp" })
+        writeSet(name);
+    BoardTestSupport::StartGameLists();
+    SetSelectedBoardSetQuery(GetStatsSelectedBoardSet);     // as the statistics install it at start
+    CBoardSetArray* sets = GetBoardSetArray();
+    ASSERT_EQ(3u, sets->GetCount());
+    EXPECT_EQ(nullptr, GetCurrentBoardSet()) << "no profile";
+
+    CStats& stats = GetStats();
+    stats.AddPlayer(NewPlayer("Ann"));
+    ASSERT_NE(nullptr, GetCurrentBoardSet());
+    EXPECT_STREQ("Standard", GetCurrentBoardSet()->GetDisplayName().GetText());
+    EXPECT_TRUE(IsStandardBoardSet());
+    stats.SetSelectedBoardSet(7);
+    EXPECT_EQ(sets->GetItem(0), GetCurrentBoardSet());
+
+    stats.SetSelectedBoardSet(sets->FindIndex("Reef", -1));
+    SaveStats(&stats);
+    EXPECT_NE(std::string::npos, UnpackedText(ReadBytes("Stats.dat")).find("Selected BoardSet=Reef"));
+
+    // A set that sorts before it arrives: the stored name still finds "Reef".
+    writeSet("Abyss");
+    sets->RemoveAll();
+    BoardTestSupport::StartGameLists();
+    ASSERT_EQ(4u, sets->GetCount());
+    DiscardStats();
+    ASSERT_NE(nullptr, GetCurrentBoardSet());
+    EXPECT_STREQ("Reef", GetCurrentBoardSet()->GetDisplayName().GetText());
+    EXPECT_EQ(uint32_t(sets->FindIndex("Reef", -1)), uint32_t(GetStats().GetSelectedBoardSet()));
+}

@@ -15,6 +15,7 @@ bool GameIsMainMenuOpen()               { return g_Game && g_Game->IsMainMenuOpe
 void GameShowMainMenu(bool fadeIn)      { if (g_Game) g_Game->ShowMainMenu(fadeIn); }
 void GameInvalidateScreen()             { if (g_Game) g_Game->InvalidateScreen(); }
 bool GameIsBackgroundImageShown()       { return g_Game && g_Game->IsBackgroundImageShown(); }
+bool GameAreBackgroundFishShown()       { return g_Game && g_Game->AreBackgroundFishShown(); }
 
 void GameInvalidateRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
@@ -33,6 +34,7 @@ CBrinewickPlayfield* CreatePlayfieldAtStartUp()
     links.m_InvalidateScreen = GameInvalidateScreen;
     links.m_InvalidateRect = GameInvalidateRect;
     links.m_IsBackgroundImageShown = GameIsBackgroundImageShown;
+    links.m_AreBackgroundFishShown = GameAreBackgroundFishShown;
     SetPlayfieldLinks(links);
     CBrinewickPlayfield* playfield = new (__FILE__, __LINE__) CBrinewickPlayfield;
     SetCurrentPlayfield(playfield);
@@ -58,16 +60,18 @@ void DrawPlayfieldLayer(CBrinewickPlayfield* playfield, CFrameInterface* frame, 
     playfield->DrawLayer(frame, int32_t(layer));
 }
 
-// The scene sprites, the board's moving parts, the end-of-level screens, the heads-up display and
-// the players' cursors are drawn by the playfield once its drawing exists; until then nothing.
-void DrawPlayfieldBackgroundSprites(CBrinewickPlayfield*, CFrameInterface*)
+void DrawPlayfieldBackgroundSprites(CBrinewickPlayfield* playfield, CFrameInterface* frame)
 {
+    playfield->DrawBackgroundSprites(frame);
 }
 
-void DrawPlayfield(CBrinewickPlayfield*, CFrameInterface*)
+void DrawPlayfield(CBrinewickPlayfield* playfield, CFrameInterface* frame)
 {
+    playfield->Draw(frame);
 }
 
+// The players' cursors are drawn by the playfield once it reads the players' mice; until then
+// the system cursor stays as the game set it.
 void DrawPlayfieldPlayerCursors(CBrinewickPlayfield*, CFrameInterface*)
 {
 }

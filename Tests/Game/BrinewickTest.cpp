@@ -113,6 +113,21 @@ void WriteStartData(bool withLoadingScreen)
     ASSERT_EQ(0, symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", DataPath("Resources/!default.ttf").c_str()));
     WriteText("Resources/Fonts/Small Blue.FONT.TXT", "CFont\r\n{\r\nFont Family=!default.ttf\r\nPoint Size=12\r\n}\r\n");
     WriteText("Resources/Brinewick.JWindowSkin", "CJWindowAlphaTheme\r\n{\r\n}\r\n");
+    // What the board drawing looks up: the untested-level overlay, the editor's title font and
+    // the cell pictures.
+    WriteText("Resources/Untested Level.FOO", "CFrameOverlayOptions\r\n{\r\n}\r\n");
+    WriteText("Resources/Fonts/BrinewickMenuTitle.FONT.TXT",
+              "CFont\r\n{\r\nFont Family=!default.ttf\r\nPoint Size=20\r\n}\r\n");
+    for (int i = 1; i <= 10; ++i) {
+        const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+        WritePicture("Resources/Frames/Box" + number + ".tga", 40, 40, 0x806040);
+        WritePicture("Resources/Frames/Strong Box" + number + ".tga", 40, 40, 0x604020);
+        if (i <= 5)
+            WritePicture("Resources/Frames/Broken Box " + number + ".tga", 40, 40, 0x402010);
+    }
+    WriteText("Resources/HUD Options.Object.txt", "CHudOptions\r\n{\r\n}\r\n");
+    for (const char* name : { "lockedOverlay", "DoublelockedOverlay", "NoMove" })
+        WritePicture(std::string("Resources/Frames/") + name + ".tga", 40, 40, 0x808080);
     // The set a new profile selects; the start's new game finds no board in it.
     WriteText("Resources/Standard.QZT", "CBoardSetAllSeparateFiles\r\n{\r\n}\r\n");
 }

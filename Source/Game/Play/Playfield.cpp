@@ -433,11 +433,6 @@ void CBrinewickPlayfield::UpdateMoveHintTimer()                     {}
 void CBrinewickPlayfield::UpdateBoxHintTimer()                      {}
 void CBrinewickPlayfield::CheckTutorials()                          {}
 void CBrinewickPlayfield::AnalyzeMoves(int32_t)                     {}
-void CBrinewickPlayfield::UpdateDirtyCells()                        {}
-void CBrinewickPlayfield::DistributeNewSprites(CSpriteList*, CSpriteList*, int32_t, CSpriteList*, int32_t,
-                                               uint32_t)            {}
-void CBrinewickPlayfield::DrawBoardCells(CFrameInterface*)          {}
-void CBrinewickPlayfield::DrawTiles(CFrameInterface*)               {}
 void CBrinewickPlayfield::UpdateHud(float)                          {}
 void CBrinewickPlayfield::CloseHud()                                {}
 void CBrinewickPlayfield::ResetHud()                                {}

@@ -266,6 +266,37 @@ public:
     void                ReadPlayerInput(CPlayfieldPlayer* player, uint32_t index);
     // The system mouse buttons the input last saw: back to all up (tests, program start).
     static void         SResetSystemMouseButtons();
+    // ---- drawing ------------------------------------------------------------------------------------
+    // The scene into the game's composition frame, after it was restored and before the windows.
+    void                Draw(CFrameInterface* frame);
+    // The back, then the middle sprite list, when the background fish are shown.
+    void                DrawBackgroundSprites(CFrameInterface* frame);
+    void                DrawSpriteList(CSpriteList* list, CFrameInterface* frame);
+    // The scene's layers, back to front.
+    void                DrawScene(CFrameInterface* frame);
+    // The foreground picture, the static and the animated board pass, selections, hovers and the
+    // level editor's title.
+    void                DrawBoardAndOverlays(CFrameInterface* frame);
+    // Cell backgrounds of the passes asked for; with the static pass also the overlays.
+    void                DrawBoardCells(CFrameInterface* frame, bool animatedPass, bool staticPass, bool menuOverlay);
+    // Tiles and cell marks of the passes asked for.
+    void                DrawTiles(CFrameInterface* frame, bool animatedPass, bool staticPass);
+    // A level of the current set (index -1: a level beyond the player's progress, its background
+    // only) with its background into the frame.
+    void                DrawBoardPreview(CFrameInterface* frame, int32_t index);
+    // A player record's swap (progress above 0) involves the cell.
+    bool                IsCellInSwap(int32_t column, int32_t row) const;
+    // The whole screen is redrawn.
+    static void         InvalidateGameScreen();
+    // The players' mice (the multi-mouse menus' calls). Adding gives the mouse and the slot to the
+    // first record holding that mouse or none, else to a new record; removing deletes the record of
+    // the mouse (the only record stays, without a mouse); an unknown mouse changes nothing.
+    void                AddPlayerMouse(int32_t mouseId, uint32_t playerSlot);
+    void                RemovePlayerMouse(int32_t mouseId);
+    // The mouse of the first record holding the slot; -1 when none.
+    int32_t             GetMouseOfPlayerSlot(uint32_t playerSlot) const;
+    // The cell pictures are looked up again at their next use (tests bring their own frames).
+    static void         SForgetCellPictures();
 
     // ---- the end-of-level screens' values --------------------------------------------------------
     float               m_Part1Fade;            // opacity of the first part; 0.001 on entry

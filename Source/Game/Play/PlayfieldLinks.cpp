@@ -46,6 +46,11 @@ bool IsBackgroundImageShown()
     return g_Links.m_IsBackgroundImageShown && g_Links.m_IsBackgroundImageShown();
 }
 
+bool AreBackgroundFishShown()
+{
+    return g_Links.m_AreBackgroundFishShown && g_Links.m_AreBackgroundFishShown();
+}
+
 bool IsTutorialShowingWithoutOkButton()
 {
     return g_Links.m_IsTutorialShowingWithoutOkButton && g_Links.m_IsTutorialShowingWithoutOkButton();

@@ -14,6 +14,7 @@ struct SPlayfieldLinks
     void    (*m_InvalidateScreen)();
     void    (*m_InvalidateRect)(int32_t left, int32_t top, int32_t right, int32_t bottom);
     bool    (*m_IsBackgroundImageShown)();
+    bool    (*m_AreBackgroundFishShown)();
 
     // The front end and the scenery.
     bool    (*m_IsTutorialShowingWithoutOkButton)();
@@ -35,6 +36,7 @@ void    ShowMainMenu(bool fadeIn);
 void    InvalidateScreen();
 void    InvalidateRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 bool    IsBackgroundImageShown();
+bool    AreBackgroundFishShown();
 bool    IsTutorialShowingWithoutOkButton();
 int32_t GetOpenTutorialIndex();
 bool    IsFishWindowOpen(bool* betweenLevels);

@@ -1,0 +1,463 @@
+// The playfield's drawing: the scene's layers, the board in a static and an animated pass, the
+// marks on the cells, the level editor's additions, the per-update cell dirty tracking that
+// chooses a cell's pass, the depth lists of new scene sprites, the level selection's board
+// preview, and the player records' mice.
+#include "Playfield.h"
+
+#include "BlitTrans.h"
+#include "BoardEffects.h"
+#include "BoardLayout.h"
+#include "BoardSet.h"
+#include "DirtyRectFrame.h"
+#include "FlocktapRules.h"
+#include "Font.h"
+#include "FontList.h"
+#include "FrameList.h"
+#include "FrameOverlayOptions.h"
+#include "HudOptions.h"
+#include "PlayfieldLinks.h"
+#include "PlayfieldPlayer.h"
+#include "Sprite.h"
+#include "SpriteList.h"
+#include "StandAloneFrame.h"
+#include "Tile.h"
+#include "TileStyleSheet.h"
+#include "TrackedAllocator.h"
+
+#include <math.h>
+
+namespace {
+
+// The cell pictures, looked up on the first draw that needs each and kept for the run.
+enum ECellPicture
+{
+    kPictureBox,
+    kPictureStrongBox,
+    kPictureBrokenBox,
+    kPictureLocked,
+    kPictureDoubleLocked,
+    kPictureNoMove,
+    kPictureCount
+};
+
+const char* const kCellPictureNames[kPictureCount] = { "Box01",         "Strong Box01",        "Broken Box 01",
+                                                       "lockedOverlay", "DoublelockedOverlay", "NoMove" };
+// How many consecutive frame-list entries each box picture has, starting at the named one.
+constexpr uint32_t kWoodenBoxRun = 10;
+constexpr uint32_t kStrongBoxRun = 10;
+constexpr uint32_t kBrokenBoxRun = 5;
+
+int64_t g_CellPictureIndexes[kPictureCount] = { -1, -1, -1, -1, -1, -1 };
+
+uint32_t CellPictureIndex(ECellPicture picture)
+{
+    if (g_CellPictureIndexes[picture] < 0)
+        g_CellPictureIndexes[picture] = GetFramesList()->FindIndexOrDie(kCellPictureNames[picture], -1);
+    return uint32_t(g_CellPictureIndexes[picture]);
+}
+
+CFrame* CellPicture(ECellPicture picture)
+{
+    return GetFramesList()->GetItem(CellPictureIndex(picture));
+}
+
+CFrame* BoxPicture(ECellPicture first, uint32_t run, uint32_t variant)
+{
+    return GetFramesList()->GetItem(CellPictureIndex(first) + variant % run);
+}
+
+CFrame* FramePicture(int32_t index)
+{
+    return index != 0 ? GetFramesList()->GetItem(uint32_t(index)) : nullptr;
+}
+
+// Halves away from zero.
+int32_t RoundToInt(float value)
+{
+    return int32_t(lroundf(value));
+}
+
+// The colour with its alpha scaled by the fade and rounded.
+CPixelColor Faded(const CPixelColor& color, float fade)
+{
+    return CPixelColor(color.m_Red, color.m_Green, color.m_Blue, RoundToInt(float(color.m_Alpha) * fade));
+}
+
+void SetDirtyMode(CFrameInterface* frame, uint32_t mode)
+{
+    if (frame->IsKindOf(CDirtyRectFrame::SGetClassInfo()))
+        static_cast<CDirtyRectFrame*>(frame)->SetDirtyMode(mode);
+}
+
+// Static content repaints only inside areas already dirty, unless the level editor is open, when
+// everything is painted and marked.
+void EnterStaticMode(CFrameInterface* frame)
+{
+    SetDirtyMode(frame, IsLevelEditorOpen() ? DirtyModeNormal : DirtyModeUnderlay);
+}
+
+void Blit(CFrameInterface* frame, CFrameInterface* picture, int32_t x, int32_t y)
+{
+    if (picture)
+        frame->BlitAt(picture, x, y, &CBlitTrans::SInstance());
+}
+
+} // namespace
+
+void CBrinewickPlayfield::SForgetCellPictures()
+{
+    for (int64_t& index : g_CellPictureIndexes)
+        index = -1;
+}
+
+// ---- the scene ------------------------------------------------------------------------------------
+
+void CBrinewickPlayfield::Draw(CFrameInterface* frame)
+{
+    DrawScene(frame);
+    // The heads-up display is drawn here, over the scene, once it exists.
+}
+
+void CBrinewickPlayfield::DrawBackgroundSprites(CFrameInterface* frame)
+{
+    if (!PlayfieldLinks::AreBackgroundFishShown())
+        return;
+    DrawSpriteList(m_pBackSprites, frame);
+    DrawSpriteList(m_pMiddleSprites, frame);
+}
+
+void CBrinewickPlayfield::DrawSpriteList(CSpriteList* list, CFrameInterface* frame)
+{
+    for (CSprite* sprite = list->GetHead(); sprite; sprite = sprite->GetNext())
+        sprite->Draw(frame);
+}
+
+void CBrinewickPlayfield::DrawScene(CFrameInterface* frame)
+{
+    const bool fishShown = PlayfieldLinks::AreBackgroundFishShown();
+    if (fishShown)
+        DrawSpriteList(m_pBackSprites, frame);
+    // The mid-ground picture of the scene comes with the background definitions; none is ever in
+    // use until they exist.
+    if (fishShown)
+        DrawSpriteList(m_pMiddleSprites, frame);
+    DrawBoardAndOverlays(frame);
+    // The end-of-level screens (states 5, 6 and 8) are drawn here once they exist.
+    DrawSpriteList(m_pFrontSprites, frame);
+}
+
+void CBrinewickPlayfield::DrawBoardAndOverlays(CFrameInterface* frame)
+{
+    const bool editorOpen = IsLevelEditorOpen();
+    // The foreground picture of the scene comes with the background definitions.
+    SetDirtyMode(frame, DirtyModeNormal);
+
+    EnterStaticMode(frame);
+    DrawBoardCells(frame, false, true, true);
+    DrawTiles(frame, false, true);
+    SetDirtyMode(frame, DirtyModeNormal);
+
+    DrawBoardCells(frame, true, false, true);
+    DrawTiles(frame, true, false);
+
+    if (m_pBoard && (m_State == kPlayfieldPlay || editorOpen)) {
+        CPoint origin;
+        GetBoardOrigin(origin);
+        for (uint32_t i = 0; i < m_Players.GetCount(); ++i) {
+            const CPlayfieldPlayer* player = m_Players[i];
+            if (player->HasSelection() && !(player->m_SwapProgress > 0.0f))
+                Blit(frame, FramePicture(GetBoardEffects()->m_TileSelected),
+                     origin.x + PLAYFIELD_CELL_SIZE * player->m_SelectedColumn,
+                     origin.y + PLAYFIELD_CELL_SIZE * player->m_SelectedRow);
+            if (m_State != kPlayfieldPlay)
+                continue;
+            const int32_t dx = player->m_CursorX - origin.x;
+            const int32_t dy = player->m_CursorY - origin.y;
+            if (dx < 0 || dy < 0)
+                continue;
+            const int32_t column = dx / PLAYFIELD_CELL_SIZE;
+            const int32_t row = dy / PLAYFIELD_CELL_SIZE;
+            if (column >= m_pBoard->GetColumns() || row >= m_pBoard->GetRows())
+                continue;
+            if (m_pBoard->GetTile(column, row)->IsPlayable())
+                Blit(frame, FramePicture(GetBoardEffects()->m_TileHover), origin.x + PLAYFIELD_CELL_SIZE * column,
+                     origin.y + PLAYFIELD_CELL_SIZE * row);
+        }
+    }
+
+    CFontList* fonts = GetFontList();
+    CFont* titleFont = fonts->GetItem(fonts->FindIndexOrDie("BrinewickMenuTitle", -1));
+    if (editorOpen && titleFont) {
+        CJString title;
+        title.Format("Level %u: ", m_Level + 1);
+        CBoardSet* set = GetCurrentBoardSet();
+        if (set && m_Level < set->GetBoardCount())
+            title += set->GetBoardName(m_Level);
+        titleFont->DrawText(frame, 400, 15, title, TEXT_ALIGN_CENTER);
+    }
+}
+
+// ---- the board ------------------------------------------------------------------------------------
+
+void CBrinewickPlayfield::DrawBoardCells(CFrameInterface* frame)
+{
+    DrawBoardCells(frame, false, true, false);
+}
+
+void CBrinewickPlayfield::DrawTiles(CFrameInterface* frame)
+{
+    DrawTiles(frame, false, true);
+}
+
+void CBrinewickPlayfield::DrawBoardCells(CFrameInterface* frame, bool animatedPass, bool staticPass, bool menuOverlay)
+{
+    // The main menu's own overlay comes with the main menu.
+    (void)menuOverlay;
+    if (staticPass && !IsLevelEditorOpen() && m_pBoard && !m_pBoard->IsCompleted()) {
+        CFrameOverlayOptionsList* overlays = GetFrameOverlayOptionsList();
+        if (CFrameOverlayOptions* untested = overlays->GetItem(overlays->FindIndexOrDie("Untested Level", -1)))
+            untested->DrawOverlays(frame, nullptr);
+    }
+    if (!m_pBoard)
+        return;
+
+    const bool competitive = IsCompetitivePlay();
+    const uint32_t playerCount = m_Players.GetCount();
+    const CPixelColor completedFill = GetHudOptions()->m_CompletedBoxBackgroundColor;
+    const bool doubleCompletion = m_pBoard->RequiresDoubleCompletion();
+    CFlocktapRules* rules = GetFlocktapRules();
+    CBlitTrans& blit = CBlitTrans::SInstance();
+    CPoint origin;
+    GetBoardOrigin(origin);
+
+    for (int32_t row = 0; row < m_pBoard->GetRows(); ++row)
+        for (int32_t column = 0; column < m_pBoard->GetColumns(); ++column) {
+            CTile* tile = m_pBoard->GetTile(column, row);
+            const float fade = tile->m_FadeAlpha;
+            if (!(fade > 0.0f))
+                continue;
+            if (!(fade < 1.0f ? animatedPass : staticPass))
+                continue;
+            const int32_t x = origin.x + PLAYFIELD_CELL_SIZE * column;
+            const int32_t y = origin.y + PLAYFIELD_CELL_SIZE * row;
+            blit.SetAlpha(fade);
+            const bool owned = competitive && tile->GetOwningPlayer() < playerCount;
+            if (tile->IsPlayable() || tile->GetBackgroundArt() != 0) {
+                CFrameInterface* picture;
+                if (!tile->HasBeenCompleted()) {
+                    if (!tile->HasBeenPartiallyCompleted() && doubleCompletion)
+                        picture = BoxPicture(kPictureStrongBox, kStrongBoxRun, tile->m_VariantNumber);
+                    else
+                        picture = BoxPicture(kPictureBox, kWoodenBoxRun, tile->m_VariantNumber);
+                } else {
+                    if (!owned && completedFill.m_Alpha != 0)
+                        frame->FillRectLTRB(x, y, x + 39, y + 39, Faded(completedFill, fade));
+                    picture = BoxPicture(kPictureBrokenBox, kBrokenBoxRun, tile->m_VariantNumber);
+                }
+                if (!tile->IsPlayable())
+                    picture = FramePicture(tile->GetBackgroundArt());
+                Blit(frame, picture, x, y);
+            }
+            if (tile->IsPlayable() && owned) {
+                const uint32_t slot = m_Players[tile->GetOwningPlayer()]->m_PlayerSlot;
+                if (tile->HasBeenCompleted()) {
+                    frame->FillRectLTRB(x, y, x + 39, y + 39, Faded(rules->GetPlayerBoardColor(slot), fade));
+                } else {
+                    const CPixelColor& outline = rules->GetPlayerOutlineColor(slot);
+                    frame->DrawRectOutlineLTRB(x + 2, y + 2, x + 37, y + 37, outline);
+                    frame->DrawRectOutlineLTRB(x + 3, y + 3, x + 36, y + 36, outline);
+                }
+            }
+        }
+    blit.SetAlpha(1.0f);
+}
+
+void CBrinewickPlayfield::DrawTiles(CFrameInterface* frame, bool animatedPass, bool staticPass)
+{
+    if (!m_pBoard)
+        return;
+    const bool editorOpen = IsLevelEditorOpen();
+    const uint32_t playerCount = m_Players.GetCount();
+    CFlocktapRules* rules = GetFlocktapRules();
+    const CPixelColor creditMarker(128, 128, 64, 192);
+    CBlitTrans& blit = CBlitTrans::SInstance();
+    CPoint origin;
+    GetBoardOrigin(origin);
+
+    for (int32_t row = 0; row < m_pBoard->GetRows(); ++row)
+        for (int32_t column = 0; column < m_pBoard->GetColumns(); ++column) {
+            CTile* tile = m_pBoard->GetTile(column, row);
+            const float fade = tile->m_FadeAlpha;
+            if (!(fade > 0.0f))
+                continue;
+            const int32_t x = origin.x + PLAYFIELD_CELL_SIZE * column;
+            const int32_t y = origin.y + PLAYFIELD_CELL_SIZE * row;
+            const int32_t offsetX = RoundToInt(tile->m_DrawOffsetX);
+            const int32_t offsetY = RoundToInt(tile->m_DrawOffsetY);
+            blit.SetAlpha(fade);
+            if (tile->m_DrawnAnimating ? animatedPass : staticPass) {
+                int32_t dx = 0;
+                int32_t dy = 0;
+                for (uint32_t i = 0; i < playerCount; ++i) {
+                    const CPlayfieldPlayer* player = m_Players[i];
+                    const float stepX = float(player->m_SwapDirectionX) * float(PLAYFIELD_CELL_SIZE) * player->m_SwapProgress;
+                    const float stepY = float(player->m_SwapDirectionY) * float(PLAYFIELD_CELL_SIZE) * player->m_SwapProgress;
+                    if (player->m_SelectedColumn == column && player->m_SelectedRow == row) {
+                        dx += RoundToInt(stepX);
+                        dy += RoundToInt(stepY);
+                    }
+                    if (player->m_TargetColumn == column && player->m_TargetRow == row) {
+                        dx += RoundToInt(-stepX);
+                        dy += RoundToInt(-stepY);
+                    }
+                }
+                dx = dx < -PLAYFIELD_CELL_SIZE ? -PLAYFIELD_CELL_SIZE : (dx > PLAYFIELD_CELL_SIZE ? PLAYFIELD_CELL_SIZE : dx);
+                dy = dy < -PLAYFIELD_CELL_SIZE ? -PLAYFIELD_CELL_SIZE : (dy > PLAYFIELD_CELL_SIZE ? PLAYFIELD_CELL_SIZE : dy);
+                const int32_t tileX = x + dx + offsetX;
+                const int32_t tileY = y + dy + offsetY;
+                if (tile->IsPlayable() && tile->GetTileStyle() != 0) {
+                    blit.SetAlpha((1.0f - tile->m_ClearProgress) * fade);
+                    if (CTileStyleSheet* sheet = tile->GetTileStyleSheet())
+                        Blit(frame, sheet->GetFrame(), tileX, tileY);
+                }
+                if (tile->GetLocked() != 0)
+                    Blit(frame, CellPicture(tile->GetLocked() > 1 ? kPictureDoubleLocked : kPictureLocked), tileX, tileY);
+                if (editorOpen)
+                    tile->DrawEditorMarks(frame, x + dx, y + dy);
+            }
+            if (animatedPass && m_AnalysisCurrent && tile->ShowsNoMoveMark())
+                Blit(frame, CellPicture(kPictureNoMove), x + offsetX, y + offsetY);
+            if (rules->m_ShowCreditMarkers) {
+                const bool credited = tile->IsPlayable() && tile->GetMovedByPlayer() < playerCount;
+                frame->DrawRectOutlineLTRB(
+                    x, y, x + 39, y + 39,
+                    credited ? rules->GetPlayerOutlineColor(m_Players[tile->GetMovedByPlayer()]->m_PlayerSlot)
+                             : creditMarker);
+            }
+        }
+    blit.SetAlpha(1.0f);
+}
+
+void CBrinewickPlayfield::DrawBoardPreview(CFrameInterface* frame, int32_t index)
+{
+    CBoardSet* set = GetCurrentBoardSet();
+    const uint32_t level = index == -1 ? 0u : uint32_t(index);
+    // An installed set may hold no board at the index: then nothing is drawn.
+    if (!set || level >= set->GetBoardCount())
+        return;
+    CBoardLayout* board = set->GetBoard(level);
+    if (!board)
+        return;
+    CBoardLayout* ownBoard = m_pBoard;
+    CBackgroundDefinition* ownDefinition = m_pBackgroundDefinition;
+    m_pBoard = board;
+    // The background pictures come with the background definitions (index mod their number); with
+    // none, no background is drawn.
+    if (index != -1)
+        DrawBoardCells(frame, true, true, false);
+    m_pBoard = ownBoard;
+    m_pBackgroundDefinition = ownDefinition;
+}
+
+// ---- dirty tracking ---------------------------------------------------------------------------------
+
+bool CBrinewickPlayfield::IsCellInSwap(int32_t column, int32_t row) const
+{
+    for (uint32_t i = 0; i < m_Players.GetCount(); ++i) {
+        const CPlayfieldPlayer* player = m_Players[i];
+        if (!(player->m_SwapProgress > 0.0f))
+            continue;
+        if ((player->m_SelectedColumn == column && player->m_SelectedRow == row) ||
+            (player->m_TargetColumn == column && player->m_TargetRow == row))
+            return true;
+    }
+    return false;
+}
+
+void CBrinewickPlayfield::UpdateDirtyCells()
+{
+    if (!m_pBoard)
+        return;
+    for (int32_t row = 0; row < m_pBoard->GetRows(); ++row)
+        for (int32_t column = 0; column < m_pBoard->GetColumns(); ++column) {
+            CTile* tile = m_pBoard->GetTile(column, row);
+            const uint32_t animating = (tile->IsAnimating() || IsCellInSwap(column, row)) ? 1u : 0u;
+            if (animating != tile->m_DrawnAnimating || tile->GetTileStyle() != tile->m_DrawnStyle) {
+                InvalidateCell(column, row);
+                tile->m_DrawnAnimating = animating;
+                tile->m_DrawnStyle = tile->GetTileStyle();
+            }
+        }
+}
+
+void CBrinewickPlayfield::InvalidateGameScreen()
+{
+    PlayfieldLinks::InvalidateScreen();
+}
+
+// ---- depth lists ----------------------------------------------------------------------------------
+
+void CBrinewickPlayfield::DistributeNewSprites(CSpriteList* source, CSpriteList* first, int32_t firstLayer,
+                                               CSpriteList* second, int32_t secondLayer, uint32_t toggle)
+{
+    // Flocks always join the first list and fish take their list's layer; until those behaviours
+    // exist no sprite is either, so the layers are not used.
+    (void)firstLayer;
+    (void)secondLayer;
+    CSprite* sprite = source->GetHead();
+    while (sprite) {
+        if (sprite->GetFlags() & SPRITE_VISIBLE) {
+            sprite = sprite->GetNext();
+            continue;
+        }
+        source->Remove(sprite);
+        const int32_t placeFirst = GetPlacementToggle(toggle);
+        (placeFirst ? first : second)->AddToFront(sprite);
+        SetPlacementToggle(toggle, placeFirst ? 0 : 1);
+        sprite->SetVisible(true);
+        // The sprite now at the head waits for a later call.
+        sprite = source->GetHead() ? source->GetHead()->GetNext() : nullptr;
+    }
+}
+
+// ---- players' mice --------------------------------------------------------------------------------
+
+void CBrinewickPlayfield::AddPlayerMouse(int32_t mouseId, uint32_t playerSlot)
+{
+    PlayfieldLinks::InvalidateScreen();
+    for (uint32_t i = 0; i < m_Players.GetCount(); ++i) {
+        CPlayfieldPlayer* player = m_Players[i];
+        if (player->m_MouseId == mouseId || player->m_MouseId == -1) {
+            player->m_MouseId = mouseId;
+            player->m_PlayerSlot = playerSlot;
+            return;
+        }
+    }
+    CPlayfieldPlayer* player = new (__FILE__, __LINE__) CPlayfieldPlayer(mouseId, playerSlot);
+    player->Reset();
+    m_Players.Add(player);
+}
+
+void CBrinewickPlayfield::RemovePlayerMouse(int32_t mouseId)
+{
+    for (uint32_t i = 0; i < m_Players.GetCount(); ++i) {
+        CPlayfieldPlayer* player = m_Players[i];
+        if (player->m_MouseId != mouseId)
+            continue;
+        if (m_Players.GetCount() == 1) {
+            player->m_MouseId = -1;
+        } else {
+            delete player;
+            m_Players.RemoveAt(i);
+        }
+        return;
+    }
+}
+
+int32_t CBrinewickPlayfield::GetMouseOfPlayerSlot(uint32_t playerSlot) const
+{
+    for (uint32_t i = 0; i < m_Players.GetCount(); ++i)
+        if (m_Players[i]->m_PlayerSlot == playerSlot)
+            return m_Players[i]->m_MouseId;
+    return -1;
+}

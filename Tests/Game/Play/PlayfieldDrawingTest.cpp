@@ -1,0 +1,571 @@
+// The playfield's board drawing on small plain-coloured pictures: which picture lands where, in
+// which pass, with which alpha, and which cells the dirty tracking makes dirty; the players' mice.
+#include "PlayfieldTestSupport.h"
+
+#include "BlitTrans.h"
+#include "DirtyRectFrame.h"
+#include "FlocktapRules.h"
+#include "FontTestSupport.h"
+#include "FreeTypeFontFace.h"
+#include "Font.h"
+#include "FontList.h"
+#include "Frame.h"
+#include "FrameList.h"
+#include "FrameOverlayOptions.h"
+#include "Sprite.h"
+#include "SpriteList.h"
+#include "TileStyleSheet.h"
+
+#include <unistd.h>
+
+#include <string>
+
+using namespace PlayfieldTestSupport;
+
+namespace {
+
+const bool s_FontReset = TestIsolation::AddReset(FontTestSupport::ResetFontState);
+
+// Colours of the fixture pictures: the box runs vary their blue channel by entry.
+CPixelColor WoodenBox(uint32_t entry)   { return CPixelColor(200, 100, int(entry), 255); }
+CPixelColor StrongBox(uint32_t entry)   { return CPixelColor(60, 60, int(100 + entry), 255); }
+CPixelColor BrokenBox(uint32_t entry)   { return CPixelColor(0, 200, int(entry), 255); }
+const CPixelColor kBlueTile(0, 0, 255, 255);
+const CPixelColor kLocked(255, 255, 0, 255);
+const CPixelColor kDoubleLocked(255, 128, 0, 255);
+const CPixelColor kNoMove(255, 0, 0, 255);
+const CPixelColor kBackground(10, 10, 10, 255);
+
+// Text form of a pixel, for messages that show what lies there.
+std::string PixelText(CFrameInterface* frame, int x, int y)
+{
+    CPixelColor color;
+    frame->GetPixelColor(x, y, color);
+    return std::to_string(color.m_Red) + "," + std::to_string(color.m_Green) + "," + std::to_string(color.m_Blue);
+}
+
+std::string ColorText(const CPixelColor& color)
+{
+    return std::to_string(color.m_Red) + "," + std::to_string(color.m_Green) + "," + std::to_string(color.m_Blue);
+}
+
+bool AnyDirty(const CDirtyRects& set)
+{
+    for (uint32_t row = 0; row < set.GetRows(); ++row)
+        for (uint32_t column = 0; column < set.GetColumns(); ++column)
+            if (set.GetCell(column, row))
+                return true;
+    return false;
+}
+
+bool DirtyAt(const CDirtyRects& set, int x, int y)
+{
+    return set.GetCell(uint32_t(x / set.GetCellWidth()), uint32_t(y / set.GetCellHeight())) != 0;
+}
+
+// A 40 x 40 picture of one colour; a hole (alpha 0) of 10 x 10 at its centre when asked.
+CFrame* Picture(const CPixelColor& color, bool hole = false)
+{
+    CFrame* picture = new (__FILE__, __LINE__) CFrame;
+    picture->Create(40, 40, 32);
+    picture->Fill(color);
+    if (hole)
+        for (int y = 15; y < 25; ++y)
+            for (int x = 15; x < 25; ++x)
+                picture->SetPixel(x, y, CPixelColor(0, 0, 0, 0));
+    return picture;
+}
+
+class PlayfieldDrawingTest : public PlayfieldTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayfieldTest::SetUp();
+        // A 5 x 4 board in place of the first one: origin (300, 220).
+        BoardTestSupport::WriteTextFile("Resources/Boards/One.BoardLayout.txt",
+                                        "CBoardLayout\r\n{\r\nComment=One\r\nSize=5,4\r\n}\r\n");
+        CFrameList* frames = GetFramesList();
+        frames->AddEntry(Picture(kBackground), "!Unused");
+        for (uint32_t i = 0; i < 10; ++i)
+            frames->AddEntry(Picture(WoodenBox(i)), ("Box" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1)).c_str());
+        for (uint32_t i = 0; i < 10; ++i)
+            frames->AddEntry(Picture(StrongBox(i)),
+                             ("Strong Box" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1)).c_str());
+        for (uint32_t i = 0; i < 5; ++i)
+            frames->AddEntry(Picture(BrokenBox(i), true), ("Broken Box 0" + std::to_string(i + 1)).c_str());
+        frames->AddEntry(Picture(kBlueTile), "Blue Tile");
+        if (m_WithLocks) {
+            frames->AddEntry(Picture(kLocked, true), "lockedOverlay");
+            frames->AddEntry(Picture(kDoubleLocked, true), "DoublelockedOverlay");
+        }
+        if (m_WithNoMove)
+            frames->AddEntry(Picture(kNoMove), "NoMove");
+        CBrinewickPlayfield::SForgetCellPictures();
+        // The "Blue" sheet shows the blue tile.
+        CTileStyleSheet* blue = GetTileStyleSheetArray()->GetItem(1);
+        CProperty* image = blue->GetClassInfo()->FindProperty("Image");
+        *reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(blue) + image->GetValueOffset()) =
+            int32_t(frames->FindIndexOrDie("Blue Tile", -1));
+        FontTestSupport::PutFontFile("!default.ttf");
+        RegisterFontFiles();
+        CFont* font = new (__FILE__, __LINE__) CFont;
+        font->SetPointSize(12.0f);
+        GetFontList()->AddEntry(font, "BrinewickMenuTitle");
+        GetFrameOverlayOptionsList()->AddEntry(new (__FILE__, __LINE__) CFrameOverlayOptions, "Untested Level");
+        GetHudOptions()->m_CompletedBoxBackgroundColor = CPixelColor(0, 0, 0, 0);
+
+        m_Frame.Create(800, 600, 32);
+    }
+
+    void TearDown() override
+    {
+        PlayfieldTest::TearDown();
+        CBrinewickPlayfield::SForgetCellPictures();
+        GetFontList()->RemoveAll();
+        GetFrameOverlayOptionsList()->RemoveAll();
+        ResetFlocktapRules();
+    }
+
+    // Play on the 5 x 4 board: every cell playable, empty and not completed, at rest.
+    CBoardLayout* Play()
+    {
+        StartPlaying(0);
+        m_Playfield->Update();
+        CBoardLayout* board = m_Playfield->GetBoard();
+        EXPECT_EQ(5, board->GetColumns());
+        EXPECT_EQ(4, board->GetRows());
+        for (int32_t row = 0; row < board->GetRows(); ++row)
+            for (int32_t column = 0; column < board->GetColumns(); ++column) {
+                CTile* tile = board->GetTile(column, row);
+                tile->SetPlayable(true);
+                tile->SetCompleted(false);
+                tile->SetTileStyle(0);
+                tile->m_VariantNumber = 0;
+                tile->m_FadeAlpha = 1.0f;
+            }
+        Links().m_Calls.clear();
+        return board;
+    }
+
+    void Clear()
+    {
+        m_Frame.Fill(kBackground);
+    }
+
+    // The colour at (x, y) is the expected one, within 2 per channel.
+    void ExpectColor(const CPixelColor& expected, int x, int y)
+    {
+        CPixelColor color;
+        m_Frame.GetPixelColor(x, y, color);
+        EXPECT_NEAR(expected.m_Red, color.m_Red, 2) << "at " << x << "," << y << ": " << PixelText(&m_Frame, x, y);
+        EXPECT_NEAR(expected.m_Green, color.m_Green, 2) << "at " << x << "," << y << ": " << PixelText(&m_Frame, x, y);
+        EXPECT_NEAR(expected.m_Blue, color.m_Blue, 2) << "at " << x << "," << y << ": " << PixelText(&m_Frame, x, y);
+    }
+
+    std::vector<std::string> RectCalls()
+    {
+        std::vector<std::string> rects;
+        for (const std::string& call : Links().m_Calls)
+            if (call.compare(0, 5, "rect ") == 0)
+                rects.push_back(call);
+        return rects;
+    }
+
+    bool m_WithLocks = true;
+    bool m_WithNoMove = true;
+    CFrame m_Frame;
+};
+
+TEST_F(PlayfieldDrawingTest, BoardOriginCentresTheBoard)
+{
+    Play();
+    CPoint origin;
+    m_Playfield->GetBoardOrigin(origin);
+    EXPECT_EQ(300, origin.x);
+    EXPECT_EQ(220, origin.y);
+}
+
+// At rest nothing is invalidated; a cell that starts to move is invalidated once, drawn in the
+// animated pass while it moves, invalidated once more when it stops and drawn in the static pass.
+TEST_F(PlayfieldDrawingTest, DirtyTrackingInvalidatesACellOnlyWhenItsPassChanges)
+{
+    // Cells outside the play area: nothing of the play changes them but the test. The lock shows
+    // which pass draws the cell.
+    CBoardLayout* board = Play();
+    for (int32_t row = 0; row < board->GetRows(); ++row)
+        for (int32_t column = 0; column < board->GetColumns(); ++column)
+            board->GetTile(column, row)->SetPlayable(false);
+    CTile* tile = board->GetTile(2, 1);
+    tile->SetLocked(1);
+    m_Playfield->Update();
+    Links().m_Calls.clear();
+    m_Playfield->Update();
+    m_Playfield->Update();
+    EXPECT_TRUE(RectCalls().empty());
+
+    tile->m_DrawOffsetY = -30.0f;
+    m_Playfield->Update();
+    EXPECT_EQ(std::vector<std::string>({ "rect 380 260 420 300" }), RectCalls());
+    EXPECT_EQ(1u, tile->m_DrawnAnimating);
+
+    // Still moving: no new invalidation; only the animated pass draws the cell.
+    Links().m_Calls.clear();
+    m_Playfield->Update();
+    EXPECT_TRUE(RectCalls().empty());
+    tile->m_DrawOffsetY = -20.0f;
+    Clear();
+    m_Playfield->DrawTiles(&m_Frame, false, true);
+    ExpectColor(kBackground, 381, 241);
+    m_Playfield->DrawTiles(&m_Frame, true, false);
+    ExpectColor(kLocked, 381, 241);
+
+    tile->m_DrawOffsetY = 0.0f;
+    m_Playfield->Update();
+    EXPECT_EQ(std::vector<std::string>({ "rect 380 260 420 300" }), RectCalls());
+    EXPECT_EQ(0u, tile->m_DrawnAnimating);
+    Links().m_Calls.clear();
+    m_Playfield->Update();
+    m_Playfield->Update();
+    EXPECT_TRUE(RectCalls().empty());
+    Clear();
+    m_Playfield->DrawTiles(&m_Frame, true, false);
+    ExpectColor(kBackground, 381, 261);
+    m_Playfield->DrawTiles(&m_Frame, false, true);
+    ExpectColor(kLocked, 381, 261);
+
+    // A new tile style in a cell is a change too.
+    tile->SetTileStyle(1);
+    m_Playfield->Update();
+    EXPECT_EQ(std::vector<std::string>({ "rect 380 260 420 300" }), RectCalls());
+}
+
+// A settled board in the static pass paints only inside areas already dirty: a frame with nothing
+// dirty gets nothing to copy, while the level editor paints and marks everything.
+TEST_F(PlayfieldDrawingTest, ASettledBoardMakesNoAreaDirty)
+{
+    // Outside the play area the cells show their art; one holds a lock.
+    CBoardLayout* board = Play();
+    for (int32_t row = 0; row < board->GetRows(); ++row)
+        for (int32_t column = 0; column < board->GetColumns(); ++column) {
+            board->GetTile(column, row)->SetPlayable(false);
+            board->GetTile(column, row)->SetBackgroundArt(int32_t(GetFramesList()->FindIndexOrDie("Box02", -1)));
+        }
+    board->GetTile(1, 1)->SetLocked(1);
+    m_Playfield->Update();
+    CDirtyRectFrame frame;
+    frame.Create(800, 600, 32);
+    frame.ClearCurrentBufferSets();
+    frame.ClearAllAndMarkDirty(nullptr);
+    frame.EndFullRedraw();
+    frame.ClearCurrentBufferSets();
+    ASSERT_FALSE(AnyDirty(frame.GetDrawnSet(frame.GetCurrentBuffer())));
+    m_Playfield->Draw(&frame);
+    EXPECT_FALSE(AnyDirty(frame.GetDrawnSet(frame.GetCurrentBuffer())));
+    EXPECT_FALSE(AnyDirty(frame.GetRestoreSet()));
+
+    // A moving tile marks its own area.
+    board->GetTile(1, 1)->m_DrawOffsetX = 12.0f;
+    m_Playfield->Update();
+    m_Playfield->Draw(&frame);
+    EXPECT_TRUE(DirtyAt(frame.GetDrawnSet(frame.GetCurrentBuffer()), 360, 265));
+}
+
+// The box picture by completion, double completion and variant; the broken box alone or over
+// the completed-box fill.
+TEST_F(PlayfieldDrawingTest, BoxesFollowCompletionAndVariant)
+{
+    struct SCase
+    {
+        const char* m_Name;
+        bool        m_Double;
+        bool        m_Partial;
+        bool        m_Completed;
+        uint32_t    m_Variant;
+        CPixelColor m_Expected;
+    };
+    const SCase cases[] = {
+        { "wooden", false, false, false, 13, WoodenBox(3) },
+        { "strong", true, false, false, 27, StrongBox(7) },
+        { "strong after one match", true, true, false, 4, WoodenBox(4) },
+        { "partial on a single board", false, true, false, 9, WoodenBox(9) },
+        { "broken", false, false, true, 13, BrokenBox(3) },
+        { "broken on a double board", true, true, true, 4999, BrokenBox(4) },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        CBoardLayout* board = Play();
+        CProperty* property = board->GetClassInfo()->FindProperty("Requires Double Completion");
+        ASSERT_NE(nullptr, property);
+        property->ReadText(board, CJString(c.m_Double ? "1" : "0"), nullptr);
+        ASSERT_EQ(c.m_Double, board->RequiresDoubleCompletion());
+        CTile* tile = board->GetTile(0, 0);
+        tile->SetPartiallyCompleted(c.m_Partial);
+        tile->SetCompleted(c.m_Completed);
+        tile->m_VariantNumber = c.m_Variant;
+        Clear();
+        m_Playfield->DrawBoardCells(&m_Frame, true, true, false);
+        ExpectColor(c.m_Expected, 301, 221);
+        ExpectColor(c.m_Expected, 338, 258);
+        // The broken box's hole shows what lies under it: nothing is filled at alpha 0.
+        if (c.m_Completed)
+            ExpectColor(kBackground, 320, 240);
+        ExpectColor(kBackground, 299, 219);
+    }
+}
+
+TEST_F(PlayfieldDrawingTest, CompletedFillTakesTheFadeRounded)
+{
+    CBoardLayout* board = Play();
+    CTile* tile = board->GetTile(1, 0);
+    tile->SetCompleted(true);
+    tile->m_FadeAlpha = 0.5f;
+    GetHudOptions()->m_CompletedBoxBackgroundColor = CPixelColor(255, 255, 255, 255);
+    CFrame target;
+    target.Create(800, 600, 32);
+    target.Fill(CPixelColor(0, 0, 0, 0));
+    // A fade below 1 is drawn in the animated pass only.
+    m_Playfield->DrawBoardCells(&target, false, true, false);
+    CPixelColor color;
+    target.GetPixelColor(360, 240, color);
+    EXPECT_EQ(0, color.m_Red);
+    m_Playfield->DrawBoardCells(&target, true, false, false);
+    // The fill under the broken box's hole: white at alpha round(255 x 0.5) = 128 over black.
+    target.GetPixelColor(360, 240, color);
+    EXPECT_NEAR(128, color.m_Red, 1) << ColorText(color);
+    // The blit alpha is back to 1 after the pass.
+    EXPECT_FLOAT_EQ(1.0f, CBlitTrans::SInstance().GetAlpha());
+}
+
+// A swap at progress 0.5 between (2, 3) and (3, 3) draws both tiles 20 pixels toward each other;
+// at 1.0 they have changed places.
+TEST_F(PlayfieldDrawingTest, SwapDisplacesBothTilesTowardEachOther)
+{
+    CBoardLayout* board = Play();
+    board->GetTile(2, 3)->SetTileStyle(1);
+    board->GetTile(3, 3)->SetTileStyle(1);
+    board->GetTile(3, 3)->m_VariantNumber = 1;
+    CPlayfieldPlayer* player = m_Playfield->GetPlayer(0);
+    player->m_SelectedColumn = 2;
+    player->m_SelectedRow = 3;
+    player->m_TargetColumn = 3;
+    player->m_TargetRow = 3;
+    player->m_SwapDirectionX = 1;
+    player->m_SwapDirectionY = 0;
+    for (float progress : { 0.5f, 1.0f }) {
+        SCOPED_TRACE(progress);
+        player->m_SwapProgress = progress;
+        // What the dirty tracking records for the cells of a running swap.
+        board->GetTile(2, 3)->m_DrawnAnimating = 1;
+        board->GetTile(3, 3)->m_DrawnAnimating = 1;
+        EXPECT_TRUE(m_Playfield->IsCellInSwap(2, 3));
+        EXPECT_TRUE(m_Playfield->IsCellInSwap(3, 3));
+        EXPECT_FALSE(m_Playfield->IsCellInSwap(4, 3));
+        Clear();
+        // The swapping cells are in the animated pass; the static pass leaves their tiles out.
+        m_Playfield->DrawTiles(&m_Frame, false, true);
+        ExpectColor(kBackground, 390, 350);
+        m_Playfield->DrawBoardCells(&m_Frame, true, true, false);
+        m_Playfield->DrawTiles(&m_Frame, true, false);
+        const int shift = int(40 * progress);
+        // Cell (2, 3) spans x 380..419; (3, 3) 420..459. Row 3 is y 340..379.
+        ExpectColor(kBlueTile, 380 + shift, 350);
+        ExpectColor(kBlueTile, 459 - shift, 350);
+        if (shift < 40) {
+            ExpectColor(WoodenBox(0), 380 + shift - 1, 350);
+            ExpectColor(WoodenBox(1), 459 - shift + 1, 350);
+        }
+    }
+}
+
+// A single lock or a double lock over the cell's tile.
+TEST_F(PlayfieldDrawingTest, LocksLieOverTheTile)
+{
+    CBoardLayout* board = Play();
+    board->GetTile(0, 0)->SetLocked(1);
+    board->GetTile(1, 0)->SetLocked(2);
+    Clear();
+    m_Playfield->DrawTiles(&m_Frame, false, true);
+    ExpectColor(kLocked, 301, 221);
+    ExpectColor(kDoubleLocked, 341, 221);
+    ExpectColor(kBackground, 381, 221);
+}
+
+TEST_F(PlayfieldDrawingTest, CompetitiveOwnersColourTheirCells)
+{
+    CBoardLayout* board = Play();
+    m_Playfield->AddPlayerMouse(0, 0);
+    m_Playfield->AddPlayerMouse(1, 1);
+    Links().m_Competitive = true;
+    GetHudOptions()->m_CompletedBoxBackgroundColor = CPixelColor(0, 0, 255, 255);
+    board->GetTile(0, 0)->SetOwningPlayer(1);
+    board->GetTile(0, 0)->SetCompleted(true);
+    board->GetTile(1, 0)->SetOwningPlayer(0);
+    board->GetTile(2, 0)->SetCompleted(true);     // nobody's: the completed-box fill
+    Clear();
+    m_Playfield->DrawBoardCells(&m_Frame, false, true, false);
+    const CPixelColor magenta(255, 0, 255, 255);
+    // Owned and completed: the slot's board colour over the whole cell.
+    ExpectColor(magenta, 301, 221);
+    ExpectColor(magenta, 320, 240);
+    // Owned, not completed: two outlines, the rectangles (x + 2, y + 2)-(x + 37, y + 37) and
+    // (x + 3, y + 3)-(x + 36, y + 36), right and bottom edges exclusive as every rectangle's.
+    ExpectColor(WoodenBox(0), 341, 221);
+    ExpectColor(magenta, 342, 222);
+    ExpectColor(magenta, 343, 230);
+    ExpectColor(WoodenBox(0), 344, 230);
+    ExpectColor(magenta, 375, 230);
+    ExpectColor(magenta, 376, 230);
+    ExpectColor(WoodenBox(0), 377, 230);
+    ExpectColor(magenta, 360, 256);
+    ExpectColor(WoodenBox(0), 360, 257);
+    // Not owned: the completed-box fill under the broken box.
+    ExpectColor(CPixelColor(0, 0, 255, 255), 400, 240);
+
+    // Without competitive mode no outline is drawn.
+    Links().m_Competitive = false;
+    Clear();
+    m_Playfield->DrawBoardCells(&m_Frame, false, true, false);
+    ExpectColor(WoodenBox(0), 342, 222);
+}
+
+// Credit markers outline every cell with a fade above 0 in both passes, playable or not.
+TEST_F(PlayfieldDrawingTest, CreditMarkersOutlineEveryVisibleCellInBothPasses)
+{
+    CBoardLayout* board = Play();
+    GetFlocktapRules()->m_ShowCreditMarkers = 1;
+    board->GetTile(0, 0)->SetPlayable(false);
+    board->GetTile(1, 0)->m_FadeAlpha = 0.0f;
+    board->GetTile(2, 0)->SetMovedByPlayer(0);
+    for (bool animated : { false, true }) {
+        SCOPED_TRACE(animated);
+        Clear();
+        m_Playfield->DrawTiles(&m_Frame, animated, !animated);
+        CPixelColor color;
+        m_Frame.GetPixelColor(300, 230, color);
+        EXPECT_NE(kBackground.m_Red, color.m_Red) << "a cell outside the play area is outlined too";
+        ExpectColor(kBackground, 340, 230);
+        ExpectColor(kBackground, 301, 230);
+        // The credited cell takes its mover's outline colour.
+        ExpectColor(CPixelColor(255, 0, 255, 255), 380, 230);
+    }
+}
+
+TEST_F(PlayfieldDrawingTest, PreviewOfALevelBeyondProgressShowsNoBoard)
+{
+    Play();
+    Clear();
+    m_Playfield->DrawBoardPreview(&m_Frame, -1);
+    ExpectColor(kBackground, 320, 240);
+    // A level within reach shows its boxes (the set's own board, none of them playable: nothing).
+    CBoardLayout* setBoard = GetCurrentBoardSet()->GetBoard(0);
+    setBoard->GetTile(0, 0)->SetPlayable(true);
+    setBoard->GetTile(0, 0)->m_FadeAlpha = 1.0f;
+    m_Playfield->DrawBoardPreview(&m_Frame, 0);
+    ExpectColor(WoodenBox(setBoard->GetTile(0, 0)->m_VariantNumber % 10), 301, 221);
+    // A level the set does not have draws nothing; the playfield keeps its own board.
+    Clear();
+    CBoardLayout* own = m_Playfield->GetBoard();
+    m_Playfield->DrawBoardPreview(&m_Frame, 17);
+    ExpectColor(kBackground, 301, 221);
+    EXPECT_EQ(own, m_Playfield->GetBoard());
+}
+
+class PlayfieldDrawingWithoutLocksTest : public PlayfieldDrawingTest
+{
+protected:
+    void SetUp() override
+    {
+        m_WithLocks = false;
+        PlayfieldDrawingTest::SetUp();
+    }
+};
+
+// The fatal report is a system message on standard output, joined here to standard error.
+TEST_F(PlayfieldDrawingWithoutLocksTest, AMissingCellPictureEndsTheProgram)
+{
+    CBoardLayout* board = Play();
+    board->GetTile(0, 0)->SetLocked(1);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            m_Playfield->DrawTiles(&m_Frame, false, true);
+            _exit(0);
+        },
+        testing::ExitedWithCode(255),
+        "The game is looking for some data or a file but can not find it\\.  The item we are looking for is "
+        "\"lockedOverlay\"");
+}
+
+// ---- the players' mice -------------------------------------------------------------------------------
+
+TEST_F(PlayfieldTest, AddingAndRemovingMiceBuildsTheRecordList)
+{
+    EXPECT_EQ(0u, m_Playfield->GetPlayerCount());
+    EXPECT_EQ(-1, m_Playfield->GetMouseOfPlayerSlot(0));
+    m_Playfield->AddPlayerMouse(3, 1);
+    EXPECT_EQ(1u, m_Playfield->GetPlayerCount());
+    m_Playfield->AddPlayerMouse(5, 2);
+    EXPECT_EQ(2u, m_Playfield->GetPlayerCount());
+    m_Playfield->AddPlayerMouse(3, 4);
+    EXPECT_EQ(2u, m_Playfield->GetPlayerCount());
+    EXPECT_EQ(4u, m_Playfield->GetPlayer(0)->m_PlayerSlot);
+    EXPECT_EQ(3, m_Playfield->GetMouseOfPlayerSlot(4));
+    EXPECT_EQ(5, m_Playfield->GetMouseOfPlayerSlot(2));
+    EXPECT_EQ(-1, m_Playfield->GetMouseOfPlayerSlot(1));
+
+    m_Playfield->RemovePlayerMouse(9);
+    EXPECT_EQ(2u, m_Playfield->GetPlayerCount());
+    m_Playfield->RemovePlayerMouse(3);
+    ASSERT_EQ(1u, m_Playfield->GetPlayerCount());
+    EXPECT_EQ(5, m_Playfield->GetPlayer(0)->m_MouseId);
+    m_Playfield->RemovePlayerMouse(5);
+    EXPECT_EQ(0u, m_Playfield->GetPlayerCount());
+    EXPECT_EQ(1u, m_Playfield->GetPlayerRecordCount());
+    EXPECT_EQ(-1, m_Playfield->GetPlayer(0)->m_MouseId);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<CSprite*> SpritesOf(CSpriteList* list)
+{
+    std::vector<CSprite*> sprites;
+    for (CSprite* sprite = list->GetHead(); sprite; sprite = sprite->GetNext())
+        sprites.push_back(sprite);
+    return sprites;
+}
+
+// New sprites alternate between the two depth lists, each joining its list's head and shown;
+// the sprite at the head of the source waits for a later update.
+TEST_F(PlayfieldTest, NewSpritesAlternateBetweenTheDepthLists)
+{
+    CSpriteList* front = m_Playfield->GetFrontSprites();
+    CSprite* a = new (__FILE__, __LINE__) CSprite;
+    CSprite* b = new (__FILE__, __LINE__) CSprite;
+    CSprite* c = new (__FILE__, __LINE__) CSprite;
+    CSprite* shown = new (__FILE__, __LINE__) CSprite;
+    // New sprites start shown; those the scene adds are not yet.
+    for (CSprite* sprite : { a, b, c })
+        sprite->SetVisible(false);
+    shown->SetVisible(true);
+    for (CSprite* sprite : { a, b, shown, c })
+        front->Add(sprite);
+    m_Playfield->UpdateSpriteLists();
+    EXPECT_EQ(std::vector<CSprite*>({ b, shown }), SpritesOf(front));
+    EXPECT_EQ(std::vector<CSprite*>({ a }), SpritesOf(m_Playfield->GetMiddleSprites()));
+    EXPECT_EQ(std::vector<CSprite*>({ c }), SpritesOf(m_Playfield->GetBackSprites()));
+    EXPECT_TRUE(a->GetFlags() & SPRITE_VISIBLE);
+    EXPECT_TRUE(c->GetFlags() & SPRITE_VISIBLE);
+    EXPECT_FALSE(b->GetFlags() & SPRITE_VISIBLE);
+    EXPECT_EQ(1, CBrinewickPlayfield::GetPlacementToggle(1));
+
+    // The next update takes the waiting sprite; the toggle sends it to the first list's head.
+    m_Playfield->UpdateSpriteLists();
+    EXPECT_EQ(std::vector<CSprite*>({ shown }), SpritesOf(front));
+    EXPECT_EQ(std::vector<CSprite*>({ b, a }), SpritesOf(m_Playfield->GetMiddleSprites()));
+    EXPECT_EQ(0, CBrinewickPlayfield::GetPlacementToggle(1));
+}
+
+} // namespace

@@ -1,0 +1,376 @@
+// A whole level set played the way a person plays it: a scripted player looks only at the tile
+// values of the board in play, picks a swap that makes a run, and makes it with the mouse (SDL
+// events through the event pump, dummy video driver) while the game runs its fixed-step updates.
+// It never calls a playfield handler. The clock is the tests' fixed one, so every run is the same.
+#include "PlayfieldTestSupport.h"
+
+#include "EventPump.h"
+#include "Game/Board/BoardTestSupport.h"
+#include "MouseState.h"
+#include "Tile.h"
+
+#include <SDL.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace PlayfieldTestSupport;
+
+uint32_t g_ScriptedClock = 700000;
+
+uint32_t ReadScriptedClock()
+{
+    return g_ScriptedClock;
+}
+
+constexpr int32_t kSide = 6;
+constexpr int32_t kLockedColumn = 2;
+constexpr int32_t kLockedRow = 4;
+// Far more than both levels need; a playfield that stops making progress fails the test here
+// instead of hanging it.
+constexpr int kMaxUpdates = 60000;
+constexpr int kMaxMovesPerLevel = 400;
+// A board whose values have not changed for this many updates is at rest: longer than the pause
+// and the fading of a cleared run, during which the values stay as they were.
+constexpr int kQuietUpdates = 45;
+
+// A swap of two neighbouring cells.
+struct SSwap
+{
+    int32_t m_Column, m_Row;
+    int32_t m_ToColumn, m_ToRow;
+};
+
+// The player's view of the board: the tile value of every cell, nothing else.
+using CGrid = std::vector<uint32_t>;
+
+uint32_t At(const CGrid& grid, int32_t column, int32_t row)
+{
+    return grid[size_t(row * kSide + column)];
+}
+
+bool IsTileValue(uint32_t value)
+{
+    return value >= 1 && value <= 65534;
+}
+
+// The cells of the runs through (column, row) in the grid.
+void CollectRunsThrough(const CGrid& grid, int32_t column, int32_t row, std::vector<int32_t>& cells)
+{
+    const uint32_t value = At(grid, column, row);
+    if (!IsTileValue(value))
+        return;
+    const int32_t directions[2][2] = { { 1, 0 }, { 0, 1 } };
+    for (const auto& d : directions) {
+        int32_t first = 0;
+        while (column - (first + 1) * d[0] >= 0 && row - (first + 1) * d[1] >= 0 &&
+               At(grid, column - (first + 1) * d[0], row - (first + 1) * d[1]) == value)
+            ++first;
+        int32_t last = 0;
+        while (column + (last + 1) * d[0] < kSide && row + (last + 1) * d[1] < kSide &&
+               At(grid, column + (last + 1) * d[0], row + (last + 1) * d[1]) == value)
+            ++last;
+        if (first + last + 1 >= 3)
+            for (int32_t i = -first; i <= last; ++i)
+                cells.push_back((row + i * d[1]) * kSide + column + i * d[0]);
+    }
+}
+
+// The scripted player. It keeps its own tally of the cells its runs went through and prefers
+// swaps whose runs cover the cells it has hit least, so that every box is broken in the end.
+class CScriptedPlayer
+{
+public:
+    void StartLevel()
+    {
+        m_Tally.assign(kSide * kSide, 0);
+    }
+
+    // The best swap on the grid, false when no swap makes a run. The fixture's locked cell is
+    // never moved (a player sees the chain on it).
+    bool ChooseSwap(const CGrid& grid, SSwap& swap)
+    {
+        double best = 0.0;
+        for (int32_t row = 0; row < kSide; ++row)
+            for (int32_t column = 0; column < kSide; ++column)
+                for (int32_t direction = 0; direction < 2; ++direction) {
+                    const SSwap candidate = { column, row, column + (direction == 0), row + (direction == 1) };
+                    if (candidate.m_ToColumn >= kSide || candidate.m_ToRow >= kSide)
+                        continue;
+                    if ((column == kLockedColumn && row == kLockedRow) ||
+                        (candidate.m_ToColumn == kLockedColumn && candidate.m_ToRow == kLockedRow))
+                        continue;
+                    const double score = Score(grid, candidate);
+                    if (score > best) {
+                        best = score;
+                        swap = candidate;
+                    }
+                }
+        return best > 0.0;
+    }
+
+    // Counts the runs the chosen swap makes into the tally.
+    void Record(const CGrid& grid, const SSwap& swap)
+    {
+        for (int32_t cell : RunCells(grid, swap))
+            ++m_Tally[size_t(cell)];
+    }
+
+private:
+    static std::vector<int32_t> RunCells(const CGrid& grid, const SSwap& swap)
+    {
+        CGrid after = grid;
+        std::swap(after[size_t(swap.m_Row * kSide + swap.m_Column)],
+                  after[size_t(swap.m_ToRow * kSide + swap.m_ToColumn)]);
+        std::vector<int32_t> cells;
+        CollectRunsThrough(after, swap.m_Column, swap.m_Row, cells);
+        CollectRunsThrough(after, swap.m_ToColumn, swap.m_ToRow, cells);
+        return cells;
+    }
+
+    double Score(const CGrid& grid, const SSwap& swap) const
+    {
+        double score = 0.0;
+        for (int32_t cell : RunCells(grid, swap))
+            score += 1.0 / double(1 + m_Tally[size_t(cell)]);
+        return score;
+    }
+
+    std::vector<int> m_Tally;
+};
+
+// The fixture set "Standard" of two 6 x 6 boards, four tile kinds, a locked tile at (2, 4) and
+// spawn points along the top row; the second board needs every box broken twice.
+class ScriptedPlayerTest : public PlayfieldTest
+{
+protected:
+    void SetUp() override
+    {
+        using namespace BoardTestSupport;
+        // With the standard "Blue" and "Red" (and "Undo", which is no kind): four kinds.
+        WriteSheet("Green");
+        WriteSheet("Yellow");
+        for (const char* cue : { "Busy", "NotSwapable", "NoMatch", "Select", "Matched", "Strong", "Box", "Lock" })
+            WriteTextFile(std::string("Resources/") + cue + ".Audio.txt",
+                          std::string("CPlayfieldRecordingCue\r\n{\r\nLabel=") + cue + "\r\n}\r\n");
+        Build("Swapable Already In Progress=Busy\r\nTile Not Swapable=NotSwapable\r\n"
+              "Swap Did Not Match=NoMatch\r\nSelect=Select\r\nMatched=Matched\r\n"
+              "Strong Box Destroyed=Strong\r\nBox Destroyed=Box\r\nLock Removed=Lock\r\n");
+
+        CBoardSet* set = GetCurrentBoardSet();
+        ASSERT_NE(nullptr, set);
+        set->RemoveBoard(2);
+        ASSERT_EQ(2u, set->GetBoardCount());
+        for (uint32_t level = 0; level < 2; ++level) {
+            CBoardLayout* board = SetBoard(level);
+            board->SetPropertyFromText("Size", CJString("6,6"), nullptr);
+            ASSERT_EQ(kSide, board->GetColumns());
+            ASSERT_EQ(kSide, board->GetRows());
+            board->SetPropertyFromText("Requires Double Completion", CJString(level == 1 ? "1" : "0"), nullptr);
+            ASSERT_EQ(level == 1, board->RequiresDoubleCompletion());
+            for (int32_t row = 0; row < kSide; ++row)
+                for (int32_t column = 0; column < kSide; ++column) {
+                    CTile* tile = board->GetTile(column, row);
+                    tile->SetPlayable(true);
+                    tile->SetCompleted(false);
+                    tile->SetPartiallyCompleted(false);
+                    tile->SetSpawnPoint(row == 0);
+                    tile->SetPreFilled(false);
+                    const bool locked = column == kLockedColumn && row == kLockedRow;
+                    tile->SetLocked(locked ? 1 : 0);
+                    tile->SetTileStyle(locked ? 1u : 0u);
+                }
+        }
+
+        ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+        ASSERT_NE(nullptr, SDL_SetVideoMode(800, 600, 32, SDL_SWSURFACE)) << SDL_GetError();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        SetInterfaceClock(ReadScriptedClock);
+        g_bAppActive = 1;
+        CMouseState* mouse = GetMouseState();
+        mouse->OnButtonsUp(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
+        mouse->TakeDoubleClick(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
+    }
+
+    void TearDown() override
+    {
+        PlayfieldTest::TearDown();
+        SetInterfaceClock(nullptr);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    static void Push(const SDL_Event& event)
+    {
+        SDL_Event copy = event;
+        ASSERT_EQ(0, SDL_PushEvent(&copy));
+    }
+
+    // One fixed-step update: the events so far go through the pump, then the game runs.
+    void Step()
+    {
+        ++m_Updates;
+        g_ScriptedClock += 17;
+        PumpEvents();
+        m_Playfield->Update();
+    }
+
+    void MoveTo(int32_t x, int32_t y)
+    {
+        SDL_Event event;
+        memset(&event, 0, sizeof(event));
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = uint16_t(x);
+        event.motion.y = uint16_t(y);
+        Push(event);
+    }
+
+    void Button(bool down)
+    {
+        SDL_Event event;
+        memset(&event, 0, sizeof(event));
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.type = event.type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        Push(event);
+    }
+
+    // A 6 x 6 board lies centred on the 800 x 600 screen in 40-pixel cells.
+    static int32_t CenterX(int32_t column)  { return 280 + 40 * column + 20; }
+    static int32_t CenterY(int32_t row)     { return 180 + 40 * row + 20; }
+
+    void Click(int32_t column, int32_t row)
+    {
+        MoveTo(CenterX(column), CenterY(row));
+        Button(true);
+        Step();
+        Button(false);
+        Step();
+        g_ScriptedClock += 250;     // the next click is no double click
+    }
+
+    // Press on the first cell, move 25 pixels toward the second, let go.
+    void Drag(const SSwap& swap)
+    {
+        const int32_t x = CenterX(swap.m_Column);
+        const int32_t y = CenterY(swap.m_Row);
+        MoveTo(x, y);
+        Button(true);
+        Step();
+        MoveTo(x + 25 * (swap.m_ToColumn - swap.m_Column), y + 25 * (swap.m_ToRow - swap.m_Row));
+        Step();
+        Button(false);
+        Step();
+        g_ScriptedClock += 250;
+    }
+
+    // What the player sees: the tile values of the board in play.
+    CGrid ReadGrid()
+    {
+        CGrid grid;
+        CBoardLayout* board = m_Playfield->GetBoard();
+        if (!board || board->GetColumns() != kSide || board->GetRows() != kSide)
+            return grid;
+        for (int32_t row = 0; row < kSide; ++row)
+            for (int32_t column = 0; column < kSide; ++column)
+                grid.push_back(board->GetTileValue(column, row));
+        return grid;
+    }
+
+    // Per level: the moves made by clicks and by drags.
+    struct SLevelPlay
+    {
+        uint32_t m_Level = 0;
+        int      m_Clicks = 0;
+        int      m_Drags = 0;
+    };
+
+    // Plays from a new game until the won-set screen or the update bound; the moves made, one
+    // entry a level.
+    std::vector<SLevelPlay> PlayThrough()
+    {
+        std::vector<SLevelPlay> levels;
+        CScriptedPlayer player;
+        CGrid previous;
+        int quiet = 0;
+        int move = 0;
+        m_Playfield->NewGame(0);
+        while (m_Updates < kMaxUpdates && m_Playfield->GetState() != kPlayfieldWonSet) {
+            if (m_Playfield->GetState() != kPlayfieldPlay) {
+                Step();
+                quiet = 0;
+                continue;
+            }
+            if (levels.empty() || levels.back().m_Level != m_Playfield->GetLevel()) {
+                SLevelPlay level;
+                level.m_Level = m_Playfield->GetLevel();
+                levels.push_back(level);
+                player.StartLevel();
+            }
+            const CGrid grid = ReadGrid();
+            bool full = !grid.empty();
+            for (uint32_t value : grid)
+                full = full && IsTileValue(value);
+            quiet = (full && grid == previous) ? quiet + 1 : 0;
+            previous = grid;
+            SSwap swap = {};
+            if (quiet >= kQuietUpdates && levels.back().m_Clicks + levels.back().m_Drags < kMaxMovesPerLevel &&
+                player.ChooseSwap(grid, swap)) {
+                player.Record(grid, swap);
+                // Every third move is made by clicks, the others by drags.
+                if (move++ % 3 == 0) {
+                    Click(swap.m_Column, swap.m_Row);
+                    Click(swap.m_ToColumn, swap.m_ToRow);
+                    ++levels.back().m_Clicks;
+                } else {
+                    Drag(swap);
+                    ++levels.back().m_Drags;
+                }
+                quiet = 0;
+                previous.clear();
+                continue;
+            }
+            Step();
+        }
+        return levels;
+    }
+
+    int m_Updates = 0;
+};
+
+TEST_F(ScriptedPlayerTest, PlaysBothLevelsByClicksAndDragsToTheWonSetScreen)
+{
+    const std::vector<SLevelPlay> levels = PlayThrough();
+
+    ASSERT_EQ(uint32_t(kPlayfieldWonSet), m_Playfield->GetState())
+        << "after " << m_Updates << " updates, " << levels.size() << " levels";
+    ASSERT_EQ(2u, levels.size());
+    for (uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(i, levels[i].m_Level);
+        EXPECT_GT(levels[i].m_Clicks, 0);
+        EXPECT_GT(levels[i].m_Drags, 0);
+    }
+    EXPECT_LT(m_Updates, kMaxUpdates);
+
+    // Every move the player chose made a run, and the board was at rest whenever it pressed.
+    EXPECT_EQ(0, CountPlays("NoMatch"));
+    EXPECT_EQ(0, CountPlays("Busy"));
+    EXPECT_EQ(0, CountPlays("NotSwapable"));
+    EXPECT_EQ(2, CountPlays("Finished"));
+    // The lock came off on each board; the boxes of the second were hit once before they broke.
+    EXPECT_EQ(2, CountPlays("Lock"));
+    EXPECT_GT(CountPlays("Strong"), 0);
+    EXPECT_GT(m_Playfield->GetScore(), 0u);
+    CPlayerStatsForBoardSet* setStats = GetStats().GetCurrentBoardSetStats();
+    ASSERT_NE(nullptr, setStats);
+    EXPECT_TRUE(setStats->IsLevelCompleted(0));
+    EXPECT_TRUE(setStats->IsLevelCompleted(1));
+}
+
+} // namespace

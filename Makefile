@@ -20,7 +20,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
                 SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null LC_ALL=C
 TEST_ENV = SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null LC_ALL=C
 
-.PHONY: all deps configure check-layers build data screenshots test test-unit test-one-process test-asan test-tsan test-fuzz run bench clean
+.PHONY: all deps configure check-layers build data screenshots test test-unit test-one-process test-asan test-tsan test-fuzz run edit-data bench clean
 
 all: build
 
@@ -81,6 +81,11 @@ test-fuzz: test-asan
 
 run: build
 	./Tools/run-game.sh $(BUILD)
+
+# The game on the data set's staging tree ($(BUILD)/Data/, no archive): its editors save there,
+# and the object texts it wrote are copied back to the same paths under Data/.
+edit-data: build
+	./Tools/edit-data.sh $(BUILD) Data
 
 # Then the whole-process figures (Bench/whole_process.py): the idle loop under Xvfb for
 # IDLE_SECONDS (with the data archive of the normal build when there is one), start-up and a

@@ -16,9 +16,11 @@
 #include "SoundHooks.h"
 
 #include <SDL.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 
 namespace {
@@ -57,19 +59,39 @@ private:
 int main(int argc, char** argv)
 {
     StoreProgramArguments(argc, argv);
+    // "--data <folder>" edits a loose data tree in place: the folder (made absolute now, before
+    // the working folder moves) replaces the data archives. Neither word is a switch or a level set.
+    int dataArgument = 0;
+    for (int i = 1; i < argc; ++i)
+        if (strcmp(argv[i], "--data") == 0) {
+            char folder[PATH_MAX];
+            struct stat info;
+            if (i + 1 >= argc || !realpath(argv[i + 1], folder) || stat(folder, &info) != 0 ||
+                !S_ISDIR(info.st_mode) || !SetDataSourceFolder(folder)) {
+                fprintf(stderr, "ERROR: --data needs an existing data folder: %s\n", i + 1 < argc ? argv[i + 1] : "(none)");
+                return 1;
+            }
+            dataArgument = i;
+            break;
+        }
+    auto isDataArgument = [dataArgument](int i) { return dataArgument && (i == dataArgument || i == dataArgument + 1); };
     // The engine's switches ("BuildAllData", "/SkipMovies", ...) are looked up in one text.
     CJString commandLine;
+    bool first = true;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1)
+        if (isDataArgument(i))
+            continue;
+        if (!first)
             commandLine += " ";
         commandLine += argv[i];
+        first = false;
     }
     SetCommandLine(commandLine.GetText());
     for (int i = 1; i < argc; ++i)
         if (strcmp(argv[i], "--yes") == 0)
             SetAlertsAnswerYes(true);
     for (int i = 0; i < argc; ++i)
-        if (IsLevelSetPath(argv[i]))
+        if (!isDataArgument(i) && IsLevelSetPath(argv[i]))
             InstallLevelSet(argv[i]);
 
     if (SDL_Init(SDL_INIT_VIDEO) == -1)

@@ -9,6 +9,7 @@
 #include "CommandQueue.h"
 #include "EventPump.h"
 #include "FileListList.h"
+#include "FileSystem.h"
 #include "FilterRLEColor0.h"
 #include "Flocktap.h"
 #include "Font.h"
@@ -60,6 +61,8 @@ const char kNewProfileName[] = "Player";
 
 uint32_t g_LoadingTotal = 1;
 bool     g_ShowDirtyRectangles = false;
+bool     g_EditorGateDecided = false;
+bool     g_EditorFeaturesEnabled = true;
 
 // Polygon edges are labelled in the game's default font.
 class CGameLabelFont : public CPolygonLabelFont
@@ -173,6 +176,17 @@ bool CBrinewick::OnKeyTyped(int keyCode)
 {
     // The game's key commands come with its services; until then no key is taken.
     return CGameBase::OnKeyTyped(keyCode);
+}
+
+// Shipped data (its credits inside an archive) is not for editing; a loose tree is. Decided at the
+// first question, so that the editors see one answer for the whole run whatever is mounted later.
+bool CBrinewick::IsEditorFeatureEnabled(const char*)
+{
+    if (!g_EditorGateDecided) {
+        g_EditorGateDecided = true;
+        g_EditorFeaturesEnabled = !IsFileInArchive("Credits.txt");
+    }
+    return g_EditorFeaturesEnabled;
 }
 
 // ---- start-up -------------------------------------------------------------------------------------

@@ -35,6 +35,9 @@ public:
     double              GameFloatQuery2() override              { return 0.0; }
     int                 GameQuery3() override                   { return 0; }
     int                 GameQuery4() override                   { return IsMainMenuOpen() ? 1 : 0; }
+    // The same answer for every feature and the whole run: false when the data's credits lie
+    // inside an archive, true otherwise.
+    bool                IsEditorFeatureEnabled(const char* featureName) override;
 
     // ---- the game's own ---------------------------------------------------------------------
     virtual void        RedrawWholeScreen();

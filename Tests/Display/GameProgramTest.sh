@@ -8,6 +8,11 @@
 #                 it), ends it with status 0
 #   sdl-failure   with a video driver that does not exist, SDL's failure text and status 1
 #   crash         a segmentation fault: the crash message with the program path, status 42
+#   data-folder   (third argument: the staging tree of the data set) "--data" with a copy of the
+#                 tree, named relative to the working folder: "BuildAllData" loads every item from
+#                 it, and a quit request ends a plain start, both with status 0; "--data" with an
+#                 empty folder finds no data although the archive lies beside the program (status
+#                 255, the data message); a missing or absent folder is refused with status 1
 # Each check runs with a home and settings of its own.
 set -u
 check=$1
@@ -139,6 +144,40 @@ crash)
   pid=
   [ "$status" -eq 42 ] || fail "status $status, not 42"
   grep -qx "$game: crashed with signal 11" "$work/out" || { cat "$work/out"; fail "no crash message"; }
+  ;;
+data-folder)
+  tree=${3:?the staging tree}
+  mkdir "$work/run" "$work/empty"
+  cp -r "$tree" "$work/run/tree"
+  cd "$work/run"
+  SDL_VIDEODRIVER=dummy "$game" --data tree BuildAllData >"$work/out" 2>&1 &
+  pid=$!
+  wait_for_end "$pid"
+  status=$?
+  pid=
+  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after --data tree BuildAllData, not 0"; }
+  SDL_VIDEODRIVER=dummy "$game" --data "$work/run/tree" >"$work/out" 2>&1 &
+  pid=$!
+  wait_for_handler "$pid" 15 || { kill -KILL "$pid"; fail "SDL never took SIGTERM"; }
+  kill -TERM "$pid"
+  wait_for_end "$pid"
+  status=$?
+  pid=
+  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after the quit request with --data, not 0"; }
+  SDL_VIDEODRIVER=dummy "$game" --data ../empty >"$work/out" 2>&1 &
+  pid=$!
+  wait_for_end "$pid"
+  status=$?
+  pid=
+  [ "$status" -eq 255 ] || { cat "$work/out"; fail "status $status with an empty --data folder, not 255"; }
+  grep -q 'can not find it.*"Loading Screen"' "$work/out" || { cat "$work/out"; fail "no data message for the empty folder"; }
+  for args in "--data $work/no-such-folder" "--data"; do
+    # shellcheck disable=SC2086
+    SDL_VIDEODRIVER=dummy timeout 20 "$game" $args >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "status $status for '$args', not 1"
+    grep -q '^ERROR: --data needs an existing data folder: ' "$work/err" || { cat "$work/err"; fail "no message for '$args'"; }
+  done
   ;;
 *)
   fail "unknown check $check"

@@ -6,6 +6,7 @@
 #include "GameBaseTestSupport.h"
 #include "ImageFileTestSupport.h"
 #include "ScreenTestSupport.h"
+#include "ZipTestSupport.h"
 
 #include "AggRenderingBufferFrameProperty.h"
 #include "Command.h"
@@ -43,6 +44,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -356,4 +358,65 @@ TEST(BrinewickTest, WithoutTheLoadingScreenTheStartEndsWithTheDataMessage)
         testing::ExitedWithCode(255),
         "SYSTEM MESSAGE: [^\n]* \\.\\.\\. The game is looking for some data or a file but can not find it\\.  "
         "The item we are looking for is \"Loading Screen\" which should be in the \"Frames\" list");
+}
+
+namespace {
+
+// Mounts "Data" from the working folder: a "Data.ZIP" holding the entries when there are any
+// (none: no archive at all), always over a loose "Data/Credits.txt", which must not count.
+void MountData(const std::vector<std::string>& archived)
+{
+    ResetFileSystem();
+    remove("Data.ZIP");
+    if (!archived.empty()) {
+        ZipTestSupport::TestArchive archive;
+        for (const std::string& name : archived)
+            archive.entries.emplace_back(name, "text");
+        ZipTestSupport::WriteDiskFile("Data.ZIP", ZipTestSupport::Build(archive).bytes);
+    }
+    InitFileSystem("Data", false, true);
+}
+
+struct SGateCase
+{
+    const char*              m_What;
+    std::vector<std::string> m_First;       // the archive when the editors first ask
+    std::vector<std::string> m_Later;       // the archive mounted afterwards
+    bool                     m_Enabled;
+};
+
+} // namespace
+
+// Decided once from the archives open at the first question, for every feature name alike.
+TEST(BrinewickTest, EditorFeaturesAreOffOnlyWhenTheCreditsLieInAnArchive)
+{
+    const SGateCase cases[] = {
+        { "credits in the archive", { "Credits.txt", "Resources/A.txt" }, {}, false },
+        { "credits in a folder of the archive only", { "Resources/Credits.txt" }, { "Credits.txt" }, true },
+        { "an archive without credits", { "Resources/A.txt" }, { "Credits.txt" }, true },
+        { "a loose tree", {}, { "Credits.txt" }, true },
+    };
+    for (const SGateCase& gate : cases) {
+        SCOPED_TRACE(gate.m_What);
+        InChild([&gate] {
+            char folder[] = "gateXXXXXX";
+            ASSERT_NE(nullptr, mkdtemp(folder));
+            ASSERT_EQ(0, chdir(folder));
+            ZipTestSupport::MakeFolders("Data");
+            ZipTestSupport::WriteDiskFile("Data/Credits.txt", "loose");
+            // Made before the archives: the first question decides, not the game's making.
+            // Never deleted: the child ends without tearing the game down.
+            CBrinewick* game = new (__FILE__, __LINE__) CBrinewick(nullptr);
+            MountData(gate.m_First);
+            ASSERT_EQ(!gate.m_Enabled, IsFileInArchive("Credits.txt")) << "the fixture's archive";
+            for (const char* feature : { "Edit Asset", "Create New Asset", "Browsers", "Brows Asset Dependencies", "" })
+                EXPECT_EQ(gate.m_Enabled, game->IsEditorFeatureEnabled(feature)) << feature;
+            EXPECT_EQ(gate.m_Enabled, static_cast<CGameBase*>(game)->IsEditorFeatureEnabled("Edit Asset"));
+
+            // Other archives later change nothing.
+            MountData(gate.m_Later);
+            ASSERT_EQ(!gate.m_Later.empty(), IsFileInArchive("Credits.txt"));
+            EXPECT_EQ(gate.m_Enabled, game->IsEditorFeatureEnabled("Edit Asset"));
+        });
+    }
 }

@@ -78,6 +78,9 @@ void PassProgrammingError(const CJString& text)
         g_pGame->ReportProgrammingError(text.GetText());
 }
 
+// The loose data tree being edited; empty for the normal data root.
+char g_DataSourceFolder[256] = "";     // as long as the file system's data folder
+
 // Whether files can be made in the working folder. A fresh, uniquely named file is made and
 // removed, so that no existing file is ever truncated by the test.
 bool IsWorkingFolderWritable()
@@ -188,7 +191,10 @@ CGameBase::CGameBase(float minimumStep, float fixedStep, float maximumStep, CSli
     name[length] = '\0';
     GetOptionsFile().SetFile(COptionsFile::GetConfigFilePath(name, writable).GetText());
 
-    InitFileSystem("Data", false, false);
+    if (GetDataSourceFolder())
+        InitFileSystem(GetDataSourceFolder(), true, false);
+    else
+        InitFileSystem("Data", false, false);
     SetWorkingFolderToUserData();
 
     FILE* artist = fopen("Artist.txt", "rb");
@@ -332,6 +338,20 @@ void CGameBase::InitWindows(CFrame* drawingFrame, CObjectFileArray* icons, CObje
     m_pFrameRateFont = frameRateFont ? frameRateFont : defaultFont;
     if (drawingFrame)
         m_pScreenWindow = CreateScreenWindow(drawingFrame, defaultFont);
+}
+
+bool SetDataSourceFolder(const char* absoluteFolder)
+{
+    // A folder too long to keep whole is refused rather than cut to another folder's name.
+    if (absoluteFolder && strlen(absoluteFolder) >= sizeof(g_DataSourceFolder))
+        return false;
+    snprintf(g_DataSourceFolder, sizeof(g_DataSourceFolder), "%s", absoluteFolder ? absoluteFolder : "");
+    return true;
+}
+
+const char* GetDataSourceFolder()
+{
+    return g_DataSourceFolder[0] ? g_DataSourceFolder : nullptr;
 }
 
 bool CGameBase::IsEditorFeatureEnabled(const char*)

@@ -215,3 +215,10 @@ CFrameRateCounter&  GetActualRateCounter();
 
 // Passes the text to the game object's operation of the same name; nothing without a game.
 void                ReportTextB(const char* text);
+
+// Editing shipped data: with a folder set (absolute) before Init, Init makes it the data root and
+// mounts no data archive, so every file comes from the loose tree and edits land in it. Null (the
+// default) keeps the normal "Data" root over the archives. False (nothing set) for a folder
+// longer than the file system keeps.
+bool                SetDataSourceFolder(const char* absoluteFolder);
+const char*         GetDataSourceFolder();

@@ -48,6 +48,8 @@ protected:
     {
         SetSystemPointerHooks(ReadSystemPointer, nullptr);
         PlayfieldTest::SetUp();
+        // Sequences other tests left behind would answer the names first.
+        GetSequenceList()->RemoveAll();
         m_Mouse = AddCursor("Mouse Cursor", kMouseCursor);
         m_Clear = AddCursor("Clear Cursor", kClearCursor);
         m_NotPlaying = AddCursor("Mouse Cursor Not Playing", kNotPlaying);

@@ -46,7 +46,6 @@ class PlayfieldCursorsTest : public PlayfieldTest
 protected:
     void SetUp() override
     {
-        SetSystemPointerHooks(ReadSystemPointer, nullptr);
         PlayfieldTest::SetUp();
         // Sequences other tests left behind would answer the names first.
         GetSequenceList()->RemoveAll();
@@ -64,6 +63,8 @@ protected:
         GetMouseState()->SetCursorSequence(nullptr, 1, 0);
         GetMouseState()->OnMouseMoved(40, 40);
         m_WasVisible = GetMouseState()->SetCursorVisible(true);
+        // After the mouse state exists: making it installs the default pointer hooks.
+        SetSystemPointerHooks(ReadSystemPointer, nullptr);
     }
 
     void TearDown() override

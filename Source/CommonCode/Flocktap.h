@@ -36,6 +36,9 @@ public:
 // The process's set of mice, created on first use and destroyed at exit. The game object creates
 // it while it starts, so detection happens then.
 CFlocktap*  GetMiceMacOSX();
+// Test seam: GetMiceMacOSX answers this set (not owned) in place of the devices' set until it is
+// given null again.
+void        SetMiceForTests(CFlocktap* mice);
 
 // Releases the mice's devices. The event pump calls it when the program quits; the records stay
 // until exit (their counts and positions still answer, they just get no more input). Does nothing

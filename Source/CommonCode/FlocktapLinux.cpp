@@ -158,8 +158,19 @@ void CMiceLinux::DeleteMice()
 // The process's set of mice
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+CFlocktap* g_pTestMice = nullptr;
+}
+
+void SetMiceForTests(CFlocktap* mice)
+{
+    g_pTestMice = mice;
+}
+
 CFlocktap* GetMiceMacOSX()
 {
+    if (g_pTestMice)
+        return g_pTestMice;
     static CEvdevMouseSource s_Source("/dev/input");
     static CMiceLinux s_Mice(&s_Source);
     g_pMice = &s_Mice;

@@ -70,10 +70,9 @@ void DrawPlayfield(CBrinewickPlayfield* playfield, CFrameInterface* frame)
     playfield->Draw(frame);
 }
 
-// The players' cursors are drawn by the playfield once it reads the players' mice; until then
-// the system cursor stays as the game set it.
-void DrawPlayfieldPlayerCursors(CBrinewickPlayfield*, CFrameInterface*)
+void DrawPlayfieldPlayerCursors(CBrinewickPlayfield* playfield, CFrameInterface* frame)
 {
+    playfield->DrawPlayerCursors(frame);
 }
 
 void SetUpMainMenuScenery(CBrinewickPlayfield* playfield)

@@ -17,6 +17,7 @@ class CBoardLayout;
 class CFrameInterface;
 class CGameStats;
 class CPlayfieldPlayer;
+class CSequence;
 class CSprite;
 class CSpriteList;
 class CTile;
@@ -264,6 +265,17 @@ public:
     // Reads every record's pointer and calls the press, drag and power-up handlers.
     void                ReadAllPlayersInput();
     void                ReadPlayerInput(CPlayfieldPlayer* player, uint32_t index);
+    // ---- the players' cursors ------------------------------------------------------------------
+    // The record's cursor after reading its input: the power-up's cursor while it is selected, the
+    // slot's cursor while the records' own mice play, else the hover cursor or "Mouse Cursor".
+    void                ChoosePlayerCursor(CPlayfieldPlayer* player, uint32_t index);
+    // The power-up's "Clear Cursor" over a tile showing the no-move mark while the move analysis is
+    // current; null otherwise.
+    CSequence*          GetHoverCursor(uint32_t index, const CPoint& point) const;
+    // Every cursor the state shows, drawn by the game over its windows.
+    void                DrawPlayerCursors(CFrameInterface* frame);
+    // The record's cursor (or its slot's) at its own mouse; nothing without a mouse.
+    void                DrawPlayerCursor(CPlayfieldPlayer* player, CFrameInterface* frame, bool useRecordCursor);
     // The system mouse buttons the input last saw: back to all up (tests, program start).
     static void         SResetSystemMouseButtons();
     // ---- drawing ------------------------------------------------------------------------------------

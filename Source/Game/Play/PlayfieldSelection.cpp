@@ -449,22 +449,20 @@ void CBrinewickPlayfield::ReadPlayerInput(CPlayfieldPlayer* player, uint32_t ind
         if (pressed & kMouseButtonRight)
             TogglePowerUp(index);
         g_PreviousSystemButtons = buttons;
-        return;
+    } else if (CTapling* mouse = player->GetMouse()) {
+        player->m_CursorX = mouse->GetX();
+        player->m_CursorY = mouse->GetY();
+        CPoint position;
+        position.x = player->m_CursorX;
+        position.y = player->m_CursorY;
+        if (mouse->TakeButtonPress(0))
+            OnPress(index, position);
+        if (mouse->IsButtonDown(0))
+            OnDrag(index, position);
+        if (mouse->TakeButtonPress(1))
+            TogglePowerUp(index);
     }
-    CTapling* mouse = player->GetMouse();
-    if (!mouse)
-        return;
-    player->m_CursorX = mouse->GetX();
-    player->m_CursorY = mouse->GetY();
-    CPoint position;
-    position.x = player->m_CursorX;
-    position.y = player->m_CursorY;
-    if (mouse->TakeButtonPress(0))
-        OnPress(index, position);
-    if (mouse->IsButtonDown(0))
-        OnDrag(index, position);
-    if (mouse->TakeButtonPress(1))
-        TogglePowerUp(index);
+    ChoosePlayerCursor(player, index);
 }
 
 void CBrinewickPlayfield::SResetSystemMouseButtons()

@@ -81,12 +81,6 @@ protected:
     CBoardLayout* Board()                   { return m_Playfield->GetBoard(); }
     CPlayfieldPlayer* Player()              { return m_Playfield->GetPlayer(0); }
 
-    static void Push(const SDL_Event& event)
-    {
-        SDL_Event copy = event;
-        ASSERT_EQ(0, SDL_PushEvent(&copy));
-    }
-
     // One update of the game: the events so far go through the pump, then the playfield runs.
     void Step()
     {
@@ -101,27 +95,6 @@ protected:
             Step();
     }
 
-    void MoveTo(int32_t x, int32_t y)
-    {
-        SDL_Event event;
-        memset(&event, 0, sizeof(event));
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = uint16_t(x);
-        event.motion.y = uint16_t(y);
-        Push(event);
-    }
-
-    void Button(bool down)
-    {
-        SDL_Event event;
-        memset(&event, 0, sizeof(event));
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.type = event.type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        Push(event);
-    }
-
     // The screen centre of a cell of the 6 x 6 board.
     static int32_t CenterX(int32_t column)  { return 280 + 40 * column + 20; }
     static int32_t CenterY(int32_t row)     { return 180 + 40 * row + 20; }
@@ -130,10 +103,10 @@ protected:
     // click is no double click.
     void Click(int32_t column, int32_t row)
     {
-        MoveTo(CenterX(column), CenterY(row));
-        Button(true);
+        PushMouseMotion(CenterX(column), CenterY(row));
+        PushLeftButton(true);
         Step();
-        Button(false);
+        PushLeftButton(false);
         Step();
         g_SelectionClock += 250;
     }
@@ -213,10 +186,10 @@ TEST_F(PlayfieldSelectionTest, PressingATileTwiceTakesTheSelectionBackSilently)
 TEST_F(PlayfieldSelectionTest, PressesBesideTheBoardOrOnTilesThatCannotMove)
 {
     // Beside the board, level with row 2: the edge cell of that row.
-    MoveTo(700, CenterY(2));
-    Button(true);
+    PushMouseMotion(700, CenterY(2));
+    PushLeftButton(true);
     Step();
-    Button(false);
+    PushLeftButton(false);
     Step();
     EXPECT_TRUE(Selected(5, 2));
     g_SelectionClock += 250;
@@ -242,15 +215,15 @@ TEST_F(PlayfieldSelectionTest, PressesBesideTheBoardOrOnTilesThatCannotMove)
 TEST_F(PlayfieldSelectionTest, ADragOf21PixelsSwapsAndSidewaysWinsOverDown)
 {
     // Hold the button on (1, 0) and drag right: 20 pixels do nothing, 21 swap with (2, 0).
-    MoveTo(CenterX(1), CenterY(0));
-    Button(true);
+    PushMouseMotion(CenterX(1), CenterY(0));
+    PushLeftButton(true);
     Step();
     ASSERT_TRUE(Selected(1, 0));
-    MoveTo(CenterX(1) + 20, CenterY(0));
+    PushMouseMotion(CenterX(1) + 20, CenterY(0));
     Step();
     EXPECT_FALSE(m_Playfield->IsSwapping(0));
     EXPECT_EQ(0, CountPlays("Rotate"));
-    MoveTo(CenterX(1) + 21, CenterY(0));
+    PushMouseMotion(CenterX(1) + 21, CenterY(0));
     Step();
     EXPECT_TRUE(m_Playfield->IsSwapping(0));
     EXPECT_EQ(1, CountPlays("Rotate"));
@@ -258,34 +231,34 @@ TEST_F(PlayfieldSelectionTest, ADragOf21PixelsSwapsAndSidewaysWinsOverDown)
     EXPECT_EQ(0, Player()->m_TargetRow);
     EXPECT_EQ(1, Player()->m_SwapDirectionX);
     EXPECT_EQ(0, Player()->m_SwapDirectionY);
-    Button(false);
+    PushLeftButton(false);
     Steps(30);                                  // the swap runs out and comes back
     ASSERT_FALSE(m_Playfield->IsSwapping(0));
     ASSERT_FALSE(m_Playfield->HasSelection(0));
 
     // 30 right and 30 down from (0, 2): sideways, to (1, 2). (Tiles of one kind: no run.)
     g_SelectionClock += 250;
-    MoveTo(CenterX(0), CenterY(2));
-    Button(true);
+    PushMouseMotion(CenterX(0), CenterY(2));
+    PushLeftButton(true);
     Step();
     ASSERT_TRUE(Selected(0, 2));
-    MoveTo(CenterX(0) + 30, CenterY(2) + 30);
+    PushMouseMotion(CenterX(0) + 30, CenterY(2) + 30);
     Step();
     EXPECT_EQ(1, Player()->m_TargetColumn);
     EXPECT_EQ(2, Player()->m_TargetRow);
-    Button(false);
+    PushLeftButton(false);
     Steps(30);
 
     // Up and to the left by more than 21 pixels from (1, 3): sideways again, to (0, 3).
     g_SelectionClock += 250;
-    MoveTo(CenterX(1), CenterY(3));
-    Button(true);
+    PushMouseMotion(CenterX(1), CenterY(3));
+    PushLeftButton(true);
     Step();
-    MoveTo(CenterX(1) - 25, CenterY(3) - 40);
+    PushMouseMotion(CenterX(1) - 25, CenterY(3) - 40);
     Step();
     EXPECT_EQ(0, Player()->m_TargetColumn);
     EXPECT_EQ(3, Player()->m_TargetRow);
-    Button(false);
+    PushLeftButton(false);
 }
 
 TEST_F(PlayfieldSelectionTest, ASwapWithoutARunGoesBackAfter12And13Updates)
@@ -408,7 +381,7 @@ TEST_F(PlayfieldSelectionTest, EditorHelpersAndClearingASwap)
 TEST_F(PlayfieldSelectionTest, TheSystemMouseIsThePointerAndIsHeldWhileThePlayerMenuIsOpen)
 {
     EXPECT_TRUE(m_Playfield->UsesSystemMouse());
-    MoveTo(500, 400);
+    PushMouseMotion(500, 400);
     Step();
     EXPECT_EQ(500, Player()->m_CursorX);
     EXPECT_EQ(400, Player()->m_CursorY);
@@ -426,7 +399,7 @@ TEST_F(PlayfieldSelectionTest, TheSystemMouseIsThePointerAndIsHeldWhileThePlayer
     EXPECT_EQ(300, held.x);
     EXPECT_EQ(300, held.y);
     CBrinewickPlayfield::SetPlayerMenuActive(false);
-    MoveTo(200, 100);
+    PushMouseMotion(200, 100);
     Step();
     EXPECT_EQ(200, GetMouseState()->GetPositionAsPoint().x);
 }
@@ -435,17 +408,17 @@ TEST_F(PlayfieldSelectionTest, HoldingTheButtonPressesOnceAndDragsEveryUpdate)
 {
     // A press on (4, 4), held without moving: one press (a press in every update would take the
     // selection back in every second one), and drags that stay below the threshold.
-    MoveTo(CenterX(4), CenterY(4));
-    Button(true);
+    PushMouseMotion(CenterX(4), CenterY(4));
+    PushLeftButton(true);
     Steps(5);
     EXPECT_TRUE(Selected(4, 4));
     EXPECT_EQ(1, CountPlays("Select"));
     // Moving down while still held is a drag from the press point.
-    MoveTo(CenterX(4), CenterY(4) + 21);
+    PushMouseMotion(CenterX(4), CenterY(4) + 21);
     Step();
     EXPECT_EQ(4, Player()->m_TargetColumn);
     EXPECT_EQ(5, Player()->m_TargetRow);
-    Button(false);
+    PushLeftButton(false);
     Step();
     // A record beyond the list takes no press.
     EXPECT_FALSE(m_Playfield->OnPress(3, GetMouseState()->GetPositionAsPoint()));

@@ -204,12 +204,6 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    static void Push(const SDL_Event& event)
-    {
-        SDL_Event copy = event;
-        ASSERT_EQ(0, SDL_PushEvent(&copy));
-    }
-
     // One fixed-step update: the events so far go through the pump, then the game runs.
     void Step()
     {
@@ -219,37 +213,16 @@ protected:
         m_Playfield->Update();
     }
 
-    void MoveTo(int32_t x, int32_t y)
-    {
-        SDL_Event event;
-        memset(&event, 0, sizeof(event));
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = uint16_t(x);
-        event.motion.y = uint16_t(y);
-        Push(event);
-    }
-
-    void Button(bool down)
-    {
-        SDL_Event event;
-        memset(&event, 0, sizeof(event));
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.type = event.type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        Push(event);
-    }
-
     // A 6 x 6 board lies centred on the 800 x 600 screen in 40-pixel cells.
     static int32_t CenterX(int32_t column)  { return 280 + 40 * column + 20; }
     static int32_t CenterY(int32_t row)     { return 180 + 40 * row + 20; }
 
     void Click(int32_t column, int32_t row)
     {
-        MoveTo(CenterX(column), CenterY(row));
-        Button(true);
+        PushMouseMotion(CenterX(column), CenterY(row));
+        PushLeftButton(true);
         Step();
-        Button(false);
+        PushLeftButton(false);
         Step();
         g_ScriptedClock += 250;     // the next click is no double click
     }
@@ -259,12 +232,12 @@ protected:
     {
         const int32_t x = CenterX(swap.m_Column);
         const int32_t y = CenterY(swap.m_Row);
-        MoveTo(x, y);
-        Button(true);
+        PushMouseMotion(x, y);
+        PushLeftButton(true);
         Step();
-        MoveTo(x + 25 * (swap.m_ToColumn - swap.m_Column), y + 25 * (swap.m_ToRow - swap.m_Row));
+        PushMouseMotion(x + 25 * (swap.m_ToColumn - swap.m_Column), y + 25 * (swap.m_ToRow - swap.m_Row));
         Step();
-        Button(false);
+        PushLeftButton(false);
         Step();
         g_ScriptedClock += 250;
     }

@@ -79,6 +79,9 @@ protected:
     }
     void TearDown() override
     {
+        // A test's log lives on its stack: rows of later tests (other fixtures too) must not
+        // write to it.
+        CButtonRow::s_pLog = nullptr;
         EditObject(nullptr, nullptr);
         GetRecentObjects().RemoveAll();
         SetLevelEditorWindow(nullptr);

@@ -372,6 +372,8 @@ TEST_F(PlayfieldEndOfLevelDrawingTest, CompetitiveColumnsAreSpreadOverTheWidth)
     m_Playfield->AddPlayerMouse(6, 2);
     ASSERT_EQ(3u, m_Playfield->GetPlayerRecordCount());
     Links().m_Competitive = true;
+    // No bonus for the last match either: every final total is 0.
+    GetFlocktapRules()->m_BonusForLastSquare = 0;
     m_Playfield->SetState(kPlayfieldCompetitiveStats);
     EXPECT_EQ(0.0f, m_Playfield->GetStatsFadeForHud());
     m_Playfield->m_Part1Fade = 1.0f;

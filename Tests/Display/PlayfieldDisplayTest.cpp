@@ -8,6 +8,10 @@
 #include "Game/Play/PlayfieldTestSupport.h"
 
 #include "EventPump.h"
+#include "FontList.h"
+#include "HudOptions.h"
+#include "RandomGenerator.h"
+#include "TileStyleSheet.h"
 #include "FrameList.h"
 #include "FrameOverlayOptions.h"
 #include "GameStats.h"
@@ -386,6 +390,88 @@ TEST_F(PlayfieldScreensDisplayTest, TheCompetitiveColumnsAndTheWonSetScreen)
     DrawAndShoot([&](CFrameInterface* frame) { m_Playfield->DrawBeatLevelSet(frame); }, shot);
     ExpectNear(0xFF0000, shot.At(310, 110));
     ExpectNear(0x008000, shot.At(310, 210));
+}
+
+// The fade wave half-way on a 5 x 4 board of wooden boxes: each cell shows at its own alpha
+// around the seed, the far cells not yet at all.
+class PlayfieldWaveDisplayTest : public PlayfieldScreensDisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayfieldScreensDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A 5 x 4 board in place of the first one: origin (300, 220).
+        BoardTestSupport::WriteTextFile("Resources/Boards/One.BoardLayout.txt",
+                                        "CBoardLayout\r\n{\r\nComment=One\r\nSize=5,4\r\n}\r\n");
+        CFrameList* frames = GetFramesList();
+        auto picture = [](const CPixelColor& colour) {
+            CFrame* frame = new (__FILE__, __LINE__) CFrame;
+            frame->Create(40, 40, 32);
+            frame->Fill(colour);
+            return frame;
+        };
+        for (uint32_t i = 0; i < 10; ++i) {
+            const std::string number = std::string(i < 9 ? "0" : "") + std::to_string(i + 1);
+            frames->AddEntry(picture(CPixelColor(200, 100, 0, 255)), ("Box" + number).c_str());
+            frames->AddEntry(picture(CPixelColor(200, 100, 0, 255)), ("Strong Box" + number).c_str());
+            if (i < 5)
+                frames->AddEntry(picture(CPixelColor(200, 100, 0, 255)), ("Broken Box 0" + number.substr(1)).c_str());
+        }
+        for (const char* name : { "lockedOverlay", "DoublelockedOverlay", "NoMove" })
+            frames->AddEntry(picture(CPixelColor(0, 0, 0, 0)), name);
+        CBrinewickPlayfield::SForgetCellPictures();
+        GetFrameOverlayOptionsList()->AddEntry(new (__FILE__, __LINE__) CFrameOverlayOptions, "Untested Level");
+        GetHudOptions()->m_CompletedBoxBackgroundColor = CPixelColor(0, 0, 0, 0);
+    }
+
+    void TearDown() override
+    {
+        PlayfieldScreensDisplayTest::TearDown();
+        CBrinewickPlayfield::SForgetCellPictures();
+    }
+};
+
+TEST_F(PlayfieldWaveDisplayTest, TheFadeWaveHalfWay)
+{
+    if (HasFatalFailure())
+        return;
+    CBoardLayout* set = SetBoard(0);
+    for (int32_t row = 0; row < set->GetRows(); ++row)
+        for (int32_t column = 0; column < set->GetColumns(); ++column)
+            set->GetTile(column, row)->SetPlayable(true);
+    GetRandomGenerator().Seed(7);
+    m_Playfield->NewGame(0);
+    CBoardLayout* board = m_Playfield->GetBoard();
+    ASSERT_EQ(5, board->GetColumns());
+    ASSERT_EQ(4, board->GetRows());
+    // Empty cells: only the boxes show.
+    for (int32_t row = 0; row < board->GetRows(); ++row)
+        for (int32_t column = 0; column < board->GetColumns(); ++column)
+            board->SetTileValue(column, row, 0);
+    for (int update = 0; update < 16; ++update)
+        m_Playfield->Update();
+    ASSERT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState());
+    CShot shot;
+    DrawAndShoot([&](CFrameInterface* frame) { m_Playfield->DrawBoardCells(frame, true, true, false); }, shot);
+    int partial = 0, hidden = 0;
+    float brightest = 0.0f;
+    for (int32_t row = 0; row < 4; ++row)
+        for (int32_t column = 0; column < 5; ++column) {
+            SCOPED_TRACE(testing::Message() << column << "," << row);
+            const float alpha = board->GetTile(column, row)->m_FadeAlpha;
+            partial += alpha > 0.0f && alpha < 1.0f;
+            hidden += alpha == 0.0f;
+            brightest = std::max(brightest, alpha);
+            const int x = 300 + 40 * column + 20, y = 220 + 40 * row + 20;
+            EXPECT_NEAR(int(200 * alpha + 0.5f), shot.Red(x, y), 8);
+            EXPECT_NEAR(int(100 * alpha + 0.5f), shot.Green(x, y), 8);
+        }
+    EXPECT_GE(partial, 3) << "a ring of cells on its way in";
+    EXPECT_GE(hidden, 1) << "the wave has not reached the far cells";
+    EXPECT_GT(brightest, 0.4f);
+    EXPECT_LT(brightest, 1.0f);
 }
 
 } // namespace

@@ -110,9 +110,9 @@ TEST_F(PlayfieldTransitionsTest, SeedPicksATakingPartCellAtExactlyTheValue)
                 const bool picked = column == expected.first && row == expected.second;
                 if (picked) {
                     EXPECT_EQ(0.25f, Alpha(column, row));
-                }
-                else
+                } else {
                     EXPECT_NE(0.25f, Alpha(column, row)) << column << "," << row;
+                }
             }
     }
     SetAlphas({ 1.0f, 0.0f, 1.0f, 0.5f, 1.0f, 1.0f });

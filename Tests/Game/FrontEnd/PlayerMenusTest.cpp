@@ -8,6 +8,7 @@
 #include "JEdit.h"
 #include "JListBox.h"
 #include "JStatic.h"
+#include "LevelSelectMenu.h"
 #include "Stats.h"
 
 #include <gtest/gtest.h>
@@ -296,4 +297,41 @@ TEST_F(PlayerMenusTest, DeletingAsksFirstAndNeverRemovesTheLastProfile)
     EXPECT_EQ("(New Player)=1,Ann=0", Rows(menu));
     EXPECT_EQ("Ann", SelectedText(menu));
     EXPECT_FALSE(StatsTestSupport::Exists(kStatsFileName)) << "the removal waits for the next save";
+}
+
+// How the main menu starts a game without profiles: the name menu as its sub-menu, whose command
+// (run once the name menu is gone and the main menu is back) opens the level menu in its place.
+TEST_F(PlayerMenusTest, ANameMenuOpenedAsASubMenuRunsItsCommandFromTheMenuBehindIt)
+{
+    class COpenLevelMenu : public CCommand
+    {
+    public:
+        explicit COpenLevelMenu(CMenuWindow* menu) : m_pMenu(menu) {}
+        void Execute() override
+        {
+            m_pMenu->OpenSubMenu(new (__FILE__, __LINE__) CLevelSelectMenu(m_pMenu->GetParent()), true);
+        }
+        CMenuWindow* m_pMenu;
+    };
+    CStats& stats = GetStats();
+    stats.RemovePlayer(0);
+    CMenuWindow* main = new (__FILE__, __LINE__) CMenuWindow(m_Root, "Main");
+    m_Root->AddChildInFront(main, ePlaceCentered);
+    main->OpenSubMenu(new (__FILE__, __LINE__) CNewPlayerMenu(m_Root, new (__FILE__, __LINE__) COpenLevelMenu(main), -1, true),
+                      true);
+    CNewPlayerMenu* nameMenu = FrontNameMenu();
+    ASSERT_NE(nullptr, nameMenu);
+    EXPECT_EQ(main, nameMenu->GetBackMenu());
+    nameMenu->GetEdit()->TypeText(CJString("Dee"));
+    nameMenu->GetOkButton()->Click();
+    EXPECT_EQ("Select Level", RootWindows());
+    CLevelSelectMenu* levels = dynamic_cast<CLevelSelectMenu*>(m_Root->GetFirstChild());
+    ASSERT_NE(nullptr, levels);
+    EXPECT_EQ(main, levels->GetBackMenu()) << "the main menu came back before the command ran";
+    ASSERT_EQ(1u, stats.GetPlayerCount());
+    EXPECT_STREQ("Dee", stats.GetCurrentPlayer()->m_Name.GetText());
+
+    levels->GetPlayButton()->Click();
+    EXPECT_EQ("", RootWindows()) << "playing discards the main menu behind the level menu";
+    EXPECT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState());
 }

@@ -25,7 +25,7 @@
 
 // The distribution channel's settings ("Data2.dat", section "Channel"). Declared weak until the
 // module that provides it is linked in: without it every channel value keeps its default.
-COptionsFile& GetChannelSettings() __attribute__((weak));
+COptionsFile* GetChannelSettings() __attribute__((weak));
 
 namespace {
 
@@ -159,11 +159,10 @@ CSelectBoardSetMenu::CSelectBoardSetMenu(CJWindow* parent, bool editorMode)
       m_EditorMode(editorMode ? 1 : 0)
 {
     s_pSortingMenu = this;
-    if (&GetChannelSettings) {
-        const COptionsFile& channel = GetChannelSettings();
-        channel.ReadString(kAdditionalLevelsNameKey, m_AdditionalLevelsName);
-        channel.ReadString(kAdditionalLevelsToolTipKey, m_AdditionalLevelsToolTip);
-        channel.ReadString(kAdditionalLevelsAddressKey, m_AdditionalLevelsAddress);
+    if (COptionsFile* channel = &GetChannelSettings ? GetChannelSettings() : nullptr) {
+        channel->ReadString(kAdditionalLevelsNameKey, m_AdditionalLevelsName);
+        channel->ReadString(kAdditionalLevelsToolTipKey, m_AdditionalLevelsToolTip);
+        channel->ReadString(kAdditionalLevelsAddressKey, m_AdditionalLevelsAddress);
     }
 
     m_pHeader = new (__FILE__, __LINE__) CJHeader(this);

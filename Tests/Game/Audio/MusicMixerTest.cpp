@@ -1,7 +1,10 @@
 // The music mixer over real streams on OpenAL Soft's null driver and real "Music/" files: the
 // first start, level switches with their cross-fades and mix ratios, waiting switches, the one-off
 // song, volume following, the zero switch time, and the one mixer's life with the sound device.
+#include "SoundChildProcess.h"
 #include "SoundFileFixtures.h"
+
+#include "FileTestSupport.h"
 
 #include "ClassInfoList.h"
 #include "Jukebox.h"
@@ -13,7 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <complex>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -336,6 +345,105 @@ TEST_F(MusicMixerTest, SongsAreWrittenAndReadByTheirFileNames)
     EXPECT_TRUE(mixer->IsLevelChanged(2));
     EXPECT_EQ(Song("Other.wav"), mixer->GetLevelSong(2));
     EXPECT_FALSE(mixer->GetMainStream().IsPlaying()) << "applying does not switch";
+}
+
+// ---- what is heard: OpenAL Soft's wave driver records a child process --------------------------------
+
+const uint32_t kRecordRate = 44100;
+const double kToneAmplitude = 8000.0;
+
+// Six seconds of a stereo tone at 44,100 Hz: the two mixes of one piece.
+void WriteStereoTone(const std::string& name, double hertz)
+{
+    ZipTestSupport::MakeFolders("Music");
+    ZipTestSupport::WriteDiskFile("Music/" + name,
+                                  Wave16(2, kRecordRate, Sine(6 * kRecordRate, 2, kRecordRate, hertz, kToneAmplitude)));
+}
+
+// The child: the mixer starts the 441 Hz mix, switches to the 882 Hz mix about 1.5 s later with a
+// switch time of 1.0 (updates every quarter second), and writes the seconds from the start to the
+// switch to the file its parent names.
+TEST(MusicMixerRecordingChild, DISABLED_Switch)
+{
+    if (!SoundChildProcess::IsChild())
+        GTEST_SKIP();
+    CScopedOpenALDevice device;
+    ASSERT_TRUE(device.Opened());
+    WriteStereoTone("Low.wav", 441.0);
+    WriteStereoTone("High.wav", 882.0);
+    GetJukebox()->SetMusicAttenuation(0);
+    CMusicMixer* mixer = GetMusicMixer();
+    mixer->SetLevelSong(2, uint32_t(GetSoundFileList().FindIndex("Low.wav", -1)));
+    mixer->SetLevelSong(0, uint32_t(GetSoundFileList().FindIndex("High.wav", -1)));
+    mixer->SetSwitchTime(1.0f);
+    const auto start = std::chrono::steady_clock::now();
+    mixer->Update(0.0f);
+    ASSERT_TRUE(mixer->GetMainStream().IsPlaying());
+    auto step = [&](double until) {
+        while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            mixer->Update(0.25f);
+        }
+    };
+    step(1.5);
+    const double switched = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(mixer->SwitchToLevel(0));
+    FileTestSupport::WriteDiskFile(getenv("SWITCH_FILE"), std::to_string(switched));
+    step(switched + 4.5);
+    mixer->Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
+
+// The amplitude of the tone in the left channel over the frames (a whole number of its periods).
+double ToneAmplitude(const std::vector<int16_t>& stereo, size_t first, size_t frames, double hertz)
+{
+    std::complex<double> sum = 0.0;
+    for (size_t i = 0; i < frames; ++i)
+        sum += double(stereo[2 * (first + i)]) * std::polar(1.0, -2.0 * M_PI * hertz * double(i) / kRecordRate);
+    return 2.0 * std::abs(sum) / double(frames);
+}
+
+TEST(MusicMixerRecording, ASwitchLeavesEachToneAloneBeforeTheSwitchAndAfterItsFade)
+{
+    char folder[4096];
+    ASSERT_NE(nullptr, getcwd(folder, sizeof folder));
+    const std::string output = std::string(folder) + "/Recorded.wav";
+    const std::string conf = std::string(folder) + "/alsoft.conf";
+    FileTestSupport::WriteDiskFile(conf, "channels = stereo\nsample-type = int16\nfrequency = 44100\n[wave]\nfile = " +
+                                   output + "\n");
+    const SoundChildProcess::SResult result = SoundChildProcess::RunTest(
+        "MusicMixerRecordingChild.DISABLED_Switch",
+        { { "ALSOFT_DRIVERS", "wave" }, { "ALSOFT_CONF", conf }, { "MARLOWIND_SOUND_CHILD", "1" },
+          { "SWITCH_FILE", std::string(folder) + "/Switch.txt" } });
+    ASSERT_EQ(0, result.m_Status) << result.m_Errors;
+    const double switched = atof(FileTestSupport::ReadDiskFile(std::string(folder) + "/Switch.txt").c_str());
+    ASSERT_GT(switched, 1.4);
+
+    const std::string bytes = FileTestSupport::ReadDiskFile(output);
+    const size_t data = bytes.find("data");
+    ASSERT_NE(std::string::npos, data);
+    std::vector<int16_t> stereo;
+    for (size_t at = data + 8; at + 1 < bytes.size(); at += 2)
+        stereo.push_back(int16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8));
+    size_t begin = 0;
+    while (begin < stereo.size() / 2 && abs(stereo[2 * begin]) <= 2)
+        ++begin;
+    const size_t frames = stereo.size() / 2;
+    ASSERT_GT(frames, begin + size_t((switched + 4.0) * kRecordRate)) << "the whole run was recorded";
+
+    // Windows of 4,400 frames: 44 periods of 441 Hz, 88 of 882 Hz.
+    const size_t window = 4400;
+    auto check = [&](double from, double to, double heard, double silent) {
+        for (double t = from; t + double(window) / kRecordRate <= to; t += 0.1) {
+            const size_t first = begin + size_t(t * kRecordRate);
+            EXPECT_NEAR(kToneAmplitude, ToneAmplitude(stereo, first, window, heard), 0.05 * kToneAmplitude)
+                << heard << " Hz at " << t << " s";
+            EXPECT_LT(ToneAmplitude(stereo, first, window, silent), 0.01 * kToneAmplitude)
+                << silent << " Hz at " << t << " s";
+        }
+    };
+    check(0.05, switched, 441.0, 882.0);
+    check(switched + 2.0, switched + 4.0, 882.0, 441.0);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "Command.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
+#include "Cheat.h"
 #include "CommandQueue.h"
 #include "EventPump.h"
 #include "FileSystem.h"
@@ -665,6 +666,9 @@ TEST(BrinewickServicesTest, TheMusicFollowsTheMenuPlayAndAmbientSettings)
 
         // The first choice is a change, whatever the settings.
         game->m_MenuOpen = true;
+        InstallRecordingWindowCalls();
+        EXPECT_FALSE(game->OnKeyTyped(27)) << "Escape in the main menu: the base's answer";
+        EXPECT_TRUE(g_WindowCallLog.empty());
         mixer->SwitchToLevel(0);
         game->ChooseGameMusic(1.0f / 60.0f);
         EXPECT_EQ(std::vector<uint32_t>({ none, none, theme }), LevelSongs());
@@ -762,9 +766,14 @@ TEST(BrinewickServicesTest, DebugSequencesAndSettersDoTheirWorkAndConfirmIt)
         ASSERT_NE(nullptr, sound);
         CBrinewick* game = g_Game;
 
+        // Typed on the keyboard, in any case.
         int starts = Starts(*device, sound);
         EXPECT_FALSE(IsShowDirtyRectanglesOn());
-        EXPECT_TRUE(CheatShowDirtyRects());
+        for (const char* c = "plumbNOSE"; *c; ++c)
+            GetCheatList()->OnCharacterTyped(*c);
+        EXPECT_TRUE(IsShowDirtyRectanglesOn());
+        EXPECT_EQ(++starts, Starts(*device, sound));
+        EXPECT_TRUE(CheatShowDirtyRects()) << "it stays on";
         EXPECT_TRUE(IsShowDirtyRectanglesOn());
         EXPECT_EQ(++starts, Starts(*device, sound));
 

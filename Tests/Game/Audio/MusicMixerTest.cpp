@@ -58,7 +58,9 @@ protected:
         WriteTrack("Med.wav", 2.0);
         WriteTrack("Amb.wav", 4.0);
         WriteTrack("Other.wav", 5.0);
+        // A jukebox made earlier in the process keeps the list it loaded then.
         GetJukebox()->SetMusicAttenuation(-400);
+        GetSoundFileList().LoadMusic();
         CMusicMixer* mixer = GetMusicMixer();
         mixer->SetLevelSong(0, Song("Full.wav"));
         mixer->SetLevelSong(1, Song("Med.wav"));
@@ -372,6 +374,7 @@ TEST(MusicMixerRecordingChild, DISABLED_Switch)
     WriteStereoTone("Low.wav", 441.0);
     WriteStereoTone("High.wav", 882.0);
     GetJukebox()->SetMusicAttenuation(0);
+    GetSoundFileList().LoadMusic();
     CMusicMixer* mixer = GetMusicMixer();
     mixer->SetLevelSong(2, uint32_t(GetSoundFileList().FindIndex("Low.wav", -1)));
     mixer->SetLevelSong(0, uint32_t(GetSoundFileList().FindIndex("High.wav", -1)));

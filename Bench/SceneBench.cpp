@@ -97,7 +97,9 @@ struct CSceneBench
         SetSubPixelSpriteSwitch(1);
         m_Playfield = new (__FILE__, __LINE__) CBrinewickPlayfield;
         m_Playfield->SetupBackground(0, 0);
-        m_Playfield->UpdateSpriteLists();   // the new sprites into their depth lists, shown
+        // The new sprites enter hidden; the depth lists place a few of them each update.
+        for (int update = 0; update < 10; ++update)
+            m_Playfield->UpdateSpriteLists();
         m_Target.Create(kWidth, kHeight, 32);
     }
 

@@ -57,6 +57,29 @@ protected:
 
 } // namespace
 
+// Scene behaviours are built with the settings 1 and 1; placing at a spawn point is the concrete
+// behaviours' own business (nothing in the base, nor in debris and props).
+TEST_F(SceneBehaviourTest, BehavioursKeepTheBasesSettingsAndPlacement)
+{
+    for (CSpriteAIBackground* behaviour : { static_cast<CSpriteAIBackground*>(Debris(0.0f, 0.0f)),
+                                            static_cast<CSpriteAIBackground*>(new (__FILE__, __LINE__)
+                                                                                  CAnimateAtInterval) }) {
+        EXPECT_EQ(1, behaviour->GetSetting1());
+        EXPECT_EQ(1, behaviour->GetSetting2());
+        CLayeredSprite* sprite = Attach(behaviour);
+        const CFPoint before = sprite->m_Position;
+        const uint32_t layers = sprite->GetLayerCount();
+        CPoint spawn;
+        spawn.x = 700;
+        spawn.y = 10;
+        behaviour->PlaceAt(sprite, spawn, 0);
+        EXPECT_EQ(before, sprite->m_Position);
+        EXPECT_EQ(layers, sprite->GetLayerCount());
+    }
+    EXPECT_TRUE(CSpriteAIBackground::SGetClassInfo()->IsAbstract());
+    EXPECT_EQ(nullptr, CSpriteAIBackground::SCreate(__FILE__, __LINE__));
+}
+
 TEST_F(SceneBehaviourTest, DebrisStartsAtARandomPlaceWithARandomVelocity)
 {
     SGeneratorTwins twins(17);

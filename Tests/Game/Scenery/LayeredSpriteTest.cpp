@@ -224,8 +224,8 @@ protected:
     }
 
     std::unique_ptr<CSequence>       m_Back, m_Hidden, m_Front, m_Empty;
+    std::vector<std::string>         m_Log;     // outlives the sprite, whose behaviour logs its end
     std::unique_ptr<CLayeredSprite>  m_Sprite;
-    std::vector<std::string>         m_Log;
     CLoggingFrame                    m_Target;
 };
 

@@ -62,9 +62,7 @@ protected:
         }
         SetInterfaceClock(ReadSelectionClock);
         g_bAppActive = 1;
-        CMouseState* mouse = GetMouseState();
-        mouse->OnButtonsUp(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
-        mouse->TakeDoubleClick(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
+        GetMouseState()->ReleaseAllButtons();
 
         StartPlaying(0);
         Board()->SetNumberOfSwaps(0);
@@ -422,6 +420,41 @@ TEST_F(PlayfieldSelectionTest, HoldingTheButtonPressesOnceAndDragsEveryUpdate)
     Step();
     // A record beyond the list takes no press.
     EXPECT_FALSE(m_Playfield->OnPress(3, GetMouseState()->GetPositionAsPoint()));
+}
+
+// A quick click (a touchpad tap, a scripted click): press and release both reach the pump before
+// one update. The press counts in that update and the release in the next, so a later quick
+// click takes the selection back; a click the playfield never saw would leave it alone.
+TEST_F(PlayfieldSelectionTest, APressAndReleaseWithinOneUpdateIsAClick)
+{
+    PushMouseMotion(CenterX(2), CenterY(3));
+    PushLeftButton(true);
+    PushLeftButton(false);
+    Step();
+    EXPECT_TRUE(Selected(2, 3));
+    EXPECT_EQ(1, CountPlays("Select"));
+    EXPECT_EQ(0u, GetMouseState()->GetButtons()) << "the state of the moment is still released";
+    Step();
+    EXPECT_TRUE(Selected(2, 3)) << "the release is no second press";
+
+    g_SelectionClock += 250;    // no double click
+    PushLeftButton(true);
+    PushLeftButton(false);
+    Steps(2);
+    EXPECT_FALSE(m_Playfield->HasSelection(0));
+
+    // Quick clicks on two neighbours make a swap.
+    g_SelectionClock += 250;
+    PushMouseMotion(CenterX(2), CenterY(0));
+    PushLeftButton(true);
+    PushLeftButton(false);
+    Steps(2);
+    g_SelectionClock += 250;
+    PushMouseMotion(CenterX(2), CenterY(1));
+    PushLeftButton(true);
+    PushLeftButton(false);
+    Step();
+    EXPECT_TRUE(m_Playfield->IsSwapping(0));
 }
 
 TEST_F(PlayfieldSelectionTest, WhilePowerUpReadyShowsOnlyTheDisplayTakesPresses)

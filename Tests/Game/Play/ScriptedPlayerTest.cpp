@@ -192,9 +192,7 @@ protected:
         }
         SetInterfaceClock(ReadScriptedClock);
         g_bAppActive = 1;
-        CMouseState* mouse = GetMouseState();
-        mouse->OnButtonsUp(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
-        mouse->TakeDoubleClick(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
+        GetMouseState()->ReleaseAllButtons();
     }
 
     void TearDown() override

@@ -128,6 +128,7 @@ void WriteStartData(bool withLoadingScreen)
             WritePicture("Resources/Frames/Broken Box " + number + ".tga", 40, 40, 0x402010);
     }
     WriteText("Resources/HUD Options.Object.txt", "CHudOptions\r\n{\r\n}\r\n");
+    WriteText("Resources/Board Transition Options.Object.txt", "CBoardTransitionOptions\r\n{\r\n}\r\n");
     for (const char* name : { "lockedOverlay", "DoublelockedOverlay", "NoMove" })
         WritePicture(std::string("Resources/Frames/") + name + ".tga", 40, 40, 0x808080);
     // The set a new profile selects; the start's new game finds no board in it.

@@ -28,6 +28,7 @@
 #include "JWindow.h"
 #include "JWindowAlphaTheme.h"
 #include "KeyboardState.h"
+#include "LevelEditor.h"
 #include "LocalizedString.h"
 #include "LocalizedTextTable.h"
 #include "MouseState.h"
@@ -56,6 +57,7 @@ namespace {
 
 const float kStartFadeInSeconds = 0.5f;
 const uint32_t kBlueScreenKey = 61;             // "=": with the debug display, the screen goes blue first
+const int kLevelEditorKey = 28;                 // F6
 const char kProductRegistryKey[] = "SOFTWARE\\Quillmark\\Marlowind";
 const char kNewProfileName[] = "Player";
 
@@ -174,7 +176,10 @@ bool CBrinewick::HandleMessage(CMessage* message)
 
 bool CBrinewick::OnKeyTyped(int keyCode)
 {
-    // The game's key commands come with its services; until then no key is taken.
+    // F6 opens the level editor on an editable set; inside the editor the editor takes F6 first.
+    if (keyCode == kLevelEditorKey && OpenLevelEditorFromKey())
+        return true;
+    // The game's other key commands come with its services; until then no other key is taken.
     return CGameBase::OnKeyTyped(keyCode);
 }
 

@@ -322,14 +322,10 @@ void CBoardSetEditorWindow::OnDelete()
     if (!m_Editable || !set || selection < 0 || uint32_t(selection) >= set->GetBoardCount() ||
         set->GetBoardCount() < 2 || uint32_t(selection) == Level())
         return;
-    // A board the set destroys must not stay open or in the editor's history, nor its tiles.
-    if (set->GetBoardOwner(uint32_t(selection)) == set) {
-        CBoardLayout* board = set->GetBoard(uint32_t(selection));
-        for (int32_t row = 0; board && row < board->GetRows(); ++row)
-            for (int32_t column = 0; column < board->GetColumns(); ++column)
-                ForgetRecentObject(board->GetTile(column, row));
-        ForgetRecentObject(board);
-    }
+    // A board the set destroys must not stay open or in the editor's history (its tiles are
+    // forgotten as the board's own objects are destructed).
+    if (set->GetBoardOwner(uint32_t(selection)) == set)
+        ForgetRecentObject(set->GetBoard(uint32_t(selection)));
     set->RemoveBoard(uint32_t(selection));
     if (uint32_t(selection) < Level())
         SetLevel(Level() - 1);

@@ -196,8 +196,8 @@ TEST_F(BoardSetEditorTest, InsertAndDeleteAroundTheBoardInPlay)
 
 TEST_F(BoardSetEditorTest, DeletingABoardForgetsItWhereTheObjectEditorHoldsIt)
 {
-    // The third board's tile was edited and sits in the history.
-    EditObject(Set()->GetBoard(2)->GetTile(1, 1), Set());
+    // The third board was edited and sits in the history.
+    EditObject(Set()->GetBoard(2), Set());
     EditObject(nullptr, nullptr);
     ASSERT_GT(GetRecentObjects().GetCount(), 0u);
     CBoardSetEditorWindow* table = OpenTable();

@@ -471,7 +471,7 @@ void CEditorToolPalette::OnEditorDocumentation()
 // ---------------------------------------------------------------------------------------------
 
 CLevelEditorWindow::CLevelEditorWindow(CJWindow* parent)
-    : CJWindow(parent, "Editor"), m_pPalette(nullptr), m_PaintValue(0), m_PressButton(-1)
+    : CJWindow(parent, "Editor"), m_pPalette(nullptr), m_PaintValue(0), m_Painting(false), m_PressButton(-1)
 {
     SetSkinTheme(GetClassicSkinTheme());
     if (CFont* font = FindFont("Small Blue"))
@@ -540,6 +540,8 @@ void CLevelEditorWindow::OnOwnPress(int button, const CPoint& point)
     if (button == kButtonLeft) {
         EditObject(nullptr, nullptr);
     } else if (button == kButtonRight) {
+        // A press off the board has no cell to take the paint from: that drag paints nothing.
+        m_Painting = tile != nullptr;
         if (tile) {
             m_PaintValue = tile->IsPlayable() ? 0 : 1;
             tile->SetPlayable(m_PaintValue != 0);
@@ -558,7 +560,7 @@ int CLevelEditorWindow::OnMouseDrag(const CPoint& point, const CPoint&, unsigned
         OnOwnPress(m_PressButton, point);
         return 1;
     }
-    if (!(buttons & (1u << kButtonRight)))
+    if (!(buttons & (1u << kButtonRight)) || !m_Painting)
         return 1;
     if (CTile* tile = SelectCellUnder(ToPlayfield(point))) {
         if (tile->IsPlayable() != (m_PaintValue != 0)) {

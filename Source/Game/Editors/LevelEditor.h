@@ -91,6 +91,7 @@ private:
 
     CEditorToolPalette* m_pPalette;             // a child
     uint32_t            m_PaintValue;           // "Is Playable" a right-button drag paints
+    bool                m_Painting;             // the right press began on a cell: the drag paints
     int                 m_PressButton;          // the button being pressed while the children are asked; -1 none
 };
 

@@ -106,12 +106,17 @@ TEST_F(LevelEditorTest, TheMouseSelectsLocksAndPaintsCells)
     EXPECT_TRUE(Tile(0, 7)->IsPlayable());
     EXPECT_TRUE(Tile(1, 7)->IsPlayable());
 
-    // A press off the board selects nothing.
+    // A press off the board selects nothing; a right drag from there paints nothing.
     CPoint corner;
     corner.x = 790;
     corner.y = 590;
     Click(corner, 1);
     EXPECT_EQ(nullptr, m_Playfield->GetSelectedTile(0));
+    Tile(11, 11)->SetPlayable(false);
+    Frame(corner.x, corner.y, 2);
+    Frame(Cell(11, 11).x, Cell(11, 11).y, 2);
+    Frame(Cell(11, 11).x, Cell(11, 11).y, 0);
+    EXPECT_FALSE(Tile(11, 11)->IsPlayable()) << "the last drag's paint is not reused";
 }
 
 TEST_F(LevelEditorTest, TheWheelStepsThroughTheBoxEdgesOfTheSelectedCell)

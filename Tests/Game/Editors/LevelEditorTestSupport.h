@@ -22,16 +22,12 @@
 
 namespace LevelEditorTestSupport {
 
+// Runs at every test's start in every test of the binary: nothing here may read a list (it would
+// enumerate the new test's empty folder before the test writes its files).
 inline const bool g_LevelEditorReset = TestIsolation::AddReset([] {
-    CloseLevelEditor();
-    SetLevelEditorWindow(nullptr);
     EditObject(nullptr, nullptr);
     GetRecentObjects().RemoveAll();
-    CBoardSetArray* sets = GetBoardSetArray();
-    sets->GetCount();
-    sets->RemoveAll();
-    ForgetStandardBoardSetIndex();
-    CBoardSetUserMade::SForgetPlainTextMarker();
+    SetLevelEditorWindow(nullptr);
     ForgetShownTutorials();
     SetEditorBoardSetMenuMaker(nullptr);
 });
@@ -98,6 +94,12 @@ protected:
         DeleteCurrentPlayfield();
         m_Playfield = nullptr;
         CScreenWindowTest::TearDown();
+        // The sets of this test's folder go while the folder is still the working folder.
+        CBoardSetArray* sets = GetBoardSetArray();
+        sets->GetCount();
+        sets->RemoveAll();
+        ForgetStandardBoardSetIndex();
+        CBoardSetUserMade::SForgetPlainTextMarker();
     }
 
     CBoardSet*          Set()                   { return GetCurrentBoardSet(); }

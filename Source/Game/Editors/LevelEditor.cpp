@@ -4,6 +4,7 @@
 #include "BoardEffects.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
+#include "BoardSetMenu.h"
 #include "BoardSetEditor.h"
 #include "CommandTemplates.h"
 #include "Font.h"
@@ -27,6 +28,9 @@
 
 #include <string.h>
 
+// Declared weak until the channel-settings module is linked in (see ChannelSettings below).
+COptionsFile* GetChannelSettings() __attribute__((weak));
+
 namespace {
 
 const int kKeyEscape = 27;
@@ -37,7 +41,9 @@ const int kButtonRight = 1;
 const int kButtonMiddle = 2;
 const uint32_t kLockCycle = 3;          // "Locked" runs 0, 1, 2 and back to 0
 
-EditorBoardSetMenuMaker g_BoardSetMenuMaker = nullptr;
+CJWindow* MakeEditorBoardSetMenu(CJWindow* parent, CCommand* selectedCommand);
+
+EditorBoardSetMenuMaker g_BoardSetMenuMaker = MakeEditorBoardSetMenu;
 EditorBrowserOpener     g_BrowserOpeners[eEditorBrowserCount] = {};
 
 CBrinewickPlayfield* Playfield()
@@ -52,9 +58,14 @@ CFont* FindFont(const char* name)
     return index >= 0 ? fonts->GetItem(uint32_t(index)) : nullptr;
 }
 
-// The distribution channel's settings, where the editor's documentation address may be given.
+// The distribution channel's settings, where the editor's documentation address may be given:
+// the channel-settings module's object once it is linked in, else one read here from the same
+// file and section.
 COptionsFile& ChannelSettings()
 {
+    if (&GetChannelSettings)
+        if (COptionsFile* settings = GetChannelSettings())
+            return *settings;
     static COptionsFile s_Settings("Data2.dat", "Channel");
     return s_Settings;
 }
@@ -81,6 +92,13 @@ int32_t TutorialIndex(const char* name)
 void OpenChosenSetAtFirstBoard(int)
 {
     OpenLevelEditorAtBoard(0);
+}
+
+CJWindow* MakeEditorBoardSetMenu(CJWindow* parent, CCommand* selectedCommand)
+{
+    CSelectBoardSetMenu* menu = new (__FILE__, __LINE__) CSelectBoardSetMenu(parent, true);
+    menu->SetSelectedCommand(selectedCommand);
+    return menu;
 }
 
 // The tile under the editing player's selection in the board in play; null without one.
@@ -185,7 +203,7 @@ bool OpenLevelEditorFromKey()
 
 void SetEditorBoardSetMenuMaker(EditorBoardSetMenuMaker maker)
 {
-    g_BoardSetMenuMaker = maker;
+    g_BoardSetMenuMaker = maker ? maker : MakeEditorBoardSetMenu;
 }
 
 void SetEditorBrowserOpener(EEditorBrowser browser, EditorBrowserOpener opener)
@@ -398,8 +416,6 @@ bool CEditorToolPalette::HasSelectedCell()
 void CEditorToolPalette::OnSelectLevelSet()
 {
     EditObject(nullptr, nullptr);
-    if (!g_BoardSetMenuMaker)
-        return;
     CJWindow* editor = GetParent();
     CJWindow* menu = g_BoardSetMenuMaker(editor, new (__FILE__, __LINE__) CFunctionLParamCommand<int>(
         &OpenChosenSetAtFirstBoard, 0));

@@ -135,10 +135,11 @@ bool                    EditBoardGrid(EBoardGridEdit edit);
 // saved or when nothing needs saving.
 bool                    SaveEditedBoardOwner(CJWindow* messageWindow);
 
-// ---- windows that later parts provide -----------------------------------------------------------------
+// ---- windows of other parts ---------------------------------------------------------------------------
 
-// The level-set menu in editor mode, made by the front end's menus: a window for the parent whose
-// choice of a set runs the command (owned by the menu). Null maker: the item opens nothing.
+// The "Select/Create Level Set" item's window: a window for the parent whose choice of a set runs
+// the command (owned by the window). The level-set menu in editor mode unless another maker is
+// given (tests); null puts that menu back.
 typedef CJWindow* (*EditorBoardSetMenuMaker)(CJWindow* parent, CCommand* selectedCommand);
 void                    SetEditorBoardSetMenuMaker(EditorBoardSetMenuMaker maker);
 

@@ -2,7 +2,9 @@
 // keys on the cells, rows and columns, the palette's menus and buttons, and what reaches the file.
 #include "Game/Editors/LevelEditorTestSupport.h"
 
+#include "BoardSetMenu.h"
 #include "FileFlags.h"
+#include "JListBox.h"
 #include "JButton.h"
 #include "JMenu.h"
 #include "JMenuItem.h"
@@ -404,6 +406,32 @@ TEST_F(LevelEditorTest, TheSetMenuOfTheFileMenuOpensTheChosenSetAtItsFirstBoard)
     delete s_Command;
     s_Command = nullptr;
     s_Menu = nullptr;
+}
+
+TEST_F(LevelEditorTest, TheFileMenuOpensTheLevelSetMenuInEditorMode)
+{
+    CLevelEditorWindow* editor = Open();
+    m_Playfield->StepBoard(1);
+    editor->GetPalette()->OnSelectLevelSet();
+    CSelectBoardSetMenu* menu = nullptr;
+    for (CJWindow* w = editor->GetFirstChild(); w; w = w->GetNextSibling())
+        if (auto* found = dynamic_cast<CSelectBoardSetMenu*>(w))
+            menu = found;
+    ASSERT_NE(nullptr, menu);
+    EXPECT_TRUE(menu->IsModal());
+    // Choosing another set moves the editor to that set's first board.
+    CJListBox* list = menu->GetList();
+    int32_t other = -1;
+    for (uint32_t row = 0; row < list->GetRowCount(); ++row)
+        if (strncmp(list->GetRowText(int32_t(row)).GetText(), "Other\t", 6) == 0)
+            other = int32_t(row);
+    ASSERT_GE(other, 0) << "the editable set is listed";
+    list->SetSelectedRow(other, 1);
+    menu->OnSelect();
+    EXPECT_STREQ("O1", Set()->GetBoard(0)->GetComment().GetText()) << "the player's set is the chosen one";
+    EXPECT_EQ(0u, m_Playfield->GetLevel());
+    EXPECT_EQ(Set()->GetBoard(0), Board());
+    EXPECT_TRUE(IsLevelEditorOpen());
 }
 
 TEST_F(LevelEditorTest, LeavingSavesTheSetOnlyWhenACellChanged)

@@ -1,7 +1,8 @@
 // What the level editor's tests share: the toolkit with a screen window over SDL's dummy driver,
 // a small game in the test's folder (sheets, HUD positions, rules, effects with a box-edge range
 // of frames 5 to 7) and a user-made set "Levels/Mine.QZT" of three boards, saved as plain text,
-// selected by the player "Ann", and a current playfield on its first board.
+// selected by the player "Ann" (a second set "Other" beside it), and a current playfield on its
+// first board.
 #pragma once
 
 #include "Game/Play/PlayfieldTestSupport.h"
@@ -69,7 +70,12 @@ protected:
         WriteTextFile("Plain Text Boardsets.txt", "");
         mkdir("Levels", 0700);
         WriteTextFile("Levels/Mine.QZT", MineSetText());
-        // The game's own set, which the profile's default names; per-user sets sort first.
+        // A second editable set "Other" (boards "O1" and "O2"), and the game's own set, which
+        // the profile's default names; per-user sets sort first.
+        WriteTextFile("Levels/Other.QZT",
+                      "CBoardSetUserMade\r\n{\r\nDisplay Name=Other\r\nBoard List=Array\r\n{\r\nItem Count=2\r\n"
+                      "Board=CBoardLayout\r\n{\r\nComment=O1\r\nSize=2,2\r\n}\r\n"
+                      "Board=CBoardLayout\r\n{\r\nComment=O2\r\n}\r\n}\r\n}\r\n");
         WriteTextFile("Resources/Standard.QZT", "CBoardSetUserMade\r\n{\r\n}\r\n");
         StartGameLists();
         SetClockSource(PlayfieldTestSupport::ReadClock);

@@ -159,6 +159,7 @@ CBrinewick::CBrinewick(CSlideShow* slideShow)
 
 CBrinewick::~CBrinewick()
 {
+    CloseLevelEditor();
     if (m_pPlayfield) {
         DestroyPlayfield(m_pPlayfield);
         m_pPlayfield = nullptr;

@@ -10,6 +10,7 @@
 #include "Font.h"
 #include "FontList.h"
 #include "GameBase.h"
+#include "GameShutdown.h"
 #include "HalUnix.h"
 #include "JButton.h"
 #include "JMenu.h"
@@ -26,6 +27,7 @@
 #include "Tile.h"
 #include "Tutorials.h"
 
+#include <stdio.h>
 #include <string.h>
 
 // Declared weak until the channel-settings module is linked in (see ChannelSettings below).
@@ -222,9 +224,12 @@ bool SaveEditedBoardOwner(CJWindow* messageWindow)
         path = "<unnamed>";
     CJString text;
     text.Format("Could not save \"%s\".", path.GetText());
+    // While the program ends there is no screen left to show it on.
     CJWindow* root = messageWindow ? messageWindow->GetRootWindow() : CScreenWindow::GetInstance();
-    if (root)
+    if (root && !IsGameShuttingDown())
         CJWindow::ShowMessageBox(root, CJString("Error"), text);
+    else
+        fprintf(stderr, "%s\n", text.GetText());
     return false;
 }
 

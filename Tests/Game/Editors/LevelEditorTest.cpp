@@ -65,6 +65,24 @@ TEST_F(LevelEditorTest, OpensOnceOverTheSetsOwnBoardAndClosesToACopy)
     EXPECT_FALSE(IsLevelEditorOpen());
 }
 
+TEST_F(LevelEditorTest, PlayAfterTheEditorRunsOnACopyOfTheEditedBoard)
+{
+    Open();
+    // Row 3 painted unplayable by a right drag, cell (0, 0) locked.
+    for (int32_t column = 0; column < 12; ++column)
+        Frame(Cell(column, 3).x, Cell(column, 3).y, 2);
+    Frame(Cell(11, 3).x, Cell(11, 3).y, 0);
+    Click(Cell(0, 0), 4);
+    CloseLevelEditor();
+    ASSERT_TRUE(m_Playfield->IsBoardCopy());
+    for (int32_t column = 0; column < 12; ++column) {
+        EXPECT_EQ(nullptr, Board()->GetPlayableTile(column, 3)) << column;
+        EXPECT_NE(nullptr, Board()->GetPlayableTile(column, 4)) << column;
+    }
+    EXPECT_EQ(1u, Tile(0, 0)->GetLocked());
+    EXPECT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState()) << "a new game starts on it";
+}
+
 TEST_F(LevelEditorTest, OpeningAtABoardMovesThereWithThatBoardsScene)
 {
     OpenLevelEditorAtBoard(2);

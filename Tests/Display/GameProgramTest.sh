@@ -298,7 +298,8 @@ data-folder)
   status=$?
   pid=
   [ "$status" -eq 255 ] || { cat "$work/out"; fail "status $status with an empty --data folder, not 255"; }
-  grep -q 'can not find it.*"Loading Screen"' "$work/out" || { cat "$work/out"; fail "no data message for the empty folder"; }
+  # The first thing the game looks for is the theme song of its music list.
+  grep -q 'can not find it.*"theme.ogg"' "$work/out" || { cat "$work/out"; fail "no data message for the empty folder"; }
   for args in "--data $work/no-such-folder" "--data"; do
     # shellcheck disable=SC2086
     SDL_VIDEODRIVER=dummy timeout 20 "$game" $args >"$work/out" 2>"$work/err"

@@ -148,6 +148,7 @@ TEST(DataLists, EveryGameClassIsRegistered)
         { "CPlayerStats", "CObject", false },
         { "CStats", "CObject", false },
         { "CBoardEffects", "CObject", false },
+        { "CBoardTransitionOptions", "CObject", false },
         { "CParticleType", "CObject", false },
         { "CParticleGeneratorInfo", "CObject", false },
         { "CBrinewickPlayfield", "CObject", false },

@@ -5,6 +5,7 @@
 #include "BoardLayout.h"
 #include "BoardSet.h"
 #include "BoardSetMenu.h"
+#include "Brinewick.h"
 #include "BoardSetEditor.h"
 #include "CommandTemplates.h"
 #include "Font.h"
@@ -145,6 +146,14 @@ void BoardChanged()
     PlayfieldLinks::InvalidateScreen();
 }
 
+// F6 reaches the editor through the game's key commands.
+const bool g_InstalledInTheGame = [] {
+    SGameWindowCalls calls = GetGameWindowCalls();
+    calls.m_OpenLevelEditor = OpenLevelEditor;
+    SetGameWindowCalls(calls);
+    return true;
+}();
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -185,22 +194,6 @@ void OpenLevelEditorAtBoard(uint32_t board)
     OpenLevelEditor();
     if (CBrinewickPlayfield* playfield = Playfield())
         playfield->GoToBoard(board);
-}
-
-bool OpenLevelEditorFromKey()
-{
-    CStats& stats = GetStats();
-    if (stats.GetPlayerCount() == 0 || GetLevelEditorWindow())
-        return false;
-    // The set the player plays: an index past the list's end stands for its first set.
-    CBoardSetArray* sets = GetBoardSetArray();
-    uint32_t selected = uint32_t(stats.GetSelectedBoardSet());
-    if (selected >= sets->GetCount())
-        selected = 0;
-    if (sets->GetCount() == 0 || !sets->IsSetEditable(selected))
-        return false;
-    OpenLevelEditor();
-    return GetLevelEditorWindow() != nullptr;
 }
 
 void SetEditorBoardSetMenuMaker(EditorBoardSetMenuMaker maker)

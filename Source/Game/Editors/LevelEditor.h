@@ -102,15 +102,13 @@ private:
 CLevelEditorWindow*     GetLevelEditor();
 // Always false: objects go to the clipboard as plain object text.
 bool                    IsDirtyClipboardMode();
-// Creates the editor in the root window when none is open; otherwise nothing.
+// Creates the editor in the root window when none is open; otherwise nothing. The game's F6
+// calls it (installed in the game's window calls when the program starts).
 void                    OpenLevelEditor();
 // Closes the open editor; nothing when none is open.
 void                    CloseLevelEditor();
 // Opens the editor and moves it to the board of that index, with that board's scene.
 void                    OpenLevelEditorAtBoard(uint32_t board);
-// F6 outside the editor: opens it when a player exists and the player's selected set can be
-// edited (a loose file). True when the editor was opened.
-bool                    OpenLevelEditorFromKey();
 
 // ---- editing the board in play ----------------------------------------------------------------------
 

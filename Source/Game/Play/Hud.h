@@ -12,6 +12,19 @@ class CHud
 public:
     // A press of the player at the screen point; true when the display used it.
     bool                HandlePress(uint32_t player, const CPoint& point);
+
+    // ---- the end-of-level screens' calls -----------------------------------------------------------
+    // The statistics panel starts to show: the display follows the panel's fade at its
+    // end-of-level place.
+    void                ShowEndOfLevel();
+    // The end-of-level sequence is over: the display stays hidden until the next level.
+    void                Hide();
+    bool                IsShownAtEndOfLevel() const         { return m_EndOfLevel; }
+    bool                IsHidden() const                    { return m_Hidden; }
+
+private:
+    bool                m_EndOfLevel = false;
+    bool                m_Hidden = false;
 };
 
 // The game's one display, made on first use.

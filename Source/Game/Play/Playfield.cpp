@@ -6,6 +6,7 @@
 #include "AudioArray.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
+#include "BoardTransitionOptions.h"
 #include "BrinewickRules.h"
 #include "GameBase.h"
 #include "PlayerStats.h"
@@ -28,10 +29,8 @@ CBrinewickPlayfield* g_pCurrentPlayfield = nullptr;
 bool    g_PlayerMenuActive = false;
 int32_t g_DropScanDirection = 1;
 int32_t g_PlacementToggles[5] = { 1, 1, 1, 1, 1 };
-
-// The pause between completing a board and its fade-out, until the board transitions' options
-// object exists: its default.
-constexpr float kDelayAfterLastMove = 2.0f;
+// Who hears the playfield's events (tests); nobody by default.
+CBrinewickPlayfield::EventListener g_EventListener = nullptr;
 
 // "Max Seconds Between Progress To Escalate" as whole updates, truncated; a value that is no
 // number or below 0 allows no update, one too large for the count allows every update.
@@ -236,7 +235,7 @@ void CBrinewickPlayfield::CheckComplete()
             PlayfieldLinks::InvalidateScreen();
         }
         LogEvent("Complete");
-        m_StateTimer = kDelayAfterLastMove;
+        m_StateTimer = GetBoardTransitionOptions()->m_DelayAfterLastMove;
     }
 
     ++m_UpdatesSinceProgress;
@@ -310,16 +309,13 @@ void CBrinewickPlayfield::InvalidateCell(int32_t column, int32_t row)
 
 void CBrinewickPlayfield::LogEvent(const char* label)
 {
-    (void)label;
+    if (g_EventListener)
+        g_EventListener(label);
 }
 
-void CBrinewickPlayfield::SetAllTileFades(float alpha)
+void CBrinewickPlayfield::SetEventListener(EventListener listener)
 {
-    if (!m_pBoard)
-        return;
-    for (int32_t row = 0; row < m_pBoard->GetRows(); ++row)
-        for (int32_t column = 0; column < m_pBoard->GetColumns(); ++column)
-            m_pBoard->GetTile(column, row)->m_FadeAlpha = alpha;
+    g_EventListener = listener;
 }
 
 void CBrinewickPlayfield::PlayCue(int32_t cue)
@@ -391,44 +387,7 @@ void CBrinewickPlayfield::SResetProgramValues()
     SResetSystemMouseButtons();
 }
 
-// ---- steps that stand in for later parts of the game -------------------------------------------------
-
-// The board fade wave comes with the board transitions: until then the board shows at once.
-void CBrinewickPlayfield::FadeInStep()
-{
-    if (!m_pBoard)
-        return;
-    SetAllTileFades(1.0f);
-    SetState(kPlayfieldPlay);
-}
-
-void CBrinewickPlayfield::FadeOutStep()
-{
-    SetState(IsCompetitivePlay() ? kPlayfieldCompetitiveStats : kPlayfieldLevelStats);
-}
-
-// The end-of-level screens come with the board transitions; until then the level flow goes on as
-// when a screen has faded out.
-void CBrinewickPlayfield::EndOfLevelStatsStep()
-{
-    OnLevelStatsDone();
-}
-
-void CBrinewickPlayfield::CompetitiveEndOfLevelStep()
-{
-    OnLevelStatsDone();
-}
-
-void CBrinewickPlayfield::BeatLevelSetStep()
-{
-    if (m_BeatPhase != 0)
-        return;
-    m_BeatPhase = 3;
-    PlayfieldLinks::ShowMainMenu(true);
-}
-
 // Parts of the play that their own issues fill in; each does nothing until then.
-void CBrinewickPlayfield::UpdateTimeLimit(float)                    {}
 void CBrinewickPlayfield::UpdateMoveHintTimer()                     {}
 void CBrinewickPlayfield::UpdateBoxHintTimer()                      {}
 void CBrinewickPlayfield::CheckTutorials()                          {}

@@ -142,7 +142,12 @@ void CBrinewickPlayfield::DrawScene(CFrameInterface* frame)
     if (fishShown)
         DrawSpriteList(m_pMiddleSprites, frame);
     DrawBoardAndOverlays(frame);
-    // The end-of-level screens (states 5, 6 and 8) are drawn here once they exist.
+    switch (m_State) {
+    case kPlayfieldLevelStats:          DrawEndOfLevelStats(frame); break;
+    case kPlayfieldCompetitiveStats:    DrawCompetitiveEndOfLevel(frame); break;
+    case kPlayfieldWonSet:              DrawBeatLevelSet(frame); break;
+    default:                            break;
+    }
     DrawSpriteList(m_pFrontSprites, frame);
 }
 

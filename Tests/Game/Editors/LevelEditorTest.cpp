@@ -3,6 +3,7 @@
 #include "Game/Editors/LevelEditorTestSupport.h"
 
 #include "BoardSetMenu.h"
+#include "Brinewick.h"
 #include "FileFlags.h"
 #include "JListBox.h"
 #include "JButton.h"
@@ -517,15 +518,11 @@ TEST_F(LevelEditorTest, TheQuitPathSavesTheEditedBoardBeforeThePlayfieldGoes)
     delete reread;
 }
 
-TEST_F(LevelEditorTest, F6OpensTheEditorOnlyForAPlayerWithAnEditableSet)
+TEST_F(LevelEditorTest, TheGamesKeyCommandsOpenTheEditor)
 {
-    EXPECT_TRUE(OpenLevelEditorFromKey());
+    ASSERT_NE(nullptr, GetGameWindowCalls().m_OpenLevelEditor);
+    GetGameWindowCalls().m_OpenLevelEditor();
     EXPECT_TRUE(IsLevelEditorOpen());
-    EXPECT_FALSE(OpenLevelEditorFromKey()) << "open already";
-    CloseLevelEditor();
-    GetStats().RemovePlayer(0);                 // nobody to edit for
-    EXPECT_FALSE(OpenLevelEditorFromKey());
-    EXPECT_FALSE(IsLevelEditorOpen());
 }
 
 } // namespace

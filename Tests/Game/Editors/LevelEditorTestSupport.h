@@ -20,6 +20,7 @@
 #include <utime.h>
 
 #include <string>
+#include <vector>
 
 namespace LevelEditorTestSupport {
 
@@ -61,11 +62,23 @@ protected:
         m_pRoot->SetFocus(true);
         WriteStandardSheets();
         WriteStandardHudData();
-        for (const char* cue : { "!Unset", "Finished", "FadeOut", "StatsIn", "FadeIn", "Stopped" })
-            WriteTextFile(std::string("Resources/") + cue + ".Audio.txt",
-                          std::string("CPlayfieldRecordingCue\r\n{\r\nLabel=") + cue + "\r\n}\r\n");
-        WriteGeneralObject("Brinewick Rules", "CBrinewickRules", PlayfieldTestSupport::RulesCueLines());
+        // A recording cue for every cue the playfield tests' rules name ("Name=Cue" lines).
+        const std::string rules = PlayfieldTestSupport::RulesCueLines();
+        std::vector<std::string> cues = { "!Unset" };
+        for (size_t at = 0; at < rules.size();) {
+            const size_t equals = rules.find('=', at);
+            const size_t end = rules.find("\r\n", at);
+            if (equals == std::string::npos || end == std::string::npos)
+                break;
+            cues.push_back(rules.substr(equals + 1, end - equals - 1));
+            at = end + 2;
+        }
+        for (const std::string& cue : cues)
+            WriteTextFile("Resources/" + cue + ".Audio.txt",
+                          "CPlayfieldRecordingCue\r\n{\r\nLabel=" + cue + "\r\n}\r\n");
+        WriteGeneralObject("Brinewick Rules", "CBrinewickRules", rules);
         WriteGeneralObject("Board Effects", "CBoardEffects", "");
+        WriteGeneralObject("Board Transition Options", "CBoardTransitionOptions", "");
         WriteTextFile("Resources/Boards/Template.BoardLayout.txt", "CBoardLayout\r\n{\r\nComment=pattern\r\nSize=3,2\r\n}\r\n");
         WriteTextFile("Plain Text Boardsets.txt", "");
         mkdir("Levels", 0700);

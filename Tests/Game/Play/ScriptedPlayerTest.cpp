@@ -211,6 +211,8 @@ protected:
         g_ScriptedClock += 17;
         PumpEvents();
         m_Playfield->Update();
+        // The game advances the queued steps of the end-of-level screens after the playfield.
+        GetCommandQueue()->Update(PLAYFIELD_STEP_SECONDS);
     }
 
     // A 6 x 6 board lies centred on the 800 x 600 screen in 40-pixel cells.

@@ -127,6 +127,8 @@ const SRequiredItem kRequiredItems[] = {
     { "Board Sets", "!None", "CBoardSetAllSeparateFiles" },
     { "Board Sets", "Standard", "CBoardSetSeparateFiles" },
     { "Board Sets", "Deep Water", "CBoardSetUserMade" },
+    // Every level takes a background definition: at least this one must ship.
+    { "Background Definition", "Open Water", "CBackgroundDefinition" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 
@@ -156,7 +158,7 @@ const char* const kFontFiles[] = { "!default.ttf", "DejaVuSans-Bold.ttf", "Quick
 
 // The extensions of two parts that the lists read: the only item files with two "." in their names.
 const char* const kTwoPartExtensions[] = { ".FONT.TXT", ".TileStyleSheet.txt", ".Audio.txt", ".HudPosition.txt",
-                                           ".Object.txt", ".BoardLayout.txt" };
+                                           ".Object.txt", ".BoardLayout.txt", ".Background.txt" };
 
 // Files that have no place in the data, by their file-name part.
 const char* const kForbiddenFiles[] = { "Local.txt", "Channel.jpg", "Channelm.jpg", "Artist.txt", "convert.exe" };

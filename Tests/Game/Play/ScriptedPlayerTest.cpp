@@ -6,6 +6,7 @@
 
 #include "EventPump.h"
 #include "Game/Board/BoardTestSupport.h"
+#include "Game/Scenery/SceneryTestSupport.h"
 #include "MouseState.h"
 #include "Tile.h"
 
@@ -159,6 +160,9 @@ protected:
         Build("Swapable Already In Progress=Busy\r\nTile Not Swapable=NotSwapable\r\n"
               "Swap Did Not Match=NoMatch\r\nSelect=Select\r\nMatched=Matched\r\n"
               "Strong Box Destroyed=Strong\r\nBox Destroyed=Box\r\nLock Removed=Lock\r\n");
+        // The scene deals the four kinds.
+        using namespace SceneryTestSupport;
+        WriteDefinition("Scene", TileStylesText({ "Blue", "Green", "Red", "Yellow" }));
 
         CBoardSet* set = GetCurrentBoardSet();
         ASSERT_NE(nullptr, set);

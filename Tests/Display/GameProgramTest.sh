@@ -42,11 +42,19 @@ done
 fail() { echo "FAILED: $*"; exit 1; }
 
 # Waits (up to 20 s) until the process catches the signal (its number), that is, until the
-# handler that SDL or the program installs for it is in.
+# handler that SDL or the program installs for it is in. Until the background child has run the
+# game it is a copy of this shell, which catches SIGTERM itself because of the EXIT trap: a
+# signal sent then would end the copy, not test the game.
+game_exe=$(readlink -f "$game")
 wait_for_handler() {
   local pid=$1 signal=$2
   for _ in $(seq 200); do
     local mask
+    if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" != "$game_exe" ]; then
+      [ -e "/proc/$pid" ] || return 1
+      sleep 0.1
+      continue
+    fi
     mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 1
     [ -n "$mask" ] && (( (16#$mask >> (signal - 1)) & 1 )) && return 0
     sleep 0.1

@@ -40,6 +40,7 @@ const char kEffectsVolumeKey[] = "SFx Voume";     // spelt as the stored setting
 const char kMusicMuteKey[] = "Music Mute";
 const char kMusicVolumeKey[] = "Music Volume";
 
+const int kKeyEnter = 13;
 const int kDoneMarginX = 0;
 const int kDoneMarginY = 8;
 
@@ -224,6 +225,16 @@ void CSoundOptions::OnSliderChanged(CJSlider* slider)
         return;
     }
     UpdateSliderDimming();
+}
+
+int CSoundOptions::HandleKeyDown(int key)
+{
+    if (key != kKeyEnter)
+        return CMenuWindow::HandleKeyDown(key);
+    if (CJWindow::HandleKeyDown(key))
+        return 1;
+    m_pDoneButton->OnShortcutActivate();    // may delete the dialog: nothing may follow
+    return 1;
 }
 
 void CSoundOptions::OnChildNotify(CJWindow* sender, int code)

@@ -21,6 +21,9 @@ public:
     // DONE closes the dialog (nothing may touch it afterwards); mute boxes and sliders apply and
     // store their channel's level. Everything else goes on to the menu window.
     void                OnChildNotify(CJWindow* sender, int code) override;
+    // Return presses DONE unless a focused control takes it: the menu's own handling would
+    // press the front child, a mute box.
+    int                 HandleKeyDown(int key) override;
 
     // Moves DONE below the window, centred in the dialog; derived dialogs call it after adding
     // their rows.
@@ -47,8 +50,8 @@ public:
     CJSlider*           GetMusicSlider() const                  { return m_pMusicSlider; }
     CJButton*           GetDoneButton() const                   { return m_pDoneButton; }
 
-    static const uint32_t kSliderMaximum = 3333;
-    static const int    kSliderWidth = 125;
+    static constexpr uint32_t kSliderMaximum = 3333;
+    static constexpr int kSliderWidth = 125;
 
 protected:
     // All are children of the dialog and go with it.

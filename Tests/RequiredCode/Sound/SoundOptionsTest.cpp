@@ -141,15 +141,20 @@ TEST_F(SoundOptionsTest, SlidersOpenAtTheStoredLevelsAndDamagedOnesAtTheNearerEn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_Name);
-        if (c.m_Master != -99999)
+        if (c.m_Master != -99999) {
             ASSERT_TRUE(GetOptionsFile().WriteInt("Master Volume", c.m_Master));
-        if (c.m_Effects >= 0.0f)
+        }
+        if (c.m_Effects >= 0.0f) {
             ASSERT_TRUE(GetOptionsFile().WriteFloat("SFx Voume", c.m_Effects));
-        if (c.m_Music != -99999)
+        }
+        if (c.m_Music != -99999) {
             ASSERT_TRUE(GetOptionsFile().WriteInt("Music Volume", c.m_Music));
-        for (const char* key : { "Master Mute", "SFx Mute", "Music Mute" })
-            if (c.m_Mute >= 0)
+        }
+        for (const char* key : { "Master Mute", "SFx Mute", "Music Mute" }) {
+            if (c.m_Mute >= 0) {
                 ASSERT_TRUE(GetOptionsFile().WriteInt(key, c.m_Mute));
+            }
+        }
         CSoundOptions* dialog = Open();
         EXPECT_EQ(c.m_MasterPosition, dialog->GetMasterSlider()->GetValue());
         EXPECT_EQ(c.m_EffectsPosition, dialog->GetEffectsSlider()->GetValue());
@@ -192,9 +197,11 @@ TEST_F(SoundOptionsTest, MasterMuteSilencesAndDimsAndMovingTheSliderUnmutes)
     EXPECT_EQ(-333, m_Device->GetMasterAttenuation());
     EXPECT_EQ(0, Stored("Master Mute"));
     // Every notice goes on to the menu window and from there to the parent.
-    ASSERT_EQ(3u, m_pRoot->m_Notices.size());
-    EXPECT_EQ(slider, m_pRoot->m_Notices[0].first);
-    EXPECT_EQ(eNotifyChanged, m_pRoot->m_Notices[0].second);
+    ASSERT_EQ(4u, m_pRoot->m_Notices.size());
+    EXPECT_EQ(mute, m_pRoot->m_Notices[0].first);
+    EXPECT_EQ(eNotifyActivated, m_pRoot->m_Notices[0].second);
+    EXPECT_EQ(slider, m_pRoot->m_Notices[1].first);
+    EXPECT_EQ(eNotifyChanged, m_pRoot->m_Notices[1].second);
     delete dialog;
 }
 
@@ -260,6 +267,9 @@ TEST_F(SoundOptionsTest, DoneReturnAndEscapeEachCloseTheDialog)
             EXPECT_EQ(1, dialog->HandleKeyDown(way == 1 ? kKeyEnter : kKeyEscape));
         EXPECT_TRUE(m_Deleted);
         EXPECT_EQ(nullptr, m_pRoot->GetFirstChild());
+        EXPECT_EQ(-99999, Stored("Master Mute")) << "no mute box took the key";
+        if (!m_Deleted)
+            delete dialog;
     }
 }
 

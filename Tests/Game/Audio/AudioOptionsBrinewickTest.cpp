@@ -1,6 +1,7 @@
 // The game's sound options dialog on a real game object (in a child process, as the game is made
 // once per process), OpenAL Soft's null driver and SDL's dummy driver: the ambient row, its
 // shared choices, the choice reaching the game and its setting, and the menus' entry point.
+#include "FontTestSupport.h"
 #include "GameBaseTestSupport.h"
 #include "SoundFileFixtures.h"
 #include "WindowTestSupport.h"
@@ -79,6 +80,11 @@ protected:
             // Never deleted: the child ends without tearing the game down.
             new (__FILE__, __LINE__) CBrinewick(nullptr);
             ASSERT_NE(nullptr, g_Game);
+            // The game's making moved the data root below the per-user folder: the window font
+            // goes there too.
+            const std::string resources = std::string(GetUserDataFolder()) + "/Data/Resources/";
+            MakeFolders(resources + "x");
+            ASSERT_EQ(0, symlink(FontTestSupport::kDejaVuSans, (resources + "!default.ttf").c_str()));
             // The game object has named the options file after the product by now.
             g_Game->SetAmbientMusic(ambient);
             ASSERT_EQ(ambient, g_Game->GetAmbientMusicSetting());

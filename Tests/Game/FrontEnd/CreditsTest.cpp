@@ -12,6 +12,7 @@
 #include "Font.h"
 #include "Frame.h"
 #include "FrameList.h"
+#include "OffsetClippedProxyFrame.h"
 #include "TestIsolation.h"
 
 #include <gtest/gtest.h>
@@ -326,6 +327,38 @@ TEST_F(CreditsTest, ADrawTouchesOnlyTheLinesInsideTheArea)
     // At most 28 lines of 22 pixels touch a 600-pixel area.
     EXPECT_GT(font.m_Calls, 0);
     EXPECT_LE(font.m_Calls, 28 * widestLine);
+}
+
+TEST_F(CreditsTest, TheControlDrawsOnlyInsideItsClientAreaInsetByTwoPixels)
+{
+    GetFramesList()->AddEntry(SolidPicture(2000, 20, CPixelColor(0, 0, 200, 255)), "Wide");
+    WriteFile("Credits.txt", "FRAME:Wide\n");
+    CProbeWindow root(nullptr, "root");
+    root.SetRectXYWH(0, 0, 800, 600);
+    CJCreditsControl* control = new (__FILE__, __LINE__) CJCreditsControl(&root, 0, "Credits.txt");
+    control->SetSize(300, 200);
+    root.AddChild(control, ePlaceClientTopLeft);
+    // The inset area is 196 high: the line's top at 100 of the area's own measure.
+    PlaceFirstLineTop(*control->GetScroller(), 196, 100);
+    m_Screen.Fill(CPixelColor(0, 0, 0, 0));
+    COffsetClippedProxyFrame proxy(&m_Screen);
+    control->ClipFrameToWindow(&proxy);
+    control->Draw(&proxy);
+
+    const CRect& at = control->GetAbsoluteRect();
+    const int row = at.top + 100 + 5;
+    EXPECT_EQ(0, Pixel(at.left + 1, row)[2]);
+    EXPECT_EQ(200, Pixel(at.left + 2, row)[2]);
+    EXPECT_EQ(200, Pixel(at.right - 3, row)[2]);
+    EXPECT_EQ(0, Pixel(at.right - 2, row)[2]);
+    EXPECT_EQ(0, Pixel(at.left + 150, at.top + 99)[2]) << "positions are the control's client coordinates";
+    EXPECT_EQ(200, Pixel(at.left + 150, at.top + 100)[2]);
+
+    // The frame's clip is as it was.
+    CRect bounds;
+    proxy.GetBounds(bounds);
+    EXPECT_EQ(control->GetWidth(), bounds.GetWidth());
+    EXPECT_EQ(control->GetHeight(), bounds.GetHeight());
 }
 
 TEST_F(CreditsTest, TheControlDrawsInsideItsInsetClientAreaAndTheWindowClosesOnAnyInput)

@@ -33,6 +33,7 @@
 #include "JWindowAlphaTheme.h"
 #include "Jukebox.h"
 #include "KeyboardState.h"
+#include "LoadingFeedback.h"
 #include "LocalizedString.h"
 #include "LocalizedTextTable.h"
 #include "MouseState.h"
@@ -40,6 +41,7 @@
 #include "OptionsFile.h"
 #include "PixelColor.h"
 #include "PlayerStats.h"
+#include "ObjectStream.h"
 #include "Polygon2D.h"
 #include "RandomGenerator.h"
 #include "ScreenFrame.h"
@@ -68,7 +70,6 @@ const uint32_t kBlueScreenKey = 61;             // "=": with the debug display, 
 const char kProductRegistryKey[] = "SOFTWARE\\Quillmark\\Marlowind";
 const char kNewProfileName[] = "Player";
 
-uint32_t g_LoadingTotal = 1;
 bool     g_ShowDirtyRectangles = false;
 bool     g_EditorGateDecided = false;
 bool     g_EditorFeaturesEnabled = true;
@@ -156,11 +157,6 @@ CFrameList* GetUserInterfaceTextures()
 {
     static CFrameList s_List(CStandAloneFrame::SGetClassInfo());
     return &s_List;
-}
-
-uint32_t GetLoadingTotal()
-{
-    return g_LoadingTotal;
 }
 
 bool IsShowDirtyRectanglesOn()
@@ -494,8 +490,11 @@ void CBrinewick::Init(CSlideShow* slideShow)
 
     GetMouseState()->SetCursorSequence(sequences->GetItem(sequences->FindIndexOrDie("Mouse Cursor", -1)), 1, 0);
 
-    // The loading display comes with the level-set summary cache; only its total is kept here.
-    g_LoadingTotal = frames->GetCount() + sequences->GetCount();
+    // From here on the loading display animates before every object that is read.
+    SetLoadingTotal(frames->GetCount() + sequences->GetCount());
+    for (int call = 0; call < 3; ++call)
+        DrawLoadingFeedback();
+    SetObjectReadHook(DrawLoadingFeedback);
 
     GetAudioArray().SetFolder("Audio", "Resources", 0);
     CFrameFilter textureChain;
@@ -532,6 +531,7 @@ void CBrinewick::Init(CSlideShow* slideShow)
     if (GetScreenWindow())
         GetScreenWindow()->SetSkinTheme(theme);
 
+    SetObjectReadHook(nullptr);
     if (slideShow)
         slideShow->Finish();
     GetKeyboardState()->Reset(true);

@@ -35,6 +35,7 @@
 #include "Jukebox.h"
 #include "KeyboardState.h"
 #include "LevelEditor.h"
+#include "LoadingFeedback.h"
 #include "LocalizedString.h"
 #include "LocalizedTextTable.h"
 #include "MouseState.h"
@@ -42,6 +43,7 @@
 #include "OptionsFile.h"
 #include "PixelColor.h"
 #include "PlayerStats.h"
+#include "ObjectStream.h"
 #include "Polygon2D.h"
 #include "RandomGenerator.h"
 #include "ScreenFrame.h"
@@ -70,7 +72,6 @@ const uint32_t kBlueScreenKey = 61;             // "=": with the debug display, 
 const char kProductRegistryKey[] = "SOFTWARE\\Quillmark\\Marlowind";
 const char kNewProfileName[] = "Player";
 
-uint32_t g_LoadingTotal = 1;
 bool     g_ShowDirtyRectangles = false;
 bool     g_EditorGateDecided = false;
 bool     g_EditorFeaturesEnabled = true;
@@ -158,11 +159,6 @@ CFrameList* GetUserInterfaceTextures()
 {
     static CFrameList s_List(CStandAloneFrame::SGetClassInfo());
     return &s_List;
-}
-
-uint32_t GetLoadingTotal()
-{
-    return g_LoadingTotal;
 }
 
 bool IsShowDirtyRectanglesOn()
@@ -497,8 +493,11 @@ void CBrinewick::Init(CSlideShow* slideShow)
 
     GetMouseState()->SetCursorSequence(sequences->GetItem(sequences->FindIndexOrDie("Mouse Cursor", -1)), 1, 0);
 
-    // The loading display comes with the level-set summary cache; only its total is kept here.
-    g_LoadingTotal = frames->GetCount() + sequences->GetCount();
+    // From here on the loading display animates before every object that is read.
+    SetLoadingTotal(frames->GetCount() + sequences->GetCount());
+    for (int call = 0; call < 3; ++call)
+        DrawLoadingFeedback();
+    SetObjectReadHook(DrawLoadingFeedback);
 
     GetAudioArray().SetFolder("Audio", "Resources", 0);
     CFrameFilter textureChain;
@@ -536,6 +535,7 @@ void CBrinewick::Init(CSlideShow* slideShow)
     if (GetScreenWindow())
         GetScreenWindow()->SetSkinTheme(theme);
 
+    SetObjectReadHook(nullptr);
     if (slideShow)
         slideShow->Finish();
     GetKeyboardState()->Reset(true);

@@ -114,9 +114,6 @@ void                    CreateGame();
 // by the game's start-up. Made on first use, destroyed at exit.
 CFrameList*             GetUserInterfaceTextures();
 
-// The number of frames and sequences that start-up loads (1 until Init counts them).
-uint32_t                GetLoadingTotal();
-
 // The windows that the key commands open and close, installed by the front end and the level
 // editor; a call that is not installed does nothing (and the fish collection counts as closed).
 struct SGameWindowCalls

@@ -26,6 +26,7 @@
 #include "JPEGFileIO.h"
 #include "Jukebox.h"
 #include "JWindow.h"
+#include "LoadingFeedback.h"
 #include "LocalizedTextTable.h"
 #include "MouseState.h"
 #include "MusicMixer.h"
@@ -150,6 +151,8 @@ void WriteStartData(bool withLoadingScreen)
             WritePicture("Resources/Frames/Broken Box " + number + ".tga", 40, 40, 0x402010);
     }
     WriteText("Resources/HUD Options.Object.txt", "CHudOptions\r\n{\r\n}\r\n");
+    WriteText("Resources/Loading Feedback Display Options.Object.txt",
+              "CLoadingFeedbackDisplayOptions\r\n{\r\nSequence To Use=Mouse Cursor\r\n}\r\n");
     WriteText("Resources/Board Transition Options.Object.txt", "CBoardTransitionOptions\r\n{\r\n}\r\n");
     for (const char* name : { "lockedOverlay", "DoublelockedOverlay", "NoMove" })
         WritePicture(std::string("Resources/Frames/") + name + ".tga", 40, 40, 0x808080);

@@ -270,7 +270,8 @@ void CBrinewickPlayfield::DrawLayer(CFrameInterface* frame, int32_t layer)
     // The scene's own pictures come with its background definition; until the scenery exists no
     // definition is ever in use, so the layers show only the board.
     if (layer == 1) {
-        DrawBoardCells(frame);
+        // The static pass, with the main menu's overlay while the menu exists.
+        DrawBoardCells(frame, false, true, true);
         DrawTiles(frame);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "AggRenderingBufferFrameProperty.h"
 #include "AudioArray.h"
+#include "BackgroundDefinition.h"
 #include "BlitType.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
@@ -506,6 +507,7 @@ void CBrinewick::Init(CSlideShow* slideShow)
     textures->SetFilterChain(textureChain);
     textures->SetFolder("User Interface Textures", "Resources/Editor UI/Textures", 0);
     GetSkinThemeList()->SetFolder("Skin Themes", "Resources", 0);
+    GetBackgroundDefinitionList()->SetFolder("Background Definition", "Resources", 0);
 
     RegisterDebugSequences();
     CScreenFrame* screen = GetScreenFrame();

@@ -4,6 +4,9 @@
 
 #include "Audio.h"
 #include "AudioArray.h"
+#include "BackgroundDefinition.h"
+#include "BlitNormal.h"
+#include "BlitTrans.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
 #include "BoardTransitionOptions.h"
@@ -267,8 +270,17 @@ bool CBrinewickPlayfield::CanPause()
 
 void CBrinewickPlayfield::DrawLayer(CFrameInterface* frame, int32_t layer)
 {
-    // The scene's own pictures come with its background definition; until the scenery exists no
-    // definition is ever in use, so the layers show only the board.
+    if (m_pBackgroundDefinition && PlayfieldLinks::IsBackgroundImageShown()) {
+        const CBackgroundDefinition* scene = m_pBackgroundDefinition;
+        if (CFrame* back = CBackgroundDefinition::SGetPicture(scene->m_BackgroundImage))
+            frame->BlitAt(back, 0, 0, &CBlitNormal::SInstance());
+        CFrame* middle = layer == 1 ? CBackgroundDefinition::SGetPicture(scene->m_MidGroundImage) : nullptr;
+        CFrame* front = layer == 1 ? CBackgroundDefinition::SGetPicture(scene->m_ForegroundImage) : nullptr;
+        if (middle)
+            frame->BlitAt(middle, 0, 0, &CBlitTrans::SInstance());
+        if (front)
+            frame->BlitAt(front, 0, 0, &CBlitTrans::SInstance());
+    }
     if (layer == 1) {
         // The static pass, with the main menu's overlay while the menu exists.
         DrawBoardCells(frame, false, true, true);
@@ -278,6 +290,11 @@ void CBrinewickPlayfield::DrawLayer(CFrameInterface* frame, int32_t layer)
 
 void CBrinewickPlayfield::UpdateSpriteLists()
 {
+    // The scene lives: every sprite runs its behaviours and moves once per update (the lists'
+    // update drops the sprites that die on the way).
+    m_pBackSprites->UpdateAll();
+    m_pMiddleSprites->UpdateAll();
+    m_pFrontSprites->UpdateAll();
     m_pBackSprites->PurgeDead();
     m_pMiddleSprites->PurgeDead();
     m_pFrontSprites->PurgeDead();

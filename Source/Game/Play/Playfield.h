@@ -43,6 +43,9 @@ enum EPlayfieldState : uint32_t
 constexpr float PLAYFIELD_STEP_SECONDS = 1.0f / 60.0f;
 // A cell of the board on the 800 x 600 screen.
 constexpr int32_t PLAYFIELD_CELL_SIZE = 40;
+// The flags of a new scene sprite: marked as the scene's and not yet shown, so that the depth
+// lists place it.
+constexpr uint32_t kSceneSpriteFlag = 16;
 
 class CBrinewickPlayfield : public CObject
 {
@@ -73,8 +76,8 @@ public:
     // One layer of the static picture (0 the background, 1 the scene and the board) into the
     // frame, which the game has clipped to the area being redrawn.
     void                DrawLayer(CFrameInterface* frame, int32_t layer);
-    // The first step of every update that is not frozen: the dead scene sprites go and new ones
-    // are placed into their depth layers.
+    // The first step of every update that is not frozen: every scene sprite updates once, the
+    // dead ones go and new ones are placed into their depth layers.
     void                UpdateSpriteLists();
     // Makes the cell's 40 x 40 screen rectangle dirty.
     void                InvalidateCell(int32_t column, int32_t row);
@@ -126,6 +129,8 @@ public:
     // The scene: definition index mod the number of definitions, with its automatic sprites
     // unless withoutSprites. Without definitions the scene stays empty.
     void                SetupBackground(uint32_t index, int32_t withoutSprites);
+    // The definition of the scene in use; null without definitions.
+    CBackgroundDefinition* GetBackgroundDefinition() const  { return m_pBackgroundDefinition; }
     // A fish into the scene at the place (or where its kind starts), of the kind (-1: random).
     void                SpawnFish(const CPoint* place, int32_t kind);
 
@@ -308,8 +313,12 @@ public:
     void                RemovePlayerMouse(int32_t mouseId);
     // The mouse of the first record holding the slot; -1 when none.
     int32_t             GetMouseOfPlayerSlot(uint32_t playerSlot) const;
-    // The cell pictures are looked up again at their next use (tests bring their own frames).
+    // The cell pictures and the title font are looked up again at their next use (tests bring
+    // their own).
     static void         SForgetCellPictures();
+    // Test seam: the move analysis counts as current (or not) without running it, for the marks
+    // and the cursor that only show while it is.
+    void                SetAnalysisCurrentForTest(bool current) { m_AnalysisCurrent = current ? 1u : 0u; }
 
     // ---- the end-of-level screens' values --------------------------------------------------------
     float               m_Part1Fade;            // opacity of the first part; 0.001 on entry
@@ -454,6 +463,8 @@ private:
     // ---- helpers ------------------------------------------------------------------------------------
     void                PlayCue(int32_t cue);
     uint32_t            GetBackgroundDefinitionCount();
+    // Each generator's sprites, at the head of its list.
+    void                AddGeneratedSprites(CBackgroundDefinition* definition);
     void                EmptySpriteLists();
     void                DeletePlayers();
     bool                ShouldSuspendOnDestruction();

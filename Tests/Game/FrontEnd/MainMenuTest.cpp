@@ -284,21 +284,25 @@ TEST_F(MainMenuTest, WithoutAProfilePlayAsksForANameAndThenPlays)
 // Without a mouse of its own for each player, Flocktap explains itself and changes nothing else.
 TEST_F(MainMenuTest, FlocktapWithoutMiceExplainsItself)
 {
-    CMainMenu* menu = OpenMenu();
-    m_Playfield->SetTimedPlay(0);
-    menu->GetFlocktapButton()->Click();
-    CJMessageBox* box = FrontBox();
-    ASSERT_NE(nullptr, box);
-    const std::string described = Describe(box);
-    EXPECT_EQ(0u, described.find("Flocktap(TM)|Flocktap(TM) is a unique play mode")) << described;
-    EXPECT_NE(std::string::npos,
-              described.find("support this special play mode.  See the section on playing with several mice in "
-                             "\"Documentation.htm\""))
-        << described;
-    EXPECT_NE(std::string::npos, described.find("|[OK]")) << described;
-    EXPECT_TRUE(box->IsModal());
-    EXPECT_TRUE(m_Playfield->IsTimedPlay());
-    EXPECT_EQ(menu, g_MainMenu);
+    // The channel settings are made once per process: in a child, so that their own test still
+    // finds them unmade.
+    GameBaseTestSupport::InChild([&] {
+        CMainMenu* menu = OpenMenu();
+        m_Playfield->SetTimedPlay(0);
+        menu->GetFlocktapButton()->Click();
+        CJMessageBox* box = FrontBox();
+        ASSERT_NE(nullptr, box);
+        const std::string described = Describe(box);
+        EXPECT_EQ(0u, described.find("Flocktap(TM)|Flocktap(TM) is a unique play mode")) << described;
+        EXPECT_NE(std::string::npos,
+                  described.find("support this special play mode.  See the section on playing with several mice in "
+                                 "\"Documentation.htm\""))
+            << described;
+        EXPECT_NE(std::string::npos, described.find("|[OK]")) << described;
+        EXPECT_TRUE(box->IsModal());
+        EXPECT_TRUE(m_Playfield->IsTimedPlay());
+        EXPECT_EQ(menu, g_MainMenu);
+    });
 }
 
 // The invisible area over the welcome line opens the player selection in place of the menu.
@@ -341,65 +345,73 @@ TEST(MainMenuLogo, ScaledToFitTheMaximum)
 // 0 draws no logo at all.
 TEST_F(MainMenuTest, TheChannelLogoIsDrawnScaledAtTheBottomRight)
 {
-    CResourceFile logo("Channelm.jpg");
-    {
-        CFrame picture;
-        picture.Create(400, 100, 32);
-        picture.Fill(CPixelColor(220, 30, 30, 255));
-        ASSERT_TRUE(SaveJPEGFrame(&picture, logo.m_Path.c_str(), 95, FILE_CREATE | FILE_WRITE, 1));
-    }
-    for (bool empty : { false, true }) {
-        SCOPED_TRACE(empty ? "maximum 0" : "default maximum");
-        ForgetChannelLogo();
-        if (empty)
-            BoardTestSupport::WriteGeneralObject("Main Menu Options", "CMainMenuOptions", "Channel Logo Max Size=0,0\r\n");
-        GetGeneralObjectArray()->SetFolder("General Objects", "Resources", 0);
-        CNamedGeneralObjectBase::SForgetAll();
-        CMainMenu* menu = OpenMenu();
-        CFrame screen;
-        screen.Create(800, 600, 32);
-        screen.Fill(CPixelColor(0, 0, 255, 255));
-        DrawMainMenuFrameOverlay(menu, &screen);
-        CFrame* scaled = GetMainMenuOptions()->GetChannelLogo();
-        if (empty) {
-            EXPECT_EQ(nullptr, scaled);
-        } else {
-            ASSERT_NE(nullptr, scaled);
-            EXPECT_EQ(200, scaled->GetWidth());
-            EXPECT_EQ(50, scaled->GetHeight());
+    // The channel settings are made once per process: in a child, so that their own test still
+    // finds them unmade.
+    GameBaseTestSupport::InChild([&] {
+        CResourceFile logo("Channelm.jpg");
+        {
+            CFrame picture;
+            picture.Create(400, 100, 32);
+            picture.Fill(CPixelColor(220, 30, 30, 255));
+            ASSERT_TRUE(SaveJPEGFrame(&picture, logo.m_Path.c_str(), 95, FILE_CREATE | FILE_WRITE, 1));
         }
-        for (const auto& inside : { std::make_pair(591, 530), std::make_pair(788, 577) }) {
-            const uint8_t* pixel = PixelBytes(screen, inside.first, inside.second);
-            EXPECT_EQ(!empty, pixel[0] > 150 && pixel[2] < 100) << inside.first << "," << inside.second;
+        for (bool empty : { false, true }) {
+            SCOPED_TRACE(empty ? "maximum 0" : "default maximum");
+            ForgetChannelLogo();
+            if (empty)
+                BoardTestSupport::WriteGeneralObject("Main Menu Options", "CMainMenuOptions", "Channel Logo Max Size=0,0\r\n");
+            GetGeneralObjectArray()->SetFolder("General Objects", "Resources", 0);
+            CNamedGeneralObjectBase::SForgetAll();
+            CMainMenu* menu = OpenMenu();
+            CFrame screen;
+            screen.Create(800, 600, 32);
+            screen.Fill(CPixelColor(0, 0, 255, 255));
+            DrawMainMenuFrameOverlay(menu, &screen);
+            CFrame* scaled = GetMainMenuOptions()->GetChannelLogo();
+            if (empty) {
+                EXPECT_EQ(nullptr, scaled);
+            } else {
+                ASSERT_NE(nullptr, scaled);
+                EXPECT_EQ(200, scaled->GetWidth());
+                EXPECT_EQ(50, scaled->GetHeight());
+            }
+            for (const auto& inside : { std::make_pair(591, 530), std::make_pair(788, 577) }) {
+                const uint8_t* pixel = PixelBytes(screen, inside.first, inside.second);
+                EXPECT_EQ(!empty, pixel[0] > 150 && pixel[2] < 100) << inside.first << "," << inside.second;
+            }
+            for (const auto& outside : { std::make_pair(560, 500), std::make_pair(589, 529), std::make_pair(591, 528),
+                                         std::make_pair(791, 578) })
+                EXPECT_EQ(255, PixelBytes(screen, outside.first, outside.second)[2]) << outside.first << "," << outside.second;
+            CloseMainMenu();
         }
-        for (const auto& outside : { std::make_pair(560, 500), std::make_pair(589, 529), std::make_pair(591, 528),
-                                     std::make_pair(791, 578) })
-            EXPECT_EQ(255, PixelBytes(screen, outside.first, outside.second)[2]) << outside.first << "," << outside.second;
-        CloseMainMenu();
-    }
+    });
 }
 
 // "%s[Version]" is the version text, then "-" and the suffix without a hyphen of its own.
 TEST(MainMenuVersion, TheSuffixFollowsASingleHyphen)
 {
-    const struct
-    {
-        const char* m_Suffix;
-        const char* m_Text;
-    } cases[] = {
-        { "", "1.3" }, { "CD", "1.3-CD" }, { "-CD", "1.3-CD" }, { "-", "1.3" }, { "--CD", "1.3--CD" },
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.m_Suffix);
-        EXPECT_STREQ(test.m_Text, JoinVersionText(CJString("1.3"), CJString(test.m_Suffix)).GetText());
-    }
-    // The program's own version text, and the channel's suffix (none in the tests' settings).
-    CJString version;
-    ASSERT_TRUE(GetVersionText(version));
-    ASSERT_TRUE(version.IsNotEmpty());
-    CJString suffix;
-    GetChannelSettings()->ReadString("Version Number Suffix", suffix);
-    EXPECT_STREQ(JoinVersionText(version, suffix).GetText(), GetMainMenuVersionText().GetText());
+    // The channel settings are made once per process: in a child, so that their own test still
+    // finds them unmade.
+    GameBaseTestSupport::InChild([&] {
+        const struct
+        {
+            const char* m_Suffix;
+            const char* m_Text;
+        } cases[] = {
+            { "", "1.3" }, { "CD", "1.3-CD" }, { "-CD", "1.3-CD" }, { "-", "1.3" }, { "--CD", "1.3--CD" },
+        };
+        for (const auto& test : cases) {
+            SCOPED_TRACE(test.m_Suffix);
+            EXPECT_STREQ(test.m_Text, JoinVersionText(CJString("1.3"), CJString(test.m_Suffix)).GetText());
+        }
+        // The program's own version text, and the channel's suffix (none in the tests' settings).
+        CJString version;
+        ASSERT_TRUE(GetVersionText(version));
+        ASSERT_TRUE(version.IsNotEmpty());
+        CJString suffix;
+        GetChannelSettings()->ReadString("Version Number Suffix", suffix);
+        EXPECT_STREQ(JoinVersionText(version, suffix).GetText(), GetMainMenuVersionText().GetText());
+    });
 }
 
 // Changing "A" to "B" and back within the fade: "A" is current again from 0 while "B" fades out

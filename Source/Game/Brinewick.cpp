@@ -13,6 +13,7 @@
 #include "EventPump.h"
 #include "FileListList.h"
 #include "FileFlags.h"
+#include "FadeOpacity.h"
 #include "FileSystem.h"
 #include "FilterRLEColor0.h"
 #include "Flocktap.h"
@@ -38,6 +39,7 @@
 #include "LoadingFeedback.h"
 #include "LocalizedString.h"
 #include "LocalizedTextTable.h"
+#include "MainMenu.h"
 #include "MouseState.h"
 #include "MusicMixer.h"
 #include "OptionsFile.h"
@@ -68,9 +70,9 @@ CBrinewick* g_Game = nullptr;
 namespace {
 
 const float kStartFadeInSeconds = 0.5f;
+const float kMainMenuFadeSeconds = 0.5f;
 const uint32_t kBlueScreenKey = 61;             // "=": with the debug display, the screen goes blue first
 const char kProductRegistryKey[] = "SOFTWARE\\Quillmark\\Marlowind";
-const char kNewProfileName[] = "Player";
 
 bool     g_ShowDirtyRectangles = false;
 bool     g_EditorGateDecided = false;
@@ -639,8 +641,7 @@ void CBrinewick::RedrawWholeScreen()
 
 bool CBrinewick::IsMainMenuOpen()
 {
-    // The main menu comes with the front end's menus; until then it is never open.
-    return false;
+    return g_MainMenu != nullptr;
 }
 
 bool CBrinewick::IsMainMenuClosed()
@@ -677,27 +678,18 @@ void CBrinewick::SetAmbientMusic(int value)
     GetOptionsFile().WriteInt("Ambient Music", value);
 }
 
-// Until the main menu exists there is no menu to fade in: the game starts without it.
-void CBrinewick::ShowMainMenu(bool /*fadeIn*/)
+void CBrinewick::ShowMainMenu(bool fadeIn)
 {
     if (IsMainMenuOpen())
         return;
     if (m_pPlayfield)
         SetUpMainMenuScenery(m_pPlayfield);
-    StartWithoutMainMenu();
-}
-
-void CBrinewick::StartWithoutMainMenu()
-{
-    if (!m_pPlayfield)
-        return;
-    CStats& stats = GetStats();
-    if (stats.GetPlayerCount() == 0) {
-        CPlayerStats* player = new (__FILE__, __LINE__) CPlayerStats;
-        player->m_Name = kNewProfileName;
-        stats.AddPlayer(player);
+    CMainMenu* menu = CreateMainMenu();
+    if (fadeIn) {
+        menu->SetOpacity(0.0f);
+        menu->AddChild(new (__FILE__, __LINE__) CFadeUpOpacity(kMainMenuFadeSeconds), ePlaceNone);
     }
-    QueueNewGame(m_pPlayfield, 0);
+    OpenWindow(menu, false);
 }
 
 void CBrinewick::OpenPauseMenu()

@@ -88,9 +88,6 @@ public:
     CGameComposition*   GetComposition() const                  { return m_pComposition; }
 
 private:
-    // Stands in for the main menu until it exists: once there is a playfield, a profile
-    // "Player" when there is none, and a new game queued for the next update.
-    void                StartWithoutMainMenu();
     void                ShowStartupPicture(CSlideShow* slideShow, CFrame& picture);
     void                RegisterDebugSequences();
     void                PreloadLists();

@@ -282,7 +282,8 @@ void CBrinewickPlayfield::DrawLayer(CFrameInterface* frame, int32_t layer)
             frame->BlitAt(front, 0, 0, &CBlitTrans::SInstance());
     }
     if (layer == 1) {
-        DrawBoardCells(frame);
+        // The static pass, with the main menu's overlay while the menu exists.
+        DrawBoardCells(frame, false, true, true);
         DrawTiles(frame);
     }
 }

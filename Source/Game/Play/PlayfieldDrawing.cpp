@@ -17,6 +17,7 @@
 #include "FrameList.h"
 #include "FrameOverlayOptions.h"
 #include "HudOptions.h"
+#include "MainMenu.h"
 #include "PlayfieldLinks.h"
 #include "PlayfieldPlayer.h"
 #include "Sprite.h"
@@ -258,8 +259,8 @@ void CBrinewickPlayfield::DrawTiles(CFrameInterface* frame)
 
 void CBrinewickPlayfield::DrawBoardCells(CFrameInterface* frame, bool animatedPass, bool staticPass, bool menuOverlay)
 {
-    // The main menu's own overlay comes with the main menu.
-    (void)menuOverlay;
+    if (staticPass && menuOverlay && g_MainMenu)
+        DrawMainMenuFrameOverlay(g_MainMenu, frame);
     if (staticPass && !IsLevelEditorOpen() && m_pBoard && !m_pBoard->IsCompleted()) {
         CFrameOverlayOptionsList* overlays = GetFrameOverlayOptionsList();
         if (CFrameOverlayOptions* untested = overlays->GetItem(overlays->FindIndexOrDie("Untested Level", -1)))

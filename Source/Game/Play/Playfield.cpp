@@ -8,6 +8,7 @@
 #include "BoardSet.h"
 #include "BrinewickRules.h"
 #include "GameBase.h"
+#include "Hud.h"
 #include "PlayerStats.h"
 #include "PlayfieldLinks.h"
 #include "PlayfieldPlayer.h"
@@ -78,6 +79,7 @@ CBrinewickPlayfield::CBrinewickPlayfield()
       m_pEndGameArchivedGame(nullptr)
 {
     ResetPlayers();
+    m_pHud = new (__FILE__, __LINE__) CHud(this);
 }
 
 CBrinewickPlayfield::~CBrinewickPlayfield()
@@ -100,6 +102,8 @@ CBrinewickPlayfield::~CBrinewickPlayfield()
     delete m_pFrontSprites;
     m_pBackSprites = m_pMiddleSprites = m_pFrontSprites = nullptr;
     DeletePlayers();
+    delete m_pHud;
+    m_pHud = nullptr;
     if (g_pCurrentPlayfield == this)
         g_pCurrentPlayfield = nullptr;
     DestructOwnProperties();
@@ -429,10 +433,4 @@ void CBrinewickPlayfield::BeatLevelSetStep()
 
 // Parts of the play that their own issues fill in; each does nothing until then.
 void CBrinewickPlayfield::UpdateTimeLimit(float)                    {}
-void CBrinewickPlayfield::UpdateMoveHintTimer()                     {}
-void CBrinewickPlayfield::UpdateBoxHintTimer()                      {}
-void CBrinewickPlayfield::CheckTutorials()                          {}
-void CBrinewickPlayfield::AnalyzeMoves(int32_t)                     {}
-void CBrinewickPlayfield::UpdateHud(float)                          {}
-void CBrinewickPlayfield::CloseHud()                                {}
-void CBrinewickPlayfield::ResetHud()                                {}
+

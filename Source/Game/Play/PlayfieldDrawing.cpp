@@ -14,6 +14,7 @@
 #include "FontList.h"
 #include "FrameList.h"
 #include "FrameOverlayOptions.h"
+#include "Hud.h"
 #include "HudOptions.h"
 #include "PlayfieldLinks.h"
 #include "PlayfieldPlayer.h"
@@ -115,7 +116,8 @@ void CBrinewickPlayfield::SForgetCellPictures()
 void CBrinewickPlayfield::Draw(CFrameInterface* frame)
 {
     DrawScene(frame);
-    // The heads-up display is drawn here, over the scene, once it exists.
+    if (m_pBoard || m_pHud->GetPhase() == kHudEndOfLevel)
+        m_pHud->Draw(frame);
 }
 
 void CBrinewickPlayfield::DrawBackgroundSprites(CFrameInterface* frame)

@@ -144,6 +144,8 @@ protected:
                 tile->m_VariantNumber = 0;
                 tile->m_FadeAlpha = 1.0f;
             }
+        // The tests place tiles by hand: the analysis of the empty board says nothing of them.
+        m_Playfield->ForgetMoveAnalysis();
         Links().m_Calls.clear();
         return board;
     }
@@ -260,7 +262,8 @@ TEST_F(PlayfieldDrawingTest, ASettledBoardMakesNoAreaDirty)
     frame.EndFullRedraw();
     frame.ClearCurrentBufferSets();
     ASSERT_FALSE(AnyDirty(frame.GetDrawnSet(frame.GetCurrentBuffer())));
-    m_Playfield->Draw(&frame);
+    // The scene without the heads-up display, which draws (and marks) its area every time.
+    m_Playfield->DrawScene(&frame);
     EXPECT_FALSE(AnyDirty(frame.GetDrawnSet(frame.GetCurrentBuffer())));
     EXPECT_FALSE(AnyDirty(frame.GetRestoreSet()));
 

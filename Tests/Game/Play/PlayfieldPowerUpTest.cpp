@@ -3,7 +3,11 @@
 // the power-up tutorial points at.
 #include "Game/Play/PlayfieldHelpTestSupport.h"
 
+#include "EventPump.h"
 #include "Rect.h"
+
+#include <SDL.h>
+#include <string.h>
 
 using namespace PlayfieldHelpTestSupport;
 
@@ -175,4 +179,137 @@ TEST_F(PowerUpTest, AimingAtTilesLocksGapsAndBesideTheBoard)
     for (int i = 0; i < 120; ++i)
         m_Playfield->Update();
     EXPECT_EQ(14u, tiles());
+}
+
+// ---- the scripted player ---------------------------------------------------------------------------
+
+
+namespace {
+
+uint32_t g_PowerUpClock = 700000;
+
+uint32_t ReadPowerUpClock()
+{
+    return g_PowerUpClock;
+}
+
+void PushButton(uint8_t button, bool down)
+{
+    SDL_Event event;
+    memset(&event, 0, sizeof(event));
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.type = event.type;
+    event.button.button = button;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    PushEvent(event);
+}
+
+// A player who only sees the screen: SDL mouse events through the event pump, one game update
+// after each, on a board of two parts: a 4 x 4 field with swaps, and a walled-in stuck tile at
+// (5, 0). The display's icon is a 16 x 16 picture at (607, 528).
+class ScriptedPowerUpTest : public PlayfieldHelpTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayfieldHelpTest::SetUp();
+        GetHudOptions()->m_ClearPowerupFilling =
+            AddPlainSequence("Net Filling", 16, 16, { CPixelColor(1, 1, 1, 255), CPixelColor(2, 2, 2, 255) });
+        ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+        ASSERT_NE(nullptr, SDL_SetVideoMode(800, 600, 32, SDL_SWSURFACE)) << SDL_GetError();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        SetInterfaceClock(ReadPowerUpClock);
+        g_bAppActive = 1;
+        CMouseState* mouse = GetMouseState();
+        mouse->OnButtonsUp(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
+        mouse->TakeDoubleClick(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
+        CBrinewickPlayfield::SResetSystemMouseButtons();
+        Lay({ "1212#4", "2121##", "1212##", "2121##" });
+        Steps(2);
+        CuePlays().clear();
+    }
+
+    void TearDown() override
+    {
+        PlayfieldHelpTest::TearDown();
+        SetInterfaceClock(nullptr);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void Step()
+    {
+        g_PowerUpClock += 17;
+        PumpEvents();
+        m_Playfield->Update();
+    }
+
+    void Steps(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Step();
+    }
+
+    // A click of the button at the point: down in one update, up in the next, then a pause.
+    void Click(uint8_t button, const CPoint& point)
+    {
+        PushMouseMotion(point.x, point.y);
+        PushButton(button, true);
+        Step();
+        PushButton(button, false);
+        Step();
+        g_PowerUpClock += 250;
+    }
+
+    uint32_t TileCount()
+    {
+        uint32_t count = 0;
+        for (int32_t row = 0; row < Board()->GetRows(); ++row)
+            for (int32_t column = 0; column < Board()->GetColumns(); ++column)
+                count += Board()->GetTile(column, row)->GetTileStyle() != 0;
+        return count;
+    }
+};
+
+} // namespace
+
+TEST_F(ScriptedPowerUpTest, RightClickSelectsAClickClearsTheIconTogglesAndAStuckTileGoes)
+{
+    ASSERT_TRUE(m_Playfield->IsAnalysisCurrent());
+    ASSERT_TRUE(Board()->GetTile(5, 0)->ShowsNoMoveMark());
+    const uint32_t tiles = TileCount();
+
+    // Charged: the right button selects the power-up, a click clears the tile under it.
+    SetCharge(1.0f);
+    Click(SDL_BUTTON_RIGHT, Center(2, 2));
+    EXPECT_EQ(1, Player(0)->m_PowerUpSelected);
+    EXPECT_EQ(1, CountPlays("Selected"));
+    Click(SDL_BUTTON_LEFT, Center(1, 3));
+    EXPECT_EQ(0, Player(0)->m_PowerUpSelected);
+    EXPECT_EQ(1, CountPlays("Deleted"));
+    // The tile fades and goes; what falls into its place starts a cascade of its own.
+    Steps(240);
+    EXPECT_LT(TileCount(), tiles);
+    EXPECT_EQ(0u, CHud::SGetIconToggleCount());
+
+    // The icon selects and deselects it; the board never sees those presses.
+    SetCharge(1.0f);
+    Click(SDL_BUTTON_LEFT, CPoint{ 610, 530 });
+    EXPECT_EQ(1, Player(0)->m_PowerUpSelected);
+    Click(SDL_BUTTON_LEFT, CPoint{ 610, 530 });
+    EXPECT_EQ(0, Player(0)->m_PowerUpSelected);
+    EXPECT_EQ(1.0f, Charge());
+    EXPECT_EQ(2u, CHud::SGetIconToggleCount());
+    EXPECT_EQ(0, CountPlays("Select"));
+
+    // The walled-in tile is stuck: a click clears it for free.
+    ASSERT_TRUE(m_Playfield->IsAnalysisCurrent());
+    const uint32_t stuck = Board()->GetTimesStuck();
+    Click(SDL_BUTTON_LEFT, Center(5, 0));
+    EXPECT_EQ(stuck + 1, Board()->GetTimesStuck());
+    const uint32_t before = TileCount();
+    Steps(120);
+    EXPECT_EQ(0u, Board()->GetTile(5, 0)->GetTileStyle());
+    EXPECT_EQ(before - 1, TileCount());
 }

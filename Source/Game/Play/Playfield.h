@@ -336,8 +336,11 @@ public:
     void                FindHorizontalMoves(bool requireIncomplete);
     void                FindVerticalMoves(bool requireIncomplete);
     void                SpreadReachable();
-    void                MarkRowSegment(int32_t column, int32_t row);
-    void                MarkColumnSegment(int32_t column, int32_t row);
+    // The line of tiles (and cells reached) through the cell; marked when longer than 2. The
+    // segment's ends are answered when asked for.
+    void                MarkRowSegment(int32_t column, int32_t row, int32_t* first = nullptr, int32_t* last = nullptr);
+    void                MarkColumnSegment(int32_t column, int32_t row, int32_t* first = nullptr,
+                                          int32_t* last = nullptr);
     void                UpdateMoveHintTimer();
     void                UpdateBoxHintTimer();
     // Shows one possible swap: the nearest to the first player's cursor not yet hinted. With pos
@@ -367,6 +370,13 @@ public:
 private:
     CHud*               m_pHud = nullptr;       // owned
     uint32_t            m_AnalysisRuns = 0;
+    // The board's tiles by cell while an analysis runs (row by row), so that its many neighbour
+    // tests read plain pointers.
+    CArrayPOD<CTile*>   m_AnalysisGrid;
+    bool                m_AnalysisGridValid = false;
+    void                BuildAnalysisGrid();
+    CTile*              GridTile(int32_t column, int32_t row) const;    // null outside the board
+    bool                GridMakesRunAt(int32_t column, int32_t row, bool requireIncomplete) const;
     // Tutorial cards by name (the list is small, and tests rebuild the stand-in's list).
     static int32_t      FindTutorialIndex(const char* name);
     static bool         IsTutorialOpen(const char* name);

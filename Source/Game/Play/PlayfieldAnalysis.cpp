@@ -36,22 +36,79 @@ void SwapStyles(CTile* a, CTile* b)
 
 // ---- move analysis -------------------------------------------------------------------------------------
 
+// The analysis tries every swap and spreads marks over the whole board until nothing changes: it
+// reads the tiles through a grid of pointers built once per run, and answers exactly as
+// MakesRunAt and the board's GetOccupiedTile and GetStuckCheckTile would.
+void CBrinewickPlayfield::BuildAnalysisGrid()
+{
+    const int32_t columns = m_pBoard->GetColumns();
+    const int32_t rows = m_pBoard->GetRows();
+    m_AnalysisGrid.SetCount(uint32_t(columns * rows));
+    for (int32_t row = 0; row < rows; ++row)
+        for (int32_t column = 0; column < columns; ++column)
+            m_AnalysisGrid[uint32_t(row * columns + column)] = m_pBoard->GetTile(column, row);
+}
+
+CTile* CBrinewickPlayfield::GridTile(int32_t column, int32_t row) const
+{
+    const int32_t columns = m_pBoard->GetColumns();
+    if (column < 0 || row < 0 || column >= columns || row >= m_pBoard->GetRows())
+        return nullptr;
+    return m_AnalysisGrid[uint32_t(row * columns + column)];
+}
+
+bool CBrinewickPlayfield::GridMakesRunAt(int32_t column, int32_t row, bool requireIncomplete) const
+{
+    const CTile* tile = GridTile(column, row);
+    if (!tile || !tile->IsSettledPlayable())
+        return false;
+    const uint32_t value = tile->GetTileStyle();
+    if (value == 0 || value >= BOARD_NO_VALUE)
+        return false;
+    // The board's value of a cell: none while it is being cleared or out of play.
+    auto sameKind = [value](const CTile* other) {
+        return other && other->IsSettledPlayable() && other->GetTileStyle() == value;
+    };
+    struct SDirection { int32_t dx, dy; };
+    const SDirection lines[2][2] = { { { 1, 0 }, { -1, 0 } }, { { 0, 1 }, { 0, -1 } } };
+    for (const auto& line : lines) {
+        int32_t length = 1;
+        bool incomplete = false;
+        for (const SDirection& direction : line) {
+            int32_t c = column + direction.dx;
+            int32_t r = row + direction.dy;
+            for (const CTile* other = GridTile(c, r); sameKind(other); other = GridTile(c, r)) {
+                ++length;
+                if (!other->HasBeenCompleted())
+                    incomplete = true;
+                c += direction.dx;
+                r += direction.dy;
+            }
+        }
+        if (length > 2 && (incomplete || !requireIncomplete))
+            return true;
+    }
+    return false;
+}
+
 void CBrinewickPlayfield::AnalyzeMoves(bool requireIncomplete)
 {
     m_MoveCount = 0;
     m_ShownHints.SetCount(0);
     if (m_pBoard) {
-        for (int32_t row = 0; row < m_pBoard->GetRows(); ++row)
-            for (int32_t column = 0; column < m_pBoard->GetColumns(); ++column) {
-                CTile* tile = m_pBoard->GetTile(column, row);
-                tile->m_ReachablePending = 0;
-                tile->m_CanSwapRight = 0;
-                tile->m_CanSwapDown = 0;
-                tile->m_Reachable = 0;
-            }
+        BuildAnalysisGrid();
+        m_AnalysisGridValid = true;
+        for (uint32_t i = 0; i < m_AnalysisGrid.GetCount(); ++i) {
+            CTile* tile = m_AnalysisGrid[i];
+            tile->m_ReachablePending = 0;
+            tile->m_CanSwapRight = 0;
+            tile->m_CanSwapDown = 0;
+            tile->m_Reachable = 0;
+        }
         FindHorizontalMoves(requireIncomplete);
         FindVerticalMoves(requireIncomplete);
         SpreadReachable();
+        m_AnalysisGridValid = false;
     }
     ++m_AnalysisRuns;
     m_AnalysisCurrent = 1;
@@ -59,15 +116,18 @@ void CBrinewickPlayfield::AnalyzeMoves(bool requireIncomplete)
 
 void CBrinewickPlayfield::FindHorizontalMoves(bool requireIncomplete)
 {
+    if (!m_pBoard)
+        return;
+    if (!m_AnalysisGridValid)
+        BuildAnalysisGrid();
     for (int32_t row = 0; row < m_pBoard->GetRows(); ++row)
         for (int32_t column = 0; column + 1 < m_pBoard->GetColumns(); ++column) {
-            CTile* a = m_pBoard->GetTile(column, row);
-            CTile* b = m_pBoard->GetTile(column + 1, row);
+            CTile* a = GridTile(column, row);
+            CTile* b = GridTile(column + 1, row);
             if (!a->CanBeSwapped() || !b->CanBeSwapped())
                 continue;
             SwapStyles(a, b);
-            if (MakesRunAt(CPoint{ column, row }, requireIncomplete) ||
-                MakesRunAt(CPoint{ column + 1, row }, requireIncomplete)) {
+            if (GridMakesRunAt(column, row, requireIncomplete) || GridMakesRunAt(column + 1, row, requireIncomplete)) {
                 a->m_ReachablePending = 1;
                 b->m_ReachablePending = 1;
                 a->m_CanSwapRight = 1;
@@ -79,15 +139,18 @@ void CBrinewickPlayfield::FindHorizontalMoves(bool requireIncomplete)
 
 void CBrinewickPlayfield::FindVerticalMoves(bool requireIncomplete)
 {
+    if (!m_pBoard)
+        return;
+    if (!m_AnalysisGridValid)
+        BuildAnalysisGrid();
     for (int32_t row = 0; row + 1 < m_pBoard->GetRows(); ++row)
         for (int32_t column = 0; column < m_pBoard->GetColumns(); ++column) {
-            CTile* a = m_pBoard->GetTile(column, row);
-            CTile* b = m_pBoard->GetTile(column, row + 1);
+            CTile* a = GridTile(column, row);
+            CTile* b = GridTile(column, row + 1);
             if (!a->CanBeSwapped() || !b->CanBeSwapped())
                 continue;
             SwapStyles(a, b);
-            if (MakesRunAt(CPoint{ column, row }, requireIncomplete) ||
-                MakesRunAt(CPoint{ column, row + 1 }, requireIncomplete)) {
+            if (GridMakesRunAt(column, row, requireIncomplete) || GridMakesRunAt(column, row + 1, requireIncomplete)) {
                 a->m_ReachablePending = 1;
                 b->m_ReachablePending = 1;
                 a->m_CanSwapDown = 1;
@@ -97,23 +160,67 @@ void CBrinewickPlayfield::FindVerticalMoves(bool requireIncomplete)
         }
 }
 
+namespace {
+
+// GetOccupiedTile: in play and holding a tile.
+bool IsOccupied(const CTile* tile)
+{
+    return tile && tile->IsPlayable() && tile->GetTileStyle() != 0;
+}
+
+// GetOccupiedTile or GetStuckCheckTile: a segment goes on through such a cell.
+bool ContinuesSegment(const CTile* tile)
+{
+    return tile && tile->IsPlayable() && (tile->GetTileStyle() != 0 || tile->m_Reachable || tile->m_ReachablePending);
+}
+
+} // namespace
+
 void CBrinewickPlayfield::SpreadReachable()
 {
-    CBoardLayout* board = m_pBoard;
-    const int32_t rows = board->GetRows();
-    const int32_t columns = board->GetColumns();
-    auto markUnlocked = [board](int32_t column, int32_t row) {
-        CTile* tile = board->GetOccupiedTile(column, row);
-        if (tile && tile->GetLocked() == 0) {
+    if (!m_pBoard)
+        return;
+    const bool ownGrid = !m_AnalysisGridValid;
+    if (ownGrid) {
+        BuildAnalysisGrid();
+        m_AnalysisGridValid = true;
+    }
+    const int32_t rows = m_pBoard->GetRows();
+    const int32_t columns = m_pBoard->GetColumns();
+    auto markUnlocked = [this](int32_t column, int32_t row) {
+        CTile* tile = GridTile(column, row);
+        if (IsOccupied(tile) && tile->GetLocked() == 0) {
             tile->MarkReachable();
             return true;
         }
         return false;
     };
-    auto markEmpty = [board](int32_t column, int32_t row) {
-        CTile* tile = board->GetPlayableTile(column, row);
-        if (tile && tile->GetTileStyle() == 0)
+    // Segments only change when a gap is reached: a segment found since the last such change
+    // holds the same cells, all marked already, and is not looked for again.
+    uint32_t gapsReached = 0;
+    auto markEmpty = [this, &gapsReached](int32_t column, int32_t row) {
+        CTile* tile = GridTile(column, row);
+        if (tile && tile->IsPlayable() && tile->GetTileStyle() == 0 && !tile->m_Reachable && !tile->m_ReachablePending) {
             tile->MarkReachable();
+            ++gapsReached;
+        }
+    };
+    struct SSegment
+    {
+        int32_t     m_First;
+        int32_t     m_Last;     // below m_First: none found yet
+        uint32_t    m_Gaps;     // gaps reached when it was found
+    };
+    CArrayPOD<SSegment> rowSegments;
+    CArrayPOD<SSegment> columnSegments;
+    rowSegments.SetCount(uint32_t(rows));
+    columnSegments.SetCount(uint32_t(columns));
+    for (uint32_t i = 0; i < rowSegments.GetCount(); ++i)
+        rowSegments[i] = SSegment{ 0, -1, 0 };
+    for (uint32_t i = 0; i < columnSegments.GetCount(); ++i)
+        columnSegments[i] = SSegment{ 0, -1, 0 };
+    auto known = [&gapsReached](const SSegment& segment, int32_t at) {
+        return segment.m_Gaps == gapsReached && segment.m_First <= at && at <= segment.m_Last;
     };
 
     bool changed = true;
@@ -121,7 +228,7 @@ void CBrinewickPlayfield::SpreadReachable()
         changed = false;
         for (int32_t row = rows - 1; row >= 0; --row)
             for (int32_t column = 0; column < columns; ++column) {
-                CTile* tile = board->GetTile(column, row);
+                CTile* tile = GridTile(column, row);
                 if (!tile->m_ReachablePending)
                     continue;
                 tile->m_ReachablePending = 0;
@@ -134,8 +241,16 @@ void CBrinewickPlayfield::SpreadReachable()
                     markUnlocked(column - 1, row - 1);
                     markUnlocked(column + 1, row - 1);
                 }
-                MarkRowSegment(column, row);
-                MarkColumnSegment(column, row);
+                SSegment& across = rowSegments[uint32_t(row)];
+                if (!known(across, column)) {
+                    MarkRowSegment(column, row, &across.m_First, &across.m_Last);
+                    across.m_Gaps = gapsReached;
+                }
+                SSegment& down = columnSegments[uint32_t(column)];
+                if (!known(down, row)) {
+                    MarkColumnSegment(column, row, &down.m_First, &down.m_Last);
+                    down.m_Gaps = gapsReached;
+                }
                 // A gap (or a lock that will open) lets tiles pass into the gaps below it.
                 if (tile->GetLocked() != 0 || emptyPlayable) {
                     markEmpty(column, row + 1);
@@ -144,42 +259,52 @@ void CBrinewickPlayfield::SpreadReachable()
                 }
             }
     }
+    if (ownGrid)
+        m_AnalysisGridValid = false;
 }
 
-void CBrinewickPlayfield::MarkRowSegment(int32_t column, int32_t row)
+void CBrinewickPlayfield::MarkRowSegment(int32_t column, int32_t row, int32_t* firstOut, int32_t* lastOut)
 {
-    CBoardLayout* board = m_pBoard;
-    auto inSegment = [board, row](int32_t c) {
-        return board->GetOccupiedTile(c, row) || board->GetStuckCheckTile(c, row);
-    };
+    if (!m_pBoard)
+        return;
+    if (!m_AnalysisGridValid)
+        BuildAnalysisGrid();
     int32_t first = column;
-    while (inSegment(first - 1))
+    while (ContinuesSegment(GridTile(first - 1, row)))
         --first;
     int32_t last = column;
-    while (inSegment(last + 1))
+    while (ContinuesSegment(GridTile(last + 1, row)))
         ++last;
+    if (firstOut && lastOut) {
+        *firstOut = first;
+        *lastOut = last;
+    }
     if (last - first + 1 <= 2)
         return;
     for (int32_t c = first; c <= last; ++c)
-        board->GetTile(c, row)->MarkReachable();
+        GridTile(c, row)->MarkReachable();
 }
 
-void CBrinewickPlayfield::MarkColumnSegment(int32_t column, int32_t row)
+void CBrinewickPlayfield::MarkColumnSegment(int32_t column, int32_t row, int32_t* firstOut, int32_t* lastOut)
 {
-    CBoardLayout* board = m_pBoard;
-    auto inSegment = [board, column](int32_t r) {
-        return board->GetOccupiedTile(column, r) || board->GetStuckCheckTile(column, r);
-    };
+    if (!m_pBoard)
+        return;
+    if (!m_AnalysisGridValid)
+        BuildAnalysisGrid();
     int32_t first = row;
-    while (inSegment(first - 1))
+    while (ContinuesSegment(GridTile(column, first - 1)))
         --first;
     int32_t last = row;
-    while (inSegment(last + 1))
+    while (ContinuesSegment(GridTile(column, last + 1)))
         ++last;
+    if (firstOut && lastOut) {
+        *firstOut = first;
+        *lastOut = last;
+    }
     if (last - first + 1 <= 2)
         return;
     for (int32_t r = first; r <= last; ++r)
-        board->GetTile(column, r)->MarkReachable();
+        GridTile(column, r)->MarkReachable();
 }
 
 // ---- hints -----------------------------------------------------------------------------------------------

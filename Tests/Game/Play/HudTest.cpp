@@ -394,3 +394,25 @@ TEST_F(HudTest, PressesOnTheButtonAndTheIcon)
     // A press elsewhere is the board's.
     EXPECT_FALSE(Hud()->HandlePress(0, CPoint{ 300, 300 }));
 }
+
+// Beside the end-of-level statistics the display takes the panel's fade, at the end-of-level
+// place (300, 200), without icon or button; in the competitive screen it is not drawn.
+TEST_F(HudTest, EndOfLevelFollowsThePanelsFade)
+{
+    GoLive();
+    SetCharge(1.0f);
+    Hud()->ShowEndOfLevel();
+    m_Playfield->m_Part2Fade = 0.5f;
+    Draw();
+    EXPECT_TRUE(Is(CPixelColor(100, 50, 25, 255), 330, 201, 2)) << Text(At(330, 201));
+    EXPECT_TRUE(Is(kBlack, 630, 521)) << Text(At(630, 521));
+    // No icon at the end-of-level place (the alternate offset (-5, 40) there).
+    EXPECT_TRUE(Is(kBlack, 300, 245)) << Text(At(300, 245));
+    m_Playfield->m_Part2Fade = 1.0f;
+    Draw();
+    EXPECT_TRUE(Is(kBackgroundColor, 330, 201)) << Text(At(330, 201));
+    m_Playfield->SetState(kPlayfieldCompetitiveStats);
+    Hud()->ShowEndOfLevel();
+    Draw();
+    EXPECT_TRUE(Is(kBlack, 330, 201)) << Text(At(330, 201));
+}

@@ -2,6 +2,8 @@
 // and the board's tutorials in their order of priority.
 #include "Game/Play/PlayfieldHelpTestSupport.h"
 
+#include "BoardEffects.h"
+
 using namespace PlayfieldHelpTestSupport;
 
 namespace {
@@ -257,4 +259,42 @@ TEST_F(LateLevelTest, LevelFourShowsNoBoxCardButThePowerUpCard)
     EXPECT_EQ((CPoint{ 1, 2 }), m_Playfield->GetTutorialTargets()[0]);
     EXPECT_EQ(607, GetShownTutorial().m_Point.x);
     EXPECT_EQ(528, GetShownTutorial().m_Point.y);
+}
+
+// The box hints come after the long delay, after the short one once few boxes are left, and
+// every two seconds while a box card shows.
+TEST_F(AnalysisTest, BoxHintsByTheNumberOfBoxesLeftAndTheOpenCard)
+{
+    CBoardEffects* effects = GetBoardEffects();
+    effects->m_BoxRemainingHintLongDelay = 1.5f;
+    effects->m_BoxRemainingHintShortDelay = 0.5f;
+    effects->m_ShortDelayBoxCountThreshold = 2;
+    struct SCase
+    {
+        const char*                 m_Name;
+        std::vector<std::string>    m_Board;
+        const char*                 m_Card;
+        int                         m_Updates;
+    };
+    const SCase cases[] = {
+        { "four boxes: long", { "14", "42" }, nullptr, 91 },
+        { "two boxes: short", { "CC", "42" }, nullptr, 31 },
+        { "a box card: two seconds", { "14", "42" }, "Break This Box", 121 },
+        { "the other box card", { "CC", "42" }, "Try to beak boxes", 121 },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        Lay(c.m_Board);
+        if (c.m_Card)
+            ShowTutorialOnce(Card(c.m_Card), nullptr, nullptr, true);
+        m_Playfield->ShowBoxHints();
+        int reset = 0;
+        for (int update = 1; update <= 200 && reset == 0; ++update) {
+            m_Playfield->Update();
+            if (m_Playfield->GetBoxHintTimer() == 0.0f)
+                reset = update;
+        }
+        EXPECT_NEAR(c.m_Updates, reset, 1);
+        CloseTutorialWindow();
+    }
 }

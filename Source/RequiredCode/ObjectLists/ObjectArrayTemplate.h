@@ -204,6 +204,9 @@ public:
     // Appends an entry holding the object (owned from now on) and answers its index. The list is
     // no longer sorted; the folder tree is rebuilt when there is one.
     uint32_t            AddEntry(CObject* object, const char* name);
+    // Deletes the entry at the index with its object (an item added but never stored); the later
+    // entries move up one. Nothing past the end.
+    void                RemoveEntry(uint32_t index);
     // The factory's picture of the item, owned by the caller; null without factory or tree, and
     // for an index past the end.
     CImageBrowserItemBridge* CreateBrowserItem(uint32_t index);
@@ -479,6 +482,18 @@ uint32_t CObjectArrayBaseTemplate<T, U>::AddEntry(CObject* object, const char* n
     if (m_DirectoryTree)
         m_DirectoryTree->Build(this);
     return index;
+}
+
+template <class T, class U>
+void CObjectArrayBaseTemplate<T, U>::RemoveEntry(uint32_t index)
+{
+    EnsureEnumerated();
+    if (index >= m_Entries.GetCount())
+        return;
+    DeleteObjectArrayEntry(m_Entries[index]);
+    m_Entries.RemoveAt(index);
+    if (m_DirectoryTree)
+        m_DirectoryTree->Build(this);
 }
 
 template <class T, class U>

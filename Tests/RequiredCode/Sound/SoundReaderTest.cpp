@@ -3,6 +3,7 @@
 #include "SoundFileFixtures.h"
 
 #include "File.h"
+#include "MemFile.h"
 #include "FileTestSupport.h"
 #include "SoundReader.h"
 
@@ -198,6 +199,70 @@ TEST(SoundReaderTest, OggWithADamagedPageReadsPastTheHole)
     EXPECT_GT(more, 0u);
     EXPECT_LT(more, length);
     EXPECT_EQ(0u, reader->Read(rest.data(), length));
+}
+
+// A memory file that, once armed, reads from the reader it feeds while that reader is decoding:
+// the nested read must get nothing and leave the outer read and the decoder state untouched.
+class CReenteringFileBuf : public CMemFileBuf
+{
+public:
+    CReenteringFileBuf(const std::string& bytes)
+        : CMemFileBuf(CopyBlock(bytes), uint32_t(bytes.size()), true) {}
+
+    uint32_t Read(void* data, uint32_t count) override
+    {
+        if (m_pReader && m_NestedCalls < 3) {
+            ++m_NestedCalls;
+            uint8_t scratch[256];
+            m_NestedBytes += m_pReader->Read(scratch, sizeof(scratch));
+        }
+        return CMemFileBuf::Read(data, count);
+    }
+
+    CSoundReader*   m_pReader = nullptr;
+    int             m_NestedCalls = 0;
+    uint32_t        m_NestedBytes = 0;
+
+private:
+    static uint8_t* CopyBlock(const std::string& bytes)
+    {
+        uint8_t* block = new uint8_t[bytes.size()];
+        memcpy(block, bytes.data(), bytes.size());
+        return block;
+    }
+};
+
+TEST(SoundReaderTest, OggReadStartedDuringAReadOfTheSameReaderGetsNothing)
+{
+    const std::vector<int16_t> samples = Sine(22050 * 3, 1, 22050, 441, 8000);
+    const std::string ogg = EncodeOgg(1, 22050, samples);
+
+    // The same stream decoded without interference is the reference.
+    std::unique_ptr<CSoundReader> plain = Open("Busy.ogg", ogg);
+    ASSERT_TRUE(plain);
+    std::vector<uint8_t> expected(plain->GetLength());
+    ASSERT_EQ(expected.size(), plain->Read(expected.data(), uint32_t(expected.size())));
+
+    CReenteringFileBuf* buffer = new (__FILE__, __LINE__) CReenteringFileBuf(ogg);
+    CFile* file = new (__FILE__, __LINE__) CFile;
+    ASSERT_TRUE(file->Attach(buffer, 0));
+    COggSoundReader reader;
+    ASSERT_TRUE(reader.Open(file));
+    ASSERT_EQ(expected.size(), reader.GetLength());
+
+    buffer->m_pReader = &reader;        // armed only now: opening reads pages too
+    std::vector<uint8_t> got(expected.size());
+    EXPECT_EQ(got.size(), reader.Read(got.data(), uint32_t(got.size())));
+    EXPECT_GT(buffer->m_NestedCalls, 0);
+    EXPECT_EQ(0u, buffer->m_NestedBytes);
+    EXPECT_TRUE(got == expected);
+
+    // The flag is cleared afterwards: the next read of the reader works again.
+    buffer->m_pReader = nullptr;
+    reader.Seek(0);
+    std::vector<uint8_t> again(1000);
+    EXPECT_EQ(again.size(), reader.Read(again.data(), uint32_t(again.size())));
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), expected.begin()));
 }
 
 TEST(SoundReaderTest, MixIntoWeighsTheReaderAndTreatsMissingSamplesAsSilence)

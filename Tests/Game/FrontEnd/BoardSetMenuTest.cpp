@@ -1,0 +1,475 @@
+// The level-set menu and the new-set dialog over a few sets of the fixture: rows and their order,
+// choosing, deleting, the additional-levels button and creating a user-made set.
+#include "BoardSetMenu.h"
+
+#include "MenuTestSupport.h"
+
+#include "BoardSet.h"
+#include "Command.h"
+#include "HalUnix.h"
+#include "JButton.h"
+#include "JEdit.h"
+#include "JHeader.h"
+#include "JListBox.h"
+#include "JSlider.h"
+#include "LevelSelectMenu.h"
+#include "PlayerStats.h"
+#include "Stats.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+using namespace MenuTestSupport;
+
+namespace {
+
+const int kKeyEnter = 13;
+const int kKeyEscape = 27;
+
+const bool g_BoardSetMenuReset = TestIsolation::AddReset([] { SDL_SetModState(KMOD_NONE); });
+
+// The quit requests waiting in the event queue, taken out of it.
+int TakeQuitEvents()
+{
+    int count = 0;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUITMASK) == 1)
+        ++count;
+    return count;
+}
+
+class CCountingCommand : public CCommand
+{
+public:
+    explicit CCountingCommand(int* runs) : m_pRuns(runs) {}
+    void Execute() override { ++*m_pRuns; }
+    int* m_pRuns;
+};
+
+// The menu with the additional-levels values a channel would give.
+class CChannelBoardSetMenu : public CSelectBoardSetMenu
+{
+public:
+    CChannelBoardSetMenu(CJWindow* parent, const char* name, const char* toolTip, const char* address)
+        : CSelectBoardSetMenu(parent, false)
+    {
+        m_AdditionalLevelsName = name;
+        m_AdditionalLevelsToolTip = toolTip;
+        m_AdditionalLevelsAddress = address;
+    }
+};
+
+class BoardSetMenuTest : public MenuTest
+{
+protected:
+    // "./Levels/Mine" (2 boards), "Locked" (unlocked by "Standard"), "Zed" (rank 1, 10 boards)
+    // and "Alpha" (rank 2, 9 boards) beside "!None" and "Standard" (3 boards, rank 100).
+    void WriteFilesBeforeStart() override
+    {
+        WriteBoardsSet("Levels/Mine.QZT", 2, "Display Name=Mine\r\n");
+        WriteBoardsSet("Resources/Locked.QZT", 1, "Set Required To Unlock=Standard\r\n");
+        WriteBoardsSet("Resources/Zed.QZT", 10, "Sort Rank=1\r\n");
+        WriteBoardsSet("Resources/Alpha.QZT", 9, "Sort Rank=2\r\n");
+    }
+
+    int32_t SetIndex(const char* name)
+    {
+        return GetBoardSetArray()->FindIndex(name, -1);
+    }
+
+    CPlayerStatsForBoardSet* AnnRecord(const char* set)
+    {
+        return GetStats().GetCurrentPlayer()->GetBoardSetStats(SetIndex(set));
+    }
+
+    CSelectBoardSetMenu* Open(bool editorMode = false)
+    {
+        CSelectBoardSetMenu* menu = new (__FILE__, __LINE__) CSelectBoardSetMenu(m_Root, editorMode);
+        m_Root->AddChildInFront(menu, ePlaceCentered);
+        return menu;
+    }
+
+    // The rows as the list shows them, "|" between rows and "," for the tabs.
+    static std::string Shown(CSelectBoardSetMenu* menu)
+    {
+        std::string shown;
+        CJListBox* list = menu->GetList();
+        for (uint32_t row = 0; row < list->GetRowCount(); ++row) {
+            std::string text = list->GetRowText(int32_t(row)).GetText();
+            for (char& c : text)
+                if (c == '\t')
+                    c = ',';
+            shown += (row ? "|" : "") + text;
+        }
+        return shown;
+    }
+
+    bool SelectRow(CSelectBoardSetMenu* menu, const char* set)
+    {
+        return menu->SelectSetRow(SetIndex(set));
+    }
+
+    CNewBoardSetDialog* OpenDialog(int* runs)
+    {
+        CNewBoardSetDialog* dialog = new (__FILE__, __LINE__) CNewBoardSetDialog(m_Root, new (__FILE__, __LINE__) CCountingCommand(runs));
+        m_Root->OpenModalWindow(dialog, ePlaceCentered);
+        return dialog;
+    }
+};
+
+} // namespace
+
+TEST_F(BoardSetMenuTest, TheLayoutTheRowsAndTheDefaults)
+{
+    AnnRecord(kStandardBoardSetName)->m_HighestBoardCompleted = 5;     // shown as 3 of 3
+    AnnRecord("Zed")->m_HighestBoardCompleted = 4;
+    CSelectBoardSetMenu* menu = Open();
+    EXPECT_STREQ("Select Level Set", menu->GetTextCString());
+    EXPECT_EQ("Mine,2,0|Alpha,9,0|Locked,1,0|Standard,3,3|Zed,10,4", Shown(menu))
+        << "the list's order, without item 0, until a column sorts";
+    EXPECT_EQ(SetIndex(kStandardBoardSetName), menu->GetSelectedSet()) << "the player's selected set";
+
+    CJHeader* header = menu->GetHeader();
+    EXPECT_EQ(500, header->GetWidth());
+    ASSERT_EQ(3u, header->GetColumnCount());
+    const char* titles[] = { "Name", "Levels", "Completed" };
+    const int widths[] = { 260, 90, 132 };
+    const int alignments[] = { 0, 2, 2 };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(titles[i], header->GetColumn(uint32_t(i)).m_pTitle->GetText());
+        EXPECT_EQ(widths[i], header->GetColumnWidth(i)) << titles[i];
+        EXPECT_EQ(alignments[i], header->GetColumn(uint32_t(i)).m_Alignment) << titles[i];
+        EXPECT_EQ(i > 0, header->IsNumericColumn(i)) << titles[i];
+        EXPECT_EQ(i < 2, header->GetColumn(uint32_t(i)).m_Divider) << titles[i];
+    }
+    EXPECT_EQ(500, menu->GetList()->GetWidth());
+    EXPECT_EQ(200, menu->GetList()->GetHeight());
+    EXPECT_EQ(header->GetRect().bottom + 1, menu->GetList()->GetRect().top);
+    EXPECT_EQ(header->GetRect().left, menu->GetList()->GetRect().left);
+
+    EXPECT_EQ(nullptr, menu->GetNewButton()) << "New only in editor mode";
+    EXPECT_STREQ("Download", menu->GetAdditionalLevelsButton()->GetTextCString());
+    EXPECT_FALSE(menu->GetAdditionalLevelsAddress().IsEmpty());
+    EXPECT_EQ(menu->GetAdditionalLevelsToolTip().GetText(),
+              std::string(menu->GetAdditionalLevelsButton()->GetToolTip().GetText()));
+    CJButton* buttons[] = { menu->GetSelectButton(), menu->GetDeleteButton(), menu->GetAdditionalLevelsButton(),
+                            menu->GetCancelButton() };
+    for (CJButton* button : buttons) {
+        EXPECT_EQ(buttons[0]->GetWidth(), button->GetWidth()) << button->GetTextCString();
+        EXPECT_EQ(buttons[0]->GetRect().top, button->GetRect().top) << button->GetTextCString();
+    }
+    EXPECT_EQ(menu->GetDefaultButton(), menu->GetSelectButton());
+    EXPECT_EQ(menu->CMenuWindow::GetCancelButton(), menu->GetCancelButton());
+
+    CSelectBoardSetMenu* editor = Open(true);
+    ASSERT_NE(nullptr, editor->GetNewButton());
+    EXPECT_STREQ("New", editor->GetNewButton()->GetTextCString());
+    EXPECT_STREQ("Create your own set of levels", editor->GetNewButton()->GetToolTip().GetText());
+    EXPECT_EQ(editor->GetNewButton()->GetRect().left, editor->GetSelectButton()->GetRect().right +
+                                                          editor->GetSiblingSpacing());
+}
+
+TEST_F(BoardSetMenuTest, LockedAndDeletedSetsAreLeftOut)
+{
+    AnnRecord(kStandardBoardSetName)->m_HighestBoardCompleted = 2;
+    CSelectBoardSetMenu* menu = Open();
+    EXPECT_EQ("Mine,2,0|Alpha,9,0|Standard,3,2|Zed,10,0", Shown(menu)) << "Standard is not completed yet";
+    AnnRecord(kStandardBoardSetName)->m_HighestBoardCompleted = 3;
+    menu->FillList();
+    EXPECT_EQ("Mine,2,0|Alpha,9,0|Locked,1,0|Standard,3,3|Zed,10,0", Shown(menu));
+    GetBoardSetArray()->GetItem(uint32_t(SetIndex("Alpha")))->SetDeleted(true);
+    menu->FillList();
+    EXPECT_EQ("Mine,2,0|Locked,1,0|Standard,3,3|Zed,10,0", Shown(menu));
+}
+
+TEST_F(BoardSetMenuTest, SortRankStaysAscendingWhateverTheColumnSorts)
+{
+    CSelectBoardSetMenu* menu = Open();
+    CJHeader* header = menu->GetHeader();
+    struct Case
+    {
+        int m_Column;
+        int m_Direction;
+        const char* m_Shown;
+    };
+    // Mine, Locked and Standard share rank 100.
+    const Case cases[] = {
+        { 0, 0, "Zed,10,0|Alpha,9,0|Mine,2,0|Standard,3,0" },
+        { 0, 1, "Zed,10,0|Alpha,9,0|Standard,3,0|Mine,2,0" },
+        { 1, 0, "Zed,10,0|Alpha,9,0|Mine,2,0|Standard,3,0" },
+        { 1, 1, "Zed,10,0|Alpha,9,0|Standard,3,0|Mine,2,0" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_Column * 10 + c.m_Direction);
+        header->SetSortColumn(c.m_Column);
+        header->SetSortDirection(c.m_Column, c.m_Direction);
+        header->GetCommand()->Execute();        // what a click on the title runs
+        EXPECT_EQ(c.m_Shown, Shown(menu));
+    }
+    // The order holds when the rows are filled again.
+    menu->FillList();
+    EXPECT_EQ("Zed,10,0|Alpha,9,0|Standard,3,0|Mine,2,0", Shown(menu));
+}
+
+TEST_F(BoardSetMenuTest, EqualRanksCompareNamesWithoutCaseAndNumbersAsNumbers)
+{
+    CSelectBoardSetMenu* menu = Open();
+    menu->FillList();
+    CTypedDynamicList<unsigned int>& rows = menu->GetRows();
+    // Rows 1 (Alpha, rank 2) and 3 (Zed, rank 1); rows 0 (Mine) and 2 (Standard), both rank 100.
+    ASSERT_STREQ("Alpha\t9\t0", rows.GetName(1));
+    ASSERT_STREQ("Standard\t3\t0", rows.GetName(2));
+    ASSERT_STREQ("Zed\t10\t0", rows.GetName(3));
+    EXPECT_GT(CSelectBoardSetMenu::CompareBoardSets(0, "alpha", "Zed", nullptr, 1, 3), 0) << "ranks first";
+    EXPECT_LT(CSelectBoardSetMenu::CompareBoardSets(0, "mine", "Standard", nullptr, 0, 2), 0);
+    EXPECT_EQ(0, CSelectBoardSetMenu::CompareBoardSets(0, "Mine", "mINE", nullptr, 0, 2));
+    EXPECT_GT(CSelectBoardSetMenu::CompareBoardSets(1, "10", "9", nullptr, 0, 2), 0) << "as numbers, not text";
+    EXPECT_LT(CSelectBoardSetMenu::CompareBoardSets(2, "2", "10", nullptr, 0, 2), 0);
+}
+
+TEST_F(BoardSetMenuTest, SelectingOpensTheLevelMenuOrRunsTheCommand)
+{
+    CSelectBoardSetMenu* menu = Open();
+    ASSERT_TRUE(SelectRow(menu, "./Levels/Mine"));
+    menu->GetSelectButton()->Click();
+    EXPECT_EQ(SetIndex("./Levels/Mine"), GetStats().GetSelectedBoardSet());
+    EXPECT_EQ("Select Level", RootWindows()) << "the level menu in this menu's place";
+    CLevelSelectMenu* levels = dynamic_cast<CLevelSelectMenu*>(m_Root->GetFirstChild());
+    ASSERT_NE(nullptr, levels);
+    EXPECT_EQ(menu, levels->GetBackMenu());
+    EXPECT_EQ(2u, levels->GetSlider()->GetCount()) << "the boards of the chosen set";
+    levels->GetCancelButton()->Click();
+    UpdateRoot();
+    EXPECT_EQ("Select Level Set", RootWindows()) << "Cancel returns to the set menu";
+
+    int runs = 0;
+    menu->SetSelectedCommand(new (__FILE__, __LINE__) CCountingCommand(&runs));
+    ASSERT_TRUE(SelectRow(menu, "Zed"));
+    menu->OnChildNotify(menu->GetList(), eNotifyActivated);     // a double click
+    EXPECT_EQ(1, runs);
+    EXPECT_EQ(SetIndex("Zed"), GetStats().GetSelectedBoardSet());
+    UpdateRoot();
+    EXPECT_EQ("", RootWindows());
+}
+
+TEST_F(BoardSetMenuTest, OnlyPerUserSetsAreDeleted)
+{
+    CSelectBoardSetMenu* menu = Open();
+    ASSERT_TRUE(SelectRow(menu, kStandardBoardSetName));
+    menu->GetDeleteButton()->Click();
+    EXPECT_EQ("Delete|The Standard level set cannot be deleted.|[OK]", Describe(FrontBox()));
+    delete FrontBox();
+    EXPECT_EQ("Mine,2,0|Alpha,9,0|Standard,3,0|Zed,10,0", Shown(menu));
+
+    GetStats().SetSelectedBoardSet(SetIndex("./Levels/Mine"));
+    ASSERT_TRUE(SelectRow(menu, "./Levels/Mine"));
+    menu->GetDeleteButton()->Click();
+    CJMessageBox* box = FrontBox();
+    EXPECT_EQ("Delete Confirmation|Are you sure you want to permanently delete the \"Mine\" level set?  There is "
+              "no way to undo this operation. All the levels in Mine will be erased.|[Cancel]|[Delete]",
+              Describe(box));
+    EXPECT_EQ(1, box->HandleKeyDown(kKeyEnter)) << "Return presses Cancel";
+    UpdateRoot();
+    EXPECT_TRUE(StatsTestSupport::Exists("Levels/Mine.QZT"));
+
+    menu->GetDeleteButton()->Click();
+    BoxButton(FrontBox(), "Delete")->Click();
+    UpdateRoot();
+    EXPECT_FALSE(StatsTestSupport::Exists("Levels/Mine.QZT"));
+    EXPECT_TRUE(GetBoardSetArray()->GetItem(uint32_t(SetIndex("./Levels/Mine")))->IsDeleted());
+    EXPECT_EQ("Alpha,9,0|Standard,3,0|Zed,10,0", Shown(menu));
+    EXPECT_EQ(SetIndex(kStandardBoardSetName), GetStats().GetSelectedBoardSet());
+    EXPECT_EQ(SetIndex(kStandardBoardSetName), menu->GetSelectedSet());
+}
+
+TEST_F(BoardSetMenuTest, ASetWhoseFileStaysIsKept)
+{
+    CSelectBoardSetMenu* menu = Open();
+    ASSERT_TRUE(SelectRow(menu, "./Levels/Mine"));
+    // The set was read; now something that cannot be removed stands at its path.
+    ASSERT_EQ(0, remove("Levels/Mine.QZT"));
+    ASSERT_EQ(0, mkdir("Levels/Mine.QZT", 0700));
+    WriteTextFile("Levels/Mine.QZT/inside", "x");
+    menu->DeleteSelectedSet();
+    EXPECT_EQ("Delete|The Mine level set cannot be deleted.|[OK]", Describe(FrontBox()));
+    EXPECT_FALSE(GetBoardSetArray()->GetItem(uint32_t(SetIndex("./Levels/Mine")))->IsDeleted());
+    EXPECT_EQ("Mine,2,0|Alpha,9,0|Standard,3,0|Zed,10,0", Shown(menu));
+}
+
+TEST_F(BoardSetMenuTest, TheAdditionalLevelsButton)
+{
+    // The quit request goes through SDL's event queue.
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    TakeQuitEvents();
+    // An empty address: a box with the tool tip, and the game goes on.
+    CSelectBoardSetMenu* menu = new (__FILE__, __LINE__) CChannelBoardSetMenu(m_Root, "More", "Ask your friends.", "");
+    m_Root->AddChildInFront(menu, ePlaceCentered);
+    menu->OnAdditionalLevels();
+    EXPECT_EQ("More|Ask your friends.|[OK]", Describe(FrontBox()));
+    EXPECT_EQ(0, TakeQuitEvents());
+    delete FrontBox();
+    delete menu;
+
+    // An opener that cannot be started: the address is named and the game goes on.
+    char folder[1024];
+    ASSERT_NE(nullptr, getcwd(folder, sizeof(folder)));
+    const std::string bin = std::string(folder) + "/bin";
+    mkdir(bin.c_str(), 0700);
+    const char* oldPath = getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", bin.c_str(), 1);
+    menu = new (__FILE__, __LINE__) CChannelBoardSetMenu(m_Root, "More", "Tip", "https://levels.example/more");
+    m_Root->AddChildInFront(menu, ePlaceCentered);
+    menu->GetAdditionalLevelsButton()->Click();
+    EXPECT_EQ("More|The web page \"https://levels.example/more\" could not be opened.|[OK]", Describe(FrontBox()));
+    EXPECT_EQ(0, TakeQuitEvents());
+    delete FrontBox();
+
+    // A started opener: the address goes to it and the game ends in the orderly way.
+    WriteTextFile("bin/xdg-open", "#!/bin/sh\necho \"$1\" > \"" + std::string(folder) + "/opened.txt\"\n");
+    chmod("bin/xdg-open", 0700);
+    menu->GetAdditionalLevelsButton()->Click();
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(1, TakeQuitEvents());
+    EXPECT_EQ(nullptr, FrontBox());
+    for (int i = 0; i < 200 && !StatsTestSupport::Exists("opened.txt"); ++i)
+        usleep(10000);
+    EXPECT_EQ("https://levels.example/more\n", StatsTestSupport::ReadBytes("opened.txt"));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(BoardSetMenuTest, ANewSetIsStoredListedAndOpenToItsMaker)
+{
+    CSelectBoardSetMenu* menu = Open(true);
+    menu->GetNewButton()->Click();
+    CNewBoardSetDialog* dialog = dynamic_cast<CNewBoardSetDialog*>(m_Root->GetFirstChild());
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_STREQ("New Level Set", dialog->GetTextCString());
+    EXPECT_TRUE(dialog->IsModal());
+    EXPECT_EQ(dialog->GetFirstChild(), dialog->GetNameField()) << "the name has the focus";
+    EXPECT_STREQ("", dialog->GetNameField()->GetTextCString());
+    EXPECT_EQ(dialog->GetSaveButton()->GetWidth(), dialog->GetCancelButton()->GetWidth());
+    dialog->GetNameField()->TypeText(CJString("My/\\:;*?\"><| Set"));
+    EXPECT_STREQ("My Set", dialog->GetNameField()->GetTextCString());
+    const uint32_t countBefore = GetBoardSetArray()->GetCount();
+
+    dialog->GetSaveButton()->Click();
+    EXPECT_EQ("Select Level Set", RootWindows()) << "the dialog closed";
+    CBoardSetArray* sets = GetBoardSetArray();
+    ASSERT_EQ(countBefore + 1, sets->GetCount());
+    const int32_t index = SetIndex("./Levels/My Set");
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(StatsTestSupport::Exists("Levels/My Set.QZT"));
+    EXPECT_EQ(10u, sets->GetItem(uint32_t(index))->GetBoardCount());
+    CPlayerStatsForBoardSet* record = GetStats().GetCurrentPlayer()->GetBoardSetStats(index);
+    // Level 999 recorded as completed: one more than the level, as every completion counts.
+    EXPECT_EQ(1000u, record->m_HighestBoardCompleted);
+    EXPECT_EQ(0u, record->m_LevelToPlayNext);
+    const std::string saved = StatsTestSupport::UnpackedText(StatsTestSupport::ReadBytes(kStatsFileName));
+    EXPECT_NE(std::string::npos, saved.find("Board Set Name=My Set")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("Highest Board Completed=1000")) << saved;
+    EXPECT_NE(std::string::npos, Shown(menu).find("My Set,10,10")) << Shown(menu);
+
+    // The same name again, in any case, is refused and nothing changes.
+    int runs = 0;
+    dialog = OpenDialog(&runs);
+    dialog->GetNameField()->SetText(CJString("  my set "));
+    EXPECT_FALSE(dialog->OnSave());
+    EXPECT_EQ("Error|Can not create file.  File with same name already exists.|[OK]", Describe(FrontBox()));
+    EXPECT_EQ(0, runs);
+    EXPECT_EQ(countBefore + 1, sets->GetCount());
+}
+
+TEST_F(BoardSetMenuTest, NamesThatCannotBecomeAFileAreRefused)
+{
+    struct Case
+    {
+        std::string m_Name;
+        const char* m_Message;
+    };
+    const Case cases[] = {
+        { "   ", "You must specify a file name." },
+        { "a/b", "A level set's name may not contain any of these characters: / \\ : ; * ? \" > < |" },
+        { "what?", "A level set's name may not contain any of these characters: / \\ : ; * ? \" > < |" },
+        { " .hidden", "A level set's name may not begin with \".\"." },
+        { std::string(201, 'x'), "That name is too long for a file name." },
+    };
+    const uint32_t count = GetBoardSetArray()->GetCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        int runs = 0;
+        CNewBoardSetDialog* dialog = OpenDialog(&runs);
+        dialog->GetNameField()->SetText(CJString(c.m_Name.c_str()));     // pasted: past the typing filter
+        EXPECT_FALSE(dialog->OnSave());
+        EXPECT_EQ(std::string("Error|") + c.m_Message + "|[OK]", Describe(FrontBox()));
+        EXPECT_EQ(0, runs);
+        EXPECT_EQ(count, GetBoardSetArray()->GetCount());
+        delete FrontBox();
+        delete dialog;
+    }
+    // 200 bytes still make a file.
+    int runs = 0;
+    CNewBoardSetDialog* dialog = OpenDialog(&runs);
+    dialog->GetNameField()->SetText(CJString(std::string(200, 'y').c_str()));
+    EXPECT_TRUE(dialog->OnSave());
+    EXPECT_EQ(1, runs);
+}
+
+TEST_F(BoardSetMenuTest, AFailedSaveLeavesNoEntryAndNoProgress)
+{
+    // "Levels" is a file here: no set can be written below it.
+    ASSERT_EQ(0, remove("Levels/Mine.QZT"));
+    ASSERT_EQ(0, rmdir("Levels"));
+    WriteTextFile("Levels", "not a folder");
+    const uint32_t count = GetBoardSetArray()->GetCount();
+    const uint32_t records = GetStats().GetCurrentPlayer()->m_StatsForBoardSets.GetCount();
+    int runs = 0;
+    CNewBoardSetDialog* dialog = OpenDialog(&runs);
+    dialog->GetNameField()->SetText(CJString("Lost"));
+    EXPECT_FALSE(dialog->OnSave());
+    EXPECT_EQ("Error|The level set could not be saved as \"./Levels/Lost.QZT\".|[OK]", Describe(FrontBox()));
+    EXPECT_EQ(count, GetBoardSetArray()->GetCount());
+    EXPECT_EQ(-1, SetIndex("./Levels/Lost"));
+    EXPECT_EQ(records, GetStats().GetCurrentPlayer()->m_StatsForBoardSets.GetCount());
+    EXPECT_EQ(0, runs);
+    EXPECT_TRUE(IsInTree(dialog));
+}
+
+TEST_F(BoardSetMenuTest, TheDialogsKeys)
+{
+    int runs = 0;
+    CNewBoardSetDialog* dialog = OpenDialog(&runs);
+    CJEdit* field = dialog->GetNameField();
+    field->TypeText(CJString("Keys"));
+    field->SetCaret(0, 1);
+    field->SetCaret(4, 2);
+    SDL_SetModState(KMOD_LCTRL);
+    EXPECT_EQ(1, dialog->HandleKeyDown('X'));
+    EXPECT_STREQ("", field->GetTextCString());
+    EXPECT_EQ(1, dialog->HandleKeyDown('v'));
+    EXPECT_EQ(1, dialog->HandleKeyDown('v'));
+    EXPECT_STREQ("KeysKeys", field->GetTextCString());
+    SDL_SetModState(KMOD_NONE);
+    field->SetCaret(8, 1);
+    EXPECT_EQ(1, dialog->HandleKeyDown('c'));
+    EXPECT_STREQ("KeysKeysc", field->GetTextCString()) << "without Ctrl a letter is typed";
+
+    EXPECT_EQ(1, dialog->HandleKeyDown(kKeyEnter));
+    EXPECT_EQ(1, runs);
+    EXPECT_TRUE(StatsTestSupport::Exists("Levels/KeysKeysc.QZT"));
+    EXPECT_EQ("", RootWindows());
+
+    dialog = OpenDialog(&runs);
+    EXPECT_EQ(1, dialog->HandleKeyDown(kKeyEscape));
+    EXPECT_EQ("", RootWindows());
+    dialog = OpenDialog(&runs);
+    dialog->GetCancelButton()->Click();
+    EXPECT_EQ("", RootWindows());
+    EXPECT_EQ(1, runs);
+}

@@ -65,6 +65,12 @@ protected:
               "Swapable Already In Progress=Busy\r\nSelect=Select\r\nMatched=Matched\r\n");
         InstallTutorialLinks();
         GetSequenceList()->RemoveAll();
+        // The system mouse as an earlier test may have left it: no button held, the pointer
+        // away from the board and the display.
+        CMouseState* mouse = GetMouseState();
+        mouse->OnButtonsUp(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
+        mouse->TakeDoubleClick(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
+        mouse->OnMouseMoved(5, 5);
         BeforePlay();
         StartPlaying(m_StartLevel);
         CuePlays().clear();

@@ -3,12 +3,16 @@
 
 #include "AggRenderingBufferFrameProperty.h"
 #include "AudioArray.h"
+#include "BackgroundDefinition.h"
 #include "BlitType.h"
+#include "BoardLayout.h"
+#include "BoardSet.h"
 #include "Cheat.h"
 #include "ClassInfo.h"
 #include "CommandQueue.h"
 #include "EventPump.h"
 #include "FileListList.h"
+#include "FileFlags.h"
 #include "FileSystem.h"
 #include "FilterRLEColor0.h"
 #include "Flocktap.h"
@@ -17,6 +21,7 @@
 #include "FontList.h"
 #include "Frame.h"
 #include "FrameFilter.h"
+#include "FrameImageIO.h"
 #include "FrameList.h"
 #include "FrameOverlayOptions.h"
 #include "GameComposition.h"
@@ -27,14 +32,17 @@
 #include "JPEGFileIO.h"
 #include "JWindow.h"
 #include "JWindowAlphaTheme.h"
+#include "Jukebox.h"
 #include "KeyboardState.h"
 #include "LocalizedString.h"
 #include "LocalizedTextTable.h"
 #include "MouseState.h"
+#include "MusicMixer.h"
 #include "OptionsFile.h"
 #include "PixelColor.h"
 #include "PlayerStats.h"
 #include "Polygon2D.h"
+#include "RandomGenerator.h"
 #include "ScreenFrame.h"
 #include "ScreenWindow.h"
 #include "Sequence.h"
@@ -47,8 +55,10 @@
 #include "Stats.h"
 #include "TrackedAllocator.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 CBrinewick* g_Game = nullptr;
 
@@ -63,6 +73,27 @@ uint32_t g_LoadingTotal = 1;
 bool     g_ShowDirtyRectangles = false;
 bool     g_EditorGateDecided = false;
 bool     g_EditorFeaturesEnabled = true;
+SGameWindowCalls g_WindowCalls = { nullptr, nullptr, nullptr, nullptr };
+
+// What the music choice saw at its last call; 2 is no setting, so the first call is a change.
+int      g_RememberedMainMenu = 1;
+int      g_RememberedAmbientMusic = 2;
+float    g_MusicSwitchTimer = 0.0f;     // seconds before the music in play may change its mix
+
+const char kConfirmationSound[] = "Cold Chains.wav";
+const char kOceanSong[] = "AMB Ocean Waves.ogg";
+const float kInPlaySwitchSeconds = 1.0f;
+const float kFirstInPlayWait = 20.0f;
+const float kInPlayWait = 10.0f;
+
+enum
+{
+    kKeyF5 = 2,
+    kKeyF10 = 25,
+    kKeyF11 = 26,
+    kKeyEscape = 27,
+    kKeyF6 = 28
+};
 
 // Polygon edges are labelled in the game's default font.
 class CGameLabelFont : public CPolygonLabelFont
@@ -89,13 +120,38 @@ void DrawLayerOfGame(CFrameInterface* frame, uint32_t layer, void* context)
         DrawPlayfieldLayer(playfield, frame, layer);
 }
 
-// The typed debug sequences wait for the game's services to give them their actions.
-void ShowDirtyRectanglesSequence()  {}
-void UnlockAllLevelsSequence()      {}
-void MarkLevelTestedSequence()      {}
-void FrameRateDisplaySequence()     {}
+// A song of the jukebox's music list; a name it lacks ends the program.
+uint32_t Song(const char* name)
+{
+    GetJukebox();
+    return GetSoundFileList().FindIndexOrDie(name, -1);
+}
+
+bool PlayConfirmationSound()
+{
+    return GetSoundList().PlayByName(kConfirmationSound);
+}
+
+bool ContainsNoCase(const char* text, const char* part)
+{
+    const size_t length = strlen(part);
+    for (; *text; ++text)
+        if (strncasecmp(text, part, length) == 0)
+            return true;
+    return false;
+}
 
 } // namespace
+
+const SGameWindowCalls& GetGameWindowCalls()
+{
+    return g_WindowCalls;
+}
+
+void SetGameWindowCalls(const SGameWindowCalls& calls)
+{
+    g_WindowCalls = calls;
+}
 
 CFrameList* GetUserInterfaceTextures()
 {
@@ -153,6 +209,18 @@ CBrinewick::CBrinewick(CSlideShow* slideShow)
     m_pComposition = new (__FILE__, __LINE__) CGameComposition;
     m_pComposition->SetLayerDrawer(DrawLayerOfGame, this);
     m_pComposition->SetBackgroundImageShown(IsBackgroundImageShown());
+
+    // The first songs, started at once: the ambient level of the ocean or of the theme.
+    SetMusicMixerStartLevel(2);
+    CMusicMixer* mixer = GetMusicMixer();
+    if (m_AmbientMusic) {
+        mixer->SetLevelSong(2, Song(kOceanSong));
+        mixer->SetLevelSong(1, Song(kOceanSong));
+    } else {
+        mixer->SetLevelSong(2, Song("theme.ogg"));
+        mixer->SetLevelSong(1, Song("!None.ogg"));
+    }
+    mixer->Update(0.0f);
 }
 
 CBrinewick::~CBrinewick()
@@ -174,8 +242,126 @@ bool CBrinewick::HandleMessage(CMessage* message)
 
 bool CBrinewick::OnKeyTyped(int keyCode)
 {
-    // The game's key commands come with its services; until then no key is taken.
-    return CGameBase::OnKeyTyped(keyCode);
+    switch (keyCode) {
+    case kKeyF5:
+        InvalidateScreen();
+        return true;
+    case kKeyF10:
+    case kKeyF11:
+        if (SaveScreenShot(keyCode == kKeyF10 ? "Screen Shot %02d.TGA" : "Screen Shot %02d.jpg", nullptr))
+            PlayConfirmationSound();
+        return true;
+    case kKeyEscape:
+        // The main menu and the fish collection close themselves on Escape.
+        if (IsMainMenuOpen() || (g_WindowCalls.m_IsFishCollectionOpen && g_WindowCalls.m_IsFishCollectionOpen()))
+            return CGameBase::OnKeyTyped(keyCode);
+        OpenPauseMenu();
+        return true;
+    case kKeyF6: {
+        // Only a level set that is a loose file can be edited.
+        CStats& stats = GetStats();
+        if (stats.GetPlayerCount() > 0) {
+            const int32_t set = stats.GetSelectedBoardSet();
+            if (set >= 0 && GetBoardSetArray()->IsSetEditable(uint32_t(set))) {
+                if (g_WindowCalls.m_CloseMainMenu)
+                    g_WindowCalls.m_CloseMainMenu();
+                if (g_WindowCalls.m_OpenLevelEditor)
+                    g_WindowCalls.m_OpenLevelEditor();
+            }
+        }
+        return true;
+    }
+    default:
+        return CGameBase::OnKeyTyped(keyCode);
+    }
+}
+
+bool CBrinewick::SaveScreenShot(const char* pattern, CFrame* frame)
+{
+    if (!frame)
+        frame = &m_pComposition->GetCompositionFrame();
+    // Relative to the working folder (the per-user folder); a name taken in any case is taken.
+    CJString name;
+    MakeUniqueFileName(name, pattern, FILE_ABSOLUTE);
+    if (name.IsEmpty()) {
+        fprintf(stderr, "No free file name was found for the screen shot \"%s\".\n", pattern);
+        return false;
+    }
+    bool written = false;
+    if (ContainsNoCase(pattern, ".JPG")) {
+        written = SaveJPEGFrame(frame, name.GetText(), 90, FILE_ABSOLUTE | FILE_CREATE | FILE_WRITE, 1);
+    } else {
+        CJString bare = name;
+        bare.RemoveSuffixNoCase(".TGA");
+        CFrameImageIO* writer = CFrameImageIO::SCreateForPath(nullptr, bare.GetText(), ".TGA");
+        if (writer) {
+            written = writer->Save(frame, FILE_ABSOLUTE | FILE_CREATE | FILE_WRITE);
+            delete writer;
+        }
+    }
+    if (!written) {
+        // The name was free before: whatever the failed write left is not a screen shot.
+        DeleteFile(name.GetText(), FILE_ABSOLUTE);
+        fprintf(stderr, "The screen shot \"%s\" could not be written.\n", name.GetText());
+    }
+    return written;
+}
+
+void CBrinewick::ChooseGameMusic(float seconds)
+{
+    const int mainMenu = IsMainMenuOpen() ? 1 : 0;
+    const bool changed = mainMenu != g_RememberedMainMenu || m_AmbientMusic != g_RememberedAmbientMusic;
+    g_RememberedMainMenu = mainMenu;
+    g_RememberedAmbientMusic = m_AmbientMusic;
+    CMusicMixer* mixer = GetMusicMixer();
+
+    if (m_AmbientMusic) {
+        if (changed) {
+            const uint32_t ocean = Song(kOceanSong);
+            mixer->SetLevelSong(2, ocean);
+            mixer->SetLevelSong(1, ocean);
+            mixer->SetLevelSong(0, ocean);
+            mixer->SwitchToLevel(2);
+        }
+        return;
+    }
+    if (mainMenu) {
+        if (changed) {
+            mixer->SetLevelSong(2, Song("Theme.ogg"));
+            mixer->SetLevelSong(1, Song("!None.ogg"));
+            mixer->SetLevelSong(0, Song("!None.ogg"));
+            mixer->SwitchToLevel(2);
+        }
+        return;
+    }
+    if (changed) {
+        mixer->SetSwitchTime(kInPlaySwitchSeconds);
+        mixer->SetLevelSong(2, Song("track01.ogg"));
+        mixer->SetLevelSong(1, Song("track02.ogg"));
+        mixer->SetLevelSong(0, Song("track03.ogg"));
+        mixer->SwitchToLevel(1);
+        g_MusicSwitchTimer = kFirstInPlayWait;
+    }
+    if (g_MusicSwitchTimer >= 0.0f) {
+        g_MusicSwitchTimer -= seconds;
+        return;
+    }
+    // Three numbers in a thousand change the mix: about every 333 steps after the wait.
+    const uint32_t draw = g_RandomGeneratorA.NextBelow(1000);
+    if (draw <= 2) {
+        mixer->SwitchToLevel(2 - draw);
+        g_MusicSwitchTimer = kInPlayWait;
+    }
+}
+
+bool CBrinewick::IsScreenSaverInstalled()
+{
+    return false;
+}
+
+bool CBrinewick::InstallScreenSaver()
+{
+    return IsScreenSaverInstalled();
 }
 
 // Shipped data (its credits inside an archive) is not for editing; a loose tree is. Decided at the
@@ -214,11 +400,46 @@ void CBrinewick::ShowStartupPicture(CSlideShow* slideShow, CFrame& picture)
 void CBrinewick::RegisterDebugSequences()
 {
     CCheatList* sequences = GetCheatList();
-    sequences->Register("plumbnose", ShowDirtyRectanglesSequence);
-    sequences->Register("wispfarrowtide", UnlockAllLevelsSequence);
-    sequences->Register("marblequilt", MarkLevelTestedSequence);
-    sequences->Register("grindle", FrameRateDisplaySequence);
+    sequences->Register("plumbnose", [] { CheatShowDirtyRects(); });
+    sequences->Register("wispfarrowtide", [] { CheatUnlockAllLevels(); });
+    sequences->Register("marblequilt", [] { CheatMarkLevelTested(); });
+    sequences->Register("grindle", [] { CheatToggleFrameRate(); });
     sequences->Enable();
+}
+
+bool CheatShowDirtyRects()
+{
+    SetShowDirtyRectangles(true);
+    return PlayConfirmationSound();
+}
+
+bool CheatUnlockAllLevels()
+{
+    CStats& stats = GetStats();
+    if (!stats.GetCurrentPlayer())
+        return false;
+    stats.GetCurrentBoardSetStats()->RecordLevelCompleted(999);
+    return PlayConfirmationSound();
+}
+
+bool CheatMarkLevelTested()
+{
+    CBrinewickPlayfield* playfield = g_Game ? g_Game->GetPlayfield() : nullptr;
+    CBoardLayout* board = playfield ? GetPlayfieldBoard(playfield) : nullptr;
+    if (!board || board->IsCompleted())
+        return false;
+    board->RecordCompletion();
+    g_Game->InvalidateScreen();
+    return PlayConfirmationSound();
+}
+
+bool CheatToggleFrameRate()
+{
+    if (!g_Game)
+        return false;
+    g_Game->SetDisplayFPS(!g_Game->GetDisplayFPS());
+    g_Game->InvalidateScreen();
+    return PlayConfirmationSound();
 }
 
 void CBrinewick::PreloadLists()
@@ -284,6 +505,7 @@ void CBrinewick::Init(CSlideShow* slideShow)
     textures->SetFilterChain(textureChain);
     textures->SetFolder("User Interface Textures", "Resources/Editor UI/Textures", 0);
     GetSkinThemeList()->SetFolder("Skin Themes", "Resources", 0);
+    GetBackgroundDefinitionList()->SetFolder("Background Definition", "Resources", 0);
 
     RegisterDebugSequences();
     CScreenFrame* screen = GetScreenFrame();
@@ -328,7 +550,8 @@ void CBrinewick::Update(float seconds)
     CGameBase::Update(seconds);
     if (m_pPlayfield && !IsLevelEditorOpen() && !IsPaused())
         UpdatePlayfield(m_pPlayfield, seconds);
-    // The music choice and the mixer come with the jukebox's music sets.
+    ChooseGameMusic(seconds);
+    GetMusicMixer()->Update(seconds);
     GetCommandQueue()->Update(seconds);
 }
 
@@ -433,19 +656,20 @@ bool CBrinewick::AreBackgroundFishShown()
     return IsMainMenuOpen() || m_BackgroundFish == 1;
 }
 
-void CBrinewick::SetBackgroundImageSetting(int value)
+void CBrinewick::SetBackgroundImage(int value)
 {
     m_BackgroundImage = value;
     GetOptionsFile().WriteInt("Background Image", value);
+    InvalidateScreen();
 }
 
-void CBrinewick::SetBackgroundFishSetting(int value)
+void CBrinewick::SetBackgroundFish(int value)
 {
     m_BackgroundFish = value;
     GetOptionsFile().WriteInt("Background Fish", value);
 }
 
-void CBrinewick::SetAmbientMusicSetting(int value)
+void CBrinewick::SetAmbientMusic(int value)
 {
     m_AmbientMusic = value;
     GetOptionsFile().WriteInt("Ambient Music", value);
@@ -474,10 +698,10 @@ void CBrinewick::StartWithoutMainMenu()
     QueueNewGame(m_pPlayfield, 0);
 }
 
-// The pause menu comes with the front end's menus; until then nothing opens, whether the
-// playfield could pause or not.
 void CBrinewick::OpenPauseMenu()
 {
+    if (m_pPlayfield && CanPlayfieldPause(m_pPlayfield) && g_WindowCalls.m_OpenPauseMenu)
+        g_WindowCalls.m_OpenPauseMenu();
 }
 
 int CBrinewick::ReplaceTrademarkText(CJString& text)

@@ -40,6 +40,17 @@ public:
     bool                IsEditorFeatureEnabled(const char* featureName) override;
 
     // ---- the game's own ---------------------------------------------------------------------
+    // Chooses the songs and mix levels of the music mixer for the menu, play and ambient music;
+    // every step.
+    void                ChooseGameMusic(float seconds);
+    // The frame (null: the composition frame) as "<pattern with the first free number>": a JPEG
+    // of quality 90 when the pattern holds ".JPG", otherwise a TGA. True when it was written; a
+    // failure leaves no file and names it on standard error.
+    bool                SaveScreenShot(const char* pattern, CFrame* frame);
+    // This platform has no screen-saver host: both answer false.
+    bool                IsScreenSaverInstalled();
+    bool                InstallScreenSaver();
+
     virtual void        RedrawWholeScreen();
     virtual bool        IsMainMenuOpen();
     virtual bool        IsMainMenuClosed();
@@ -59,10 +70,11 @@ public:
     int                 GetBackgroundImageSetting() const       { return m_BackgroundImage; }
     int                 GetBackgroundFishSetting() const        { return m_BackgroundFish; }
     int                 GetAmbientMusicSetting() const          { return m_AmbientMusic; }
-    // Each stores the value and writes its setting at once.
-    void                SetBackgroundImageSetting(int value);
-    void                SetBackgroundFishSetting(int value);
-    void                SetAmbientMusicSetting(int value);
+    // Each stores the value and writes its setting at once; the picture redraws the screen, the
+    // fish show from the next frame and the music changes at the next update.
+    void                SetBackgroundImage(int value);
+    void                SetBackgroundFish(int value);
+    void                SetAmbientMusic(int value);
 
     // Nothing while the main menu is open.
     void                ShowMainMenu(bool fadeIn);
@@ -104,6 +116,25 @@ CFrameList*             GetUserInterfaceTextures();
 
 // The number of frames and sequences that start-up loads (1 until Init counts them).
 uint32_t                GetLoadingTotal();
+
+// The windows that the key commands open and close, installed by the front end and the level
+// editor; a call that is not installed does nothing (and the fish collection counts as closed).
+struct SGameWindowCalls
+{
+    bool                (*m_IsFishCollectionOpen)();    // the Zu Zode screen
+    void                (*m_OpenPauseMenu)();           // a new pause menu, modal
+    void                (*m_CloseMainMenu)();
+    void                (*m_OpenLevelEditor)();
+};
+const SGameWindowCalls& GetGameWindowCalls();
+void                    SetGameWindowCalls(const SGameWindowCalls& calls);
+
+// The actions of the typed debug sequences; each answers whether it played its confirmation
+// sound, which it plays only when it did something.
+bool                    CheatShowDirtyRects();      // "plumbnose"
+bool                    CheatUnlockAllLevels();     // "wispfarrowtide": the current player's set
+bool                    CheatMarkLevelTested();     // "marblequilt": the board in play
+bool                    CheatToggleFrameRate();     // "grindle"
 
 // The debug display of changed rectangles: with it on and "=" held, each frame first fills the
 // screen blue, so that what the frame does not copy stays blue.

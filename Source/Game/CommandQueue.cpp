@@ -50,6 +50,11 @@ CCommandQueue::~CCommandQueue()
     m_Entries.FreeMemory();
 }
 
+void CCommandQueue::DeleteAll()
+{
+    m_Entries.DeleteAll();
+}
+
 void CCommandQueue::AddCommand(CCommand* command, float interval, uint32_t repeats)
 {
     m_Entries.Add(new (__FILE__, __LINE__) CCommandQueueEntry(command, interval, repeats));

@@ -52,6 +52,9 @@ public:
     void                Update(float dt);
     // Runs every repetition left of every entry at once, in queue order; then deletes them all.
     void                ExecuteAll();
+    // Deletes every entry with its command, running none (tests: a queued step must not outlive
+    // the object it calls).
+    void                DeleteAll();
 
     uint32_t            GetCount() const                    { return m_Entries.GetCount(); }
     CCommandQueueEntry* GetEntry(uint32_t index) const      { return m_Entries[index]; }

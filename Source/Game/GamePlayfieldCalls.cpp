@@ -88,3 +88,13 @@ void QueueNewGame(CBrinewickPlayfield* playfield, uint32_t level)
                                       playfield, &CBrinewickPlayfield::NewGame, level),
                                   0.0f, 1);
 }
+
+bool CanPlayfieldPause(CBrinewickPlayfield* playfield)
+{
+    return playfield->CanPause();
+}
+
+CBoardLayout* GetPlayfieldBoard(CBrinewickPlayfield* playfield)
+{
+    return playfield->GetBoard();
+}

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+class CBoardLayout;
 class CBrinewickPlayfield;
 class CFrameInterface;
 
@@ -26,3 +27,7 @@ void                    DrawPlayfieldPlayerCursors(CBrinewickPlayfield* playfiel
 void                    SetUpMainMenuScenery(CBrinewickPlayfield* playfield);
 // A new game from the level queued on the command queue: it starts with the next update.
 void                    QueueNewGame(CBrinewickPlayfield* playfield, uint32_t level);
+// In play, with no tutorial window open and no pause running.
+bool                    CanPlayfieldPause(CBrinewickPlayfield* playfield);
+// The board in play; null when there is none.
+CBoardLayout*           GetPlayfieldBoard(CBrinewickPlayfield* playfield);

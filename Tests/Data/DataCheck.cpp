@@ -108,6 +108,18 @@ const SRequiredItem kRequiredItems[] = {
     { "HUD Positions", "Special End Of Level Position", "CHudPosition" },
     { "General Objects", "HUD Options", "CHudOptions" },
     { "General Objects", "Board Effects", "CBoardEffects" },
+    { "General Objects", "Board Transition Options", "CBoardTransitionOptions" },
+    { "Frame Overlay Options", "End Of Level Stats Part 1", "CFrameOverlayOptions" },
+    { "Frame Overlay Options", "End Of Level Stats Part 2a", "CFrameOverlayOptions" },
+    { "Frame Overlay Options", "End Of Level Stats Part 2b", "CFrameOverlayOptions" },
+    { "Frame Overlay Options", "End Of Level Competitive", "CFrameOverlayOptions" },
+    { "Frame Overlay Options", "End Of Level Competitive Show Winner", "CFrameOverlayOptions" },
+    { "Frame Overlay Options", "End Of Level Competitive Per Player", "CFrameOverlayOptions" },
+    { "Frame Overlay Options", "End Of Level Competitive Per Player Show Winner", "CFrameOverlayOptions" },
+    { "Frame Overlay Options", "Beat Game Screen", "CFrameOverlayOptions" },
+    { "Frame Overlay Options", "Beat Game Screen Part 2", "CFrameOverlayOptions" },
+    { "Frame Overlay Options", "Beat Level Set", "CFrameOverlayOptions" },
+    { "Frame Overlay Options", "Beat Level Set Part 2", "CFrameOverlayOptions" },
     { "Frame Overlay Options", "HUD Overlay", "CFrameOverlayOptions" },
     { "Frame Overlay Options", "Untested Level", "CFrameOverlayOptions" },
     { "Fonts", "BrinewickMenuTitle", "CFont" },
@@ -115,6 +127,8 @@ const SRequiredItem kRequiredItems[] = {
     { "Board Sets", "!None", "CBoardSetAllSeparateFiles" },
     { "Board Sets", "Standard", "CBoardSetSeparateFiles" },
     { "Board Sets", "Deep Water", "CBoardSetUserMade" },
+    // Every level takes a background definition: at least this one must ship.
+    { "Background Definition", "Open Water", "CBackgroundDefinition" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 
@@ -144,7 +158,7 @@ const char* const kFontFiles[] = { "!default.ttf", "DejaVuSans-Bold.ttf", "Quick
 
 // The extensions of two parts that the lists read: the only item files with two "." in their names.
 const char* const kTwoPartExtensions[] = { ".FONT.TXT", ".TileStyleSheet.txt", ".Audio.txt", ".HudPosition.txt",
-                                           ".Object.txt", ".BoardLayout.txt" };
+                                           ".Object.txt", ".BoardLayout.txt", ".Background.txt" };
 
 // Files that have no place in the data, by their file-name part.
 const char* const kForbiddenFiles[] = { "Local.txt", "Channel.jpg", "Channelm.jpg", "Artist.txt", "convert.exe" };

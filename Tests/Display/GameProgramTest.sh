@@ -2,7 +2,9 @@
 # The game program itself, run as a user runs it: GameProgramTest.sh <check> <marlowind>.
 #   window        (under an X server with a white root) the 800 x 600 window shows the loading
 #                 screen's known colour; a key typed on it (xdotool) ends the slide show's wait and
-#                 the composed scene (black: no playfield yet) follows; Ctrl+Q ends it with status 0
+#                 the composed scene follows (the first level in front of the shipped plain scene,
+#                 whose back picture is (16, 58, 96) where the board does not cover it); Ctrl+Q
+#                 ends it with status 0
 #   build-all-data  "BuildAllData" on the dummy drivers loads every item of every list, status 0
 #   quit-request  the request to close, as the close box sends it (SDL turns SIGTERM into
 #                 it), ends it with status 0
@@ -34,11 +36,19 @@ done
 fail() { echo "FAILED: $*"; exit 1; }
 
 # Waits (up to 20 s) until the process catches the signal (its number), that is, until the
-# handler that SDL or the program installs for it is in.
+# handler that SDL or the program installs for it is in. Until the background child has run the
+# game it is a copy of this shell, which catches SIGTERM itself because of the EXIT trap: a
+# signal sent then would end the copy, not test the game.
+game_exe=$(readlink -f "$game")
 wait_for_handler() {
   local pid=$1 signal=$2
   for _ in $(seq 200); do
     local mask
+    if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" != "$game_exe" ]; then
+      [ -e "/proc/$pid" ] || return 1
+      sleep 0.1
+      continue
+    fi
     mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 1
     [ -n "$mask" ] && (( (16#$mask >> (signal - 1)) & 1 )) && return 0
     sleep 0.1
@@ -74,7 +84,7 @@ window)
   x=$(echo "$geometry" | cut -d+ -f2)
   y=$(echo "$geometry" | cut -d+ -f3)
   pixel() { convert "$work/shot.ppm" -format "%[pixel:p{$1,$2}]" info:; }
-  is_black() { case $1 in gray\(0\)|srgb\(0,0,0\)|black) return 0 ;; esac; return 1; }
+  is_scene() { case $1 in srgb\(16,58,96\)) return 0 ;; esac; return 1; }
   # The maker's mark shows first, for about 3 s, and fades out; the loading screen follows, a
   # plain picture of (14, 44, 78) with "Loading" written low on it: its top left corner is known.
   loading=
@@ -97,12 +107,12 @@ window)
     timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
     inside=$(pixel $((x + 200)) $((y + 150)))
     corner=$(pixel $((x + 20)) $((y + 20)))
-    is_black "$inside" && is_black "$corner" && break
+    is_scene "$inside" && is_scene "$corner" && break
   done
   outside=$(pixel $((x + 850)) $((y + 650)))
   echo "window at $x,$y; inside $inside, corner $corner, root $outside"
   [ "$outside" != "$inside" ] || fail "the window's picture is the root's colour"
-  is_black "$inside" && is_black "$corner" || fail "the scene is not black: $inside, $corner"
+  is_scene "$inside" && is_scene "$corner" || fail "the scene's back picture is not shown: $inside, $corner"
   kill -0 "$pid" 2>/dev/null || fail "the game ended after the key"
   timeout 10 xdotool key ctrl+q || { kill -KILL "$pid"; fail "xdotool could not type"; }
   wait_for_end "$pid"
@@ -170,7 +180,8 @@ data-folder)
   status=$?
   pid=
   [ "$status" -eq 255 ] || { cat "$work/out"; fail "status $status with an empty --data folder, not 255"; }
-  grep -q 'can not find it.*"Loading Screen"' "$work/out" || { cat "$work/out"; fail "no data message for the empty folder"; }
+  # The first thing the game looks for is the theme song of its music list.
+  grep -q 'can not find it.*"theme.ogg"' "$work/out" || { cat "$work/out"; fail "no data message for the empty folder"; }
   for args in "--data $work/no-such-folder" "--data"; do
     # shellcheck disable=SC2086
     SDL_VIDEODRIVER=dummy timeout 20 "$game" $args >"$work/out" 2>"$work/err"

@@ -4,6 +4,8 @@
 #include "Brinewick.h"
 
 #include "GameBaseTestSupport.h"
+#include "RecordingSoundDevice.h"
+#include "SoundFileFixtures.h"
 #include "ImageFileTestSupport.h"
 #include "ScreenTestSupport.h"
 #include "ZipTestSupport.h"
@@ -12,6 +14,7 @@
 #include "Command.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
+#include "Cheat.h"
 #include "CommandQueue.h"
 #include "EventPump.h"
 #include "FileSystem.h"
@@ -20,18 +23,26 @@
 #include "GameBaseServices.h"
 #include "GameComposition.h"
 #include "HalUnix.h"
+#include "JPEGFileIO.h"
+#include "Jukebox.h"
 #include "JWindow.h"
 #include "LocalizedTextTable.h"
 #include "MouseState.h"
+#include "MusicMixer.h"
 #include "OptionsFile.h"
 #include "Playfield.h"
 #include "Polygon2D.h"
+#include "PlayerStats.h"
+#include "RandomGenerator.h"
 #include "ScreenFrame.h"
 #include "ScreenWindow.h"
 #include "Sequence.h"
 #include "SequenceList.h"
 #include "SkinTheme.h"
 #include "SlideShow.h"
+#include "SoundList.h"
+#include "Stats.h"
+#include "FrameImageIO.h"
 #include "TrackedAllocator.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +113,17 @@ void NoteLoadingPicture()
         g_LoadingShown = true;
 }
 
+// The songs the game object names, as short WAV files (".ogg" names find them): under the root.
+void WriteMusic(const std::string& root)
+{
+    for (const char* song : { "theme.wav", "!None.wav", "AMB Ocean Waves.wav", "track01.wav", "track02.wav",
+                              "track03.wav" }) {
+        MakeFolders(root + "Music/" + song);
+        ZipTestSupport::WriteDiskFile(root + "Music/" + song,
+                                      SoundFileFixtures::Wave16(1, 22050, SoundFileFixtures::Sine(2205, 1, 22050, 440, 100)));
+    }
+}
+
 // The least data the game starts on: the loading screen and its overlay set, the pointer, the
 // window font, the skin theme and the level set "Standard".
 void WriteStartData(bool withLoadingScreen)
@@ -128,10 +150,12 @@ void WriteStartData(bool withLoadingScreen)
             WritePicture("Resources/Frames/Broken Box " + number + ".tga", 40, 40, 0x402010);
     }
     WriteText("Resources/HUD Options.Object.txt", "CHudOptions\r\n{\r\n}\r\n");
+    WriteText("Resources/Board Transition Options.Object.txt", "CBoardTransitionOptions\r\n{\r\n}\r\n");
     for (const char* name : { "lockedOverlay", "DoublelockedOverlay", "NoMove" })
         WritePicture(std::string("Resources/Frames/") + name + ".tga", 40, 40, 0x808080);
     // The set a new profile selects; the start's new game finds no board in it.
     WriteText("Resources/Standard.QZT", "CBoardSetAllSeparateFiles\r\n{\r\n}\r\n");
+    WriteMusic(DataPath(""));
 }
 
 // In the child: a home of its own, SDL's video in a window, the toolkit's services, the settings
@@ -404,6 +428,8 @@ TEST(BrinewickTest, EditorFeaturesAreOffOnlyWhenTheCreditsLieInAnArchive)
             ASSERT_EQ(0, chdir(folder));
             ZipTestSupport::MakeFolders("Data");
             ZipTestSupport::WriteDiskFile("Data/Credits.txt", "loose");
+            // The game's making mounts the data below the per-user folder and works there.
+            WriteMusic(DataPath(""));
             // Made before the archives: the first question decides, not the game's making.
             // Never deleted: the child ends without tearing the game down.
             CBrinewick* game = new (__FILE__, __LINE__) CBrinewick(nullptr);
@@ -419,4 +445,383 @@ TEST(BrinewickTest, EditorFeaturesAreOffOnlyWhenTheCreditsLieInAnArchive)
             EXPECT_EQ(gate.m_Enabled, game->IsEditorFeatureEnabled("Edit Asset"));
         });
     }
+}
+
+// ---- the game object's services -------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> g_WindowCallLog;
+bool g_FishCollectionOpen = false;
+
+// The front end's windows, recorded.
+void InstallRecordingWindowCalls()
+{
+    SGameWindowCalls calls;
+    calls.m_IsFishCollectionOpen = [] { return g_FishCollectionOpen; };
+    calls.m_OpenPauseMenu = [] { g_WindowCallLog.push_back("pause menu"); };
+    calls.m_CloseMainMenu = [] { g_WindowCallLog.push_back("close main menu"); };
+    calls.m_OpenLevelEditor = [] { g_WindowCallLog.push_back("level editor"); };
+    SetGameWindowCalls(calls);
+}
+
+// A level set of two boards: two updates after the start the first is in play.
+void WritePlayData()
+{
+    WriteText("Resources/Brinewick Rules.Object.txt", "CBrinewickRules\r\n{\r\n}\r\n");
+    WriteText("Resources/Bottom Right.HudPosition.txt", "CHudPosition\r\n{\r\n}\r\n");
+    WriteText("Resources/Boards/First.BoardLayout.txt", "CBoardLayout\r\n{\r\nComment=first\r\nSize=4,3\r\n}\r\n");
+    WriteText("Resources/Boards/Second.BoardLayout.txt", "CBoardLayout\r\n{\r\nComment=second\r\n}\r\n");
+    WriteText("Resources/Standard.QZT",
+              "CBoardSetSeparateFiles\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=2\r\n"
+              "Board=Boards/First\r\nBoard=Boards/Second\r\n}\r\n}\r\n");
+}
+
+// After the start: the confirmation sound in the sound list, on a device that records its plays.
+SoundTestSupport::CRecordingSound* LoadConfirmationSound()
+{
+    WriteText("Resources/Sounds/Cold Chains.wav", std::string(100, 'x'));
+    GetSoundList().Load("Sounds", "Resources", ".wav", ".ogg");
+    return SoundTestSupport::Recorded(GetSoundList().GetSoundByName("Cold Chains.wav"));
+}
+
+// The starts of the sound so far, in a new device frame with the sound ended.
+int Starts(SoundTestSupport::CRecordingSoundDevice& device, SoundTestSupport::CRecordingSound* sound)
+{
+    device.NextFrame();
+    sound->End();
+    return sound->m_Starts;
+}
+
+// The game with a main menu that the test opens and closes.
+class CMenuGame : public CBrinewick
+{
+public:
+    using CBrinewick::CBrinewick;
+    bool IsMainMenuOpen() override  { return m_MenuOpen; }
+
+    bool m_MenuOpen = false;
+};
+
+CMenuGame* CreateMenuGame()
+{
+    g_LocalizedTextTable.SetLookupCallback(CBrinewick::ReplaceTrademarkText);
+    CSlideShow slideShow;
+    CMenuGame* game = new (__FILE__, __LINE__) CMenuGame(&slideShow);
+    game->Init(&slideShow);
+    return game;
+}
+
+uint32_t Song(const char* name)
+{
+    const int32_t index = GetSoundFileList().FindIndex(name, -1);
+    EXPECT_GE(index, 0) << name;
+    return uint32_t(index);
+}
+
+// The three level songs, full mix first.
+std::vector<uint32_t> LevelSongs()
+{
+    CMusicMixer* mixer = GetMusicMixer();
+    return { mixer->GetLevelSong(0), mixer->GetLevelSong(1), mixer->GetLevelSong(2) };
+}
+
+// What the call writes to standard error, through a file: the child cannot use gtest's capture.
+template <class TCall>
+std::string StandardErrorOf(TCall call)
+{
+    fflush(stderr);
+    const int saved = dup(2);
+    FILE* file = fopen("Errors.txt", "w+");
+    dup2(fileno(file), 2);
+    call();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    fclose(file);
+    const Bytes bytes = ReadBytes("Errors.txt");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool FileExists(const char* name)
+{
+    struct stat info;
+    return stat(name, &info) == 0;
+}
+
+} // namespace
+
+TEST(BrinewickServicesTest, KeyCommandsRedrawPauseAndOpenTheEditorAsTheStateAllows)
+{
+    InChild([] {
+        StartScreen(1);
+        WriteStartData(true);
+        WritePlayData();
+        InstallRecordingWindowCalls();
+        CreateGame();
+        CBrinewick* game = g_Game;
+        game->Draw();
+        ASSERT_FALSE(game->GetComposition()->IsRedrawPending());
+        EXPECT_TRUE(game->OnKeyTyped(2)) << "F5";
+        EXPECT_TRUE(game->GetComposition()->IsRedrawPending());
+
+        EXPECT_TRUE(game->OnKeyTyped(27)) << "Escape while nothing can pause is still handled";
+        EXPECT_TRUE(g_WindowCallLog.empty());
+        game->Update(1.0f / 60.0f);
+        game->Update(1.0f / 60.0f);
+        ASSERT_EQ(uint32_t(kPlayfieldPlay), game->GetPlayfield()->GetState());
+        EXPECT_TRUE(game->OnKeyTyped(27));
+        EXPECT_EQ(std::vector<std::string>({ "pause menu" }), g_WindowCallLog);
+        g_FishCollectionOpen = true;
+        EXPECT_FALSE(game->OnKeyTyped(27)) << "the fish collection's own: the base's answer";
+        g_FishCollectionOpen = false;
+        EXPECT_EQ(1u, g_WindowCallLog.size());
+
+        // F6: a player whose level set is a loose file.
+        g_WindowCallLog.clear();
+        ASSERT_EQ(1u, GetStats().GetPlayerCount());
+        EXPECT_TRUE(game->OnKeyTyped(28));
+        EXPECT_EQ(std::vector<std::string>({ "close main menu", "level editor" }), g_WindowCallLog);
+        g_WindowCallLog.clear();
+        GetStats().RemovePlayer(0);
+        EXPECT_TRUE(game->OnKeyTyped(28)) << "without players: handled, nothing opens";
+        EXPECT_TRUE(g_WindowCallLog.empty());
+
+        EXPECT_FALSE(game->OnKeyTyped(40)) << "any other key: the base's answer";
+        EXPECT_FALSE(game->IsScreenSaverInstalled());
+        EXPECT_FALSE(game->InstallScreenSaver());
+    });
+}
+
+TEST(BrinewickServicesTest, ScreenShotsAreNumberedPerExtensionAndOnlyAWrittenOneSoundsTheConfirmation)
+{
+    InChild([] {
+        StartScreen(1);
+        WriteStartData(true);
+        CreateGame();
+        SoundTestSupport::CScopedRecordingDevice device;
+        SoundTestSupport::CRecordingSound* sound = LoadConfirmationSound();
+        ASSERT_NE(nullptr, sound);
+        CBrinewick* game = g_Game;
+        game->GetComposition()->GetCompositionFrame().Fill(CPixelColor(0, 200, 0, 255));
+
+        int starts = Starts(*device, sound);
+        EXPECT_TRUE(game->OnKeyTyped(26)) << "F11";
+        EXPECT_EQ(starts + 1, Starts(*device, sound));
+        EXPECT_TRUE(game->OnKeyTyped(26));
+        EXPECT_EQ(starts + 2, Starts(*device, sound));
+        for (const char* name : { "Screen Shot 00.jpg", "Screen Shot 01.jpg" }) {
+            CFrame shot;
+            ASSERT_TRUE(LoadJPEGFrame(&shot, name, FILE_ABSOLUTE)) << name;
+            EXPECT_EQ(800u, shot.GetWidth());
+            EXPECT_EQ(600u, shot.GetHeight());
+            CPixelColor color;
+            shot.GetPixelColor(400, 300, color);
+            EXPECT_NEAR(200, color.m_Green, 8);
+            EXPECT_NEAR(0, color.m_Red, 8);
+        }
+        // A name taken in another case is taken.
+        ZipTestSupport::WriteDiskFile("screen shot 02.JPG", "x");
+        EXPECT_TRUE(game->OnKeyTyped(26));
+        EXPECT_TRUE(FileExists("Screen Shot 03.jpg"));
+
+        // F10 numbers its own files from 00.
+        starts = Starts(*device, sound);
+        EXPECT_TRUE(game->OnKeyTyped(25));
+        EXPECT_EQ(starts + 1, Starts(*device, sound));
+        CFrameImageIO* reader = CFrameImageIO::SFindByExtension(".TGA");
+        ASSERT_NE(nullptr, reader);
+        reader->m_Path = "Screen Shot 00.TGA";
+        CFrame tga;
+        EXPECT_TRUE(reader->LoadFrame(&tga, nullptr, FILE_ABSOLUTE));
+        EXPECT_EQ(800u, tga.GetWidth());
+        EXPECT_EQ(600u, tga.GetHeight());
+        delete reader;
+
+        // A shot that cannot be written: no file, a message naming it, no sound.
+        CFrame empty;
+        std::string errors = StandardErrorOf([&] { EXPECT_FALSE(game->SaveScreenShot("Screen Shot %02d.jpg", &empty)); });
+        EXPECT_NE(std::string::npos, errors.find("Screen Shot 04.jpg")) << errors;
+        EXPECT_FALSE(FileExists("Screen Shot 04.jpg"));
+        game->GetComposition()->GetCompositionFrame().FreePixels();
+        starts = Starts(*device, sound);
+        errors = StandardErrorOf([&] { EXPECT_TRUE(game->OnKeyTyped(25)) << "handled all the same"; });
+        EXPECT_NE(std::string::npos, errors.find("Screen Shot 01.TGA")) << errors;
+        EXPECT_FALSE(FileExists("Screen Shot 01.TGA"));
+        EXPECT_EQ(starts, Starts(*device, sound)) << "nothing was saved: no confirmation";
+    });
+}
+
+TEST(BrinewickServicesTest, TheMusicFollowsTheMenuPlayAndAmbientSettings)
+{
+    InChild([] {
+        StartScreen(1);
+        WriteStartData(true);
+        CMenuGame* game = CreateMenuGame();
+        CMusicMixer* mixer = GetMusicMixer();
+        const uint32_t theme = Song("Theme.ogg"), none = Song("!None.ogg"), ocean = Song("AMB Ocean Waves.ogg");
+        EXPECT_EQ(theme, mixer->GetLevelSong(2)) << "the constructor's songs";
+        EXPECT_EQ(none, mixer->GetLevelSong(1));
+        EXPECT_EQ(2u, mixer->GetCurrentLevel());
+        EXPECT_EQ(2u, GetMusicMixerStartLevel());
+
+        // The first choice is a change, whatever the settings.
+        game->m_MenuOpen = true;
+        InstallRecordingWindowCalls();
+        EXPECT_FALSE(game->OnKeyTyped(27)) << "Escape in the main menu: the base's answer";
+        EXPECT_TRUE(g_WindowCallLog.empty());
+        mixer->SwitchToLevel(0);
+        game->ChooseGameMusic(1.0f / 60.0f);
+        EXPECT_EQ(std::vector<uint32_t>({ none, none, theme }), LevelSongs());
+        EXPECT_EQ(2u, mixer->GetQueuedLevel());
+        mixer->SwitchToLevel(0);
+        game->ChooseGameMusic(1.0f / 60.0f);
+        EXPECT_EQ(0u, mixer->GetQueuedLevel()) << "no change, no switch";
+
+        // In play: the three tracks, level 1, a second of cross-fade and twenty seconds of wait.
+        game->m_MenuOpen = false;
+        const uint32_t draws = g_RandomGeneratorA.GetDrawCount();
+        game->ChooseGameMusic(1.0f / 60.0f);
+        EXPECT_EQ(std::vector<uint32_t>({ Song("track03.ogg"), Song("track02.ogg"), Song("track01.ogg") }), LevelSongs());
+        EXPECT_EQ(1u, mixer->GetQueuedLevel());
+        EXPECT_EQ(1.0f, mixer->GetSwitchTime());
+        game->ChooseGameMusic(19.9f);
+        EXPECT_EQ(draws, g_RandomGeneratorA.GetDrawCount()) << "still waiting";
+
+        // Below zero: one draw per step; 0, 1, 2 pick levels 2, 1, 0 and wait ten seconds.
+        game->ChooseGameMusic(1.0f);
+        EXPECT_EQ(draws, g_RandomGeneratorA.GetDrawCount()) << "the last of the wait";
+        g_RandomGeneratorA.Seed(5);
+        CRandomGenerator expected;
+        expected.CopyState(g_RandomGeneratorA);
+        uint32_t drawn = 0;
+        bool seen[3] = { false, false, false };
+        for (int step = 0; step < 20000 && !(seen[0] && seen[1] && seen[2]); ++step) {
+            const uint32_t draw = expected.NextBelow(1000);
+            const uint32_t before = mixer->GetQueuedLevel();
+            game->ChooseGameMusic(1.0f / 60.0f);
+            ASSERT_EQ(++drawn, g_RandomGeneratorA.GetDrawCount()) << "one draw per step";
+            if (draw > 2) {
+                ASSERT_EQ(before, mixer->GetQueuedLevel()) << draw;
+                continue;
+            }
+            seen[draw] = true;
+            EXPECT_EQ(2 - draw, mixer->GetQueuedLevel()) << draw;
+            mixer->SwitchToLevel(draw == 1 ? 0 : 1);    // away, so that the next such draw shows
+            game->ChooseGameMusic(9.9f);
+            game->ChooseGameMusic(0.2f);
+            EXPECT_EQ(drawn, g_RandomGeneratorA.GetDrawCount()) << "ten seconds without a draw";
+        }
+        EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+
+        // Ambient music: the ocean on all three levels at the next step; off again, play restarts.
+        game->SetAmbientMusic(1);
+        EXPECT_EQ(1, GetOptionsFile().ReadInt("Ambient Music", 0));
+        game->ChooseGameMusic(1.0f / 60.0f);
+        EXPECT_EQ(std::vector<uint32_t>({ ocean, ocean, ocean }), LevelSongs());
+        EXPECT_EQ(2u, mixer->GetQueuedLevel());
+        game->m_MenuOpen = true;
+        game->ChooseGameMusic(1.0f / 60.0f);
+        EXPECT_EQ(std::vector<uint32_t>({ ocean, ocean, ocean }), LevelSongs()) << "the menu too";
+        game->m_MenuOpen = false;
+        game->SetAmbientMusic(0);
+        mixer->SetSwitchTime(0.0f);
+        const uint32_t before = g_RandomGeneratorA.GetDrawCount();
+        game->ChooseGameMusic(1.0f / 60.0f);
+        EXPECT_EQ(Song("track02.ogg"), mixer->GetLevelSong(1));
+        EXPECT_EQ(1u, mixer->GetQueuedLevel());
+        EXPECT_EQ(1.0f, mixer->GetSwitchTime());
+        game->ChooseGameMusic(19.9f);
+        EXPECT_EQ(before, g_RandomGeneratorA.GetDrawCount()) << "a new twenty-second wait";
+
+        // The step runs the choice and the mixer.
+        game->m_MenuOpen = true;
+        game->Update(1.0f / 60.0f);
+        EXPECT_EQ(theme, mixer->GetLevelSong(2));
+    });
+}
+
+TEST(BrinewickServicesTest, WithAmbientMusicTheConstructorStartsTheOcean)
+{
+    InChild([] {
+        StartScreen(1);
+        WriteSettingInt("./Marlowind.CFG", "Options", "Ambient Music", 1);
+        WriteStartData(true);
+        CreateGame();
+        const uint32_t ocean = Song("AMB Ocean Waves.ogg");
+        EXPECT_EQ(ocean, GetMusicMixer()->GetLevelSong(2));
+        EXPECT_EQ(ocean, GetMusicMixer()->GetLevelSong(1));
+        EXPECT_EQ(1, g_Game->GetAmbientMusicSetting());
+    });
+}
+
+TEST(BrinewickServicesTest, DebugSequencesAndSettersDoTheirWorkAndConfirmIt)
+{
+    InChild([] {
+        StartScreen(1);
+        WriteStartData(true);
+        WritePlayData();
+        CreateGame();
+        SoundTestSupport::CScopedRecordingDevice device;
+        SoundTestSupport::CRecordingSound* sound = LoadConfirmationSound();
+        ASSERT_NE(nullptr, sound);
+        CBrinewick* game = g_Game;
+
+        // Typed on the keyboard, in any case.
+        int starts = Starts(*device, sound);
+        EXPECT_FALSE(IsShowDirtyRectanglesOn());
+        for (const char* c = "plumbNOSE"; *c; ++c)
+            GetCheatList()->OnCharacterTyped(*c);
+        EXPECT_TRUE(IsShowDirtyRectanglesOn());
+        EXPECT_EQ(++starts, Starts(*device, sound));
+        EXPECT_TRUE(CheatShowDirtyRects()) << "it stays on";
+        EXPECT_TRUE(IsShowDirtyRectanglesOn());
+        EXPECT_EQ(++starts, Starts(*device, sound));
+
+        EXPECT_FALSE(game->GetDisplayFPS());
+        EXPECT_TRUE(CheatToggleFrameRate());
+        EXPECT_TRUE(game->GetDisplayFPS());
+        EXPECT_EQ(1, GetOptionsFile().ReadInt("Display FPS", 0));
+        EXPECT_EQ(++starts, Starts(*device, sound));
+
+        // A board in play, not yet completed: marked once.
+        EXPECT_FALSE(CheatMarkLevelTested()) << "no board in play yet";
+        EXPECT_EQ(starts, Starts(*device, sound));
+        game->Update(1.0f / 60.0f);
+        game->Update(1.0f / 60.0f);
+        CBoardLayout* board = game->GetPlayfield()->GetBoard();
+        ASSERT_NE(nullptr, board);
+        EXPECT_FALSE(board->IsCompleted());
+        game->Draw();
+        EXPECT_TRUE(CheatMarkLevelTested());
+        EXPECT_TRUE(board->IsCompleted());
+        EXPECT_TRUE(game->GetComposition()->IsRedrawPending());
+        EXPECT_EQ(++starts, Starts(*device, sound));
+        EXPECT_FALSE(CheatMarkLevelTested()) << "completed already";
+        EXPECT_EQ(starts, Starts(*device, sound));
+
+        // Every level of the player's set.
+        ASSERT_NE(nullptr, GetStats().GetCurrentPlayer());
+        EXPECT_TRUE(CheatUnlockAllLevels());
+        CPlayerStatsForBoardSet* progress = GetStats().GetCurrentBoardSetStats();
+        EXPECT_EQ(1000u, progress->m_LevelToPlayNext);
+        EXPECT_EQ(1000u, progress->m_HighestBoardCompleted);
+        EXPECT_EQ(++starts, Starts(*device, sound));
+        GetStats().RemovePlayer(0);
+        EXPECT_FALSE(CheatUnlockAllLevels()) << "no player";
+        EXPECT_EQ(starts, Starts(*device, sound));
+
+        // The setters write at once; the picture redraws the screen.
+        game->Draw();
+        game->SetBackgroundImage(0);
+        EXPECT_TRUE(game->GetComposition()->IsRedrawPending());
+        EXPECT_FALSE(game->IsBackgroundImageShown());
+        game->SetBackgroundFish(0);
+        EXPECT_FALSE(game->AreBackgroundFishShown());
+        game->SetAmbientMusic(1);
+        EXPECT_EQ(0, GetOptionsFile().ReadInt("Background Image", 1));
+        EXPECT_EQ(0, GetOptionsFile().ReadInt("Background Fish", 1));
+        EXPECT_EQ(1, GetOptionsFile().ReadInt("Ambient Music", 0));
+        EXPECT_EQ(1, game->GetAmbientMusicSetting());
+    });
 }

@@ -1,6 +1,7 @@
 // The game's data lists side by side, and the registration of every game class: lists told apart
 // by their suffixes alone in the one folder "Resources", per-user level sets beside them.
 #include "AudioArray.h"
+#include "BackgroundDefinition.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
 #include "Board/BoardTestSupport.h"
@@ -45,6 +46,7 @@ CObjectFileArray* General() { return GetGeneralObjectArray(); }
 CObjectFileArray* Positions() { return GetHudPositionArray(); }
 CObjectFileArray* Sheets() { return GetTileStyleSheetArray(); }
 CObjectFileArray* Generators() { return GetParticleGeneratorInfoArray(); }
+CObjectFileArray* Definitions() { return GetBackgroundDefinitionList(); }
 
 const CListCase kLists[] = {
     { "sound banks", Audio, "Audio", nullptr, ".Audio.txt", CAudio::SGetClassInfo, "CAudioSound\r\n{\r\n}\r\n" },
@@ -60,6 +62,8 @@ const CListCase kLists[] = {
       CTileStyleSheet::SGetClassInfo, "CTileStyleSheet\r\n{\r\n}\r\n" },
     { "particle generators", Generators, "Particle Generators", "Resources", ".PGen.txt",
       CParticleGeneratorInfo::SGetClassInfo, "CParticleGeneratorInfo\r\n{\r\n}\r\n" },
+    { "background definitions", Definitions, "Background Definition", nullptr, ".Background.txt",
+      CBackgroundDefinition::SGetClassInfo, "CBackgroundDefinition\r\n{\r\n}\r\n" },
 };
 
 } // namespace
@@ -148,9 +152,15 @@ TEST(DataLists, EveryGameClassIsRegistered)
         { "CPlayerStats", "CObject", false },
         { "CStats", "CObject", false },
         { "CBoardEffects", "CObject", false },
+        { "CBoardTransitionOptions", "CObject", false },
         { "CParticleType", "CObject", false },
         { "CParticleGeneratorInfo", "CObject", false },
         { "CBrinewickPlayfield", "CObject", false },
+        { "CSpriteAIBackground", "CSpriteAI", true },
+        { "CRandomDebrisAI", "CSpriteAIBackground", false },
+        { "CAnimateAtInterval", "CSpriteAIBackground", false },
+        { "CBackgroundSpriteGenerator", "CObject", false },
+        { "CBackgroundDefinition", "CObject", false },
     };
     for (const CClassCase& test : classes) {
         SCOPED_TRACE(test.m_Name);

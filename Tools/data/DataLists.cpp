@@ -18,6 +18,7 @@
 #include "GeneralObjects.h"
 #include "HudOptions.h"
 #include "BoardLayout.h"
+#include "BackgroundDefinition.h"
 #include "BoardSet.h"
 #include "SoundList.h"
 
@@ -39,6 +40,7 @@ void RegisterDataLists()
     GetGeneralObjectArray()->SetFolder("General Objects", "Resources", 0);
     GetBoardLayoutArray()->SetFolder("Board Layouts", "Resources", 0);
     GetBoardSetArray()->SetFolder("Board Sets", "Resources", 0);
+    GetBackgroundDefinitionList()->SetFolder("Background Definition", "Resources", 0);
     CFrameFilter chain;
     chain.AddFilter(FRAME_FILTER_CHANGE_BIT_DEPTH_DITHER);
     GetUserInterfaceTextures()->SetFilterChain(chain);

@@ -102,6 +102,8 @@ public:
     bool                IsClearPowerupEnabled() const       { return m_ClearPowerupEnabled != 0; }
     float               GetTimeToPlay() const               { return m_TimeToPlay; }
     float               GetExtraTimeToPlay() const          { return m_ExtraTimeToPlay; }
+    // Time bought with a life during the attempt.
+    void                SetExtraTimeToPlay(float seconds)   { m_ExtraTimeToPlay = seconds; }
     uint32_t            GetHasBeenCompletedWithCRC() const  { return m_HasBeenCompletedWithCRC; }
     uint32_t            GetCRCWhenPlayStarted() const       { return m_CRCWhenPlayStarted; }
     float               GetFractionOfBoxesContainingFish() const { return m_FractionOfBoxesContainingFish; }

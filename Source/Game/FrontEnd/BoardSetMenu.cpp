@@ -2,6 +2,7 @@
 #include "BoardSetMenu.h"
 
 #include "BoardSet.h"
+#include "BoardTransitionOptions.h"
 #include "Command.h"
 #include "CommandTemplates.h"
 #include "FileSystem.h"
@@ -22,10 +23,6 @@
 #include "VirtualTree.h"
 
 #include <string.h>
-
-// The distribution channel's settings ("Data2.dat", section "Channel"). Declared weak until the
-// module that provides it is linked in: without it every channel value keeps its default.
-COptionsFile* GetChannelSettings() __attribute__((weak));
 
 namespace {
 
@@ -159,7 +156,7 @@ CSelectBoardSetMenu::CSelectBoardSetMenu(CJWindow* parent, bool editorMode)
       m_EditorMode(editorMode ? 1 : 0)
 {
     s_pSortingMenu = this;
-    if (COptionsFile* channel = &GetChannelSettings ? GetChannelSettings() : nullptr) {
+    if (COptionsFile* channel = GetChannelSettings()) {
         channel->ReadString(kAdditionalLevelsNameKey, m_AdditionalLevelsName);
         channel->ReadString(kAdditionalLevelsToolTipKey, m_AdditionalLevelsToolTip);
         channel->ReadString(kAdditionalLevelsAddressKey, m_AdditionalLevelsAddress);

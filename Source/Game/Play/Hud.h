@@ -76,6 +76,8 @@ public:
     float               GetOpacity() const                  { return m_Opacity; }
     float               GetFlashTime() const                { return m_FlashTime; }
     float               GetShownEscalation() const          { return m_ShownEscalation; }
+    bool                IsShownAtEndOfLevel() const         { return m_Phase == kHudEndOfLevel; }
+    bool                IsHidden() const                    { return m_Phase == kHudHidden; }
     // The "Menu" button, made at the first need (it needs the HUD options and the skin themes).
     CJButton*           GetMenuButton();
 

@@ -4,8 +4,12 @@
 
 #include "Audio.h"
 #include "AudioArray.h"
+#include "BackgroundDefinition.h"
+#include "BlitNormal.h"
+#include "BlitTrans.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
+#include "BoardTransitionOptions.h"
 #include "BrinewickRules.h"
 #include "GameBase.h"
 #include "Hud.h"
@@ -29,10 +33,8 @@ CBrinewickPlayfield* g_pCurrentPlayfield = nullptr;
 bool    g_PlayerMenuActive = false;
 int32_t g_DropScanDirection = 1;
 int32_t g_PlacementToggles[5] = { 1, 1, 1, 1, 1 };
-
-// The pause between completing a board and its fade-out, until the board transitions' options
-// object exists: its default.
-constexpr float kDelayAfterLastMove = 2.0f;
+// Who hears the playfield's events (tests); nobody by default.
+CBrinewickPlayfield::EventListener g_EventListener = nullptr;
 
 // "Max Seconds Between Progress To Escalate" as whole updates, truncated; a value that is no
 // number or below 0 allows no update, one too large for the count allows every update.
@@ -240,7 +242,7 @@ void CBrinewickPlayfield::CheckComplete()
             PlayfieldLinks::InvalidateScreen();
         }
         LogEvent("Complete");
-        m_StateTimer = kDelayAfterLastMove;
+        m_StateTimer = GetBoardTransitionOptions()->m_DelayAfterLastMove;
     }
 
     ++m_UpdatesSinceProgress;
@@ -272,8 +274,17 @@ bool CBrinewickPlayfield::CanPause()
 
 void CBrinewickPlayfield::DrawLayer(CFrameInterface* frame, int32_t layer)
 {
-    // The scene's own pictures come with its background definition; until the scenery exists no
-    // definition is ever in use, so the layers show only the board.
+    if (m_pBackgroundDefinition && PlayfieldLinks::IsBackgroundImageShown()) {
+        const CBackgroundDefinition* scene = m_pBackgroundDefinition;
+        if (CFrame* back = CBackgroundDefinition::SGetPicture(scene->m_BackgroundImage))
+            frame->BlitAt(back, 0, 0, &CBlitNormal::SInstance());
+        CFrame* middle = layer == 1 ? CBackgroundDefinition::SGetPicture(scene->m_MidGroundImage) : nullptr;
+        CFrame* front = layer == 1 ? CBackgroundDefinition::SGetPicture(scene->m_ForegroundImage) : nullptr;
+        if (middle)
+            frame->BlitAt(middle, 0, 0, &CBlitTrans::SInstance());
+        if (front)
+            frame->BlitAt(front, 0, 0, &CBlitTrans::SInstance());
+    }
     if (layer == 1) {
         DrawBoardCells(frame);
         DrawTiles(frame);
@@ -282,6 +293,11 @@ void CBrinewickPlayfield::DrawLayer(CFrameInterface* frame, int32_t layer)
 
 void CBrinewickPlayfield::UpdateSpriteLists()
 {
+    // The scene lives: every sprite runs its behaviours and moves once per update (the lists'
+    // update drops the sprites that die on the way).
+    m_pBackSprites->UpdateAll();
+    m_pMiddleSprites->UpdateAll();
+    m_pFrontSprites->UpdateAll();
     m_pBackSprites->PurgeDead();
     m_pMiddleSprites->PurgeDead();
     m_pFrontSprites->PurgeDead();
@@ -314,16 +330,13 @@ void CBrinewickPlayfield::InvalidateCell(int32_t column, int32_t row)
 
 void CBrinewickPlayfield::LogEvent(const char* label)
 {
-    (void)label;
+    if (g_EventListener)
+        g_EventListener(label);
 }
 
-void CBrinewickPlayfield::SetAllTileFades(float alpha)
+void CBrinewickPlayfield::SetEventListener(EventListener listener)
 {
-    if (!m_pBoard)
-        return;
-    for (int32_t row = 0; row < m_pBoard->GetRows(); ++row)
-        for (int32_t column = 0; column < m_pBoard->GetColumns(); ++column)
-            m_pBoard->GetTile(column, row)->m_FadeAlpha = alpha;
+    g_EventListener = listener;
 }
 
 void CBrinewickPlayfield::PlayCue(int32_t cue)
@@ -394,43 +407,3 @@ void CBrinewickPlayfield::SResetProgramValues()
         toggle = 1;
     SResetSystemMouseButtons();
 }
-
-// ---- steps that stand in for later parts of the game -------------------------------------------------
-
-// The board fade wave comes with the board transitions: until then the board shows at once.
-void CBrinewickPlayfield::FadeInStep()
-{
-    if (!m_pBoard)
-        return;
-    SetAllTileFades(1.0f);
-    SetState(kPlayfieldPlay);
-}
-
-void CBrinewickPlayfield::FadeOutStep()
-{
-    SetState(IsCompetitivePlay() ? kPlayfieldCompetitiveStats : kPlayfieldLevelStats);
-}
-
-// The end-of-level screens come with the board transitions; until then the level flow goes on as
-// when a screen has faded out.
-void CBrinewickPlayfield::EndOfLevelStatsStep()
-{
-    OnLevelStatsDone();
-}
-
-void CBrinewickPlayfield::CompetitiveEndOfLevelStep()
-{
-    OnLevelStatsDone();
-}
-
-void CBrinewickPlayfield::BeatLevelSetStep()
-{
-    if (m_BeatPhase != 0)
-        return;
-    m_BeatPhase = 3;
-    PlayfieldLinks::ShowMainMenu(true);
-}
-
-// Parts of the play that their own issues fill in; each does nothing until then.
-void CBrinewickPlayfield::UpdateTimeLimit(float)                    {}
-

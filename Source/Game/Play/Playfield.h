@@ -17,6 +17,7 @@ class CBoardLayout;
 class CHud;
 class CFrameInterface;
 class CGameStats;
+class CJWindow;
 class CPlayfieldPlayer;
 class CSequence;
 class CSprite;
@@ -43,6 +44,9 @@ enum EPlayfieldState : uint32_t
 constexpr float PLAYFIELD_STEP_SECONDS = 1.0f / 60.0f;
 // A cell of the board on the 800 x 600 screen.
 constexpr int32_t PLAYFIELD_CELL_SIZE = 40;
+// The flags of a new scene sprite: marked as the scene's and not yet shown, so that the depth
+// lists place it.
+constexpr uint32_t kSceneSpriteFlag = 16;
 
 class CBrinewickPlayfield : public CObject
 {
@@ -73,15 +77,15 @@ public:
     // One layer of the static picture (0 the background, 1 the scene and the board) into the
     // frame, which the game has clipped to the area being redrawn.
     void                DrawLayer(CFrameInterface* frame, int32_t layer);
-    // The first step of every update that is not frozen: the dead scene sprites go and new ones
-    // are placed into their depth layers.
+    // The first step of every update that is not frozen: every scene sprite updates once, the
+    // dead ones go and new ones are placed into their depth layers.
     void                UpdateSpriteLists();
     // Makes the cell's 40 x 40 screen rectangle dirty.
     void                InvalidateCell(int32_t column, int32_t row);
     // 1: the level's time limit applies; 0: relaxed play.
     void                SetTimedPlay(int32_t timed)         { m_TimedPlay = timed ? 1u : 0u; }
     bool                IsTimedPlay() const                 { return m_TimedPlay != 0; }
-    // A notable event of the game ("Complete", ...); nothing listens yet.
+    // A notable event of the game ("Complete", ...); only a test's listener hears it.
     void                LogEvent(const char* label);
 
     // ---- board geometry ---------------------------------------------------------------------------
@@ -126,6 +130,8 @@ public:
     // The scene: definition index mod the number of definitions, with its automatic sprites
     // unless withoutSprites. Without definitions the scene stays empty.
     void                SetupBackground(uint32_t index, int32_t withoutSprites);
+    // The definition of the scene in use; null without definitions.
+    CBackgroundDefinition* GetBackgroundDefinition() const  { return m_pBackgroundDefinition; }
     // A fish into the scene at the place (or where its kind starts), of the kind (-1: random).
     void                SpawnFish(const CPoint* place, int32_t kind);
 
@@ -364,9 +370,6 @@ public:
     void                SetSwapsSinceBoxProgress(uint32_t swaps) { m_SwapsSinceBoxProgress = swaps; }
     // ---- the heads-up display ---------------------------------------------------------------------
     CHud*               GetHud() const                      { return m_pHud; }
-    // The opacity the display takes beside the end-of-level statistics: 0 in the competitive
-    // screen, else the statistics panel's.
-    float               GetStatsFadeForHud() const;
 private:
     CHud*               m_pHud = nullptr;       // owned
     uint32_t            m_AnalysisRuns = 0;
@@ -398,6 +401,99 @@ public:
     float               m_WinFraction;          // competitive: share of the bonuses added
     float               m_CountSoundTimer;      // competitive: seconds to the next counting sound
 
+    // ---- board transitions (PlayfieldTransitions.cpp) -------------------------------------------
+    // Every cell's fade alpha.
+    void                SetAllTileFades(float value);
+    // Every moving cell (alpha strictly between 0 and 1) moves by the step, held within 0..1; true
+    // when any cell was moving.
+    bool                AdvanceTileFades(float step);
+    // One cell of those taking part in the wave whose alpha is exactly from, chosen with the
+    // program's shared generator, gets alpha to; false when there is none.
+    bool                SeedRandomTileFade(float from, float to);
+    // One pass of the wave: cells past the thresholds start their still neighbours, sides first.
+    void                SpreadFadeIn();
+    void                SpreadFadeOut();
+    // One update of the fade-in (state 1) and of the fade-out (state 4).
+    void                FadeInStep();
+    void                FadeOutStep();
+    // A cell that the wave may start: playable, or with a background picture.
+    static bool         TakesPartInFade(const CTile* tile);
+
+    // ---- the time limit and its dialogs (PlayfieldTimeLimit.cpp) ---------------------------------
+    // The play step's clock: counts the board's and the game's seconds, warns a minute before the
+    // end of timed play and runs out at the end.
+    void                UpdateTimeLimit(float seconds);
+    void                ShowTimeWarningDialog();
+    void                ShowOutOfTimeDialog();
+    void                ShowGameOverDialog();
+    // The dialogs' buttons.
+    void                OnOutOfTimeTryAgain();
+    void                OnOutOfTimeStop();
+    void                OnOutOfTimeSkip();
+    void                OnGameOverContinue();
+    void                OnTimeWarningExtendTime();
+    void                OnTimeWarningSkip();
+    // The board's limit in seconds: "Time to play" minutes plus the extra seconds bought.
+    float               GetTimeLimitSeconds() const;
+    // The minutes a life buys: a third of "Time to play", halves up, at least 2.
+    int32_t             GetExtraMinutes() const;
+    // Test seam: what opens the dialogs (null: the game's own window opening, in front of
+    // everything, modal).
+    typedef void        (*WindowOpener)(CJWindow* window);
+    static void         SetWindowOpener(WindowOpener opener);
+    // Test seam: who hears the labels of LogEvent (null: nobody).
+    typedef void        (*EventListener)(const char* label);
+    static void         SetEventListener(EventListener listener);
+
+    // ---- the end-of-level screens (PlayfieldEndOfLevel.cpp) ---------------------------------------
+    void                EndOfLevelStatsStep();
+    void                CompetitiveEndOfLevelStep();
+    void                BeatLevelSetStep();
+    void                DrawEndOfLevelStats(CFrameInterface* frame);
+    void                DrawCompetitiveEndOfLevel(CFrameInterface* frame);
+    void                DrawBeatLevelSet(CFrameInterface* frame);
+    // The queued steps of the screens.
+    void                OnShowStatsPart2();
+    void                OnStartBonusCount();
+    void                OnAddBonusToScore();
+    void                OnFadeOutStats();
+    void                OnStartCompetitiveCount();
+    void                OnShowWinner();
+    void                OnFadeInWinner();
+    void                OnFadeOutCompetitive();
+    void                OnShowBeatPart2();
+    // This level's points so far: the game's points less those at the level's start.
+    int32_t             GetThisLevelScore();
+    // What the display's opacity follows at the end of a level: 0 in the competitive screen.
+    float               GetStatsFadeForHud() const;
+    // The player's best score and time of the level, with the record texts; then saved.
+    void                UpdateLevelRecords();
+    const CJString&     GetTimeRecordText() const           { return m_TimeRecordText; }
+    const CJString&     GetScoreRecordText() const          { return m_ScoreRecordText; }
+    float               GetBonusPoints() const              { return m_BonusPoints; }
+    // The competitive results of the board as drawn: per record the owned and counted cells, the
+    // bonus, the final and the shown total; the winner's text, the last-match name and the best
+    // final total.
+    struct SCompetitiveResults
+    {
+        CArrayPOD<int32_t>  m_Owned;
+        CArrayPOD<int32_t>  m_Counted;
+        CArrayPOD<int32_t>  m_Bonus;
+        CArrayPOD<int32_t>  m_Final;
+        CArrayPOD<int32_t>  m_Shown;
+        CJString            m_Winner;
+        CJString            m_LastMatchName;
+        int32_t             m_Best = 0;
+    };
+    // The players' names come from the multi-mouse rules unless a namer (tests) gives them.
+    typedef CJString    (*PlayerNamer)(uint32_t playerSlot);
+    void                GetCompetitiveResults(SCompetitiveResults& results, PlayerNamer namer = nullptr);
+    // Test seam: the record credited with the last completed box.
+    void                SetLastMatchPlayer(uint32_t record) { m_LastBoxPlayer = record; }
+    // The update step of the end-of-level fades: 1 / ("Fade In Level Complete Stats for" x 60); a
+    // time of 0 or less (or none) completes a fade in one update.
+    static float        GetStatsFadeStep();
+
     // ---- program-wide values ----------------------------------------------------------------------
     static bool         IsPlayerMenuActive();
     static void         SetPlayerMenuActive(bool active);
@@ -411,12 +507,6 @@ public:
 
 private:
     // ---- steps of the play that arrive with later parts of the game; each does nothing yet -----
-    void                FadeInStep();           // stand-in: the board shows at once, play begins
-    void                FadeOutStep();          // stand-in: the end-of-level state at once
-    void                EndOfLevelStatsStep();  // stand-in: the level flow goes on at once
-    void                CompetitiveEndOfLevelStep();
-    void                BeatLevelSetStep();     // stand-in: the main menu at once
-    void                UpdateTimeLimit(float seconds);
     void                WarpSystemMouse();
     void                AnimateSwaps();
     void                UpdateDirtyCells();
@@ -429,9 +519,10 @@ private:
     void                ResetHud();
 
     // ---- helpers ------------------------------------------------------------------------------------
-    void                SetAllTileFades(float alpha);
     void                PlayCue(int32_t cue);
     uint32_t            GetBackgroundDefinitionCount();
+    // Each generator's sprites, at the head of its list.
+    void                AddGeneratedSprites(CBackgroundDefinition* definition);
     void                EmptySpriteLists();
     void                DeletePlayers();
     bool                ShouldSuspendOnDestruction();

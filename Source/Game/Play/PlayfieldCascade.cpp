@@ -5,6 +5,7 @@
 #include "Playfield.h"
 
 #include "AudioArray.h"
+#include "BackgroundDefinition.h"
 #include "BoardEffects.h"
 #include "BoardLayout.h"
 #include "BrinewickRules.h"
@@ -303,17 +304,10 @@ void CBrinewickPlayfield::PassDropCredit(CTile* left, CTile* entered)
 
 uint32_t CBrinewickPlayfield::PickNewTileStyle()
 {
-    // The styles in use: every sheet but the list's first (no tile) and the undo tile, which
-    // comes only by its own chance.
-    CTileStyleSheetArray* sheets = GetTileStyleSheetArray();
-    const int32_t undo = sheets->FindIndex("Undo", -1);
-    CArrayPOD<int32_t> styles;
-    const uint32_t count = sheets->GetCount();
-    for (uint32_t i = 1; i < count; ++i)
-        if (int32_t(i) != undo)
-            styles.Add(int32_t(i));
+    // The kinds of the scene in use; without a scene (or with an empty list) tile style 1.
+    const CArrayPOD<int32_t>* styles = m_pBackgroundDefinition ? &m_pBackgroundDefinition->m_TileStyles : nullptr;
     const bool hasUndo = m_pBoard && m_pBoard->HasUndoPiece();
-    return ChooseNewTileStyle(&styles, hasUndo, m_PreSettling != 0, m_TileGenerator);
+    return ChooseNewTileStyle(styles, hasUndo, m_PreSettling != 0, m_TileGenerator);
 }
 
 // ---- matching ----------------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // preview, and the player records' mice.
 #include "Playfield.h"
 
+#include "BackgroundDefinition.h"
+#include "BlitNormal.h"
 #include "BlitTrans.h"
 #include "BoardEffects.h"
 #include "BoardLayout.h"
@@ -26,6 +28,8 @@
 #include "TrackedAllocator.h"
 
 #include <math.h>
+
+#include <initializer_list>
 
 namespace {
 
@@ -97,6 +101,15 @@ void EnterStaticMode(CFrameInterface* frame)
     SetDirtyMode(frame, IsLevelEditorOpen() ? DirtyModeNormal : DirtyModeUnderlay);
 }
 
+// One of the scene's own pictures, when a definition is in use, the pictures are shown and it names
+// one.
+CFrame* ShownScenePicture(const CBackgroundDefinition* scene, int32_t CBackgroundDefinition::*picture)
+{
+    if (!scene || !PlayfieldLinks::IsBackgroundImageShown())
+        return nullptr;
+    return CBackgroundDefinition::SGetPicture(scene->*picture);
+}
+
 void Blit(CFrameInterface* frame, CFrameInterface* picture, int32_t x, int32_t y)
 {
     if (picture)
@@ -139,19 +152,29 @@ void CBrinewickPlayfield::DrawScene(CFrameInterface* frame)
     const bool fishShown = PlayfieldLinks::AreBackgroundFishShown();
     if (fishShown)
         DrawSpriteList(m_pBackSprites, frame);
-    // The mid-ground picture of the scene comes with the background definitions; none is ever in
-    // use until they exist.
+    if (CFrame* middle = ShownScenePicture(m_pBackgroundDefinition, &CBackgroundDefinition::m_MidGroundImage)) {
+        EnterStaticMode(frame);
+        frame->BlitAt(middle, 0, 0, &CBlitTrans::SInstance());
+        SetDirtyMode(frame, DirtyModeNormal);
+    }
     if (fishShown)
         DrawSpriteList(m_pMiddleSprites, frame);
     DrawBoardAndOverlays(frame);
-    // The end-of-level screens (states 5, 6 and 8) are drawn here once they exist.
+    switch (m_State) {
+    case kPlayfieldLevelStats:          DrawEndOfLevelStats(frame); break;
+    case kPlayfieldCompetitiveStats:    DrawCompetitiveEndOfLevel(frame); break;
+    case kPlayfieldWonSet:              DrawBeatLevelSet(frame); break;
+    default:                            break;
+    }
     DrawSpriteList(m_pFrontSprites, frame);
 }
 
 void CBrinewickPlayfield::DrawBoardAndOverlays(CFrameInterface* frame)
 {
     const bool editorOpen = IsLevelEditorOpen();
-    // The foreground picture of the scene comes with the background definitions.
+    EnterStaticMode(frame);
+    if (CFrame* front = ShownScenePicture(m_pBackgroundDefinition, &CBackgroundDefinition::m_ForegroundImage))
+        frame->BlitAt(front, 0, 0, &CBlitTrans::SInstance());
     SetDirtyMode(frame, DirtyModeNormal);
 
     EnterStaticMode(frame);
@@ -353,8 +376,17 @@ void CBrinewickPlayfield::DrawBoardPreview(CFrameInterface* frame, int32_t index
     CBoardLayout* ownBoard = m_pBoard;
     CBackgroundDefinition* ownDefinition = m_pBackgroundDefinition;
     m_pBoard = board;
-    // The background pictures come with the background definitions (index mod their number); with
-    // none, no background is drawn.
+    // The index is taken as unsigned: -1 counts as 4294967295.
+    const uint32_t definitions = GetBackgroundDefinitionCount();
+    m_pBackgroundDefinition =
+        definitions ? GetBackgroundDefinitionList()->GetItem(uint32_t(index) % definitions) : nullptr;
+    if (const CBackgroundDefinition* scene = m_pBackgroundDefinition) {
+        if (CFrame* back = CBackgroundDefinition::SGetPicture(scene->m_BackgroundImage))
+            frame->BlitAt(back, 0, 0, &CBlitNormal::SInstance());
+        for (int32_t picture : { scene->m_MidGroundImage, scene->m_ForegroundImage })
+            if (CFrame* image = CBackgroundDefinition::SGetPicture(picture))
+                frame->BlitAt(image, 0, 0, &CBlitTrans::SInstance());
+    }
     if (index != -1)
         DrawBoardCells(frame, true, true, false);
     m_pBoard = ownBoard;

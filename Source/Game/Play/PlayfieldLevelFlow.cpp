@@ -4,14 +4,17 @@
 #include "Playfield.h"
 
 #include "AudioArray.h"
+#include "BackgroundDefinition.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
 #include "BrinewickRules.h"
+#include "LayeredSprite.h"
 #include "LocalizedString.h"
 #include "ObjectNaming.h"
 #include "PlayerStats.h"
 #include "PlayfieldLinks.h"
 #include "PlayfieldPlayer.h"
+#include "SpriteAIBackground.h"
 #include "SpriteList.h"
 #include "Stats.h"
 #include "SuspendedGameStats.h"
@@ -321,21 +324,44 @@ void CBrinewickPlayfield::EmptySpriteLists()
 
 uint32_t CBrinewickPlayfield::GetBackgroundDefinitionCount()
 {
-    // The background definitions come with the scenery; until then there are none.
-    return 0;
+    return GetBackgroundDefinitionList()->GetCount();
 }
 
 void CBrinewickPlayfield::SetupBackground(uint32_t index, int32_t withoutSprites)
 {
     EmptySpriteLists();
-    // The definition at index mod their number, with its automatic sprites unless withoutSprites,
-    // comes with the scenery. Without definitions there is no index to take (no mod 0): none is
-    // in use and the scene stays empty.
-    (void)index;
-    (void)withoutSprites;
-    if (GetBackgroundDefinitionCount() == 0)
-        m_pBackgroundDefinition = nullptr;
+    // Without definitions there is no index to take (no mod 0): none is in use and the scene
+    // stays empty.
+    const uint32_t count = GetBackgroundDefinitionCount();
+    m_pBackgroundDefinition = count ? GetBackgroundDefinitionList()->GetItem(index % count) : nullptr;
     PlayfieldLinks::InvalidateScreen();
+    if (m_pBackgroundDefinition && !withoutSprites)
+        AddGeneratedSprites(m_pBackgroundDefinition);
+}
+
+void CBrinewickPlayfield::AddGeneratedSprites(CBackgroundDefinition* definition)
+{
+    const CBackgroundSpriteGeneratorList& generators = definition->m_AutomaticSpriteGenerators;
+    for (uint32_t g = 0; g < generators.GetCount(); ++g) {
+        const CBackgroundSpriteGenerator& generator = generators[g];
+        // The layer table offers only the front and the back list; any other code places nothing.
+        CSpriteList* list = generator.m_Layer == kBackgroundLayerForeground   ? m_pFrontSprites
+                            : generator.m_Layer == kBackgroundLayerBackground ? m_pBackSprites
+                                                                              : nullptr;
+        if (!list || !generator.m_pType)
+            continue;
+        for (uint32_t i = 0; i < generator.m_Count; ++i) {
+            CSpriteAIBackground* behaviour =
+                CheckedCastOrNull<CSpriteAIBackground>(generator.m_pType->Clone(__FILE__, __LINE__));
+            if (!behaviour)
+                break;
+            CLayeredSprite* sprite = new (__FILE__, __LINE__) CLayeredSprite;
+            // Not shown: the depth lists place and show it at the next update.
+            sprite->SetFlags(kSceneSpriteFlag);
+            sprite->AddAI(behaviour);
+            list->AddToFront(sprite);
+        }
+    }
 }
 
 void CBrinewickPlayfield::SpawnFish(const CPoint* place, int32_t kind)

@@ -206,11 +206,6 @@ void CBrinewickPlayfield::FindPowerUpTarget()
 
 // ---- the heads-up display's hooks ----------------------------------------------------------------------
 
-float CBrinewickPlayfield::GetStatsFadeForHud() const
-{
-    return m_State == kPlayfieldCompetitiveStats ? 0.0f : m_Part2Fade;
-}
-
 void CBrinewickPlayfield::UpdateHud(float seconds)
 {
     m_pHud->Update(seconds);

@@ -625,6 +625,30 @@ float CStreamSound::GetDuration()
     return m_pRecord->m_pReader ? m_pRecord->m_pReader->GetDuration() : 0.0f;
 }
 
+float CStreamSound::GetCrossFadeMix()
+{
+    if (!m_pRecord)
+        return 0.0f;
+    CStreamLockGuard lock(GetStreamLock());
+    return m_pRecord->m_MixRatio;
+}
+
+bool CStreamSound::HasQueuedCrossFade()
+{
+    if (!m_pRecord)
+        return false;
+    CStreamLockGuard lock(GetStreamLock());
+    return m_pRecord->m_pNextReader != nullptr;
+}
+
+bool CStreamSound::IsQueuedCrossFadeIndependent()
+{
+    if (!m_pRecord)
+        return false;
+    CStreamLockGuard lock(GetStreamLock());
+    return m_pRecord->m_pNextReader != nullptr && m_pRecord->m_NextIndependent;
+}
+
 bool CStreamSound::IsPlaying() const
 {
     return m_pRecord && m_pRecord->m_Playing.load();

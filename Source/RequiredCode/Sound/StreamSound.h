@@ -35,6 +35,11 @@ public:
     bool            QueueCrossFade(float mixRatio, const char* fileName, bool independent);
     bool            SetCrossFadeMix(float mixRatio);
     bool            CommitCrossFade();      // the next file becomes the stream's file
+    // The cross-fade as it stands: the weight of the old file, whether a next file waits to be
+    // committed, and whether it starts from its beginning rather than in step with the old one.
+    float           GetCrossFadeMix();
+    bool            HasQueuedCrossFade();
+    bool            IsQueuedCrossFadeIndependent();
 
     // The stream's own attenuation; the master attenuation is added when applied, the effects volume is not.
     void            SetAttenuation(int32_t attenuation);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AudioArray.h"
+#include "BackgroundDefinition.h"
 #include "BoardLayout.h"
 #include "FileListList.h"
 #include "FileSystem.h"
@@ -172,12 +173,13 @@ inline void WriteCue(const std::string& name)
 }
 
 // Hands every registered list its folder, as the game's start does, and gives the general
-// objects theirs.
+// objects, the cues and the background definitions theirs.
 inline void StartGameLists()
 {
     GetFileListList()->ApplyRegisteredFolders();
     GetGeneralObjectArray()->SetFolder("General Objects", "Resources", 0);
     GetAudioArray().SetFolder("Audio", "Resources", 0);
+    GetBackgroundDefinitionList()->SetFolder("Background Definition", "Resources", 0);
 }
 
 // The positions of most tests: 0 "Bottom Right" (the boards' default), 1 "Special End Of Level

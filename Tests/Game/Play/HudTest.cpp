@@ -294,6 +294,8 @@ TEST_F(HudTest, TheTimeDisplayFollowsTheRemainingTime)
     ASSERT_EQ(int32_t(kHudTimerFill), Hud()->GetPhase());
     while (Hud()->GetPhaseTimer() <= 0.5f)
         m_Playfield->Update();
+    // The level's clock ran meanwhile: back to the full time.
+    Board()->SetSecondsPlayed(0.0f);
     m_Frame.Fill(kBlack);
     Hud()->DrawTimer(&m_Frame, origin);
     EXPECT_TRUE(Is(kFillColors[1], 605, 527)) << Text(At(605, 527));

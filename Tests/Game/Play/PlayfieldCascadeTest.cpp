@@ -364,6 +364,7 @@ protected:
                           std::string("CPlayfieldRecordingCue\r\n{\r\nLabel=") + cue + "\r\n}\r\n");
         WriteGeneralObject("Brinewick Rules", "CBrinewickRules", "Matched=Matched\r\n");
         WriteGeneralObject("Board Effects", "CBoardEffects", "");
+        WriteGeneralObject("Board Transition Options", "CBoardTransitionOptions", "");
         WriteTextFile("Resources/Boards/One.BoardLayout.txt", "CBoardLayout\r\n{\r\nComment=One\r\nSize=3,2\r\n}\r\n");
         WriteTextFile("Resources/Standard.QZT",
                       "CBoardSetSeparateFiles\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=1\r\n"
@@ -394,6 +395,8 @@ TEST_F(OneKindCascadeTest, PreSettlingGivesUpOnABoardThatCannotSettle)
     CBoardLayout* board = m_Playfield->GetBoard();
     for (int32_t column = 0; column < 3; ++column)
         EXPECT_EQ(1u, board->GetTileValue(column, 0));
+    for (int i = 0; i < 500 && m_Playfield->GetState() == kPlayfieldFadeIn; ++i)
+        m_Playfield->Update();
     CuePlays().clear();
     for (int i = 0; i < 4 && CountPlays("Matched") == 0; ++i)
         m_Playfield->Update();

@@ -412,8 +412,9 @@ TEST_F(PlayfieldTest, TheLastLevelEndsTheGameWithTheWonSetScreenOnlyTheFirstTime
         if (win == 0) {
             EXPECT_EQ(uint32_t(kPlayfieldWonSet), m_Playfield->GetState());
             EXPECT_TRUE(Links().m_Calls.empty());
-            m_Playfield->Update();
-            m_Playfield->Update();
+            // The screen waits for a click once it is fully shown, then fades into the menu.
+            ASSERT_TRUE(StepGameUntil([&] { return m_Playfield->m_BeatPhase == 2; }));
+            ClickAndFadeOut();
             EXPECT_EQ((std::vector<std::string>{ "menu 1" }), Links().m_Calls) << "once, with the fade-in";
         } else {
             EXPECT_EQ(uint32_t(kPlayfieldFinished), m_Playfield->GetState());
@@ -423,7 +424,8 @@ TEST_F(PlayfieldTest, TheLastLevelEndsTheGameWithTheWonSetScreenOnlyTheFirstTime
     Links().m_Calls.clear();
     m_Playfield->OnStatsWindowClosed();
     EXPECT_EQ(uint32_t(kPlayfieldWonSet), m_Playfield->GetState());
-    m_Playfield->Update();
+    ASSERT_TRUE(StepGameUntil([&] { return m_Playfield->m_BeatPhase == 2; }));
+    ClickAndFadeOut();
     EXPECT_EQ((std::vector<std::string>{ "menu 1" }), Links().m_Calls);
 }
 

@@ -196,10 +196,10 @@ TEST_F(PlayfieldTest, ACompletedBoardFinishesOnThe121stPlayUpdate)
                   .find("Has Been Completed With CRC=" + std::to_string(SetBoard(0)->GetHasBeenCompletedWithCRC())))
         << "the set's board file keeps the mark";
 
-    // Fade-out, end-of-level screen and the wait between levels stand in for one update each.
-    m_Playfield->Update();
+    // The fade-out and the end-of-level screen run their course; the wait between levels follows.
+    ASSERT_TRUE(StepGameUntil([&] { return m_Playfield->GetState() != kPlayfieldBoardFinished; }));
     EXPECT_EQ(uint32_t(kPlayfieldLevelStats), m_Playfield->GetState());
-    m_Playfield->Update();
+    ASSERT_TRUE(StepGameUntil([&] { return m_Playfield->GetState() != kPlayfieldLevelStats; }));
     EXPECT_EQ(uint32_t(kPlayfieldBetweenLevels), m_Playfield->GetState());
     m_Playfield->Update();
     EXPECT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState());

@@ -11,7 +11,9 @@
 #include "BoardLayout.h"
 #include "BoardSet.h"
 #include "BrinewickRules.h"
+#include "CommandQueue.h"
 #include "Debug.h"
+#include "MouseState.h"
 #include "Game/FrontEnd/StatsTestSupport.h"
 #include "Playfield.h"
 #include "PlayfieldLinks.h"
@@ -153,6 +155,10 @@ inline const bool g_PlayfieldReset = TestIsolation::AddReset([] {
     Links() = SLinkState();
     CuePlays().clear();
     CBrinewickPlayfield::SResetProgramValues();
+    // Queued steps of the end-of-level screens call the playfield that just went.
+    GetCommandQueue()->DeleteAll();
+    CBrinewickPlayfield::SetWindowOpener(nullptr);
+    CBrinewickPlayfield::SetEventListener(nullptr);
     ForgetNamedMouseCursor();
     // The level-set list and its query are the statistics' to put back; a test may have taken
     // the query away.
@@ -178,7 +184,16 @@ inline std::string RulesCueLines()
            "Board Fade Out=FadeOut\r\n"
            "Level Complete Fade In=StatsIn\r\n"
            "Board Fade In=FadeIn\r\n"
-           "Progress Stopped=Stopped\r\n";
+           "Progress Stopped=Stopped\r\n"
+           "Board Ready To Play=Ready\r\n"
+           "Level Stats Fade In=Stats2In\r\n"
+           "Bonus Time Count Up=CountUp\r\n"
+           "Bonus Added To Score=BonusAdded\r\n"
+           "Level Stats Fade Out=StatsOut\r\n"
+           "Time Almost Up Warning=Warning\r\n"
+           "Time Extended=Extended\r\n"
+           "Game Over=GameOver\r\n"
+           "Times Up=TimesUp\r\n";
 }
 
 class PlayfieldTest : public testing::Test
@@ -197,12 +212,15 @@ protected:
         WriteStandardSheets();
         WriteStandardHudData();
         // "!Unset" sorts first: entry 0, what every cue the rules leave unset plays.
-        for (const char* cue : { "!Unset", "Finished", "FadeOut", "StatsIn", "FadeIn", "Stopped" })
+        for (const char* cue : { "!Unset", "Finished", "FadeOut", "StatsIn", "FadeIn", "Stopped", "Ready", "Stats2In",
+                                 "CountUp", "BonusAdded", "StatsOut", "Warning", "Extended", "GameOver", "TimesUp" })
             WriteTextFile(std::string("Resources/") + cue + ".Audio.txt",
                           std::string("CPlayfieldRecordingCue\r\n{\r\nLabel=") + cue + "\r\n}\r\n");
         WriteGeneralObject("Brinewick Rules", "CBrinewickRules", RulesCueLines() + extraRules);
         // Every match asks for the board's effects; the defaults show and sound nothing.
         WriteGeneralObject("Board Effects", "CBoardEffects", "");
+        // The board transitions with their defaults.
+        WriteGeneralObject("Board Transition Options", "CBoardTransitionOptions", "");
         for (const char* board : { "One", "Two", "Three" })
             WriteTextFile(std::string("Resources/Boards/") + board + ".BoardLayout.txt",
                           std::string("CBoardLayout\r\n{\r\nComment=") + board + "\r\nSize=3,2\r\n}\r\n");
@@ -246,11 +264,39 @@ protected:
     {
         m_Playfield->NewGame(level);
         ASSERT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState());
-        m_Playfield->Update();
+        // The fade wave runs over the cells that take part; a board without any plays at once.
+        for (int update = 0; update < 2000 && m_Playfield->GetState() == kPlayfieldFadeIn; ++update)
+            m_Playfield->Update();
         ASSERT_EQ(uint32_t(kPlayfieldPlay), m_Playfield->GetState());
     }
 
     CGameStats* Game()                      { return GetStats().GetCurrentGame(); }
+
+    // One update of the game: the playfield, then the queued steps of its screens.
+    void StepGame()
+    {
+        m_Playfield->Update();
+        GetCommandQueue()->Update(PLAYFIELD_STEP_SECONDS);
+    }
+
+    // A click of the system mouse on the won-set screen, then its fade-out.
+    void ClickAndFadeOut()
+    {
+        GetMouseState()->OnButtonsDown(kMouseButtonLeft);
+        StepGame();
+        GetMouseState()->OnButtonsUp(kMouseButtonLeft);
+        for (int update = 0; update < 100; ++update)
+            StepGame();
+    }
+
+    // Updates of the game until the condition holds; false when it does not within the bound.
+    template <class Condition>
+    bool StepGameUntil(Condition condition, int bound = 10000)
+    {
+        for (int update = 0; update < bound && !condition(); ++update)
+            StepGame();
+        return condition();
+    }
 
     CBrinewickPlayfield* m_Playfield = nullptr;
 };

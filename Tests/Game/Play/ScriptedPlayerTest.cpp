@@ -6,6 +6,7 @@
 
 #include "EventPump.h"
 #include "Game/Board/BoardTestSupport.h"
+#include "Game/Scenery/SceneryTestSupport.h"
 #include "MouseState.h"
 #include "Tile.h"
 
@@ -159,6 +160,9 @@ protected:
         Build("Swapable Already In Progress=Busy\r\nTile Not Swapable=NotSwapable\r\n"
               "Swap Did Not Match=NoMatch\r\nSelect=Select\r\nMatched=Matched\r\n"
               "Strong Box Destroyed=Strong\r\nBox Destroyed=Box\r\nLock Removed=Lock\r\n");
+        // The scene deals the four kinds.
+        using namespace SceneryTestSupport;
+        WriteDefinition("Scene", TileStylesText({ "Blue", "Green", "Red", "Yellow" }));
 
         CBoardSet* set = GetCurrentBoardSet();
         ASSERT_NE(nullptr, set);
@@ -211,6 +215,8 @@ protected:
         g_ScriptedClock += 17;
         PumpEvents();
         m_Playfield->Update();
+        // The game advances the queued steps of the end-of-level screens after the playfield.
+        GetCommandQueue()->Update(PLAYFIELD_STEP_SECONDS);
     }
 
     // A 6 x 6 board lies centred on the 800 x 600 screen in 40-pixel cells.

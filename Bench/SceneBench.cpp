@@ -1,0 +1,171 @@
+// One frame of the scene behind the board: every sprite list updated once, then the back picture
+// and the scene (back sprites, the middle picture, middle sprites, the front picture, front
+// sprites) drawn into an 800 x 600 32-bit frame with the sub-pixel switch on; beside a memcpy of
+// one such frame. The scene: an opaque back picture, middle and front pictures that are partly
+// transparent, 6 drifting debris of 32 x 32 (4 frames) and one 64 x 64 prop.
+#include "BenchFontFolder.h"
+#include "BenchRatio.h"
+
+#include "BackgroundDefinition.h"
+#include "Font.h"
+#include "FontList.h"
+#include "FrameList.h"
+#include "ObjectFile.h"
+#include "Playfield.h"
+#include "PlayfieldLinks.h"
+#include "Sequence.h"
+#include "SequenceList.h"
+#include "Sprite.h"
+#include "SpriteList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const uint32_t kWidth = 800;
+const uint32_t kHeight = 600;
+
+// A picture of the size: opaque rows from the top edge down to `opaqueFrom` stay transparent
+// (colour 0) and every fourth column of the rest is cut out, so the blend meets both kinds.
+CFrame* Picture(uint32_t width, uint32_t height, uint32_t opaqueFrom, uint8_t shade)
+{
+    CFrame* picture = new (__FILE__, __LINE__) CFrame;
+    picture->Create(width, height, 32);
+    picture->Fill(CPixelColor(0, 0, 0, 0));
+    for (uint32_t y = opaqueFrom; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            if (opaqueFrom == 0 || (x / 8) % 4 != 0)
+                picture->SetPixel(int32_t(x), int32_t(y), CPixelColor(shade, uint8_t(x), uint8_t(y), 255));
+    return picture;
+}
+
+CSequence* Sequence(uint32_t frames, uint32_t size)
+{
+    CSequence* sequence = new (__FILE__, __LINE__) CSequence;
+    sequence->ResetToDefaults();
+    for (uint32_t i = 0; i < frames; ++i)
+        sequence->AddFrame(Picture(size, size, size / 4, uint8_t(40 * i)), false, false);
+    sequence->SetFramesPerSecond(12.0f);
+    return sequence;
+}
+
+struct CSceneBench
+{
+    CSceneBench()
+    {
+        CBenchFontFolder& fonts = Fonts();
+        m_Ready = fonts.Open([] {
+            CFont* font = new (__FILE__, __LINE__) CFont;
+            font->SetPointSize(12.0f);
+            GetFontList()->AddEntry(font, "BrinewickMenuTitle");
+        });
+        if (!m_Ready)
+            return;
+        CFrameList* frames = GetFramesList();
+        frames->AddEntry(Picture(1, 1, 0, 0), "!None");
+        frames->AddEntry(Picture(kWidth, kHeight, 0, 20), "Bench Back");
+        frames->AddEntry(Picture(kWidth, kHeight, 300, 90), "Bench Middle");
+        frames->AddEntry(Picture(kWidth, kHeight, 450, 160), "Bench Front");
+        CSequenceList* sequences = GetSequenceList();
+        sequences->AddEntry(Sequence(1, 4), "!None");
+        sequences->AddEntry(Sequence(4, 32), "Bench Debris");
+        sequences->AddEntry(Sequence(1, 64), "Bench Prop");
+
+        const std::string text =
+            "CBackgroundDefinition\r\n{\r\nBackground Image=Bench Back\r\nMid Ground Image=Bench Middle\r\n"
+            "Foreground Image=Bench Front\r\nAutomatic Sprite Generators=Array\r\n{\r\nArray Count=2\r\n"
+            "Array Item=CBackgroundSpriteGenerator\r\n{\r\nType=CRandomDebrisAI\r\n{\r\nSequence=Bench Debris\r\n"
+            "Min Speed=20\r\nMax Speed=40\r\n}\r\nCount=6\r\nLayer=Background Sprites\r\n}\r\n"
+            "Array Item=CBackgroundSpriteGenerator\r\n{\r\nType=CAnimateAtInterval\r\n{\r\nSequence=Bench Prop\r\n"
+            "Position=500,420\r\n}\r\nCount=1\r\nLayer=Foreground Sprites\r\n}\r\n}\r\n}\r\n";
+        CObject* definition =
+            CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
+        m_Ready = definition != nullptr;
+        if (!m_Ready)
+            return;
+        GetBackgroundDefinitionList()->AddEntry(definition, "Bench Scene");
+
+        SPlayfieldLinks links = {};
+        links.m_IsBackgroundImageShown = [] { return true; };
+        links.m_AreBackgroundFishShown = [] { return true; };
+        SetPlayfieldLinks(links);
+        SetSubPixelSpriteSwitch(1);
+        m_Playfield = new (__FILE__, __LINE__) CBrinewickPlayfield;
+        m_Playfield->SetupBackground(0, 0);
+        // The new sprites enter hidden; the depth lists place a few of them each update.
+        for (int update = 0; update < 10; ++update)
+            m_Playfield->UpdateSpriteLists();
+        m_Target.Create(kWidth, kHeight, 32);
+    }
+
+    static CBenchFontFolder& Fonts()
+    {
+        static CBenchFontFolder s_Fonts;
+        return s_Fonts;
+    }
+
+    uint32_t CountSprites()
+    {
+        uint32_t count = 0;
+        for (CSpriteList* list : { m_Playfield->GetBackSprites(), m_Playfield->GetMiddleSprites(),
+                                   m_Playfield->GetFrontSprites() })
+            for (CSprite* sprite = list->GetHead(); sprite; sprite = sprite->GetNext())
+                count += (sprite->GetFlags() & SPRITE_VISIBLE) ? 1 : 0;
+        return count;
+    }
+
+    void Frame()
+    {
+        m_Playfield->UpdateSpriteLists();
+        m_Playfield->DrawLayer(&m_Target, 0);
+        m_Playfield->DrawScene(&m_Target);
+    }
+
+    bool                 m_Ready = false;
+    CBrinewickPlayfield* m_Playfield = nullptr;     // lives for the whole run
+    CFrame               m_Target;
+};
+
+CSceneBench& GetSceneBench()
+{
+    static CSceneBench s_Bench;
+    return s_Bench;
+}
+
+void BM_SceneFrame(benchmark::State& state)
+{
+    CSceneBench& bench = GetSceneBench();
+    if (!bench.m_Ready) {
+        state.SkipWithError("the scene could not be built");
+        return;
+    }
+    if (bench.CountSprites() != 7) {
+        state.SkipWithError("the scene does not show its 7 sprites");
+        return;
+    }
+    for (auto _ : state) {
+        bench.Frame();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SceneFrame);
+
+void BM_SceneFrame_MemcpyFrame(benchmark::State& state)
+{
+    std::vector<uint8_t> from(size_t(kWidth) * kHeight * 4, 0x55), to(from.size());
+    for (auto _ : state) {
+        memcpy(to.data(), from.data(), from.size());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SceneFrame_MemcpyFrame);
+
+BENCH_TIME_RATIO("Scene frame (lists updated, 3 pictures, 7 sprites) vs memcpy of an 800x600x32 frame",
+                 "BM_SceneFrame", "BM_SceneFrame_MemcpyFrame", 20.0);
+
+} // namespace

@@ -1,0 +1,477 @@
+// The playfield's boxes and end-of-level screens on a real X display (run under Xvfb by their own
+// ctest entry, with xdotool): the time boxes opened in the screen window and their buttons clicked
+// through the X server, SDL, the event pump and the window tree; the statistics panels, the
+// competitive columns and the won-set screen drawn from overlay sets of solid rectangles and read
+// back from the display.
+#include "DisplayTestSupport.h"
+
+#include "Game/Play/PlayfieldTestSupport.h"
+
+#include "EventPump.h"
+#include "FontList.h"
+#include "HudOptions.h"
+#include "RandomGenerator.h"
+#include "TileStyleSheet.h"
+#include "FrameList.h"
+#include "FrameOverlayOptions.h"
+#include "GameStats.h"
+#include "JButton.h"
+#include "JMessageBox.h"
+#include "JStatic.h"
+#include "JWindowClassicTheme.h"
+#include "KeyboardState.h"
+#include "PlayerStats.h"
+#include "ScreenWindow.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace DisplayTestSupport;
+using namespace PlayfieldTestSupport;
+
+// The recording cue of the playfield tests, registered in this binary too.
+namespace PlayfieldTestSupport {
+IMPLEMENT_CLASS_INFO(CPlayfieldRecordingCue, 1.0f)
+{
+    CLASS_PROPERTY(CJStringProperty, "Label", nullptr, m_Label, PROPERTY_SHOWN, "", nullptr);
+}
+} // namespace PlayfieldTestSupport
+
+namespace {
+
+bool RunXdotool(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    std::string name = "xdotool";
+    argv.push_back(&name[0]);
+    std::vector<std::string> copies = arguments;
+    for (std::string& a : copies)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+CScreenWindow* g_pScreenWindow = nullptr;
+
+class PlayfieldDisplayTest : public PlayfieldTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayfieldTest::SetUp();
+        OpenX11Window(32);
+        if (HasFatalFailure())
+            return;
+        m_Font.reset(NewTenPixelWindowFont());
+        g_pDefaultSkinTheme = GetClassicSkinTheme();
+        g_pScreenWindow = new (__FILE__, __LINE__) CScreenWindow(GetScreenFrame());
+        g_bAppActive = 1;
+        GetKeyboardState()->SetIgnoreInput(false);
+        // The boxes open in the screen window as the game opens them: centred, in front.
+        CBrinewickPlayfield::SetWindowOpener(
+            [](CJWindow* window) { g_pScreenWindow->OpenWindow(window, ePlaceCentered); });
+    }
+
+    void TearDown() override
+    {
+        PlayfieldTest::TearDown();
+        delete g_pScreenWindow;
+        g_pScreenWindow = nullptr;
+        g_pDefaultWindowFont = nullptr;
+        g_pDefaultSkinTheme = nullptr;
+        m_Font.reset();
+        DestroyScreenFrame();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // Main-loop passes (pump, then the screen window's update) until the condition holds, at most
+    // 3 s.
+    bool PassUntil(const std::function<bool()>& condition)
+    {
+        for (int pass = 0; pass < 300; ++pass) {
+            PumpEvents();
+            g_pScreenWindow->Update(1.0f / 60.0f);
+            if (condition())
+                return true;
+            SDL_Delay(10);
+        }
+        return false;
+    }
+
+    // The box open in the screen window; null when none is.
+    static CJMessageBox* OpenBox()
+    {
+        for (CJWindow* child = g_pScreenWindow->GetFirstChild(); child; child = child->GetNextSibling())
+            if (CJMessageBox* box = dynamic_cast<CJMessageBox*>(child))
+                return box;
+        return nullptr;
+    }
+
+    static CJButton* FindButton(CJMessageBox* box, const char* text)
+    {
+        for (CJWindow* child = box->GetFirstChild(); child; child = child->GetNextSibling())
+            if (dynamic_cast<CJButton*>(child) && std::string(text) == child->GetTextCString())
+                return static_cast<CJButton*>(child);
+        return nullptr;
+    }
+
+    // A user's click at the middle of the button, through the X server.
+    void ClickButton(const char* text)
+    {
+        CJMessageBox* box = OpenBox();
+        ASSERT_NE(nullptr, box);
+        CJButton* button = FindButton(box, text);
+        ASSERT_NE(nullptr, button) << text;
+        // The screen draws once, so the boxes have their places on it.
+        CShot shot;
+        DrawAndTakeShot(g_pScreenWindow, shot);
+        const CRect& rect = button->GetAbsoluteRect();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_EQ(1, SDL_GetWMInfo(&info)) << SDL_GetError();
+        const std::string window = std::to_string(info.info.x11.wmwindow);
+        ASSERT_TRUE(RunXdotool({ "mousemove", "--window", window, std::to_string((rect.left + rect.right) / 2),
+                                 std::to_string((rect.top + rect.bottom) / 2) }))
+            << "xdotool is needed";
+        // The press and the release reach the main loop in passes of their own, as a person's do.
+        Passes(10);
+        ASSERT_TRUE(RunXdotool({ "mousedown", "1" }));
+        Passes(10);
+        ASSERT_TRUE(RunXdotool({ "mouseup", "1" }));
+    }
+
+    void Passes(int count)
+    {
+        for (int pass = 0; pass < count; ++pass) {
+            PumpEvents();
+            g_pScreenWindow->Update(1.0f / 60.0f);
+            SDL_Delay(10);
+        }
+    }
+
+    void SetTimeToPlay(uint32_t level, const char* minutes)
+    {
+        CBoardLayout* board = SetBoard(level);
+        ASSERT_TRUE(board->GetClassInfo()->FindProperty("Time to play")->ReadText(board, CJString(minutes), nullptr));
+    }
+
+    // The clock just before the given time left; the next play update crosses it.
+    void LeaveSeconds(float left)
+    {
+        m_Playfield->GetBoard()->SetSecondsPlayed(m_Playfield->GetTimeLimitSeconds() - left - 0.005f);
+        m_Playfield->Update();
+    }
+
+    CLevelStats* LevelStats(uint32_t level)
+    {
+        return GetStats().GetCurrentBoardSetStats()->GetLevelStats(level);
+    }
+
+    std::unique_ptr<CFont> m_Font;
+};
+
+// The warning box with its three rows on the display; "Extend Time", "Try Again" and "Continue"
+// clicked as a user clicks them.
+TEST_F(PlayfieldDisplayTest, TheTimeBoxesAreShownAndClicked)
+{
+    if (HasFatalFailure())
+        return;
+    for (uint32_t level = 0; level < 3; ++level)
+        SetBoard(level)->GetTile(0, 0)->SetPlayable(true);
+    SetTimeToPlay(0, "2");
+    StartPlaying(0);
+    LevelStats(0)->m_TimesFailed = 1;
+    LeaveSeconds(60.0f);
+    CJMessageBox* warning = OpenBox();
+    ASSERT_NE(nullptr, warning);
+
+    // Three rows: each button at the left with its explanation beside it, one under the other.
+    CShot shot;
+    DrawAndTakeShot(g_pScreenWindow, shot);
+    std::vector<CJWindow*> buttons;
+    std::vector<CJWindow*> infos;
+    for (CJWindow* child = warning->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (dynamic_cast<CJButton*>(child))
+            buttons.push_back(child);
+        else if (dynamic_cast<CJStatic*>(child) && child != warning->GetLabel())
+            infos.push_back(child);
+    }
+    ASSERT_EQ(3u, buttons.size());
+    ASSERT_EQ(3u, infos.size());
+    auto byTop = [](CJWindow* a, CJWindow* b) { return a->GetAbsoluteRect().top < b->GetAbsoluteRect().top; };
+    std::sort(buttons.begin(), buttons.end(), byTop);
+    std::sort(infos.begin(), infos.end(), byTop);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const CRect& button = buttons[i]->GetAbsoluteRect();
+        const CRect& info = infos[i]->GetAbsoluteRect();
+        EXPECT_GT(info.left, button.left);
+        if (i > 0) {
+            EXPECT_GT(button.top, buttons[i - 1]->GetAbsoluteRect().bottom);
+        }
+        // Each row shows something: its pixels are not all of one colour.
+        for (const CRect& rect : { button, info }) {
+            bool varied = false;
+            const uint32_t first = shot.At(rect.left + 2, (rect.top + rect.bottom) / 2);
+            for (int x = rect.left + 2; x < rect.right - 2 && !varied; ++x)
+                for (int y = rect.top + 1; y < rect.bottom - 1 && !varied; ++y)
+                    varied = shot.At(x, y) != first;
+            EXPECT_TRUE(varied);
+        }
+    }
+
+    ClickButton("Extend Time");
+    EXPECT_TRUE(PassUntil([&] { return OpenBox() == nullptr; })) << "the box closes after its button";
+    EXPECT_EQ(2u, Game()->m_ExtraLives);
+    EXPECT_EQ(240.0f, m_Playfield->GetTimeLimitSeconds());
+
+    // The time runs out: "Try Again" restarts the level.
+    LeaveSeconds(0.0f);
+    CJMessageBox* out = OpenBox();
+    ASSERT_NE(nullptr, out);
+    EXPECT_NE(nullptr, FindButton(out, "Skip Level")) << "the level ran out before";
+    ClickButton("Try Again");
+    EXPECT_TRUE(PassUntil([&] { return OpenBox() == nullptr; }));
+    EXPECT_EQ(1u, Game()->m_ExtraLives);
+    EXPECT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState());
+
+    // Without lives the game is over: "Continue" ends it and shows the main menu.
+    ASSERT_TRUE(StepGameUntil([&] { return m_Playfield->GetState() == kPlayfieldPlay; }));
+    Game()->m_ExtraLives = 0;
+    Game()->m_PointsScored = 50;
+    LeaveSeconds(0.0f);
+    CJMessageBox* over = OpenBox();
+    ASSERT_NE(nullptr, over);
+    Links().m_Calls.clear();
+    ClickButton("Continue");
+    EXPECT_TRUE(PassUntil([&] { return OpenBox() == nullptr; }));
+    EXPECT_EQ(nullptr, m_Playfield->GetBoard());
+    EXPECT_EQ(std::vector<std::string>{ "menu 0" }, Links().m_Calls);
+}
+
+// The screens drawn from overlay sets of solid 20-pixel squares onto the screen frame.
+class PlayfieldScreensDisplayTest : public PlayfieldDisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayfieldDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CFrameList* frames = GetFramesList();
+        const struct
+        {
+            const char* m_Name;
+            CPixelColor m_Colour;
+        } colours[] = { { "Red", CPixelColor(255, 0, 0, 255) }, { "Green", CPixelColor(0, 255, 0, 255) },
+                        { "Blue", CPixelColor(0, 0, 255, 255) }, { "White", CPixelColor(255, 255, 255, 255) } };
+        for (const auto& colour : colours) {
+            CFrame* picture = new (__FILE__, __LINE__) CFrame;
+            picture->Create(20, 20, 32);
+            picture->Fill(colour.m_Colour);
+            frames->AddEntry(picture, colour.m_Name);
+        }
+    }
+
+    void TearDown() override
+    {
+        CFrameOverlayOptionsList* overlays = GetFrameOverlayOptionsList();
+        overlays->GetCount();
+        overlays->RemoveAll();
+        PlayfieldDisplayTest::TearDown();
+    }
+
+    void AddSet(const char* name, const char* colour, int32_t x, int32_t y)
+    {
+        const std::string text = std::string("CFrameOverlayOptions\r\n{\r\nText Overlays=Array\r\n{\r\n"
+                                              "Array Item=CFrameOverlayFrameOverlay\r\n{\r\nImage=") +
+                                 colour + "\r\nPosition=" + std::to_string(x) + "," + std::to_string(y) +
+                                 "\r\n}\r\n}\r\n}\r\n";
+        CObject* set = BoardTestSupport::ReadObjectText(text);
+        ASSERT_NE(nullptr, set);
+        GetFrameOverlayOptionsList()->AddEntry(set, name);
+    }
+
+    // The screen frame cleared to black, drawn into, shown and read back.
+    template <class Draw>
+    void DrawAndShoot(Draw draw, CShot& shot)
+    {
+        CScreenFrame* screen = GetScreenFrame();
+        screen->Fill(CPixelColor(0, 0, 0, 255));
+        draw(screen);
+        CRect all;
+        all.Set(0, 0, screen->GetWidth(), screen->GetHeight());
+        screen->AddDirtyRect(all);
+        FlipAndTakeShot(shot);
+    }
+};
+
+// The single-player panels at full and at half opacity, part 2b once the bonus is added.
+TEST_F(PlayfieldScreensDisplayTest, TheStatisticsPanelsAtFullAndHalfOpacity)
+{
+    if (HasFatalFailure())
+        return;
+    AddSet("End Of Level Stats Part 1", "Red", 100, 100);
+    AddSet("End Of Level Stats Part 2a", "Green", 100, 200);
+    AddSet("End Of Level Stats Part 2b", "Blue", 100, 300);
+    StartPlaying(0);
+    m_Playfield->SetState(kPlayfieldLevelStats);
+    m_Playfield->m_Part1Fade = 1.0f;
+    m_Playfield->m_Part2Fade = 0.5f;
+    CShot shot;
+    DrawAndShoot([&](CFrameInterface* frame) { m_Playfield->DrawEndOfLevelStats(frame); }, shot);
+    ExpectNear(0xFF0000, shot.At(110, 110));
+    ExpectNear(0x008000, shot.At(110, 210));
+    ExpectNear(0x000000, shot.At(110, 310));
+    ExpectNear(0x000000, shot.At(130, 110));     // a 20-pixel square
+
+    m_Playfield->m_Part1Fade = 0.5f;
+    m_Playfield->m_Part2Fade = 1.0f;
+    m_Playfield->m_StatsPhase = 3;
+    DrawAndShoot([&](CFrameInterface* frame) { m_Playfield->DrawEndOfLevelStats(frame); }, shot);
+    ExpectNear(0x800000, shot.At(110, 110));
+    ExpectNear(0x000000, shot.At(110, 210));
+    ExpectNear(0x0000FF, shot.At(110, 310));
+}
+
+// Three players' columns centred at 133, 399 and 665; the general sets once; the won-set screen.
+TEST_F(PlayfieldScreensDisplayTest, TheCompetitiveColumnsAndTheWonSetScreen)
+{
+    if (HasFatalFailure())
+        return;
+    AddSet("End Of Level Competitive Per Player", "Red", -10, 100);
+    AddSet("End Of Level Competitive Per Player Show Winner", "Green", -10, 150);
+    AddSet("End Of Level Competitive", "Blue", 0, 300);
+    AddSet("End Of Level Competitive Show Winner", "White", 0, 400);
+    AddSet("Beat Game Screen", "Red", 300, 100);
+    AddSet("Beat Game Screen Part 2", "Green", 300, 200);
+    ASSERT_EQ(800, GetScreenFrame()->GetWidth());
+    StartPlaying(0);
+    for (int32_t mouse = 0; mouse < 3; ++mouse)
+        m_Playfield->AddPlayerMouse(20 + mouse, uint32_t(mouse));
+    Links().m_Competitive = true;
+    m_Playfield->SetState(kPlayfieldCompetitiveStats);
+    m_Playfield->m_Part1Fade = 1.0f;
+    m_Playfield->m_Part2Fade = 1.0f;
+    CShot shot;
+    DrawAndShoot([&](CFrameInterface* frame) { m_Playfield->DrawCompetitiveEndOfLevel(frame); }, shot);
+    for (int centre : { 133, 399, 665 }) {
+        SCOPED_TRACE(centre);
+        ExpectNear(0xFF0000, shot.At(centre, 110));
+        ExpectNear(0xFF0000, shot.At(centre - 10, 110));
+        ExpectNear(0x000000, shot.At(centre - 11, 110));
+        ExpectNear(0xFF0000, shot.At(centre + 9, 110));
+        ExpectNear(0x000000, shot.At(centre + 10, 110));
+        ExpectNear(0x00FF00, shot.At(centre, 160));
+    }
+    ExpectNear(0x0000FF, shot.At(5, 305));
+    ExpectNear(0xFFFFFF, shot.At(5, 405));
+
+    // The won game: both parts once the totals exist.
+    Links().m_Competitive = false;
+    m_Playfield->ResetPlayers();
+    Game()->m_PointsScored = 10;
+    ASSERT_TRUE(GetStats().RecordWinTotals());
+    m_Playfield->SetState(kPlayfieldWonSet);
+    m_Playfield->m_Part1Fade = 1.0f;
+    m_Playfield->m_Part2Fade = 0.5f;
+    DrawAndShoot([&](CFrameInterface* frame) { m_Playfield->DrawBeatLevelSet(frame); }, shot);
+    ExpectNear(0xFF0000, shot.At(310, 110));
+    ExpectNear(0x008000, shot.At(310, 210));
+}
+
+// The fade wave half-way on a 5 x 4 board of wooden boxes: each cell shows at its own alpha
+// around the seed, the far cells not yet at all.
+class PlayfieldWaveDisplayTest : public PlayfieldScreensDisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayfieldScreensDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A 5 x 4 board in place of the first one: origin (300, 220).
+        BoardTestSupport::WriteTextFile("Resources/Boards/One.BoardLayout.txt",
+                                        "CBoardLayout\r\n{\r\nComment=One\r\nSize=5,4\r\n}\r\n");
+        CFrameList* frames = GetFramesList();
+        auto picture = [](const CPixelColor& colour) {
+            CFrame* frame = new (__FILE__, __LINE__) CFrame;
+            frame->Create(40, 40, 32);
+            frame->Fill(colour);
+            return frame;
+        };
+        for (uint32_t i = 0; i < 10; ++i) {
+            const std::string number = std::string(i < 9 ? "0" : "") + std::to_string(i + 1);
+            frames->AddEntry(picture(CPixelColor(200, 100, 0, 255)), ("Box" + number).c_str());
+            frames->AddEntry(picture(CPixelColor(200, 100, 0, 255)), ("Strong Box" + number).c_str());
+            if (i < 5)
+                frames->AddEntry(picture(CPixelColor(200, 100, 0, 255)), ("Broken Box 0" + number.substr(1)).c_str());
+        }
+        for (const char* name : { "lockedOverlay", "DoublelockedOverlay", "NoMove" })
+            frames->AddEntry(picture(CPixelColor(0, 0, 0, 0)), name);
+        CBrinewickPlayfield::SForgetCellPictures();
+        GetFrameOverlayOptionsList()->AddEntry(new (__FILE__, __LINE__) CFrameOverlayOptions, "Untested Level");
+        GetHudOptions()->m_CompletedBoxBackgroundColor = CPixelColor(0, 0, 0, 0);
+    }
+
+    void TearDown() override
+    {
+        PlayfieldScreensDisplayTest::TearDown();
+        CBrinewickPlayfield::SForgetCellPictures();
+    }
+};
+
+TEST_F(PlayfieldWaveDisplayTest, TheFadeWaveHalfWay)
+{
+    if (HasFatalFailure())
+        return;
+    CBoardLayout* set = SetBoard(0);
+    for (int32_t row = 0; row < set->GetRows(); ++row)
+        for (int32_t column = 0; column < set->GetColumns(); ++column)
+            set->GetTile(column, row)->SetPlayable(true);
+    GetRandomGenerator().Seed(7);
+    m_Playfield->NewGame(0);
+    CBoardLayout* board = m_Playfield->GetBoard();
+    ASSERT_EQ(5, board->GetColumns());
+    ASSERT_EQ(4, board->GetRows());
+    // Empty cells: only the boxes show.
+    for (int32_t row = 0; row < board->GetRows(); ++row)
+        for (int32_t column = 0; column < board->GetColumns(); ++column)
+            board->SetTileValue(column, row, 0);
+    for (int update = 0; update < 16; ++update)
+        m_Playfield->Update();
+    ASSERT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState());
+    CShot shot;
+    DrawAndShoot([&](CFrameInterface* frame) { m_Playfield->DrawBoardCells(frame, true, true, false); }, shot);
+    int partial = 0, hidden = 0;
+    float brightest = 0.0f;
+    for (int32_t row = 0; row < 4; ++row)
+        for (int32_t column = 0; column < 5; ++column) {
+            SCOPED_TRACE(testing::Message() << column << "," << row);
+            const float alpha = board->GetTile(column, row)->m_FadeAlpha;
+            partial += alpha > 0.0f && alpha < 1.0f;
+            hidden += alpha == 0.0f;
+            brightest = std::max(brightest, alpha);
+            const int x = 300 + 40 * column + 20, y = 220 + 40 * row + 20;
+            EXPECT_NEAR(int(200 * alpha + 0.5f), shot.Red(x, y), 8);
+            EXPECT_NEAR(int(100 * alpha + 0.5f), shot.Green(x, y), 8);
+        }
+    EXPECT_GE(partial, 3) << "a ring of cells on its way in";
+    EXPECT_GE(hidden, 1) << "the wave has not reached the far cells";
+    EXPECT_GT(brightest, 0.4f);
+    EXPECT_LT(brightest, 1.0f);
+}
+
+} // namespace

@@ -35,7 +35,9 @@
 #include "SkinTheme.h"
 #include "FrameOverlayOptions.h"
 #include "BoardLayout.h"
+#include "BoardEffects.h"
 #include "BoardSet.h"
+#include "ParticleGenerator.h"
 #include "Tile.h"
 
 #include <ft2build.h>
@@ -151,6 +153,7 @@ const SFirstItem kFirstItems[] = {
     { "Sounds", "!None.wav" },
     { "Audio", "!None" },
     { "Board Sets", "!None" },
+    { "Particle Generators", "!None" },
 };
 
 // The font files the fonts may name; entry 0 is the default.
@@ -158,7 +161,7 @@ const char* const kFontFiles[] = { "!default.ttf", "DejaVuSans-Bold.ttf", "Quick
 
 // The extensions of two parts that the lists read: the only item files with two "." in their names.
 const char* const kTwoPartExtensions[] = { ".FONT.TXT", ".TileStyleSheet.txt", ".Audio.txt", ".HudPosition.txt",
-                                           ".Object.txt", ".BoardLayout.txt", ".Background.txt" };
+                                           ".Object.txt", ".BoardLayout.txt", ".Background.txt", ".PGen.txt" };
 
 // Files that have no place in the data, by their file-name part.
 const char* const kForbiddenFiles[] = { "Local.txt", "Channel.jpg", "Channelm.jpg", "Artist.txt", "convert.exe" };
@@ -1197,6 +1200,155 @@ void CheckBoards(const std::vector<SZipEntry>& entries, std::vector<std::string>
 
 } // namespace
 
+namespace {
+
+// An animation the board shows: a sequence of several frames centred on its hot spot (the effects
+// are spawned at a cell's centre or a particle's position) that fades out by its last frame, so
+// that nothing is cut off when the sprite dies. Answers false after reporting a problem.
+bool CheckEffectSequence(const std::vector<SZipEntry>& entries, int32_t index, const std::string& where,
+                         std::vector<std::string>& problems)
+{
+    CSequenceList* sequences = GetSequenceList();
+    CSequence* sequence = index > 0 && uint32_t(index) < sequences->GetCount() ? sequences->GetItem(uint32_t(index)) : nullptr;
+    if (!sequence) {
+        problems.push_back(where + " names no animation");
+        return false;
+    }
+    const std::string name = sequences->GetNameString(uint32_t(index)).GetText();
+    const std::string what = where + " (\"" + name + "\")";
+    if (sequence->GetFrameCount() < 2 || sequence->GetFramesPerSecond() <= 0.0f) {
+        problems.push_back(what + " is not an animation of several frames");
+        return false;
+    }
+    // The source pictures: "<folder>/-<name>/0001.TGA" onwards.
+    const size_t slash = name.rfind('/');
+    const std::string folder = "Resources/" + (slash == std::string::npos ? "-" + name : name.substr(0, slash + 1) + "-" + name.substr(slash + 1));
+    std::vector<double> opacity;
+    int width = 0, height = 0;
+    for (uint32_t i = 1; i <= sequence->GetFrameCount(); ++i) {
+        char file[32];
+        snprintf(file, sizeof(file), "/%04u.TGA", i);
+        const std::string path = folder + file;
+        const SZipEntry* found = nullptr;
+        for (const SZipEntry& entry : entries)
+            if (strcasecmp(entry.m_Name.c_str(), path.c_str()) == 0)
+                found = &entry;
+        CFrame picture;
+        if (!found || !DecodeTGA(&picture, found->m_Data.data(), uint32_t(found->m_Data.size()), path.c_str(), nullptr, 32)) {
+            problems.push_back(what + " has no picture " + path);
+            return false;
+        }
+        width = std::max(width, int(picture.GetWidth()));
+        height = std::max(height, int(picture.GetHeight()));
+        double sum = 0.0;
+        const uint8_t* p = picture.GetPixels();
+        for (uint32_t k = 0; k < uint32_t(picture.GetWidth()) * uint32_t(picture.GetHeight()); ++k)
+            sum += p[k * 4 + 3];
+        opacity.push_back(sum);
+    }
+    // Centred: the hot spot is the pictures' centre, so every built frame (cropped to what it
+    // shows; a frame that shows nothing is left out) lies within half a picture of it each way.
+    bool centred = (sequence->GetFlags() & SEQUENCE_CENTER_HOT_SPOT) != 0;
+    std::string placed;
+    for (uint32_t i = 0; centred && i < sequence->GetFrameCount(); ++i) {
+        CFrame* frame = sequence->GetFrame(i);
+        if (!frame)
+            continue;
+        centred = 2 * frame->GetXOffset() >= -width - 1 && 2 * (frame->GetXOffset() + int(frame->GetWidth())) <= width + 1 &&
+                  2 * frame->GetYOffset() >= -height - 1 && 2 * (frame->GetYOffset() + int(frame->GetHeight())) <= height + 1;
+        if (!centred)
+            placed = ": frame " + std::to_string(i + 1) + " lies at " + std::to_string(frame->GetXOffset()) + "," +
+                     std::to_string(frame->GetYOffset()) + " from it, " + std::to_string(frame->GetWidth()) + " x " +
+                     std::to_string(frame->GetHeight()) + ", in a picture of " + std::to_string(width) + " x " + std::to_string(height);
+    }
+    if (!centred) {
+        problems.push_back(what + " is not centred on its hot spot" + placed);
+        return false;
+    }
+    const double brightest = *std::max_element(opacity.begin(), opacity.end());
+    if (brightest <= 0.0 || opacity.back() > brightest * 0.25) {
+        problems.push_back(what + " does not fade out by its last frame");
+        return false;
+    }
+    return true;
+}
+
+// "Board Effects": every event of the board shows an animation, the cascade's events also throw
+// particles, the cells' highlight pictures are named and the level editor's range of rims runs from
+// the first to the last rim; every generator it names makes particles of animations that fade.
+void CheckBoardEffects(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    CObjectFileArray* general = FindList("General Objects");
+    const int32_t index = general ? general->FindIndex("Board Effects", -1) : -1;
+    CObject* object = index >= 0 ? general->GetItemVirtual(uint32_t(index)) : nullptr;
+    CBoardEffects* effects = object && object->IsKindOf(CBoardEffects::SGetClassInfo()) ? static_cast<CBoardEffects*>(object) : nullptr;
+    if (!effects)
+        return;     // the table of names reports it
+    struct SEvent
+    {
+        const char* m_Name;
+        int32_t     m_Sequence;
+        int32_t     m_Particles;
+        bool        m_NeedsParticles;
+    };
+    const SEvent events[] = {
+        { "Lock Removed", effects->m_LockRemovedSequence, effects->m_LockRemovedParticles, true },
+        { "Gem Matched", effects->m_GemMatchedSequence, effects->m_GemMatchedParticles, true },
+        { "Gem Deleted", effects->m_GemDeletedSequence, effects->m_GemDeletedParticles, false },
+        { "Box Remaining Hint", effects->m_BoxRemainingHintSequence, effects->m_BoxRemainingHintParticles, false },
+        { "Box Destroyed", effects->m_BoxDestroyedSequence, effects->m_BoxDestroyedParticles, true },
+        { "Strong Box Destroyed", effects->m_StrongBoxDestroyedSequence, effects->m_StrongBoxDestroyedParticles, true },
+        { "Box Restored", effects->m_BoxRestoredSequence, effects->m_BoxRestoredParticles, false },
+        { "Strong Box Restored", effects->m_StrongBoxRestoredSequence, effects->m_StrongBoxRestoredParticles, false },
+        { "Swap Hint Vertical", effects->m_SwapHintVerticalSequence, effects->m_SwapHintVerticalParticles, false },
+        { "Swap Hint Horizontal", effects->m_SwapHintHorizontalSequence, effects->m_SwapHintHorizontalParticles, false },
+    };
+    CParticleGeneratorInfoArray* generators = GetParticleGeneratorInfoArray();
+    std::set<int32_t> checkedGenerators;
+    for (const SEvent& event : events) {
+        const std::string where = std::string("\"Board Effects\": \"") + event.m_Name + " Sequecne\"";
+        if (event.m_Sequence <= 0)
+            problems.push_back(where + " names no animation");
+        else
+            CheckEffectSequence(entries, event.m_Sequence, where, problems);
+        if (event.m_Particles <= 0) {
+            if (event.m_NeedsParticles)
+                problems.push_back(std::string("\"Board Effects\": \"") + event.m_Name + " Particles\" names no particle generator");
+            continue;
+        }
+        if (!checkedGenerators.insert(event.m_Particles).second)
+            continue;
+        const std::string generatorName = uint32_t(event.m_Particles) < generators->GetCount()
+                                              ? generators->GetNameString(uint32_t(event.m_Particles)).GetText() : "?";
+        const std::string what = "the particle generator \"" + generatorName + "\"";
+        const CParticleGeneratorInfo* generator =
+            uint32_t(event.m_Particles) < generators->GetCount() ? generators->GetItem(uint32_t(event.m_Particles)) : nullptr;
+        if (!generator) {
+            problems.push_back(what + " does not load");
+            continue;
+        }
+        const CParticleTypesList& types = generator->GetParticleTypes();
+        if (generator->GetParticleCount() == 0 || generator->GetParticleCount() > 60 || generator->GetVelocity() <= 0.0f ||
+            types.GetCount() == 0 || types.GetTotalWeight() == 0)
+            problems.push_back(what + " makes no particles, or more than 60 to a burst");
+        for (uint32_t t = 0; t < types.GetCount(); ++t) {
+            const std::string typeWhere = what + ", particle type " + std::to_string(t + 1);
+            if (types[t].GetWeight() == 0)
+                problems.push_back(typeWhere + " has no weight");
+            CheckEffectSequence(entries, types[t].GetSequence(), typeWhere, problems);
+        }
+    }
+    // The highlights drawn on the players' cells, and the rims the level editor steps through.
+    for (const auto& image : { std::make_pair("Tile Selected", effects->m_TileSelected), std::make_pair("Tile Hover", effects->m_TileHover) })
+        if (image.second <= 0)
+            problems.push_back(std::string("\"Board Effects\": \"") + image.first + "\" names no picture");
+    const int32_t firstEdge = GetFramesList()->FindIndex("Edge 01", -1), lastEdge = GetFramesList()->FindIndex("Edge 16", -1);
+    if (effects->m_FirstBoxEdge != firstEdge || effects->m_LastBoxEdge != lastEdge || firstEdge <= 0 || lastEdge != firstEdge + 15)
+        problems.push_back("\"Board Effects\": the rims from \"First Box Edge\" to \"Last Box Edge\" are not \"Edge 01\" to \"Edge 16\"");
+}
+
+} // namespace
+
 void CheckDataArchive(const std::string& archive, const std::string& workFolder, std::vector<std::string>& problems)
 {
     std::vector<SZipEntry> entries;
@@ -1359,6 +1511,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckBoards(entries, problems);
     CheckHudOptions(entries, problems);
     CheckLoadingScreen(entries, problems);
+    CheckBoardEffects(entries, problems);
 }
 
 std::vector<std::string> RunDataCheckInChild(const std::string& archive)

@@ -493,6 +493,69 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               }
           },
           "the \"Loading Screen\" picture is not calm under the loading bar" },
+        { "a board effect naming an animation the data lacks",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Effects.Object.txt"), "Gem Matched Sequecne=Effects/Gem Matched",
+                          "Gem Matched Sequecne=Effects/Gem Matchd");
+          },
+          // A name its list lacks stops the engine with its data message, which the check reports.
+          "\"Effects/Gem Matchd\" which should be in the \"Sequences\" list" },
+        { "a particle generator the board effects name left out",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) {
+                          return x.m_Name == "Resources/Particle Generators/Box Splinters.PGen.txt"; }), e.end());
+          },
+          "\"Particle Generators/Box Splinters\" which should be in the \"Particle Generators\" list" },
+        { "a match without an animation",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Effects.Object.txt"), "Gem Matched Sequecne=Effects/Gem Matched",
+                          "Gem Matched Sequecne=");
+          },
+          "\"Board Effects\": \"Gem Matched Sequecne\" names no animation" },
+        { "a broken crate without particles",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Effects.Object.txt"), "Box Destroyed Particles=Particle Generators/Box Splinters",
+                          "Box Destroyed Particles=");
+          },
+          "\"Box Destroyed Particles\" names no particle generator" },
+        { "a particle naming an animation the data lacks",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Particle Generators/Match Bubbles.PGen.txt"), "Particle Type=Particles/Glint",
+                          "Particle Type=Particles/Glimt");
+          },
+          "\"Particles/Glimt\" which should be in the \"Sequences\" list" },
+        { "a particle generator that throws nothing",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Particle Generators/Lock Glints.PGen.txt"), "Particles=6", "Particles=0");
+          },
+          "\"Particle Generators/Lock Glints\" makes no particles" },
+        { "an effect that does not fade out",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Effects/-Gem Matched/0012.TGA")->m_Data = Find(e, "Resources/Effects/-Gem Matched/0003.TGA")->m_Data;
+          },
+          "(\"Effects/Gem Matched\") does not fade out by its last frame" },
+        { "an effect with a frame missing",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) {
+                          return x.m_Name == "Resources/Effects/-Lock Removed/0005.TGA"; }), e.end());
+          },
+          "(\"Effects/Lock Removed\") has no picture Resources/Effects/-Lock Removed/0005.TGA" },
+        { "the editor's rims starting one late",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Effects.Object.txt"), "First Box Edge=Board/Edge 01", "First Box Edge=Board/Edge 02");
+          },
+          "are not \"Edge 01\" to \"Edge 16\"" },
+        { "no picture on the selected cell",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Effects.Object.txt"), "Tile Selected=Board/Tile Selected", "Tile Selected=");
+          },
+          "\"Board Effects\": \"Tile Selected\" names no picture" },
+        { "the particle generators' placeholder left out",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) { return x.m_Name == "Resources/!None.PGen.txt"; }),
+                      e.end());
+          },
+          "item 0 of the list \"Particle Generators\" is not \"!None\"" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");
@@ -546,6 +609,51 @@ TEST(DataToolTest, ASourceThatOthersNameCannotBeLeftOut)
     std::string output;
     EXPECT_NE(0, RunTool(copy, scratch.m_Path + "/staging", scratch.m_Path + "/Data.ZIP", &output));
     EXPECT_NE(std::string::npos, output.find("\"Window Texture\"")) << output;
+    struct stat info;
+    EXPECT_NE(0, stat((scratch.m_Path + "/Data.ZIP").c_str(), &info)) << "no archive from a failed build";
+}
+
+// The object reader skips a line whose name it does not know without a word; the data tool
+// compares each source with the text the engine writes back and names the first line lost.
+TEST(DataToolTest, SourceLinesTheReaderDoesNotPlaceAreFound)
+{
+    struct SCase
+    {
+        const char* m_Source;
+        const char* m_Written;
+        std::vector<std::string> m_Unread;
+    };
+    const SCase kCases[] = {
+        // The editor's group is not part of the name.
+        { "CSequence\r\n{\r\n\tImage/Center Hot Spot=1\r\n\tFrames Per Second=24\r\n}\r\n",
+          "CSequence\r\n{\r\n\tFrames Per Second=24\r\n\tCenter Hot Spot=0\r\n}\r\n", { "Image/Center Hot Spot" } },
+        // Names match ignoring case and the white space around them; nested lines count too.
+        { "CThing\n{\n\tpainter = CPlain\n\t{\n\t\tCOLOR=1,2,3\n\t}\n}\n",
+          "CThing\r\n{\r\n\tPainter=CPlain\r\n\t{\r\n\t\tColor=1,2,3\r\n\t}\r\n}\r\n", {} },
+        // A misspelt name, a separator line and lines without "=".
+        { "CThing\n{\n----------=x\n\tColour=1\n\tSize=2\n}\n", "CThing\n{\n\tSize=2\n\tColor=0\n}\n", { "Colour" } },
+        { "", "CThing\n{\n}\n", {} },
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.m_Source);
+        EXPECT_EQ(c.m_Unread, FindUnreadLines(c.m_Source, c.m_Written));
+    }
+}
+
+TEST(DataToolTest, ASequenceLineWithTheEditorsGroupIsRefused)
+{
+    CScratch scratch;
+    const std::string copy = scratch.m_Path + "/Data";
+    const std::string command = "cp -r '" + kSources + "' '" + copy + "'";
+    ASSERT_EQ(0, system(command.c_str()));
+    FILE* file = fopen((copy + "/Resources/-Mouse Cursor/Properties.txt").c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    fputs("CSequence\r\n{\r\n\tImage/Center Hot Spot=0\r\n\tBlended With Black=0\r\n}\r\n", file);
+    fclose(file);
+    std::string output;
+    EXPECT_NE(0, RunTool(copy, scratch.m_Path + "/staging", scratch.m_Path + "/Data.ZIP", &output));
+    EXPECT_NE(std::string::npos, output.find("-Mouse Cursor/Properties.txt: the engine does not read the line \"Image/Center Hot Spot=...\""))
+        << output;
     struct stat info;
     EXPECT_NE(0, stat((scratch.m_Path + "/Data.ZIP").c_str(), &info)) << "no archive from a failed build";
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The game program itself, run as a user runs it: GameProgramTest.sh <check> <marlowind>.
-#   window        (under an X server with a white root) the 800 x 600 window shows the loading
-#                 screen's known colour; a key typed on it (xdotool) ends the slide show's wait and
-#                 the composed scene follows (the first level in front of the shipped plain scene,
-#                 whose back picture is (16, 58, 96) where the board does not cover it); Ctrl+Q
-#                 ends it with status 0
+#   window        (under an X server with a white root; third argument: the staging tree of the
+#                 data set) the 800 x 600 window shows the loading screen's picture from the tree;
+#                 a key typed on it (xdotool) ends the slide show's wait and the composed scene
+#                 follows (the first level in front of the shipped plain scene, whose back picture
+#                 is (16, 58, 96) where the board does not cover it); Ctrl+Q ends it with status 0
 #   build-all-data  "BuildAllData" on the dummy drivers loads every item of every list, status 0
 #   quit-request  the request to close, as the close box sends it (SDL turns SIGTERM into
 #                 it), ends it with status 0
@@ -70,6 +70,12 @@ wait_for_end() {
 
 case $check in
 window)
+  tree=${3:?the staging tree}
+  picture="$tree/Resources/Loading Screen.TGA"
+  [ -f "$picture" ] || fail "no loading screen picture $picture"
+  # The part of the picture that nothing is written over (the title and "Loading" lie lower).
+  region=760x160+20+20
+  convert "$picture" -auto-orient -crop "$region" +repage -alpha off "$work/expected.ppm" || fail "cannot read $picture"
   "$game" >"$work/out" 2>&1 &
   pid=$!
   # At most 40 s of wall time, however slowly a loaded machine runs the loop.
@@ -85,16 +91,19 @@ window)
   y=$(echo "$geometry" | cut -d+ -f3)
   pixel() { convert "$work/shot.ppm" -format "%[pixel:p{$1,$2}]" info:; }
   is_scene() { case $1 in srgb\(16,58,96\)) return 0 ;; esac; return 1; }
-  # The maker's mark shows first, for about 3 s, and fades out; the loading screen follows, a
-  # plain picture of (14, 44, 78) with "Loading" written low on it: its top left corner is known.
+  # The maker's mark shows first, for about 3 s, and fades out; the loading screen follows: the
+  # window's top part must be the picture's, pixel for pixel within a small tolerance (the fade
+  # runs through darker copies of it first).
   loading=
   for _ in $(seq 40); do
     timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
-    corner=$(pixel $((x + 20)) $((y + 20)))
-    case $corner in srgb\(14,44,78\)) loading=yes; break ;; esac
+    convert "$work/shot.ppm" -crop "${region%%+*}+$((x + 20))+$((y + 20))" +repage "$work/shown.ppm"
+    differing=$(compare -metric AE -fuzz 2% "$work/expected.ppm" "$work/shown.ppm" null: 2>&1)
+    # At most one pixel in a thousand may differ.
+    case $differing in ''|*[!0-9]*) ;; *) [ "$differing" -le 121 ] && { loading=yes; break; } ;; esac
     sleep 0.5
   done
-  [ -n "$loading" ] || { cat "$work/out"; fail "the loading screen never showed (last: $corner)"; }
+  [ -n "$loading" ] || { cat "$work/out"; fail "the loading screen never showed (last: $differing pixels of $region differ)"; }
   # Keys as a user types them: the window takes the keyboard focus, then the keys go through
   # the X server's input (XTEST), not as events sent to the window. A key ends the slide show's
   # wait; the game's own scene follows.

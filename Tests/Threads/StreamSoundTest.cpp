@@ -70,8 +70,8 @@ TEST_F(StreamSoundTest, AStreamEndsAfterItsRealLengthAndIsReaped)
 TEST_F(StreamSoundTest, PlayPositionIsTheStartOfTheBufferBeingHeard)
 {
     // 44,100 Hz stereo for 2 s (352,800 bytes, refilled while it plays): the position counts the
-    // bytes read less the queued buffers not yet played, so it is a whole number of buffers and
-    // lies within one buffer behind what has been heard, never ahead of it.
+    // bytes read less the queued buffers not yet played, so it lies within one buffer behind what
+    // has been heard, never ahead of it.
     FileTestSupport::WriteDiskFile("Music.wav", Wave16(2, 44100, Sine(88200, 2, 44100, 440, 8000)));
     const double bytesPerSecond = 44100.0 * 4;
     CStreamSound stream;
@@ -84,7 +84,10 @@ TEST_F(StreamSoundTest, PlayPositionIsTheStartOfTheBufferBeingHeard)
         const double before = std::chrono::duration<double>(Clock::now() - start).count();
         const uint32_t position = stream.GetPlayPosition();
         const double after = std::chrono::duration<double>(Clock::now() - start).count();
-        EXPECT_EQ(0u, position % kStreamBufferBytes) << position;
+        // Whole buffers until the last read reached the end of the data; after it the short last
+        // part (352,800 mod 10,000 bytes) is counted in too.
+        EXPECT_TRUE(position % kStreamBufferBytes == 0 || position % kStreamBufferBytes == 352800 % kStreamBufferBytes)
+            << position;
         EXPECT_LE(position, after * bytesPerSecond + 0.05 * bytesPerSecond);
         // The null driver's mixer may lag a busy machine a little.
         EXPECT_GE(position + kStreamBufferBytes + 0.25 * bytesPerSecond, before * bytesPerSecond);

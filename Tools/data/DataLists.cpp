@@ -20,9 +20,11 @@
 #include "BoardLayout.h"
 #include "BackgroundDefinition.h"
 #include "BoardSet.h"
+#include "ParticleGenerator.h"
 #include "SoundList.h"
 
 #include <stdlib.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +36,7 @@ void RegisterDataLists()
     RegisterFontList();
     GetSkinThemeList()->SetFolder("Skin Themes", "Resources", 0);
     GetSequenceList()->SetFolder("Sequences", "Resources", 0);
+    GetParticleGeneratorInfoArray()->SetFolder("Particle Generators", "Resources", 0);
     GetTileStyleSheetArray()->SetFolder("Tile Style Sheets", "Resources", 0);
     GetSoundList().Load("Sounds", "Resources", ".wav", ".ogg");
     GetHudPositionArray()->SetFolder("HUD Positions", "Resources", 0);
@@ -78,4 +81,45 @@ bool StartOverArchive(const std::string& archive, const std::string& workFolder,
     RegisterDataLists();
     RegisterCueList();
     return true;
+}
+
+namespace {
+
+// Each line's name: the text before its "=", without the white space around it; lines without
+// "=" and separator lines ("----------") have none.
+std::vector<std::string> LineNames(const std::string& text)
+{
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t first = line.find_first_not_of(" \t");
+        const size_t equals = line.find('=');
+        if (first == std::string::npos || equals == std::string::npos || equals < first ||
+            line.compare(first, 10, "----------") == 0)
+            continue;
+        const size_t last = line.find_last_not_of(" \t", equals == 0 ? 0 : equals - 1);
+        names.push_back(last == std::string::npos || last < first ? std::string() : line.substr(first, last - first + 1));
+    }
+    return names;
+}
+
+} // namespace
+
+std::vector<std::string> FindUnreadLines(const std::string& source, const std::string& written)
+{
+    const std::vector<std::string> known = LineNames(written);
+    std::vector<std::string> unread;
+    for (const std::string& name : LineNames(source)) {
+        bool found = false;
+        for (const std::string& other : known)
+            found = found || strcasecmp(name.c_str(), other.c_str()) == 0;
+        if (!found)
+            unread.push_back(name);
+    }
+    return unread;
 }

@@ -134,6 +134,20 @@ void CopyFile(const std::string& from, const std::string& to)
         Fail("cannot write " + to);
 }
 
+std::string ReadText(const std::string& path)
+{
+    std::string text;
+    FILE* in = fopen(path.c_str(), "rb");
+    if (!in)
+        Fail("cannot read " + path);
+    char block[65536];
+    size_t count;
+    while ((count = fread(block, 1, sizeof(block), in)) > 0)
+        text.append(block, count);
+    fclose(in);
+    return text;
+}
+
 // A picture's name: below "Resources", "/" between folders, no "." and no ".." anywhere.
 bool IsSafeItemName(const std::string& name)
 {
@@ -164,17 +178,31 @@ void PaintPictures(const std::string& source, const std::string& staging)
             !recipe->m_pPainter || !recipe->m_pFrame)
             Fail("Pictures/" + file + ": no size, painter or frame");
 
-        CFrame frame;
-        frame.Create(uint32_t(recipe->m_Size.x), uint32_t(recipe->m_Size.y), 32);
-        CPaintRandom random(recipe->m_Seed);
-        recipe->m_pPainter->Paint(&frame, random);
+        // An animation: the sequence folder's frames, each painted from the same seed at its
+        // own phase, so that what the noise places stays put from frame to frame.
+        const uint32_t frames = recipe->m_Frames;
+        if (frames > 0 && (!recipe->m_SequenceImage || !recipe->m_pPainter->SetAnimationPhase(0.0f)))
+            Fail("Pictures/" + file + ": \"Frames\" needs \"Sequence Image=1\" and a painter that animates");
+        for (uint32_t index = 0; index < std::max(frames, 1u); ++index) {
+            if (frames > 1)
+                recipe->m_pPainter->SetAnimationPhase(float(index) / float(frames - 1));
+            CFrame frame;
+            frame.Create(uint32_t(recipe->m_Size.x), uint32_t(recipe->m_Size.y), 32);
+            CPaintRandom random(recipe->m_Seed);
+            recipe->m_pPainter->Paint(&frame, random);
 
-        const std::string item = "Resources/" + name;
-        MakeFolders(staging + "/" + item);
-        if (!WriteTGA(&frame, (item + ".TGA").c_str(), 0))
-            Fail("cannot write " + item + ".TGA");
-        if (!recipe->m_SequenceImage && !SaveObjectToFile(recipe->m_pFrame, (item + ".txt").c_str(), 0))
-            Fail("cannot write " + item + ".txt");
+            std::string item = "Resources/" + name;
+            if (frames > 0) {
+                char number[16];
+                snprintf(number, sizeof(number), "/%04u", index + 1);
+                item += number;
+            }
+            MakeFolders(staging + "/" + item);
+            if (!WriteTGA(&frame, (item + ".TGA").c_str(), 0))
+                Fail("cannot write " + item + ".TGA");
+            if (!recipe->m_SequenceImage && !SaveObjectToFile(recipe->m_pFrame, (item + ".txt").c_str(), 0))
+                Fail("cannot write " + item + ".txt");
+        }
         delete recipe;
     }
 }
@@ -293,8 +321,9 @@ void GenerateBoards(const std::string& source, CEmbeddedBoards& embedded)
 }
 
 // Fonts first (the other objects name them, as they name the pictures and sounds already
-// written), then the authored cues, then the cue list with its plain cues, then the overlay sets
-// and the sequences' properties, then everything else, then the boards, and last the level sets
+// written), then the authored cues, then the cue list with its plain cues, then the overlay sets,
+// the sequences' properties and the particle generators (which name the sequences), then
+// everything else, then the boards, and last the level sets
 // that name or hold them.
 void WriteObjectTexts(const std::string& source, const std::string& staging)
 {
@@ -302,7 +331,8 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
     ListFiles(source + "/Resources", "", files);
     auto rank = [](const std::string& file) {
         return EndsWithNoCase(file, ".FONT.TXT") ? 0 : EndsWithNoCase(file, ".Audio.txt") ? 1
-               : EndsWithNoCase(file, ".FOO") || EndsWithNoCase(file, "/Properties.txt") ? 2
+               : EndsWithNoCase(file, ".FOO") || EndsWithNoCase(file, "/Properties.txt") ||
+                         EndsWithNoCase(file, ".PGen.txt") ? 2
                : EndsWithNoCase(file, ".QZT") ? 4 : 3;
     };
     std::stable_sort(files.begin(), files.end(),
@@ -356,6 +386,14 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
         if (!SaveObjectToFile(object, target.c_str(), flags))
             Fail("cannot write " + target);
         delete object;
+        // Every line of a source must reach the object: the engine's text of it names them all.
+        // (The compressed level sets are written whole from what was read.)
+        if (!(flags & FILE_COMPRESSED_IMAGE)) {
+            const std::vector<std::string> unread = FindUnreadLines(ReadText(path), ReadText(staging + "/" + target));
+            if (!unread.empty())
+                Fail("Resources/" + file + ": the engine does not read the line \"" + unread[0] +
+                     "=...\" (no property of that name; the editor's group before \"/\" is not part of it)");
+        }
         // A font the next objects may name: the list finds it at its next enumeration.
         if (EndsWithNoCase(file, ".FONT.TXT"))
             RegisterDataLists();

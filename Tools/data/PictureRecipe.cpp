@@ -99,7 +99,7 @@ IMPLEMENT_CLASS_INFO(CPlainPainter, 1.0f)
 
 IMPLEMENT_CLASS_INFO(CIconPainter, 1.0f)
 {
-    CLASS_PROPERTY(CIntProperty, "Shape", nullptr, m_Shape, PROPERTY_SHOWN, 0, nullptr, 0, 3);
+    CLASS_PROPERTY(CIntProperty, "Shape", nullptr, m_Shape, PROPERTY_SHOWN, 0, nullptr, 0, 4);
     CLASS_PROPERTY(CColorProperty, "Body", nullptr, m_Body, PROPERTY_SHOWN, 240, 196, 92, 255, CColorProperty::Setter());
     CLASS_PROPERTY(CColorProperty, "Outline", nullptr, m_Outline, PROPERTY_SHOWN, 120, 82, 24, 255, CColorProperty::Setter());
 }
@@ -112,6 +112,7 @@ IMPLEMENT_CLASS_INFO(CPictureRecipe, 1.0f)
     CLASS_POINTER_PROPERTY("Painter", m_pPainter, PROPERTY_SHOWN, CClearPainter::SGetClassInfo(), nullptr);
     CLASS_POINTER_PROPERTY("Frame", m_pFrame, PROPERTY_SHOWN, CStandAloneFrame::SGetClassInfo(), nullptr);
     CLASS_PROPERTY(CBoolProperty, "Sequence Image", nullptr, m_SequenceImage, PROPERTY_SHOWN, 0u, nullptr);
+    CLASS_PROPERTY(CUintProperty, "Frames", nullptr, m_Frames, PROPERTY_SHOWN, 0u, nullptr, 0u, 999u);
 }
 
 // ---- lifetimes ----------------------------------------------------------------------------------
@@ -418,7 +419,18 @@ void CIconPainter::Paint(CFrame* frame, CPaintRandom& random)
         SColor m_Top, m_Bottom;
     };
     std::vector<SPart> parts;
-    if (m_Shape == 3) {
+    if (m_Shape == 4) {
+        // The undersea pointer: a sea-glass arrowhead whose tail spreads like a fish's fin, its
+        // tip at (0, 0), a dark rim around it; a bubble rises beside the fin (drawn below).
+        const float s = std::min(W / 16.0f, H / 24.0f);
+        parts.push_back(SPart{ { Pt(0, 0), Pt(0, 17.5f * s), Pt(4.4f * s, 13.9f * s), Pt(5.6f * s, 21.6f * s),
+                                 Pt(8.4f * s, 18.2f * s), Pt(11.6f * s, 20.4f * s), Pt(9.2f * s, 12.4f * s),
+                                 Pt(13.2f * s, 12.4f * s) },
+                               { Pt(1.2f * s, 2.8f * s), Pt(1.2f * s, 14.8f * s), Pt(5.2f * s, 11.7f * s),
+                                 Pt(6.3f * s, 19.0f * s), Pt(8.3f * s, 16.6f * s), Pt(10.0f * s, 17.7f * s),
+                                 Pt(7.9f * s, 11.3f * s), Pt(10.4f * s, 11.3f * s) },
+                               Lighten(body, 0.55f), body });
+    } else if (m_Shape == 3) {
         // The pointer: a slanted arrow with a tail, its tip at (0, 0), a dark outline around a
         // light body.
         const float s = std::min(W / 12.0f, H / 19.0f);
@@ -462,6 +474,22 @@ void CIconPainter::Paint(CFrame* frame, CPaintRandom& random)
                 c = Over(outline, outer[i], c);
                 c = Over(Mix(part.m_Top, part.m_Bottom, float(y) / H), inner[i], c);
             }
+    }
+    if (m_Shape == 4) {
+        // The bubble: a thin light ring with a bright fleck, and a glint along the arrow's edge.
+        const float s = std::min(W / 16.0f, H / 24.0f);
+        const float bx = 13.2f * s, by = 18.0f * s, radius = 2.1f * s;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float d = hypotf(float(x) + 0.5f - bx, float(y) + 0.5f - by);
+                const float ring = std::min(1.0f, std::max(0.0f, 1.2f - fabsf(d - radius) * 1.6f));
+                SColor& c = canvas.At(x, y);
+                c = Over(SColor{ 0.86f, 0.97f, 1.0f, 0.9f }, ring, c);
+                if (hypotf(float(x) + 0.5f - (bx - radius * 0.4f), float(y) + 0.5f - (by - radius * 0.4f)) < 0.8f * s)
+                    c = Over(SColor{ 1.0f, 1.0f, 1.0f, 1.0f }, 0.9f, c);
+            }
+        for (int y = 3; y < int(12.0f * s) && y < h; ++y)
+            canvas.At(2, y) = Mix(canvas.At(2, y), SColor{ 1.0f, 1.0f, 1.0f, canvas.At(2, y).a }, 0.5f);
     }
     if (m_Shape == 2)
         for (int line = 0; line < 3; ++line) {

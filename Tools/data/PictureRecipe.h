@@ -35,6 +35,9 @@ public:
                         CPicturePainter();
                         ~CPicturePainter() override;
     virtual void        Paint(CFrame* frame, CPaintRandom& random) = 0;
+    // Animated painters take the phase of the frame to paint next, 0 for a sequence's first
+    // frame and 1 for its last, and answer true; the others answer false.
+    virtual bool        SetAnimationPhase(float phase)      { (void)phase; return false; }
 };
 
 // Every pixel transparent black: the placeholders.
@@ -164,7 +167,8 @@ public:
 };
 
 // The list box icons: a folder (closed or open) or a sheet of paper, shaded and outlined; and
-// the mouse pointer, an arrow whose tip is the picture's top left corner.
+// the mouse pointers, a plain arrow or the game's finned sea-glass arrow, whose tips are the
+// picture's top left corner.
 class CIconPainter : public CPicturePainter
 {
     DECLARE_CLASS_INFO(CIconPainter, CPicturePainter)
@@ -173,7 +177,8 @@ public:
                         ~CIconPainter() override;
     void                Paint(CFrame* frame, CPaintRandom& random) override;
 
-    int32_t             m_Shape;            // 0 closed folder, 1 open folder, 2 file, 3 arrow
+    int32_t             m_Shape;            // 0 closed folder, 1 open folder, 2 file, 3 arrow,
+                                            // 4 the undersea pointer: a finned arrow and a bubble
     CPixelColor         m_Body;
     CPixelColor         m_Outline;
 };
@@ -192,4 +197,6 @@ public:
     CPicturePainter*    m_pPainter;         // owned
     CStandAloneFrame*   m_pFrame;           // owned; the frame object written beside the picture
     uint32_t            m_SequenceImage;    // 1: an image of a sequence, which has no frame object
+    uint32_t            m_Frames;           // above 0: the name is a sequence's folder and the
+                                            // animated painter paints its frames "0001" onwards
 };

@@ -9,13 +9,15 @@
 // and lock. "Loading Screen.png": the start-up's picture and overlay with a loading bar. "Play
 // Scene.png": a shipped board as the game places it, filled with random settled
 // tiles, with the HUD at its corner. "Boards 1.png", "Boards 2.png": more shipped boards filled
-// alike. "Spectrograms.png": the sound effects' spectrograms. All are read back from the display
+// alike. "Board Effects.png": the board's animations at five moments each, the particles and the
+// mouse pointer. "Spectrograms.png": the sound effects' spectrograms. All are read back from the display
 // with ImageMagick's "import", started without a shell. "Sound Levels.md": every sound's length,
 // peak and RMS level, as a table.
 #include "DataLists.h"
 #include "ZipPack.h"
 #include "PictureRecipe.h"
 
+#include "BoardEffects.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
 #include "FrameOverlayOptions.h"
@@ -421,7 +423,7 @@ CSequence* SequenceAt(int32_t index)
 {
     CSequence* sequence = index > 0 ? GetSequenceList()->GetItem(uint32_t(index)) : nullptr;
     if (!sequence)
-        Fail("a sequence of \"HUD Options\" does not load");
+        Fail("a sequence of \"HUD Options\" or \"Board Effects\" does not load");
     return sequence;
 }
 
@@ -497,6 +499,63 @@ void PlayScene(CScreenFrame* screen, const std::string& path)
     if (corner < 0)
         Fail("no HUD position \"Bottom Right\"");
     DrawHud(screen, GetHudPositionArray()->GetItem(uint32_t(corner))->GetPosition());
+    Show(screen);
+    TakeShot(screen, path);
+}
+
+// Every animation of "Board Effects" at five moments of its run, each over a crate holding a tile
+// as the board shows it; below them the particles of its generators and the mouse pointer over a
+// cell.
+void BoardEffects(CScreenFrame* screen, const std::string& path)
+{
+    SetWindowSize(screen, 1024, 700);
+    DeepWater(screen);
+    CFont* font = FontNamed("HUD White");
+    CBlitType* trans = CBlitTypeList::Get().GetValue(BLIT_TYPE_TRANSPARENT_MASK);
+    const int32_t item = GetGeneralObjectArray()->FindIndex("Board Effects", -1);
+    CBoardEffects* effects = item >= 0 ? dynamic_cast<CBoardEffects*>(GetGeneralObjectArray()->GetItem(uint32_t(item))) : nullptr;
+    if (!effects)
+        Fail("no \"Board Effects\"");
+    uint32_t undo = 0;
+    const std::vector<uint32_t> sheets = TileSheets(&undo);
+    const std::pair<const char*, int32_t> rows[] = {
+        { "Gem Matched", effects->m_GemMatchedSequence },        { "Box Destroyed", effects->m_BoxDestroyedSequence },
+        { "Strong Box Destroyed", effects->m_StrongBoxDestroyedSequence }, { "Lock Removed", effects->m_LockRemovedSequence },
+        { "Gem Deleted", effects->m_GemDeletedSequence },        { "Box Restored", effects->m_BoxRestoredSequence },
+        { "Strong Box Restored", effects->m_StrongBoxRestoredSequence }, { "Box Remaining Hint", effects->m_BoxRemainingHintSequence },
+        { "Swap Hint Horizontal", effects->m_SwapHintHorizontalSequence }, { "Swap Hint Vertical", effects->m_SwapHintVerticalSequence },
+    };
+    const float moments[] = { 0.0f, 0.2f, 0.4f, 0.6f, 0.8f };
+    auto cell = [&](int x, int y, uint32_t kind) {
+        screen->BlitAt(FrameNamed("Board/Box03"), x - 20, y - 20, trans);
+        screen->BlitAt(TilePicture(sheets[kind % sheets.size()]), x - 20, y - 20, trans);
+    };
+    for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) {
+        const int left = i < 5 ? 12 : 524, top = 12 + int(i % 5) * 104;
+        CSequence* sequence = SequenceAt(rows[i].second);
+        font->DrawTextCStr(screen, left, top + 44, rows[i].first);
+        for (size_t m = 0; m < sizeof(moments) / sizeof(moments[0]); ++m) {
+            const int x = left + 190 + int(m) * 68, y = top + 50;
+            cell(x, y, uint32_t(i));
+            if (CFrame* frame = sequence->GetFrameAtFraction(moments[m]))
+                screen->BlitAt(frame, x, y, sequence->GetBlitType());
+        }
+    }
+    // The particles, each at five moments, and the pointer.
+    const char* particles[] = { "Particles/Bubble", "Particles/Wood Chip", "Particles/Spark", "Particles/Glint" };
+    const int top = 540;
+    font->DrawTextCStr(screen, 12, top + 14, "Particles");
+    for (size_t p = 0; p < sizeof(particles) / sizeof(particles[0]); ++p) {
+        const int32_t index = GetSequenceList()->FindIndex(particles[p], -1);
+        CSequence* sequence = SequenceAt(index);
+        for (size_t m = 0; m < sizeof(moments) / sizeof(moments[0]); ++m)
+            if (CFrame* frame = sequence->GetFrameAtFraction(moments[m]))
+                screen->BlitAt(frame, 130 + int(p) * 170 + int(m) * 30, top + 20, sequence->GetBlitType());
+    }
+    font->DrawTextCStr(screen, 12, top + 90, "Mouse Cursor");
+    cell(200, top + 100, 2);
+    CSequence* pointer = SequenceAt(GetSequenceList()->FindIndex("Mouse Cursor", -1));
+    screen->BlitAt(pointer->GetFrame(0), 204, top + 96, pointer->GetBlitType());
     Show(screen);
     TakeShot(screen, path);
 }
@@ -708,6 +767,7 @@ int main(int argc, char** argv)
     TilesOnBoxes(screen, std::string(output) + "/Tiles On Boxes.png");
     LoadingScreen(screen, std::string(output) + "/Loading Screen.png");
     PlayScene(screen, std::string(output) + "/Play Scene.png");
+    BoardEffects(screen, std::string(output) + "/Board Effects.png");
     Boards(screen, std::string(output) + "/Boards 1.png", { { "Standard 01", StandardBoard(1) }, { "Standard 12", StandardBoard(12) } },
            { 0, 11 });
     const int32_t deep = GetBoardSetArray()->FindIndex("Deep Water", -1);

@@ -314,8 +314,12 @@ public:
     void                RemovePlayerMouse(int32_t mouseId);
     // The mouse of the first record holding the slot; -1 when none.
     int32_t             GetMouseOfPlayerSlot(uint32_t playerSlot) const;
-    // The cell pictures are looked up again at their next use (tests bring their own frames).
+    // The cell pictures and the title font are looked up again at their next use (tests bring
+    // their own).
     static void         SForgetCellPictures();
+    // Test seam: the move analysis counts as current (or not) without running it, for the marks
+    // and the cursor that only show while it is.
+    void                SetAnalysisCurrentForTest(bool current) { m_AnalysisCurrent = current ? 1u : 0u; }
 
     // ---- the power-up (PlayfieldPowerUp.cpp) -----------------------------------------------------
     // A board is in play and lets its players clear a tile with the power-up.

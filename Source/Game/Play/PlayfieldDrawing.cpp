@@ -53,6 +53,8 @@ constexpr uint32_t kStrongBoxRun = 10;
 constexpr uint32_t kBrokenBoxRun = 5;
 
 int64_t g_CellPictureIndexes[kPictureCount] = { -1, -1, -1, -1, -1, -1 };
+// The level editor's title font, looked up (it must exist) on the first draw and kept as well.
+int64_t g_TitleFontIndex = -1;
 
 uint32_t CellPictureIndex(ECellPicture picture)
 {
@@ -110,6 +112,23 @@ CFrame* ShownScenePicture(const CBackgroundDefinition* scene, int32_t CBackgroun
     return CBackgroundDefinition::SGetPicture(scene->*picture);
 }
 
+// Whether a static pass can change the frame: in the underlay mode only areas already dirty take
+// paint, so with none (a frame at rest) there is nothing to draw and no picture need be fetched.
+bool StaticPassCanDraw(CFrameInterface* frame)
+{
+    if (!frame->IsKindOf(CDirtyRectFrame::SGetClassInfo()))
+        return true;
+    CDirtyRectFrame* dirtyFrame = static_cast<CDirtyRectFrame*>(frame);
+    if (dirtyFrame->GetDirtyMode() != DirtyModeUnderlay)
+        return true;
+    const CDirtyRects& restore = dirtyFrame->GetRestoreSet();
+    for (uint32_t row = 0; row < restore.GetRows(); ++row)
+        for (uint32_t column = 0; column < restore.GetColumns(); ++column)
+            if (restore.GetCell(column, row))
+                return true;
+    return false;
+}
+
 void Blit(CFrameInterface* frame, CFrameInterface* picture, int32_t x, int32_t y)
 {
     if (picture)
@@ -122,6 +141,7 @@ void CBrinewickPlayfield::SForgetCellPictures()
 {
     for (int64_t& index : g_CellPictureIndexes)
         index = -1;
+    g_TitleFontIndex = -1;
 }
 
 // ---- the scene ------------------------------------------------------------------------------------
@@ -178,8 +198,10 @@ void CBrinewickPlayfield::DrawBoardAndOverlays(CFrameInterface* frame)
     SetDirtyMode(frame, DirtyModeNormal);
 
     EnterStaticMode(frame);
-    DrawBoardCells(frame, false, true, true);
-    DrawTiles(frame, false, true);
+    if (StaticPassCanDraw(frame)) {
+        DrawBoardCells(frame, false, true, true);
+        DrawTiles(frame, false, true);
+    }
     SetDirtyMode(frame, DirtyModeNormal);
 
     DrawBoardCells(frame, true, false, true);
@@ -211,8 +233,10 @@ void CBrinewickPlayfield::DrawBoardAndOverlays(CFrameInterface* frame)
     }
 
     CFontList* fonts = GetFontList();
-    CFont* titleFont = fonts->GetItem(fonts->FindIndexOrDie("BrinewickMenuTitle", -1));
-    if (editorOpen && titleFont) {
+    if (g_TitleFontIndex < 0)
+        g_TitleFontIndex = fonts->FindIndexOrDie("BrinewickMenuTitle", -1);
+    CFont* titleFont = editorOpen ? fonts->GetItem(uint32_t(g_TitleFontIndex)) : nullptr;
+    if (titleFont) {
         CJString title;
         title.Format("Level %u: ", m_Level + 1);
         CBoardSet* set = GetCurrentBoardSet();
@@ -317,10 +341,18 @@ void CBrinewickPlayfield::DrawTiles(CFrameInterface* frame, bool animatedPass, b
                 continue;
             const int32_t x = origin.x + PLAYFIELD_CELL_SIZE * column;
             const int32_t y = origin.y + PLAYFIELD_CELL_SIZE * row;
-            const int32_t offsetX = RoundToInt(tile->m_DrawOffsetX);
-            const int32_t offsetY = RoundToInt(tile->m_DrawOffsetY);
-            blit.SetAlpha(fade);
-            if (tile->m_DrawnAnimating ? animatedPass : staticPass) {
+            const bool drawnHere = tile->m_DrawnAnimating ? animatedPass : staticPass;
+            const bool noMoveMark = animatedPass && m_AnalysisCurrent && tile->ShowsNoMoveMark();
+            int32_t offsetX = 0;
+            int32_t offsetY = 0;
+            // The alpha and the offset matter only to the pictures; a cell of the other pass
+            // draws none.
+            if (drawnHere || noMoveMark) {
+                blit.SetAlpha(fade);
+                offsetX = RoundToInt(tile->m_DrawOffsetX);
+                offsetY = RoundToInt(tile->m_DrawOffsetY);
+            }
+            if (drawnHere) {
                 int32_t dx = 0;
                 int32_t dy = 0;
                 for (uint32_t i = 0; i < playerCount; ++i) {
@@ -350,7 +382,7 @@ void CBrinewickPlayfield::DrawTiles(CFrameInterface* frame, bool animatedPass, b
                 if (editorOpen)
                     tile->DrawEditorMarks(frame, x + dx, y + dy);
             }
-            if (animatedPass && m_AnalysisCurrent && tile->ShowsNoMoveMark())
+            if (noMoveMark)
                 Blit(frame, CellPicture(kPictureNoMove), x + offsetX, y + offsetY);
             if (rules->m_ShowCreditMarkers) {
                 const bool credited = tile->IsPlayable() && tile->GetMovedByPlayer() < playerCount;
@@ -412,10 +444,16 @@ void CBrinewickPlayfield::UpdateDirtyCells()
 {
     if (!m_pBoard)
         return;
-    for (int32_t row = 0; row < m_pBoard->GetRows(); ++row)
-        for (int32_t column = 0; column < m_pBoard->GetColumns(); ++column) {
+    // Every update visits every cell: without a running swap no cell need ask the records.
+    bool anySwap = false;
+    for (uint32_t i = 0; i < m_Players.GetCount() && !anySwap; ++i)
+        anySwap = m_Players[i]->m_SwapProgress > 0.0f;
+    const int32_t rows = m_pBoard->GetRows();
+    const int32_t columns = m_pBoard->GetColumns();
+    for (int32_t row = 0; row < rows; ++row)
+        for (int32_t column = 0; column < columns; ++column) {
             CTile* tile = m_pBoard->GetTile(column, row);
-            const uint32_t animating = (tile->IsAnimating() || IsCellInSwap(column, row)) ? 1u : 0u;
+            const uint32_t animating = (tile->IsAnimating() || (anySwap && IsCellInSwap(column, row))) ? 1u : 0u;
             if (animating != tile->m_DrawnAnimating || tile->GetTileStyle() != tile->m_DrawnStyle) {
                 InvalidateCell(column, row);
                 tile->m_DrawnAnimating = animating;

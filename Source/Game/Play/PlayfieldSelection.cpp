@@ -440,7 +440,8 @@ void CBrinewickPlayfield::ReadPlayerInput(CPlayfieldPlayer* player, uint32_t ind
         const CPoint position = mouse->GetPositionAsPoint();
         player->m_CursorX = position.x;
         player->m_CursorY = position.y;
-        const uint32_t buttons = mouse->GetButtons() & (kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
+        // A click whose press and release both came before this update is down now, up in the next.
+        const uint32_t buttons = mouse->ReadButtons() & (kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
         const uint32_t pressed = buttons & ~g_PreviousSystemButtons;
         if (pressed & kMouseButtonLeft)
             OnPress(index, position);

@@ -137,7 +137,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& event)
             g_PressedCodes[key] = code;
         CKeyboardState* keyboard = GetKeyboardState();
         if (code >= 1 && code <= 255)
-            keyboard->OnCharacterTyped(char(code));
+            keyboard->OnCharacterTyped(char(code), uint32_t(event.keysym.mod));
         keyboard->OnKeyDown(code);
     }
 }
@@ -217,6 +217,7 @@ void RunQuitHook(EQuitHook step)
 
 void PumpEvents()
 {
+    GetMouseState()->BeginInput();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

@@ -82,10 +82,12 @@ const char* GetSDLKeyName(uint32_t scanCode)
 // ---------------------------------------------------------------------------------------------
 
 CKeyboardState::CKeyboardState()
-    : m_CharacterCount(0), m_WriteIndex(0), m_ReadIndex(0)
+    : m_CharacterCount(0), m_WriteIndex(0), m_ReadIndex(0), m_HandledModifiers(kModifiersOfTheMoment)
 {
     memset(m_Keys, 0, sizeof(m_Keys));
     memset(m_Ring, 0, sizeof(m_Ring));
+    for (uint32_t& modifiers : m_RingModifiers)
+        modifiers = kModifiersOfTheMoment;
 }
 
 CKeyboardState* GetKeyboardState()
@@ -123,7 +125,7 @@ void CKeyboardState::OnKeyUp(uint32_t key)
     m_Keys[key] &= ~kKeyDown;
 }
 
-void CKeyboardState::OnCharacterTyped(char character)
+void CKeyboardState::OnCharacterTyped(char character, uint32_t modifiers)
 {
     if (character == 0)
         return;
@@ -132,6 +134,7 @@ void CKeyboardState::OnCharacterTyped(char character)
             return;
     }
     m_Ring[m_WriteIndex] = uint8_t(character);
+    m_RingModifiers[m_WriteIndex] = modifiers;
     m_WriteIndex = AdvanceRingIndex(m_WriteIndex);
     if (m_CharacterCount < kTypedCharacterMax)
         ++m_CharacterCount;
@@ -141,9 +144,12 @@ void CKeyboardState::OnCharacterTyped(char character)
 
 int CKeyboardState::GetTypedCharacter()
 {
-    if (m_CharacterCount == 0)
+    if (m_CharacterCount == 0) {
+        m_HandledModifiers = kModifiersOfTheMoment;
         return 0;
+    }
     int character = m_Ring[m_ReadIndex];
+    m_HandledModifiers = m_RingModifiers[m_ReadIndex];
     m_ReadIndex = AdvanceRingIndex(m_ReadIndex);
     --m_CharacterCount;
     return character;
@@ -156,6 +162,7 @@ void CKeyboardState::ClearTypedCharacters(bool noPump)
     m_CharacterCount = 0;
     m_WriteIndex = 0;
     m_ReadIndex = 0;
+    m_HandledModifiers = kModifiersOfTheMoment;
 }
 
 void CKeyboardState::ClearPressedKeys(bool noPump)
@@ -233,7 +240,9 @@ bool CKeyboardState::IsModifierDown(uint32_t scanCode)
     case kScanRightAlt:     modifier = GetCommandKeyModifiers(kCommandKeyRight); break;
     default:                return false;
     }
-    return (uint32_t(SDL_GetModState()) & modifier) != 0;
+    const uint32_t held =
+        m_HandledModifiers != kModifiersOfTheMoment ? m_HandledModifiers : uint32_t(SDL_GetModState());
+    return (held & modifier) != 0;
 }
 
 bool CKeyboardState::IsAnyModifierDown()

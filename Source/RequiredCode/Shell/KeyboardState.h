@@ -45,14 +45,21 @@ typedef bool (*KeyboardKeyHandler)(void* context, uint32_t key);
 class CKeyboardState
 {
 public:
+    static const uint32_t kModifiersOfTheMoment = 0xFFFFFFFFu;
+
                         CKeyboardState();
 
     // Fed by the event pump.
     void                OnKeyDown(uint32_t key);
     void                OnKeyUp(uint32_t key);
-    void                OnCharacterTyped(char character);     // 0 is ignored
+    // 0 is ignored. The modifiers (SDL's bits) are those held when the key was pressed: while the
+    // character is being handled, IsModifierDown answers from them, so Ctrl+C typed and let go
+    // before the next update is still Ctrl+C. Without them the state of the moment is asked.
+    void                OnCharacterTyped(char character, uint32_t modifiers = kModifiersOfTheMoment);
 
-    int                 GetTypedCharacter();                  // oldest character 0-255, removed; 0 when none
+    // The oldest character 0-255, removed; 0 when none. Its modifiers hold for IsModifierDown
+    // until the next call (the last, answering 0, gives the modifiers back to the moment).
+    int                 GetTypedCharacter();
     // The operations that take noPump first empty SDL's queue when it is false, so that events
     // already queued cannot set bits again after the clearing.
     void                ClearTypedCharacters(bool noPump);
@@ -67,7 +74,7 @@ public:
     uint32_t            GetPressedKey();                      // lowest pressed code 1-511, taken
 
     bool                SetIgnoreInput(bool ignore);          // the previous value
-    bool                IsModifierDown(uint32_t scanCode);    // 0 is always down
+    bool                IsModifierDown(uint32_t scanCode);    // 0 is always down; see OnCharacterTyped
     bool                IsAnyModifierDown();
 
     void                AddCharacterHandler(KeyboardCharacterHandler handler, void* context);
@@ -101,9 +108,12 @@ private:
 
     uint32_t            m_Keys[kKeyboardKeyCount];            // kKeyDown and kKeyPressed per code
     uint8_t             m_Ring[kTypedCharacterRingSize];      // typed characters, oldest at m_ReadIndex
+    uint32_t            m_RingModifiers[kTypedCharacterRingSize];   // each character's modifiers
     uint32_t            m_CharacterCount;                     // 0 to 9
     uint32_t            m_WriteIndex;                         // 0 to 9: where the next character goes
     uint32_t            m_ReadIndex;                          // 0 to 9: the oldest character
+    // The modifiers of the character being handled; kModifiersOfTheMoment when none is.
+    uint32_t            m_HandledModifiers;
     CArrayPOD<CCharacterHandlerEntry> m_CharacterHandlers;    // offered each typed character first
     CArrayPOD<CKeyHandlerEntry> m_KeyDownHandlers;            // offered each first key-down
     CArrayPOD<CKeyHandlerEntry> m_KeyUpHandlers;              // offered each release of a down key

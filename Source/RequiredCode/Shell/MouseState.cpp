@@ -46,8 +46,8 @@ int RoundHalfAwayFromZero(float value)
 
 CMouseState::CMouseState()
     : m_CursorSequence(nullptr), m_CursorTime(0.0f), m_SystemCursor(0), m_CursorVisible(0),
-      m_X(0), m_Y(0), m_Buttons(0), m_DoubleClicks(0), m_Wheel(0.0f), m_CursorLoop(1),
-      m_CursorBackwards(0), m_CursorEnded(0)
+      m_X(0), m_Y(0), m_Buttons(0), m_RecentPresses(0), m_RecentPressesRead(0), m_DoubleClicks(0),
+      m_Wheel(0.0f), m_CursorLoop(1), m_CursorBackwards(0), m_CursorEnded(0)
 {
     ApplyCursorForHiding();
 }
@@ -63,6 +63,41 @@ void CMouseState::OnMouseMoved(int x, int y)
 {
     m_X = x;
     m_Y = y;
+}
+
+void CMouseState::BeginInput()
+{
+    if (!m_RecentPressesRead)
+        return;
+    m_RecentPresses = 0;
+    m_RecentPressesRead = 0;
+}
+
+void CMouseState::OnButtonsDown(uint32_t buttons)
+{
+    BeginInput();
+    m_RecentPresses |= buttons & ~m_Buttons;
+    m_Buttons |= buttons;
+}
+
+void CMouseState::OnButtonsUp(uint32_t buttons)
+{
+    BeginInput();
+    m_Buttons &= ~buttons;
+}
+
+void CMouseState::ReleaseAllButtons()
+{
+    m_Buttons = 0;
+    m_RecentPresses = 0;
+    m_RecentPressesRead = 0;
+    m_DoubleClicks = 0;
+}
+
+uint32_t CMouseState::ReadButtons()
+{
+    m_RecentPressesRead = 1;
+    return m_Buttons | m_RecentPresses;
 }
 
 void CMouseState::SetPosition(int x, int y)
@@ -91,6 +126,7 @@ bool CMouseState::TakeDoubleClick(uint32_t mask)
         return false;
     m_DoubleClicks &= ~mask;
     m_Buttons &= ~mask;
+    m_RecentPresses &= ~mask;
     return true;
 }
 

@@ -27,8 +27,13 @@ public:
 
     // Fed by the event pump.
     void                OnMouseMoved(int x, int y);
-    void                OnButtonsDown(uint32_t buttons)   { m_Buttons |= buttons; }
-    void                OnButtonsUp(uint32_t buttons)     { m_Buttons &= ~buttons; }
+    // The start of every pass of the pump, before its events: presses that were read before it
+    // are over (see ReadButtons). Button events end them too, for callers that feed the state
+    // without the pump.
+    void                BeginInput();
+    void                OnButtonsDown(uint32_t buttons);
+    void                OnButtonsUp(uint32_t buttons);
+    void                ReleaseAllButtons();              // none held, no press or double click waiting
     void                OnDoubleClicks(uint32_t buttons)  { m_DoubleClicks |= buttons; }
     void                AddWheel(float steps)             { m_Wheel += steps; }
 
@@ -36,7 +41,15 @@ public:
     void                GetPosition(int& x, int& y) const { x = m_X; y = m_Y; }
     void                GetPositionAsPoint(CPoint& point) const;
     CPoint              GetPositionAsPoint() const;
-    uint32_t            GetButtons() const                { return m_Buttons; }
+    uint32_t            GetButtons() const                { return m_Buttons; }   // held at this moment
+    // The buttons for readers that look once per update: those held now and those pressed since
+    // the input before the last read, even when released again. A press and its release that reach
+    // the pump before one update are thus down in that update, for every reader in it, and up in
+    // the next, where GetButtons would never show them. A press nobody has read yet waits.
+    uint32_t            ReadButtons();
+    // Holds the buttons again without counting as input: a double click taken, then handled as a
+    // press after all.
+    void                RestoreButtons(uint32_t buttons)  { m_Buttons |= buttons; }
     uint32_t            GetDoubleClicks() const           { return m_DoubleClicks; }
     float               GetWheel() const                  { return m_Wheel; }
     // Takes the double clicks of the mask together with those buttons: the button then counts as
@@ -89,6 +102,9 @@ private:
     int                 m_X;                    // screen pixels
     int                 m_Y;
     uint32_t            m_Buttons;              // kMouseButton bits held
+    // Buttons that went down since the input before the last ReadButtons, released or not.
+    uint32_t            m_RecentPresses;
+    int                 m_RecentPressesRead;    // ReadButtons has answered them; the next input ends them
     uint32_t            m_DoubleClicks;         // kMouseButton bits of double clicks not yet taken
     float               m_Wheel;                // accumulated wheel steps not yet taken
     int                 m_CursorLoop;           // the animation wraps at its ends

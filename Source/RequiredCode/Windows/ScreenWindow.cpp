@@ -244,7 +244,9 @@ void CScreenWindow::Update(float seconds)
     if (const int steps = mouse->TakeWheelSteps())
         HandleMouseWheel(steps, position);
 
-    uint32_t buttons = mouse->GetButtons();
+    // A click quicker than one frame is down in this frame and up in the next.
+    const uint32_t held = mouse->GetButtons();
+    uint32_t buttons = mouse->ReadButtons();
     for (int button = 0; button < kScreenMouseButtonCount; ++button) {
         const uint32_t bit = 1u << button;
         if (!mouse->TakeDoubleClick(bit))
@@ -253,8 +255,8 @@ void CScreenWindow::Update(float seconds)
         if (!HandleMouseDoubleClick(button, position, alsoPress) || alsoPress) {
             // Handled as a press after all. A button already released again in this frame
             // stays released: setting it would leave it held until its next release.
-            if (buttons & bit)
-                mouse->OnButtonsDown(bit);
+            if (held & bit)
+                mouse->RestoreButtons(bit);
         } else {
             buttons &= ~bit;
         }

@@ -222,3 +222,46 @@ TEST_F(PlayfieldCursorsTest, TheSystemCursorTakesTheFirstRecordsCursorWithoutRes
     EXPECT_EQ(Sequence(m_Mouse), mouse->GetCursorSequence());
     EXPECT_TRUE(Shows(kEmpty, 40, 40));
 }
+
+// While the move analysis matches the board, a tile that can take part in no run answers the
+// "Clear Cursor" when the pointer is over it (a point beside the board counts for the edge cell
+// it is clamped to); with the system mouse that becomes the record's cursor.
+TEST_F(PlayfieldCursorsTest, TheHoverCursorAnswersOverAStuckTile)
+{
+    // The 3 x 2 board lies at (340, 260); cell (2, 1) spans 420..459 x 300..339.
+    MakePlayable(0, false);
+    CBoardLayout* board = SetBoard(0);
+    m_Playfield->UseBoardForTest(board);
+    CTile* stuck = board->GetTile(2, 1);
+    stuck->SetTileStyle(1);
+    stuck->Update();      // an incomplete cell notes that it was once incomplete
+    stuck->m_Reachable = 0;
+    CTile* movable = board->GetTile(0, 1);
+    movable->SetTileStyle(1);
+    movable->Update();      // an incomplete cell notes that it was once incomplete
+    movable->m_Reachable = 1;
+    struct SCase
+    {
+        const char* m_Name;
+        bool        m_Current;
+        CPoint      m_Point;
+        bool        m_Clear;
+    };
+    const SCase cases[] = {
+        { "over the stuck tile", true, { 430, 310 }, true },
+        { "beside the board, clamped to it", true, { 700, 330 }, true },
+        { "over a tile that can still move", true, { 350, 310 }, false },
+        { "over an empty cell", true, { 390, 270 }, false },
+        { "analysis out of date", false, { 430, 310 }, false },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        m_Playfield->SetAnalysisCurrentForTest(c.m_Current);
+        EXPECT_EQ(c.m_Clear ? Sequence(m_Clear) : nullptr, m_Playfield->GetHoverCursor(0, c.m_Point));
+        GetMouseState()->OnMouseMoved(c.m_Point.x, c.m_Point.y);
+        CPlayfieldPlayer* player = m_Playfield->GetPlayer(0);
+        m_Playfield->ReadPlayerInput(player, 0);
+        EXPECT_EQ(Sequence(c.m_Clear ? m_Clear : m_Mouse), player->m_pCursorSequence);
+    }
+    m_Playfield->UseBoardForTest(nullptr);
+}

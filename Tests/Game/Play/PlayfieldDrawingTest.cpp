@@ -3,6 +3,7 @@
 #include "PlayfieldTestSupport.h"
 
 #include "BlitTrans.h"
+#include "BlitTablesTestSupport.h"
 #include "DirtyRectFrame.h"
 #include "FlocktapRules.h"
 #include "FontTestSupport.h"
@@ -12,7 +13,11 @@
 #include "Frame.h"
 #include "FrameList.h"
 #include "FrameOverlayOptions.h"
+#include "BoardEffects.h"
+#include "BoardSet.h"
+#include "JWindow.h"
 #include "Sprite.h"
+#include "StandAloneFrame.h"
 #include "SpriteList.h"
 #include "TileStyleSheet.h"
 
@@ -35,6 +40,8 @@ const CPixelColor kLocked(255, 255, 0, 255);
 const CPixelColor kDoubleLocked(255, 128, 0, 255);
 const CPixelColor kNoMove(255, 0, 0, 255);
 const CPixelColor kBackground(10, 10, 10, 255);
+const CPixelColor kTileSelected(255, 0, 255, 255);
+const CPixelColor kTileHover(0, 255, 255, 255);
 
 // Text form of a pixel, for messages that show what lies there.
 std::string PixelText(CFrameInterface* frame, int x, int y)
@@ -101,6 +108,8 @@ protected:
         }
         if (m_WithNoMove)
             frames->AddEntry(Picture(kNoMove), "NoMove");
+        GetBoardEffects()->m_TileSelected = int32_t(frames->AddEntry(Picture(kTileSelected, true), "Tile Selected"));
+        GetBoardEffects()->m_TileHover = int32_t(frames->AddEntry(Picture(kTileHover, true), "Tile Hover"));
         CBrinewickPlayfield::SForgetCellPictures();
         // The "Blue" sheet shows the blue tile.
         CTileStyleSheet* blue = GetTileStyleSheetArray()->GetItem(1);
@@ -120,6 +129,9 @@ protected:
 
     void TearDown() override
     {
+        SetLevelEditorWindow(nullptr);
+        delete m_pEditor;
+        m_pEditor = nullptr;
         PlayfieldTest::TearDown();
         CBrinewickPlayfield::SForgetCellPictures();
         GetFontList()->RemoveAll();
@@ -174,10 +186,39 @@ protected:
         return rects;
     }
 
+    // The level editor opens: a window registered as the editor, with the title font.
+    void OpenEditor()
+    {
+        m_pEditor = new (__FILE__, __LINE__) CJWindow(nullptr, "Level Editor");
+        m_pEditor->SetFont(TitleFont());
+        SetLevelEditorWindow(m_pEditor);
+        ASSERT_TRUE(IsLevelEditorOpen());
+    }
+
+    CFont* TitleFont()
+    {
+        return GetFontList()->GetItem(uint32_t(GetFontList()->FindIndexOrDie("BrinewickMenuTitle", -1)));
+    }
+
     bool m_WithLocks = true;
     bool m_WithNoMove = true;
     CFrame m_Frame;
+    CJWindow* m_pEditor = nullptr;
 };
+
+// Whether two frames of one size show the same colours inside the rectangle.
+bool SameInside(CFrame& a, CFrame& b, int left, int top, int right, int bottom)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            CPixelColor p, q;
+            a.GetPixelColor(x, y, p);
+            b.GetPixelColor(x, y, q);
+            if (p.m_Red != q.m_Red || p.m_Green != q.m_Green || p.m_Blue != q.m_Blue)
+                return false;
+        }
+    return true;
+}
 
 TEST_F(PlayfieldDrawingTest, BoardOriginCentresTheBoard)
 {
@@ -472,6 +513,185 @@ TEST_F(PlayfieldDrawingTest, PreviewOfALevelBeyondProgressShowsNoBoard)
     m_Playfield->DrawBoardPreview(&m_Frame, 17);
     ExpectColor(kBackground, 301, 221);
     EXPECT_EQ(own, m_Playfield->GetBoard());
+}
+
+// The no-move mark shows on a tile that can take part in no run, in the animated pass only and
+// only while the move analysis matches the board, at the tile's rounded draw offset.
+TEST_F(PlayfieldDrawingTest, NoMoveMarkShowsInTheAnimatedPassWhileTheAnalysisIsCurrent)
+{
+    struct SCase
+    {
+        const char* m_Name;
+        bool        m_Current;
+        bool        m_Reachable;
+        bool        m_Animated;
+        bool        m_Expected;
+    };
+    const SCase cases[] = {
+        { "stuck, analysis current, animated pass", true, false, true, true },
+        { "static pass", true, false, false, false },
+        { "analysis out of date", false, false, true, false },
+        { "tile can still move", true, true, true, false },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        CBoardLayout* board = Play();
+        CTile* tile = board->GetTile(1, 1);
+        tile->SetTileStyle(1);
+        tile->Update();      // an incomplete cell notes that it was once incomplete
+        tile->m_Reachable = c.m_Reachable ? 1u : 0u;
+        tile->m_DrawOffsetX = 10.5f;        // rounds to 11
+        m_Playfield->SetAnalysisCurrentForTest(c.m_Current);
+        Clear();
+        m_Playfield->DrawTiles(&m_Frame, c.m_Animated, !c.m_Animated);
+        // Cell (1, 1) has its corner at (340, 260).
+        if (c.m_Expected) {
+            ExpectColor(kNoMove, 351, 261);
+            ExpectColor(kNoMove, 390, 299);
+            ExpectColor(kBackground, 350, 261);
+        } else {
+            // Where only the mark reaches: the tile itself lies at its offset in the static pass.
+            ExpectColor(c.m_Animated ? kBackground : kBlueTile, 390, 299);
+            ExpectColor(c.m_Animated ? kBackground : kBlueTile, 351, 261);
+        }
+    }
+}
+
+// "Tile Selected" on a record's selected cell while no swap runs, "Tile Hover" on the playable
+// cell under its cursor, in play only; the level editor shows selections but no hover.
+TEST_F(PlayfieldDrawingTest, SelectionAndHoverFramesFollowTheRecordsAndTheState)
+{
+    struct SCase
+    {
+        const char* m_Name;
+        bool        m_Playing;
+        bool        m_Editor;
+        float       m_SwapProgress;
+        int32_t     m_CursorX, m_CursorY;
+        bool        m_Selected;     // expected on cell (1, 1), corner (340, 260)
+        bool        m_Hover;        // expected on cell (3, 2), corner (420, 300)
+    };
+    const SCase cases[] = {
+        { "play", true, false, 0.0f, 430, 310, true, true },
+        { "play, swap running", true, false, 0.5f, 430, 310, false, true },
+        { "play, cursor on a cell outside the play area", true, false, 0.0f, 470, 350, true, false },
+        { "play, cursor beside the board", true, false, 0.0f, 290, 310, true, false },
+        { "not in play", false, false, 0.0f, 430, 310, false, false },
+        { "level editor", false, true, 0.0f, 430, 310, true, false },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        CBoardLayout* board = Play();
+        board->GetTile(4, 3)->SetPlayable(false);
+        if (!c.m_Playing)
+            m_Playfield->SetState(kPlayfieldIdle);
+        if (c.m_Editor)
+            OpenEditor();
+        CPlayfieldPlayer* player = m_Playfield->GetPlayer(0);
+        player->m_SelectedColumn = 1;
+        player->m_SelectedRow = 1;
+        player->m_TargetColumn = 2;
+        player->m_TargetRow = 1;
+        player->m_SwapDirectionX = 1;
+        player->m_SwapProgress = c.m_SwapProgress;
+        player->m_CursorX = c.m_CursorX;
+        player->m_CursorY = c.m_CursorY;
+        Clear();
+        m_Playfield->DrawBoardAndOverlays(&m_Frame);
+        if (c.m_Selected)
+            ExpectColor(kTileSelected, 341, 261);
+        else
+            ExpectColor(WoodenBox(0), 341, 261);
+        if (c.m_Hover)
+            ExpectColor(kTileHover, 421, 301);
+        else
+            ExpectColor(WoodenBox(0), 421, 301);
+        ExpectColor(kBackground, 461, 341);     // outside the play area: no box, no hover
+        SetLevelEditorWindow(nullptr);
+        delete m_pEditor;
+        m_pEditor = nullptr;
+    }
+}
+
+// With the level editor open everything is painted and marked dirty, even a board at rest; the
+// cells show their editor marks, moved with a running swap; the title "Level N: name" is centred
+// at (400, 15) in "BrinewickMenuTitle".
+TEST_F(PlayfieldDrawingTest, TheLevelEditorPaintsEverythingWithMarksAndTheTitle)
+{
+    // The glyphs as the face renders them, in white over the dark background.
+    SetFrameBitDepth(32);
+    CBlitTablesScope tables;
+    TitleFont()->SetColor(CPixelColor(255, 255, 255, 255));
+    // Outside the play area the cells show their art, and nothing of the play changes them.
+    CBoardLayout* board = Play();
+    for (int32_t row = 0; row < board->GetRows(); ++row)
+        for (int32_t column = 0; column < board->GetColumns(); ++column) {
+            board->GetTile(column, row)->SetPlayable(false);
+            board->GetTile(column, row)->SetBackgroundArt(int32_t(GetFramesList()->FindIndexOrDie("Box02", -1)));
+        }
+    m_Playfield->Update();
+    CDirtyRectFrame frame;
+    frame.Create(800, 600, 32);
+    frame.ClearCurrentBufferSets();
+    frame.ClearAllAndMarkDirty(nullptr);
+    frame.EndFullRedraw();
+    frame.ClearCurrentBufferSets();
+    m_Playfield->Draw(&frame);
+    ASSERT_FALSE(AnyDirty(frame.GetDrawnSet(frame.GetCurrentBuffer()))) << "closed: a board at rest";
+    OpenEditor();
+    m_Playfield->Draw(&frame);
+    EXPECT_TRUE(DirtyAt(frame.GetDrawnSet(frame.GetCurrentBuffer()), 301, 221));
+    EXPECT_TRUE(DirtyAt(frame.GetDrawnSet(frame.GetCurrentBuffer()), 499, 379));
+
+    // Marks: the same board without them, then the marks drawn on it where they belong. The
+    // spawn point (2, 0) lies in a swap at progress 0.5 to the right: its mark 20 pixels on.
+    for (int32_t row = 0; row < board->GetRows(); ++row)
+        for (int32_t column = 0; column < board->GetColumns(); ++column)
+            board->GetTile(column, row)->SetPlayable(true);
+    CPlayfieldPlayer* player = m_Playfield->GetPlayer(0);
+    player->m_SelectedColumn = 2;
+    player->m_SelectedRow = 0;
+    player->m_TargetColumn = 3;
+    player->m_TargetRow = 0;
+    player->m_SwapDirectionX = 1;
+    player->m_SwapProgress = 0.5f;
+    CFrame plain, expected;
+    plain.Create(800, 600, 32);
+    plain.Fill(kBackground);
+    m_Playfield->DrawTiles(&plain, false, true);
+    expected.Create(800, 600, 32);
+    expected.Fill(kBackground);
+    m_Playfield->DrawTiles(&expected, false, true);
+    TitleFont()->DrawText(&expected, 380 + 20 + 20, 220 + 20, CJString("S"), TEXT_ALIGN_CENTER);
+    TitleFont()->DrawText(&expected, 340 + 20, 300 + 20, CJString("P"), TEXT_ALIGN_CENTER);
+    ASSERT_FALSE(SameInside(plain, expected, 380, 220, 460, 260)) << "the font draws the marks";
+    ASSERT_FALSE(SameInside(plain, expected, 340, 300, 380, 340));
+    board->GetTile(2, 0)->SetSpawnPoint(true);
+    board->GetTile(1, 2)->SetPreFilled(true);
+    Clear();
+    m_Playfield->DrawTiles(&m_Frame, false, true);
+    EXPECT_TRUE(SameInside(expected, m_Frame, 0, 0, 800, 600));
+
+    // The title, alone above the board.
+    player->m_SwapProgress = 0.0f;
+    CBoardSet* set = GetCurrentBoardSet();
+    ASSERT_NE(nullptr, set);
+    CJString title("Level 1: ");
+    title += set->GetBoardName(0);
+    EXPECT_GT(title.GetLength(), 9u) << "the set names its board";
+    expected.Fill(kBackground);
+    TitleFont()->DrawText(&expected, 400, 15, title, TEXT_ALIGN_CENTER);
+    plain.Fill(kBackground);
+    ASSERT_FALSE(SameInside(plain, expected, 0, 0, 800, 200));
+    Clear();
+    m_Playfield->DrawBoardAndOverlays(&m_Frame);
+    EXPECT_TRUE(SameInside(expected, m_Frame, 0, 0, 800, 200));
+
+    // Closed, there is no title.
+    SetLevelEditorWindow(nullptr);
+    Clear();
+    m_Playfield->DrawBoardAndOverlays(&m_Frame);
+    EXPECT_TRUE(SameInside(plain, m_Frame, 0, 0, 800, 200));
 }
 
 class PlayfieldDrawingWithoutLocksTest : public PlayfieldDrawingTest

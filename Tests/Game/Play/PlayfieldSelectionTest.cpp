@@ -4,9 +4,15 @@
 #include "PlayfieldTestSupport.h"
 
 #include "EventPump.h"
+#include "Flocktap.h"
+#include "FlocktapLinux.h"
+#include "Frame.h"
 #include "Game/Board/BoardTestSupport.h"
 #include "MouseState.h"
 #include "Rect.h"
+#include "ScriptedMouseSource.h"
+#include "Sequence.h"
+#include "SequenceList.h"
 #include "Tile.h"
 #include "Tutorials.h"
 
@@ -62,9 +68,7 @@ protected:
         }
         SetInterfaceClock(ReadSelectionClock);
         g_bAppActive = 1;
-        CMouseState* mouse = GetMouseState();
-        mouse->OnButtonsUp(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
-        mouse->TakeDoubleClick(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
+        GetMouseState()->ReleaseAllButtons();
 
         StartPlaying(0);
         Board()->SetNumberOfSwaps(0);
@@ -422,6 +426,101 @@ TEST_F(PlayfieldSelectionTest, HoldingTheButtonPressesOnceAndDragsEveryUpdate)
     Step();
     // A record beyond the list takes no press.
     EXPECT_FALSE(m_Playfield->OnPress(3, GetMouseState()->GetPositionAsPoint()));
+}
+
+// A quick click (a touchpad tap, a scripted click): press and release both reach the pump before
+// one update. The press counts in that update and the release in the next, so a later quick
+// click takes the selection back; a click the playfield never saw would leave it alone.
+TEST_F(PlayfieldSelectionTest, APressAndReleaseWithinOneUpdateIsAClick)
+{
+    PushMouseMotion(CenterX(2), CenterY(3));
+    PushLeftButton(true);
+    PushLeftButton(false);
+    Step();
+    EXPECT_TRUE(Selected(2, 3));
+    EXPECT_EQ(1, CountPlays("Select"));
+    EXPECT_EQ(0u, GetMouseState()->GetButtons()) << "the state of the moment is still released";
+    Step();
+    EXPECT_TRUE(Selected(2, 3)) << "the release is no second press";
+
+    g_SelectionClock += 250;    // no double click
+    PushLeftButton(true);
+    PushLeftButton(false);
+    Steps(2);
+    EXPECT_FALSE(m_Playfield->HasSelection(0));
+
+    // Quick clicks on two neighbours make a swap.
+    g_SelectionClock += 250;
+    PushMouseMotion(CenterX(2), CenterY(0));
+    PushLeftButton(true);
+    PushLeftButton(false);
+    Steps(2);
+    g_SelectionClock += 250;
+    PushMouseMotion(CenterX(2), CenterY(1));
+    PushLeftButton(true);
+    PushLeftButton(false);
+    Step();
+    EXPECT_TRUE(m_Playfield->IsSwapping(0));
+}
+
+// Two players with mice of their own: a mouse held down presses once and drags in every update.
+// Meanwhile the system mouse's previous buttons stay as they were: its button, held since before,
+// is no new press once the system mouse is the pointer again.
+TEST_F(PlayfieldSelectionTest, AnOwnMouseHeldPressesOnceAndDragsWhileTheSystemMouseWaits)
+{
+    PushMouseMotion(CenterX(0), CenterY(0));
+    PushLeftButton(true);
+    Step();
+    ASSERT_TRUE(Selected(0, 0));
+    ASSERT_EQ(1, CountPlays("Select"));
+
+    // The players' cursors: every slot falls back to "Mouse Cursor".
+    CFrame* picture = new (__FILE__, __LINE__) CFrame;
+    picture->Create(4, 4, 32);
+    CSequence* cursor = new (__FILE__, __LINE__) CSequence;
+    cursor->ResetToDefaults();
+    cursor->AddFrame(picture, false, false);
+    GetSequenceList()->AddEntry(cursor, "Mouse Cursor");
+    struct SMiceScope
+    {
+        ~SMiceScope()
+        {
+            SetMiceForTests(nullptr);
+            GetSequenceList()->RemoveAll();
+        }
+    } scope;
+    CScriptedMouseSource source;
+    CMiceLinux mice(&source);
+    source.PlugIn();
+    source.PlugIn();
+    SetMiceForTests(&mice);
+    m_Playfield->AddPlayerMouse(0, 0);
+    m_Playfield->AddPlayerMouse(1, 1);
+    ASSERT_FALSE(m_Playfield->UsesSystemMouse());
+
+    CTapling* mouse = mice.GetMouse(1);
+    source.Move(1, CenterX(3) - mouse->GetX(), CenterY(3) - mouse->GetY());
+    source.Press(1, 1);
+    Steps(5);
+    EXPECT_TRUE(m_Playfield->GetPlayer(1)->m_SelectedColumn == 3 && m_Playfield->GetPlayer(1)->m_SelectedRow == 3);
+    EXPECT_EQ(2, CountPlays("Select")) << "one press of the held mouse";
+    source.Move(1, 0, 21);
+    Step();
+    EXPECT_EQ(3, m_Playfield->GetPlayer(1)->m_TargetColumn) << "the held mouse drags";
+    EXPECT_EQ(4, m_Playfield->GetPlayer(1)->m_TargetRow);
+    source.Unpress(1, 1);
+    Steps(20);
+
+    // One record again: the system mouse, its button still held, parked meanwhile on (0, 3).
+    m_Playfield->RemovePlayerMouse(1);
+    ASSERT_TRUE(m_Playfield->UsesSystemMouse());
+    ASSERT_EQ(kMouseButtonLeft, GetMouseState()->GetButtons());
+    const int selects = CountPlays("Select");
+    Step();
+    EXPECT_EQ(selects, CountPlays("Select")) << "no new press";
+    EXPECT_FALSE(Selected(0, 3));
+    PushLeftButton(false);
+    Step();
 }
 
 TEST_F(PlayfieldSelectionTest, WhilePowerUpReadyShowsOnlyTheDisplayTakesPresses)

@@ -5,9 +5,16 @@
 #include "PlayfieldTestSupport.h"
 
 #include "EventPump.h"
+#include "Flocktap.h"
+#include "Frame.h"
+#include "FlocktapLinux.h"
 #include "Game/Board/BoardTestSupport.h"
 #include "Game/Scenery/SceneryTestSupport.h"
 #include "MouseState.h"
+#include "PlayfieldPlayer.h"
+#include "ScriptedMouseSource.h"
+#include "Sequence.h"
+#include "SequenceList.h"
 #include "Tile.h"
 
 #include <SDL.h>
@@ -196,16 +203,62 @@ protected:
         }
         SetInterfaceClock(ReadScriptedClock);
         g_bAppActive = 1;
-        CMouseState* mouse = GetMouseState();
-        mouse->OnButtonsUp(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
-        mouse->TakeDoubleClick(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
+        GetMouseState()->ReleaseAllButtons();
     }
 
     void TearDown() override
     {
         PlayfieldTest::TearDown();
+        SetMiceForTests(nullptr);
+        if (m_TwoMice)
+            GetSequenceList()->RemoveAll();
         SetInterfaceClock(nullptr);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // Two players, each with a scripted mouse of their own (mouse n plays for record n); moves
+    // then alternate between them.
+    void PlayWithTwoMice()
+    {
+        // The players' cursors (every slot falls back to "Mouse Cursor").
+        CFrame* picture = new (__FILE__, __LINE__) CFrame;
+        picture->Create(4, 4, 32);
+        CSequence* cursor = new (__FILE__, __LINE__) CSequence;
+        cursor->ResetToDefaults();
+        cursor->AddFrame(picture, false, false);
+        GetSequenceList()->AddEntry(cursor, "Mouse Cursor");
+        ForgetNamedMouseCursor();
+        m_Source.PlugIn();
+        m_Source.PlugIn();
+        SetMiceForTests(&m_Mice);
+        ASSERT_EQ(2u, m_Mice.GetMouseCount());
+        m_Playfield->AddPlayerMouse(0, 0);
+        m_Playfield->AddPlayerMouse(1, 1);
+        ASSERT_EQ(2u, m_Playfield->GetPlayerCount());
+        ASSERT_FALSE(m_Playfield->UsesSystemMouse());
+        m_TwoMice = true;
+    }
+
+    // The pointer of the move being made: the system mouse through SDL's events, or the mover's
+    // scripted mouse.
+    void PointAt(int32_t x, int32_t y)
+    {
+        if (!m_TwoMice) {
+            PushMouseMotion(x, y);
+            return;
+        }
+        CTapling* mouse = m_Mice.GetMouse(m_Mover);
+        m_Source.Move(m_Mover, x - mouse->GetX(), y - mouse->GetY());
+    }
+
+    void Button(bool down)
+    {
+        if (!m_TwoMice)
+            PushLeftButton(down);
+        else if (down)
+            m_Source.Press(m_Mover, 1);
+        else
+            m_Source.Unpress(m_Mover, 1);
     }
 
     // One fixed-step update: the events so far go through the pump, then the game runs.
@@ -223,12 +276,14 @@ protected:
     static int32_t CenterX(int32_t column)  { return 280 + 40 * column + 20; }
     static int32_t CenterY(int32_t row)     { return 180 + 40 * row + 20; }
 
+    // With two mice the press and its release come before one update, as a quick tap does.
     void Click(int32_t column, int32_t row)
     {
-        PushMouseMotion(CenterX(column), CenterY(row));
-        PushLeftButton(true);
-        Step();
-        PushLeftButton(false);
+        PointAt(CenterX(column), CenterY(row));
+        Button(true);
+        if (!m_TwoMice)
+            Step();
+        Button(false);
         Step();
         g_ScriptedClock += 250;     // the next click is no double click
     }
@@ -238,12 +293,12 @@ protected:
     {
         const int32_t x = CenterX(swap.m_Column);
         const int32_t y = CenterY(swap.m_Row);
-        PushMouseMotion(x, y);
-        PushLeftButton(true);
+        PointAt(x, y);
+        Button(true);
         Step();
-        PushMouseMotion(x + 25 * (swap.m_ToColumn - swap.m_Column), y + 25 * (swap.m_ToRow - swap.m_Row));
+        PointAt(x + 25 * (swap.m_ToColumn - swap.m_Column), y + 25 * (swap.m_ToRow - swap.m_Row));
         Step();
-        PushLeftButton(false);
+        Button(false);
         Step();
         g_ScriptedClock += 250;
     }
@@ -267,6 +322,10 @@ protected:
         uint32_t m_Level = 0;
         int      m_Clicks = 0;
         int      m_Drags = 0;
+        // With two mice: the moves each mouse made, and those that started a swap of the mover's
+        // own record while the other record's swap stood still.
+        int      m_Moves[2] = { 0, 0 };
+        int      m_OwnSwaps[2] = { 0, 0 };
     };
 
     // Plays from a new game until the won-set screen or the update bound; the moves made, one
@@ -301,6 +360,9 @@ protected:
             if (quiet >= kQuietUpdates && levels.back().m_Clicks + levels.back().m_Drags < kMaxMovesPerLevel &&
                 player.ChooseSwap(grid, swap)) {
                 player.Record(grid, swap);
+                m_Mover = m_TwoMice ? uint32_t(move % 2) : 0u;
+                // During the pause after the board is complete the input is not read.
+                const bool inputRead = !(m_Playfield->GetStateTimer() > 0.0f);
                 // Every third move is made by clicks, the others by drags.
                 if (move++ % 3 == 0) {
                     Click(swap.m_Column, swap.m_Row);
@@ -309,6 +371,11 @@ protected:
                 } else {
                     Drag(swap);
                     ++levels.back().m_Drags;
+                }
+                if (m_TwoMice && inputRead) {
+                    ++levels.back().m_Moves[m_Mover];
+                    levels.back().m_OwnSwaps[m_Mover] +=
+                        m_Playfield->IsSwapping(m_Mover) && !m_Playfield->IsSwapping(1 - m_Mover);
                 }
                 quiet = 0;
                 previous.clear();
@@ -320,6 +387,10 @@ protected:
     }
 
     int m_Updates = 0;
+    bool m_TwoMice = false;
+    uint32_t m_Mover = 0;           // the mouse making the current move
+    CScriptedMouseSource m_Source;
+    CMiceLinux m_Mice { &m_Source };
 };
 
 TEST_F(ScriptedPlayerTest, PlaysBothLevelsByClicksAndDragsToTheWonSetScreen)
@@ -350,6 +421,37 @@ TEST_F(ScriptedPlayerTest, PlaysBothLevelsByClicksAndDragsToTheWonSetScreen)
     ASSERT_NE(nullptr, setStats);
     EXPECT_TRUE(setStats->IsLevelCompleted(0));
     EXPECT_TRUE(setStats->IsLevelCompleted(1));
+}
+
+// Two players at one board, each with a mouse of their own: the moves alternate between the
+// mice, clicks are quick taps (press and release before one update), and every move swaps the
+// tiles of its own player's record. The system mouse stays parked meanwhile.
+TEST_F(ScriptedPlayerTest, TwoPlayersWithTheirOwnMicePlayBothLevels)
+{
+    PlayWithTwoMice();
+    const std::vector<SLevelPlay> levels = PlayThrough();
+
+    ASSERT_EQ(uint32_t(kPlayfieldWonSet), m_Playfield->GetState())
+        << "after " << m_Updates << " updates, " << levels.size() << " levels";
+    ASSERT_EQ(2u, levels.size());
+    for (uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(levels[i].m_Clicks, 0);
+        EXPECT_GT(levels[i].m_Drags, 0);
+        for (int mouse = 0; mouse < 2; ++mouse) {
+            EXPECT_GT(levels[i].m_Moves[mouse], 0) << "mouse " << mouse;
+            EXPECT_EQ(levels[i].m_Moves[mouse], levels[i].m_OwnSwaps[mouse]) << "mouse " << mouse;
+        }
+    }
+    EXPECT_EQ(2u, m_Playfield->GetPlayerCount()) << "the players stay from level to level";
+    EXPECT_EQ(0, CountPlays("NoMatch"));
+    EXPECT_EQ(0, CountPlays("Busy"));
+    EXPECT_EQ(0, CountPlays("NotSwapable"));
+    EXPECT_EQ(2, CountPlays("Finished"));
+    EXPECT_EQ(2, CountPlays("Lock"));
+    const CPoint parked = GetMouseState()->GetPositionAsPoint();
+    EXPECT_EQ(300, parked.x);
+    EXPECT_EQ(300, parked.y);
 }
 
 } // namespace

@@ -162,6 +162,7 @@ TEST_F(ShellEventTest, ControlLetterTypesTheLetterAndControlIsTheCommandKey)
     PushKey(SDL_KEYDOWN, SDLK_1, KMOD_LCTRL, '1');
     PumpEvents();
     EXPECT_EQ('1', keyboard->GetTypedCharacter());
+    EXPECT_EQ(0, keyboard->GetTypedCharacter());
 
     SDL_SetModState(KMOD_LALT);
     EXPECT_FALSE(keyboard->IsModifierDown(kScanLeftAlt));
@@ -301,6 +302,111 @@ TEST_F(ShellEventTest, ControlClickStaysALeftPress)
     PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
     PumpEvents();
     EXPECT_EQ(0u, GetMouseState()->GetButtons());
+}
+
+// A click quicker than one update (a touchpad tap, xdotool's click): both events reach one pass
+// of the pump. Every reader in the next update sees the button down, the update after it sees it
+// up, while the state of the moment never shows it.
+TEST_F(ShellEventTest, AClickBeforeAnUpdateIsDownForItsReadsThenUp)
+{
+    CMouseState* mouse = GetMouseState();
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    PumpEvents();
+    EXPECT_EQ(0u, mouse->GetButtons());
+    EXPECT_EQ(kMouseButtonLeft, mouse->ReadButtons());
+    EXPECT_EQ(kMouseButtonLeft, mouse->ReadButtons()) << "a second reader of the same update";
+    PumpEvents();
+    EXPECT_EQ(0u, mouse->ReadButtons());
+
+    // Passes without an update in between: the click waits for its first read.
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+    PumpEvents();
+    PumpEvents();
+    EXPECT_EQ(kMouseButtonRight, mouse->ReadButtons());
+    PumpEvents();
+    EXPECT_EQ(0u, mouse->ReadButtons());
+
+    // A held button is down at every read until its release; a quick click of another button
+    // meanwhile joins it for one update.
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE);
+    PumpEvents();
+    EXPECT_EQ(kMouseButtonMiddle, mouse->ReadButtons());
+    g_TestNow += 1000;
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    PumpEvents();
+    EXPECT_EQ(kMouseButtonMiddle | kMouseButtonLeft, mouse->ReadButtons());
+    PumpEvents();
+    EXPECT_EQ(kMouseButtonMiddle, mouse->ReadButtons());
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE);
+    PumpEvents();
+    EXPECT_EQ(0u, mouse->ReadButtons());
+
+    // Fed without the pump, the next button event after a read ends what the read saw.
+    mouse->OnButtonsDown(kMouseButtonLeft);
+    mouse->OnButtonsUp(kMouseButtonLeft);
+    EXPECT_EQ(kMouseButtonLeft, mouse->ReadButtons());
+    mouse->OnButtonsUp(kMouseButtonRight);
+    EXPECT_EQ(0u, mouse->ReadButtons());
+}
+
+// Taking a double click releases its button for the readers too, also before they have read the
+// press; the next press counts again.
+TEST_F(ShellEventTest, APressTakenAsADoubleClickIsNoPressForTheReaders)
+{
+    CMouseState* mouse = GetMouseState();
+    for (int i = 0; i < 2; ++i) {
+        PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+        PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    }
+    PumpEvents();
+    ASSERT_TRUE(mouse->TakeDoubleClick(kMouseButtonLeft));
+    EXPECT_EQ(0u, mouse->ReadButtons());
+    // Handled as a press after all while still held: held again, no new press.
+    mouse->RestoreButtons(kMouseButtonLeft);
+    EXPECT_EQ(kMouseButtonLeft, mouse->GetButtons());
+    mouse->OnButtonsUp(kMouseButtonLeft);
+    g_TestNow += 1000;
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    PumpEvents();
+    EXPECT_EQ(kMouseButtonLeft, mouse->ReadButtons());
+}
+
+// Ctrl+C typed so quickly that Ctrl is up again before the update handles the character: the
+// character keeps the modifiers of its key press while it is handled, and a letter typed after
+// Ctrl was let go has none. Between characters the modifiers are those of the moment.
+TEST_F(ShellEventTest, ATypedCharacterKeepsTheModifiersOfItsKeyPress)
+{
+    CKeyboardState* keyboard = GetKeyboardState();
+    PushKey(SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL, 0);
+    PushKey(SDL_KEYDOWN, SDLK_c, KMOD_LCTRL, 3);
+    PushKey(SDL_KEYUP, SDLK_c, KMOD_LCTRL, 0);
+    PushKey(SDL_KEYUP, SDLK_LCTRL, KMOD_NONE, 0);
+    PushKey(SDL_KEYDOWN, SDLK_x, KMOD_NONE, 'x');
+    SDL_SetModState(KMOD_NONE);     // what SDL reports once the pump has taken every event
+    PumpEvents();
+    EXPECT_FALSE(keyboard->IsModifierDown(kScanLeftAlt));
+    EXPECT_EQ('c', keyboard->GetTypedCharacter());
+    EXPECT_TRUE(keyboard->IsModifierDown(kScanLeftAlt));
+    EXPECT_TRUE(keyboard->IsModifierDown(kScanLeftControl));
+    EXPECT_FALSE(keyboard->IsModifierDown(kScanRightAlt));
+    SDL_SetModState(KMOD_LSHIFT);
+    EXPECT_EQ('x', keyboard->GetTypedCharacter());
+    EXPECT_FALSE(keyboard->IsModifierDown(kScanLeftAlt));
+    EXPECT_FALSE(keyboard->IsModifierDown(kScanLeftShift)) << "Shift came after the x";
+    EXPECT_EQ(0, keyboard->GetTypedCharacter());
+    EXPECT_TRUE(keyboard->IsModifierDown(kScanLeftShift));
+
+    // Emptying the ring also gives the modifiers back to the moment.
+    PushKey(SDL_KEYDOWN, SDLK_v, KMOD_RCTRL, 22);
+    PumpEvents();
+    EXPECT_EQ('v', keyboard->GetTypedCharacter());
+    EXPECT_FALSE(keyboard->IsModifierDown(kScanLeftShift));
+    keyboard->ClearTypedCharacters(true);
+    EXPECT_TRUE(keyboard->IsModifierDown(kScanLeftShift));
 }
 
 TEST_F(ShellEventTest, WheelButtonsAddAndSubtractSteps)

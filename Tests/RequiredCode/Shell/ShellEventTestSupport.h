@@ -88,8 +88,7 @@ protected:
         keyboard->SetIgnoreInput(false);
         keyboard->Reset(true);
         CMouseState* mouse = GetMouseState();
-        mouse->OnButtonsUp(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
-        mouse->TakeDoubleClick(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
+        mouse->ReleaseAllButtons();
         mouse->AddWheel(-mouse->GetWheel());
         mouse->HideSystemCursor();
         mouse->HideCursor();

@@ -91,6 +91,29 @@ TEST_F(ScreenWindow, PressesAndReleasesReachTheTreeOncePerChange)
     EXPECT_EQ(g_InputTestNow - 16, m_pRoot->GetLastInputTime()) << "the release was the last input";
 }
 
+// A click quicker than one frame (a touchpad tap): down and up before the root's update. The
+// tree gets the same as from a press held for one frame: the press, then the release.
+TEST_F(ScreenWindow, AClickWithinOneFrameIsAPressThenARelease)
+{
+    Add("A", 0, 0, 100, 100);
+    Frame(10, 10, 0);
+    m_Log.clear();
+    Frame(10, 10, 1);
+    Frame(10, 10, 0);
+    const std::string held = Log();
+    ASSERT_NE(std::string::npos, held.find("up 10,10 A"));
+
+    m_Log.clear();
+    g_InputTestNow += 1000;         // no double click
+    CMouseState* mouse = GetMouseState();
+    mouse->BeginInput();
+    mouse->OnButtonsDown(1);
+    mouse->OnButtonsUp(1);
+    m_pRoot->Update(1.0f / 60.0f);
+    Frame(10, 10, 0);
+    EXPECT_EQ(held, Log());
+}
+
 TEST_F(ScreenWindow, WheelStepsGoToTheWindowUnderTheMouse)
 {
     CInputProbe* a = Add("A", 0, 0, 100, 100);

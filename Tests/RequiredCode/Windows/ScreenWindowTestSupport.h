@@ -197,8 +197,7 @@ protected:
         g_InputTestNow = 1000;
         SetScreenWindowClock(ReadInputTestClock);
         CMouseState* mouse = GetMouseState();
-        mouse->OnButtonsUp(~0u);
-        mouse->TakeDoubleClick(~0u);
+        mouse->ReleaseAllButtons();
         mouse->TakeWheelSteps();
         mouse->AddWheel(-mouse->GetWheel());
         mouse->OnMouseMoved(0, 0);
@@ -208,7 +207,7 @@ protected:
     {
         delete m_pRoot;
         SDL_SetModState(KMOD_NONE);
-        GetMouseState()->OnButtonsUp(~0u);
+        GetMouseState()->ReleaseAllButtons();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         CWindowTest::TearDown();
     }
@@ -229,6 +228,7 @@ protected:
     {
         g_InputTestNow += advanceMs;
         CMouseState* mouse = GetMouseState();
+        mouse->BeginInput();        // as the event pump's pass does
         mouse->OnMouseMoved(x, y);
         mouse->OnButtonsUp(~buttons);
         mouse->OnButtonsDown(buttons);

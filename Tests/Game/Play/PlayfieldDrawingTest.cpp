@@ -636,7 +636,8 @@ TEST_F(PlayfieldDrawingTest, TheLevelEditorPaintsEverythingWithMarksAndTheTitle)
     frame.ClearAllAndMarkDirty(nullptr);
     frame.EndFullRedraw();
     frame.ClearCurrentBufferSets();
-    m_Playfield->Draw(&frame);
+    // The scene without the heads-up display, which draws (and marks) its area every time.
+    m_Playfield->DrawScene(&frame);
     ASSERT_FALSE(AnyDirty(frame.GetDrawnSet(frame.GetCurrentBuffer()))) << "closed: a board at rest";
     OpenEditor();
     m_Playfield->Draw(&frame);

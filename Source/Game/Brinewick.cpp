@@ -34,6 +34,7 @@
 #include "JWindowAlphaTheme.h"
 #include "Jukebox.h"
 #include "KeyboardState.h"
+#include "LevelEditor.h"
 #include "LocalizedString.h"
 #include "LocalizedTextTable.h"
 #include "MouseState.h"
@@ -225,6 +226,7 @@ CBrinewick::CBrinewick(CSlideShow* slideShow)
 
 CBrinewick::~CBrinewick()
 {
+    CloseLevelEditor();
     if (m_pPlayfield) {
         DestroyPlayfield(m_pPlayfield);
         m_pPlayfield = nullptr;

@@ -10,6 +10,12 @@
 #                 it), ends it with status 0
 #   sdl-failure   with a video driver that does not exist, SDL's failure text and status 1
 #   crash         a segmentation fault: the crash message with the program path, status 42
+#   level-editor  (under an X server) a profile whose selected set is the per-user "Mine" of two
+#                 boards: F6 shows the editor's palette; a click selects a cell, a middle click
+#                 locks one, a right drag makes a row unplayable, "+" inserts a column after the
+#                 selected one, backquote opens the "Levels" table where Shift+Down moves board 1
+#                 down and Return closes it; Escape leaves the editor and Ctrl+Q ends the game.
+#                 The set's file (a compressed block) then holds the new order and cells.
 #   data-folder   (third argument: the staging tree of the data set) "--data" with a copy of the
 #                 tree, named relative to the working folder: "BuildAllData" loads every item from
 #                 it, and a quit request ends a plain start, both with status 0; "--data" with an
@@ -163,6 +169,128 @@ crash)
   pid=
   [ "$status" -eq 42 ] || fail "status $status, not 42"
   grep -qx "$game: crashed with signal 11" "$work/out" || { cat "$work/out"; fail "no crash message"; }
+  ;;
+level-editor)
+  # The set: "First" (6 x 6, every cell playable) and "Second" (5 x 5), selected by the profile
+  # "Ann" of the statistics (a plain object text is read as well as the compressed form).
+  levels=$XDG_DATA_HOME/Marlowind/Levels
+  mkdir -p "$levels"
+  printf 'CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\nSelected BoardSet=./Levels/Mine\r\n}\r\n}\r\nCurrent Player=0\r\n}\r\n' \
+    > "$XDG_DATA_HOME/Marlowind/Stats.dat"
+  python3 - "$levels/Mine.qzt" <<'PYTHON'
+import sys
+def board(comment, size):
+    tiles = "".join("Tile=CTile\r\n{\r\nIs Playable=1\r\n}\r\n" for _ in range(size * size))
+    return ("Board=CBoardLayout\r\n{\r\nComment=%s\r\nSize=%d,%d\r\nTiles=Array\r\n{\r\nItem Count=%d\r\n%s}\r\n}\r\n"
+            % (comment, size, size, size * size, tiles))
+text = ("CBoardSetUserMade\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=2\r\n"
+        + board("First", 6) + board("Second", 5) + "}\r\n}\r\n")
+open(sys.argv[1], "w", newline="").write(text)
+PYTHON
+  "$game" >"$work/out" 2>&1 &
+  pid=$!
+  deadline=$((SECONDS + 40))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
+    sleep 0.1
+  done
+  info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "no game window"; }
+  geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
+  x=$(echo "$geometry" | cut -d+ -f2)
+  y=$(echo "$geometry" | cut -d+ -f3)
+  window=$(echo "$info" | awk '{ print $1 }')
+  pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+  # Every press is held for a while, as a hand holds it, and the program gets time to see it.
+  key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
+  click() {  # window x, window y, button
+    timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown "$3" sleep 0.12 mouseup "$3" sleep 0.3 ||
+      fail "xdotool could not click"
+  }
+  # The loading screen, then a key ends the slide show's wait and play starts on "First".
+  for _ in $(seq 60); do
+    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
+    case $(pixel "$work/shot.ppm" $((x + 20)) $((y + 20))) in srgb\(14,44,78\)) break ;; esac
+    sleep 0.5
+  done
+  timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+  key space
+  for _ in $(seq 60); do
+    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
+    case $(pixel "$work/shot.ppm" $((x + 20)) $((y + 20))) in srgb\(14,44,78\)) sleep 0.5 ;; *) break ;; esac
+  done
+  sleep 3
+  timeout 20 import -window root "$work/before.ppm" || fail "import failed"
+  key F6
+  sleep 1
+  timeout 20 import -window root "$work/editor.ppm" || fail "import failed"
+  # The palette stands at (550, 100) of the screen: its place changed.
+  changed=$(python3 - "$work/before.ppm" "$work/editor.ppm" $((x + 560)) $((y + 105)) <<'PYTHON'
+import sys
+def read(path):
+    data = open(path, "rb").read()
+    parts = data.split(maxsplit=4)
+    # import writes 16-bit channels on some servers
+    return int(parts[1]), (6 if int(parts[3]) > 255 else 3), parts[4]
+w, size, a = read(sys.argv[1])
+_, _, b = read(sys.argv[2])
+x0, y0 = int(sys.argv[3]), int(sys.argv[4])
+count = 0
+for y in range(y0, y0 + 20):
+    for x in range(x0, x0 + 150):
+        i = (y * w + x) * size
+        count += a[i:i + size] != b[i:i + size]
+print(count)
+PYTHON
+)
+  [ "$changed" -gt 300 ] || { cat "$work/out"; fail "no palette after F6 ($changed pixels changed)"; }
+  # The 6 x 6 board stands at (280, 180); cell (c, r) has its centre at (300 + 40c, 200 + 40r).
+  click 300 200 1                       # cell (0, 0) selected
+  click 340 200 2                       # cell (1, 0) locked once
+  # A right drag along row 5, one cell at a time: each cell the mouse reaches.
+  timeout 10 xdotool mousemove $((x + 300)) $((y + 400)) sleep 0.2 mousedown 3 sleep 0.12 \
+    mousemove $((x + 340)) $((y + 400)) sleep 0.15 mousemove $((x + 380)) $((y + 400)) sleep 0.15 \
+    mousemove $((x + 420)) $((y + 400)) sleep 0.15 mousemove $((x + 460)) $((y + 400)) sleep 0.15 \
+    mousemove $((x + 500)) $((y + 400)) sleep 0.15 mouseup 3 sleep 0.3 || fail "xdotool could not drag"
+  click 500 280 1                       # cell (5, 2) selected
+  key plus                              # "Insert Column After"
+  key grave                             # "Edit Level SET"
+  timeout 10 xdotool keydown shift sleep 0.1 keydown Down sleep 0.12 keyup Down sleep 0.1 keyup shift sleep 0.3 ||
+    fail "xdotool could not type Shift+Down"
+  key Return                            # the row in play: the table only closes
+  key Escape
+  kill -0 "$pid" 2>/dev/null || { cat "$work/out"; fail "the game ended during the edits"; }
+  timeout 10 xdotool keydown ctrl sleep 0.1 keydown q sleep 0.12 keyup q keyup ctrl || fail "xdotool could not type"
+  # Waited for here, not with wait_for_end: its watchdog's subshell, when killed, would run this
+  # script's exit trap and remove the folder still to be checked.
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+  pid=
+  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q, not 0"; }
+  python3 - "$levels/Mine.qzt" <<'PYTHON' || { cat "$work/out"; fail "the set's file does not hold the edits"; }
+import sys, zlib
+data = open(sys.argv[1], "rb").read()
+text = zlib.decompress(data[9:]).decode("latin-1") if data[:1] == b"\x01" else data.decode("latin-1")
+second, first = text.find("Comment=Second"), text.find("Comment=First")
+problems = []
+if not (0 <= second < first):
+    problems.append("board order: Second at %d, First at %d" % (second, first))
+board = text[first:]
+if "Size=7,6" not in board:
+    problems.append("no 7 x 6 size")
+playable = board.count("Is Playable=1")
+if playable != 30:
+    problems.append("%d playable cells, not 30" % playable)
+if board.count("Locked=1") != 1:
+    problems.append("%d cells locked once, not 1" % board.count("Locked=1"))
+if problems:
+    print("\n".join(problems))
+    sys.exit(1)
+PYTHON
   ;;
 data-folder)
   tree=${3:?the staging tree}

@@ -139,6 +139,8 @@ public:
     uint32_t            GetScore();                         // the current game's points
     uint32_t            GetScoreAtLevelStart() const        { return m_ScoreAtLevelStart; }
     uint32_t            GetLevel() const                    { return m_Level; }
+    // The level-set editor keeps the board in play in play when boards move around it.
+    void                SetLevel(uint32_t level)            { m_Level = level; }
     CBoardLayout*       GetBoard() const                    { return m_pBoard; }
     CObject*            GetBoardOwner() const               { return m_pBoardOwner; }
     bool                IsBoardCopy() const                 { return m_CopyFlag != 0; }

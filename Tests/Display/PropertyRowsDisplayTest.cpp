@@ -1,0 +1,287 @@
+// The property rows on a real X display (run under Xvfb by its own ctest entry, with xdotool): a
+// sample with a row of every kind and a comment, then a holder with three slots, read back with
+// ImageMagick's "import"; a user clicks into a text row and a spin and types, with each press held
+// as a hand holds it, and the object and the file the editor saves on closing hold what was typed.
+#include "DisplayTestSupport.h"
+#include "WindowTestSupport.h"
+
+#include "ArrayProperty.h"
+#include "ArrayPropertyEditors.h"
+#include "BitVectorPropertyEditor.h"
+#include "ClassInfoPropertyEditor.h"
+#include "ColorPropertyEditor.h"
+#include "EventPump.h"
+#include "FileFlags.h"
+#include "JCheckBox.h"
+#include "JEdit.h"
+#include "JSpin.h"
+#include "JTabControl.h"
+#include "JWindowClassicTheme.h"
+#include "KeyboardState.h"
+#include "NumberPropertyEditors.h"
+#include "ObjectEditor.h"
+#include "ObjectFile.h"
+#include "ObjectNaming.h"
+#include "PObjectPropertyEditor.h"
+#include "PropertyRowTestClasses.h"
+#include "PropertyTypes.h"
+#include "ScreenWindow.h"
+#include "TextPropertyEditor.h"
+#include "ValueProperties.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace DisplayTestSupport;
+using namespace rowtest;
+
+namespace {
+
+std::string g_SavePath;
+const CObject* g_pSaved = nullptr;
+
+bool NameHook(const CObject* object, CJString* name)
+{
+    if (object != g_pSaved)
+        return false;
+    *name = g_SavePath.c_str();
+    return true;
+}
+
+class PropertyRowsDisplayTest : public WindowTestSupport::CWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTestSupport::CWindowTest::SetUp();
+        AddObjectNameHook(&NameHook);
+        char folder[] = "/tmp/rowshowXXXXXX";
+        m_Folder = mkdtemp(folder);
+        g_SavePath = m_Folder + "/Sample.txt";
+    }
+    void TearDown() override
+    {
+        EditObject(nullptr, nullptr);
+        GetRecentObjects().RemoveAll();
+        SetLevelEditorWindow(nullptr);
+        RemoveAllObjectHooks();
+        g_pSaved = nullptr;
+        delete m_pScreen;
+        m_pTextures.reset();
+        DestroyScreenFrame();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Folder, ignored);
+    }
+
+    void OpenScreen()
+    {
+        OpenX11Window(32);
+        if (testing::Test::HasFatalFailure())
+            return;
+        g_pDefaultSkinTheme = GetClassicSkinTheme();
+        m_pTextures.reset(new CSolidWindowTextures);
+        m_pScreen = new (__FILE__, __LINE__) CScreenWindow(GetScreenFrame());
+        SetLevelEditorWindow(m_pScreen);
+        g_bAppActive = 1;
+        GetKeyboardState()->SetIgnoreInput(false);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_EQ(SDL_GetWMInfo(&info), 1) << SDL_GetError();
+        m_Window = std::to_string(info.info.x11.wmwindow);
+    }
+
+    void Pass()
+    {
+        PumpEvents();
+        m_pScreen->Update(1.0f / 60.0f);
+        SDL_Delay(10);
+    }
+    // Runs xdotool while the program keeps passing through its loop, as the game does while a user
+    // types: the presses arrive over several passes, never all in one.
+    bool Xdotool(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> copies = arguments;
+        copies.insert(copies.begin(), "xdotool");
+        std::vector<char*> argv;
+        for (std::string& a : copies)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        pid_t pid;
+        if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+            return false;
+        int status = 0;
+        for (int pass = 0; pass < 1000; ++pass) {
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                for (int more = 0; more < 10; ++more)
+                    Pass();
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            }
+            Pass();
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return false;
+    }
+    // A held click at the middle of the window's place on the screen.
+    bool ClickOn(CJWindow* window)
+    {
+        const CRect& r = window->GetVisibleRect();
+        return Xdotool({ "mousemove", "--window", m_Window, std::to_string((r.left + r.right) / 2),
+                         std::to_string((r.top + r.bottom) / 2), "sleep", "0.2", "mousedown", "1", "sleep", "0.12",
+                         "mouseup", "1", "sleep", "0.1" });
+    }
+    // Each key held for a tenth of a second.
+    bool Keys(const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> arguments;
+        for (const std::string& key : keys)
+            for (const std::string& a : { std::string("keydown"), key, std::string("sleep"), std::string("0.1"),
+                                          std::string("keyup"), key, std::string("sleep"), std::string("0.05") })
+                arguments.push_back(a);
+        return Xdotool(arguments);
+    }
+
+    // Pixels of the window's place that stand out from the colour at its top-left corner.
+    static int CountInk(const CShot& shot, CJWindow* w)
+    {
+        const CRect& r = w->GetVisibleRect();
+        const uint32_t background = shot.At(r.left, r.top);
+        auto sum = [](uint32_t c) { return int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF); };
+        int count = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                count += std::abs(sum(shot.At(x, y)) - sum(background)) > 90;
+        return count;
+    }
+    // Every row of the open editor on its first page: a drawn label, wholly in view, clear of the
+    // next row's label and of the page's right edge. Answers the rows checked.
+    int ExpectRowsShown(const CShot& shot)
+    {
+        CJWindow* page = g_pObjectEditor->GetTabControl()->GetPage(0);
+        const CRect& view = page->GetVisibleRect();
+        std::vector<CJWindow*> labels;
+        const CList<CPropertyEditor*>& rows = g_pObjectEditor->GetPropertyEditors();
+        for (uint32_t i = 0; i < rows.GetCount(); ++i) {
+            CJWindow* label = rows[i]->GetLabel();
+            if (label && label->GetParent() == page && strcmp(label->GetTextCString(), " ") != 0)
+                labels.push_back(label);
+        }
+        std::sort(labels.begin(), labels.end(), [](CJWindow* a, CJWindow* b) { return a->GetRect().top < b->GetRect().top; });
+        int checked = 0;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const CRect& r = labels[i]->GetVisibleRect();
+            if (labels[i]->GetAbsoluteRect().bottom > view.bottom)
+                continue;
+            SCOPED_TRACE(labels[i]->GetTextCString());
+            EXPECT_GT(CountInk(shot, labels[i]), 10) << "label not drawn";
+            EXPECT_LE(r.right, view.right);
+            if (i + 1 < labels.size()) {
+                EXPECT_LE(labels[i]->GetRect().bottom, labels[i + 1]->GetRect().top) << "overlaps the next row";
+            }
+            ++checked;
+        }
+        return checked;
+    }
+
+    CScreenWindow*      m_pScreen = nullptr;
+    std::unique_ptr<CSolidWindowTextures> m_pTextures;
+    std::string         m_Window;
+    std::string         m_Folder;
+};
+
+typedef CNumberSpinPropertyEditor<CIntProperty>     CIntRow;
+typedef CNumberSpinPropertyEditor<CUintProperty>    CUintRow;
+typedef CTextPropertyEditor<CJStringProperty>       CTitleRow;
+
+TEST_F(PropertyRowsDisplayTest, RowsOfEveryKindShowAndTakeWhatAUserTypes)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    CRowSample sample;
+    sample.m_Count = 7;
+    void* comment = sample.AddDynamicValueWithDefault(GetCommentProperty());
+    ASSERT_TRUE(GetCommentProperty()->ReadText(comment, CJString("Rows on a real screen"), nullptr));
+    g_pSaved = &sample;
+    EditObject(&sample, &sample);
+    ASSERT_NE(nullptr, g_pObjectEditor);
+    // A row of every kind was built.
+    auto* maximum = dynamic_cast<CUintRow*>(FindPropertyEditorByName(&sample, "Maximum Count", 0));
+    auto* count = dynamic_cast<CIntRow*>(FindPropertyEditorByName(&sample, "Count", 0));
+    auto* title = dynamic_cast<CTitleRow*>(FindPropertyEditorByName(&sample, "Title", 0));
+    ASSERT_TRUE(maximum && count && title);
+    EXPECT_NE(nullptr, dynamic_cast<CCheckBoxPropertyEditor<CBoolProperty>*>(FindPropertyEditorByName(&sample, "Enabled", 0)));
+    EXPECT_NE(nullptr, dynamic_cast<CPClassInfoPropertyEditor*>(FindPropertyEditorByName(&sample, "Shape Class", 0)));
+    EXPECT_NE(nullptr, dynamic_cast<CColorPropertyEditor*>(FindPropertyEditorByName(&sample, "Color", 0)));
+    m_pScreen->Update(0.0f);
+
+    CShot shot;
+    ASSERT_NO_FATAL_FAILURE(DrawAndTakeShot(m_pScreen, shot, "rows.ppm"));
+    EXPECT_GE(ExpectRowsShown(shot), 8);
+    // The named value "Unlimited" checked beside an empty field.
+    ASSERT_EQ(1u, maximum->GetNamedValueBoxCount());
+    CJCheckBox* unlimited = maximum->GetNamedValueBox(0);
+    EXPECT_STREQ("Unlimited", unlimited->GetTextCString());
+    EXPECT_TRUE(unlimited->IsChecked());
+    EXPECT_GT(CountInk(shot, unlimited), 20) << "\"Unlimited\" is not drawn";
+    EXPECT_GE(unlimited->GetAbsoluteRect().left, maximum->GetSpin()->GetAbsoluteRect().right) << "overlaps the field";
+
+    // Typed into the text row and the spin through the X server.
+    ASSERT_TRUE(ClickOn(title->GetEdit())) << "xdotool is needed";
+    ASSERT_TRUE(Keys({ "k", "e", "l", "p" }));
+    EXPECT_STREQ("kelp", sample.m_Title.GetText());
+    ASSERT_TRUE(ClickOn(count->GetSpin()->GetEdit()));
+    ASSERT_TRUE(Keys({ "End", "BackSpace", "BackSpace", "4", "2" }));
+    EXPECT_EQ(42, sample.m_Count);
+    ASSERT_NO_FATAL_FAILURE(DrawAndTakeShot(m_pScreen, shot, "typed.ppm"));
+    EXPECT_GT(CountInk(shot, title->GetEdit()), 10) << "the typed text is not drawn";
+
+    // Closing saves; the file holds what was typed.
+    EditObject(nullptr, nullptr);
+    CObject* slot = nullptr;
+    CObject* loaded = LoadObjectFromFile(g_SavePath.c_str(), FILE_ABSOLUTE, false, &slot, false);
+    ASSERT_NE(nullptr, loaded);
+    CRowSample* reread = dynamic_cast<CRowSample*>(loaded);
+    ASSERT_NE(nullptr, reread);
+    EXPECT_STREQ("kelp", reread->m_Title.GetText());
+    EXPECT_EQ(42, reread->m_Count);
+    delete loaded;
+}
+
+TEST_F(PropertyRowsDisplayTest, ThreeSlotsShowApartWithTheirArrayRows)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    const CObjectArrayProperty* items =
+        static_cast<const CObjectArrayProperty*>(CRowHolder::SGetClassInfo()->FindProperty("Items"));
+    CRowHolder holder;
+    items->SetCount(&holder, 3);
+    EditObject(&holder, &holder);
+    ASSERT_NE(nullptr, g_pObjectEditor);
+    ASSERT_NE(nullptr, dynamic_cast<CTopArrayPropertyEditor<CObjectArrayProperty>*>(FindPropertyEditor(&holder, items, 0)));
+    const CProperty* weight = CRowItem::SGetClassInfo()->FindProperty("Weight");
+    std::vector<CJWindow*> weights;
+    for (uint32_t i = 0; i < 3; ++i) {
+        CPropertyEditor* row = FindPropertyEditor(&holder.m_Items[i], weight, 0);
+        ASSERT_NE(nullptr, row) << "slot " << i;
+        weights.push_back(row->GetLabel());
+    }
+    m_pScreen->Update(0.0f);
+    CShot shot;
+    ASSERT_NO_FATAL_FAILURE(DrawAndTakeShot(m_pScreen, shot, "slots.ppm"));
+    EXPECT_GE(ExpectRowsShown(shot), 6);
+    for (uint32_t i = 0; i + 1 < 3; ++i)
+        EXPECT_LT(weights[i]->GetAbsoluteRect().bottom, weights[i + 1]->GetAbsoluteRect().top + 1) << "slot " << i;
+}
+
+} // namespace

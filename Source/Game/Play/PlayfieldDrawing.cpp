@@ -16,6 +16,7 @@
 #include "FontList.h"
 #include "FrameList.h"
 #include "FrameOverlayOptions.h"
+#include "Hud.h"
 #include "HudOptions.h"
 #include "MainMenu.h"
 #include "PlayfieldLinks.h"
@@ -149,7 +150,8 @@ void CBrinewickPlayfield::SForgetCellPictures()
 void CBrinewickPlayfield::Draw(CFrameInterface* frame)
 {
     DrawScene(frame);
-    // The heads-up display is drawn here, over the scene, once it exists.
+    if (m_pBoard || m_pHud->GetPhase() == kHudEndOfLevel)
+        m_pHud->Draw(frame);
 }
 
 void CBrinewickPlayfield::DrawBackgroundSprites(CFrameInterface* frame)

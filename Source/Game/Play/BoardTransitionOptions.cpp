@@ -6,6 +6,8 @@
 #include "PropertyTypes.h"
 #include "ValueProperties.h"
 
+#include <optional>
+
 // The class registers from this unit's static initialiser; the properties in the order of the
 // object's file and editor.
 IMPLEMENT_CLASS_INFO(CBoardTransitionOptions, 1.0f)
@@ -72,9 +74,21 @@ CBoardTransitionOptions* GetBoardTransitionOptions()
     return s_Options.Get();
 }
 
+namespace {
+
+// Kept until the process ends: readers may ask at any time.
+std::optional<COptionsFile> g_ChannelSettings;
+
+} // namespace
+
 COptionsFile* GetChannelSettings()
 {
-    // Kept until the process ends: readers may ask at any time.
-    static COptionsFile s_Settings("Data2.dat", "Channel");
-    return &s_Settings;
+    if (!g_ChannelSettings)
+        g_ChannelSettings.emplace("Data2.dat", "Channel");
+    return &*g_ChannelSettings;
+}
+
+void ForgetChannelSettings()
+{
+    g_ChannelSettings.reset();
 }

@@ -51,3 +51,6 @@ CBoardTransitionOptions* GetBoardTransitionOptions();
 // first call, kept for the rest of the run. Readers fill their text with the default first; a
 // missing key or file leaves it.
 COptionsFile*           GetChannelSettings();
+// Tests: the next call makes and imports the settings afresh (a forked test inherits its
+// parent's).
+void                    ForgetChannelSettings();

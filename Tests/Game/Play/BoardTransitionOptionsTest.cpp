@@ -163,11 +163,12 @@ TEST(BoardTransitionOptions, MissingObjectEndsTheProgram)
 // ---- the channel settings ----------------------------------------------------------------------
 
 // The first call imports "Data2.dat" from the resource folder; readers keep their default for a
-// key the section lacks, and the object is the same at every call. In a child: the object is made
-// once per process.
+// key the section lacks, and the object is the same at every call. In a child that forgets what
+// its parent made: the object is made once per process.
 TEST(ChannelSettings, ImportedOnceAndReadersKeepTheirDefaults)
 {
     GameBaseTestSupport::InChild([] {
+        ForgetChannelSettings();
         CResourceFile file("Data2.dat", "[Channel]\nAdditional Levels URL=https://example.org/more\n"
                                         "Version Number Suffix=sea\n[Other]\nFlocktap Troubleshoot=elsewhere\n");
         COptionsFile* settings = GetChannelSettings();
@@ -200,6 +201,7 @@ TEST(ChannelSettings, ImportedOnceAndReadersKeepTheirDefaults)
 TEST(ChannelSettings, MissingFileLeavesEveryDefault)
 {
     GameBaseTestSupport::InChild([] {
+        ForgetChannelSettings();
         COptionsFile* settings = GetChannelSettings();
         ASSERT_NE(nullptr, settings);
         for (const char* key : { "Level Editor Documentation URL", "Flocktap Troubleshoot",

@@ -13,6 +13,7 @@
 #include "EventPump.h"
 #include "FileListList.h"
 #include "FileFlags.h"
+#include "FadeOpacity.h"
 #include "FileSystem.h"
 #include "FilterRLEColor0.h"
 #include "Flocktap.h"
@@ -35,13 +36,16 @@
 #include "Jukebox.h"
 #include "KeyboardState.h"
 #include "LevelEditor.h"
+#include "LoadingFeedback.h"
 #include "LocalizedString.h"
 #include "LocalizedTextTable.h"
+#include "MainMenu.h"
 #include "MouseState.h"
 #include "MusicMixer.h"
 #include "OptionsFile.h"
 #include "PixelColor.h"
 #include "PlayerStats.h"
+#include "ObjectStream.h"
 #include "Polygon2D.h"
 #include "RandomGenerator.h"
 #include "ScreenFrame.h"
@@ -66,11 +70,10 @@ CBrinewick* g_Game = nullptr;
 namespace {
 
 const float kStartFadeInSeconds = 0.5f;
+const float kMainMenuFadeSeconds = 0.5f;
 const uint32_t kBlueScreenKey = 61;             // "=": with the debug display, the screen goes blue first
 const char kProductRegistryKey[] = "SOFTWARE\\Quillmark\\Marlowind";
-const char kNewProfileName[] = "Player";
 
-uint32_t g_LoadingTotal = 1;
 bool     g_ShowDirtyRectangles = false;
 bool     g_EditorGateDecided = false;
 bool     g_EditorFeaturesEnabled = true;
@@ -158,11 +161,6 @@ CFrameList* GetUserInterfaceTextures()
 {
     static CFrameList s_List(CStandAloneFrame::SGetClassInfo());
     return &s_List;
-}
-
-uint32_t GetLoadingTotal()
-{
-    return g_LoadingTotal;
 }
 
 bool IsShowDirtyRectanglesOn()
@@ -497,8 +495,11 @@ void CBrinewick::Init(CSlideShow* slideShow)
 
     GetMouseState()->SetCursorSequence(sequences->GetItem(sequences->FindIndexOrDie("Mouse Cursor", -1)), 1, 0);
 
-    // The loading display comes with the level-set summary cache; only its total is kept here.
-    g_LoadingTotal = frames->GetCount() + sequences->GetCount();
+    // From here on the loading display animates before every object that is read.
+    SetLoadingTotal(frames->GetCount() + sequences->GetCount());
+    for (int call = 0; call < 3; ++call)
+        DrawLoadingFeedback();
+    SetObjectReadHook(DrawLoadingFeedback);
 
     GetAudioArray().SetFolder("Audio", "Resources", 0);
     CFrameFilter textureChain;
@@ -536,6 +537,7 @@ void CBrinewick::Init(CSlideShow* slideShow)
     if (GetScreenWindow())
         GetScreenWindow()->SetSkinTheme(theme);
 
+    SetObjectReadHook(nullptr);
     if (slideShow)
         slideShow->Finish();
     GetKeyboardState()->Reset(true);
@@ -639,8 +641,7 @@ void CBrinewick::RedrawWholeScreen()
 
 bool CBrinewick::IsMainMenuOpen()
 {
-    // The main menu comes with the front end's menus; until then it is never open.
-    return false;
+    return g_MainMenu != nullptr;
 }
 
 bool CBrinewick::IsMainMenuClosed()
@@ -677,27 +678,18 @@ void CBrinewick::SetAmbientMusic(int value)
     GetOptionsFile().WriteInt("Ambient Music", value);
 }
 
-// Until the main menu exists there is no menu to fade in: the game starts without it.
-void CBrinewick::ShowMainMenu(bool /*fadeIn*/)
+void CBrinewick::ShowMainMenu(bool fadeIn)
 {
     if (IsMainMenuOpen())
         return;
     if (m_pPlayfield)
         SetUpMainMenuScenery(m_pPlayfield);
-    StartWithoutMainMenu();
-}
-
-void CBrinewick::StartWithoutMainMenu()
-{
-    if (!m_pPlayfield)
-        return;
-    CStats& stats = GetStats();
-    if (stats.GetPlayerCount() == 0) {
-        CPlayerStats* player = new (__FILE__, __LINE__) CPlayerStats;
-        player->m_Name = kNewProfileName;
-        stats.AddPlayer(player);
+    CMainMenu* menu = CreateMainMenu();
+    if (fadeIn) {
+        menu->SetOpacity(0.0f);
+        menu->AddChild(new (__FILE__, __LINE__) CFadeUpOpacity(kMainMenuFadeSeconds), ePlaceNone);
     }
-    QueueNewGame(m_pPlayfield, 0);
+    OpenWindow(menu, false);
 }
 
 void CBrinewick::OpenPauseMenu()

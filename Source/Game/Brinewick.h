@@ -88,9 +88,6 @@ public:
     CGameComposition*   GetComposition() const                  { return m_pComposition; }
 
 private:
-    // Stands in for the main menu until it exists: once there is a playfield, a profile
-    // "Player" when there is none, and a new game queued for the next update.
-    void                StartWithoutMainMenu();
     void                ShowStartupPicture(CSlideShow* slideShow, CFrame& picture);
     void                RegisterDebugSequences();
     void                PreloadLists();
@@ -113,9 +110,6 @@ void                    CreateGame();
 // The window toolkit's window textures: stand-alone frames, given their filter chain and folder
 // by the game's start-up. Made on first use, destroyed at exit.
 CFrameList*             GetUserInterfaceTextures();
-
-// The number of frames and sequences that start-up loads (1 until Init counts them).
-uint32_t                GetLoadingTotal();
 
 // The windows that the key commands open and close, installed by the front end and the level
 // editor; a call that is not installed does nothing (and the fish collection counts as closed).

@@ -23,9 +23,14 @@
 #include "GameBaseServices.h"
 #include "GameComposition.h"
 #include "HalUnix.h"
+#include "JButton.h"
+#include "JEdit.h"
 #include "JPEGFileIO.h"
+#include "MainMenu.h"
+#include "PlayerMenus.h"
 #include "Jukebox.h"
 #include "JWindow.h"
+#include "LoadingFeedback.h"
 #include "LocalizedTextTable.h"
 #include "MouseState.h"
 #include "MusicMixer.h"
@@ -150,7 +155,13 @@ void WriteStartData(bool withLoadingScreen)
             WritePicture("Resources/Frames/Broken Box " + number + ".tga", 40, 40, 0x402010);
     }
     WriteText("Resources/HUD Options.Object.txt", "CHudOptions\r\n{\r\n}\r\n");
+    WriteText("Resources/Loading Feedback Display Options.Object.txt",
+              "CLoadingFeedbackDisplayOptions\r\n{\r\nSequence To Use=Mouse Cursor\r\n}\r\n");
     WriteText("Resources/Board Transition Options.Object.txt", "CBoardTransitionOptions\r\n{\r\n}\r\n");
+    // The main menu the start opens, and the hover colours it borrows from the Zu Zode screen.
+    WriteText("Resources/Main Menu Options.Object.txt", "CMainMenuOptions\r\n{\r\n}\r\n");
+    WriteText("Resources/Zu Zode Options.Object.txt", "CMyFishOptions\r\n{\r\n}\r\n");
+    WritePicture("Resources/Frames/Unknown Fish.tga", 8, 8, 0x404040);
     for (const char* name : { "lockedOverlay", "DoublelockedOverlay", "NoMove" })
         WritePicture(std::string("Resources/Frames/") + name + ".tga", 40, 40, 0x808080);
     // The set a new profile selects; the start's new game finds no board in it.
@@ -273,10 +284,12 @@ TEST(BrinewickTest, StartUpLoadsTheGameBehindTheLoadingScreenAndWiresTheEngine)
             expected.pop_back();
         EXPECT_EQ(expected, std::string(RegistryReadString("SOFTWARE\\Quillmark\\Marlowind", "InstallPath").GetText()));
 
-        // No main menu yet; the queries agree.
-        EXPECT_FALSE(g_Game->IsMainMenuOpen());
-        EXPECT_TRUE(g_Game->IsMainMenuClosed());
-        EXPECT_EQ(0, g_Game->GameQuery4());
+        // The start opened the main menu on the screen; the queries agree.
+        ASSERT_NE(nullptr, g_MainMenu);
+        EXPECT_EQ(g_Game->GetScreenWindow(), g_MainMenu->GetParent());
+        EXPECT_TRUE(g_Game->IsMainMenuOpen());
+        EXPECT_FALSE(g_Game->IsMainMenuClosed());
+        EXPECT_EQ(1, g_Game->GameQuery4());
         EXPECT_TRUE(g_Game->IsBackgroundImageShown());
         ASSERT_NE(nullptr, g_Game->GetPlayfield()) << "start-up made the playfield";
         EXPECT_EQ(g_Game->GetPlayfield(), GetCurrentPlayfield());
@@ -295,9 +308,9 @@ TEST(BrinewickTest, StartUpLoadsTheGameBehindTheLoadingScreenAndWiresTheEngine)
     });
 }
 
-// With a level set in the data, the stand-in for the main menu starts play: the new game runs
-// from the command queue of the first update, and the second update ends the fade-in.
-TEST(BrinewickTest, TwoUpdatesAfterStartUpTheFirstBoardOfTheSetIsInPlay)
+// With a level set in the data and no profile, Play Game on the main menu asks for a name, and
+// its Ok starts the first board of the set; an update ends the fade-in.
+TEST(BrinewickTest, FromTheMainMenuANewPlayerReachesTheFirstBoard)
 {
     InChild([] {
         StartScreen(1);
@@ -314,7 +327,18 @@ TEST(BrinewickTest, TwoUpdatesAfterStartUpTheFirstBoardOfTheSetIsInPlay)
         ASSERT_NE(nullptr, playfield);
         EXPECT_EQ(uint32_t(kPlayfieldIdle), playfield->GetState());
         g_Game->Update(1.0f / 60.0f);
+        EXPECT_EQ(uint32_t(kPlayfieldIdle), playfield->GetState()) << "the menu waits for the player";
+        ASSERT_NE(nullptr, g_MainMenu);
+        EXPECT_EQ(0u, GetStats().GetPlayerCount());
+        g_MainMenu->GetPlayButton()->Click();
+        CNewPlayerMenu* name = dynamic_cast<CNewPlayerMenu*>(g_Game->GetScreenWindow()->GetFirstChild());
+        ASSERT_NE(nullptr, name);
+        name->GetEdit()->TypeText(CJString("Ann"));
+        name->GetOkButton()->Click();
+        EXPECT_EQ(nullptr, g_MainMenu);
+        EXPECT_FALSE(g_Game->IsMainMenuOpen());
         EXPECT_EQ(uint32_t(kPlayfieldFadeIn), playfield->GetState());
+        EXPECT_TRUE(playfield->IsTimedPlay());
         g_Game->Update(1.0f / 60.0f);
         EXPECT_EQ(uint32_t(kPlayfieldPlay), playfield->GetState());
         EXPECT_EQ(0u, playfield->GetLevel());
@@ -334,6 +358,8 @@ TEST(BrinewickTest, InvalidatedCellsAreRedrawnBlackWithoutTheBackgroundPicture)
         WriteStartData(true);
         CreateGame();
         ASSERT_NE(nullptr, g_Game);
+        EXPECT_TRUE(g_Game->IsBackgroundImageShown()) << "the main menu shows it whatever the setting";
+        CloseMainMenu();
         EXPECT_FALSE(g_Game->IsBackgroundImageShown());
         for (int step = 0; step < 40; ++step)
             g_Game->Update(1.0f / 60.0f);   // the screen's fade-in is over
@@ -465,7 +491,21 @@ void InstallRecordingWindowCalls()
     SetGameWindowCalls(calls);
 }
 
-// A level set of two boards: two updates after the start the first is in play.
+// A profile "Player" and Play Game on the main menu the start opened: the first board fades in,
+// and an update later it is in play.
+void PlayFromTheMainMenu()
+{
+    ASSERT_NE(nullptr, g_MainMenu);
+    if (GetStats().GetPlayerCount() == 0) {
+        CPlayerStats* player = new (__FILE__, __LINE__) CPlayerStats;
+        player->m_Name = "Player";
+        GetStats().AddPlayer(player);
+    }
+    g_MainMenu->GetPlayButton()->Click();
+    ASSERT_EQ(nullptr, g_MainMenu);
+}
+
+// A level set of two boards, which the main menu's Play Game starts at the first.
 void WritePlayData()
 {
     WriteText("Resources/Brinewick Rules.Object.txt", "CBrinewickRules\r\n{\r\n}\r\n");
@@ -565,9 +605,10 @@ TEST(BrinewickServicesTest, KeyCommandsRedrawPauseAndOpenTheEditorAsTheStateAllo
         EXPECT_TRUE(game->OnKeyTyped(2)) << "F5";
         EXPECT_TRUE(game->GetComposition()->IsRedrawPending());
 
+        PlayFromTheMainMenu();
         EXPECT_TRUE(game->OnKeyTyped(27)) << "Escape while nothing can pause is still handled";
         EXPECT_TRUE(g_WindowCallLog.empty());
-        game->Update(1.0f / 60.0f);
+        // One step ends the fade-in; the next would find the board (of no playable cell) done.
         game->Update(1.0f / 60.0f);
         ASSERT_EQ(uint32_t(kPlayfieldPlay), game->GetPlayfield()->GetState());
         EXPECT_TRUE(game->OnKeyTyped(27));
@@ -787,7 +828,7 @@ TEST(BrinewickServicesTest, DebugSequencesAndSettersDoTheirWorkAndConfirmIt)
         // A board in play, not yet completed: marked once.
         EXPECT_FALSE(CheatMarkLevelTested()) << "no board in play yet";
         EXPECT_EQ(starts, Starts(*device, sound));
-        game->Update(1.0f / 60.0f);
+        PlayFromTheMainMenu();
         game->Update(1.0f / 60.0f);
         CBoardLayout* board = game->GetPlayfield()->GetBoard();
         ASSERT_NE(nullptr, board);

@@ -443,6 +443,13 @@ bool IsStandardBoardSet()
     return selected == uint32_t(g_StandardBoardSetIndex);
 }
 
+uint32_t GetStandardBoardSetIndex()
+{
+    if (g_StandardBoardSetIndex < 0)
+        g_StandardBoardSetIndex = int32_t(GetBoardSetArray()->FindIndexOrDie("Standard", -1));
+    return uint32_t(g_StandardBoardSetIndex);
+}
+
 void ForgetStandardBoardSetIndex()
 {
     g_StandardBoardSetIndex = -1;

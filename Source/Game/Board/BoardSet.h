@@ -166,5 +166,7 @@ bool                    IsStandardBoardSet();
 // The "Display Name", else the file-name part of the set's item name (empty when the set is not in
 // the list); "Harrowby Standard" replaced by its interface text.
 CJString                GetBoardSetDisplayName(CBoardSet* set);
+// The index of "Standard" in the level-set list, looked up once per run (fatal when missing).
+uint32_t                GetStandardBoardSetIndex();
 // Forgets the index of "Standard" looked up once per run.
 void                    ForgetStandardBoardSetIndex();

@@ -2,6 +2,7 @@
 #include "BoardSetMenu.h"
 
 #include "BoardSet.h"
+#include "BoardSetInfoCache.h"
 #include "BoardTransitionOptions.h"
 #include "Command.h"
 #include "CommandTemplates.h"
@@ -126,15 +127,16 @@ bool GetBoardSetSummary(uint32_t index, CBoardSetSummary& summary)
 {
     summary = CBoardSetSummary();
     CBoardSetArray* sets = GetBoardSetArray();
-    if (index >= sets->GetCount())
+    // A set set aside as damaged this run has nothing to show, whatever was learnt of it before.
+    if (index >= sets->GetCount() || sets->IsSetDamaged(index))
         return false;
-    CBoardSet* set = sets->GetItem(index);
-    if (!set)
+    CBoardSetInfoCacheItem* item = GetBoardSetInfoCache()->UpdateItem(index);
+    if (!item)
         return false;
-    summary.m_DisplayName = GetBoardSetDisplayName(set);
-    summary.m_SortRank = set->GetSortRank();
-    summary.m_BoardCount = set->GetBoardCount();
-    summary.m_SetRequiredToUnlock = set->GetSetRequiredToUnlock();
+    summary.m_DisplayName = item->m_DisplayName;
+    summary.m_SortRank = item->m_SortRank;
+    summary.m_BoardCount = item->m_TotalBoardsInSet;
+    summary.m_SetRequiredToUnlock = item->m_SetRequiredToUnlock;
     return true;
 }
 

@@ -27,8 +27,9 @@ struct CBoardSetSummary
     int32_t             m_SetRequiredToUnlock = -1;     // index into the level-set list; -1 none
 };
 
-// The summary of set i of the level-set list, read from the set itself (loading it). False, with
-// an empty summary, for an index past the list or a set that does not load.
+// The summary of set i of the level-set list from the level-set summary cache (the set is loaded
+// only when the cache has not met it yet). False, with an empty summary, for an index past the
+// list, a set set aside as damaged, or a set met for the first time that does not load.
 bool                    GetBoardSetSummary(uint32_t index, CBoardSetSummary& summary);
 
 class CSelectBoardSetMenu : public CMenuWindow

@@ -27,7 +27,7 @@ CFlocktapRules::CFlocktapRules()
       m_BonusForEachUnlock(1), m_MouseCursorNotPlaying(-1), m_CountingAudio(0), m_CountingAudioPeriod(0.1f),
       m_CountingAudioMinFreq(0.5f), m_CountingAudioMaxFreq(1.5f), m_ShowWinAudio(0), m_FadeOutAudio(0),
       m_TimeBeforeCount(1.0f), m_TimeToCount(4.0f), m_TimeBeforeShowWin(2.0f), m_TimeToShowWin(0.25f),
-      m_TimeBeforeFadeWinIn(1.0f), m_TimeBeforeFadeOut(5.0f), m_Competitive(false)
+      m_TimeBeforeFadeWinIn(1.0f), m_TimeBeforeFadeOut(5.0f), m_MiniLogo(0), m_Competitive(false)
 {
 }
 

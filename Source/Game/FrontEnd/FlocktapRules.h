@@ -63,6 +63,7 @@ public:
     float               m_TimeToShowWin;
     float               m_TimeBeforeFadeWinIn;
     float               m_TimeBeforeFadeOut;
+    int32_t             m_MiniLogo;                     // frame-list index of the mode's small logo
 
 private:
     bool                m_Competitive;

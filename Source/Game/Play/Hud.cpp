@@ -1,28 +1,383 @@
 #include "Hud.h"
 
+#include "BlitTrans.h"
+#include "BoardLayout.h"
+#include "Brinewick.h"
+#include "Font.h"
+#include "FontList.h"
+#include "FrameList.h"
+#include "FrameOverlayOptions.h"
+#include "GameBase.h"
+#include "GameStats.h"
+#include "HudOptions.h"
+#include "JButton.h"
+#include "LocalizedString.h"
+#include "MathUtil.h"
+#include "OffsetClippedProxyFrame.h"
+#include "OpacityProxyFrame.h"
+#include "Playfield.h"
+#include "Sequence.h"
+#include "SequenceList.h"
+#include "StandAloneFrame.h"
+#include "Stats.h"
+#include "TextSubstitutionList.h"
+#include "ThemeSpecifier.h"
+#include "TrackedAllocator.h"
+#include "Tutorials.h"
+
+#include <math.h>
+
+namespace {
+
+CLocalizedString g_MenuLabel("Menu");
+
+// Successful toggles of the power-up by a press on its icon, for the whole run.
+uint32_t g_IconToggles = 0;
+// The toggle by the icon that shows the shortcut tip (the right button does the same).
+constexpr uint32_t kShortcutTipToggle = 4;
+// The time display fills in this many seconds after the display has opened.
+constexpr float kTimerFillSeconds = 3.0f;
+// The scale is clipped only below; these edges never cut anything.
+constexpr int32_t kFarEdge = 9999;
+
+// The menu button, whose hover look the display sets itself: it lives in no window, so the window
+// system never tells it where the pointers are.
+class CHudMenuButton : public CJButton
+{
+public:
+    CHudMenuButton(CJWindow* parent, const CJString& text) : CJButton(parent, text) {}
+    void SetHover(bool hover) { m_PointerInside = hover; }
+};
+
+CSequence* SequenceAt(int32_t index)
+{
+    return index < 0 ? nullptr : GetSequenceList()->GetItem(uint32_t(index));
+}
+
+void DrawFrame(CFrameInterface* target, CFrame* frame, const CPoint& at, CBlitType* blitType)
+{
+    if (frame)
+        target->BlitAt(frame, at.x, at.y, blitType);
+}
+
+bool Contains(const CRect& rect, const CPoint& point)
+{
+    return rect.left <= point.x && point.x < rect.right && rect.top <= point.y && point.y < rect.bottom;
+}
+
+CPoint Add(const CPoint& a, const CPoint& b)
+{
+    return CPoint{ a.x + b.x, a.y + b.y };
+}
+
+void MoveRect(CRect& rect, const CPoint& by)
+{
+    rect.Set(rect.left + by.x, rect.top + by.y, rect.right + by.x, rect.bottom + by.y);
+}
+
+int32_t FindTutorial(const char* name)
+{
+    return GetTutorialArray()->FindIndex(name, -1);
+}
+
+} // namespace
+
+CHud::CHud(CBrinewickPlayfield* playfield)
+    : m_pPlayfield(playfield), m_Phase(kHudHidden), m_PhaseTimer(0.0f), m_pMenuButton(nullptr),
+      m_ShownCharge(0.0f), m_Opacity(0.0f), m_FlashTime(0.0f), m_ShownEscalation(0.0f)
+{
+}
+
+CHud::~CHud()
+{
+    delete m_pMenuButton;
+}
+
+CJButton* CHud::GetMenuButton()
+{
+    if (!m_pMenuButton) {
+        // The button takes its skin from a theme window that exists only while the button is
+        // made; no command is ever attached, and the display draws it and answers its presses.
+        CThemeSpecifier theme(GetHudOptions()->m_MenuButtonSkin);
+        m_pMenuButton = new (__FILE__, __LINE__) CHudMenuButton(&theme, g_MenuLabel.GetString());
+    }
+    return m_pMenuButton;
+}
+
+void CHud::SResetIconToggleCount()      { g_IconToggles = 0; }
+uint32_t CHud::SGetIconToggleCount()    { return g_IconToggles; }
+
+// ---- phases ---------------------------------------------------------------------------------------------
+
+void CHud::Reset()
+{
+    m_Phase = kHudOpening;
+    m_ShownCharge = 0.0f;
+    m_Opacity = 0.0f;
+    m_FlashTime = 0.0f;
+    m_ShownEscalation = 0.0f;
+}
+
+void CHud::Close()
+{
+    m_Phase = kHudClosing;
+    m_Opacity = 1.0f;
+}
+
+void CHud::ShowEndOfLevel()     { m_Phase = kHudEndOfLevel; }
+void CHud::Hide()               { m_Phase = kHudHidden; }
+
+void CHud::StartRechargeFlash()
+{
+    m_FlashTime = GetHudOptions()->m_NetFlashAfterRecharged;
+}
+
+void CHud::Update(float step)
+{
+    switch (m_Phase) {
+    case kHudOpening:
+        m_Opacity += step;
+        if (m_Opacity > 1.0f) {
+            m_Opacity = 1.0f;
+            m_PhaseTimer = 0.01f;
+            m_Phase = kHudTimerFill;
+        }
+        break;
+    case kHudTimerFill:
+        m_PhaseTimer += step / kTimerFillSeconds;
+        if (m_PhaseTimer >= 1.0f) {
+            m_PhaseTimer = 0.0f;
+            m_Phase = kHudLive;
+        }
+        if (m_PhaseTimer > 0.5f && m_pPlayfield->GetLevel() == 1 && m_pPlayfield->IsTimedPlay() &&
+            m_pPlayfield->GetBoard())
+            ShowTimerTutorial();
+        break;
+    case kHudLive: {
+        CHudMenuButton* button = static_cast<CHudMenuButton*>(GetMenuButton());
+        PlaceMenuButton(GetPlacement(false).m_Origin);
+        button->SetHover(CBrinewickPlayfield::IsAnyCursorInRect(button->GetRect()));
+        break;
+    }
+    case kHudClosing:
+        m_Opacity -= step;
+        if (m_Opacity < 0.0f)
+            m_Opacity = 0.0f;
+        break;
+    default:
+        break;
+    }
+
+    const CHudOptions* options = GetHudOptions();
+    const float charge = m_pPlayfield->GetPowerUpCharge();
+    m_ShownCharge = MoveTowards(m_ShownCharge, charge, step / options->m_MinimumSecondsForNetToRecharge);
+    // Without a board there is no escalation (and the game rules need not be loaded yet).
+    const float escalation = m_pPlayfield->GetBoard() ? m_pPlayfield->GetEscalationFraction() : 0.0f;
+    m_ShownEscalation = MoveTowards(m_ShownEscalation, escalation, step / options->m_SecondsForProgressBarToExtend);
+    // A used power-up empties the net at once.
+    if (charge == 0.0f)
+        m_ShownCharge = 0.0f;
+    if (m_FlashTime != 0.0f) {
+        m_FlashTime -= step;
+        if (m_FlashTime <= 0.0f)
+            m_FlashTime = 0.0f;
+    }
+}
+
+// ---- places -----------------------------------------------------------------------------------------------
+
+int32_t CHud::GetMenuPositionIndex() const
+{
+    const CBoardLayout* board = m_pPlayfield->GetBoard();
+    return board ? board->GetMenuPosition() : 0;
+}
+
+CHudPlacement CHud::GetPlacement(bool forEndOfLevel) const
+{
+    return ChooseHudPlacement(GetMenuPositionIndex(), forEndOfLevel);
+}
+
+void CHud::PlaceMenuButton(const CPoint& origin)
+{
+    CJButton* button = GetMenuButton();
+    const CPoint& offset = GetHudOptions()->m_MenuButtonPosition;
+    const CRect& rect = button->GetRect();
+    button->MoveTo(origin.x + offset.x - rect.GetWidth() / 2, origin.y + offset.y);
+}
+
+void CHud::GetTimerRect(CRect& rect)
+{
+    rect = CRect();
+    if (CSequence* fill = SequenceAt(GetHudOptions()->m_Fill))
+        fill->GetBounds(rect);
+    MoveRect(rect, GetPlacement(false).m_Origin);
+}
+
+void CHud::GetPowerUpRect(CRect& rect)
+{
+    rect = CRect();
+    if (CSequence* filling = SequenceAt(GetHudOptions()->m_ClearPowerupFilling))
+        filling->GetBounds(rect);
+    const CHudPlacement placement = GetPlacement(false);
+    MoveRect(rect, Add(placement.m_Origin, placement.m_ClearPowerupOffset));
+}
+
+// ---- drawing -----------------------------------------------------------------------------------------------
+
+void CHud::Draw(CFrameInterface* target)
+{
+    if (IsLevelEditorOpen())
+        m_Opacity = 1.0f;
+    if (m_Phase == kHudEndOfLevel)
+        m_Opacity = m_pPlayfield->GetStatsFadeForHud();
+    if (!(m_Opacity > 0.0f))
+        return;
+    COpacityProxyFrame faded(target, m_Opacity);
+    CFrameInterface* frame = m_Opacity < 1.0f ? static_cast<CFrameInterface*>(&faded) : target;
+
+    const bool endOfLevel = m_Phase == kHudEndOfLevel;
+    const CHudPlacement placement = GetPlacement(endOfLevel);
+    const CHudOptions* options = GetHudOptions();
+
+    DrawProgress(frame, placement.m_Origin);
+    if (options->m_Background >= 0)
+        DrawFrame(frame, GetFramesList()->GetItem(uint32_t(options->m_Background)), placement.m_Origin,
+                  &CBlitTrans::SInstance());
+    DrawTimer(frame, placement.m_Origin);
+    if (endOfLevel)
+        return;
+
+    if (options->m_FrameOverlay >= 0)
+        if (CFrameOverlayOptions* overlay = GetFrameOverlayOptionsList()->GetItem(uint32_t(options->m_FrameOverlay))) {
+            CTextSubstitutionList arguments;
+            const CGameStats* game = GetStats().GetCurrentGame();
+            AddFrameOverlayNumberArgument(arguments, "%d[Score]", int32_t(m_pPlayfield->GetScore()));
+            AddFrameOverlayNumberArgument(arguments, "%d[Level]", int32_t(m_pPlayfield->GetLevel() + 1));
+            AddFrameOverlayNumberArgument(arguments, "%d[Lives]", game ? int32_t(game->m_ExtraLives) : 0);
+            overlay->DrawOverlays(frame, &arguments);
+        }
+    DrawPowerUp(frame, placement);
+    DrawMenuButton(frame, placement.m_Origin);
+}
+
+void CHud::DrawProgress(CFrameInterface* target, const CPoint& origin)
+{
+    const bool endOfLevel = m_Phase == kHudEndOfLevel;
+    const CHudOptions* options = GetHudOptions();
+    const float fraction = endOfLevel ? 0.0f : m_ShownEscalation;
+    // Halves round away from zero: up in magnitude.
+    const int32_t retract = int32_t(lroundf(float(options->m_ProgressFrameRetractAmount) * (1.0f - fraction)));
+
+    if (options->m_ProgressScale >= 0)
+        if (CFrame* scale = GetFramesList()->GetItem(uint32_t(options->m_ProgressScale))) {
+            CRect clip;
+            clip.Set(-kFarEdge, -kFarEdge, kFarEdge, origin.y + options->m_ProgressFrameClipY);
+            target->BlitAtClipped(scale, origin.x, origin.y + retract, clip, &CBlitTrans::SInstance());
+        }
+    if (endOfLevel || options->m_ProgressFont < 0)
+        return;
+    CFont* font = GetFontList()->GetItem(uint32_t(options->m_ProgressFont));
+    if (!font)
+        return;
+    CJString points;
+    points.FormatWithThousands(m_pPlayfield->GetPointsPerBox());
+    font->DrawText(target, origin.x + options->m_ProgressPosition.x,
+                   origin.y + options->m_ProgressPosition.y + retract, points, TEXT_ALIGN_CENTER);
+}
+
+void CHud::DrawTimer(CFrameInterface* target, const CPoint& origin)
+{
+    CSequence* fill = SequenceAt(GetHudOptions()->m_Fill);
+    if (!fill)
+        return;
+    // Both fractions answer 0 for a board without time to play.
+    const CBoardLayout* board = m_pPlayfield->GetBoard();
+    float fraction = 0.0f;
+    if (board)
+        fraction = m_Phase == kHudEndOfLevel ? board->GetCountdownTimeFraction() : board->GetTimeRemainingFraction();
+    if (m_Phase == kHudOpening)
+        fraction = 0.0f;
+    else if (m_Phase == kHudTimerFill)
+        fraction *= m_PhaseTimer;
+    // The first frame stands for the full time, the last for none.
+    DrawFrame(target, fill->GetFrameAtFraction(1.0f - fraction), origin, fill->GetBlitType());
+}
+
+void CHud::DrawPowerUp(CFrameInterface* target, const CHudPlacement& placement)
+{
+    if (!m_pPlayfield->IsPowerUpEnabled())
+        return;
+    const CHudOptions* options = GetHudOptions();
+    const CPoint place = Add(placement.m_Origin, placement.m_ClearPowerupOffset);
+    if (!m_pPlayfield->IsPowerUpCharged()) {
+        if (CSequence* background = SequenceAt(options->m_ClearPowerupBackground))
+            DrawFrame(target, background->GetFrame(0), place, background->GetBlitType());
+        if (CSequence* filling = SequenceAt(options->m_ClearPowerupFilling))
+            DrawFrame(target, filling->GetFrameAtFraction(m_ShownCharge), place, filling->GetBlitType());
+        return;
+    }
+    int32_t look = options->m_ClearPowerupCharged;
+    if (m_FlashTime > 0.0f)
+        look = options->m_ClearPowerupRecentlyCharged;
+    CRect icon;
+    GetPowerUpRect(icon);
+    // A pointer over the icon beats the flash.
+    if (CBrinewickPlayfield::IsAnyCursorInRect(icon))
+        look = options->m_ClearPowerupHover;
+    if (CSequence* sequence = SequenceAt(look))
+        DrawFrame(target, sequence->GetCurrentFrame(), place, sequence->GetBlitType());
+}
+
+void CHud::DrawMenuButton(CFrameInterface* target, const CPoint& origin)
+{
+    PlaceMenuButton(origin);
+    CJButton* button = GetMenuButton();
+    const CRect& rect = button->GetRect();
+    COffsetClippedProxyFrame proxy(target);
+    proxy.SetOffset(-rect.left, -rect.top);
+    CRect clip;
+    clip.Set(0, 0, rect.GetWidth(), rect.GetHeight());
+    proxy.SetClipRect(clip);
+    button->Draw(&proxy);
+}
+
+// ---- input -------------------------------------------------------------------------------------------------
+
 bool CHud::HandlePress(uint32_t player, const CPoint& point)
 {
-    (void)player;
-    (void)point;
-    return false;
+    PlaceMenuButton(GetPlacement(m_Phase == kHudEndOfLevel).m_Origin);
+    if (Contains(GetMenuButton()->GetRect(), point)) {
+        // The game opens the pause menu only when the playfield allows pausing; the press is the
+        // display's either way.
+        if (g_Game)
+            g_Game->OpenPauseMenu();
+        return true;
+    }
+    if (!m_pPlayfield->IsPowerUpEnabled())
+        return false;
+    CRect icon;
+    GetPowerUpRect(icon);
+    if (!Contains(icon, point))
+        return false;
+    if (m_pPlayfield->TogglePowerUp(player) && ++g_IconToggles == kShortcutTipToggle)
+        ShowTutorialOnceForRect(FindTutorial("Power-up Shortcut Tip"), icon, false);
+    return true;
 }
 
-// ---- the end-of-level screens' calls ---------------------------------------------------------------
-
-void CHud::ShowEndOfLevel()
+void CHud::ShowTimerTutorial()
 {
-    m_EndOfLevel = true;
-    m_Hidden = false;
+    static int32_t s_TimerCard = -1;
+    if (s_TimerCard < 0)
+        s_TimerCard = FindTutorial("Timer");
+    CRect rect;
+    GetTimerRect(rect);
+    ShowTutorialOnceForRect(s_TimerCard, rect, false);
 }
 
-void CHud::Hide()
-{
-    m_EndOfLevel = false;
-    m_Hidden = true;
-}
+// ---- the current display ------------------------------------------------------------------------------
 
 CHud* GetHud()
 {
-    static CHud s_Hud;
-    return &s_Hud;
+    CBrinewickPlayfield* playfield = GetCurrentPlayfield();
+    return playfield ? playfield->GetHud() : nullptr;
 }

@@ -1,31 +1,106 @@
-// The heads-up display around the board: its buttons and icons take presses before the board does.
-//
-// Stand-in until the heads-up display is built: a display without icons, which takes no press.
+// The heads-up display beside the board: background picture, the score, level and lives overlay,
+// the time display, the escalation scale with the points a box is worth, the power-up icon that
+// fills as the power-up charges, and the "Menu" button. It fades in at every level start, fades
+// out when the board is finished, shows beside the end-of-level statistics, and takes presses on
+// its button and icon before the board does. Pictures, offsets and timings come from the HUD
+// options, its place from the board's HUD position.
 #pragma once
 
 #include "Point.h"
+#include "Rect.h"
 
 #include <stdint.h>
+
+class CBrinewickPlayfield;
+class CFrameInterface;
+class CJButton;
+struct CHudPlacement;
+
+// The display's phases, as stored.
+enum EHudPhase : int32_t
+{
+    kHudOpening = 0,        // fades in (Reset)
+    kHudTimerFill = 1,      // the time display fills in three seconds
+    kHudLive = 2,           // play
+    kHudClosing = 3,        // fades out (Close)
+    kHudEndOfLevel = 4,     // beside the end-of-level statistics; fades with their panel
+    kHudHidden = 5          // nothing until the next Reset
+};
 
 class CHud
 {
 public:
-    // A press of the player at the screen point; true when the display used it.
-    bool                HandlePress(uint32_t player, const CPoint& point);
+    // The display of the playfield (which owns it and outlives it).
+    explicit            CHud(CBrinewickPlayfield* playfield);
+                        ~CHud();
+                        CHud(const CHud&) = delete;
+    CHud&               operator=(const CHud&) = delete;
 
-    // ---- the end-of-level screens' calls -----------------------------------------------------------
-    // The statistics panel starts to show: the display follows the panel's fade at its
-    // end-of-level place.
+    // ---- phases -------------------------------------------------------------------------------
+    // Level start: opening, everything shown empty and transparent.
+    void                Reset();
+    // The board is finished: fades out from full opacity.
+    void                Close();
     void                ShowEndOfLevel();
-    // The end-of-level sequence is over: the display stays hidden until the next level.
     void                Hide();
-    bool                IsShownAtEndOfLevel() const         { return m_EndOfLevel; }
-    bool                IsHidden() const                    { return m_Hidden; }
+    // The power-up became charged: the icon flashes for "Net Flash After Recharged" seconds.
+    void                StartRechargeFlash();
+
+    // Once per playfield update, after the playfield's own step, with the fixed step.
+    void                Update(float step);
+
+    // ---- drawing ------------------------------------------------------------------------------
+    // The whole display onto the target, at the display's opacity (nothing at 0 or below).
+    void                Draw(CFrameInterface* target);
+    // The parts, each at the origin of the display's place.
+    void                DrawProgress(CFrameInterface* target, const CPoint& origin);
+    void                DrawTimer(CFrameInterface* target, const CPoint& origin);
+    void                DrawPowerUp(CFrameInterface* target, const CHudPlacement& placement);
+    void                DrawMenuButton(CFrameInterface* target, const CPoint& origin);
+
+    // ---- places on the screen (always at the board's own position) --------------------------
+    void                GetTimerRect(CRect& rect);
+    void                GetPowerUpRect(CRect& rect);
+
+    // ---- input --------------------------------------------------------------------------------
+    // A press of the player at the screen point: the menu button, then the power-up icon; true
+    // when the display took it.
+    bool                HandlePress(uint32_t player, const CPoint& point);
+    // "Timer" once, pointing at the time display.
+    void                ShowTimerTutorial();
+
+    // ---- state --------------------------------------------------------------------------------
+    int32_t             GetPhase() const                    { return m_Phase; }
+    float               GetPhaseTimer() const               { return m_PhaseTimer; }
+    float               GetShownCharge() const              { return m_ShownCharge; }
+    float               GetOpacity() const                  { return m_Opacity; }
+    float               GetFlashTime() const                { return m_FlashTime; }
+    float               GetShownEscalation() const          { return m_ShownEscalation; }
+    bool                IsShownAtEndOfLevel() const         { return m_Phase == kHudEndOfLevel; }
+    bool                IsHidden() const                    { return m_Phase == kHudHidden; }
+    // The "Menu" button, made at the first need (it needs the HUD options and the skin themes).
+    CJButton*           GetMenuButton();
+
+    // The icon's successful toggles of the whole run back to none (test seam).
+    static void         SResetIconToggleCount();
+    static uint32_t     SGetIconToggleCount();
 
 private:
-    bool                m_EndOfLevel = false;
-    bool                m_Hidden = false;
+    // The place of the display: the board's "Menu Position", or the end-of-level place.
+    CHudPlacement       GetPlacement(bool forEndOfLevel) const;
+    int32_t             GetMenuPositionIndex() const;
+    // Moves the menu button to its place at the origin (its top centre at the options' offset).
+    void                PlaceMenuButton(const CPoint& origin);
+
+    CBrinewickPlayfield* m_pPlayfield;  // the owner
+    int32_t             m_Phase;        // EHudPhase
+    float               m_PhaseTimer;   // progress of the time display's filling, 0..1
+    CJButton*           m_pMenuButton;  // owned; never in a window
+    float               m_ShownCharge;  // eased toward the power-up's charge
+    float               m_Opacity;
+    float               m_FlashTime;    // seconds of the recently-charged look left
+    float               m_ShownEscalation; // eased toward the escalation fraction
 };
 
-// The game's one display, made on first use.
+// The current playfield's display; null without a playfield.
 CHud*                   GetHud();

@@ -12,6 +12,7 @@
 #include "BoardTransitionOptions.h"
 #include "BrinewickRules.h"
 #include "GameBase.h"
+#include "Hud.h"
 #include "PlayerStats.h"
 #include "PlayfieldLinks.h"
 #include "PlayfieldPlayer.h"
@@ -80,6 +81,7 @@ CBrinewickPlayfield::CBrinewickPlayfield()
       m_pEndGameArchivedGame(nullptr)
 {
     ResetPlayers();
+    m_pHud = new (__FILE__, __LINE__) CHud(this);
 }
 
 CBrinewickPlayfield::~CBrinewickPlayfield()
@@ -102,6 +104,8 @@ CBrinewickPlayfield::~CBrinewickPlayfield()
     delete m_pFrontSprites;
     m_pBackSprites = m_pMiddleSprites = m_pFrontSprites = nullptr;
     DeletePlayers();
+    delete m_pHud;
+    m_pHud = nullptr;
     if (g_pCurrentPlayfield == this)
         g_pCurrentPlayfield = nullptr;
     DestructOwnProperties();
@@ -282,7 +286,8 @@ void CBrinewickPlayfield::DrawLayer(CFrameInterface* frame, int32_t layer)
             frame->BlitAt(front, 0, 0, &CBlitTrans::SInstance());
     }
     if (layer == 1) {
-        DrawBoardCells(frame);
+        // The static pass, with the main menu's overlay while the menu exists.
+        DrawBoardCells(frame, false, true, true);
         DrawTiles(frame);
     }
 }
@@ -403,12 +408,3 @@ void CBrinewickPlayfield::SResetProgramValues()
         toggle = 1;
     SResetSystemMouseButtons();
 }
-
-// Parts of the play that their own issues fill in; each does nothing until then.
-void CBrinewickPlayfield::UpdateMoveHintTimer()                     {}
-void CBrinewickPlayfield::UpdateBoxHintTimer()                      {}
-void CBrinewickPlayfield::CheckTutorials()                          {}
-void CBrinewickPlayfield::AnalyzeMoves(int32_t)                     {}
-void CBrinewickPlayfield::UpdateHud(float)                          {}
-void CBrinewickPlayfield::CloseHud()                                {}
-void CBrinewickPlayfield::ResetHud()                                {}

@@ -14,6 +14,7 @@
 
 class CBackgroundDefinition;
 class CBoardLayout;
+class CHud;
 class CFrameInterface;
 class CGameStats;
 class CJWindow;
@@ -322,6 +323,77 @@ public:
     // and the cursor that only show while it is.
     void                SetAnalysisCurrentForTest(bool current) { m_AnalysisCurrent = current ? 1u : 0u; }
 
+    // ---- the power-up (PlayfieldPowerUp.cpp) -----------------------------------------------------
+    // A board is in play and lets its players clear a tile with the power-up.
+    bool                IsPowerUpEnabled() const;
+    // The charge is shared by every player and kept in the first record.
+    bool                IsPowerUpCharged() const;
+    float               GetPowerUpCharge() const;
+    // Record n's power-up button (the right button, or a press on the display's icon): selects a
+    // charged power-up, or deselects a selected one; false when nothing was selected or enabled.
+    bool                TogglePowerUp(uint32_t n);
+    // Gives the charge back (exactly 1.0) and takes the selection away, unless the "Power-up
+    // Selected" card is open.
+    void                DeselectPowerUp(uint32_t n);
+    // A press of record n while its power-up is selected: clears the tile under the point.
+    bool                UsePowerUpAt(uint32_t n, const CPoint& point);
+    // A press on a stuck tile clears it for free.
+    void                RemoveStuckTile(uint32_t n, const CPoint& cell);
+    // The first cell, from the bottom row up, where clearing the tile above makes a run, as the
+    // only tutorial target.
+    void                FindPowerUpTarget();
+    // ---- move analysis, hints and tutorials (PlayfieldAnalysis.cpp) ------------------------------
+    // Finds the possible swaps and the tiles that can still take part in a run; the rest are stuck.
+    void                AnalyzeMoves(bool requireIncomplete);
+    void                FindHorizontalMoves(bool requireIncomplete);
+    void                FindVerticalMoves(bool requireIncomplete);
+    void                SpreadReachable();
+    // The line of tiles (and cells reached) through the cell; marked when longer than 2. The
+    // segment's ends are answered when asked for.
+    void                MarkRowSegment(int32_t column, int32_t row, int32_t* first = nullptr, int32_t* last = nullptr);
+    void                MarkColumnSegment(int32_t column, int32_t row, int32_t* first = nullptr,
+                                          int32_t* last = nullptr);
+    void                UpdateMoveHintTimer();
+    void                UpdateBoxHintTimer();
+    // Shows one possible swap: the nearest to the first player's cursor not yet hinted. With pos
+    // and size given, answers where it pointed; false when no swap was hinted.
+    bool                ShowMoveHint(CPoint* pos, CPoint* size, bool tutorialMode);
+    void                ShowBoxHints();
+    // The board's tutorials, in their order of priority, while the board is at rest.
+    void                CheckTutorials();
+    uint32_t            GetMoveCount() const                { return m_MoveCount; }
+    bool                IsAnalysisCurrent() const           { return m_AnalysisCurrent != 0; }
+    // The tiles changed behind the playfield's back (the level editor, tests): the next update at
+    // rest analyses the board again.
+    void                ForgetMoveAnalysis()                { m_AnalysisCurrent = 0; }
+    // Times the analysis ran (tests and benchmarks see that a board at rest is not analysed again).
+    uint32_t            GetAnalysisRuns() const             { return m_AnalysisRuns; }
+    float               GetHintTimer() const                { return m_HintTimer; }
+    float               GetBoxHintTimer() const             { return m_BoxHintTimer; }
+    const CArrayPOD<uint32_t>& GetShownHints() const        { return m_ShownHints; }
+    const CArrayPOD<CPoint>& GetTutorialTargets() const     { return m_TutorialTargets; }
+    uint32_t            GetSwapsSinceBoxProgress() const    { return m_SwapsSinceBoxProgress; }
+    void                SetSwapsSinceBoxProgress(uint32_t swaps) { m_SwapsSinceBoxProgress = swaps; }
+    // ---- the heads-up display ---------------------------------------------------------------------
+    CHud*               GetHud() const                      { return m_pHud; }
+private:
+    CHud*               m_pHud = nullptr;       // owned
+    uint32_t            m_AnalysisRuns = 0;
+    // The board's tiles by cell while an analysis runs (row by row), so that its many neighbour
+    // tests read plain pointers.
+    CArrayPOD<CTile*>   m_AnalysisGrid;
+    bool                m_AnalysisGridValid = false;
+    void                BuildAnalysisGrid();
+    CTile*              GridTile(int32_t column, int32_t row) const;    // null outside the board
+    bool                GridMakesRunAt(int32_t column, int32_t row, bool requireIncomplete) const;
+    // Tutorial cards by name (the list is small, and tests rebuild the stand-in's list).
+    static int32_t      FindTutorialIndex(const char* name);
+    static bool         IsTutorialOpen(const char* name);
+    // Shows the card once at the cell's centre with the cell's size, or at the power-up icon.
+    void                ShowTutorialAtCell(const char* name, const CPoint& cell);
+    void                ShowTutorialAtPowerUp(const char* name);
+public:
+
     // ---- the end-of-level screens' values --------------------------------------------------------
     float               m_Part1Fade;            // opacity of the first part; 0.001 on entry
     float               m_Part2Fade;            // opacity of the second part
@@ -442,11 +514,7 @@ public:
 private:
     // ---- steps of the play that arrive with later parts of the game; each does nothing yet -----
     void                WarpSystemMouse();
-    void                UpdateMoveHintTimer();
-    void                UpdateBoxHintTimer();
     void                AnimateSwaps();
-    void                CheckTutorials();
-    void                AnalyzeMoves(int32_t showHint);
     void                UpdateDirtyCells();
     void                DistributeNewSprites(CSpriteList* source, CSpriteList* first, int32_t firstLayer,
                                              CSpriteList* second, int32_t secondLayer, uint32_t toggle);
@@ -455,12 +523,6 @@ private:
     void                UpdateHud(float seconds);
     void                CloseHud();
     void                ResetHud();
-
-    // The power-up steps the press and right button lead to; until the power-up exists each
-    // answers false (nothing used).
-    bool                UsePowerUpAt(uint32_t n, const CPoint& point);
-    bool                TogglePowerUp(uint32_t n);
-    void                RemoveStuckTile(uint32_t n, const CPoint& cell);
 
     // ---- helpers ------------------------------------------------------------------------------------
     void                PlayCue(int32_t cue);

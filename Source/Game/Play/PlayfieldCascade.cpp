@@ -684,7 +684,3 @@ void CBrinewickPlayfield::UseBoardForTest(CBoardLayout* board)
     m_pBoardOwner = nullptr;
     m_CopyFlag = 0;
 }
-
-void CBrinewickPlayfield::ChargePowerUp(float, uint32_t)
-{
-}

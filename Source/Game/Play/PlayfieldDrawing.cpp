@@ -16,7 +16,9 @@
 #include "FontList.h"
 #include "FrameList.h"
 #include "FrameOverlayOptions.h"
+#include "Hud.h"
 #include "HudOptions.h"
+#include "MainMenu.h"
 #include "PlayfieldLinks.h"
 #include "PlayfieldPlayer.h"
 #include "Sprite.h"
@@ -148,7 +150,8 @@ void CBrinewickPlayfield::SForgetCellPictures()
 void CBrinewickPlayfield::Draw(CFrameInterface* frame)
 {
     DrawScene(frame);
-    // The heads-up display is drawn here, over the scene, once it exists.
+    if (m_pBoard || m_pHud->GetPhase() == kHudEndOfLevel)
+        m_pHud->Draw(frame);
 }
 
 void CBrinewickPlayfield::DrawBackgroundSprites(CFrameInterface* frame)
@@ -258,8 +261,8 @@ void CBrinewickPlayfield::DrawTiles(CFrameInterface* frame)
 
 void CBrinewickPlayfield::DrawBoardCells(CFrameInterface* frame, bool animatedPass, bool staticPass, bool menuOverlay)
 {
-    // The main menu's own overlay comes with the main menu.
-    (void)menuOverlay;
+    if (staticPass && menuOverlay && g_MainMenu)
+        DrawMainMenuFrameOverlay(g_MainMenu, frame);
     if (staticPass && !IsLevelEditorOpen() && m_pBoard && !m_pBoard->IsCompleted()) {
         CFrameOverlayOptionsList* overlays = GetFrameOverlayOptionsList();
         if (CFrameOverlayOptions* untested = overlays->GetItem(overlays->FindIndexOrDie("Untested Level", -1)))

@@ -470,11 +470,3 @@ void CBrinewickPlayfield::SResetSystemMouseButtons()
 {
     g_PreviousSystemButtons = 0;
 }
-
-// ---- the power-up's steps ----------------------------------------------------------------------------
-
-// The power-up arrives with its own part of the game; until then nothing is selected, used or
-// removed by these steps.
-bool CBrinewickPlayfield::UsePowerUpAt(uint32_t, const CPoint&)     { return false; }
-bool CBrinewickPlayfield::TogglePowerUp(uint32_t)                   { return false; }
-void CBrinewickPlayfield::RemoveStuckTile(uint32_t, const CPoint&)  {}

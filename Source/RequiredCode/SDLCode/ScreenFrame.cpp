@@ -361,6 +361,16 @@ void CScreenFrame::ShapeFrame(int frameDepth)
 
 bool CScreenFrame::SetFullScreen(bool on)
 {
+    // What a failed switch goes back to: the old flag, and the old mode when there was one.
+    const bool wasFullScreen = m_FullScreen;
+    const bool hadMode = m_pVideoSurface != nullptr && m_pDrawingSurface != nullptr;
+    int oldWidth = 0, oldHeight = 0, oldFrameDepth = 0, oldSurfaceDepth = 0;
+    if (hadMode) {
+        oldWidth = m_pVideoSurface->w;
+        oldHeight = m_pVideoSurface->h;
+        oldFrameDepth = GetBitsPerPixel();
+        oldSurfaceDepth = m_pVideoSurface->format->BitsPerPixel;
+    }
     m_FullScreen = on;
     int width = kScreenWidth, height = kScreenHeight;
     const int depth = int(GetFrameBitDepth());
@@ -374,8 +384,13 @@ bool CScreenFrame::SetFullScreen(bool on)
             set = SetVideoMode(width, height, tried, tried);
         }
     }
-    if (set)
+    if (set) {
         GetOptionsFile().WriteInt("Full Screen", on ? 1 : 0);
+    } else {
+        m_FullScreen = wasFullScreen;
+        if (hadMode)
+            SetVideoMode(oldWidth, oldHeight, oldFrameDepth, oldSurfaceDepth);
+    }
     return set;
 }
 

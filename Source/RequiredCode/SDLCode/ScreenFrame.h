@@ -55,7 +55,8 @@ public:
     // False when SDL refuses the mode or the drawing surface; the references are only read.
     bool                SetVideoMode(int& width, int& height, int& frameDepth, int surfaceDepth);
     // 800 x 600 at the frame bit depth (from 32 falling back to 24, then 16); on success the
-    // setting "Full Screen" is written. False, and nothing written, when no depth works.
+    // setting "Full Screen" is written. False, and nothing written, when no depth works: the
+    // flag is then the old one and the old mode, when there was one, is set again.
     bool                SetFullScreen(bool on);
     bool                IsFullScreen() const                    { return m_FullScreen; }
     bool                GetFullScreenFlag() const               { return m_FullScreen; }

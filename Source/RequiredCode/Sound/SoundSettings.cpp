@@ -4,8 +4,7 @@
 #include "OptionsFile.h"
 #include "SoundDevice.h"
 
-const char* const kSoundOptionsFile = "./Config.INI";
-const char* const kSoundOptionsSection = "Options";
+#include <stdio.h>
 
 namespace {
 
@@ -13,7 +12,14 @@ int32_t g_MusicAttenuation = -1364;
 
 int ReadInt(const char* key, int defaultValue)
 {
-    return ReadSettingInt(kSoundOptionsFile, kSoundOptionsSection, key, defaultValue);
+    return GetOptionsFile().ReadInt(key, defaultValue);
+}
+
+// A correction that cannot be stored is still applied; it is made again at the next start.
+void ReportFailedWrite(bool written, const char* key)
+{
+    if (!written)
+        fprintf(stderr, "Could not store the corrected setting \"%s\"\n", key);
 }
 
 } // namespace
@@ -25,19 +31,20 @@ void LoadSoundSettings()
     const bool masterMute = ReadInt("Master Mute", 0) != 0;
     const int masterVolume = ReadInt("Master Volume", 3333);
 
-    float effectsVolume = ReadSettingFloat(kSoundOptionsFile, kSoundOptionsSection, "SFx Voume", 1.0f);
+    // "Voume": the stored settings have always used this spelling.
+    float effectsVolume = GetOptionsFile().ReadFloat("SFx Voume", 1.0f);
     // Not a number counts as too low.
     const float corrected = !(effectsVolume >= 0.5f) ? 0.5f : effectsVolume > 1.0f ? 1.0f : effectsVolume;
     if (!(corrected == effectsVolume)) {
         effectsVolume = corrected;
-        WriteSettingFloat(kSoundOptionsFile, kSoundOptionsSection, "SFx Voume", effectsVolume);
+        ReportFailedWrite(GetOptionsFile().WriteFloat("SFx Voume", effectsVolume), "SFx Voume");
     }
     const bool effectsMute = ReadInt("SFx Mute", 0) != 0;
 
     int channels = ReadInt("Sounds Mixing Channels", 32);
     if (channels != 32 && channels != 5) {
         channels = 32;
-        WriteSettingInt(kSoundOptionsFile, kSoundOptionsSection, "Sounds Mixing Channels", channels);
+        ReportFailedWrite(GetOptionsFile().WriteInt("Sounds Mixing Channels", channels), "Sounds Mixing Channels");
     }
     const bool stereo = ReadInt("Stereo Sounds", 1) != 0;
     const bool musicMute = ReadInt("Music Mute", 0) != 0;

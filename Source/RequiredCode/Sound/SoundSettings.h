@@ -1,11 +1,8 @@
-// The user's sound choices, kept in the settings store under the engine's options file, applied
-// to the device once at start-up right after it opens.
+// The user's sound choices, kept in the program's options (GetOptionsFile), applied to the device
+// once at start-up right after it opens.
 #pragma once
 
 #include <stdint.h>
-
-extern const char* const kSoundOptionsFile;      // "./Config.INI"
-extern const char* const kSoundOptionsSection;   // "Options"
 
 // Reads the master, effects, mixing-channel, stereo and music settings, corrects an effects volume
 // outside 0.5..1.0 and a channel count other than 32 or 5 (writing the corrected value back) and

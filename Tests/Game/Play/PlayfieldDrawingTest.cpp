@@ -156,6 +156,8 @@ protected:
                 tile->m_VariantNumber = 0;
                 tile->m_FadeAlpha = 1.0f;
             }
+        // The tests place tiles by hand: the analysis of the empty board says nothing of them.
+        m_Playfield->ForgetMoveAnalysis();
         Links().m_Calls.clear();
         return board;
     }
@@ -301,7 +303,8 @@ TEST_F(PlayfieldDrawingTest, ASettledBoardMakesNoAreaDirty)
     frame.EndFullRedraw();
     frame.ClearCurrentBufferSets();
     ASSERT_FALSE(AnyDirty(frame.GetDrawnSet(frame.GetCurrentBuffer())));
-    m_Playfield->Draw(&frame);
+    // The scene without the heads-up display, which draws (and marks) its area every time.
+    m_Playfield->DrawScene(&frame);
     EXPECT_FALSE(AnyDirty(frame.GetDrawnSet(frame.GetCurrentBuffer())));
     EXPECT_FALSE(AnyDirty(frame.GetRestoreSet()));
 
@@ -633,7 +636,8 @@ TEST_F(PlayfieldDrawingTest, TheLevelEditorPaintsEverythingWithMarksAndTheTitle)
     frame.ClearAllAndMarkDirty(nullptr);
     frame.EndFullRedraw();
     frame.ClearCurrentBufferSets();
-    m_Playfield->Draw(&frame);
+    // The scene without the heads-up display, which draws (and marks) its area every time.
+    m_Playfield->DrawScene(&frame);
     ASSERT_FALSE(AnyDirty(frame.GetDrawnSet(frame.GetCurrentBuffer()))) << "closed: a board at rest";
     OpenEditor();
     m_Playfield->Draw(&frame);

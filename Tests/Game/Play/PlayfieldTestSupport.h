@@ -20,6 +20,7 @@
 #include "PlayfieldPlayer.h"
 #include "Stats.h"
 #include "Tile.h"
+#include "Tutorials.h"
 #include "ValueProperties.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,15 @@ inline const bool g_PlayfieldReset = TestIsolation::AddReset([] {
     ClockMicroseconds() = 5000000;
 });
 
+// Every tutorial card counts as seen and none is open: play without the board's tutorials, which
+// would otherwise point at a swap and refuse presses elsewhere.
+inline void MarkEveryTutorialSeen()
+{
+    for (uint32_t index = 1; index < GetTutorialArray()->GetCount(); ++index)
+        ShowTutorialOnce(int32_t(index), nullptr, nullptr, true);
+    CloseTutorialWindow();
+}
+
 // The cue lines of the rules (names without their groups): every event the playfield plays
 // names a recording cue.
 inline std::string RulesCueLines()
@@ -221,6 +231,7 @@ protected:
         SetClockSource(ReadClock);
         GetStats().AddPlayer(StatsTestSupport::NewPlayer("Ann"));
         InstallRecordingLinks();
+        MarkEveryTutorialSeen();
         m_Playfield = new (__FILE__, __LINE__) CBrinewickPlayfield;
         SetCurrentPlayfield(m_Playfield);
     }

@@ -184,6 +184,31 @@ TEST_F(ScreenFrameTest, WhenNoDepthGivesAModeFullScreenFailsAndWritesNothing)
     EXPECT_EQ(7, ReadFullScreenSetting());
 }
 
+// A screen that cannot go full screen: every full-screen mode is refused, windows are made.
+SDL_Surface* RefuseFullScreen(int width, int height, int depth, uint32_t flags)
+{
+    if (flags & SDL_FULLSCREEN)
+        return nullptr;
+    return SDL_SetVideoMode(width, height, depth, flags);
+}
+
+TEST_F(ScreenFrameTest, AFailedSwitchToFullScreenKeepsTheWindowAndReportsIt)
+{
+    SetFrameBitDepth(32);
+    ASSERT_TRUE(m_Screen->SetFullScreen(false));
+    WriteSettingInt(GetOptionsFile().GetFile(), GetOptionsFile().GetSection(), "Full Screen", 7);
+    SetVideoModeSetter(RefuseFullScreen);
+    EXPECT_FALSE(m_Screen->SetFullScreen(true));
+    SetVideoModeSetter(nullptr);
+    EXPECT_FALSE(m_Screen->IsFullScreen()) << "the old mode is reported";
+    ASSERT_NE(nullptr, m_Screen->GetVideoSurface()) << "the window is set again";
+    ASSERT_NE(nullptr, m_Screen->GetDrawingSurface());
+    EXPECT_EQ(0u, m_Screen->GetVideoSurface()->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(800, m_Screen->GetWidth());
+    EXPECT_EQ(32, m_Screen->GetBitsPerPixel());
+    EXPECT_EQ(7, ReadFullScreenSetting());
+}
+
 struct FallbackCase
 {
     int                 m_FrameDepth;

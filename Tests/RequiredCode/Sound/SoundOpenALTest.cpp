@@ -261,17 +261,17 @@ TEST(SoundSettingsTest, DefaultsAndCorrectedValuesAreWrittenBack)
     const SCase volumes[] = {{0.2f, 0.5f}, {1.7f, 1.0f}, {0.75f, 0.75f}};
     for (const SCase& c : volumes) {
         SCOPED_TRACE(c.m_Stored);
-        WriteSettingFloat(kSoundOptionsFile, kSoundOptionsSection, "SFx Voume", c.m_Stored);
-        WriteSettingInt(kSoundOptionsFile, kSoundOptionsSection, "Sounds Mixing Channels", 16);
+        GetOptionsFile().WriteFloat("SFx Voume", c.m_Stored);
+        GetOptionsFile().WriteInt("Sounds Mixing Channels", 16);
         LoadSoundSettings();
         EXPECT_FLOAT_EQ(c.m_Applied, device->GetSFXVolume());
-        EXPECT_FLOAT_EQ(c.m_Applied, ReadSettingFloat(kSoundOptionsFile, kSoundOptionsSection, "SFx Voume", -1.0f));
-        EXPECT_EQ(32, ReadSettingInt(kSoundOptionsFile, kSoundOptionsSection, "Sounds Mixing Channels", -1));
+        EXPECT_FLOAT_EQ(c.m_Applied, GetOptionsFile().ReadFloat("SFx Voume", -1.0f));
+        EXPECT_EQ(32, GetOptionsFile().ReadInt("Sounds Mixing Channels", -1));
     }
-    WriteSettingInt(kSoundOptionsFile, kSoundOptionsSection, "Sounds Mixing Channels", 5);
-    WriteSettingInt(kSoundOptionsFile, kSoundOptionsSection, "Master Volume", 1000);
-    WriteSettingInt(kSoundOptionsFile, kSoundOptionsSection, "Stereo Sounds", 0);
-    WriteSettingInt(kSoundOptionsFile, kSoundOptionsSection, "Music Volume", -200);
+    GetOptionsFile().WriteInt("Sounds Mixing Channels", 5);
+    GetOptionsFile().WriteInt("Master Volume", 1000);
+    GetOptionsFile().WriteInt("Stereo Sounds", 0);
+    GetOptionsFile().WriteInt("Music Volume", -200);
     LoadSoundSettings();
     EXPECT_EQ(5, device->GetMixingChannels());
     EXPECT_EQ(1000 - 3333, device->GetMasterAttenuation());
@@ -279,7 +279,7 @@ TEST(SoundSettingsTest, DefaultsAndCorrectedValuesAreWrittenBack)
     EXPECT_EQ(-200, GetMusicAttenuationSetting());
     const char* mutes[] = {"Master Mute", "SFx Mute", "Music Mute"};
     for (const char* key : mutes)
-        WriteSettingInt(kSoundOptionsFile, kSoundOptionsSection, key, 1);
+        GetOptionsFile().WriteInt(key, 1);
     LoadSoundSettings();
     EXPECT_EQ(kMutedAttenuation, device->GetMasterAttenuation());
     EXPECT_FLOAT_EQ(0.0f, device->GetSFXVolume());

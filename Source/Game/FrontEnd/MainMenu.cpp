@@ -1,0 +1,534 @@
+// The main menu: its build, its commands, its frame overlay and the channel logo.
+#include "MainMenu.h"
+
+#include "BlitTrans.h"
+#include "BoardSet.h"
+#include "BoardSetMenu.h"
+#include "BoardTransitionOptions.h"
+#include "Brinewick.h"
+#include "CommandTemplates.h"
+#include "FadingTextControl.h"
+#include "Flocktap.h"
+#include "FlocktapRules.h"
+#include "FontList.h"
+#include "Frame.h"
+#include "FrameList.h"
+#include "FrameOverlayOptions.h"
+#include "GameShutdown.h"
+#include "GameStats.h"
+#include "HalUnix.h"
+#include "JFrameWindow.h"
+#include "JMessageBox.h"
+#include "JPEGFileIO.h"
+#include "LevelSelectMenu.h"
+#include "LocalizedString.h"
+#include "MainMenuOptions.h"
+#include "MyFishOptions.h"
+#include "OffsetProxyFrame.h"
+#include "OptionsFile.h"
+#include "PlayerMenus.h"
+#include "PlayerStats.h"
+#include "Playfield.h"
+#include "ScreenWindow.h"
+#include "Stats.h"
+#include "TextSubstitutionList.h"
+#include "ThemeSpecifier.h"
+#include "VersionText.h"
+#include "WindowedBrowsableImage.h"
+
+#include <limits.h>
+#include <math.h>
+#include <string.h>
+
+CMainMenu* g_MainMenu = nullptr;
+
+namespace {
+
+CLocalizedString s_FlocktapTitle("Flocktap(TM)");
+CLocalizedString s_FlocktapUnavailableText(
+    "Flocktap(TM) is a unique play mode which allows two or more players to play at the same time on the same "
+    "computer.  Your computer does not appear to be equipped to support this special play mode.");
+
+const char kMenuTitle[] = "-";
+const char kNoPlayerCaption[] = "-";
+const char kFlocktapPrefix[] = "-   ";
+const char kVersionArgument[] = "%s[Version]";
+const char kPlayerNameArgument[] = "%s[PlayerName]";
+const char kVersionSuffixKey[] = "Version Number Suffix";
+const char kFlocktapTroubleshootKey[] = "Flocktap Troubleshoot";
+// No web page exists: the troubleshooting sentence sends the player to the shipped documentation.
+const char kFlocktapTroubleshootDefault[] =
+    "See the section on playing with several mice in \"Documentation.htm\" for help with connecting them.";
+const char kStandardSetName[] = "Standard";
+const char kChannelLogoFile[] = "Channelm.jpg";
+const char kLogoThemeName[] = "BrinewickAffiliate";
+const int kMenuWidth = 800;
+const int kMenuHeight = 600;
+const int kHoverMaximumHeight = 9999;
+const int kMiniLogoMargin = 2;
+// Below this many level sets a first-time player goes straight into play.
+const uint32_t kSetsBeforeSetChooser = 4;
+
+typedef CObjectFunctionCommand<CMainMenu> CMainMenuCommand;
+typedef CObjectFunctionLParamCommand<CMainMenu, bool> CMainMenuFlagCommand;
+
+bool g_ChannelLogoLookedFor = false;    // the logo is read once per run
+
+CJString FlocktapButtonText(const CMainMenuOptions* options)
+{
+    CJString text(kFlocktapPrefix);
+    text += options->m_Flocktap.GetTranslated();
+    return text;
+}
+
+CJString PlayerCaption()
+{
+    CPlayerStats* player = GetStats().GetCurrentPlayer();
+    return player ? player->m_Name : CJString(kNoPlayerCaption);
+}
+
+CJString ChannelSetting(const char* key, const char* defaultText)
+{
+    CJString value(defaultText);
+    if (COptionsFile* channel = GetChannelSettings())
+        channel->ReadString(key, value);
+    return value;
+}
+
+void DrawOverlaySet(int32_t index, CFrameInterface* frame, const CTextSubstitutionList& arguments)
+{
+    CFrameOverlayOptionsList* overlays = GetFrameOverlayOptionsList();
+    if (index < 0 || uint32_t(index) >= overlays->GetCount())
+        return;
+    if (CFrameOverlayOptions* set = overlays->GetItem(uint32_t(index)))
+        set->DrawOverlays(frame, &arguments);
+}
+
+// The logo read from the resource folder and scaled to fit; null when there is none.
+CFrame* LoadChannelLogo(const CMainMenuOptions* options)
+{
+    char folder[PATH_MAX];
+    if (!GetResourceFolder(folder, sizeof(folder)))
+        return nullptr;
+    CJString path(folder);
+    if (path.IsEmpty() || folder[strlen(folder) - 1] != '/')
+        path += "/";
+    path += kChannelLogoFile;
+    CFrame full;
+    if (!LoadJPEGFrame(&full, path.GetText(), 0) || full.GetWidth() == 0 || full.GetHeight() == 0)
+        return nullptr;
+    int width = 0;
+    int height = 0;
+    ScaleChannelLogoSize(int(full.GetWidth()), int(full.GetHeight()), options->m_ChannelLogoMaxSize.x,
+                         options->m_ChannelLogoMaxSize.y, width, height);
+    // A logo scaled to under a pixel either way would make an empty frame: none is drawn.
+    if (width < 1 || height < 1)
+        return nullptr;
+    CFrame* logo = new (__FILE__, __LINE__) CFrame;
+    logo->Create(uint32_t(width), uint32_t(height), GetFrameBitDepth());
+    logo->Fill(CPixelColor(0, 0, 0, 255));
+    CBlitXParams params(&full, 0.0f, 0.0f, 0.0f, float(width) / float(full.GetWidth()),
+                        float(height) / float(full.GetHeight()), CPixelColor(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
+    logo->BlitX(params);
+    return logo;
+}
+
+void DrawChannelLogo(CMainMenuOptions* options, CFrameInterface* frame)
+{
+    if (!g_ChannelLogoLookedFor) {
+        g_ChannelLogoLookedFor = true;
+        options->SetChannelLogo(LoadChannelLogo(options));
+    }
+    CFrame* logo = options->GetChannelLogo();
+    if (!logo)
+        return;
+    const int width = int(logo->GetWidth());
+    const int height = int(logo->GetHeight());
+    const int x = options->m_ChannelLogoBottomRight.x - width;
+    const int y = options->m_ChannelLogoBottomRight.y - height;
+    CThemeSpecifier theme(kLogoThemeName);
+    CJFrameWindow frameWindow(&theme, CJString());
+    frameWindow.SetRectXYWH(x, y, width, height);
+    // The skin draws at the window's own origin.
+    COffsetProxyFrame atLogo(frame, -x, -y);
+    frameWindow.DrawSkinBackground(&atLogo);
+    frame->BlitAt(logo, x, y, &CBlitTrans::SInstance());
+    frameWindow.DrawSkinForeground(&atLogo);
+}
+
+// The game object's key commands close the menu through this call.
+struct SInstallWindowCalls
+{
+    SInstallWindowCalls()
+    {
+        SGameWindowCalls calls = GetGameWindowCalls();
+        calls.m_CloseMainMenu = CloseMainMenu;
+        SetGameWindowCalls(calls);
+    }
+} s_InstallWindowCalls;
+
+} // namespace
+
+// ---- the invisible button ------------------------------------------------------------------------
+
+CInvisableButton::CInvisableButton(CJWindow* parent)
+    : CJButton(parent)
+{
+    SetTabStop(false);
+}
+
+// ---- building ------------------------------------------------------------------------------------
+
+CMainMenu::CMainMenu(CJWindow* parent)
+    : CMenuWindow(parent, kMenuTitle),
+      m_pPanel(nullptr),
+      m_pPlayButton(nullptr),
+      m_pRelaxedPlayButton(nullptr),
+      m_pChangePlayerArea(nullptr),
+      m_pFlocktapButton(nullptr),
+      m_pZuZodeButton(nullptr),
+      m_pOptionsButton(nullptr),
+      m_pExitButton(nullptr),
+      m_pHoverInfo(nullptr),
+      m_OverlayShown(1)
+{
+    SetRectXYWH(0, 0, kMenuWidth, kMenuHeight);
+    SetDraggable(false);
+
+    CMainMenuOptions* options = GetMainMenuOptions();
+    {
+        CThemeSpecifier theme(options->m_SkinTheme);
+        m_pPanel = new (__FILE__, __LINE__) CJFrameWindow(&theme, CJString(kMenuTitle));
+    }
+    m_pPanel->SetDraggable(false);
+    g_MainMenu = this;
+
+    BuildButtons(options);
+    if (options->m_StretchAllButtons)
+        m_pPanel->EqualizeWidths(m_pPlayButton, m_pExitButton);
+    m_pPanel->ActivateChild(m_pPlayButton);
+    RefreshCaption();
+    AddChild(m_pPanel, ePlaceClientTopLeft);
+    m_pPanel->CenterInParentHorizontally();
+    m_pPanel->SetY(options->m_WindowYPosition);
+
+    m_pChangePlayerArea = new (__FILE__, __LINE__) CInvisableButton(this);
+    m_pChangePlayerArea->SetRectXYWH(options->m_ChangePlayerPos.x, options->m_ChangePlayerPos.y,
+                                     options->m_ChangePlayerSize.x, options->m_ChangePlayerSize.y);
+    AddChild(m_pChangePlayerArea, ePlaceNone);
+    m_pChangePlayerArea->SetCommand(new (__FILE__, __LINE__) CMainMenuCommand(this, &CMainMenu::OnChangePlayer));
+    m_pChangePlayerArea->SetToolTip(&options->m_ChangePlayerHoverText.GetTranslated(), 0);
+
+    CMyFishOptions* fishOptions = GetMyFishOptions();
+    m_pHoverInfo = new (__FILE__, __LINE__) CFadingTextControl(this);
+    CFontList* fonts = GetFontList();
+    if (options->m_HoverInfoFont >= 0 && uint32_t(options->m_HoverInfoFont) < fonts->GetCount())
+        if (CFont* font = fonts->GetItem(uint32_t(options->m_HoverInfoFont)))
+            m_pHoverInfo->SetFont(font);
+    m_pHoverInfo->SetBackgroundColor(fishOptions->m_HoverTextBackground);
+    m_pHoverInfo->SetOutlineColor(fishOptions->m_HoverTextOutline);
+    AddChild(m_pHoverInfo, ePlaceClientTopLeft);
+    m_pHoverInfo->MoveTo(options->m_HoverInfoPos.x, options->m_HoverInfoPos.y);
+    m_pHoverInfo->SetWrapWidth(options->m_HoverInfoSize.x, kHoverMaximumHeight);
+    m_pHoverInfo->SetSize(options->m_HoverInfoSize.x, options->m_HoverInfoSize.y);
+    m_pHoverInfo->SetAutoSize(0);
+
+    ActivateChild(m_pPanel);
+    InvalidateGameScreenFromMenu();
+    if (CScreenWindow* screen = CScreenWindow::GetInstance())
+        screen->SetStatusWindow(m_pHoverInfo, 0);
+}
+
+void CMainMenu::BuildButtons(CMainMenuOptions* options)
+{
+    struct SButton
+    {
+        CJButton**                  m_ppButton;
+        CJString                    m_Text;
+        const CTranslatableString*  m_pHelp;
+        int                         m_Shortcut;     // 0: none
+        CCommand*                   m_pCommand;
+    };
+    const SButton buttons[] = {
+        { &m_pPlayButton, options->m_PlayGame.GetTranslated(), &options->m_PlayGameHoverText, 'P',
+          new (__FILE__, __LINE__) CMainMenuFlagCommand(this, &CMainMenu::OnPlay, true) },
+        { &m_pRelaxedPlayButton, options->m_RelaxedPlay.GetTranslated(), &options->m_RelaxedPlayHoverText, 'R',
+          new (__FILE__, __LINE__) CMainMenuFlagCommand(this, &CMainMenu::OnPlay, false) },
+        { &m_pFlocktapButton, FlocktapButtonText(options),
+          &options->m_FlocktapHoverText, 0, new (__FILE__, __LINE__) CMainMenuCommand(this, &CMainMenu::OnFlocktap) },
+        { &m_pZuZodeButton, options->m_ZuZode.GetTranslated(), &options->m_ZuZodeHoverText, 'F',
+          new (__FILE__, __LINE__) CMainMenuCommand(this, &CMainMenu::OnMyFish) },
+        { &m_pOptionsButton, options->m_Options.GetTranslated(), &options->m_OptionsHoverText, 'O',
+          new (__FILE__, __LINE__) CMainMenuCommand(this, &CMainMenu::OnOptions) },
+        { &m_pExitButton, options->m_Exit.GetTranslated(), &options->m_ExitHoverText, 'X',
+          new (__FILE__, __LINE__) CMainMenuCommand(this, &CMainMenu::OnExit) },
+    };
+    for (uint32_t i = 0; i < sizeof(buttons) / sizeof(buttons[0]); ++i) {
+        const SButton& entry = buttons[i];
+        CJButton* button = new (__FILE__, __LINE__) CJButton(m_pPanel, entry.m_Text);
+        *entry.m_ppButton = button;
+        if (i == 0)
+            m_pPanel->AddChild(button, ePlaceClientOffset, nullptr, options->m_FirstButtonPosition.x,
+                               options->m_FirstButtonPosition.y, ePlaceFlagPixels);
+        else if (i == 1)
+            m_pPanel->AddChild(button, ePlaceBelowPrevious, nullptr, 0, options->m_SpaceBetweenButtons);
+        else
+            m_pPanel->AddChild(button, ePlaceBelowPrevious, nullptr, 0, 1);
+        if (entry.m_Shortcut)
+            button->SetShortcutKeyShown(entry.m_Shortcut);
+        button->SetToolTip(&entry.m_pHelp->GetTranslated(), 0);
+        button->SetCommand(entry.m_pCommand);
+        if (button == m_pFlocktapButton) {
+            const int32_t miniLogo = GetFlocktapRules()->m_MiniLogo;
+            CWindowedBrowsableImage* image =
+                new (__FILE__, __LINE__) CWindowedBrowsableImage(button, GetFramesList(), miniLogo);
+            button->AddChild(image, ePlaceClientTopLeft, nullptr, kMiniLogoMargin, kMiniLogoMargin, ePlaceFlagPixels);
+        }
+    }
+}
+
+CMainMenu::~CMainMenu()
+{
+    CScreenWindow* screen = CScreenWindow::GetInstance();
+    if (screen && m_pHoverInfo && screen->GetStatusWindow() == m_pHoverInfo)
+        screen->SetStatusWindow(nullptr, 0);
+    if (g_MainMenu == this)
+        g_MainMenu = nullptr;
+    InvalidateGameScreenFromMenu();
+}
+
+CMainMenu* CreateMainMenu()
+{
+    CThemeSpecifier theme(GetMainMenuOptions()->m_SkinTheme);
+    return new (__FILE__, __LINE__) CMainMenu(&theme);
+}
+
+void CloseMainMenu()
+{
+    if (g_MainMenu)
+        g_MainMenu->OnCloseRequest();
+}
+
+// ---- the window's operations -----------------------------------------------------------------------
+
+void CMainMenu::RefreshCaption()
+{
+    const CJString caption = PlayerCaption();
+    if (caption.Compare(m_pPanel->GetText()) != 0)
+        m_pPanel->SetText(caption);
+}
+
+void CMainMenu::Update(float seconds)
+{
+    RefreshCaption();
+    CScreenWindow* screen = CScreenWindow::GetInstance();
+    if (HasFocus() && screen && screen->GetStatusWindow() != m_pHoverInfo)
+        screen->SetStatusWindow(m_pHoverInfo, 0);
+    // The end-of-game statistics window opens over the menu with the statistics window's issue.
+    CMenuWindow::Update(seconds);
+}
+
+void CMainMenu::Draw(COffsetClippedProxyFrame* frame)
+{
+    if (!m_OverlayShown) {
+        InvalidateGameScreenFromMenu();
+        m_OverlayShown = 1;
+    }
+    // No skin of its own: only the children.
+    CJWindow::Draw(frame);
+}
+
+int CMainMenu::HandleMouseDown(int button, const CPoint& point)
+{
+    return CJWindow::HandleMouseDown(button, point);
+}
+
+void CMainMenu::SetFocus(bool focus)
+{
+    CMenuWindow::SetFocus(focus);
+    if (!IsGameShuttingDown())
+        InvalidateGameScreenFromMenu();
+}
+
+void CMainMenu::OnChildNotify(CJWindow* sender, int code)
+{
+    CJFrameWindow::OnChildNotify(sender, code);
+}
+
+void CMainMenu::HideFrameOverlay()
+{
+    if (m_OverlayShown) {
+        m_OverlayShown = 0;
+        InvalidateGameScreenFromMenu();
+    }
+}
+
+// ---- commands -----------------------------------------------------------------------------------------
+
+void CMainMenu::OnPlay(bool timed)
+{
+    CBrinewickPlayfield* playfield = GetCurrentPlayfield();
+    if (playfield)
+        playfield->SetTimedPlay(timed ? 1 : 0);
+    CStats& stats = GetStats();
+    if (stats.GetPlayerCount() == 0) {
+        OpenSubMenu(new (__FILE__, __LINE__) CNewPlayerMenu(
+                        this, new (__FILE__, __LINE__) CMainMenuFlagCommand(this, &CMainMenu::OnPlay, timed), -1, true),
+                    true);
+        return;
+    }
+    CPlayerStats* player = stats.GetCurrentPlayer();
+    const uint32_t highest = player ? player->GetBoardSetStats(-1)->m_HighestBoardCompleted : 0;
+    if (playfield)
+        playfield->ResetPlayers();
+
+    CBoardSetArray* sets = GetBoardSetArray();
+    const uint32_t standard = GetStandardBoardSetIndex();
+    CBoardSet* standardSet = sets->GetItem(standard);
+    const uint32_t standardBoards = standardSet ? standardSet->GetBoardCount() : 0;
+    const bool standardCompleted =
+        player && player->GetBoardSetStats(int32_t(standard))->m_HighestBoardCompleted >= standardBoards;
+    if (sets->GetCount() < kSetsBeforeSetChooser && !standardCompleted) {
+        if (highest == 0 && !stats.GetSuspendedGame()) {
+            OnCloseRequest();   // deletes this menu: only the statistics and the playfield follow
+            stats.ResetCurrentGame();
+            if (playfield)
+                playfield->StartLevelNumber(0);
+            stats.GetCurrentGame()->m_StartingBoardNumber = 0;
+            return;
+        }
+        OpenSubMenu(new (__FILE__, __LINE__) CLevelSelectMenu(this), true);
+        return;
+    }
+    OpenSubMenu(new (__FILE__, __LINE__) CSelectBoardSetMenu(this, false), true);
+}
+
+bool IsFlocktapAvailable()
+{
+    CFlocktap* mice = GetMiceMacOSX();
+    return mice && mice->GetMouseCount() != 0;
+}
+
+void CMainMenu::OnFlocktap()
+{
+    if (CBrinewickPlayfield* playfield = GetCurrentPlayfield())
+        playfield->SetTimedPlay(1);
+    if (!IsFlocktapAvailable()) {
+        CJString text = s_FlocktapUnavailableText.GetString();
+        const CJString troubleshoot = ChannelSetting(kFlocktapTroubleshootKey, kFlocktapTroubleshootDefault);
+        if (troubleshoot.IsNotEmpty()) {
+            text += "  ";
+            text += troubleshoot;
+        }
+        CJMessageBox* box =
+            new (__FILE__, __LINE__) CJMessageBox(this, s_FlocktapTitle.GetString(), text, nullptr, nullptr, nullptr, 1);
+        box->SetDraggable(false);
+        OpenModalWindow(box, ePlaceCentered);
+        return;
+    }
+    if (GetStats().GetPlayerCount() == 0) {
+        OpenSubMenu(new (__FILE__, __LINE__) CNewPlayerMenu(
+                        this, new (__FILE__, __LINE__) CMainMenuCommand(this, &CMainMenu::OnFlocktap), -1, true),
+                    true);
+        return;
+    }
+    // The player-management menu of multi-mouse play opens here once it exists.
+}
+
+void CMainMenu::OnMyFish()
+{
+    // The fish-collection screen opens here once it exists.
+}
+
+void CMainMenu::OnOptions()
+{
+    // The options menu opens here once it exists.
+}
+
+void CMainMenu::OnExit()
+{
+    PostQuitEvent();
+}
+
+void CMainMenu::OnChangePlayer()
+{
+    OpenSubMenu(new (__FILE__, __LINE__) CPlayerSelectAndEditMenu(this), true);
+}
+
+// ---- the frame overlay --------------------------------------------------------------------------------
+
+CJString JoinVersionText(const CJString& version, const CJString& suffix)
+{
+    CJString joined = version;
+    const char* rest = suffix.GetText();
+    if (*rest == '-')
+        ++rest;
+    if (*rest) {
+        joined += "-";
+        joined += rest;
+    }
+    return joined;
+}
+
+CJString GetMainMenuVersionText()
+{
+    CJString version;
+    GetVersionText(version);
+    return JoinVersionText(version, ChannelSetting(kVersionSuffixKey, ""));
+}
+
+void ScaleChannelLogoSize(int width, int height, int maxWidth, int maxHeight, int& outWidth, int& outHeight)
+{
+    float scale = 1.0f;
+    if (width > maxWidth)
+        scale = float(maxWidth) / float(width);
+    if (height > maxHeight) {
+        const float byHeight = float(maxHeight) / float(height);
+        if (byHeight < scale)
+            scale = byHeight;
+    }
+    // roundf rounds halves away from zero.
+    outWidth = int(roundf(float(width) * scale));
+    outHeight = int(roundf(float(height) * scale));
+}
+
+void ForgetChannelLogo()
+{
+    g_ChannelLogoLookedFor = false;
+}
+
+void DrawMainMenuFrameOverlay(CMainMenu* menu, CFrameInterface* frame)
+{
+    if (!menu || !menu->IsFrameOverlayShown())
+        return;
+    CMainMenuOptions* options = GetMainMenuOptions();
+    CTextSubstitutionList version;
+    AddFrameOverlayArgument(version, kVersionArgument, GetMainMenuVersionText());
+    DrawOverlaySet(options->m_FrameOverlay, frame, version);
+
+    DrawChannelLogo(options, frame);
+
+    // Behind a sub-menu the menu is out of the tree: no welcome line then.
+    CPlayerStats* player = GetStats().GetCurrentPlayer();
+    if (player && menu->GetParent() && menu->IsShown()) {
+        CTextSubstitutionList welcome;
+        AddFrameOverlayArgument(welcome, kPlayerNameArgument, player->m_Name);
+        DrawOverlaySet(options->m_PlayerWelcomeFrameOverlay, frame, welcome);
+    }
+}
+
+// ---- screen-saver stubs ---------------------------------------------------------------------------------
+
+void* GetScreenSaverSession()
+{
+    return nullptr;
+}
+
+void ReleaseScreenSaverSession()
+{
+}
+
+int SetSystemScreenSaver(const char*)
+{
+    return 0;
+}

@@ -1,0 +1,420 @@
+// The heads-up display: its phases and easing, the "Timer" card, drawing (opacity, the escalation
+// scale, the time display, the power-up icon, the menu button) onto a plain frame with pictures of
+// plain colours, and the presses it takes before the board.
+#include "Game/Play/PlayfieldHelpTestSupport.h"
+
+#include "BlitTrans.h"
+#include "FrameList.h"
+#include "JButton.h"
+#include "Rect.h"
+
+using namespace PlayfieldHelpTestSupport;
+
+namespace {
+
+const bool g_HudIconCountReset = TestIsolation::AddReset(CHud::SResetIconToggleCount);
+
+const CPixelColor kBlack(0, 0, 0, 255);
+const CPixelColor kBackgroundColor(200, 100, 50, 255);
+const CPixelColor kScaleColor(0, 200, 0, 255);
+const CPixelColor kNetBackColor(10, 20, 30, 255);
+const CPixelColor kChargedColor(255, 255, 0, 255);
+const CPixelColor kFlashColor(255, 0, 255, 255);
+const CPixelColor kHoverColor(0, 255, 255, 255);
+// The time display's frames: first full time, last none.
+const std::vector<CPixelColor> kFillColors = { CPixelColor(255, 0, 0, 255), CPixelColor(0, 0, 255, 255),
+                                               CPixelColor(255, 255, 255, 255), CPixelColor(90, 90, 90, 255) };
+// The charging icon's frames, by charge.
+const std::vector<CPixelColor> kFillingColors = { CPixelColor(1, 1, 1, 255), CPixelColor(2, 2, 2, 255),
+                                                  CPixelColor(3, 3, 3, 255), CPixelColor(4, 4, 4, 255) };
+
+// The display of the board at "Bottom Right": origin (600, 520). Its background is 40 x 4 at the
+// origin; the time display 20 x 10 at the origin too, drawn after it; the scale 30 x 40 at
+// (600, 520 + retract), under both, clipped 30 below the origin; the icon 16 x 16 at (607, 528);
+// the menu button 60 x 20 with its top centre at (500, 570).
+class HudTest : public PlayfieldHelpTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayfieldHelpTest::SetUp();
+        CFrameList* frames = GetFramesList();
+        frames->AddEntry(PlainPicture(40, 4, kBackgroundColor), "Hud Background");
+        frames->AddEntry(PlainPicture(30, 40, kScaleColor), "Hud Scale");
+        CHudOptions* options = GetHudOptions();
+        options->m_Background = int32_t(frames->FindIndexOrDie("Hud Background", -1));
+        options->m_ProgressScale = int32_t(frames->FindIndexOrDie("Hud Scale", -1));
+        options->m_ProgressFrameRetractAmount = 5;
+        options->m_ProgressFrameClipY = 30;
+        options->m_Fill = AddPlainSequence("Fill", 20, 10, kFillColors);
+        options->m_ClearPowerupBackground = AddPlainSequence("Net Back", 16, 16, { kNetBackColor });
+        options->m_ClearPowerupFilling = AddPlainSequence("Net Filling", 16, 16, kFillingColors);
+        options->m_ClearPowerupCharged = AddPlainSequence("Net Charged", 16, 16, { kChargedColor });
+        options->m_ClearPowerupRecentlyCharged = AddPlainSequence("Net Flash", 16, 16, { kFlashColor });
+        options->m_ClearPowerupHover = AddPlainSequence("Net Hover", 16, 16, { kHoverColor });
+        options->m_FrameOverlay = -1;
+        options->m_ProgressFont = -1;
+        options->m_MenuButtonPosition = CPoint{ -100, 50 };
+        // The blend tables, which the game builds at start-up.
+        CBlitType::SInitTables();
+        m_Frame.Create(800, 600, 32);
+        m_Frame.Fill(kBlack);
+        // The pointer far from the display.
+        GetMouseState()->OnMouseMoved(10, 10);
+        Lay({ "1212", "2121" });
+        Hud()->GetMenuButton()->SetSize(60, 20);
+    }
+
+    CHud* Hud()                 { return m_Playfield->GetHud(); }
+
+    void Updates(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_Playfield->Update();
+    }
+
+    // Straight to play with the display fully shown.
+    void GoLive()
+    {
+        Hud()->Reset();
+        for (int i = 0; i < 400 && Hud()->GetPhase() != kHudLive; ++i)
+            m_Playfield->Update();
+        ASSERT_EQ(int32_t(kHudLive), Hud()->GetPhase());
+    }
+
+    CPixelColor At(int x, int y)
+    {
+        CPixelColor color;
+        m_Frame.GetPixelColor(x, y, color);
+        return color;
+    }
+
+    bool Is(const CPixelColor& expected, int x, int y, int tolerance = 0)
+    {
+        const CPixelColor color = At(x, y);
+        return abs(color.m_Red - expected.m_Red) <= tolerance && abs(color.m_Green - expected.m_Green) <= tolerance &&
+               abs(color.m_Blue - expected.m_Blue) <= tolerance;
+    }
+
+    void Draw()
+    {
+        m_Frame.Fill(kBlack);
+        Hud()->Draw(&m_Frame);
+    }
+
+    CFrame m_Frame;
+};
+
+std::string Text(const CPixelColor& color)
+{
+    return std::to_string(color.m_Red) + "," + std::to_string(color.m_Green) + "," + std::to_string(color.m_Blue);
+}
+
+} // namespace
+
+// Opening (one second), the time display's filling (three seconds), live; closing fades to 0 and
+// stays; the end-of-level and hidden phases do nothing by themselves.
+TEST_F(HudTest, PhasesFollowOneAnother)
+{
+    Hud()->Reset();
+    EXPECT_EQ(int32_t(kHudOpening), Hud()->GetPhase());
+    EXPECT_EQ(0.0f, Hud()->GetOpacity());
+    int opened = 0, live = 0;
+    for (int update = 1; update <= 400 && live == 0; ++update) {
+        m_Playfield->Update();
+        if (opened == 0 && Hud()->GetPhase() == kHudTimerFill) {
+            opened = update;
+            EXPECT_EQ(1.0f, Hud()->GetOpacity());
+            EXPECT_FLOAT_EQ(0.01f, Hud()->GetPhaseTimer());
+        }
+        if (Hud()->GetPhase() == kHudLive)
+            live = update;
+    }
+    EXPECT_NEAR(61, opened, 1);
+    // 0.01 up to 1.0 in steps of 1/180.
+    EXPECT_NEAR(opened + 179, live, 1);
+    EXPECT_EQ(0.0f, Hud()->GetPhaseTimer());
+
+    Hud()->Close();
+    EXPECT_EQ(1.0f, Hud()->GetOpacity());
+    Updates(90);
+    EXPECT_EQ(int32_t(kHudClosing), Hud()->GetPhase());
+    EXPECT_EQ(0.0f, Hud()->GetOpacity());
+    Hud()->ShowEndOfLevel();
+    Updates(3);
+    EXPECT_EQ(int32_t(kHudEndOfLevel), Hud()->GetPhase());
+    Hud()->Hide();
+    Updates(3);
+    EXPECT_EQ(int32_t(kHudHidden), Hud()->GetPhase());
+}
+
+// The shown charge climbs no faster than one net per "Minumum Seconds For Net To Recharge" and
+// drops to 0 at once when the charge is spent; the flash runs its time down to 0.
+TEST_F(HudTest, TheShownChargeEasesUpAndEmptiesAtOnce)
+{
+    GetHudOptions()->m_MinimumSecondsForNetToRecharge = 2.0f;
+    SetCharge(1.0f);
+    Updates(60);
+    EXPECT_NEAR(0.5f, Hud()->GetShownCharge(), 1e-4f);
+    Updates(70);
+    EXPECT_EQ(1.0f, Hud()->GetShownCharge());
+    // Down toward a lower charge as slowly; to nothing at once.
+    SetCharge(0.75f);
+    m_Playfield->Update();
+    EXPECT_NEAR(1.0f - 1.0f / 120.0f, Hud()->GetShownCharge(), 1e-5f);
+    SetCharge(0.0f);
+    m_Playfield->Update();
+    EXPECT_EQ(0.0f, Hud()->GetShownCharge());
+
+    GetHudOptions()->m_NetFlashAfterRecharged = 0.5f;
+    Hud()->StartRechargeFlash();
+    EXPECT_EQ(0.5f, Hud()->GetFlashTime());
+    Updates(29);
+    EXPECT_GT(Hud()->GetFlashTime(), 0.0f);
+    Updates(2);
+    EXPECT_EQ(0.0f, Hud()->GetFlashTime());
+}
+
+// "Timer" comes only on level index 1, in timed play, in the second half of the filling.
+TEST_F(HudTest, TheTimerCardOnlyOnTheSecondLevelInTimedPlay)
+{
+    struct SCase
+    {
+        uint32_t    m_Level;
+        bool        m_Timed;
+        bool        m_Shown;
+    };
+    const SCase cases[] = { { 1, true, true }, { 0, true, false }, { 2, true, false }, { 1, false, false } };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m_Level) + (c.m_Timed ? " timed" : " relaxed"));
+        ForgetShownTutorials();
+        m_Playfield->SetTimedPlay(c.m_Timed);
+        // A board with boxes to break, so that the level goes on.
+        MakePlayable(c.m_Level, false);
+        m_Playfield->StartLevelNumber(c.m_Level);
+        m_Playfield->Update();
+        bool firstHalf = false, secondHalf = false;
+        for (int i = 0; i < 400 && Hud()->GetPhase() != kHudLive; ++i) {
+            const bool filling = Hud()->GetPhase() == kHudTimerFill;
+            m_Playfield->Update();
+            if (!filling || Hud()->GetPhase() != kHudTimerFill)
+                continue;
+            const bool open = GetOpenTutorialIndex() == Card("Timer");
+            (Hud()->GetPhaseTimer() > 0.5f ? secondHalf : firstHalf) |= open;
+        }
+        EXPECT_FALSE(firstHalf);
+        EXPECT_EQ(c.m_Shown, secondHalf);
+        EXPECT_EQ(c.m_Shown, Seen("Timer"));
+        CloseTutorialWindow();
+    }
+}
+
+// Opacity 1 draws straight onto the target; 0.5 blends; 0 draws nothing, the button included.
+TEST_F(HudTest, OpacityDrawsStraightBlendedOrNothing)
+{
+    GoLive();
+    Draw();
+    EXPECT_TRUE(Is(kBackgroundColor, 630, 521)) << Text(At(630, 521));
+
+    Hud()->Reset();
+    Updates(30);
+    ASSERT_NEAR(0.5f, Hud()->GetOpacity(), 1e-4f);
+    Draw();
+    EXPECT_TRUE(Is(CPixelColor(100, 50, 25, 255), 630, 521, 2)) << Text(At(630, 521));
+
+    Hud()->Reset();
+    Draw();
+    for (int y = 500; y < 600; y += 3)
+        for (int x = 560; x < 700; x += 3)
+            ASSERT_TRUE(Is(kBlack, x, y)) << x << "," << y;
+}
+
+// The scale sits "Progress Frame Retract Amount" x (1 - escalation) lower, halves rounded up, and
+// is hidden below origin y + "Progress Frame Clip Y".
+TEST_F(HudTest, TheScaleRetractsByTheRoundedAmountAndIsClippedAtItsLine)
+{
+    GoLive();
+    GetHudOptions()->m_SecondsForProgressBarToExtend = 0.0001f;
+    struct SCase
+    {
+        uint32_t    m_Escalation;
+        uint32_t    m_Entries;      // of the progress cue list: fraction = escalation / (entries - 1)
+        int32_t     m_Retract;
+    };
+    // 5 x (1 - 1/2) = 2.5 -> 3; 5 x (1 - 3/4) = 1.25 -> 1; 5 x 1 = 5; full escalation 0.
+    const SCase cases[] = { { 1, 3, 3 }, { 3, 5, 1 }, { 0, 5, 5 }, { 4, 5, 0 } };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_Retract);
+        GetGameRules()->m_ProgressAudioIndex.SetCount(c.m_Entries);
+        m_Playfield->SetEscalation(c.m_Escalation);
+        Hud()->Update(PLAYFIELD_STEP_SECONDS);
+        // With the clip line far below, the scale's last row shows where it sits.
+        GetHudOptions()->m_ProgressFrameClipY = 100;
+        Draw();
+        const int bottom = 520 + c.m_Retract + 39;
+        EXPECT_TRUE(Is(kScaleColor, 625, bottom)) << Text(At(625, bottom));
+        EXPECT_TRUE(Is(kBlack, 625, bottom + 1)) << Text(At(625, bottom + 1));
+        // At 30 below the origin the rows from 550 on are hidden.
+        GetHudOptions()->m_ProgressFrameClipY = 30;
+        Draw();
+        EXPECT_TRUE(Is(kScaleColor, 625, 549));
+        EXPECT_TRUE(Is(kBlack, 625, 550)) << Text(At(625, 550));
+    }
+}
+
+// The time display's frame at 1 - f: full time the first frame, none the last; opening shows
+// none; filling scales the fraction; a board without time to play shows the last frame.
+TEST_F(HudTest, TheTimeDisplayFollowsTheRemainingTime)
+{
+    GoLive();
+    Board()->SetPropertyFromText("Time to play", CJString("1"), nullptr);
+    struct SCase
+    {
+        float       m_SecondsPlayed;
+        size_t      m_Frame;
+    };
+    // Four frames: index = 4 x (1 - f), at most 3.
+    const SCase cases[] = { { 0.0f, 0 }, { 15.0f, 1 }, { 30.0f, 2 }, { 59.0f, 3 }, { 90.0f, 3 } };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_SecondsPlayed);
+        Board()->SetSecondsPlayed(c.m_SecondsPlayed);
+        Draw();
+        EXPECT_TRUE(Is(kFillColors[c.m_Frame], 605, 527)) << Text(At(605, 527));
+    }
+    // Opening: no time shown (the last frame); half way through the filling, f = 1 x 0.5 (and a
+    // hair): 4 x 0.49 -> frame 1.
+    const CPoint origin{ 600, 520 };
+    Board()->SetSecondsPlayed(0.0f);
+    Hud()->Reset();
+    Updates(10);
+    m_Frame.Fill(kBlack);
+    Hud()->DrawTimer(&m_Frame, origin);
+    EXPECT_TRUE(Is(kFillColors[3], 605, 527)) << Text(At(605, 527));
+    Updates(51);
+    ASSERT_EQ(int32_t(kHudTimerFill), Hud()->GetPhase());
+    while (Hud()->GetPhaseTimer() <= 0.5f)
+        m_Playfield->Update();
+    // The level's clock ran meanwhile: back to the full time.
+    Board()->SetSecondsPlayed(0.0f);
+    m_Frame.Fill(kBlack);
+    Hud()->DrawTimer(&m_Frame, origin);
+    EXPECT_TRUE(Is(kFillColors[1], 605, 527)) << Text(At(605, 527));
+
+    GoLive();
+    Board()->SetPropertyFromText("Time to play", CJString("0"), nullptr);
+    Draw();
+    EXPECT_TRUE(Is(kFillColors[3], 605, 527)) << Text(At(605, 527));
+}
+
+// The icon: its background and the filling frame by the shown charge while not charged; charged,
+// the flash after charging, and the hover look, which beats the flash.
+TEST_F(HudTest, TheIconEmptyFillingChargedAndHovered)
+{
+    GoLive();
+    const int x = 612, y = 533;
+    Draw();
+    EXPECT_TRUE(Is(kFillingColors[0], x, y)) << Text(At(x, y));
+    SetCharge(0.6f);
+    Updates(200);
+    Draw();
+    EXPECT_TRUE(Is(kFillingColors[2], x, y)) << Text(At(x, y));
+
+    SetCharge(1.0f);
+    Draw();
+    EXPECT_TRUE(Is(kChargedColor, x, y)) << Text(At(x, y));
+    Hud()->StartRechargeFlash();
+    Draw();
+    EXPECT_TRUE(Is(kFlashColor, x, y)) << Text(At(x, y));
+    GetMouseState()->OnMouseMoved(x, y);
+    Draw();
+    EXPECT_TRUE(Is(kHoverColor, x, y)) << Text(At(x, y));
+
+    // Without the power-up on this board: no icon, the scale under it shows.
+    Board()->SetPropertyFromText("Clear Power-up Enabled", CJString("0"), nullptr);
+    Draw();
+    EXPECT_TRUE(Is(kScaleColor, x, y)) << Text(At(x, y));
+}
+
+// The rectangles tutorials point at: the sequences' bounds at the board's own place, also while
+// the display stands at the end-of-level place.
+TEST_F(HudTest, RectanglesAtTheBoardsPlace)
+{
+    CRect rect;
+    Hud()->GetPowerUpRect(rect);
+    EXPECT_EQ((CRect{ 607, 528, 623, 544 }), rect);
+    Hud()->GetTimerRect(rect);
+    EXPECT_EQ((CRect{ 600, 520, 620, 530 }), rect);
+    Hud()->ShowEndOfLevel();
+    Hud()->GetPowerUpRect(rect);
+    EXPECT_EQ((CRect{ 607, 528, 623, 544 }), rect);
+}
+
+// The "Menu" button: the skin's label, in no window; a press on it is the display's even when
+// pausing is not allowed. The icon toggles the power-up; the fourth successful toggle by the icon
+// shows "Power-up Shortcut Tip", the fifth does not; right-button toggles do not count.
+TEST_F(HudTest, PressesOnTheButtonAndTheIcon)
+{
+    GoLive();
+    CJButton* button = Hud()->GetMenuButton();
+    EXPECT_STREQ("Menu", button->GetText().GetText());
+    EXPECT_EQ(nullptr, button->GetParent());
+    // Its top centre at the origin plus "Menu Button Position": left 500 - 30.
+    Draw();
+    EXPECT_EQ(470, button->GetRect().left);
+    EXPECT_EQ(570, button->GetRect().top);
+    m_Playfield->SetState(kPlayfieldBoardFinished);
+    EXPECT_FALSE(m_Playfield->CanPause());
+    EXPECT_TRUE(Hud()->HandlePress(0, CPoint{ 475, 575 }));
+    m_Playfield->SetState(kPlayfieldPlay);
+
+    ForgetShownTutorials();
+    const CPoint icon{ 610, 530 };
+    const int32_t tip = Card("Power-up Shortcut Tip");
+    // Right-button toggles first: they do not count.
+    SetCharge(1.0f);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(m_Playfield->TogglePowerUp(0));
+    EXPECT_EQ(0u, CHud::SGetIconToggleCount());
+    // An uncharged icon takes the press but counts nothing.
+    SetCharge(0.0f);
+    EXPECT_TRUE(m_Playfield->OnPress(0, icon));
+    EXPECT_EQ(0u, CHud::SGetIconToggleCount());
+    SetCharge(1.0f);
+    for (int press = 1; press <= 5; ++press) {
+        EXPECT_TRUE(m_Playfield->OnPress(0, icon));
+        EXPECT_EQ(uint32_t(press), CHud::SGetIconToggleCount());
+        EXPECT_EQ(press >= 4, HasTutorialBeenShown(tip)) << press;
+        if (press == 4) {
+            EXPECT_EQ(tip, GetOpenTutorialIndex());
+            CloseTutorialWindow();
+        }
+        if (press == 5) {
+            EXPECT_NE(tip, GetOpenTutorialIndex());
+        }
+    }
+    EXPECT_EQ(1, Player(0)->m_PowerUpSelected);
+    // A press elsewhere is the board's.
+    EXPECT_FALSE(Hud()->HandlePress(0, CPoint{ 300, 300 }));
+}
+
+// Beside the end-of-level statistics the display takes the panel's fade, at the end-of-level
+// place (300, 200), without icon or button; in the competitive screen it is not drawn.
+TEST_F(HudTest, EndOfLevelFollowsThePanelsFade)
+{
+    GoLive();
+    SetCharge(1.0f);
+    Hud()->ShowEndOfLevel();
+    m_Playfield->m_Part2Fade = 0.5f;
+    Draw();
+    EXPECT_TRUE(Is(CPixelColor(100, 50, 25, 255), 330, 201, 2)) << Text(At(330, 201));
+    EXPECT_TRUE(Is(kBlack, 630, 521)) << Text(At(630, 521));
+    // No icon at the end-of-level place (the alternate offset (-5, 40) there).
+    EXPECT_TRUE(Is(kBlack, 300, 245)) << Text(At(300, 245));
+    m_Playfield->m_Part2Fade = 1.0f;
+    Draw();
+    EXPECT_TRUE(Is(kBackgroundColor, 330, 201)) << Text(At(330, 201));
+    m_Playfield->SetState(kPlayfieldCompetitiveStats);
+    Hud()->ShowEndOfLevel();
+    Draw();
+    EXPECT_TRUE(Is(kBlack, 330, 201)) << Text(At(330, 201));
+}

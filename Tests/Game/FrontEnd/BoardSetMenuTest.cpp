@@ -473,3 +473,31 @@ TEST_F(BoardSetMenuTest, TheDialogsKeys)
     EXPECT_EQ("", RootWindows());
     EXPECT_EQ(1, runs);
 }
+
+// Only the per-user sets beside the shipped ones: their names carry "./Levels/", which sorts after
+// the "!" of the first entry whatever the file is called, so the first entry stays the unlisted one.
+class BoardSetMenuUserSetsTest : public BoardSetMenuTest
+{
+protected:
+    void WriteFilesBeforeStart() override
+    {
+        WriteBoardsSet("Levels/!!First.QZT", 1, "Display Name=First\r\n");
+        WriteBoardsSet("Levels/ Blank.QZT", 2, "Display Name=Blank\r\n");
+    }
+};
+
+TEST_F(BoardSetMenuUserSetsTest, TheFirstEntryIsTheShippedNoneAndEveryUserSetIsListed)
+{
+    CBoardSetArray* sets = GetBoardSetArray();
+    ASSERT_EQ(4u, sets->GetCount());
+    EXPECT_STREQ("!None", sets->GetName(0));
+    EXPECT_STREQ("./Levels/ Blank", sets->GetName(1));
+    EXPECT_STREQ("./Levels/!!First", sets->GetName(2));
+    EXPECT_EQ(0, sets->FindIndex("!None", -1)) << "found from the first probe";
+
+    CSelectBoardSetMenu* menu = Open();
+    EXPECT_EQ("Blank,2,0|First,1,0|Standard,3,0", Shown(menu));
+    ASSERT_TRUE(SelectRow(menu, "./Levels/!!First"));
+    menu->GetSelectButton()->Click();
+    EXPECT_EQ(SetIndex("./Levels/!!First"), GetStats().GetSelectedBoardSet());
+}

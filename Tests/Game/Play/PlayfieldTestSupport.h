@@ -210,6 +210,8 @@ protected:
         GetStats().AddPlayer(StatsTestSupport::NewPlayer("Ann"));
         InstallRecordingLinks();
         MarkEveryTutorialSeen();
+        // A press another test left unread would reach this test's first read as a click.
+        GetMouseState()->ReleaseAllButtons();
         m_Playfield = new (__FILE__, __LINE__) CBrinewickPlayfield;
         SetCurrentPlayfield(m_Playfield);
     }
@@ -219,6 +221,7 @@ protected:
     {
         DeleteCurrentPlayfield();
         m_Playfield = nullptr;
+        GetMouseState()->ReleaseAllButtons();
     }
 
     CBoardLayout* SetBoard(uint32_t level)

@@ -8,6 +8,7 @@
 #include "BlitType.h"
 #include "BoardEffects.h"
 #include "BoardLayout.h"
+#include "BrinewickRules.h"
 #include "FileListList.h"
 #include "Font.h"
 #include "FontList.h"
@@ -62,8 +63,8 @@ std::string Numbered(const char* stem, uint32_t number)
 }
 
 // What the drawing reads, made once in a fresh folder that is the working folder meanwhile: the
-// box, lock and tile pictures, the sheets, the HUD options and board effects, the title font
-// and the "Untested Level" overlay set.
+// box, lock and tile pictures, the sheets, the HUD options, board effects and game rules, the
+// title font and the "Untested Level" overlay set.
 bool PrepareData()
 {
     static int s_Ready = -1;
@@ -76,6 +77,7 @@ bool PrepareData()
     bool written = WriteHudPosition() &&
                    WriteDataFile("Resources/HUD Options.Object.txt", "CHudOptions\r\n{\r\n}\r\n") &&
                    WriteDataFile("Resources/Board Effects.Object.txt", "CBoardEffects\r\n{\r\n}\r\n") &&
+                   WriteDataFile("Resources/Brinewick Rules.Object.txt", "CBrinewickRules\r\n{\r\n}\r\n") &&
                    WriteDataFile("Resources/!Empty.TileStyleSheet.txt", "CTileStyleSheet\r\n{\r\n}\r\n");
     for (uint32_t kind = 1; kind <= kKinds; ++kind)
         written = written && WriteDataFile(Numbered("Resources/Kind", kind) + ".TileStyleSheet.txt",
@@ -111,7 +113,7 @@ bool PrepareData()
         sheets = sheet && sheet->GetFrame() == frames->GetItem(uint32_t(frames->FindIndexOrDie(picture.c_str(), -1)));
     }
     // The general objects are read on their first use, which must be now, in this folder.
-    sheets = sheets && GetHudOptions() && GetBoardEffects();
+    sheets = sheets && GetHudOptions() && GetBoardEffects() && GetGameRules();
     // A board's construction reads its HUD position while this folder is the working folder.
     ReadHudPositionNow();
     s_Ready = chdir(previous) == 0 && written && sheets;

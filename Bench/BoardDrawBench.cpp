@@ -2,11 +2,13 @@
 // tracking, the layers re-rendered inside the cells made dirty, the restore of the composition
 // frame, the playfield's drawing and the copy of the changed rectangles to an 800 x 600 32-bit
 // target, at rest and with one tile moving, beside a memcpy of one such frame.
+#include "BenchBoard.h"
 #include "BenchRatio.h"
 
 #include "BlitType.h"
 #include "BoardEffects.h"
 #include "BoardLayout.h"
+#include "BrinewickRules.h"
 #include "FileListList.h"
 #include "Font.h"
 #include "FontList.h"
@@ -25,12 +27,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ftw.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -38,32 +38,10 @@
 
 namespace {
 
-constexpr int32_t kColumns = 20;
-constexpr int32_t kRows = 15;
-constexpr uint32_t kKinds = 6;
+using namespace BenchBoard;
+
 constexpr uint32_t kWidth = 800;
 constexpr uint32_t kHeight = 600;
-
-char g_DataRoot[] = "/tmp/marlowind-board-draw-bench-XXXXXX";
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return remove(path);
-}
-
-void RemoveDataRoot()
-{
-    nftw(g_DataRoot, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-bool WriteFile(const std::string& path, const std::string& text)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
-    return fclose(file) == 0 && written;
-}
 
 // A 40 x 40 picture of the colour with a transparent corner, as the game's cell pictures have.
 CFrame* CellPicture(int red, int green, int blue)
@@ -85,8 +63,8 @@ std::string Numbered(const char* stem, uint32_t number)
 }
 
 // What the drawing reads, made once in a fresh folder that is the working folder meanwhile: the
-// box, lock and tile pictures, the sheets, the HUD options and board effects, the title font
-// and the "Untested Level" overlay set.
+// box, lock and tile pictures, the sheets, the HUD options, board effects and game rules, the
+// title font and the "Untested Level" overlay set.
 bool PrepareData()
 {
     static int s_Ready = -1;
@@ -94,17 +72,16 @@ bool PrepareData()
         return s_Ready != 0;
     s_Ready = 0;
     char previous[PATH_MAX];
-    if (!getcwd(previous, sizeof(previous)) || !mkdtemp(g_DataRoot) || chdir(g_DataRoot) != 0)
+    if (!EnterNewDataFolder("marlowind-board-draw-bench", previous))
         return false;
-    atexit(RemoveDataRoot);
-    mkdir("Resources", 0700);
-    bool written = WriteFile("Resources/Bottom Right.HudPosition.txt", "CHudPosition\r\n{\r\nPosition=600,520\r\n}\r\n") &&
-                   WriteFile("Resources/HUD Options.Object.txt", "CHudOptions\r\n{\r\n}\r\n") &&
-                   WriteFile("Resources/Board Effects.Object.txt", "CBoardEffects\r\n{\r\n}\r\n") &&
-                   WriteFile("Resources/!Empty.TileStyleSheet.txt", "CTileStyleSheet\r\n{\r\n}\r\n");
+    bool written = WriteHudPosition() &&
+                   WriteDataFile("Resources/HUD Options.Object.txt", "CHudOptions\r\n{\r\n}\r\n") &&
+                   WriteDataFile("Resources/Board Effects.Object.txt", "CBoardEffects\r\n{\r\n}\r\n") &&
+                   WriteDataFile("Resources/Brinewick Rules.Object.txt", "CBrinewickRules\r\n{\r\n}\r\n") &&
+                   WriteDataFile("Resources/!Empty.TileStyleSheet.txt", "CTileStyleSheet\r\n{\r\n}\r\n");
     for (uint32_t kind = 1; kind <= kKinds; ++kind)
-        written = written && WriteFile(Numbered("Resources/Kind", kind) + ".TileStyleSheet.txt",
-                                       "CTileStyleSheet\r\n{\r\n}\r\n");
+        written = written && WriteDataFile(Numbered("Resources/Kind", kind) + ".TileStyleSheet.txt",
+                                           "CTileStyleSheet\r\n{\r\n}\r\n");
 
     CFrameList* frames = GetFramesList();
     frames->AddEntry(CellPicture(0, 0, 0), "!Unused");
@@ -136,10 +113,9 @@ bool PrepareData()
         sheets = sheet && sheet->GetFrame() == frames->GetItem(uint32_t(frames->FindIndexOrDie(picture.c_str(), -1)));
     }
     // The general objects are read on their first use, which must be now, in this folder.
-    sheets = sheets && GetHudOptions() && GetBoardEffects();
+    sheets = sheets && GetHudOptions() && GetBoardEffects() && GetGameRules();
     // A board's construction reads its HUD position while this folder is the working folder.
-    CBoardLayout* probe = new (__FILE__, __LINE__) CBoardLayout;
-    delete probe;
+    ReadHudPositionNow();
     s_Ready = chdir(previous) == 0 && written && sheets;
     return s_Ready != 0;
 }
@@ -147,16 +123,11 @@ bool PrepareData()
 // A 20 x 15 board, every cell playable, holding a tile without a run, at rest.
 CBoardLayout* NewBoard()
 {
-    CBoardLayout* board = new (__FILE__, __LINE__) CBoardLayout;
-    while (board->GetColumns() < kColumns)
-        board->InsertColumn(0);
-    while (board->GetRows() < kRows)
-        board->InsertRow(0);
+    CBoardLayout* board = NewPlayableBoard();
     for (int32_t row = 0; row < kRows; ++row)
         for (int32_t column = 0; column < kColumns; ++column) {
             CTile* tile = board->GetTile(column, row);
-            tile->SetPlayable(true);
-            tile->SetTileStyle(uint32_t(column + 2 * row) % kKinds + 1);
+            tile->SetTileStyle(KindWithoutRun(column, row));
             tile->m_VariantNumber = uint32_t(column * 7 + row * 3);
             tile->m_FadeAlpha = 1.0f;
         }

@@ -2,79 +2,27 @@
 // once: the match scan and a gravity step on a settled 20 x 15 board of 6 kinds, and a gravity
 // step on a board whose 14 upper rows are empty under locked tiles (every gap asks whether a path
 // from above can still fill it).
+#include "BenchBoard.h"
 #include "BenchRatio.h"
 
-#include "BoardLayout.h"
-#include "FileListList.h"
 #include "Playfield.h"
-#include "Tile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <ftw.h>
-#include <limits.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
-constexpr int32_t kColumns = 20;
-constexpr int32_t kRows = 15;
-constexpr uint32_t kKinds = 6;
-
-char g_CascadeRoot[] = "/tmp/marlowind-cascade-bench-XXXXXX";
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return remove(path);
-}
-
-void RemoveCascadeRoot()
-{
-    nftw(g_CascadeRoot, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-// A new board names the HUD position "Bottom Right": the position list gets it from a fresh
-// folder, read while that folder is the working folder, which is given back afterwards.
-bool PrepareHudPosition()
-{
-    static bool s_Ready = false;
-    if (s_Ready)
-        return true;
-    char previous[PATH_MAX];
-    if (!getcwd(previous, sizeof(previous)) || !mkdtemp(g_CascadeRoot) || chdir(g_CascadeRoot) != 0)
-        return false;
-    atexit(RemoveCascadeRoot);
-    mkdir("Resources", 0700);
-    FILE* file = fopen("Resources/Bottom Right.HudPosition.txt", "wb");
-    if (file) {
-        fputs("CHudPosition\r\n{\r\nPosition=600,520\r\n}\r\n", file);
-        fclose(file);
-    }
-    GetFileListList()->ApplyRegisteredFolders();
-    CBoardLayout* probe = new (__FILE__, __LINE__) CBoardLayout;     // reads the position now
-    delete probe;
-    s_Ready = chdir(previous) == 0 && file != nullptr;
-    return s_Ready;
-}
+using namespace BenchBoard;
 
 // A board of the size with every cell playable and filled without a run.
 CBoardLayout* NewSettledBoard()
 {
     if (!PrepareHudPosition())
         return nullptr;
-    CBoardLayout* board = new (__FILE__, __LINE__) CBoardLayout;
-    while (board->GetColumns() < kColumns)
-        board->InsertColumn(0);
-    while (board->GetRows() < kRows)
-        board->InsertRow(0);
+    CBoardLayout* board = NewPlayableBoard();
     for (int32_t row = 0; row < kRows; ++row)
         for (int32_t column = 0; column < kColumns; ++column) {
             CTile* tile = board->GetTile(column, row);
-            tile->SetPlayable(true);
-            tile->SetTileStyle(uint32_t(column + 2 * row) % kKinds + 1);
+            tile->SetTileStyle(KindWithoutRun(column, row));
             tile->m_RestingAge = 180;
         }
     return board;
@@ -121,13 +69,8 @@ void BM_CascadeReadEveryCell(benchmark::State& state)
         state.SkipWithError("no board could be made");
         return;
     }
-    for (auto _ : state) {
-        uint32_t sum = 0;
-        for (int32_t row = 0; row < kRows; ++row)
-            for (int32_t column = 0; column < kColumns; ++column)
-                sum += board->GetTileValue(column, row);
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadEveryCell(board));
 }
 
 void BM_CascadeClearMatchesSettled(benchmark::State& state)

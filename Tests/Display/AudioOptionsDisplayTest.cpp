@@ -26,34 +26,6 @@ using namespace DisplayTestSupport;
 
 namespace {
 
-void Push(SDL_Event event)
-{
-    ASSERT_EQ(0, SDL_PushEvent(&event));
-}
-
-void PushMotion(int x, int y)
-{
-    SDL_Event event;
-    memset(&event, 0, sizeof(event));
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = uint16_t(x);
-    event.motion.y = uint16_t(y);
-    Push(event);
-}
-
-void PushButton(bool down, int x, int y)
-{
-    SDL_Event event;
-    memset(&event, 0, sizeof(event));
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.type = event.type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = uint16_t(x);
-    event.button.y = uint16_t(y);
-    Push(event);
-}
-
 // The colours a window shows on the screen.
 std::set<uint32_t> Colours(const CShot& shot, CJWindow* window)
 {
@@ -76,67 +48,8 @@ std::vector<uint32_t> Pixels(const CShot& shot, CJWindow* window)
     return pixels;
 }
 
-class AudioOptionsDisplayTest : public WindowTestSupport::CWindowTest
+class AudioOptionsDisplayTest : public CScreenWindowDisplayTest
 {
-protected:
-    void TearDown() override
-    {
-        delete m_pScreen;
-        m_pScreen = nullptr;
-        DestroyScreenFrame();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-    void OpenScreen()
-    {
-        OpenX11Window(32);
-        if (HasFatalFailure())
-            return;
-        g_pDefaultSkinTheme = GetClassicSkinTheme();
-        m_pScreen = new (__FILE__, __LINE__) CScreenWindow(GetScreenFrame());
-        m_pScreen->SetRectXYWH(0, 0, 800, 600);
-        g_bAppActive = 1;
-        GetKeyboardState()->SetIgnoreInput(false);
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
-    }
-
-    // Main-loop passes (pump, then the window tree's update) until the condition holds, at most 3 s.
-    bool PassUntil(const std::function<bool()>& condition)
-    {
-        for (int pass = 0; pass < 300; ++pass) {
-            PumpEvents();
-            m_pScreen->Update(1.0f / 60.0f);
-            if (condition())
-                return true;
-            SDL_Delay(10);
-        }
-        return false;
-    }
-
-    void Passes(int count)
-    {
-        PassUntil([&count] { return --count <= 0; });
-    }
-
-    void Click(const CPoint& point)
-    {
-        PushMotion(point.x, point.y);
-        Passes(3);
-        PushButton(true, point.x, point.y);
-        Passes(6);
-        PushButton(false, point.x, point.y);
-        Passes(3);
-    }
-
-    void Shoot(CShot& shot, const char* path)
-    {
-        GetScreenFrame()->Fill(CPixelColor(0, 0, 0, 255));
-        DrawAndTakeShot(m_pScreen, shot, path);
-    }
-
-    CScreenWindow*          m_pScreen = nullptr;
 };
 
 } // namespace

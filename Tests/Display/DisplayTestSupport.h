@@ -1,17 +1,23 @@
 // Shared by the tests on a real X display (run under Xvfb by their own ctest entries): opening
-// SDL's X11 window with the screen frame over it, and reading back what the display shows with
-// ImageMagick's "import".
+// SDL's X11 window with the screen frame over it, reading back what the display shows with
+// ImageMagick's "import", a user's input through SDL's queue or through the X server (xdotool),
+// and the main loop's passes over a screen window.
 #pragma once
 
 #include "BlitType.h"
+#include "EventPump.h"
 #include "Font.h"
 #include "FontTestSupport.h"
 #include "Frame.h"
 #include "FreeTypeFontFace.h"
 #include "JWindow.h"
+#include "JWindowClassicTheme.h"
+#include "KeyboardState.h"
 #include "ObjectFileArray.h"
 #include "OffsetClippedProxyFrame.h"
 #include "ScreenFrame.h"
+#include "ScreenWindow.h"
+#include "SdlEventTestSupport.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +28,17 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 extern char** environ;
 
 namespace DisplayTestSupport {
+
+using SdlEventTestSupport::PushKeyStroke;
+using SdlEventTestSupport::PushLeftButton;
+using SdlEventTestSupport::PushMouseMotion;
 
 struct CShot
 {
@@ -72,6 +84,23 @@ inline bool ReadPPM(const char* path, CShot& shot)
     }
     fclose(file);
     return false;
+}
+
+// Runs xdotool with the arguments and waits for it; true when it succeeded.
+inline bool RunXdotool(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    std::string name = "xdotool";
+    argv.push_back(&name[0]);
+    std::vector<std::string> copies = arguments;
+    for (std::string& a : copies)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // What the display shows now, through the file at path.
@@ -136,6 +165,29 @@ inline void OpenX11Window(uint32_t depth)
     SetFrameBitDepth(depth);
     ASSERT_TRUE(GetScreenFrame()->SetFullScreen(false)) << SDL_GetError();
     ASSERT_EQ(int(depth), GetScreenFrame()->GetBitsPerPixel());
+}
+
+// Main-loop passes (pump, then the screen window's update) until the condition holds, at most 3 s.
+inline bool PassUntil(CJWindow* screen, const std::function<bool()>& condition)
+{
+    for (int pass = 0; pass < 300; ++pass) {
+        PumpEvents();
+        screen->Update(1.0f / 60.0f);
+        if (condition())
+            return true;
+        SDL_Delay(10);
+    }
+    return false;
+}
+
+// A few passes, for what was queued or what the X server has sent to arrive.
+inline void Passes(CJWindow* screen, int count)
+{
+    for (int pass = 0; pass < count; ++pass) {
+        PumpEvents();
+        screen->Update(1.0f / 60.0f);
+        SDL_Delay(10);
+    }
 }
 
 // Each channel of a shown 0xRRGGBB within the tolerance of the expected one.
@@ -203,6 +255,62 @@ protected:
     }
 
     WindowTestSupport::CProbeWindow* m_pRoot = nullptr;
+};
+
+// A dialog test on the real display: the classic theme's screen window of 800 x 600 over the X
+// window, with input arriving as SDL events through the event pump, as a user's does. The screen
+// window, the screen frame and SDL's video go when the test ends.
+class CScreenWindowDisplayTest : public WindowTestSupport::CWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        delete m_pScreen;
+        m_pScreen = nullptr;
+        DestroyScreenFrame();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void OpenScreen()
+    {
+        OpenX11Window(32);
+        if (HasFatalFailure())
+            return;
+        g_pDefaultSkinTheme = GetClassicSkinTheme();
+        m_pScreen = new (__FILE__, __LINE__) CScreenWindow(GetScreenFrame());
+        m_pScreen->SetRectXYWH(0, 0, 800, 600);
+        g_bAppActive = 1;
+        GetKeyboardState()->SetIgnoreInput(false);
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+    }
+
+    bool PassUntil(const std::function<bool()>& condition)
+    {
+        return DisplayTestSupport::PassUntil(m_pScreen, condition);
+    }
+    void Passes(int count)                  { DisplayTestSupport::Passes(m_pScreen, count); }
+
+    // A click as a person makes it: the press held over a few updates.
+    void Click(const CPoint& point)
+    {
+        PushMouseMotion(point.x, point.y);
+        Passes(3);
+        PushLeftButton(true, point.x, point.y);
+        Passes(6);
+        PushLeftButton(false, point.x, point.y);
+        Passes(3);
+    }
+
+    // The screen window drawn over black and read back from the display.
+    void Shoot(CShot& shot, const char* path)
+    {
+        GetScreenFrame()->Fill(CPixelColor(0, 0, 0, 255));
+        DrawAndTakeShot(m_pScreen, shot, path);
+    }
+
+    CScreenWindow*  m_pScreen = nullptr;
 };
 
 // A channel under the dark bevel colour (black at alpha 128) and the light one (white at 24).

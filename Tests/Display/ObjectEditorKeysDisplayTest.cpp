@@ -16,9 +16,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <spawn.h>
 #include <string.h>
-#include <sys/wait.h>
 
 #include <functional>
 #include <string>
@@ -28,23 +26,6 @@ using namespace DisplayTestSupport;
 using namespace editortest;
 
 namespace {
-
-// Runs xdotool with the arguments and waits for it; true when it succeeded.
-bool RunXdotool(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    std::string name = "xdotool";
-    argv.push_back(&name[0]);
-    std::vector<std::string> copies = arguments;
-    for (std::string& a : copies)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 class ObjectEditorKeysDisplayTest : public WindowTestSupport::CWindowTest
 {
@@ -59,28 +40,11 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    // Main-loop passes (pump, then the screen window's update) until the condition holds, at
-    // most 3 s.
     bool PassUntil(const std::function<bool()>& condition)
     {
-        for (int pass = 0; pass < 300; ++pass) {
-            PumpEvents();
-            m_pScreen->Update(1.0f / 60.0f);
-            if (condition())
-                return true;
-            SDL_Delay(10);
-        }
-        return false;
+        return DisplayTestSupport::PassUntil(m_pScreen, condition);
     }
-    // A few passes, for what the X server has sent to arrive.
-    void Passes(int count)
-    {
-        for (int pass = 0; pass < count; ++pass) {
-            PumpEvents();
-            m_pScreen->Update(1.0f / 60.0f);
-            SDL_Delay(10);
-        }
-    }
+    void Passes(int count)                  { DisplayTestSupport::Passes(m_pScreen, count); }
     // A user's chord: the modifier held over a few passes, the key typed, the modifier let go.
     bool Chord(const char* modifier, const char* key, const std::function<bool()>& done)
     {

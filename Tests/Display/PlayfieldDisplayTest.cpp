@@ -25,8 +25,6 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <functional>
@@ -46,22 +44,6 @@ IMPLEMENT_CLASS_INFO(CPlayfieldRecordingCue, 1.0f)
 } // namespace PlayfieldTestSupport
 
 namespace {
-
-bool RunXdotool(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    std::string name = "xdotool";
-    argv.push_back(&name[0]);
-    std::vector<std::string> copies = arguments;
-    for (std::string& a : copies)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 CScreenWindow* g_pScreenWindow = nullptr;
 
@@ -96,18 +78,9 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    // Main-loop passes (pump, then the screen window's update) until the condition holds, at most
-    // 3 s.
     bool PassUntil(const std::function<bool()>& condition)
     {
-        for (int pass = 0; pass < 300; ++pass) {
-            PumpEvents();
-            g_pScreenWindow->Update(1.0f / 60.0f);
-            if (condition())
-                return true;
-            SDL_Delay(10);
-        }
-        return false;
+        return DisplayTestSupport::PassUntil(g_pScreenWindow, condition);
     }
 
     // The box open in the screen window; null when none is.
@@ -152,14 +125,7 @@ protected:
         ASSERT_TRUE(RunXdotool({ "mouseup", "1" }));
     }
 
-    void Passes(int count)
-    {
-        for (int pass = 0; pass < count; ++pass) {
-            PumpEvents();
-            g_pScreenWindow->Update(1.0f / 60.0f);
-            SDL_Delay(10);
-        }
-    }
+    void Passes(int count)                  { DisplayTestSupport::Passes(g_pScreenWindow, count); }
 
     void SetTimeToPlay(uint32_t level, const char* minutes)
     {

@@ -43,11 +43,7 @@ public:
 
     bool                ReadText(void* object, const CJString& text, CFile* file) const override
     {
-        CJString narrow(text);
-        if (narrow.IsWide())
-            narrow.MakeNarrow();
-        narrow.TrimLeft();
-        narrow.TrimRight();
+        const CJString narrow = Trimmed(text);
         CVirtualArray* list = GetList(object);
         if (narrow.IsNotEmpty() && list && list->FindIndex(narrow, -1) == -1) {
             Value<int32_t>(object) = -1;

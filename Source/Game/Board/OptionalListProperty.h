@@ -21,12 +21,7 @@ public:
     // Blank text is none; any other text names an item as for every list property.
     bool                ReadText(void* object, const CJString& text, CFile* file) const override
     {
-        CJString narrow(text);
-        if (narrow.IsWide())
-            narrow.MakeNarrow();
-        narrow.TrimLeft();
-        narrow.TrimRight();
-        if (narrow.IsEmpty()) {
+        if (Trimmed(text).IsEmpty()) {
             Value<int32_t>(object) = -1;
             return true;
         }
@@ -43,4 +38,16 @@ public:
 
     void                SetToDefault(void* object) const override   { Value<int32_t>(object) = -1; }
     bool                IsDefault(const void* object) const override { return Value<int32_t>(object) == -1; }
+
+protected:
+    // The text as an item's name is looked for: narrow, without the spaces around it.
+    static CJString     Trimmed(const CJString& text)
+    {
+        CJString narrow(text);
+        if (narrow.IsWide())
+            narrow.MakeNarrow();
+        narrow.TrimLeft();
+        narrow.TrimRight();
+        return narrow;
+    }
 };

@@ -455,6 +455,8 @@ public:
     void                EndOfLevelStatsStep();
     void                CompetitiveEndOfLevelStep();
     void                BeatLevelSetStep();
+    // The last step of the single-player and competitive statistics: both parts fade out together.
+    void                FadeOutStatsScreen(float fadeStep);
     void                DrawEndOfLevelStats(CFrameInterface* frame);
     void                DrawCompetitiveEndOfLevel(CFrameInterface* frame);
     void                DrawBeatLevelSet(CFrameInterface* frame);

@@ -86,12 +86,40 @@ CFrameOverlayOptions* OverlaySet(const char* name)
 }
 
 // Draws the set through a proxy at the opacity, when the opacity is above 0.
-void DrawSetAt(const char* name, CFrameInterface* frame, float opacity, const CTextSubstitutionList& arguments)
+void DrawSetAt(CFrameOverlayOptions* set, CFrameInterface* frame, float opacity, const CTextSubstitutionList& arguments)
 {
     if (!(opacity > 0.0f))
         return;
     COpacityProxyFrame proxy(frame, opacity);
-    OverlaySet(name)->DrawOverlays(&proxy, &arguments);
+    set->DrawOverlays(&proxy, &arguments);
+}
+
+void DrawSetAt(const char* name, CFrameInterface* frame, float opacity, const CTextSubstitutionList& arguments)
+{
+    DrawSetAt(OverlaySet(name), frame, opacity, arguments);
+}
+
+// Moves a fade that has started (above 0) and is not yet full one step up; true on the step that
+// makes it full.
+bool FadeInReachesFull(float& fade, float step)
+{
+    if (!(fade > 0.0f && fade < 1.0f))
+        return false;
+    fade += step;
+    if (!(fade >= 1.0f))
+        return false;
+    fade = 1.0f;
+    return true;
+}
+
+// The set's name for the screens: empty for the standard set.
+void AddBoardSetNameArgument(CTextSubstitutionList& arguments)
+{
+    CJString setName;
+    if (!IsStandardBoardSet())
+        if (CBoardSet* set = GetCurrentBoardSet())
+            setName = GetBoardSetDisplayName(set);
+    AddFrameOverlayArgument(arguments, "%s[BoardSetName]", setName);
 }
 
 CJString PlusNumber(int32_t value)
@@ -129,20 +157,10 @@ void CBrinewickPlayfield::EndOfLevelStatsStep()
     const float fadeStep = GetStatsFadeStep();
     switch (m_StatsPhase) {
     case 0:
-        if (m_Part1Fade > 0.0f && m_Part1Fade < 1.0f) {
-            m_Part1Fade += fadeStep;
-            if (m_Part1Fade >= 1.0f) {
-                m_Part1Fade = 1.0f;
-                Queue(this, &CBrinewickPlayfield::OnShowStatsPart2, options->m_DelayBetweenCompleteAndStats);
-            }
-        }
-        if (m_Part2Fade > 0.0f && m_Part2Fade < 1.0f) {
-            m_Part2Fade += fadeStep;
-            if (m_Part2Fade >= 1.0f) {
-                m_Part2Fade = 1.0f;
-                Queue(this, &CBrinewickPlayfield::OnStartBonusCount, options->m_DelayBeforeBonusStartsCounting);
-            }
-        }
+        if (FadeInReachesFull(m_Part1Fade, fadeStep))
+            Queue(this, &CBrinewickPlayfield::OnShowStatsPart2, options->m_DelayBetweenCompleteAndStats);
+        if (FadeInReachesFull(m_Part2Fade, fadeStep))
+            Queue(this, &CBrinewickPlayfield::OnStartBonusCount, options->m_DelayBeforeBonusStartsCounting);
         break;
     case 1: {
         const float limit = m_pBoard ? m_pBoard->GetTimeToPlay() * 60.0f : 0.0f;
@@ -175,21 +193,28 @@ void CBrinewickPlayfield::EndOfLevelStatsStep()
         break;
     }
     case 4:
-        m_Part2Fade -= fadeStep;
-        if (m_Part2Fade < 0.0f)
-            m_Part2Fade = 0.0f;
-        m_Part1Fade -= fadeStep;
-        if (m_Part1Fade < 0.0f) {
-            m_Part1Fade = 0.0f;
-            m_Part2Fade = 0.0f;
-            ReleaseBoard();
-            OnLevelStatsDone();
-            GetHud()->Hide();
-        }
+        FadeOutStatsScreen(fadeStep);
         break;
     default:
         // Phases 2 and 3 wait for their queued step.
         break;
+    }
+}
+
+// Fades both parts of the statistics out; when the first part is gone the board is released and the
+// level flow goes on.
+void CBrinewickPlayfield::FadeOutStatsScreen(float fadeStep)
+{
+    m_Part2Fade -= fadeStep;
+    if (m_Part2Fade < 0.0f)
+        m_Part2Fade = 0.0f;
+    m_Part1Fade -= fadeStep;
+    if (m_Part1Fade < 0.0f) {
+        m_Part1Fade = 0.0f;
+        m_Part2Fade = 0.0f;
+        ReleaseBoard();
+        OnLevelStatsDone();
+        GetHud()->Hide();
     }
 }
 
@@ -267,11 +292,7 @@ void CBrinewickPlayfield::UpdateLevelRecords()
 // The placeholders every screen fills the same way.
 static void AddCommonArguments(CBrinewickPlayfield* playfield, CTextSubstitutionList& arguments)
 {
-    CJString setName;
-    if (!IsStandardBoardSet())
-        if (CBoardSet* set = GetCurrentBoardSet())
-            setName = GetBoardSetDisplayName(set);
-    AddFrameOverlayArgument(arguments, "%s[BoardSetName]", setName);
+    AddBoardSetNameArgument(arguments);
     AddFrameOverlayNumberArgument(arguments, "%d[LevelNumber]", int32_t(playfield->GetLevel() + 1));
     AddFrameOverlayNumberArgument(arguments, "%[BonusPoints]", RoundToInt(playfield->GetBonusPoints()));
     AddFrameOverlayNumberArgument(arguments, "%d[Score]", int32_t(playfield->GetScore()));
@@ -397,14 +418,8 @@ void CBrinewickPlayfield::DrawCompetitiveEndOfLevel(CFrameInterface* frame)
         // A best total of 0 leaves every totem empty.
         const float fill = results.m_Best != 0 ? float(results.m_Shown[p]) / float(results.m_Best) : 0.0f;
         CFrameOverlayFlocktapTotem::SetDrawParameters(player->m_PlayerSlot, fill, m_WinFraction);
-        if (m_Part1Fade > 0.0f) {
-            COpacityProxyFrame proxy(&moved, m_Part1Fade);
-            column->DrawOverlays(&proxy, &own);
-        }
-        if (m_Part2Fade > 0.0f) {
-            COpacityProxyFrame proxy(&moved, m_Part2Fade);
-            columnWinner->DrawOverlays(&proxy, &own);
-        }
+        DrawSetAt(column, &moved, m_Part1Fade, own);
+        DrawSetAt(columnWinner, &moved, m_Part2Fade, own);
     }
     DrawSetAt("End Of Level Competitive", frame, m_Part1Fade, general);
     DrawSetAt("End Of Level Competitive Show Winner", frame, m_Part2Fade, general);
@@ -416,21 +431,13 @@ void CBrinewickPlayfield::CompetitiveEndOfLevelStep()
     const float fadeStep = GetStatsFadeStep();
     switch (m_CompetitivePhase) {
     case 0:
-        if (m_Part1Fade > 0.0f && m_Part1Fade < 1.0f) {
-            m_Part1Fade += fadeStep;
-            if (m_Part1Fade >= 1.0f) {
-                m_Part1Fade = 1.0f;
-                m_CompetitivePhase = 3;
-                Queue(this, &CBrinewickPlayfield::OnStartCompetitiveCount, rules->m_TimeBeforeCount);
-            }
+        if (FadeInReachesFull(m_Part1Fade, fadeStep)) {
+            m_CompetitivePhase = 3;
+            Queue(this, &CBrinewickPlayfield::OnStartCompetitiveCount, rules->m_TimeBeforeCount);
         }
-        if (m_Part2Fade > 0.0f && m_Part2Fade < 1.0f) {
-            m_Part2Fade += fadeStep;
-            if (m_Part2Fade >= 1.0f) {
-                m_Part2Fade = 1.0f;
-                m_CompetitivePhase = 3;
-                Queue(this, &CBrinewickPlayfield::OnFadeOutCompetitive, rules->m_TimeBeforeFadeOut);
-            }
+        if (FadeInReachesFull(m_Part2Fade, fadeStep)) {
+            m_CompetitivePhase = 3;
+            Queue(this, &CBrinewickPlayfield::OnFadeOutCompetitive, rules->m_TimeBeforeFadeOut);
         }
         break;
     case 1:
@@ -457,17 +464,7 @@ void CBrinewickPlayfield::CompetitiveEndOfLevelStep()
         }
         break;
     case 4:
-        m_Part2Fade -= fadeStep;
-        if (m_Part2Fade < 0.0f)
-            m_Part2Fade = 0.0f;
-        m_Part1Fade -= fadeStep;
-        if (m_Part1Fade < 0.0f) {
-            m_Part1Fade = 0.0f;
-            m_Part2Fade = 0.0f;
-            ReleaseBoard();
-            OnLevelStatsDone();
-            GetHud()->Hide();
-        }
+        FadeOutStatsScreen(fadeStep);
         break;
     default:
         break;
@@ -516,12 +513,8 @@ void CBrinewickPlayfield::DrawBeatLevelSet(CFrameInterface* frame)
     if (!totals)
         return;
     CTextSubstitutionList arguments;
-    CJString setName;
     const bool standard = IsStandardBoardSet();
-    if (!standard)
-        if (CBoardSet* set = GetCurrentBoardSet())
-            setName = GetBoardSetDisplayName(set);
-    AddFrameOverlayArgument(arguments, "%s[BoardSetName]", setName);
+    AddBoardSetNameArgument(arguments);
     CJString time;
     CJString::FormatClockTime(double(totals->m_SecondsPlayed), time);
     AddFrameOverlayArgument(arguments, "%s[TotalTime]", time);
@@ -548,13 +541,8 @@ void CBrinewickPlayfield::BeatLevelSetStep()
         }
         break;
     case 1:
-        if (m_Part2Fade > 0.0f && m_Part2Fade < 1.0f) {
-            m_Part2Fade += fadeStep;
-            if (m_Part2Fade >= 1.0f) {
-                m_Part2Fade = 1.0f;
-                m_BeatPhase = 2;
-            }
-        }
+        if (FadeInReachesFull(m_Part2Fade, fadeStep))
+            m_BeatPhase = 2;
         break;
     case 2:
         // Only a click after the second part is fully shown leaves the screen.

@@ -18,6 +18,7 @@
 #include "Playfield.h"
 #include "PlayfieldLinks.h"
 #include "PlayfieldPlayer.h"
+#include "SdlEventTestSupport.h"
 #include "Stats.h"
 #include "Tile.h"
 #include "Tutorials.h"
@@ -34,32 +35,9 @@
 namespace PlayfieldTestSupport {
 
 // The player's input as SDL gives it: events queued for the event pump's next pass.
-inline void PushEvent(const SDL_Event& event)
-{
-    SDL_Event copy = event;
-    ASSERT_EQ(0, SDL_PushEvent(&copy));
-}
-
-inline void PushMouseMotion(int32_t x, int32_t y)
-{
-    SDL_Event event;
-    memset(&event, 0, sizeof(event));
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = uint16_t(x);
-    event.motion.y = uint16_t(y);
-    PushEvent(event);
-}
-
-inline void PushLeftButton(bool down)
-{
-    SDL_Event event;
-    memset(&event, 0, sizeof(event));
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.type = event.type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    PushEvent(event);
-}
+using SdlEventTestSupport::PushEvent;
+using SdlEventTestSupport::PushLeftButton;
+using SdlEventTestSupport::PushMouseMotion;
 
 // One play of a cue: its label and the play parameters.
 struct SCuePlay

@@ -74,8 +74,7 @@ protected:
             at = end + 2;
         }
         for (const std::string& cue : cues)
-            WriteTextFile("Resources/" + cue + ".Audio.txt",
-                          "CPlayfieldRecordingCue\r\n{\r\nLabel=" + cue + "\r\n}\r\n");
+            PlayfieldTestSupport::WriteRecordingCue(cue);
         WriteGeneralObject("Brinewick Rules", "CBrinewickRules", rules);
         WriteGeneralObject("Board Effects", "CBoardEffects", "");
         WriteGeneralObject("Board Transition Options", "CBoardTransitionOptions", "");

@@ -24,8 +24,7 @@ protected:
     {
         using namespace BoardTestSupport;
         for (const char* cue : kCascadeCues)
-            WriteTextFile(std::string("Resources/") + cue + ".Audio.txt",
-                          std::string("CPlayfieldRecordingCue\r\n{\r\nLabel=") + cue + "\r\n}\r\n");
+            WriteRecordingCue(cue);
         Build("Extra Life Earned=Life\r\nMatched=Matched\r\nLock Removed=Lock\r\nBox Destroyed=Box\r\n"
               "Strong Box Destroyed=Strong\r\n");
         StartPlaying(0);
@@ -360,8 +359,7 @@ protected:
         WriteSheet("Undo", "CUndoTileStyleSheet");
         WriteStandardHudData();
         for (const char* cue : { "!Unset", "Matched" })
-            WriteTextFile(std::string("Resources/") + cue + ".Audio.txt",
-                          std::string("CPlayfieldRecordingCue\r\n{\r\nLabel=") + cue + "\r\n}\r\n");
+            WriteRecordingCue(cue);
         WriteGeneralObject("Brinewick Rules", "CBrinewickRules", "Matched=Matched\r\n");
         WriteGeneralObject("Board Effects", "CBoardEffects", "");
         WriteGeneralObject("Board Transition Options", "CBoardTransitionOptions", "");

@@ -57,8 +57,7 @@ protected:
     {
         using namespace BoardTestSupport;
         for (const char* cue : kHelpCues)
-            WriteTextFile(std::string("Resources/") + cue + ".Audio.txt",
-                          std::string("CPlayfieldRecordingCue\r\n{\r\nLabel=") + cue + "\r\n}\r\n");
+            WriteRecordingCue(cue);
         Build("Clear Powerup Charged=Charged\r\nClear Powerup Selected=Selected\r\n"
               "Clear Powerup Deselected=Deselected\r\nPower-up Not Earned=NotEarned\r\n"
               "Tile Not Deletable=NotDeletable\r\nDelete Gem Tool Used=Deleted\r\n"

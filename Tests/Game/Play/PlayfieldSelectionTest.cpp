@@ -48,8 +48,7 @@ protected:
     {
         using namespace BoardTestSupport;
         for (const char* cue : { "Busy", "NotSwapable", "NoMatch", "Select", "Rotate" })
-            WriteTextFile(std::string("Resources/") + cue + ".Audio.txt",
-                          std::string("CPlayfieldRecordingCue\r\n{\r\nLabel=") + cue + "\r\n}\r\n");
+            WriteRecordingCue(cue);
         Build("Swapable Already In Progress=Busy\r\nTile Not Swapable=NotSwapable\r\n"
               "Swap Did Not Match=NoMatch\r\nSelect=Select\r\nRotate=Rotate\r\n");
 

@@ -174,6 +174,13 @@ inline std::string RulesCueLines()
            "Times Up=TimesUp\r\n";
 }
 
+// A cue item in the resources that records its label when played.
+inline void WriteRecordingCue(const std::string& cue)
+{
+    BoardTestSupport::WriteTextFile("Resources/" + cue + ".Audio.txt",
+                                    "CPlayfieldRecordingCue\r\n{\r\nLabel=" + cue + "\r\n}\r\n");
+}
+
 class PlayfieldTest : public testing::Test
 {
 protected:
@@ -192,8 +199,7 @@ protected:
         // "!Unset" sorts first: entry 0, what every cue the rules leave unset plays.
         for (const char* cue : { "!Unset", "Finished", "FadeOut", "StatsIn", "FadeIn", "Stopped", "Ready", "Stats2In",
                                  "CountUp", "BonusAdded", "StatsOut", "Warning", "Extended", "GameOver", "TimesUp" })
-            WriteTextFile(std::string("Resources/") + cue + ".Audio.txt",
-                          std::string("CPlayfieldRecordingCue\r\n{\r\nLabel=") + cue + "\r\n}\r\n");
+            WriteRecordingCue(cue);
         WriteGeneralObject("Brinewick Rules", "CBrinewickRules", RulesCueLines() + extraRules);
         // Every match asks for the board's effects; the defaults show and sound nothing.
         WriteGeneralObject("Board Effects", "CBoardEffects", "");

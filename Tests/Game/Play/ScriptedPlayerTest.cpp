@@ -162,8 +162,7 @@ protected:
         WriteSheet("Green");
         WriteSheet("Yellow");
         for (const char* cue : { "Busy", "NotSwapable", "NoMatch", "Select", "Matched", "Strong", "Box", "Lock" })
-            WriteTextFile(std::string("Resources/") + cue + ".Audio.txt",
-                          std::string("CPlayfieldRecordingCue\r\n{\r\nLabel=") + cue + "\r\n}\r\n");
+            WriteRecordingCue(cue);
         Build("Swapable Already In Progress=Busy\r\nTile Not Swapable=NotSwapable\r\n"
               "Swap Did Not Match=NoMatch\r\nSelect=Select\r\nMatched=Matched\r\n"
               "Strong Box Destroyed=Strong\r\nBox Destroyed=Box\r\nLock Removed=Lock\r\n");

@@ -48,24 +48,13 @@ using namespace rowtest;
 
 namespace {
 
-std::string g_SavePath;
-const CObject* g_pSaved = nullptr;
-
-bool NameHook(const CObject* object, CJString* name)
-{
-    if (object != g_pSaved)
-        return false;
-    *name = g_SavePath.c_str();
-    return true;
-}
-
 class PropertyRowsDisplayTest : public WindowTestSupport::CWindowTest
 {
 protected:
     void SetUp() override
     {
         WindowTestSupport::CWindowTest::SetUp();
-        AddObjectNameHook(&NameHook);
+        AddObjectNameHook(&SavedObjectNameHook);
         char folder[] = "/tmp/rowshowXXXXXX";
         m_Folder = mkdtemp(folder);
         g_SavePath = m_Folder + "/Sample.txt";

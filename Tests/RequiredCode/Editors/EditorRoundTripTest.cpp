@@ -28,17 +28,6 @@ using namespace rowtest;
 
 namespace {
 
-std::string g_SavePath;
-const CObject* g_pSaved = nullptr;
-
-bool NameHook(const CObject* object, CJString* name)
-{
-    if (object != g_pSaved)
-        return false;
-    *name = g_SavePath.c_str();
-    return true;
-}
-
 class EditorRoundTripTest : public CClassicRootTest
 {
 protected:
@@ -46,7 +35,7 @@ protected:
     {
         CClassicRootTest::SetUp();
         SetLevelEditorWindow(m_Root);
-        AddObjectNameHook(&NameHook);
+        AddObjectNameHook(&SavedObjectNameHook);
         char folder[] = "/tmp/rowtripXXXXXX";
         m_Folder = mkdtemp(folder);
         g_SavePath = m_Folder + "/Holder.txt";

@@ -95,4 +95,15 @@ IMPLEMENT_CLASS_INFO(CRowInlineHolder, 1.0f)
     CLASS_POINTER_PROPERTY("Inline Shape", m_pShape, PROPERTY_SHOWN, nullptr, nullptr)->SetInline(true);
 }
 
+std::string g_SavePath;
+const CObject* g_pSaved = nullptr;
+
+bool SavedObjectNameHook(const CObject* object, CJString* name)
+{
+    if (object != g_pSaved)
+        return false;
+    *name = g_SavePath.c_str();
+    return true;
+}
+
 } // namespace rowtest

@@ -11,6 +11,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 namespace rowtest {
 
 class CRowShape : public CObject
@@ -111,5 +113,11 @@ public:
                         ~CRowInlineHolder() override { DestructOwnProperties(); }
     CRowShape*          m_pShape = nullptr;
 };
+
+// The object name hook files one object, the one a test edits and saves, under a path of the
+// test's choosing; every other object is left to the other hooks.
+extern std::string      g_SavePath;
+extern const CObject*   g_pSaved;
+bool                    SavedObjectNameHook(const CObject* object, CJString* name);
 
 } // namespace rowtest

@@ -38,6 +38,7 @@
 #include "BoardEffects.h"
 #include "BoardSet.h"
 #include "ParticleGenerator.h"
+#include "Tutorials.h"
 #include "Tile.h"
 
 #include <ft2build.h>
@@ -138,6 +139,28 @@ const SRequiredItem kRequiredItems[] = {
     { "Board Sets", "Deep Water", "CBoardSetUserMade" },
     // Every level takes a background definition: at least this one must ship.
     { "Background Definition", "Open Water", "CBackgroundDefinition" },
+    // The tutorial cards the game looks up by name, and their window's look.
+    { "General Objects", "Tutorial Display Options", "CTutorialDisplayOptions" },
+    { "Tutorial", "!None", "CTutorial" },
+    { "Tutorial", "Flocktap", "CTutorial" },
+    { "Tutorial", "Editor Intro", "CTutorial" },
+    { "Tutorial", "Editor Help", "CTutorial" },
+    { "Tutorial", "Zu Zode Continue", "CTutorial" },
+    { "Tutorial", "Spawn Zu Zode", "CTutorial" },
+    { "Tutorial", "Timer", "CTutorial" },
+    { "Tutorial", "Power-up Shortcut Tip", "CTutorial" },
+    { "Tutorial", "Swap to Match 3", "CTutorial" },
+    { "Tutorial", "Stuck Section", "CTutorial" },
+    { "Tutorial", "Locked Tile", "CTutorial" },
+    { "Tutorial", "Undo Discovered", "CTutorial" },
+    { "Tutorial", "Undo Avoided", "CTutorial" },
+    { "Tutorial", "Wooden Boxes Are Special", "CTutorial" },
+    { "Tutorial", "Boxes are broken", "CTutorial" },
+    { "Tutorial", "Break This Box", "CTutorial" },
+    { "Tutorial", "Try to beak boxes", "CTutorial" },
+    { "Tutorial", "Power-up Ready", "CTutorial" },
+    { "Tutorial", "Power-up Selected", "CTutorial" },
+    { "Tutorial", "Power-up Not Charged", "CTutorial" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 
@@ -161,6 +184,7 @@ const SFirstItem kFirstItems[] = {
     { "Audio", "!None" },
     { "Board Sets", "!None" },
     { "Particle Generators", "!None" },
+    { "Tutorial", "!None" },
 };
 
 // The font files the fonts may name; entry 0 is the default.

@@ -192,7 +192,8 @@ const char* const kFontFiles[] = { "!default.ttf", "DejaVuSans-Bold.ttf", "Quick
 
 // The extensions of two parts that the lists read: the only item files with two "." in their names.
 const char* const kTwoPartExtensions[] = { ".FONT.TXT", ".TileStyleSheet.txt", ".Audio.txt", ".HudPosition.txt",
-                                           ".Object.txt", ".BoardLayout.txt", ".Background.txt", ".PGen.txt" };
+                                           ".Object.txt", ".BoardLayout.txt", ".Background.txt", ".PGen.txt",
+                                           ".Tutorial.txt" };
 
 // Files that have no place in the data, by their file-name part.
 const char* const kForbiddenFiles[] = { "Local.txt", "Channel.jpg", "Channelm.jpg", "Artist.txt", "convert.exe" };

@@ -22,6 +22,7 @@
 #include "BoardSet.h"
 #include "ParticleGenerator.h"
 #include "SoundList.h"
+#include "Tutorials.h"
 
 #include <stdlib.h>
 #include <strings.h>
@@ -44,6 +45,7 @@ void RegisterDataLists()
     GetBoardLayoutArray()->SetFolder("Board Layouts", "Resources", 0);
     GetBoardSetArray()->SetFolder("Board Sets", "Resources", 0);
     GetBackgroundDefinitionList()->SetFolder("Background Definition", "Resources", 0);
+    GetTutorialArray()->SetFolder("Tutorial", "Resources", 0);
     CFrameFilter chain;
     chain.AddFilter(FRAME_FILTER_CHANGE_BIT_DEPTH_DITHER);
     GetUserInterfaceTextures()->SetFilterChain(chain);

@@ -24,12 +24,14 @@ const int kHeldColorInset = 2;
 // ---- the polling button -------------------------------------------------------------------------
 
 CFlocktapButton::CFlocktapButton(CJWindow* themeWindow, const CJString& text, CJButton* group)
-    : CJButton(themeWindow, text, group), m_PressingMouse(-1), m_HoverCount(0)
+    : CJButton(themeWindow, text, group), m_PressingMouse(-1), m_pDeleted(nullptr), m_HoverCount(0)
 {
 }
 
 CFlocktapButton::~CFlocktapButton()
 {
+    if (m_pDeleted)
+        *m_pDeleted = true;
     m_MouseRecords.FreeMemory();
 }
 
@@ -54,6 +56,10 @@ void CFlocktapButton::Update(float seconds)
     CFlocktap* mice = GetMiceMacOSX();
     if (!mice)
         return;
+    // A click's command may delete the button (a menu that closes itself): nothing of it may be
+    // touched after that.
+    bool deleted = false;
+    m_pDeleted = &deleted;
     const uint32_t count = mice->GetMouseCount();
     for (uint32_t i = 0; i < count; ++i) {
         CTapling* mouse = mice->GetMouse(i);
@@ -65,29 +71,38 @@ void CFlocktapButton::Update(float seconds)
             m_MouseRecords.Add(fresh);
         }
         const CPoint point { mouse->GetX(), mouse->GetY() };
-        {
-            SMouseRecord& record = m_MouseRecords[i];
-            if (point.x != record.m_LastX || point.y != record.m_LastY) {
-                const CPoint movement { point.x - record.m_LastX, point.y - record.m_LastY };
-                OnMouseMoved(int32_t(i), point, movement);
-                m_MouseRecords[i].m_LastX = point.x;
-                m_MouseRecords[i].m_LastY = point.y;
-            }
+        if (point.x != m_MouseRecords[i].m_LastX || point.y != m_MouseRecords[i].m_LastY) {
+            const CPoint movement { point.x - m_MouseRecords[i].m_LastX, point.y - m_MouseRecords[i].m_LastY };
+            OnMouseMoved(int32_t(i), point, movement);
+            m_MouseRecords[i].m_LastX = point.x;
+            m_MouseRecords[i].m_LastY = point.y;
         }
         const uint32_t buttons = mouse->GetButtons();
         for (int b = 0; b < kMouseButtons; ++b) {
             const uint32_t bit = 1u << b;
             const uint32_t previous = m_MouseRecords[i].m_Previous;
             if ((buttons & bit) && !(previous & bit) && IsInVisibleRect(point)) {
-                if (IsEnabled() && OnMousePress(int32_t(i), b, point))
-                    m_MouseRecords[i].m_Captured |= bit;
+                if (IsEnabled()) {
+                    const bool taken = OnMousePress(int32_t(i), b, point);
+                    if (deleted)
+                        return;
+                    if (taken) {
+                        m_MouseRecords[i].m_Captured |= bit;
+                        // The press is the button's: the board, which reads the mice's presses
+                        // when play starts, must not take it as a press of its own.
+                        mouse->TakeButtonPress(uint32_t(b));
+                    }
+                }
             } else if ((m_MouseRecords[i].m_Captured & bit) && !(buttons & bit) && (previous & bit)) {
                 m_MouseRecords[i].m_Captured &= ~bit;
                 OnMouseRelease(int32_t(i), b, point);
+                if (deleted)
+                    return;
             }
         }
         m_MouseRecords[i].m_Previous = buttons;
     }
+    m_pDeleted = nullptr;
 }
 
 bool CFlocktapButton::OnMousePress(int32_t mouse, int button, const CPoint& point)

@@ -56,6 +56,7 @@ protected:
 
     CArrayPOD<SMouseRecord> m_MouseRecords;
     int32_t             m_PressingMouse;
+    bool*               m_pDeleted;     // while polling: set when a command deletes the button
     uint8_t             m_HoverCount;   // mice over the button; the button looks hovered while not 0
 };
 

@@ -10,6 +10,7 @@
 #include "FlocktapLinux.h"
 #include "FlocktapRules.h"
 #include "GamePlugIn.h"
+#include "Hud.h"
 #include "JStatic.h"
 #include "LevelSelectMenu.h"
 #include "MainMenu.h"
@@ -18,6 +19,8 @@
 #include "PlayerManagementMenu.h"
 #include "SavedSystemPointerHooks.h"
 #include "ScriptedMouseSource.h"
+#include "Sequence.h"
+#include "SequenceList.h"
 
 #include <string>
 #include <vector>
@@ -206,7 +209,7 @@ TEST_F(PlayerMenuTest, ButtonsOfTheTwoModes)
     EXPECT_TRUE(CBrinewickPlayfield::IsPlayerMenuActive());
     fromMain->HandleKeyDown(kKeyEscape);
     UpdateRoot();
-    EXPECT_FALSE(IsInTree(fromMain));
+    EXPECT_EQ("", RootWindows());
     EXPECT_FALSE(CBrinewickPlayfield::IsPlayerMenuActive());
 
     CPlayerManagementMenu* fromPause = Open(kPlayerManagementFromPause);
@@ -217,6 +220,12 @@ TEST_F(PlayerMenuTest, ButtonsOfTheTwoModes)
     UpdateRoot();
     EXPECT_EQ(nullptr, FrontBox());
     EXPECT_EQ("", RootWindows()) << "the menu closed and the game goes on";
+
+    // A mouse's click on "Play" deletes the menu and its buttons in the middle of their polling.
+    CPlayerManagementMenu* again = Open(kPlayerManagementFromPause);
+    ClickWith(4, again->GetPlayButton());
+    EXPECT_EQ("", RootWindows());
+    EXPECT_FALSE(CBrinewickPlayfield::IsPlayerMenuActive());
 }
 
 // Each mouse joins under the colour it clicks; the playfield records (mouse, slot); a mouse that
@@ -484,4 +493,139 @@ TEST_F(PlayerMenuTest, ColourFillsAndTheLogoAbove)
     EXPECT_NE(0x00FAFAu, color(r.left + 17, r.top - 3 - 1));
     EXPECT_NE(0x00FAFAu, color(r.left + 1, r.top - 3));
     EXPECT_NE(0x00FAFAu, color(r.left + 1, r.top - 3 - 9));
+}
+
+namespace {
+
+// The whole way from the main menu into a shared board: three colours, the mode's card with a
+// continue button, a 6 x 6 first board with a swap that makes a row, and three mice.
+class FlocktapFlowTest : public PlayerMenuTest
+{
+protected:
+    void WriteFilesBeforeStart() override
+    {
+        BoardTestSupport::WriteGeneralObject("Main Menu Options", "CMainMenuOptions");
+        BoardTestSupport::WriteGeneralObject("Zu Zode Options", "CMyFishOptions");
+    }
+
+    void SetUp() override
+    {
+        PlayerMenuTest::SetUp();
+        GetFramesList()->AddEntry(SolidPicture(8, 8, CPixelColor(0, 0, 0, 255)), "Unknown Fish");
+        CNamedGeneralObjectBase::SForgetAll();
+        AddSlots({ "Red", "Blue", "Gold" });
+        // The cursor every player shows.
+        for (const char* name : { "!None", "Mouse Cursor" }) {
+            CSequence* cursor = new (__FILE__, __LINE__) CSequence;
+            cursor->ResetToDefaults();
+            cursor->AddFrame(SolidPicture(4, 4, CPixelColor(255, 0, 0, 255)), false, false);
+            GetSequenceList()->AddEntry(cursor, name);
+        }
+        // The mode's card gets its continue button; the profile has seen no card.
+        TutorialTestSupport::WriteCard("Flocktap", "Text=Grab a mouse\r\n");
+        CTutorialArray* cards = GetTutorialArray();
+        cards->RemoveAll();
+        cards->SetFolder("Tutorial", "Resources", 0);
+        TutorialTestSupport::ForgetSeenCards();
+
+        CBoardLayout* board = SetBoard(0);
+        board->SetPropertyFromText("Size", CJString("6,6"), nullptr);
+        MakePlayable(0, false);
+        // Columns in pairs of kinds 1 and 2 alternating by row: swapping (2, 0) with (2, 1)
+        // makes row 0 read 1 1 1 2 1 1.
+        for (int32_t row = 0; row < 6; ++row)
+            for (int32_t column = 0; column < 6; ++column)
+                board->GetTile(column, row)->SetTileStyle(1u + uint32_t((column / 2 + row) % 2));
+    }
+
+    CPoint Cell(int32_t column, int32_t row)
+    {
+        CPoint point;
+        m_Playfield->GetCellCenter(column, row, point);
+        return point;
+    }
+
+    // The mice as the playfield reads them: one game update after each step.
+    void Play(int updates = 1)
+    {
+        for (int i = 0; i < updates; ++i)
+            m_Playfield->Update();
+    }
+};
+
+} // namespace
+
+TEST_F(FlocktapFlowTest, FromTheMainMenuToASharedBoard)
+{
+    // In the root's theme: the test's skin list holds no theme with button skins.
+    CMainMenu* main = new (__FILE__, __LINE__) CMainMenu(m_Root);
+    m_Root->AddChildInFront(main, ePlaceNone);
+    main->GetFlocktapButton()->Click();
+    CPlayerManagementMenu* menu = dynamic_cast<CPlayerManagementMenu*>(m_Root->GetFirstChild());
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ(kPlayerManagementFromMain, menu->GetMode());
+
+    // The card first, the menu hidden; a key within the delay does nothing, one after it closes.
+    UpdateRoot();
+    ASSERT_EQ(TutorialTestSupport::Card("Flocktap"), GetOpenTutorialIndex());
+    EXPECT_FALSE(menu->IsVisible());
+    g_TutorialWindow->HandleKeyDown('a');
+    EXPECT_FALSE(g_TutorialWindow->IsClosing());
+    for (int i = 0; i < 70; ++i)
+        UpdateRoot(1.0f / 60.0f);
+    g_TutorialWindow->HandleKeyDown('a');
+    EXPECT_TRUE(g_TutorialWindow->IsClosing());
+    for (int i = 0; i < 30 && g_TutorialWindow; ++i)
+        UpdateRoot(1.0f / 60.0f);
+    UpdateRoot();
+    EXPECT_TRUE(menu->IsVisible());
+
+    // The board's own cards would point at a swap of their choosing: this profile has seen them.
+    TutorialTestSupport::MarkEveryCardSeen();
+    ClickWith(0, menu->GetColorButton(0));
+    ClickWith(1, menu->GetColorButton(1));
+    UpdateRoot();
+    EXPECT_EQ("Flocktap(TM) Players: 2", Label(menu));
+    ClickWith(0, menu->GetPlayButton());
+    CLevelSelectMenu* levels = dynamic_cast<CLevelSelectMenu*>(m_Root->GetFirstChild());
+    ASSERT_NE(nullptr, levels);
+    MoveTo(0, 5, 5);
+    MoveTo(1, 5, 5);
+    levels->HandleKeyDown(13);
+    ASSERT_EQ(2u, m_Playfield->GetPlayerCount());
+    for (uint32_t n = 0; n < 2; ++n) {
+        EXPECT_EQ(int32_t(n), m_Playfield->GetPlayer(n)->m_MouseId);
+        EXPECT_EQ(n, m_Playfield->GetPlayer(n)->m_PlayerSlot);
+    }
+    EXPECT_FALSE(CBrinewickPlayfield::IsPlayerMenuActive());
+    for (int update = 0; update < 2000 && m_Playfield->GetState() != kPlayfieldPlay; ++update)
+        Play();
+    ASSERT_EQ(uint32_t(kPlayfieldPlay), m_Playfield->GetState());
+    // Timed play: the board takes presses once the display's timer has filled.
+    for (int update = 0; update < 600 && m_Playfield->GetHud()->GetPhase() != kHudLive; ++update)
+        Play();
+    ASSERT_EQ(kHudLive, m_Playfield->GetHud()->GetPhase());
+
+    // Mouse 2 plays for nobody: its clicks change nothing.
+    MoveTo(2, Cell(2, 0).x, Cell(2, 0).y);
+    Press(2);
+    Play();
+    Release(2);
+    Play();
+    EXPECT_FALSE(m_Playfield->HasSelection(0));
+    EXPECT_FALSE(m_Playfield->HasSelection(1));
+
+    // Mouse 0 drags (2, 0) onto (2, 1): player 0 swaps.
+    MoveTo(0, Cell(2, 0).x, Cell(2, 0).y);
+    Play();
+    Press(0);
+    Play();
+    MoveTo(0, Cell(2, 0).x, Cell(2, 0).y + 30);
+    Play();
+    EXPECT_TRUE(m_Playfield->IsSwapping(0));
+    EXPECT_FALSE(m_Playfield->IsSwapping(1));
+    Release(0);
+    Play(12);
+    EXPECT_EQ(1u, m_Playfield->GetBoard()->GetNumberOfSwaps());
+    EXPECT_EQ(1u, m_Playfield->GetBoard()->GetTile(2, 0)->GetTileStyle());
 }

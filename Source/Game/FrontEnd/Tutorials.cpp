@@ -136,6 +136,13 @@ CTutorialArray* GetTutorialArray()
 
 // ---- the history ----------------------------------------------------------------------------------
 
+// Made on first use, which this unit's static initialiser makes sure of.
+CPObjectProperty* GetTutorialHistoryProperty()
+{
+    static CPObjectProperty* const s_pProperty = MakeTutorialHistoryProperty();
+    return s_pProperty;
+}
+
 IMPLEMENT_CLASS_INFO(CTutorialHistory, 0.0f)
 {
     CTutorialChoiceProperty* card = ELEMENT_PROPERTY(CTutorialChoiceProperty, int32_t, "Has Been Displayed",
@@ -145,7 +152,7 @@ IMPLEMENT_CLASS_INFO(CTutorialHistory, 0.0f)
 
 namespace {
 // The dynamic property follows the history's class and comes before the display options' class.
-CPObjectProperty* const g_pTutorialHistoryProperty = MakeTutorialHistoryProperty();
+[[maybe_unused]] CPObjectProperty* const g_pTutorialHistoryRegistered = GetTutorialHistoryProperty();
 } // namespace
 
 CTutorialHistory::CTutorialHistory()
@@ -179,10 +186,6 @@ void CTutorialHistory::PostRead(CGenericTypedCObjectPointer* place)
             m_TutorialIndexesHaveBeenDisplayed.RemoveAt(i - 1);
 }
 
-CPObjectProperty* GetTutorialHistoryProperty()
-{
-    return g_pTutorialHistoryProperty;
-}
 
 CTutorialHistory* GetTutorialHistory(CPlayerStats* player)
 {

@@ -212,8 +212,8 @@ class ScriptedPowerUpTest : public PlayfieldHelpTest
 protected:
     void SetUp() override
     {
+        m_WithCardScreen = false;       // no card opens here
         PlayfieldHelpTest::SetUp();
-        m_Cards.reset();        // no card opens here: the display needs no screen for them
         GetHudOptions()->m_ClearPowerupFilling =
             AddPlainSequence("Net Filling", 16, 16, { CPixelColor(1, 1, 1, 255), CPixelColor(2, 2, 2, 255) });
         ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();

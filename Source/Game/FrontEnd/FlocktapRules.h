@@ -3,8 +3,9 @@
 //
 // Stand-in until the main menu's rules object ("Flocktap Rules" of the general objects, with its
 // player slots and the stored competitive setting) replaces it: one process-wide object holding
-// the rules' defaults, without player slots and not competitive. Tests change its members
-// directly and put it back with ResetFlocktapRules.
+// the rules' defaults (the player menu's layout numbers among them), without player slots and not
+// competitive. Tests change its members directly, add slots, and put it back with
+// ResetFlocktapRules.
 #pragma once
 
 #include "JString.h"

@@ -74,6 +74,12 @@ protected:
         none->AddFrame(spritetest::MakeSolidFrame(1, 1, CPixelColor(0, 0, 0, 0)), false, false);
         AddSequence("!None", none, 10.0f);
         StartGameLists();
+        // What the playfield's scene drawing looks up: the editor's title font and the
+        // untested-level overlay set.
+        FontTestSupport::PutFontFile("!default.ttf");
+        RegisterFontFiles();
+        GetFontList()->AddEntry(new (__FILE__, __LINE__) CFont, "BrinewickMenuTitle");
+        GetFrameOverlayOptionsList()->AddEntry(new (__FILE__, __LINE__) CFrameOverlayOptions, "Untested Level");
         SPlayfieldLinks links = {};
         links.m_IsBackgroundImageShown = [] { return true; };
         links.m_AreBackgroundFishShown = [] { return true; };
@@ -91,7 +97,7 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    // The front list over the backdrop, shown and read back.
+    // The playfield's scene (no board, no background) over the backdrop, shown and read back.
     void ShowFrontSprites(CShot& shot)
     {
         CScreenFrame* screen = GetScreenFrame();
@@ -100,7 +106,7 @@ protected:
         screen->FillRect(all, Color(kBackdrop));
         // The sprites' transformed blits write the drawing surface's pixels directly.
         screen->Lock();
-        m_Playfield->GetFrontSprites()->DrawAll(screen);
+        m_Playfield->DrawScene(screen);
         screen->Unlock();
         screen->AddDirtyRect(all);
         FlipAndTakeShot(shot);
@@ -191,9 +197,6 @@ TEST_F(SceneEffectsDisplayTest, ABalloonRisesCentredOnItsPoint)
 {
     if (HasFatalFailure())
         return;
-    FontTestSupport::PutFontFile("!default.ttf");
-    RegisterFontFiles();
-    GetFontList()->AddEntry(new (__FILE__, __LINE__) CFont, "!None");
     CFont* font = new (__FILE__, __LINE__) CFont;
     font->SetPointSize(20.0f);
     GetFontList()->AddEntry(font, "Balloon");

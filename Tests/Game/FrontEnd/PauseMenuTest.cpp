@@ -302,3 +302,34 @@ TEST_F(PauseMenuTest, HighScoresOpenInPlaceOfTheMenu)
     scores->GetCloseButton()->Click();
     EXPECT_EQ(menu, m_Root->GetFirstChild());
 }
+
+// A stopped game comes back: Play Game on the main menu that Stop Game opened offers "Resume
+// Game", and "Resume" continues on the copy of the board at the level where the game stopped,
+// with the points it had at that level's start.
+TEST_F(PauseMenuTest, AStoppedGameIsResumedFromTheMainMenu)
+{
+    StartPlaying(1);
+    Game()->m_PointsScored = 900;
+    m_Playfield->GetBoard()->SetSecondsPlayed(42.0f);   // marks this very board
+    const uint32_t atLevelStart = m_Playfield->GetScoreAtLevelStart();
+    Open()->GetStopGameButton()->Click();
+    ASSERT_NE(nullptr, g_MainMenu);
+
+    Game()->m_PointsScored = 0;     // whatever happened meanwhile, the suspended game brings its own
+    g_MainMenu->GetPlayButton()->Click();
+    UpdateRoot();
+    CJMessageBox* box = FrontBox();
+    ASSERT_NE(nullptr, box);
+    EXPECT_STREQ("Resume Game", box->GetTextCString());
+    ASSERT_NE(nullptr, BoxButton(box, "Resume"));
+    BoxButton(box, "Resume")->Click();
+    UpdateRoot();
+    UpdateRoot();
+    EXPECT_EQ(nullptr, g_MainMenu);
+    EXPECT_EQ(nullptr, GetStats().GetSuspendedGame());
+    EXPECT_EQ(1u, m_Playfield->GetLevel());
+    ASSERT_NE(nullptr, m_Playfield->GetBoard());
+    EXPECT_EQ(42.0f, m_Playfield->GetBoard()->GetSecondsPlayed()) << "the stopped board itself";
+    EXPECT_EQ(atLevelStart, m_Playfield->GetScoreAtLevelStart());
+    EXPECT_EQ(900u, Game()->m_PointsScored);
+}

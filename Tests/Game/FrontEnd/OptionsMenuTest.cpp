@@ -10,6 +10,7 @@
 #include "BoardSetMenu.h"
 #include "BoardTransitionOptions.h"
 #include "Credits.h"
+#include "AudioOptionsBrinewick.h"
 #include "Brinewick.h"
 #include "Flocktap.h"
 #include "FontList.h"
@@ -21,6 +22,7 @@
 #include "OptionsFile.h"
 #include "Stats.h"
 #include "StatsDisplayWindow.h"
+#include "VideoOptionsBrinewick.h"
 
 #include <gtest/gtest.h>
 
@@ -356,4 +358,23 @@ TEST_F(OptionsMenuTest, HighScoresAndCreditsOpenInPlaceOfTheMenu)
     ASSERT_NE(nullptr, credits);
     EXPECT_EQ(menu, credits->GetBackMenu());
     EXPECT_FALSE(g_MainMenu->IsFrameOverlayShown());
+}
+
+// The sound and display dialogs replace the menu, which comes back when they close.
+TEST_F(OptionsMenuTest, TheSoundAndDisplayDialogsOpenInPlaceOfTheMenu)
+{
+    CBrinewickOptionsMenu* menu = Open();
+    menu->GetAudioOptionButton()->Click();
+    CAudioOptionsBrinewick* sound = dynamic_cast<CAudioOptionsBrinewick*>(m_Root->GetFirstChild());
+    ASSERT_NE(nullptr, sound);
+    EXPECT_EQ(menu, sound->GetBackMenu());
+    delete sound;
+    EXPECT_EQ(menu, m_Root->GetFirstChild());
+
+    menu->GetDisplayOptionButton()->Click();
+    CVideoOptionsBrinewick* display = dynamic_cast<CVideoOptionsBrinewick*>(m_Root->GetFirstChild());
+    ASSERT_NE(nullptr, display);
+    EXPECT_EQ(menu, display->GetBackMenu());
+    delete display;
+    EXPECT_EQ(menu, m_Root->GetFirstChild());
 }

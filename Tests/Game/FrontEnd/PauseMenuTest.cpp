@@ -5,6 +5,7 @@
 
 #include "MenuTestSupport.h"
 
+#include "AudioOptionsBrinewick.h"
 #include "Brinewick.h"
 #include "Flocktap.h"
 #include "GameStats.h"
@@ -14,6 +15,7 @@
 #include "Stats.h"
 #include "StatsDisplayWindow.h"
 #include "SuspendedGameStats.h"
+#include "VideoOptionsBrinewick.h"
 
 #include <gtest/gtest.h>
 
@@ -332,4 +334,23 @@ TEST_F(PauseMenuTest, AStoppedGameIsResumedFromTheMainMenu)
     EXPECT_EQ(42.0f, m_Playfield->GetBoard()->GetSecondsPlayed()) << "the stopped board itself";
     EXPECT_EQ(atLevelStart, m_Playfield->GetScoreAtLevelStart());
     EXPECT_EQ(900u, Game()->m_PointsScored);
+}
+
+// The sound and display dialogs replace the menu, which comes back when they close.
+TEST_F(PauseMenuTest, TheSoundAndDisplayDialogsOpenInPlaceOfTheMenu)
+{
+    CBrinewickPauseMenu* menu = Open();
+    menu->GetAudioOptionButton()->Click();
+    CAudioOptionsBrinewick* sound = dynamic_cast<CAudioOptionsBrinewick*>(m_Root->GetFirstChild());
+    ASSERT_NE(nullptr, sound);
+    EXPECT_EQ(menu, sound->GetBackMenu());
+    delete sound;
+    EXPECT_EQ(menu, m_Root->GetFirstChild());
+
+    menu->GetDisplayOptionButton()->Click();
+    CVideoOptionsBrinewick* display = dynamic_cast<CVideoOptionsBrinewick*>(m_Root->GetFirstChild());
+    ASSERT_NE(nullptr, display);
+    EXPECT_EQ(menu, display->GetBackMenu());
+    delete display;
+    EXPECT_EQ(menu, m_Root->GetFirstChild());
 }

@@ -6,12 +6,12 @@
 
 #include "MenuTestSupport.h"
 
+#include "AudioOptionsBrinewick.h"
 #include "BoardSet.h"
 #include "BoardSetMenu.h"
 #include "BoardTransitionOptions.h"
-#include "Credits.h"
-#include "AudioOptionsBrinewick.h"
 #include "Brinewick.h"
+#include "Credits.h"
 #include "Flocktap.h"
 #include "FontList.h"
 #include "HalUnix.h"

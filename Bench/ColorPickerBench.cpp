@@ -2,6 +2,7 @@
 // every lightness change while the slider is dragged) beside the same 32,768 hue-lightness-
 // saturation conversions into a float array, paired in one run.
 #include "BenchPaired.h"
+#include "BenchRatio.h"
 #include "ColorPickerWindow.h"
 #include "Frame.h"
 #include "Palette.h"
@@ -43,5 +44,10 @@ void BM_ColorPickerRebuildGradient16(benchmark::State& state) { RunRebuild(state
 
 BENCHMARK(BM_ColorPickerRebuildGradient32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ColorPickerRebuildGradient16)->Unit(benchmark::kMicrosecond);
+
+BENCH_PAIRED_RATIO("colour picker: field rebuilt at 32 bits vs its HLSToRGB calls (paired)",
+                   "BM_ColorPickerRebuildGradient32", 1.3);
+BENCH_PAIRED_RATIO("colour picker: field rebuilt at 16 bits vs its HLSToRGB calls (paired)",
+                   "BM_ColorPickerRebuildGradient16", 1.3);
 
 } // namespace

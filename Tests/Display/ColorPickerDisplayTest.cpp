@@ -10,6 +10,7 @@
 #include "EventPump.h"
 #include "FileFlags.h"
 #include "JButton.h"
+#include "JStatic.h"
 #include "JWindowClassicTheme.h"
 #include "KeyboardState.h"
 #include "ObjectEditor.h"

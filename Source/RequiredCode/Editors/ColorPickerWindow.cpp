@@ -71,43 +71,50 @@ void CHueGradientControl::RebuildGradient()
 {
     const int width = m_pImage->GetWidth();
     const int height = m_pImage->GetHeight();
-    const int depth = m_pImage->GetBitsPerPixel();
     const int bytesPerPixel = m_pImage->GetBytesPerPixel();
-    const int stride = m_pImage->GetStride();
+    const size_t rowBytes = size_t(m_pImage->GetStride()) * size_t(bytesPerPixel);
     uint8_t* pixels = m_pImage->GetPixels();
-    const float lastColumn = float(width - 1);
-    const float lastRow = float(height - 1);
-    for (int y = 0; y < height; ++y) {
-        const float saturation = float(y) / lastRow;
-        uint8_t* p = pixels + size_t(y) * size_t(stride) * size_t(bytesPerPixel);
-        for (int x = 0; x < width; ++x, p += bytesPerPixel) {
-            const float hue = float(x) / lastColumn * 360.0f;
-            float red, green, blue;
-            HLSToRGB(hue, saturation, m_Lightness, red, green, blue);
-            const int r = ChannelToByte(red), g = ChannelToByte(green), b = ChannelToByte(blue);
-            switch (depth) {
-            case 32:
-                p[0] = uint8_t(r);
-                p[1] = uint8_t(g);
-                p[2] = uint8_t(b);
-                p[3] = 255;
-                break;
-            case 24:
-                p[0] = uint8_t(b);
-                p[1] = uint8_t(g);
-                p[2] = uint8_t(r);
-                break;
-            case 16: {
-                const uint16_t word = uint16_t(RGBTo565(uint32_t(r), uint32_t(g), uint32_t(b)));
-                memcpy(p, &word, 2);
-                break;
-            }
-            default:
-                // A palette frame: the nearest entry, found through the colour's own look-up.
-                m_pImage->SetPixel(x, y, CPixelColor(r, g, b, 255));
-                break;
+    float hues[kWidth];
+    for (int x = 0; x < width && x < kWidth; ++x)
+        hues[x] = float(x) / float(width - 1) * 360.0f;
+    // One pass over the image per depth, so that the depth is not asked again at every pixel.
+    auto fill = [&](auto store) {
+        for (int y = 0; y < height; ++y) {
+            const float saturation = float(y) / float(height - 1);
+            uint8_t* p = pixels + size_t(y) * rowBytes;
+            for (int x = 0; x < width && x < kWidth; ++x, p += bytesPerPixel) {
+                float red, green, blue;
+                HLSToRGB(hues[x], saturation, m_Lightness, red, green, blue);
+                store(p, x, y, ChannelToByte(red), ChannelToByte(green), ChannelToByte(blue));
             }
         }
+    };
+    switch (m_pImage->GetBitsPerPixel()) {
+    case 32:
+        fill([](uint8_t* p, int, int, int r, int g, int b) {
+            p[0] = uint8_t(r);
+            p[1] = uint8_t(g);
+            p[2] = uint8_t(b);
+            p[3] = 255;
+        });
+        break;
+    case 24:
+        fill([](uint8_t* p, int, int, int r, int g, int b) {
+            p[0] = uint8_t(b);
+            p[1] = uint8_t(g);
+            p[2] = uint8_t(r);
+        });
+        break;
+    case 16:
+        fill([](uint8_t* p, int, int, int r, int g, int b) {
+            const uint16_t word = uint16_t(RGBTo565(uint32_t(r), uint32_t(g), uint32_t(b)));
+            memcpy(p, &word, 2);
+        });
+        break;
+    default:
+        // A palette frame: the nearest entry, found through the colour's own look-up.
+        fill([this](uint8_t*, int x, int y, int r, int g, int b) { m_pImage->SetPixel(x, y, CPixelColor(r, g, b, 255)); });
+        break;
     }
 }
 

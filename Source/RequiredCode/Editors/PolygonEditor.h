@@ -44,7 +44,7 @@ public:
 class CPolygonEditor : public CEditorTool
 {
 public:
-    // Pixels, in polygon units: a point is picked within 10, an edge within 10.
+    // Picking distances in polygon units: a point or an edge within 10 is under the mouse.
     static constexpr float kPickRadius = 10.0f;
     // Points within this many units of each other line up on smart align.
     static constexpr float kAlignDistance = 16.0f;

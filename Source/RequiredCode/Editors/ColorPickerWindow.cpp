@@ -113,7 +113,9 @@ void CHueGradientControl::RebuildGradient()
         break;
     default:
         // A palette frame: the nearest entry, found through the colour's own look-up.
-        fill([this](uint8_t*, int x, int y, int r, int g, int b) { m_pImage->SetPixel(x, y, CPixelColor(r, g, b, 255)); });
+        fill([this](uint8_t*, int x, int y, int r, int g, int b) {
+            m_pImage->SetPixel(x, y, CPixelColor(r, g, b, 255));
+        });
         break;
     }
 }

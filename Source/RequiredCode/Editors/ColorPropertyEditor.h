@@ -1,6 +1,7 @@
 // The rows of colours and points: a number field per component (red, green, blue and optionally
-// alpha, then a swatch that opens the colour picker on the member; or x and y). Every change of a field is
-// written into the edited object at once; Cut, Copy, Paste and Delete use the value's text form.
+// alpha, then a swatch that opens the colour picker on the member; or x and y). Every change of
+// a field is written into the edited object at once; Cut, Copy, Paste and Delete use the value's
+// text form.
 #pragma once
 
 #include "JWindow.h"

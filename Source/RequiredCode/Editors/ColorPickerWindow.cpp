@@ -18,6 +18,7 @@ const int kCursorOverField = 4;
 const int kCursorPicking = 6;
 
 const int kSwatchSize = 20;
+const int kLabelWidth = CHueGradientControl::kWidth / 3;
 // The slider's positions are lightness x 128: 0 (black) to 128 (white).
 const uint32_t kLightnessSteps = 128;
 const uint32_t kStartLightness = 64;
@@ -180,12 +181,18 @@ CColorPickerWindow::CColorPickerWindow(CJWindow* parent)
 {
     AddCloseButton();
 
+    // The three numbers share the width of the field above it, each keeping its place as its
+    // text grows from "0" to "360" or "255".
     m_pHueLabel = new (__FILE__, __LINE__) CJStatic(this, "0");
-    AddChild(m_pHueLabel, ePlaceClientTopLeft);
     m_pSaturationLabel = new (__FILE__, __LINE__) CJStatic(this, "0");
-    AddChild(m_pSaturationLabel, ePlaceRightOfPrevious);
     m_pLightnessLabel = new (__FILE__, __LINE__) CJStatic(this, "0");
-    AddChild(m_pLightnessLabel, ePlaceRightOfPrevious);
+    int placement = ePlaceClientTopLeft;
+    for (CJStatic* label : { m_pHueLabel, m_pSaturationLabel, m_pLightnessLabel }) {
+        label->SetAutoSize(0);
+        label->SetWidth(kLabelWidth);
+        AddChild(label, placement);
+        placement = ePlaceRightOfPrevious;
+    }
     for (CJStatic* label : { m_pHueLabel, m_pSaturationLabel, m_pLightnessLabel })
         label->SetAlignment(1);
 

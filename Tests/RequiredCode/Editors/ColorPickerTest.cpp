@@ -87,6 +87,9 @@ TEST_F(ColorPickerTest, TheWindowStartsGreyAtHalfLightnessBesideItsLabelsAndSlid
     EXPECT_EQ(0, picker->GetHueLabel()->GetAlignment());
     EXPECT_EQ(1, picker->GetSaturationLabel()->GetAlignment());
     EXPECT_EQ(1, picker->GetLightnessLabel()->GetAlignment());
+    EXPECT_EQ(picker->GetHueLabel()->GetRect().top, picker->GetLightnessLabel()->GetRect().top) << "one row";
+    EXPECT_GE(picker->GetSaturationLabel()->GetRect().left, picker->GetHueLabel()->GetRect().right);
+    EXPECT_GE(picker->GetLightnessLabel()->GetRect().left, picker->GetSaturationLabel()->GetRect().right);
 
     CHueGradientControl* field = picker->GetField();
     EXPECT_EQ("~CHueGradientControl", Text(field));
@@ -224,6 +227,8 @@ TEST_F(ColorPickerTest, APressAndCapturedMovesPickIntoTheSwatchAndTheTarget)
     Drag(FieldPoint(picker, 128, 64), 1);
     EXPECT_EQ("180", Text(picker->GetHueLabel()));
     EXPECT_EQ("127", Text(picker->GetSaturationLabel()));
+    EXPECT_LE(picker->GetHueLabel()->GetRect().right, picker->GetSaturationLabel()->GetRect().left)
+        << "the longer numbers keep the labels apart";
     EXPECT_RGB(63, 191, 191, picker->GetSwatch()->GetColor());
     EXPECT_RGB(63, 191, 191, target);
     EXPECT_FLOAT_EQ(180.0f, picker->GetField()->GetHue());

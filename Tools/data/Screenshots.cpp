@@ -510,12 +510,10 @@ void PlayScene(CScreenFrame* screen, const std::string& path)
 // "Standard" in front of it as the game places it, at five twelfths of their size.
 void Scenes(CScreenFrame* screen, const std::string& path)
 {
-    const float scale = 5.0f / 12.0f;
-    const int width = int(800 * scale), height = int(600 * scale);
-    SetWindowSize(screen, 3 * width + 8, 2 * height + 4);
-    CRect all;
-    all.Set(0, 0, screen->GetWidth(), screen->GetHeight());
-    screen->FillRectLTRB(all.left, all.top, all.right, all.bottom, CPixelColor(0, 0, 0, 255));
+    const int width = 800 * 5 / 12, height = 600 * 5 / 12;
+    CFrame sheet;
+    sheet.Create(uint32_t(3 * width + 8), uint32_t(2 * height + 4), 32);
+    sheet.Fill(CPixelColor(0, 0, 0, 255));
     CBackgroundDefinitionList* scenes = GetBackgroundDefinitionList();
     if (scenes->GetCount() != 6)
         Fail("the data does not hold six background definitions");
@@ -531,10 +529,26 @@ void Scenes(CScreenFrame* screen, const std::string& path)
             frame.BlitAt(front, 0, 0, &CBlitTrans::SInstance());
         CBoardLayout* board = StandardBoard(i + 1);
         DrawBoard(&frame, *board, i, (800 - 40 * board->GetColumns()) >> 1, (600 - 40 * board->GetRows()) >> 1, 40 + i);
-        CBlitXParams params(&frame, float(int(i % 3) * (width + 4)), float(int(i / 3) * (height + 4)), 0.0f, scale, scale,
-                            CPixelColor(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
-        screen->BlitX(params);
+        // Each pixel of the sheet is the mean of the scene's pixels it covers.
+        const int left = int(i % 3) * (width + 4), top = int(i / 3) * (height + 4);
+        const uint32_t* from = frame.GetPlane0RowOffsets();
+        const uint32_t* to = sheet.GetPlane0RowOffsets();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int x0 = x * 12 / 5, x1 = (x + 1) * 12 / 5, y0 = y * 12 / 5, y1 = (y + 1) * 12 / 5;
+                uint32_t sum[4] = { 0, 0, 0, 0 }, count = 0;
+                for (int sy = y0; sy < y1; ++sy)
+                    for (int sx = x0; sx < x1; ++sx, ++count)
+                        for (int c = 0; c < 4; ++c)
+                            sum[c] += frame.GetPixels()[(size_t(from[sy]) + size_t(sx)) * 4 + size_t(c)];
+                uint8_t* out = sheet.GetPixels() + (size_t(to[top + y]) + size_t(left + x)) * 4;
+                for (int c = 0; c < 3; ++c)
+                    out[c] = uint8_t(sum[c] / count);
+                out[3] = 255;
+            }
     }
+    SetWindowSize(screen, int(sheet.GetWidth()), int(sheet.GetHeight()));
+    screen->BlitAt(&sheet, 0, 0, &CBlitNormal::SInstance());
     Show(screen);
     TakeShot(screen, path);
 }

@@ -1678,6 +1678,24 @@ void CheckCreditsAndPalette(const std::vector<SZipEntry>& entries, std::vector<s
     }
 }
 
+// The end-of-level statistics write the bonus with the argument "%[BonusPoints]", a number whose
+// name has no "d": "%d[BonusPoints]" would show as written. Every overlay set is held to it.
+void CheckBonusArgument(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    for (const char* holder : { "Resources/End Of Level Stats Part 2a.FOO", "Resources/End Of Level Stats Part 2b.FOO" }) {
+        bool holds = false;
+        for (const SZipEntry& entry : entries)
+            if (strcasecmp(entry.m_Name.c_str(), holder) == 0)
+                holds = std::string(entry.m_Data.begin(), entry.m_Data.end()).find("%[BonusPoints]") != std::string::npos;
+        if (!holds)
+            problems.push_back(std::string(holder) + " does not write \"%[BonusPoints]\"");
+    }
+    for (const SZipEntry& entry : entries)
+        if (entry.m_Name.size() > 4 && strcasecmp(entry.m_Name.c_str() + entry.m_Name.size() - 4, ".FOO") == 0 &&
+            std::string(entry.m_Data.begin(), entry.m_Data.end()).find("%d[BonusPoints]") != std::string::npos)
+            problems.push_back(entry.m_Name + " writes \"%d[BonusPoints]\", which no argument fills");
+}
+
 } // namespace
 
 void CheckDataArchive(const std::string& archive, const std::string& workFolder, std::vector<std::string>& problems)
@@ -1847,6 +1865,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckCues(problems);
     CheckParticleKinds(problems);
     CheckCreditsAndPalette(entries, problems);
+    CheckBonusArgument(entries, problems);
 }
 
 std::vector<std::string> RunDataCheckInChild(const std::string& archive)

@@ -656,6 +656,11 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               }
           },
           "away from the colours of the tile" },
+        { "the bonus written as a plain number argument",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/End Of Level Stats Part 2b.FOO"), "%[BonusPoints]", "%d[BonusPoints]");
+          },
+          "End Of Level Stats Part 2b.FOO writes \"%d[BonusPoints]\"" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

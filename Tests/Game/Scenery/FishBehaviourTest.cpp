@@ -43,6 +43,8 @@ protected:
     void SetUp() override
     {
         ParkPointer();
+        // The chances of speed changes and turns come from the shared generator.
+        GetRandomGenerator().Seed(4321);
         AddSequence("!None", Frames(1, 4, 4), 10.0f);
         // The swim sequences: 8 frames at 60 a second (an eighth per update), 100 pixels wide.
         AddSequence("Left", Frames(8, 100, 40), 60.0f);

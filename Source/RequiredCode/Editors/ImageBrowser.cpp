@@ -88,6 +88,17 @@ CJString FileNamePart(const CJString& name)
     return name;
 }
 
+// The lines of the name wrapped to the width, measured the way Draw wraps it.
+int CountNameLines(CFont* font, const CJString& name, int width)
+{
+    if (!font || name.IsEmpty())
+        return 0;
+    const int lineHeight = font->GetLineHeight();
+    if (lineHeight <= 0)
+        return 0;
+    return font->DrawWrappedText(nullptr, 0, 0, name, width, 0, TEXT_ALIGN_LEFT) / lineHeight;
+}
+
 } // namespace
 
 void SetImageBrowserClock(ImageBrowserClock clock)
@@ -121,7 +132,7 @@ CImageBrowserEntry::CImageBrowserEntry(CFont* nameFont, CImageBrowserItemBridge*
     m_Width = bounds.GetWidth();
     if (CVirtualTree* tree = bridge->GetTree())
         m_Name = FileNamePart(tree->GetName(bridge->GetNode()));
-    m_Lines = (nameFont && m_Name.IsNotEmpty()) ? nameFont->CountLinesToWidth(m_Name.GetText(), m_Width) : 0;
+    m_Lines = CountNameLines(nameFont, m_Name, m_Width);
     m_ImageX = -bounds.left;
     m_ImageY = -bounds.top;
     m_Height = bounds.GetHeight() + (nameFont ? nameFont->GetPointSize() * m_Lines : 0);

@@ -207,8 +207,7 @@ TEST_F(ImageBrowserPane, AnEntrysCellComesFromItsBoundsWidenedToEightyAndRinged)
     EXPECT_STREQ("file name", named.m_Name.GetText());
     CImageBrowserEntry narrow(m_Pane->GetNameFont(),
                               new (__FILE__, __LINE__) CBoxBridge(&tree, 1, rect(0, 0, 0, 0)), false);
-    const int lines = m_Pane->GetNameFont()->CountLinesToWidth("file name", 84);
-    EXPECT_EQ(lines, narrow.m_Lines);
+    EXPECT_EQ(1, narrow.m_Lines);
     CNamesTree longNames({ "many short words that will never fit on one line of a narrow cell" });
     CImageBrowserEntry wrapped(m_Pane->GetNameFont(),
                                new (__FILE__, __LINE__) CBoxBridge(&longNames, 0, CRect()), false);

@@ -21,6 +21,8 @@
 #include "VirtualArray.h"
 #include "VirtualTree.h"
 
+#include <string.h>
+
 namespace {
 
 const int kKeyUp = 6;
@@ -80,23 +82,50 @@ bool IsFeatureEnabled(const char* name)
 
 CJString FileNamePart(const CJString& name)
 {
+    if (!name.IsWide()) {
+        // Most names come from a directory tree, which gives them without folders already.
+        const char* text = name.GetText();
+        const char* slash = strrchr(text, '/');
+        const char* backslash = strrchr(text, '\\');
+        const char* last = slash > backslash ? slash : backslash;
+        return last ? CJString(last + 1) : name;
+    }
     for (uint32_t i = name.GetLength(); i > 0; --i) {
-        const uint16_t c = name.GetAt(i - 1);
+        const uint16_t c = name.GetAtUnchecked(i - 1);
         if (c == '/' || c == '\\')
             return name.Mid(i);
     }
     return name;
 }
 
-// The lines of the name wrapped to the width, measured the way Draw wraps it.
+// Shared by every placeholder (the text is copied by reference).
+const CJString& NotLoadedText()
+{
+    static const CJString s_Text("Not Loaded");
+    return s_Text;
+}
+
+// The lines of the name wrapped to the width, counted the way CFont::DrawWrappedText draws them
+// (blanks at a line's start skipped, long words broken), without making the lines.
 int CountNameLines(CFont* font, const CJString& name, int width)
 {
-    if (!font || name.IsEmpty())
+    if (!font)
         return 0;
-    const int lineHeight = font->GetLineHeight();
-    if (lineHeight <= 0)
-        return 0;
-    return font->DrawWrappedText(nullptr, 0, 0, name, width, 0, TEXT_ALIGN_LEFT) / lineHeight;
+    const uint32_t length = name.GetLength();
+    uint32_t position = 0;
+    int lines = 0;
+    for (;;) {
+        while (position < length && name.GetAtUnchecked(position) == ' ')
+            ++position;
+        if (position >= length)
+            break;
+        const uint32_t taken = font->WrapLine(position ? name.Mid(position) : name, width, nullptr, true);
+        if (taken == 0)
+            break;
+        position += taken;
+        ++lines;
+    }
+    return lines;
 }
 
 } // namespace
@@ -148,7 +177,8 @@ CImageBrowserEntry::~CImageBrowserEntry()
 CImageBrowser::CImageBrowser(CJWindow* parent)
     : CJWindow(parent, "Image Browser Window"), m_pNewFileOptions(nullptr), m_pRetiredNewFileOptions(nullptr),
       m_LayoutNeeded(true), m_Selected(-1), m_pList(nullptr), m_LoadDeadline(0), m_Factory(nullptr),
-      m_Hovered(-1), m_AutoLoad(true), m_pNameFont(nullptr)
+      m_Hovered(-1), m_AutoLoad(true), m_pNameFont(nullptr), m_pPlaceholderFont(nullptr),
+      m_PlaceholderFontFound(false)
 {
     SetShadeColor(101, 91, 85);
     m_pNameFont = FindFont("Small Gold");
@@ -174,6 +204,7 @@ void CImageBrowser::DeleteEntries()
 void CImageBrowser::Clear()
 {
     DeleteEntries();
+    m_PlaceholderFontFound = false;     // fonts loaded since are found at the next placeholder
     m_Selected = -1;
     m_Hovered = -1;
     m_LoadDeadline = 0;
@@ -247,8 +278,12 @@ void CImageBrowser::AddItem(CBrowserItemFactory factory, uint32_t node)
     CDirectoryTree* tree = m_pList ? m_pList->GetDirectoryTree() : nullptr;
     CVirtualArray* array = tree ? tree->GetVirtualArray() : nullptr;
     if (array && m_Factory != NewNoImageBrowserItem && !array->IsItemLoaded(node)) {
-        AppendEntry(new (__FILE__, __LINE__) CTextImageBrowserItemBridge(tree, node, CJString("Not Loaded"),
-                                                                          PlaceholderFont()),
+        if (!m_PlaceholderFontFound) {
+            m_pPlaceholderFont = PlaceholderFont();
+            m_PlaceholderFontFound = true;
+        }
+        AppendEntry(new (__FILE__, __LINE__) CTextImageBrowserItemBridge(tree, node, NotLoadedText(),
+                                                                          m_pPlaceholderFont),
                     true);
         m_LoadDeadline = Deadline(Now() + kPlaceholderDelayMs);
         return;

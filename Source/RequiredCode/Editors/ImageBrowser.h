@@ -126,4 +126,6 @@ protected:
     bool                m_AutoLoad;
     CFont*              m_pNameFont;            // not owned
     CJString            m_CurrentFolder;        // tree path of the folder shown
+    CFont*              m_pPlaceholderFont;     // not owned; valid while m_PlaceholderFontFound
+    bool                m_PlaceholderFontFound; // looked up once per filling of the pane
 };

@@ -7,6 +7,7 @@
 #include "Debug.h"
 #include "DirectoryTree.h"
 #include "Font.h"
+#include "FontList.h"
 #include "Frame.h"
 #include "ImageBrowser.h"
 #include "ImageBrowserBridges.h"
@@ -60,19 +61,29 @@ public:
         m_Ready = m_Fonts.Open([this] {
             m_pFont = new (__FILE__, __LINE__) CFont;
             m_pFont->GetTextWidth(CJString("Reef picture 0123456789"));
+            m_pPlaceholderFont = new (__FILE__, __LINE__) CFont;
+            m_pPlaceholderFont->SetPointSize(11.0f);
+            m_pPlaceholderFont->GetTextWidth(CJString("Not Loaded"));
         });
         m_Frame.Create(800, 600, 32);
     }
-    ~CBrowserBenchSetup()       { delete m_pFont; }
+    ~CBrowserBenchSetup()
+    {
+        delete m_pFont;
+        delete m_pPlaceholderFont;
+    }
 
     bool        IsReady() const { return m_Ready; }
     CFont*      GetFont()       { return m_pFont; }
+    // The placeholders' font, as the game's font list has one.
+    CFont*      GetPlaceholderFont()    { return m_pPlaceholderFont; }
     CFrame&     GetFrame()      { return m_Frame; }
 
 private:
     CBenchFontFolder m_Fonts;
     bool        m_Ready = false;
     CFont*      m_pFont = nullptr;
+    CFont*      m_pPlaceholderFont = nullptr;
     CFrame      m_Frame;
 };
 
@@ -82,13 +93,16 @@ CBrowserBenchSetup& Setup()
     return s_Setup;
 }
 
-// The pane in a root window, with the window font of the benchmark for its life.
+// The pane in a root window, with the window font of the benchmark and a "Character Dialog"
+// font for the placeholders for its life.
 class CPaneScope
 {
 public:
-    explicit CPaneScope(CFont* font) : m_pSavedFont(g_pDefaultWindowFont)
+    CPaneScope(CFont* font, CFont* placeholderFont) : m_pSavedFont(g_pDefaultWindowFont)
     {
         g_pDefaultWindowFont = font;
+        // The font list shows the placeholder font while the pane lives; the setup keeps it.
+        GetFontList()->AddEntry(placeholderFont, "Character Dialog");
         m_pRoot = new (__FILE__, __LINE__) CJWindow(nullptr, "root");
         m_pRoot->SetRectXYWH(0, 0, 800, 600);
         m_pPane = new (__FILE__, __LINE__) CImageBrowser(m_pRoot);
@@ -101,6 +115,12 @@ public:
     {
         delete m_pRoot;
         g_pDefaultWindowFont = m_pSavedFont;
+        CFontList* fonts = GetFontList();
+        const int32_t index = fonts->FindIndex("Character Dialog", -1);
+        if (index >= 0) {
+            fonts->GetEntry(uint32_t(index))->m_Object = nullptr;     // the setup's, not the list's
+            fonts->RemoveEntry(uint32_t(index));
+        }
     }
     void Open()
     {
@@ -126,7 +146,7 @@ void BM_PairedImageBrowserDraw(benchmark::State& state)
         return;
     }
     CFont* font = setup.GetFont();
-    CPaneScope scope(font);
+    CPaneScope scope(font, setup.GetPlaceholderFont());
     scope.Open();
     CImageBrowser* pane = scope.m_pPane;
     if (pane->GetEntryCount() != uint32_t(kItems) || !pane->HasPendingItems()) {
@@ -171,7 +191,7 @@ void BM_PairedImageBrowserOpen(benchmark::State& state)
         return;
     }
     CFont* font = setup.GetFont();
-    CPaneScope scope(font);
+    CPaneScope scope(font, setup.GetPlaceholderFont());
     std::vector<std::string> names;
     for (int i = 0; i < kItems; ++i)
         names.push_back(std::string(GetFileNamePart(scope.m_List.m_Names[size_t(i)].GetText())));

@@ -80,22 +80,26 @@ bool IsFeatureEnabled(const char* name)
     return !g_pGame || g_pGame->IsEditorFeatureEnabled(name);
 }
 
-CJString FileNamePart(const CJString& name)
+// Cuts the name to its file-name part, after the last "/" or backslash. Most names come from a
+// directory tree, which gives them without folders already: those are left as they are.
+void CutToFileNamePart(CJString& name)
 {
     if (!name.IsWide()) {
-        // Most names come from a directory tree, which gives them without folders already.
         const char* text = name.GetText();
         const char* slash = strrchr(text, '/');
         const char* backslash = strrchr(text, '\\');
         const char* last = slash > backslash ? slash : backslash;
-        return last ? CJString(last + 1) : name;
+        if (last)
+            name = CJString(last + 1);
+        return;
     }
     for (uint32_t i = name.GetLength(); i > 0; --i) {
         const uint16_t c = name.GetAtUnchecked(i - 1);
-        if (c == '/' || c == '\\')
-            return name.Mid(i);
+        if (c == '/' || c == '\\') {
+            name = name.Mid(i);
+            return;
+        }
     }
-    return name;
 }
 
 // Shared by every placeholder (the text is copied by reference).
@@ -159,8 +163,10 @@ CImageBrowserEntry::CImageBrowserEntry(CFont* nameFont, CImageBrowserItemBridge*
     bounds.Set(bounds.left - kPictureRing, bounds.top - kPictureRing, bounds.right + kPictureRing,
                bounds.bottom + kPictureRing);
     m_Width = bounds.GetWidth();
-    if (CVirtualTree* tree = bridge->GetTree())
-        m_Name = FileNamePart(tree->GetName(bridge->GetNode()));
+    if (CVirtualTree* tree = bridge->GetTree()) {
+        m_Name = tree->GetName(bridge->GetNode());
+        CutToFileNamePart(m_Name);
+    }
     m_Lines = CountNameLines(nameFont, m_Name, m_Width);
     m_ImageX = -bounds.left;
     m_ImageY = -bounds.top;
@@ -178,7 +184,7 @@ CImageBrowser::CImageBrowser(CJWindow* parent)
     : CJWindow(parent, "Image Browser Window"), m_pNewFileOptions(nullptr), m_pRetiredNewFileOptions(nullptr),
       m_LayoutNeeded(true), m_Selected(-1), m_pList(nullptr), m_LoadDeadline(0), m_Factory(nullptr),
       m_Hovered(-1), m_AutoLoad(true), m_pNameFont(nullptr), m_pPlaceholderFont(nullptr),
-      m_PlaceholderFontFound(false)
+      m_PlaceholderWidth(0), m_PlaceholderFontFound(false)
 {
     SetShadeColor(101, 91, 85);
     m_pNameFont = FindFont("Small Gold");
@@ -254,16 +260,26 @@ void CImageBrowser::AddFolderItems(CVirtualTree* tree, uint32_t node)
 void CImageBrowser::AddFolderContents(CBrowserItemFactory factory, CVirtualTree* tree, uint32_t node,
                                       bool recursive)
 {
+    // The deadline counts from the last placeholder: the clock is read once, after them all.
+    if (AddFolderEntries(factory, tree, node, recursive))
+        m_LoadDeadline = Deadline(Now() + kPlaceholderDelayMs);
+}
+
+bool CImageBrowser::AddFolderEntries(CBrowserItemFactory factory, CVirtualTree* tree, uint32_t node,
+                                     bool recursive)
+{
     if (!tree)
-        return;
+        return false;
+    bool placeholders = false;
     const uint32_t count = tree->GetChildCount(node);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t child = tree->GetChild(node, i);
         if (tree->GetChildCount(child) == 0)
-            AddItem(factory, child);
+            placeholders = AddItemEntry(factory, child) || placeholders;
         else if (recursive)
-            AddFolderContents(factory, tree, child, true);
+            placeholders = AddFolderEntries(factory, tree, child, true) || placeholders;
     }
+    return placeholders;
 }
 
 CImageBrowserItemBridge* CImageBrowser::MakeBridge(CDirectoryTree* tree, uint32_t node)
@@ -274,21 +290,28 @@ CImageBrowserItemBridge* CImageBrowser::MakeBridge(CDirectoryTree* tree, uint32_
 
 void CImageBrowser::AddItem(CBrowserItemFactory factory, uint32_t node)
 {
+    if (AddItemEntry(factory, node))
+        m_LoadDeadline = Deadline(Now() + kPlaceholderDelayMs);
+}
+
+bool CImageBrowser::AddItemEntry(CBrowserItemFactory factory, uint32_t node)
+{
     m_Factory = factory ? factory : NewNoImageBrowserItem;
     CDirectoryTree* tree = m_pList ? m_pList->GetDirectoryTree() : nullptr;
     CVirtualArray* array = tree ? tree->GetVirtualArray() : nullptr;
     if (array && m_Factory != NewNoImageBrowserItem && !array->IsItemLoaded(node)) {
         if (!m_PlaceholderFontFound) {
             m_pPlaceholderFont = PlaceholderFont();
+            m_PlaceholderWidth = m_pPlaceholderFont ? m_pPlaceholderFont->GetTextWidth(NotLoadedText()) : 0;
             m_PlaceholderFontFound = true;
         }
         AppendEntry(new (__FILE__, __LINE__) CTextImageBrowserItemBridge(tree, node, NotLoadedText(),
-                                                                          m_pPlaceholderFont),
+                                                                          m_pPlaceholderFont, m_PlaceholderWidth),
                     true);
-        m_LoadDeadline = Deadline(Now() + kPlaceholderDelayMs);
-        return;
+        return true;
     }
     AppendEntry(MakeBridge(tree, node), false);
+    return false;
 }
 
 // ---- layout -------------------------------------------------------------------------------------

@@ -105,6 +105,10 @@ public:
     CNewFileOptions*    GetNewFileOptions() const       { return m_pNewFileOptions; }
 
 protected:
+    // The two fillers without the clock: true when a placeholder was added.
+    bool                AddFolderEntries(CBrowserItemFactory factory, CVirtualTree* tree, uint32_t node,
+                                         bool recursive);
+    bool                AddItemEntry(CBrowserItemFactory factory, uint32_t node);
     void                AlignRow(uint32_t first, uint32_t end, int rowHeight);
     void                AppendEntry(CImageBrowserItemBridge* bridge, bool pending);
     void                ScrollToSelection();
@@ -127,5 +131,6 @@ protected:
     CFont*              m_pNameFont;            // not owned
     CJString            m_CurrentFolder;        // tree path of the folder shown
     CFont*              m_pPlaceholderFont;     // not owned; valid while m_PlaceholderFontFound
+    int                 m_PlaceholderWidth;     // of "Not Loaded" in that font
     bool                m_PlaceholderFontFound; // looked up once per filling of the pane
 };

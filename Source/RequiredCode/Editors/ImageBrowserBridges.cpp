@@ -58,8 +58,11 @@ void CTextImageBrowserItemBridge::Draw(CFrameInterface* target, const CPoint& or
 
 void CTextImageBrowserItemBridge::GetBounds(CRect& bounds)
 {
-    if (m_pFont)
-        bounds.Set(0, 0, m_pFont->GetTextWidth(m_Text), m_pFont->GetPointSize());
+    if (m_pFont) {
+        if (m_Width < 0)
+            m_Width = m_pFont->GetTextWidth(m_Text);
+        bounds.Set(0, 0, m_Width, m_pFont->GetPointSize());
+    }
     else
         bounds.Set(0, 0, 0, 0);
 }

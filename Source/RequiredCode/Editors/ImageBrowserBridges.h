@@ -50,7 +50,11 @@ class CTextImageBrowserItemBridge : public CImageBrowserItemBridge
 public:
                         CTextImageBrowserItemBridge(CVirtualTree* tree, uint32_t node, const CJString& text,
                                                     CFont* font)
-                            : CImageBrowserItemBridge(tree, node), m_Text(text), m_pFont(font) {}
+                            : CImageBrowserItemBridge(tree, node), m_Text(text), m_pFont(font), m_Width(-1) {}
+    // The same with the text's width in the font already measured, for many of one text.
+    CTextImageBrowserItemBridge(CVirtualTree* tree, uint32_t node, const CJString& text, CFont* font,
+                                int textWidth)
+                            : CImageBrowserItemBridge(tree, node), m_Text(text), m_pFont(font), m_Width(textWidth) {}
 
     void                Draw(CFrameInterface* target, const CPoint& origin) override;
     void                Animate(float seconds) override                 { (void)seconds; }
@@ -63,6 +67,7 @@ public:
 private:
     CJString            m_Text;
     CFont*              m_pFont;            // not owned; may be null
+    int                 m_Width;            // the text's width in the font; -1 until measured
 };
 
 // The default browser item factory, for lists that offer none: a picture-less entry.

@@ -371,4 +371,38 @@ TEST_F(ImageBrowserWindow, TheWheelOverThePaneScrollsItAndGoesNoFurther)
     EXPECT_GT(pane->GetScrollY(), 0);
 }
 
+struct CDependencyCall
+{
+    CJWindow*   m_pParent = nullptr;
+    int32_t     m_List = -2;
+    uint32_t    m_Node = 0;
+    int         m_Calls = 0;
+};
+CDependencyCall g_DependencyCall;
+
+TEST_F(ImageBrowserWindow, DependenciesAreBrowsedForASelectedEntryOfARegisteredList)
+{
+    g_DependencyCall = CDependencyCall();
+    SetAssetDependencyBrowserOpener([](CJWindow* parent, int32_t list, uint32_t node) {
+        g_DependencyCall.m_pParent = parent;
+        g_DependencyCall.m_List = list;
+        g_DependencyCall.m_Node = node;
+        ++g_DependencyCall.m_Calls;
+    });
+    CImageBrowserFrameWindow* window = Open();
+    CImageBrowser* pane = window->GetPane();
+    pane->OnBrowseAssetDependencies();
+    EXPECT_EQ(0, g_DependencyCall.m_Calls) << "nothing selected";
+    pane->SelectItem(pane->FindItemByNode(0));
+    pane->OnBrowseAssetDependencies();
+    EXPECT_EQ(1, g_DependencyCall.m_Calls);
+    EXPECT_EQ(m_Root, g_DependencyCall.m_pParent) << "in front of the browser's parent";
+    EXPECT_EQ(m_ListIndex, g_DependencyCall.m_List);
+    EXPECT_EQ(0u, g_DependencyCall.m_Node);
+    // A list outside the registry offers no dependency browsing.
+    GetFileListList()->Unregister(&m_List);
+    pane->OnBrowseAssetDependencies();
+    EXPECT_EQ(1, g_DependencyCall.m_Calls);
+}
+
 } // namespace

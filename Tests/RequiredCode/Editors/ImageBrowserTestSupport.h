@@ -5,6 +5,8 @@
 
 #include "WindowTestSupport.h"
 
+#include "../../TestIsolation.h"
+
 #include "DirectoryTree.h"
 #include "EditorTestClasses.h"
 #include "FileListList.h"
@@ -21,6 +23,12 @@
 #include <vector>
 
 namespace imagebrowsertest {
+
+// The browser's hooks go back to none before and after every test.
+inline const bool g_ImageBrowserReset = TestIsolation::AddReset([] {
+    SetImageBrowserClock(nullptr);
+    SetAssetDependencyBrowserOpener(nullptr);
+});
 
 inline uint32_t& FakeNow()
 {

@@ -369,6 +369,29 @@ TEST_F(ImageBrowserPane, APictureLessListReadsAsAListOfNamesAndOnlyVisibleCellsA
     const int top = m_Pane->GetAbsoluteRect().top;
     EXPECT_TRUE(FontTestSupport::AnyVisible(m_Screen, left + cell.left, top + cell.bottom - pointSize - 2,
                                            left + cell.left + 60, top + cell.bottom));
+
+    // Cells out of view are not drawn; those in view are, whatever the scroll position.
+    CPictureList pictures;
+    for (int i = 0; i < 60; ++i)
+        pictures.AddPicture(("P" + std::to_string(100 + i)).c_str(), 90, 90, true);
+    ShowFolder(pictures, pictures.m_Tree.GetRoot());
+    m_Pane->SetScrollPosition(0, m_Pane->GetContentHeight() / 2);
+    DrawAll();
+    const int viewTop = m_Pane->GetScrollY();
+    const int viewBottom = viewTop + m_Pane->GetHeight();
+    int drawn = 0;
+    for (uint32_t i = 0; i < m_Pane->GetEntryCount(); ++i) {
+        const CRect& r = Entry(i)->m_Rect;
+        const int draws = static_cast<CBoxBridge*>(Entry(i)->m_pBridge)->m_Draws;
+        if (r.bottom + 2 * pointSize <= viewTop || r.top >= viewBottom) {
+            EXPECT_EQ(0, draws) << i << " lies out of view";
+        } else if (r.top >= viewTop + 2 && r.bottom <= viewBottom - 2) {
+            EXPECT_EQ(1, draws) << i << " lies in view";
+        }
+        drawn += draws;
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn, 30);
 }
 
 // ---- lazy loading -------------------------------------------------------------------------------

@@ -267,7 +267,6 @@ uint32_t MapSDLKey(const SDL_KeyboardEvent& event)
     case SDLK_F9:        return 29;
     case SDLK_F10:       return 25;
     case SDLK_F11:       return 26;
-    case SDLK_MENU:      return 18;     // opens context menus
     default:             return event.keysym.unicode;
     }
 }

@@ -2,16 +2,19 @@
 // and the scene (back sprites, the middle picture, middle sprites, the front picture, front
 // sprites) drawn into an 800 x 600 32-bit frame with the sub-pixel switch on; beside a memcpy of
 // one such frame. The scene: an opaque back picture, middle and front pictures that are partly
-// transparent, 6 drifting debris of 32 x 32 (4 frames) and one 64 x 64 prop.
+// transparent, 6 drifting debris of 32 x 32 (4 frames), one 64 x 64 prop and 10 swimming fish of
+// 96 x 48 (8 frames) spread over the three depth layers.
 #include "BenchFontFolder.h"
 #include "BenchRatio.h"
 
 #include "BackgroundDefinition.h"
 #include "EffectSprites.h"
+#include "FishAI.h"
 #include "Font.h"
 #include "FontList.h"
 #include "FrameList.h"
 #include "GeneralObjects.h"
+#include "LayeredSprite.h"
 #include "NamedGeneralObject.h"
 #include "ObjectFile.h"
 #include "ParticleGenerator.h"
@@ -49,15 +52,22 @@ CFrame* Picture(uint32_t width, uint32_t height, uint32_t opaqueFrom, uint8_t sh
     return picture;
 }
 
-CSequence* Sequence(uint32_t frames, uint32_t size)
+CSequence* Sequence(uint32_t frames, uint32_t width, uint32_t height)
 {
     CSequence* sequence = new (__FILE__, __LINE__) CSequence;
     sequence->ResetToDefaults();
     for (uint32_t i = 0; i < frames; ++i)
-        sequence->AddFrame(Picture(size, size, size / 4, uint8_t(40 * i)), false, false);
+        sequence->AddFrame(Picture(width, height, height / 4, uint8_t(40 * i)), false, false);
     sequence->SetFramesPerSecond(12.0f);
     return sequence;
 }
+
+CSequence* Sequence(uint32_t frames, uint32_t size)
+{
+    return Sequence(frames, size, size);
+}
+
+const uint32_t kFishCount = 10;
 
 struct CSceneBench
 {
@@ -80,6 +90,8 @@ struct CSceneBench
         sequences->AddEntry(Sequence(1, 4), "!None");
         sequences->AddEntry(Sequence(4, 32), "Bench Debris");
         sequences->AddEntry(Sequence(1, 64), "Bench Prop");
+        const int32_t fishLeft = int32_t(sequences->AddEntry(Sequence(8, 96, 48), "Bench Fish Left"));
+        const int32_t fishRight = int32_t(sequences->AddEntry(Sequence(8, 96, 48), "Bench Fish Right"));
 
         const std::string text =
             "CBackgroundDefinition\r\n{\r\nBackground Image=Bench Back\r\nMid Ground Image=Bench Middle\r\n"
@@ -105,6 +117,19 @@ struct CSceneBench
         // The new sprites enter hidden; the depth lists place a few of them each update.
         for (int update = 0; update < 10; ++update)
             m_Playfield->UpdateSpriteLists();
+        // The fish, shown at once in the front, middle and back lists in turn.
+        CSpriteList* lists[] = { m_Playfield->GetFrontSprites(), m_Playfield->GetMiddleSprites(),
+                                 m_Playfield->GetBackSprites() };
+        for (uint32_t i = 0; i < kFishCount; ++i) {
+            CFishAI* fish = new (__FILE__, __LINE__) CFishAI;
+            fish->m_LeftSequenceIndex = fishLeft;
+            fish->m_RightSequenceIndex = fishRight;
+            CLayeredSprite* sprite = new (__FILE__, __LINE__) CLayeredSprite;
+            sprite->AddAI(fish);
+            fish->SetLayer(sprite, int32_t(i % 3));
+            sprite->SetVisible(true);
+            lists[i % 3]->AddToFront(sprite);
+        }
         m_Target.Create(kWidth, kHeight, 32);
     }
 
@@ -149,8 +174,8 @@ void BM_SceneFrame(benchmark::State& state)
         state.SkipWithError("the scene could not be built");
         return;
     }
-    if (bench.CountSprites() != 7) {
-        state.SkipWithError("the scene does not show its 7 sprites");
+    if (bench.CountSprites() != 7 + kFishCount) {
+        state.SkipWithError("the scene does not show its 17 sprites");
         return;
     }
     for (auto _ : state) {
@@ -170,8 +195,8 @@ void BM_SceneFrame_MemcpyFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SceneFrame_MemcpyFrame);
 
-BENCH_TIME_RATIO("Scene frame (lists updated, 3 pictures, 7 sprites) vs memcpy of an 800x600x32 frame",
-                 "BM_SceneFrame", "BM_SceneFrame_MemcpyFrame", 20.0);
+BENCH_TIME_RATIO("Scene frame (lists updated, 3 pictures, 7 sprites, 10 fish) vs memcpy of an 800x600x32 frame",
+                 "BM_SceneFrame", "BM_SceneFrame_MemcpyFrame", 35.0);
 
 // The same scene with the effects over the board at their cap: 20 point balloons of the
 // default options and particles of 16 x 16, 8-frame sequences, bursts fired every frame until

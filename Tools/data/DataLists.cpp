@@ -20,6 +20,7 @@
 #include "BoardLayout.h"
 #include "BackgroundDefinition.h"
 #include "BoardSet.h"
+#include "FishStyleSheet.h"
 #include "ParticleGenerator.h"
 #include "SoundList.h"
 #include "Tutorials.h"
@@ -45,6 +46,7 @@ void RegisterDataLists()
     GetBoardLayoutArray()->SetFolder("Board Layouts", "Resources", 0);
     GetBoardSetArray()->SetFolder("Board Sets", "Resources", 0);
     GetBackgroundDefinitionList()->SetFolder("Background Definition", "Resources", 0);
+    GetFishStyleSheetArray()->SetFolder("Fish Style Sheets", "Resources", 0);
     GetTutorialArray()->SetFolder("Tutorial", "Resources", 0);
     CFrameFilter chain;
     chain.AddFilter(FRAME_FILTER_CHANGE_BIT_DEPTH_DITHER);

@@ -10,7 +10,9 @@
 #include "BoardEffects.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
+#include "CheckedCast.h"
 #include "DirtyRectFrame.h"
+#include "FishAI.h"
 #include "FlocktapRules.h"
 #include "Font.h"
 #include "FontList.h"
@@ -473,10 +475,7 @@ void CBrinewickPlayfield::InvalidateGameScreen()
 void CBrinewickPlayfield::DistributeNewSprites(CSpriteList* source, CSpriteList* first, int32_t firstLayer,
                                                CSpriteList* second, int32_t secondLayer, uint32_t toggle)
 {
-    // Flocks always join the first list and fish take their list's layer; until those behaviours
-    // exist no sprite is either, so the layers are not used.
-    (void)firstLayer;
-    (void)secondLayer;
+    // Flocks always join the first list once their behaviour exists; fish take their list's layer.
     CSprite* sprite = source->GetHead();
     while (sprite) {
         if (sprite->GetFlags() & SPRITE_VISIBLE) {
@@ -486,6 +485,8 @@ void CBrinewickPlayfield::DistributeNewSprites(CSpriteList* source, CSpriteList*
         source->Remove(sprite);
         const int32_t placeFirst = GetPlacementToggle(toggle);
         (placeFirst ? first : second)->AddToFront(sprite);
+        if (CFishAI* fish = CheckedCastOrNull<CFishAI>(sprite->GetAI()))
+            fish->SetLayer(sprite, placeFirst ? firstLayer : secondLayer);
         SetPlacementToggle(toggle, placeFirst ? 0 : 1);
         sprite->SetVisible(true);
         // The sprite now at the head waits for a later call.

@@ -159,6 +159,9 @@ TEST(DataLists, EveryGameClassIsRegistered)
         { "CSpriteAIBackground", "CSpriteAI", true },
         { "CRandomDebrisAI", "CSpriteAIBackground", false },
         { "CAnimateAtInterval", "CSpriteAIBackground", false },
+        { "CFlockingSimulation", "CObject", false },
+        { "CFlockingSimulationAI", "CSpriteAIBackground", false },
+        { "CPlanktonAI", "CSpriteAIBackground", false },
         { "CBackgroundSpriteGenerator", "CObject", false },
         { "CBackgroundDefinition", "CObject", false },
     };

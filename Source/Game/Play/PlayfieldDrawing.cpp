@@ -12,6 +12,7 @@
 #include "BoardSet.h"
 #include "DirtyRectFrame.h"
 #include "FlocktapRules.h"
+#include "FlockingSimulationAI.h"
 #include "Font.h"
 #include "FontList.h"
 #include "FrameList.h"
@@ -473,8 +474,8 @@ void CBrinewickPlayfield::InvalidateGameScreen()
 void CBrinewickPlayfield::DistributeNewSprites(CSpriteList* source, CSpriteList* first, int32_t firstLayer,
                                                CSpriteList* second, int32_t secondLayer, uint32_t toggle)
 {
-    // Flocks always join the first list and fish take their list's layer; until those behaviours
-    // exist no sprite is either, so the layers are not used.
+    // Fish take their list's layer; until that behaviour exists no sprite is one, so the layers
+    // are not used.
     (void)firstLayer;
     (void)secondLayer;
     CSprite* sprite = source->GetHead();
@@ -484,9 +485,12 @@ void CBrinewickPlayfield::DistributeNewSprites(CSpriteList* source, CSpriteList*
             continue;
         }
         source->Remove(sprite);
+        // Schools always join the first list and leave the alternation of the others alone.
+        const bool school = CFlockingSimulationAI::SIsSchool(sprite);
         const int32_t placeFirst = GetPlacementToggle(toggle);
-        (placeFirst ? first : second)->AddToFront(sprite);
-        SetPlacementToggle(toggle, placeFirst ? 0 : 1);
+        (placeFirst || school ? first : second)->AddToFront(sprite);
+        if (!school)
+            SetPlacementToggle(toggle, placeFirst ? 0 : 1);
         sprite->SetVisible(true);
         // The sprite now at the head waits for a later call.
         sprite = source->GetHead() ? source->GetHead()->GetNext() : nullptr;

@@ -2,11 +2,14 @@
 // and the scene (back sprites, the middle picture, middle sprites, the front picture, front
 // sprites) drawn into an 800 x 600 32-bit frame with the sub-pixel switch on; beside a memcpy of
 // one such frame. The scene: an opaque back picture, middle and front pictures that are partly
-// transparent, 6 drifting debris of 32 x 32 (4 frames) and one 64 x 64 prop.
+// transparent, 6 drifting debris of 32 x 32 (4 frames), one 64 x 64 prop, 25 plankton of 12 x 12
+// (4 frames) and one school of the default 20 boids of 32 x 32 (16 headings).
 #include "BenchFontFolder.h"
 #include "BenchRatio.h"
+#include "BenchScreen.h"
 
 #include "BackgroundDefinition.h"
+#include "FlockingSimulation.h"
 #include "Font.h"
 #include "FontList.h"
 #include "FrameList.h"
@@ -29,6 +32,7 @@ namespace {
 
 const uint32_t kWidth = 800;
 const uint32_t kHeight = 600;
+const uint32_t kSprites = 6 + 1 + 25 + 1;     // debris, prop, plankton, school
 
 // A picture of the size: opaque rows from the top edge down to `opaqueFrom` stay transparent
 // (colour 0) and every fourth column of the rest is cut out, so the blend meets both kinds.
@@ -75,14 +79,21 @@ struct CSceneBench
         sequences->AddEntry(Sequence(1, 4), "!None");
         sequences->AddEntry(Sequence(4, 32), "Bench Debris");
         sequences->AddEntry(Sequence(1, 64), "Bench Prop");
+        sequences->AddEntry(Sequence(4, 12), "Bench Plankton");
+        sequences->AddEntry(Sequence(16, 32), "Bench School");
 
         const std::string text =
             "CBackgroundDefinition\r\n{\r\nBackground Image=Bench Back\r\nMid Ground Image=Bench Middle\r\n"
-            "Foreground Image=Bench Front\r\nAutomatic Sprite Generators=Array\r\n{\r\nArray Count=2\r\n"
+            "Foreground Image=Bench Front\r\nAutomatic Sprite Generators=Array\r\n{\r\nArray Count=4\r\n"
             "Array Item=CBackgroundSpriteGenerator\r\n{\r\nType=CRandomDebrisAI\r\n{\r\nSequence=Bench Debris\r\n"
             "Min Speed=20\r\nMax Speed=40\r\n}\r\nCount=6\r\nLayer=Background Sprites\r\n}\r\n"
             "Array Item=CBackgroundSpriteGenerator\r\n{\r\nType=CAnimateAtInterval\r\n{\r\nSequence=Bench Prop\r\n"
-            "Position=500,420\r\n}\r\nCount=1\r\nLayer=Foreground Sprites\r\n}\r\n}\r\n}\r\n";
+            "Position=500,420\r\n}\r\nCount=1\r\nLayer=Foreground Sprites\r\n}\r\n"
+            "Array Item=CBackgroundSpriteGenerator\r\n{\r\nType=CPlanktonAI\r\n{\r\nSequence=Bench Plankton\r\n"
+            "}\r\nCount=25\r\nLayer=Background Sprites\r\n}\r\n"
+            "Array Item=CBackgroundSpriteGenerator\r\n{\r\nType=CFlockingSimulationAI\r\n{\r\n"
+            "Flacking Simulation Generator=CFlockingSimulation\r\n{\r\nSequence=Bench School\r\n}\r\n}\r\n"
+            "Count=1\r\nLayer=Foreground Sprites\r\n}\r\n}\r\n}\r\n";
         CObject* definition =
             CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
         m_Ready = definition != nullptr;
@@ -95,6 +106,11 @@ struct CSceneBench
         links.m_AreBackgroundFishShown = [] { return true; };
         SetPlayfieldLinks(links);
         SetSubPixelSpriteSwitch(1);
+        // The school's band is measured from the screen's bottom.
+        m_Ready = BenchScreen::OpenDummyScreen() != nullptr;
+        if (!m_Ready)
+            return;
+        CFlockingSimulation::SForgetScreenHeight();
         m_Playfield = new (__FILE__, __LINE__) CBrinewickPlayfield;
         m_Playfield->SetupBackground(0, 0);
         // The new sprites enter hidden; the depth lists place a few of them each update.
@@ -144,8 +160,8 @@ void BM_SceneFrame(benchmark::State& state)
         state.SkipWithError("the scene could not be built");
         return;
     }
-    if (bench.CountSprites() != 7) {
-        state.SkipWithError("the scene does not show its 7 sprites");
+    if (bench.CountSprites() != kSprites) {
+        state.SkipWithError("the scene does not show all its sprites");
         return;
     }
     for (auto _ : state) {
@@ -165,7 +181,8 @@ void BM_SceneFrame_MemcpyFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SceneFrame_MemcpyFrame);
 
-BENCH_TIME_RATIO("Scene frame (lists updated, 3 pictures, 7 sprites) vs memcpy of an 800x600x32 frame",
-                 "BM_SceneFrame", "BM_SceneFrame_MemcpyFrame", 20.0);
+BENCH_TIME_RATIO("Scene frame (lists updated, 3 pictures, 32 sprites and a school of 20) vs memcpy of an 800x600x32 "
+                 "frame",
+                 "BM_SceneFrame", "BM_SceneFrame_MemcpyFrame", 60.0);
 
 } // namespace

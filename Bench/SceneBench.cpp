@@ -9,13 +9,18 @@
 #include "BenchScreen.h"
 
 #include "BackgroundDefinition.h"
+#include "EffectSprites.h"
 #include "FlockingSimulation.h"
 #include "Font.h"
 #include "FontList.h"
 #include "FrameList.h"
+#include "GeneralObjects.h"
+#include "NamedGeneralObject.h"
 #include "ObjectFile.h"
+#include "ParticleGenerator.h"
 #include "Playfield.h"
 #include "PlayfieldLinks.h"
+#include "PointBalloon.h"
 #include "Sequence.h"
 #include "SequenceList.h"
 #include "Sprite.h"
@@ -184,5 +189,136 @@ BENCHMARK(BM_SceneFrame_MemcpyFrame);
 BENCH_TIME_RATIO("Scene frame (lists updated, 3 pictures, 32 sprites and a school of 20) vs memcpy of an 800x600x32 "
                  "frame",
                  "BM_SceneFrame", "BM_SceneFrame_MemcpyFrame", 60.0);
+
+// The same scene with the effects over the board at their cap: 20 point balloons of the
+// default options and particles of 16 x 16, 8-frame sequences, bursts fired every frame until
+// the live effect sprites reach the count at which bursts stop (1,000).
+struct CSceneEffectsBench
+{
+    static constexpr uint32_t kBalloons = 20;
+    static constexpr uint32_t kBurstParticles = 32;
+    static constexpr const char* kBalloonText = "1,234";
+
+    CSceneEffectsBench()
+    {
+        CSceneBench& scene = GetSceneBench();
+        if (!scene.m_Ready)
+            return;
+        GetSequenceList()->AddEntry(Sequence(8, 16), "Bench Spark");
+        CParticleGeneratorInfoArray* generators = GetParticleGeneratorInfoArray();
+        if (generators->GetCount() == 0)
+            generators->AddEntry(ReadObject("CParticleGeneratorInfo\r\n{\r\n}\r\n"), "!None");
+        m_Generator = int32_t(generators->AddEntry(
+            ReadObject("CParticleGeneratorInfo\r\n{\r\nParticles=" + std::to_string(kBurstParticles) +
+                       "\r\nVelocity=60\r\nParticle Types=Array\r\n{\r\nArray Count=1\r\n"
+                       "Array Item=CParticleType\r\n{\r\nParticle Type=Bench Spark\r\n}\r\n}\r\n}\r\n"),
+            "Bench Burst"));
+        // The balloons' font, its face opened and the glyphs of the text built while the face's
+        // folder is the working folder.
+        static CBenchFontFolder s_BalloonFonts;
+        if (!s_BalloonFonts.Open([] {
+                CFont* font = new (__FILE__, __LINE__) CFont;
+                font->SetPointSize(14.0f);
+                font->GetTextWidth(CJString(kBalloonText));
+                GetFontList()->AddEntry(font, "Bench Balloon");
+            }))
+            return;
+        // The balloons' options live in memory: the bench has no data folder of its own.
+        GetGeneralObjectArray()->AddEntry(
+            ReadObject("CPointBalloonDisplayOptions\r\n{\r\nFont To Print With=Bench Balloon\r\n}\r\n"),
+            "Point Balloon Display Options");
+        CNamedGeneralObjectBase::SForgetAll();
+        m_Ready = generators->GetItem(uint32_t(m_Generator)) != nullptr && GetPointBalloonDisplayOptions();
+        if (!m_Ready)
+            return;
+        m_Playfield = new (__FILE__, __LINE__) CBrinewickPlayfield;
+        m_Playfield->SetupBackground(0, 0);
+        for (int update = 0; update < 10; ++update)
+            m_Playfield->UpdateSpriteLists();
+        m_Target.Create(kWidth, kHeight, 32);
+        // Into the steady state: the bursts' sprites live long enough for the cap to be reached.
+        for (int frame = 0; frame < 60; ++frame)
+            Frame();
+    }
+
+    static CObject* ReadObject(const std::string& text)
+    {
+        return CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
+    }
+
+    uint32_t CountBalloons()
+    {
+        uint32_t count = 0;
+        for (CSprite* sprite = m_Playfield->GetFrontSprites()->GetHead(); sprite; sprite = sprite->GetNext())
+            count += CheckedCastOrNull<CPrintTextAI>(sprite->GetAI()) ? 1 : 0;
+        return count;
+    }
+
+    // Places spread over the scene, one after the other.
+    CFPoint NextPlace()
+    {
+        ++m_Place;
+        CFPoint point;
+        point.x = float(60 + (m_Place * 137) % 680);
+        point.y = float(60 + (m_Place * 91) % 480);
+        return point;
+    }
+
+    void TopUp()
+    {
+        for (uint32_t count = CountBalloons(); count < kBalloons; ++count)
+            SpawnPointBalloon(NextPlace(), CJString(kBalloonText), m_Playfield->GetFrontSprites());
+        // Thinning makes the bursts smaller as the live count rises and stops them at the cap.
+        for (int burst = 0; burst < 400; ++burst) {
+            const uint32_t before = CEffectSpriteAI::SGetLiveCount();
+            m_Playfield->SpawnParticleBurst(20.0f, 20.0f, 0.0f, NextPlace(), m_Generator, nullptr);
+            if (CEffectSpriteAI::SGetLiveCount() == before)
+                break;
+        }
+    }
+
+    void Frame()
+    {
+        TopUp();
+        m_Playfield->UpdateSpriteLists();
+        m_Playfield->DrawLayer(&m_Target, 0);
+        m_Playfield->DrawScene(&m_Target);
+    }
+
+    bool                 m_Ready = false;
+    CBrinewickPlayfield* m_Playfield = nullptr;     // lives for the whole run
+    int32_t              m_Generator = 0;
+    uint32_t             m_Place = 0;
+    CFrame               m_Target;
+};
+
+CSceneEffectsBench& GetSceneEffectsBench()
+{
+    static CSceneEffectsBench s_Bench;
+    return s_Bench;
+}
+
+void BM_SceneFrameWithEffects(benchmark::State& state)
+{
+    CSceneEffectsBench& bench = GetSceneEffectsBench();
+    if (!bench.m_Ready) {
+        state.SkipWithError("the scene's effects could not be built");
+        return;
+    }
+    bench.TopUp();
+    if (bench.CountBalloons() != CSceneEffectsBench::kBalloons || CEffectSpriteAI::SGetLiveCount() < 950) {
+        state.SkipWithError("the effects are not at their cap");
+        return;
+    }
+    for (auto _ : state) {
+        bench.Frame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["effect sprites"] = double(CEffectSpriteAI::SGetLiveCount());
+}
+BENCHMARK(BM_SceneFrameWithEffects);
+
+BENCH_TIME_RATIO("Scene frame with 20 balloons and particles at their cap vs memcpy of an 800x600x32 frame",
+                 "BM_SceneFrameWithEffects", "BM_SceneFrame_MemcpyFrame", 150.0);
 
 } // namespace

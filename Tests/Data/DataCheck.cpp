@@ -115,6 +115,7 @@ const SRequiredItem kRequiredItems[] = {
     { "General Objects", "Loading Feedback Display Options", "CLoadingFeedbackDisplayOptions" },
     { "General Objects", "Main Menu Options", "CMainMenuOptions" },
     { "General Objects", "Zu Zode Options", "CMyFishOptions" },
+    { "General Objects", "Point Balloon Display Options", "CPointBalloonDisplayOptions" },
     { "Frame Overlay Options", "Main Menu", "CFrameOverlayOptions" },
     { "Frame Overlay Options", "Main Menu Welcome", "CFrameOverlayOptions" },
     { "Frames", "Unknown Fish", "CFrame" },

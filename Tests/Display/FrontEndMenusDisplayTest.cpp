@@ -13,15 +13,19 @@
 #include "BoardSetMenu.h"
 #include "EventPump.h"
 #include "FrameList.h"
+#include "GameStats.h"
+#include "JHeader.h"
 #include "JListBox.h"
 #include "JSlider.h"
 #include "JWindowClassicTheme.h"
 #include "KeyboardState.h"
 #include "LevelSelectMenu.h"
 #include "PlayerMenus.h"
+#include "PauseMenu.h"
 #include "PlayerStats.h"
 #include "ScreenWindow.h"
 #include "Stats.h"
+#include "StatsDisplayWindow.h"
 #include "WindowedBrowsableImage.h"
 
 #include <SDL.h>
@@ -169,4 +173,103 @@ TEST_F(FrontEndMenusDisplayTest, ALockedLevelShowsTheUnknownPicture)
     ASSERT_TRUE(PassUntil([&] { return levels->GetLevelIndex() == 1 && levels->IsPreviewUpToDate(); }));
     Shoot(shot, "level-menu-playable.ppm");
     EXPECT_EQ(0u, shot.At(cx, cy)) << "no unknown picture over a playable level";
+}
+
+namespace {
+
+// Pixels of the row's first 60 pixels that differ from the row's colour between two columns:
+// the row's text in the "Player" column.
+int InkInRow(const CShot& shot, CJListBox* list, uint32_t row)
+{
+    CPoint point;
+    list->GetRowPosition(int32_t(row), point);
+    const int left = list->GetAbsoluteRect().left;
+    const int top = list->GetAbsoluteRect().top + point.y;
+    const uint32_t paper = shot.At(left + 170, top + list->GetRowHeight() / 2);
+    int ink = 0;
+    for (int y = top; y < top + list->GetRowHeight(); ++y)
+        for (int x = left + 4; x < left + 60; ++x)
+            ink += shot.At(x, y) != paper;
+    return ink;
+}
+
+} // namespace
+
+// Three archived games of two players, ranked by score on the screen; a click on "Time" ranks
+// them by time, and Escape closes the window.
+TEST_F(FrontEndMenusDisplayTest, TheHighScoresOfTwoPlayers)
+{
+    OpenScreen();
+    if (HasFatalFailure())
+        return;
+    CStats& stats = GetStats();
+    struct SGame
+    {
+        uint32_t    m_Player;
+        uint32_t    m_Points;
+        float       m_Seconds;
+    };
+    const SGame games[] = { { 0, 12345, 61.0f }, { 1, 999, 599.0f }, { 0, 1000, 3600.0f } };
+    for (const SGame& entry : games) {
+        CGameStats* game = new (__FILE__, __LINE__) CGameStats;
+        game->m_PointsScored = entry.m_Points;
+        game->m_SecondsPlayed = entry.m_Seconds;
+        game->m_EndingBoardNumber = 2;
+        stats.GetPlayer(entry.m_Player)->GetBoardSetStats(-1)->m_AllGamesPlayed.Add(game);
+    }
+    CStatsDisplayWindow* window = new (__FILE__, __LINE__) CStatsDisplayWindow(m_pScreen, nullptr, nullptr);
+    m_pScreen->AddChildInFront(window, ePlaceCentered);
+    Passes(2);
+    CShot shot;
+    Shoot(shot, "high-scores.ppm");
+    ExpectWindowShown(shot, window);
+    CJListBox* list = window->GetPane()->GetList();
+    ASSERT_EQ(3u, list->GetRowCount());
+    const std::string first = stats.GetPlayer(0)->m_Name.GetText();
+    EXPECT_EQ(first + "\t12,345\t00:01:01\t1\t3", list->GetRowText(0).GetText());
+    EXPECT_EQ(first + "\t1,000\t01:00:00\t1\t3", list->GetRowText(1).GetText());
+    for (uint32_t row = 0; row < 3; ++row)
+        EXPECT_GT(InkInRow(shot, list, row), 10) << "row " << row << " shows its player";
+    EXPECT_EQ(0, InkInRow(shot, list, 3)) << "no fourth row";
+
+    // The "Time" title, a click: the hour first.
+    CJHeader* header = window->GetPane()->GetHeader();
+    Click(CPoint{ header->GetAbsoluteRect().left + header->GetColumnX(2) + 20, header->GetAbsoluteRect().top + 4 });
+    ASSERT_TRUE(PassUntil([&] { return header->GetSortColumn() == 2; }));
+    EXPECT_EQ(first + "\t1,000\t01:00:00\t1\t3", list->GetRowText(0).GetText());
+    Shoot(shot, "high-scores-by-time.ppm");
+
+    PushKeyStroke(SDLK_ESCAPE, 27);
+    ASSERT_TRUE(PassUntil([&] { return m_pScreen->GetFirstChild() == nullptr; })) << "Escape pressed Close";
+}
+
+namespace {
+CJWindow* g_PauseScreen = nullptr;
+void OpenOnScreen(CJWindow* window, bool centred)
+{
+    g_PauseScreen->OpenWindow(window, centred ? ePlaceCentered : ePlaceNone);
+}
+} // namespace
+
+// The pause menu as the game opens it: centred on the screen; Escape typed on it continues.
+TEST_F(FrontEndMenusDisplayTest, ThePauseMenuCentredAndEscapeContinues)
+{
+    OpenScreen();
+    if (HasFatalFailure())
+        return;
+    g_PauseScreen = m_pScreen;
+    SetFrontEndWindowOpener(OpenOnScreen);
+    OpenPauseMenuInGame();
+    SetFrontEndWindowOpener(nullptr);
+    CBrinewickPauseMenu* menu = dynamic_cast<CBrinewickPauseMenu*>(m_pScreen->GetFirstChild());
+    ASSERT_NE(nullptr, menu);
+    Passes(2);
+    CShot shot;
+    Shoot(shot, "pause-menu.ppm");
+    ExpectWindowShown(shot, menu);
+    const CRect& r = menu->GetAbsoluteRect();
+    EXPECT_LE(std::abs(r.left + r.right - 800), 1);
+    EXPECT_LE(std::abs(r.top + r.bottom - 600), 1);
+    PushKeyStroke(SDLK_ESCAPE, 27);
+    ASSERT_TRUE(PassUntil([&] { return m_pScreen->GetFirstChild() == nullptr; })) << "Escape pressed Continue";
 }

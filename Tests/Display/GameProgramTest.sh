@@ -16,6 +16,10 @@
 #                 selected one, backquote opens the "Levels" table where Shift+Down moves board 1
 #                 down and Return closes it; Escape leaves the editor and Ctrl+Q ends the game.
 #                 The set's file (a compressed block) then holds the new order and cells.
+#   pause-menu    (under an X server) the profile "Ann": Play Game on the main menu starts the
+#                 first level; Escape opens "Paused" centred over the board, Escape again
+#                 continues; Escape and "Stop Game" bring back the main menu with the welcome
+#                 line; its "Exit" ends the game with status 0 and "Stats.dat" still holds "Ann"
 #   data-folder   (third argument: the staging tree of the data set) "--data" with a copy of the
 #                 tree, named relative to the working folder: "BuildAllData" loads every item from
 #                 it, and a quit request ends a plain start, both with status 0; "--data" with an
@@ -290,6 +294,108 @@ if board.count("Locked=1") != 1:
 if problems:
     print("\n".join(problems))
     sys.exit(1)
+PYTHON
+  ;;
+pause-menu)
+  printf 'CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n}\r\n}\r\nCurrent Player=0\r\n}\r\n' \
+    > "$XDG_DATA_HOME/Marlowind/Stats.dat"
+  "$game" >"$work/out" 2>&1 &
+  pid=$!
+  deadline=$((SECONDS + 40))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
+    sleep 0.1
+  done
+  info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "no game window"; }
+  geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
+  x=$(echo "$geometry" | cut -d+ -f2)
+  y=$(echo "$geometry" | cut -d+ -f3)
+  window=$(echo "$info" | awk '{ print $1 }')
+  key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
+  click() {  # window x, window y
+    timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown 1 sleep 0.12 mouseup 1 sleep 0.3 ||
+      fail "xdotool could not click"
+  }
+  # What the screen shows, by a few pixels of the window (coordinates of the 800 x 600 screen):
+  #   menu     the main menu's panel caption (the shipped theme's beige) at (320, 310)
+  #   welcome  the welcome line's light text in the band (300..500, 20..45)
+  #   board    the board's top-left cell at (270, 170), not the scene's blue
+  #   paused   the pause menu's pale body on both sides of its buttons, (345, 300) and (453, 300),
+  #            where the board shows the cells' wooden edges
+  shows() {
+    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
+    python3 - "$work/shot.ppm" "$x" "$y" "$1" <<'PYTHON'
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(maxsplit=4)
+width, depth, pixels = int(parts[1]), int(parts[3]), parts[4]
+size = 6 if depth > 255 else 3
+ox, oy = int(sys.argv[2]), int(sys.argv[3])
+def at(px, py):
+    i = ((oy + py) * width + ox + px) * size
+    return tuple(pixels[i + k * (size // 3)] for k in range(3))
+def near(c, e, t=14):
+    return all(abs(a - b) <= t for a, b in zip(c, e))
+what = sys.argv[4]
+if what == "menu":
+    ok = near(at(320, 310), (213, 188, 137))
+elif what == "welcome":
+    ok = sum(1 for py in range(20, 45) for px in range(300, 500) if min(at(px, py)) > 200) > 40
+elif what == "board":
+    ok = not near(at(270, 170), (16, 58, 96), 4)
+elif what == "paused":
+    ok = all(c[1] > 200 and c[2] > 200 for c in (at(345, 300), at(453, 300)))
+sys.exit(0 if ok else 1)
+PYTHON
+  }
+  wait_for() {  # what, seconds
+    for _ in $(seq $(($2 * 2))); do
+      shows "$1" && return 0
+      sleep 0.5
+    done
+    return 1
+  }
+  # The loading screen waits for a key; the main menu follows.
+  sleep 2
+  timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+  for _ in $(seq 30); do
+    shows menu && break
+    key space
+    sleep 1
+  done
+  shows menu || { cat "$work/out"; fail "no main menu"; }
+  shows welcome || fail "no welcome line on the main menu"
+  click 394 340                         # "Play Game": Ann's first game starts at level 1
+  wait_for board 20 || { cat "$work/out"; fail "no board after Play Game"; }
+  sleep 3                               # the board fades in before it can be paused
+  key Escape
+  wait_for paused 5 || fail "Escape opened no pause menu"
+  cp "$work/shot.ppm" "$work/paused.ppm"
+  key Escape
+  sleep 1
+  shows paused && fail "Escape did not continue"
+  shows board || fail "no board after Continue"
+  key Escape
+  wait_for paused 5 || fail "Escape opened no pause menu the second time"
+  click 399 367                         # "Stop Game"
+  wait_for menu 10 || fail "Stop Game brought back no main menu"
+  shows welcome || fail "no welcome line after Stop Game"
+  kill -0 "$pid" 2>/dev/null || { cat "$work/out"; fail "the game ended"; }
+  click 394 458                         # "Exit"
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+  pid=
+  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Exit, not 0"; }
+  python3 - "$XDG_DATA_HOME/Marlowind/Stats.dat" <<'PYTHON' || fail "Stats.dat does not hold Ann"
+import sys, zlib
+data = open(sys.argv[1], "rb").read()
+text = zlib.decompress(data[9:]).decode("latin-1") if data[:1] == b"\x01" else data.decode("latin-1")
+sys.exit(0 if "Name=Ann" in text else 1)
 PYTHON
   ;;
 data-folder)

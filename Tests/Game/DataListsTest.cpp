@@ -164,6 +164,9 @@ TEST(DataLists, EveryGameClassIsRegistered)
         { "CPlanktonAI", "CSpriteAIBackground", false },
         { "CBackgroundSpriteGenerator", "CObject", false },
         { "CBackgroundDefinition", "CObject", false },
+        { "CPointBalloonDisplayOptions", "CObject", false },
+        { "CPrintTextAI", "CSpriteAIBackground", false },
+        { "CFrameOverlayFlocktapTotem", "CFrameOverlayOverlay", false },
     };
     for (const CClassCase& test : classes) {
         SCOPED_TRACE(test.m_Name);

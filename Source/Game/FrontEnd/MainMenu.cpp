@@ -26,11 +26,13 @@
 #include "MyFishOptions.h"
 #include "OffsetProxyFrame.h"
 #include "OptionsFile.h"
+#include "OptionsMenu.h"
 #include "PlayerMenus.h"
 #include "PlayerStats.h"
 #include "Playfield.h"
 #include "ScreenWindow.h"
 #include "Stats.h"
+#include "StatsDisplayWindow.h"
 #include "TextSubstitutionList.h"
 #include "ThemeSpecifier.h"
 #include "VersionText.h"
@@ -324,7 +326,9 @@ void CMainMenu::Update(float seconds)
     CScreenWindow* screen = CScreenWindow::GetInstance();
     if (HasFocus() && screen && screen->GetStatusWindow() != m_pHoverInfo)
         screen->SetStatusWindow(m_pHoverInfo, 0);
-    // The end-of-game statistics window opens over the menu with the statistics window's issue.
+    // A game that just ended left its high scores waiting: they open over the menu.
+    if (CStatsDisplayWindow* scores = TakePendingStatsDisplayWindow())
+        OpenSubMenu(scores, true);
     CMenuWindow::Update(seconds);
 }
 
@@ -409,21 +413,26 @@ bool IsFlocktapAvailable()
     return mice && mice->GetMouseCount() != 0;
 }
 
+void ShowFlocktapUnavailableBox(CJWindow* owner)
+{
+    CJString text = s_FlocktapUnavailableText.GetString();
+    const CJString troubleshoot = ChannelSetting(kFlocktapTroubleshootKey, kFlocktapTroubleshootDefault);
+    if (troubleshoot.IsNotEmpty()) {
+        text += "  ";
+        text += troubleshoot;
+    }
+    CJMessageBox* box =
+        new (__FILE__, __LINE__) CJMessageBox(owner, s_FlocktapTitle.GetString(), text, nullptr, nullptr, nullptr, 1);
+    box->SetDraggable(false);
+    owner->OpenModalWindow(box, ePlaceCentered);
+}
+
 void CMainMenu::OnFlocktap()
 {
     if (CBrinewickPlayfield* playfield = GetCurrentPlayfield())
         playfield->SetTimedPlay(1);
     if (!IsFlocktapAvailable()) {
-        CJString text = s_FlocktapUnavailableText.GetString();
-        const CJString troubleshoot = ChannelSetting(kFlocktapTroubleshootKey, kFlocktapTroubleshootDefault);
-        if (troubleshoot.IsNotEmpty()) {
-            text += "  ";
-            text += troubleshoot;
-        }
-        CJMessageBox* box =
-            new (__FILE__, __LINE__) CJMessageBox(this, s_FlocktapTitle.GetString(), text, nullptr, nullptr, nullptr, 1);
-        box->SetDraggable(false);
-        OpenModalWindow(box, ePlaceCentered);
+        ShowFlocktapUnavailableBox(this);
         return;
     }
     if (GetStats().GetPlayerCount() == 0) {
@@ -442,7 +451,7 @@ void CMainMenu::OnMyFish()
 
 void CMainMenu::OnOptions()
 {
-    // The options menu opens here once it exists.
+    OpenSubMenu(new (__FILE__, __LINE__) CBrinewickOptionsMenu(GetParent()), true);
 }
 
 void CMainMenu::OnExit()

@@ -107,6 +107,9 @@ void                    ForgetChannelLogo();
 
 // True when the multi-mouse input reports at least one mouse.
 bool                    IsFlocktapAvailable();
+// The modal box, owned by the window and centred on it, that explains multi-mouse play to a
+// computer without the mice for it.
+void                    ShowFlocktapUnavailableBox(CJWindow* owner);
 
 // The program never runs as a screen saver on this platform.
 void*                   GetScreenSaverSession();

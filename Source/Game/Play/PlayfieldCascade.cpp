@@ -612,9 +612,9 @@ void CBrinewickPlayfield::AwardPoints(int32_t column, int32_t row, int32_t point
     AddScore(points);
     CJString text;
     text.FormatWithThousands(points);
-    CPoint centre;
-    GetCellCenter(column, row, centre);
-    SpawnPointBalloon(CFPoint{ float(centre.x), float(centre.y) }, text);
+    CFPoint centre;
+    GetCellCenterF(column, row, centre);
+    SpawnPointBalloon(centre, text, m_pFrontSprites);
 }
 
 void CBrinewickPlayfield::AddScore(int32_t points)

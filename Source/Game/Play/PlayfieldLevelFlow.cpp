@@ -17,6 +17,7 @@
 #include "SpriteAIBackground.h"
 #include "SpriteList.h"
 #include "Stats.h"
+#include "StatsDisplayWindow.h"
 #include "SuspendedGameStats.h"
 
 #include <stdio.h>
@@ -277,9 +278,10 @@ void CBrinewickPlayfield::EndGame(bool wonSet)
     } else {
         message.Format(g_NotHighEnoughText.GetText(), scoreText.GetText());
     }
-    // The statistics window shows them once it exists; the playfield keeps the latest.
+    // The playfield keeps the latest; the main menu opens the window when it next updates.
     m_EndGameMessage = message;
     m_pEndGameArchivedGame = archived;
+    SetPendingStatsDisplayWindow(new (__FILE__, __LINE__) CStatsDisplayWindow(nullptr, archived, &message));
 }
 
 void CBrinewickPlayfield::EndGameAndReleaseBoard()

@@ -5,6 +5,8 @@
 
 #include "FlocktapRules.h"
 #include "PointBalloon.h"
+#include "Sprite.h"
+#include "SpriteList.h"
 
 #include <string>
 #include <vector>
@@ -83,11 +85,13 @@ protected:
         return picture;
     }
 
+    // The texts of the balloons in the front list, oldest first (each new one goes to the head).
     std::vector<std::string> BalloonTexts()
     {
         std::vector<std::string> texts;
-        for (uint32_t i = 0; i < GetSpawnedPointBalloonCount(); ++i)
-            texts.push_back(GetSpawnedPointBalloon(i).m_Text.GetText());
+        for (CSprite* sprite = m_Playfield->GetFrontSprites()->GetHead(); sprite; sprite = sprite->GetNext())
+            if (CPrintTextAI* balloon = CheckedCastOrNull<CPrintTextAI>(sprite->GetAI()))
+                texts.insert(texts.begin(), balloon->GetText().GetText());
         return texts;
     }
 };
@@ -110,7 +114,7 @@ TEST_F(CascadeTest, RowAndColumnSharingACellCountSevenAndResolveSixCells)
             EXPECT_FALSE(board->IsTileMatched(column, row));
         }
     EXPECT_EQ(6u, completed);
-    EXPECT_EQ(6u, GetSpawnedPointBalloonCount());
+    EXPECT_EQ(6u, BalloonTexts().size());
     EXPECT_EQ(1, CountPlays("Box"));
     EXPECT_EQ(1u, m_Playfield->GetEscalation());
     // One progress step per update: every box of the scan pays the first step's points.
@@ -183,13 +187,58 @@ TEST_F(CascadeTest, BoxPointsFollowTheEscalation)
         SCOPED_TRACE(c.m_StartEscalation);
         m_Playfield->SetEscalation(c.m_StartEscalation);
         m_Playfield->Update();          // a new update: progress may be recorded again
-        ClearSpawnedPointBalloons();
+        m_Playfield->GetFrontSprites()->DeleteAll();
         Lay({ "111", "212" });
         EXPECT_EQ(3u, m_Playfield->ClearMatches());
         EXPECT_EQ((std::vector<std::string>{ c.m_Points, c.m_Points, c.m_Points }), BalloonTexts());
         EXPECT_EQ(c.m_After, m_Playfield->GetEscalation());
         EXPECT_EQ(c.m_After == 0 ? 0 : std::stoi(c.m_Points), m_Playfield->GetPointsPerBox());
     }
+}
+
+// Every award rises as a balloon of the points, with thousands separators, from the cell's
+// centre; competitive play with two or more players neither scores nor shows balloons.
+TEST_F(CascadeTest, AwardsRiseAsBalloonsExceptInCompetitivePlay)
+{
+    struct SCase
+    {
+        const char* m_What;
+        int         m_Players;
+        bool        m_Competitive;
+        bool        m_Balloon;
+    };
+    const SCase cases[] = {
+        { "one player", 0, false, true },
+        { "competitive mode alone", 1, true, true },
+        { "two players sharing", 2, false, true },
+        { "two players competing", 2, true, false },
+    };
+    Lay({ "121", "212" });
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        m_Playfield->ResetPlayers();
+        for (int p = 0; p < c.m_Players; ++p)
+            m_Playfield->AddPlayerMouse(10 + p, uint32_t(p));
+        Links().m_Competitive = c.m_Competitive;
+        m_Playfield->GetFrontSprites()->DeleteAll();
+        const uint32_t before = m_Playfield->GetScore();
+        m_Playfield->AwardPoints(2, 1, 1234567);
+        CSprite* sprite = m_Playfield->GetFrontSprites()->GetHead();
+        if (!c.m_Balloon) {
+            EXPECT_EQ(nullptr, sprite);
+            EXPECT_EQ(before, m_Playfield->GetScore());
+            continue;
+        }
+        EXPECT_EQ(before + 1234567u, m_Playfield->GetScore());
+        ASSERT_NE(nullptr, sprite);
+        EXPECT_EQ((std::vector<std::string>{ "1,234,567" }), BalloonTexts());
+        CFPoint centre;
+        m_Playfield->GetCellCenterF(2, 1, centre);
+        EXPECT_EQ(centre, sprite->m_Position);
+        EXPECT_EQ(int32_t(centre.x), sprite->m_PixelPosition.x);
+        EXPECT_EQ(int32_t(centre.y), sprite->m_PixelPosition.y);
+    }
+    Links().m_Competitive = false;
 }
 
 TEST_F(CascadeTest, ExtraLivesForEveryThresholdCrossed)
@@ -363,6 +412,7 @@ protected:
         WriteGeneralObject("Brinewick Rules", "CBrinewickRules", "Matched=Matched\r\n");
         WriteGeneralObject("Board Effects", "CBoardEffects", "");
         WriteGeneralObject("Board Transition Options", "CBoardTransitionOptions", "");
+        WriteGeneralObject("Point Balloon Display Options", "CPointBalloonDisplayOptions", "");
         WriteTextFile("Resources/Boards/One.BoardLayout.txt", "CBoardLayout\r\n{\r\nComment=One\r\nSize=3,2\r\n}\r\n");
         WriteTextFile("Resources/Standard.QZT",
                       "CBoardSetSeparateFiles\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=1\r\n"

@@ -391,7 +391,7 @@ TEST_F(PlayfieldEndOfLevelDrawingTest, CompetitiveColumnsAreSpreadOverTheWidth)
     EXPECT_TRUE(Drawn(1, 40));
     // Nobody has a cell: the best total is 0 and every totem is empty, not a division by zero.
     EXPECT_EQ(0.0f, CFrameOverlayFlocktapTotem::GetFill());
-    EXPECT_EQ(2u, CFrameOverlayFlocktapTotem::GetPlayerSlot()) << "the last column's slot";
+    EXPECT_EQ(2, CFrameOverlayFlocktapTotem::GetPlayerSlot()) << "the last column's slot";
 
     // Only part 1: no winner sets.
     Clear();
@@ -400,6 +400,58 @@ TEST_F(PlayfieldEndOfLevelDrawingTest, CompetitiveColumnsAreSpreadOverTheWidth)
     EXPECT_TRUE(Drawn(133, 10));
     EXPECT_FALSE(Drawn(133, 20));
     EXPECT_FALSE(Drawn(0, 40));
+}
+
+// Each column's totem takes that player's share of the winning total: the per-player calls reach
+// the totems of the per-player set. A owns 2 cells and B 4: A's totem stands at half its rise.
+TEST_F(PlayfieldEndOfLevelDrawingTest, EachColumnsTotemShowsThatPlayersShare)
+{
+    CObject* set = BoardTestSupport::ReadObjectText(
+        "CFrameOverlayOptions\r\n{\r\nText Overlays=Array\r\n{\r\nArray Item=CFrameOverlayFlocktapTotem\r\n{\r\n"
+        "Totem Center=0,300\r\nMouth Frame=Red\r\nTotem Frame=Green\r\nFill Position=0,400\r\n"
+        "Fill Frame=White\r\nTotem Winner Boost=10\r\nTotem Retract Amount=40\r\nTotem Clip Y=100\r\n}\r\n}\r\n}\r\n");
+    ASSERT_NE(nullptr, set);
+    GetFrameOverlayOptionsList()->AddEntry(set, "End Of Level Competitive Per Player");
+    AddSet("End Of Level Competitive Per Player Show Winner", "Blue", 0, 20);
+    AddSet("End Of Level Competitive", "Blue", 0, 30);
+    AddSet("End Of Level Competitive Show Winner", "Blue", 0, 40);
+    StartPlaying(0);
+    m_Playfield->AddPlayerMouse(4, 0);
+    m_Playfield->AddPlayerMouse(5, 1);
+    Links().m_Competitive = true;
+    GetFlocktapRules()->m_BonusForLastSquare = 0;
+    CBoardLayout* board = m_Playfield->GetBoard();
+    const uint32_t owners[6] = { 0, 1, 1, 0, 1, 1 };
+    for (int32_t i = 0; i < 6; ++i) {
+        board->GetTile(i % 3, i / 3)->SetPlayable(true);
+        board->GetTile(i % 3, i / 3)->SetOwningPlayer(owners[i]);
+    }
+    m_Playfield->SetState(kPlayfieldCompetitiveStats);
+    m_Playfield->m_CountFraction = 1.0f;
+    m_Playfield->m_Part1Fade = 1.0f;
+    m_Playfield->m_Part2Fade = 0.0f;
+    Clear();
+    m_Playfield->DrawCompetitiveEndOfLevel(&m_Frame);
+    auto colour = [&](int x, int y) {
+        CPixelColor pixel;
+        m_Frame.GetPixelColor(x, y, pixel);
+        return uint32_t(pixel.m_Red) << 16 | uint32_t(pixel.m_Green) << 8 | pixel.m_Blue;
+    };
+    struct SColumn
+    {
+        int m_X;
+        int m_TotemY;       // 300 + 10 + 30 x (1 - share)
+    };
+    for (const SColumn& column : { SColumn{ 200, 325 }, SColumn{ 600, 310 } }) {
+        SCOPED_TRACE(column.m_X);
+        EXPECT_EQ(0x00FF00u, colour(column.m_X, column.m_TotemY));
+        EXPECT_EQ(0u, colour(column.m_X, column.m_TotemY - 1));
+        EXPECT_EQ(0xFF0000u, colour(column.m_X, 300)) << "the mouth";
+        // White multiplied by the slot's outline colour: each channel x tint / 256.
+        EXPECT_EQ(0xFE00FEu, colour(column.m_X, 400)) << "the fill in the slot's outline colour";
+    }
+    EXPECT_EQ(1, CFrameOverlayFlocktapTotem::GetPlayerSlot());
+    EXPECT_EQ(1.0f, CFrameOverlayFlocktapTotem::GetFill());
 }
 
 // The won-set screen draws the game's sets for "Standard" and nothing without win totals.

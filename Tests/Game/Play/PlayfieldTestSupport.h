@@ -205,6 +205,8 @@ protected:
         WriteGeneralObject("Board Effects", "CBoardEffects", "");
         // The board transitions with their defaults.
         WriteGeneralObject("Board Transition Options", "CBoardTransitionOptions", "");
+        // Points rise as balloons with their defaults.
+        WriteGeneralObject("Point Balloon Display Options", "CPointBalloonDisplayOptions", "");
         for (const char* board : { "One", "Two", "Three" })
             WriteTextFile(std::string("Resources/Boards/") + board + ".BoardLayout.txt",
                           std::string("CBoardLayout\r\n{\r\nComment=") + board + "\r\nSize=3,2\r\n}\r\n");

@@ -51,6 +51,32 @@ int32_t ScreenHeight()
     return g_ScreenHeight;
 }
 
+// Whether a boid sees another in the direction (dx, dy): the bearing, the table arctangent less
+// the heading brought into [-π, π], within the field of view. Deciding that takes the arctangent
+// only near the edge of the view: elsewhere the true angle, from the direction's projection on
+// the heading (cosine and sine of the heading as given), is further from the edge than the
+// tables' error, so both answer alike. The squares keep the square root out of the test.
+constexpr float kViewCheckMargin = 0.01f;   // ten times the table arctangent's error
+const float kInsideCosSquared = cosf(CFlockingSimulation::kFieldOfView - kViewCheckMargin) *
+                                cosf(CFlockingSimulation::kFieldOfView - kViewCheckMargin);
+const float kOutsideCosSquared = cosf(CFlockingSimulation::kFieldOfView + kViewCheckMargin) *
+                                 cosf(CFlockingSimulation::kFieldOfView + kViewCheckMargin);
+
+float WrapAngle(float angle);
+
+bool IsInView(float dx, float dy, float distanceSquared, float heading, float cosHeading, float sinHeading)
+{
+    const float along = dx * cosHeading + dy * sinHeading;
+    if (along >= 0.0f)
+        return true;                                    // at most a right angle off the heading
+    const float alongSquared = along * along;
+    if (alongSquared < distanceSquared * kInsideCosSquared)
+        return true;                                    // clearly inside the 105 degrees
+    if (alongSquared > distanceSquared * kOutsideCosSquared)
+        return false;                                   // clearly behind
+    return fabsf(WrapAngle(FastAtan2(dy, dx) - heading)) < CFlockingSimulation::kFieldOfView;
+}
+
 // Into [-π, π] by one turn at most: the headings and bearings it is given are never further out.
 float WrapAngle(float angle)
 {
@@ -189,16 +215,18 @@ void CFlockingSimulation::UpdateBoid(CBoid& boid, float dt, int32_t topLine, int
     CArrayPOD<CBoid>& neighbours = NeighbourList();
     neighbours.SetCount(0);
     const uint32_t count = m_Boids.GetCount();
+    const float cosHeading = cosf(boid.m_Heading);
+    const float sinHeading = sinf(boid.m_Heading);
     for (uint32_t j = 0; j < count; ++j) {
         const CBoid& other = m_Boids[j];
         if (other.m_X == boid.m_X && other.m_Y == boid.m_Y)
             continue;
         const float dx = other.m_X - boid.m_X;
         const float dy = other.m_Y - boid.m_Y;
-        if (dx * dx + dy * dy >= kNeighbourRadiusSquared)
+        const float distanceSquared = dx * dx + dy * dy;
+        if (distanceSquared >= kNeighbourRadiusSquared)
             continue;
-        const float bearing = WrapAngle(FastAtan2(dy, dx) - boid.m_Heading);
-        if (fabsf(bearing) < kFieldOfView)
+        if (IsInView(dx, dy, distanceSquared, boid.m_Heading, cosHeading, sinHeading))
             neighbours.Add(other);
     }
 

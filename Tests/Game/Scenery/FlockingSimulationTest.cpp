@@ -234,6 +234,45 @@ TEST_F(FlockingSimulationTest, NeighboursAreCloseAndInTheFieldOfView)
     }
 }
 
+// The view of many boids, near its edges above all, is exactly the bearing rule: the table
+// arctangent of the offset less the heading, brought into [-π, π], below 105 degrees.
+TEST_F(FlockingSimulationTest, FieldOfViewFollowsTheBearingRule)
+{
+    CFlockingSimulation simulation;
+    simulation.m_TurningRate = 0.0f;
+    CRandomGenerator cases;
+    cases.Seed(606);
+    uint32_t seen = 0, edge = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const float heading = cases.NextFloat(0.0f, TWO_PI_F);
+        // Half the offsets lie within 0.02 radians of an edge of the view.
+        float angle = heading + cases.NextFloat(-PI_F, PI_F);
+        if (i % 2 == 0) {
+            angle = heading + (i % 4 == 0 ? 1.0f : -1.0f) * (1.8325957f + cases.NextFloat(-0.02f, 0.02f));
+            ++edge;
+        }
+        const float distance = cases.NextFloat(0.5f, 49.9f);
+        const float dx = distance * cosf(angle);
+        const float dy = distance * sinf(angle);
+        if (dx == 0.0f && dy == 0.0f)
+            continue;
+        float bearing = FastAtan2(dy, dx) - heading;
+        bearing = bearing > PI_F ? bearing - TWO_PI_F : bearing < -PI_F ? bearing + TWO_PI_F : bearing;
+        const bool expected = fabsf(bearing) < 1.8325957f;
+        seen += expected ? 1 : 0;
+        // The other boid looks straight away: it never sees the first.
+        float away = FastAtan2(dy, dx);
+        away = away < 0.0f ? away + TWO_PI_F : away;
+        Layout(simulation, { { 400.0f, 300.0f, heading, 0.0f }, { 400.0f + dx, 300.0f + dy, away, 0.0f } });
+        Seed(5);
+        simulation.Step(0.0f);
+        ASSERT_EQ(expected ? 1u : 2u, Draws()) << i << ": heading " << heading << ", offset " << dx << "," << dy;
+    }
+    EXPECT_GT(seen, 5000u);
+    EXPECT_LT(seen, 15000u);
+    EXPECT_EQ(10000u, edge);
+}
+
 // Cohesion towards the neighbours' mean position plus the mean heading; a neighbour closer than
 // perception x ratio replaces cohesion by the way away from the nearest such one (the first of
 // equals); the mean heading is the plain mean of the numbers.

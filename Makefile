@@ -45,6 +45,7 @@ screenshots: build
 	mkdir -p Docs/Screenshots
 	./Tools/with-xvfb.sh -s "-screen 0 1024x768x24" -- $(BUILD)/Tools/data/marlowind_screenshots \
 	    $(BUILD)/Source/Data.ZIP Docs/Screenshots
+	./Tools/with-xvfb.sh -s "-screen 0 800x600x24" -- ./Tools/game-screenshots.sh $(BUILD)/Source/marlowind Docs/Screenshots
 
 # Includes must go from higher layers to lower ones only (Tools/check_layers.py).
 check-layers:

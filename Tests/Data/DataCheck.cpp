@@ -39,6 +39,10 @@
 #include "BoardSet.h"
 #include "ParticleGenerator.h"
 #include "Tile.h"
+#include "AudioSet.h"
+#include "BackgroundDefinition.h"
+#include "RandomDebris.h"
+#include "AnimateAtInterval.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -54,6 +58,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <math.h>
 #include <set>
 
@@ -105,7 +110,8 @@ const SRequiredItem kRequiredItems[] = {
     { "Sounds", "UI/Button Flip.wav", nullptr },
     { "Sounds", "Player Error.wav", nullptr },
     { "Sounds", "Cold Chains.wav", nullptr },
-    { "Audio", "!None", "CAudioSound" },
+    // The placeholder cue plays nothing and takes no channel: an empty random set.
+    { "Audio", "!None", "CAudioRandomFromSet" },
     { "General Objects", "Brinewick Rules", "CBrinewickRules" },
     { "HUD Positions", "Bottom Right", "CHudPosition" },
     { "HUD Positions", "Special End Of Level Position", "CHudPosition" },
@@ -137,8 +143,31 @@ const SRequiredItem kRequiredItems[] = {
     { "Board Sets", "!None", "CBoardSetAllSeparateFiles" },
     { "Board Sets", "Standard", "CBoardSetSeparateFiles" },
     { "Board Sets", "Deep Water", "CBoardSetUserMade" },
-    // Every level takes a background definition: at least this one must ship.
-    { "Background Definition", "Open Water", "CBackgroundDefinition" },
+    // The scenes, cycled by level index: the prefixes keep their order.
+    { "Background Definition", "BG1 Sunlit Shallows", "CBackgroundDefinition" },
+    { "Background Definition", "BG2 Kelp Forest", "CBackgroundDefinition" },
+    { "Background Definition", "BG3 Coral Garden", "CBackgroundDefinition" },
+    { "Background Definition", "BG4 Sunken Wreck", "CBackgroundDefinition" },
+    { "Background Definition", "BG5 Twilight Reef", "CBackgroundDefinition" },
+    { "Background Definition", "BG6 Deep Trench", "CBackgroundDefinition" },
+    { "Sequences", "Scenery/Drifting Leaf", "CSequence" },
+    { "Sequences", "Scenery/Drifting Weed", "CSequence" },
+    { "Sequences", "Scenery/Giant Clam", "CSequence" },
+    { "Sequences", "Particles/Bubble", "CSequence" },
+    { "Sequences", "Particles/Wood Chip", "CSequence" },
+    { "Sequences", "Particles/Spark", "CSequence" },
+    { "Sequences", "Particles/Sand", "CSequence" },
+    { "Particle Generators", "!None", "CParticleGeneratorInfo" },
+    { "Particle Generators", "Match Bubbles", "CParticleGeneratorInfo" },
+    { "Particle Generators", "Box Splinters", "CParticleGeneratorInfo" },
+    { "Particle Generators", "Strong Box Sparks", "CParticleGeneratorInfo" },
+    { "Particle Generators", "Sand Puff", "CParticleGeneratorInfo" },
+    { "Audio", "Cues/Matches", "CAudioShuffledFromSet" },
+    { "Audio", "Cues/Select", "CAudioRandomFrequency" },
+    { "Audio", "Cues/Box Break", "CAudioRandomFrequency" },
+    { "Audio", "Cues/Strong Box Break", "CAudioRandomFrequency" },
+    { "Frames", "Unknown Level", "CFrame" },
+    { "Fonts", "myfishSmall", "CFont" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 
@@ -1355,6 +1384,319 @@ void CheckBoardEffects(const std::vector<SZipEntry>& entries, std::vector<std::s
         problems.push_back("\"Board Effects\": the rims from \"First Box Edge\" to \"Last Box Edge\" are not \"Edge 01\" to \"Edge 16\"");
 }
 
+// A picture of the archive, decoded to 32 bits (red, green, blue, alpha in memory).
+bool DecodeArchivePicture(const std::vector<SZipEntry>& entries, const std::string& path, CFrame& picture)
+{
+    for (const SZipEntry& entry : entries)
+        if (strcasecmp(entry.m_Name.c_str(), path.c_str()) == 0)
+            return DecodeTGA(&picture, entry.m_Data.data(), uint32_t(entry.m_Data.size()), path.c_str(), nullptr, 32);
+    return false;
+}
+
+// The board's area on the screen: where a board of 11 x 11 cells lies, centred.
+constexpr int kBoardLeft = 180, kBoardTop = 80, kBoardRight = 620, kBoardBottom = 520;
+
+// The six scenes: "BG1 " to "BG6 " in list order; a back picture of 800 x 600, opaque, even and
+// quiet over the board's area and of another colour than the crates the tiles stand on; middle and front
+// pictures of 800 x 600 with transparency, clear of the board's area; the tile kinds T1-T6 for
+// the first three and T1-T7 for the others (never the placeholder or the undo tile); and scene
+// pieces that exist, animate and (the props) stand on the screen.
+void CheckBackgrounds(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    CBackgroundDefinitionList* scenes = GetBackgroundDefinitionList();
+    if (scenes->GetCount() != 6)
+        problems.push_back("there are " + std::to_string(scenes->GetCount()) + " background definitions, not 6");
+    // The crates every tile stands on (whole, iron-banded, broken): their mean colours, to hold
+    // against the scenes, so that the board reads as one piece in front of each.
+    CTileStyleSheetArray* sheets = GetTileStyleSheetArray();
+    std::vector<std::pair<std::string, std::array<double, 3>>> crates;
+    for (const char* name : { "Board/Box01", "Board/Strong Box01", "Board/Broken Box 01" }) {
+        CFrame crate;
+        if (!DecodeArchivePicture(entries, std::string("Resources/") + name + ".TGA", crate))
+            continue;       // the frame runs' check names it
+        std::array<double, 3> sum = { 0.0, 0.0, 0.0 };
+        double count = 0.0;
+        const uint8_t* p = crate.GetPixels();
+        for (int k = 0; k < crate.GetWidth() * crate.GetHeight(); ++k, p += 4)
+            if (p[3] >= 128) {
+                for (size_t c = 0; c < 3; ++c)
+                    sum[c] += p[c];
+                count += 1.0;
+            }
+        if (count > 0.0)
+            crates.push_back({ name, { sum[0] / count, sum[1] / count, sum[2] / count } });
+    }
+    for (uint32_t index = 0; index < scenes->GetCount(); ++index) {
+        const std::string path = scenes->GetNameString(index).GetText();
+        const std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+        const std::string where = "the background definition \"" + path + "\"";
+        const std::string prefix = "BG" + std::to_string(index + 1) + " ";
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            problems.push_back(where + " is item " + std::to_string(index) + " of the list; its name does not begin with \"" + prefix + "\"");
+        CBackgroundDefinition* scene = scenes->GetItem(index);
+        if (!scene)
+            continue;
+        // The tile kinds dealt in front of it.
+        std::vector<std::string> styles;
+        for (uint32_t i = 0; i < scene->m_TileStyles.GetCount(); ++i) {
+            const int32_t style = scene->m_TileStyles[i];
+            CTileStyleSheet* sheet = style > 0 && uint32_t(style) < sheets->GetCount() ? sheets->GetItem(uint32_t(style)) : nullptr;
+            if (!sheet || sheet->IsKindOf(CUndoTileStyleSheet::SGetClassInfo()))
+                problems.push_back(where + " deals the placeholder or the undo tile");
+            else
+                styles.push_back(sheets->GetNameString(uint32_t(style)).GetText());
+        }
+        const size_t kinds = index < 3 ? 6 : 7;
+        bool expected = styles.size() == kinds;
+        for (size_t k = 0; expected && k < kinds; ++k)
+            expected = styles[k].compare(styles[k].rfind('/') + 1, 3, "T" + std::to_string(k + 1) + " ") == 0;
+        if (!expected)
+            problems.push_back(where + " does not deal exactly the tile kinds T1 to T" + std::to_string(kinds));
+        // The three pictures.
+        const int32_t layers[3] = { scene->m_BackgroundImage, scene->m_MidGroundImage, scene->m_ForegroundImage };
+        const char* const layerNames[3] = { "back", "middle", "front" };
+        for (int layer = 0; layer < 3; ++layer) {
+            const std::string what = where + ": its " + layerNames[layer] + " picture";
+            CFrame picture;
+            if (layers[layer] <= 0 || uint32_t(layers[layer]) >= GetFramesList()->GetCount() ||
+                !DecodeArchivePicture(entries, std::string("Resources/") + GetFramesList()->GetNameString(uint32_t(layers[layer])).GetText() + ".TGA", picture)) {
+                problems.push_back(what + " is missing");
+                continue;
+            }
+            if (picture.GetWidth() != 800 || picture.GetHeight() != 600) {
+                problems.push_back(what + " is not 800 x 600");
+                continue;
+            }
+            const uint8_t* pixels = picture.GetPixels();
+            auto at = [&](int x, int y) { return pixels + (size_t(y) * 800 + size_t(x)) * 4; };
+            size_t opaque = 0, clear = 0, coveredOverBoard = 0;
+            double sum = 0.0, sumSquares = 0.0, boardPixels = 0.0;
+            std::array<double, 3> boardColour = { 0.0, 0.0, 0.0 };
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x) {
+                    const uint8_t* p = at(x, y);
+                    opaque += p[3] == 255 ? 1 : 0;
+                    clear += p[3] == 0 ? 1 : 0;
+                    if (x < kBoardLeft || x >= kBoardRight || y < kBoardTop || y >= kBoardBottom)
+                        continue;
+                    coveredOverBoard += p[3] > 8 ? 1 : 0;
+                    const double luminance = (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0;
+                    sum += luminance;
+                    sumSquares += luminance * luminance;
+                    boardPixels += 1.0;
+                    for (int c = 0; c < 3; ++c)
+                        boardColour[size_t(c)] += p[c];
+                }
+            if (layer == 0) {
+                if (opaque != size_t(800) * 600)
+                    problems.push_back(what + " is not opaque everywhere");
+                const double mean = sum / boardPixels;
+                const double deviation = sqrt(std::max(0.0, sumSquares / boardPixels - mean * mean));
+                // Quiet behind the board: no strong light or pattern where the tiles lie.
+                if (deviation > 0.08 || mean > 0.45)
+                    problems.push_back(what + " is too busy or too bright behind the board (luminance " + std::to_string(mean) +
+                                       ", deviation " + std::to_string(deviation) + ")");
+                for (const auto& crate : crates) {
+                    double distance = 0.0;
+                    for (size_t c = 0; c < 3; ++c)
+                        distance += pow(crate.second[c] - boardColour[c] / boardPixels, 2.0);
+                    if (sqrt(distance) < 60.0)
+                        problems.push_back(what + " has about the colour of the crate \"" + crate.first + "\" behind the board");
+                }
+            } else {
+                if (clear == 0 || opaque == 0)
+                    problems.push_back(what + " is not a picture with transparency");
+                if (coveredOverBoard > 0)
+                    problems.push_back(what + " covers " + std::to_string(coveredOverBoard) + " pixels of the board's area");
+            }
+        }
+        // The generators: each makes sprites of a behaviour whose sequence animates; props stand
+        // on the screen.
+        if (scene->m_AutomaticSpriteGenerators.GetCount() == 0)
+            problems.push_back(where + " makes no scene sprites");
+        for (uint32_t g = 0; g < scene->m_AutomaticSpriteGenerators.GetCount(); ++g) {
+            const CBackgroundSpriteGenerator& generator = scene->m_AutomaticSpriteGenerators[g];
+            const std::string what = where + ", generator " + std::to_string(g + 1);
+            int32_t sequence = -1;
+            if (auto* debris = dynamic_cast<CRandomDebrisAI*>(generator.m_pType))
+                sequence = debris->m_Sequence;
+            else if (auto* prop = dynamic_cast<CAnimateAtInterval*>(generator.m_pType)) {
+                sequence = prop->m_Sequence;
+                if (prop->m_Position.x < 0 || prop->m_Position.x >= 800 || prop->m_Position.y < 0 || prop->m_Position.y >= 600)
+                    problems.push_back(what + ": the prop stands off the screen");
+                if (prop->m_TimeBetweenAnimations <= prop->m_TimeVariation)
+                    problems.push_back(what + ": the prop may play again at once");
+            }
+            if (generator.m_Count == 0 || !generator.m_pType)
+                problems.push_back(what + " makes nothing");
+            else if (generator.m_Layer != kBackgroundLayerBackground)
+                problems.push_back(what + " puts its sprites in front of the board");
+            CSequence* animation = sequence > 0 && uint32_t(sequence) < GetSequenceList()->GetCount() ? GetSequenceList()->GetItem(uint32_t(sequence)) : nullptr;
+            if (generator.m_pType && (!animation || animation->GetFrameCount() < 2 || animation->GetFramesPerSecond() <= 0.0f))
+                problems.push_back(what + " names no animation of several frames");
+        }
+    }
+}
+
+// The cues: the placeholder is an empty random set (it plays nothing); a match plays a shuffled
+// set of several sounds; the selection and the crates' breaks play at a random pitch.
+void CheckCues(std::vector<std::string>& problems)
+{
+    CAudioArray& cues = GetAudioArray();
+    CAudioRandomFromSet* none = cues.GetCount() > 0 ? dynamic_cast<CAudioRandomFromSet*>(cues.GetItem(0)) : nullptr;
+    if (!none || none->m_AudioIndexSet.GetCount() != 0)
+        problems.push_back("the cue \"!None\" is not an empty CAudioRandomFromSet");
+    CGeneralObjectArray* objects = GetGeneralObjectArray();
+    const int32_t index = objects->FindIndex("Brinewick Rules", -1);
+    CBrinewickRules* rules = index >= 0 ? dynamic_cast<CBrinewickRules*>(objects->GetItem(uint32_t(index))) : nullptr;
+    if (!rules)
+        return;     // reported by the table of names
+    auto cue = [&](int32_t at) { return at > 0 && uint32_t(at) < cues.GetCount() ? cues.GetItem(uint32_t(at)) : nullptr; };
+    auto* matched = dynamic_cast<CAudioShuffledFromSet*>(cue(rules->m_MatchedAudio));
+    if (!matched || matched->m_AudioIndexSet.GetCount() < 2)
+        problems.push_back("\"Brinewick Rules\": \"Matched\" is not a shuffled set of several cues");
+    const std::pair<const char*, int32_t> pitched[] = { { "Select", rules->m_SelectAudio },
+                                                        { "Box Destroyed", rules->m_BoxDestroyedAudio },
+                                                        { "Strong Box Destroyed", rules->m_StrongBoxDestroyedAudio } };
+    for (const auto& event : pitched) {
+        auto* random = dynamic_cast<CAudioRandomFrequency*>(cue(event.second));
+        if (!random || std::min(random->m_LowerPitchRatio, random->m_HigherPitchRatio) >= 1.0f ||
+            std::max(random->m_LowerPitchRatio, random->m_HigherPitchRatio) <= 1.0f || random->m_Audio == 0)
+            problems.push_back(std::string("\"Brinewick Rules\": \"") + event.first + "\" does not play a cue at a random pitch around 1");
+    }
+}
+
+// The particles: the placeholder generator makes none; the board's effects throw bubbles,
+// splinters, sparks and sand between them.
+void CheckParticleKinds(std::vector<std::string>& problems)
+{
+    CParticleGeneratorInfoArray* generators = GetParticleGeneratorInfoArray();
+    const CParticleGeneratorInfo* none = generators->GetCount() > 0 ? generators->GetItem(0) : nullptr;
+    if (!none || none->GetParticleCount() != 0)
+        problems.push_back("the particle generator \"!None\" makes particles");
+    CObjectFileArray* general = FindList("General Objects");
+    const int32_t index = general ? general->FindIndex("Board Effects", -1) : -1;
+    auto* effects = index >= 0 ? dynamic_cast<CBoardEffects*>(general->GetItemVirtual(uint32_t(index))) : nullptr;
+    if (!effects)
+        return;
+    std::set<std::string> thrown;
+    for (int32_t named : { effects->m_LockRemovedParticles, effects->m_GemMatchedParticles, effects->m_GemDeletedParticles,
+                           effects->m_BoxRemainingHintParticles, effects->m_BoxDestroyedParticles,
+                           effects->m_StrongBoxDestroyedParticles, effects->m_BoxRestoredParticles,
+                           effects->m_StrongBoxRestoredParticles, effects->m_SwapHintVerticalParticles,
+                           effects->m_SwapHintHorizontalParticles }) {
+        const CParticleGeneratorInfo* generator = named > 0 && uint32_t(named) < generators->GetCount() ? generators->GetItem(uint32_t(named)) : nullptr;
+        if (!generator)
+            continue;
+        for (uint32_t t = 0; t < generator->GetParticleTypes().GetCount(); ++t) {
+            const int32_t sequence = generator->GetParticleTypes()[t].GetSequence();
+            if (sequence > 0 && uint32_t(sequence) < GetSequenceList()->GetCount())
+                thrown.insert(GetSequenceList()->GetNameString(uint32_t(sequence)).GetText());
+        }
+    }
+    for (const char* kind : { "Particles/Bubble", "Particles/Wood Chip", "Particles/Spark", "Particles/Sand" })
+        if (!thrown.count(kind))
+            problems.push_back(std::string("no board effect throws \"") + kind + "\"");
+}
+
+// The credits inside the archive (their pictures in the frame list, the fonts and their licences
+// named) and the palette of an 8-bit screen with its cache copy: 768 bytes, black first, white
+// last, many colours, and near every tile kind's colours.
+void CheckCreditsAndPalette(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    const SZipEntry* credits = nullptr;
+    const SZipEntry* palettes[2] = { nullptr, nullptr };
+    for (const SZipEntry& entry : entries) {
+        if (strcasecmp(entry.m_Name.c_str(), "Credits.txt") == 0)
+            credits = &entry;
+        if (strcasecmp(entry.m_Name.c_str(), "Palettes/GamePalette.pal") == 0)
+            palettes[0] = &entry;
+        if (strcasecmp(entry.m_Name.c_str(), "Cache/Palettes/GamePalette.pal") == 0)
+            palettes[1] = &entry;
+    }
+    if (!credits)
+        problems.push_back("\"Credits.txt\" is not in the archive");
+    else {
+        const std::string text(credits->m_Data.begin(), credits->m_Data.end());
+        size_t start = 0, pictures = 0;
+        while (start < text.size()) {
+            size_t end = text.find_first_of("\r\n", start);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string line = text.substr(start, end - start);
+            start = end + 1;
+            if (line.compare(0, 6, "FRAME:") != 0)
+                continue;
+            ++pictures;
+            if (GetFramesList()->FindIndex(line.c_str() + 6, -1) <= 0)
+                problems.push_back("\"Credits.txt\" shows the picture \"" + line.substr(6) + "\", which the frame list lacks");
+        }
+        if (pictures == 0)
+            problems.push_back("\"Credits.txt\" shows no picture");
+        for (const char* named : { "DejaVu", "Quicksand", "Licences" })
+            if (text.find(named) == std::string::npos)
+                problems.push_back(std::string("\"Credits.txt\" does not name \"") + named + "\"");
+    }
+    if (!palettes[0] || !palettes[1]) {
+        problems.push_back("the game palette or its cache copy is not in the archive");
+        return;
+    }
+    const std::vector<uint8_t>& palette = palettes[0]->m_Data;
+    if (palette.size() != 768 || palettes[1]->m_Data != palette) {
+        problems.push_back("the game palette is not 768 bytes, or its cache copy differs");
+        return;
+    }
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < 256; ++i)
+        colours.insert(uint32_t(palette[i * 3]) << 16 | uint32_t(palette[i * 3 + 1]) << 8 | palette[i * 3 + 2]);
+    if (palette[0] != 0 || palette[1] != 0 || palette[2] != 0 || palette[765] != 255 || palette[766] != 255 ||
+        palette[767] != 255 || colours.size() < 200)
+        problems.push_back("the game palette does not run from black to white over at least 200 colours");
+    // Every tile kind keeps its colours on an 8-bit screen: its opaque pixels lie, on average,
+    // near an entry.
+    CTileStyleSheetArray* sheets = GetTileStyleSheetArray();
+    for (uint32_t i = 1; i < sheets->GetCount(); ++i) {
+        CTileStyleSheet* sheet = sheets->GetItem(i);
+        CFrame tile;
+        if (!sheet || sheet->GetImage() <= 0 ||
+            !DecodeArchivePicture(entries, std::string("Resources/") + GetFramesList()->GetNameString(uint32_t(sheet->GetImage())).GetText() + ".TGA", tile))
+            continue;
+        double error = 0.0, count = 0.0;
+        const uint8_t* p = tile.GetPixels();
+        for (int k = 0; k < tile.GetWidth() * tile.GetHeight(); ++k, p += 4) {
+            if (p[3] < 128)
+                continue;
+            double nearest = 1e9;
+            for (size_t e = 0; e < 256; ++e)
+                nearest = std::min(nearest, pow(palette[e * 3] - double(p[2]), 2.0) + pow(palette[e * 3 + 1] - double(p[1]), 2.0) +
+                                                pow(palette[e * 3 + 2] - double(p[0]), 2.0));
+            error += sqrt(nearest);
+            count += 1.0;
+        }
+        if (count > 0.0 && error / count > 12.0)
+            problems.push_back(std::string("the game palette is on average ") + std::to_string(int(error / count)) +
+                               " away from the colours of the tile \"" + sheets->GetNameString(i).GetText() + "\"");
+    }
+}
+
+// The end-of-level statistics write the bonus with the argument "%[BonusPoints]", a number whose
+// name has no "d": "%d[BonusPoints]" would show as written. Every overlay set is held to it.
+void CheckBonusArgument(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    for (const char* holder : { "Resources/End Of Level Stats Part 2a.FOO", "Resources/End Of Level Stats Part 2b.FOO" }) {
+        bool holds = false;
+        for (const SZipEntry& entry : entries)
+            if (strcasecmp(entry.m_Name.c_str(), holder) == 0)
+                holds = std::string(entry.m_Data.begin(), entry.m_Data.end()).find("%[BonusPoints]") != std::string::npos;
+        if (!holds)
+            problems.push_back(std::string(holder) + " does not write \"%[BonusPoints]\"");
+    }
+    for (const SZipEntry& entry : entries)
+        if (entry.m_Name.size() > 4 && strcasecmp(entry.m_Name.c_str() + entry.m_Name.size() - 4, ".FOO") == 0 &&
+            std::string(entry.m_Data.begin(), entry.m_Data.end()).find("%d[BonusPoints]") != std::string::npos)
+            problems.push_back(entry.m_Name + " writes \"%d[BonusPoints]\", which no argument fills");
+}
+
 } // namespace
 
 void CheckDataArchive(const std::string& archive, const std::string& workFolder, std::vector<std::string>& problems)
@@ -1520,6 +1862,11 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckHudOptions(entries, problems);
     CheckLoadingScreen(entries, problems);
     CheckBoardEffects(entries, problems);
+    CheckBackgrounds(entries, problems);
+    CheckCues(problems);
+    CheckParticleKinds(problems);
+    CheckCreditsAndPalette(entries, problems);
+    CheckBonusArgument(entries, problems);
 }
 
 std::vector<std::string> RunDataCheckInChild(const std::string& archive)

@@ -9,6 +9,7 @@
 #include "ClassInfo.h"
 #include "Property.h"
 #include "Tile.h"
+#include "Frame.h"
 #include "TGAFileIO.h"
 
 #include <gtest/gtest.h>
@@ -556,6 +557,110 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
                       e.end());
           },
           "item 0 of the list \"Particle Generators\" is not \"!None\"" },
+        { "a scene dealing the undo tile",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Undersea/BG2 Kelp Forest.Background.txt"), "Tile Style=Tiles/T6 Reed Seahorse",
+                          "Tile Style=Tiles/Undo");
+          },
+          "\"Undersea/BG2 Kelp Forest\" deals the placeholder or the undo tile" },
+        { "a seventh scene, which breaks the cycle of six",
+          [](std::vector<SZipEntry>& e) {
+              SZipEntry copy = *Find(e, "Resources/Undersea/BG1 Sunlit Shallows.Background.txt");
+              copy.m_Name = "Resources/Undersea/BG0 Extra.Background.txt";
+              e.push_back(copy);
+          },
+          "there are 7 background definitions, not 6" },
+        { "a front layer over the board",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Scenery/Coral Garden Front.TGA")->m_Data = Find(e, "Resources/Scenery/Coral Garden Back.TGA")->m_Data;
+          },
+          "\"Undersea/BG3 Coral Garden\": its front picture covers" },
+        { "a bright, busy back picture behind the board",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Scenery/Twilight Reef Back.TGA")->m_Data = Find(e, "Resources/Loading Screen.TGA")->m_Data;
+          },
+          "\"Undersea/BG5 Twilight Reef\": its back picture is too busy or too bright behind the board" },
+        { "a scene back picture of the wrong size",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Scenery/Deep Trench Back.TGA")->m_Data = Find(e, "Resources/Board/Box01.TGA")->m_Data;
+          },
+          "\"Undersea/BG6 Deep Trench\": its back picture is not 800 x 600" },
+        { "a scene the colour of the crates",
+          [](std::vector<SZipEntry>& e) {
+              // An even 800 x 600 picture of the crate's mean colour, in the writer's own form.
+              const SZipEntry* box = Find(e, "Resources/Board/Box01.TGA");
+              CFrame crate;
+              ASSERT_TRUE(DecodeTGA(&crate, box->m_Data.data(), uint32_t(box->m_Data.size()), "Box01", nullptr, 32));
+              double sum[3] = { 0.0, 0.0, 0.0 };
+              const uint8_t* p = crate.GetPixels();
+              for (int k = 0; k < crate.GetWidth() * crate.GetHeight(); ++k, p += 4)
+                  for (int c = 0; c < 3; ++c)
+                      sum[c] += p[c];
+              const double count = double(crate.GetWidth() * crate.GetHeight());
+              std::vector<uint8_t>& b = Find(e, "Resources/Scenery/Deep Trench Back.TGA")->m_Data;
+              b.assign(18, 0);
+              b[2] = 10;
+              b[12] = uint8_t(800 & 0xFF), b[13] = uint8_t(800 >> 8), b[14] = uint8_t(600 & 0xFF), b[15] = uint8_t(600 >> 8);
+              b[16] = 32;
+              std::vector<uint8_t> row(800 * 4), coded(800 * 8);
+              for (size_t x = 0; x < 800; ++x)
+                  for (int c = 0; c < 3; ++c)
+                      row[x * 4 + size_t(2 - c)] = uint8_t(sum[c] / count);
+              for (size_t x = 0; x < 800; ++x)
+                  row[x * 4 + 3] = 255;
+              for (int y = 0; y < 600; ++y) {
+                  const uint32_t length = EncodeTGARow(row.data(), 800, 4, coded.data());
+                  b.insert(b.end(), coded.begin(), coded.begin() + length);
+              }
+          },
+          "\"Undersea/BG6 Deep Trench\": its back picture has about the colour of the crate \"Board/Box01\"" },
+        { "the placeholder cue a plain sound, which takes a channel",
+          [](std::vector<SZipEntry>& e) {
+              const std::string text = "CAudioSound\r\n{\r\n\tSound=!None.wav\r\n}\r\n";
+              Find(e, "Resources/!None.Audio.txt")->m_Data.assign(text.begin(), text.end());
+          },
+          "the cue \"!None\" is not an empty CAudioRandomFromSet" },
+        { "matches with one sound",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Brinewick Rules.Object.txt"), "\tMatched=Cues/Matches", "\tMatched=Effects/Match 3");
+          },
+          "\"Matched\" is not a shuffled set of several cues" },
+        { "crates breaking at one pitch",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Cues/Box Break.Audio.txt"), "Lower Pitch Ratio Limit=0.88", "Lower Pitch Ratio Limit=1");
+          },
+          "\"Box Destroyed\" does not play a cue at a random pitch around 1" },
+        { "no effect throwing sand",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Effects.Object.txt"), "Box Restored Particles=Particle Generators/Sand Puff",
+                          "Box Restored Particles=Particle Generators/Restore Glints");
+          },
+          "no board effect throws \"Particles/Sand\"" },
+        { "the credits left out of the archive",
+          [](std::vector<SZipEntry>& e) {
+              e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) { return x.m_Name == "Credits.txt"; }), e.end());
+          },
+          "\"Credits.txt\" is not in the archive" },
+        { "credits showing a picture the data lacks",
+          [](std::vector<SZipEntry>& e) { ReplaceText(Find(e, "Credits.txt"), "FRAME:Unknown Fish", "FRAME:Unknown Fisk"); },
+          "\"Credits.txt\" shows the picture \"Unknown Fisk\"" },
+        { "a palette cache copy that differs",
+          [](std::vector<SZipEntry>& e) { Find(e, "Cache/Palettes/GamePalette.pal")->m_Data[300] ^= 0xFF; },
+          "its cache copy differs" },
+        { "a palette without the tiles' colours",
+          [](std::vector<SZipEntry>& e) {
+              for (const char* name : { "Palettes/GamePalette.pal", "Cache/Palettes/GamePalette.pal" }) {
+                  std::vector<uint8_t>& bytes = Find(e, name)->m_Data;
+                  for (size_t i = 3; i < 765; ++i)
+                      bytes[i] = uint8_t(i / 3);      // greys only
+              }
+          },
+          "away from the colours of the tile" },
+        { "the bonus written as a plain number argument",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/End Of Level Stats Part 2b.FOO"), "%[BonusPoints]", "%d[BonusPoints]");
+          },
+          "End Of Level Stats Part 2b.FOO writes \"%d[BonusPoints]\"" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

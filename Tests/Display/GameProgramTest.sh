@@ -3,8 +3,8 @@
 #   window        (under an X server with a white root; third argument: the staging tree of the
 #                 data set) the 800 x 600 window shows the loading screen's picture from the tree;
 #                 a key typed on it (xdotool) ends the slide show's wait and the composed scene
-#                 follows (the first level in front of the shipped plain scene, whose back picture
-#                 is (16, 58, 96) where the board does not cover it); Ctrl+Q ends it with status 0
+#                 follows (the first level in front of the first shipped scene, "BG1", whose back
+#                 picture from the tree shows where nothing covers it); Ctrl+Q ends it with status 0
 #   build-all-data  "BuildAllData" on the dummy drivers loads every item of every list, status 0
 #   quit-request  the request to close, as the close box sends it (SDL turns SIGTERM into
 #                 it), ends it with status 0
@@ -100,7 +100,13 @@ window)
   x=$(echo "$geometry" | cut -d+ -f2)
   y=$(echo "$geometry" | cut -d+ -f3)
   pixel() { convert "$work/shot.ppm" -format "%[pixel:p{$1,$2}]" info:; }
-  is_scene() { case $1 in srgb\(16,58,96\)) return 0 ;; esac; return 1; }
+  # The first scene's back picture at the two places the check looks at.
+  scene="$tree/Resources/Scenery/Sunlit Shallows Back.TGA"
+  [ -f "$scene" ] || fail "no back picture of the first scene $scene"
+  scene_pixel() { convert "$scene" -auto-orient -alpha off -format "%[pixel:p{$1,$2}]" info:; }
+  scene_inside=$(scene_pixel 200 150)
+  scene_corner=$(scene_pixel 20 20)
+  is_scene() { [ "$1" = "$2" ]; }
   # The maker's mark shows first, for about 3 s, and fades out; the loading screen follows: the
   # window's top part must be the picture's, pixel for pixel within a small tolerance (the fade
   # runs through darker copies of it first).
@@ -126,12 +132,13 @@ window)
     timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
     inside=$(pixel $((x + 200)) $((y + 150)))
     corner=$(pixel $((x + 20)) $((y + 20)))
-    is_scene "$inside" && is_scene "$corner" && break
+    is_scene "$inside" "$scene_inside" && is_scene "$corner" "$scene_corner" && break
   done
   outside=$(pixel $((x + 850)) $((y + 650)))
   echo "window at $x,$y; inside $inside, corner $corner, root $outside"
   [ "$outside" != "$inside" ] || fail "the window's picture is the root's colour"
-  is_scene "$inside" && is_scene "$corner" || fail "the scene's back picture is not shown: $inside, $corner"
+  is_scene "$inside" "$scene_inside" && is_scene "$corner" "$scene_corner" ||
+    fail "the scene's back picture is not shown: $inside, $corner (the picture has $scene_inside, $scene_corner)"
   kill -0 "$pid" 2>/dev/null || fail "the game ended after the key"
   timeout 10 xdotool key ctrl+q || { kill -KILL "$pid"; fail "xdotool could not type"; }
   wait_for_end "$pid"

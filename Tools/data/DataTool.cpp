@@ -10,6 +10,7 @@
 // staging folder is packed into the stored archive. Any failure ends the tool with status 1; a
 // name the data lacks ends it with the engine's own not-found message.
 #include "DataLists.h"
+#include "GamePalette.h"
 #include "PictureRecipe.h"
 #include "SoundPatch.h"
 #include "MusicPiece.h"
@@ -155,7 +156,7 @@ bool IsSafeItemName(const std::string& name)
            name[0] != '/' && name.back() != '/';
 }
 
-void PaintPictures(const std::string& source, const std::string& staging)
+void PaintPictures(const std::string& source, const std::string& staging, CGamePaletteBuilder& palette)
 {
     std::vector<std::string> recipes;
     ListFiles(source + "/Pictures", "", recipes);
@@ -190,6 +191,7 @@ void PaintPictures(const std::string& source, const std::string& staging)
             frame.Create(uint32_t(recipe->m_Size.x), uint32_t(recipe->m_Size.y), 32);
             CPaintRandom random(recipe->m_Seed);
             recipe->m_pPainter->Paint(&frame, random);
+            palette.AddPicture(&frame);
 
             std::string item = "Resources/" + name;
             if (frames > 0) {
@@ -321,7 +323,8 @@ void GenerateBoards(const std::string& source, CEmbeddedBoards& embedded)
 }
 
 // Fonts first (the other objects name them, as they name the pictures and sounds already
-// written), then the authored cues, then the cue list with its plain cues, then the overlay sets,
+// written), then the cue list with its plain cues and the authored cues (a composite cue names
+// the cues before it in the order of names), then the overlay sets,
 // the sequences' properties and the particle generators (which name the sequences), then
 // everything else, then the boards, and last the level sets
 // that name or hold them.
@@ -340,7 +343,9 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
     bool cuesListed = false, setsListed = false, boardsMade = false;
     CEmbeddedBoards embedded;
     for (const std::string& file : files) {
-        if (rank(file) >= 2 && !cuesListed) {
+        // Composite cues name other cues: the list is there (with a plain cue for every sound)
+        // before the first cue text is read, and lists each authored cue once it is written.
+        if (rank(file) >= 1 && !cuesListed) {
             RegisterCueList();
             cuesListed = true;
         }
@@ -397,6 +402,8 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
         // A font the next objects may name: the list finds it at its next enumeration.
         if (EndsWithNoCase(file, ".FONT.TXT"))
             RegisterDataLists();
+        if (rank(file) == 1)
+            RegisterCueList();
     }
     if (!cuesListed)
         RegisterCueList();
@@ -461,7 +468,13 @@ int main(int argc, char** argv)
 
     for (const SCopiedFile& copy : kCopiedFiles)
         CopyFile(copy.m_Source, std::string(absoluteStaging) + "/" + copy.m_Target);
-    PaintPictures(source, absoluteStaging);
+    // The credits in the archive also tell the game that its data is packed (no asset editing).
+    CopyFile(source + "/Credits.txt", std::string(absoluteStaging) + "/Credits.txt");
+    CGamePaletteBuilder palette;
+    PaintPictures(source, absoluteStaging, palette);
+    std::string paletteError;
+    if (!WriteGamePalette(palette.MakePalette(), absoluteStaging, paletteError))
+        Fail(paletteError);
     SynthesiseSounds(source, absoluteStaging);
     RenderMusic(source, absoluteStaging);
     RegisterDataLists();

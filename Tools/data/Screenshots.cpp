@@ -17,6 +17,9 @@
 #include "ZipPack.h"
 #include "PictureRecipe.h"
 
+#include "BackgroundDefinition.h"
+#include "BlitNormal.h"
+#include "BlitTrans.h"
 #include "BoardEffects.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
@@ -503,6 +506,53 @@ void PlayScene(CScreenFrame* screen, const std::string& path)
     TakeShot(screen, path);
 }
 
+// The six scenes in the order the levels cycle through them, each with the level's board of
+// "Standard" in front of it as the game places it, at five twelfths of their size.
+void Scenes(CScreenFrame* screen, const std::string& path)
+{
+    const int width = 800 * 5 / 12, height = 600 * 5 / 12;
+    CFrame sheet;
+    sheet.Create(uint32_t(3 * width + 8), uint32_t(2 * height + 4), 32);
+    sheet.Fill(CPixelColor(0, 0, 0, 255));
+    CBackgroundDefinitionList* scenes = GetBackgroundDefinitionList();
+    if (scenes->GetCount() != 6)
+        Fail("the data does not hold six background definitions");
+    for (uint32_t i = 0; i < 6; ++i) {
+        const CBackgroundDefinition* scene = scenes->GetItem(i);
+        CFrame frame;
+        frame.Create(800, 600, 32);
+        if (CFrame* back = CBackgroundDefinition::SGetPicture(scene->m_BackgroundImage))
+            frame.BlitAt(back, 0, 0, &CBlitNormal::SInstance());
+        if (CFrame* middle = CBackgroundDefinition::SGetPicture(scene->m_MidGroundImage))
+            frame.BlitAt(middle, 0, 0, &CBlitTrans::SInstance());
+        if (CFrame* front = CBackgroundDefinition::SGetPicture(scene->m_ForegroundImage))
+            frame.BlitAt(front, 0, 0, &CBlitTrans::SInstance());
+        CBoardLayout* board = StandardBoard(i + 1);
+        DrawBoard(&frame, *board, i, (800 - 40 * board->GetColumns()) >> 1, (600 - 40 * board->GetRows()) >> 1, 40 + i);
+        // Each pixel of the sheet is the mean of the scene's pixels it covers.
+        const int left = int(i % 3) * (width + 4), top = int(i / 3) * (height + 4);
+        const uint32_t* from = frame.GetPlane0RowOffsets();
+        const uint32_t* to = sheet.GetPlane0RowOffsets();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int x0 = x * 12 / 5, x1 = (x + 1) * 12 / 5, y0 = y * 12 / 5, y1 = (y + 1) * 12 / 5;
+                uint32_t sum[4] = { 0, 0, 0, 0 }, count = 0;
+                for (int sy = y0; sy < y1; ++sy)
+                    for (int sx = x0; sx < x1; ++sx, ++count)
+                        for (int c = 0; c < 4; ++c)
+                            sum[c] += frame.GetPixels()[(size_t(from[sy]) + size_t(sx)) * 4 + size_t(c)];
+                uint8_t* out = sheet.GetPixels() + (size_t(to[top + y]) + size_t(left + x)) * 4;
+                for (int c = 0; c < 3; ++c)
+                    out[c] = uint8_t(sum[c] / count);
+                out[3] = 255;
+            }
+    }
+    SetWindowSize(screen, int(sheet.GetWidth()), int(sheet.GetHeight()));
+    screen->BlitAt(&sheet, 0, 0, &CBlitNormal::SInstance());
+    Show(screen);
+    TakeShot(screen, path);
+}
+
 // Every animation of "Board Effects" at five moments of its run, each over a crate holding a tile
 // as the board shows it; below them the particles of its generators and the mouse pointer over a
 // cell.
@@ -542,7 +592,7 @@ void BoardEffects(CScreenFrame* screen, const std::string& path)
         }
     }
     // The particles, each at five moments, and the pointer.
-    const char* particles[] = { "Particles/Bubble", "Particles/Wood Chip", "Particles/Spark", "Particles/Glint" };
+    const char* particles[] = { "Particles/Bubble", "Particles/Wood Chip", "Particles/Spark", "Particles/Glint", "Particles/Sand" };
     const int top = 540;
     font->DrawTextCStr(screen, 12, top + 14, "Particles");
     for (size_t p = 0; p < sizeof(particles) / sizeof(particles[0]); ++p) {
@@ -767,6 +817,7 @@ int main(int argc, char** argv)
     TilesOnBoxes(screen, std::string(output) + "/Tiles On Boxes.png");
     LoadingScreen(screen, std::string(output) + "/Loading Screen.png");
     PlayScene(screen, std::string(output) + "/Play Scene.png");
+    Scenes(screen, std::string(output) + "/Scenes.png");
     BoardEffects(screen, std::string(output) + "/Board Effects.png");
     Boards(screen, std::string(output) + "/Boards 1.png", { { "Standard 01", StandardBoard(1) }, { "Standard 12", StandardBoard(12) } },
            { 0, 11 });

@@ -1,5 +1,7 @@
 #include "ColorPropertyEditor.h"
 
+#include "ColorPickerWindow.h"
+
 #include "Command.h"
 #include "CommandTemplates.h"
 #include "EditorRegistry.h"
@@ -22,8 +24,6 @@ const char kColorSpotText[] = "Color Spot";
 const int kSpotSize = 22;
 const int kLabelMargin = 1;             // fifths of the font height
 const int kFieldMargin = -1;
-
-ColorPickerOpener g_ColorPickerOpener = nullptr;
 
 void CreateColorRow(const CProperty* property, CObjectEditor* editor, void* object, const CProperty* groupProperty,
                     const char* label)
@@ -101,11 +101,6 @@ CPoint ReadPoint(const CPointProperty*, CJSpin* x, CJSpin* y)
 }
 
 } // namespace
-
-void SetColorPickerOpener(ColorPickerOpener opener)
-{
-    g_ColorPickerOpener = opener;
-}
 
 // ---------------------------------------------------------------------------------------------
 // CColorSpot
@@ -209,8 +204,7 @@ void CColorPropertyEditor::SetEnabled(bool enabled)
 
 void CColorPropertyEditor::OpenColorPicker()
 {
-    if (g_ColorPickerOpener)
-        g_ColorPickerOpener(m_pObjectEditor, &m_pTypedProperty->Value<CPixelColor>(m_pObject));
+    OpenColorPickerOn(m_pObjectEditor, &m_pTypedProperty->Value<CPixelColor>(m_pObject));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The rows of colours and points: a number field per component (red, green, blue and optionally
-// alpha, then a swatch that opens the colour picker; or x and y). Every change of a field is
-// written into the edited object at once; Cut, Copy, Paste and Delete use the value's text form.
+// alpha, then a swatch that opens the colour picker on the member; or x and y). Every change of
+// a field is written into the edited object at once; Cut, Copy, Paste and Delete use the value's
+// text form.
 #pragma once
 
 #include "JWindow.h"
@@ -12,11 +13,6 @@ class CFPointProperty;
 class CJSpin;
 class CPixelColor;
 class CPointProperty;
-
-// Opens the colour picker on a colour member, modal in front of the object editor's parent. The
-// picker window registers it; until one is registered the swatch opens nothing.
-typedef void (*ColorPickerOpener)(CObjectEditor* editor, CPixelColor* target);
-void                SetColorPickerOpener(ColorPickerOpener opener);
 
 // The swatch: filled with the member's colour at every draw; a left click runs its command.
 class CColorSpot : public CJWindow
@@ -47,6 +43,7 @@ public:
     bool                SupportsClipboard() override                { return true; }
     void                SetEnabled(bool enabled) override;
     void                UpdateFromValue() override;
+    // The picker on the member, modal in front of the object editor's parent.
     virtual void        OpenColorPicker();
 
     CJSpin*             GetRedSpin() const                          { return m_pRedSpin; }

@@ -248,6 +248,7 @@ uint32_t MapSDLKey(const SDL_KeyboardEvent& event)
     case SDLK_RETURN:
     case SDLK_KP_ENTER:  return 13;
     case SDLK_DELETE:    return 17;
+    case SDLK_MENU:      return 18;    // the context-menu key
     case SDLK_UP:        return 6;
     case SDLK_DOWN:      return 10;
     case SDLK_RIGHT:     return 12;

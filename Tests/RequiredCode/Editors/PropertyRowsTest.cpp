@@ -4,6 +4,7 @@
 
 #include "ClassInfoPropertyEditor.h"
 #include "Clipboard.h"
+#include "ColorPickerWindow.h"
 #include "ColorPropertyEditor.h"
 #include "Command.h"
 #include "Font.h"
@@ -41,7 +42,6 @@ protected:
         EditObject(nullptr, nullptr);
         GetRecentObjects().RemoveAll();
         SetLevelEditorWindow(nullptr);
-        SetColorPickerOpener(nullptr);
         CClassicRootTest::TearDown();
     }
 
@@ -457,10 +457,14 @@ TEST_F(PropertyRowsTest, ClassRowWithAnUnofferedClassSelectsNothing)
 
 // ---- colours and points -----------------------------------------------------------------------
 
-std::vector<std::pair<CObjectEditor*, CPixelColor*>> g_PickerCalls;
-void RecordPicker(CObjectEditor* editor, CPixelColor* target)
+// The colour pickers open in a window, front to back.
+std::vector<CColorPickerWindow*> Pickers(CJWindow* host)
 {
-    g_PickerCalls.push_back({ editor, target });
+    std::vector<CColorPickerWindow*> pickers;
+    for (CJWindow* w = host->GetFirstChild(); w; w = w->GetNextSibling())
+        if (CColorPickerWindow* picker = dynamic_cast<CColorPickerWindow*>(w))
+            pickers.push_back(picker);
+    return pickers;
 }
 
 TEST_F(PropertyRowsTest, ColourRowsWriteEveryFieldChange)
@@ -512,8 +516,7 @@ TEST_F(PropertyRowsTest, ColourRowsWriteEveryFieldChange)
 
 TEST_F(PropertyRowsTest, TheSwatchShowsTheMemberAndOpensThePickerWhenEnabled)
 {
-    SetColorPickerOpener(&RecordPicker);
-    g_PickerCalls.clear();
+    m_Sample.m_Color.SetRGBAValid(10, 20, 30, 255);
     Open();
     CColorPropertyEditor* color = Row<CColorPropertyEditor>("Color");
     CColorSpot* spot = color->GetSpot();
@@ -525,11 +528,20 @@ TEST_F(PropertyRowsTest, TheSwatchShowsTheMemberAndOpensThePickerWhenEnabled)
     EXPECT_GE(spot->GetRect().left, color->GetBlueSpin()->GetRect().right);
 
     EXPECT_EQ(0, spot->HandleMouseDown(1, CPoint()));           // a right click is not the swatch's
-    EXPECT_TRUE(g_PickerCalls.empty());
+    EXPECT_TRUE(Pickers(m_Root).empty());
     EXPECT_EQ(1, spot->HandleMouseDown(0, CPoint()));
-    ASSERT_EQ(1u, g_PickerCalls.size());
-    EXPECT_EQ(g_pObjectEditor, g_PickerCalls[0].first);
-    EXPECT_EQ(&m_Sample.m_Color, g_PickerCalls[0].second);
+    // The picker on the member: modal, in front of the editor's parent, centred in it, showing
+    // the member's colour.
+    ASSERT_EQ(g_pObjectEditor->GetParent(), m_Root);
+    const std::vector<CColorPickerWindow*> opened = Pickers(m_Root);
+    ASSERT_EQ(1u, opened.size());
+    CColorPickerWindow* picker = opened[0];
+    EXPECT_EQ(m_Root->GetFirstChild(), picker);
+    EXPECT_TRUE(picker->IsModal());
+    EXPECT_EQ(&m_Sample.m_Color, picker->GetTargetColor());
+    EXPECT_EQ(10, picker->GetSwatch()->GetColor().m_Red);
+    EXPECT_EQ(30, picker->GetSwatch()->GetColor().m_Blue);
+    EXPECT_EQ((800 - picker->GetWidth()) / 2, picker->GetRect().left);
 
     // A row made disabled has no command, even once its fields are enabled.
     CColorPropertyEditor disabled(g_pObjectEditor, &m_Sample, color->GetProperty() == nullptr ? nullptr
@@ -539,7 +551,7 @@ TEST_F(PropertyRowsTest, TheSwatchShowsTheMemberAndOpensThePickerWhenEnabled)
     EXPECT_EQ(nullptr, disabled.GetSpot()->GetCommand());
     EXPECT_TRUE(disabled.GetRedSpin()->IsEnabled());
     disabled.GetSpot()->HandleMouseDown(0, CPoint());
-    EXPECT_EQ(1u, g_PickerCalls.size());
+    EXPECT_EQ(1u, Pickers(m_Root).size());
 }
 
 TEST_F(PropertyRowsTest, PointRowsWriteBothCoordinatesAndShowWholeNumbersExactly)

@@ -26,6 +26,7 @@ const KeyCodeCase kSpecialKeys[] = {
     {SDLK_PAGEDOWN, 15}, {SDLK_F1, 19},     {SDLK_F2, 30},     {SDLK_F4, 20},
     {SDLK_F5, 2},      {SDLK_F6, 28},       {SDLK_F7, 21},     {SDLK_F8, 23},
     {SDLK_F9, 29},     {SDLK_F10, 25},      {SDLK_F11, 26},
+    {SDLK_MENU, 18},
 };
 
 SDL_KeyboardEvent MakeKeyEvent(SDLKey key, uint16_t unicode)

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The game itself as a player sees it, on the X display it runs under (make screenshots runs it
+# under Xvfb): Tools/game-screenshots.sh <marlowind> <output folder>. It starts the game with a
+# home of its own, skips the start pictures with a key, takes "Main Menu.png", clicks "Play Game",
+# names the new player and takes "Level In Play.png" once the first board is in play. Status 1,
+# with the reason, when the window does not come up or the game ends on the way.
+set -u
+game=$1
+out=$2
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+export HOME=$work XDG_DATA_HOME=$work/data ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+# A window, not the whole screen.
+for file in Marlowind.CFG MarlowindCD.INI; do
+  mkdir -p "$XDG_DATA_HOME/Marlowind/INI/$file/Options"
+  printf '0' > "$XDG_DATA_HOME/Marlowind/INI/$file/Options/Full Screen"
+done
+fail() { echo "game-screenshots: $*" >&2; exit 1; }
+alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended: $(tail -3 "$work/out")"; }
+
+"$game" >"$work/out" 2>&1 &
+pid=$!
+info=
+for _ in $(seq 150); do
+  info=$(timeout 5 xwininfo -root -tree 2>/dev/null | grep '"Marlowind".*800x600') && break
+  sleep 0.2
+done
+[ -n "$info" ] || fail "no 800x600 window titled Marlowind"
+geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
+x=$(echo "$geometry" | cut -d+ -f2)
+y=$(echo "$geometry" | cut -d+ -f3)
+window=$(echo "$info" | awk '{ print $1 }')
+shot() { alive; import -window root -crop "800x600+$x+$y" +repage "$out/$1" || fail "import failed"; }
+
+# The maker's mark and the loading screen; a key ends the start pictures' wait.
+sleep 5
+timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+xdotool key space
+sleep 6
+shot "Main Menu.png"
+# "Play Game" (the menu's first button), a name for the new player, and the first board.
+xdotool mousemove $((x + 394)) $((y + 340)) click 1
+sleep 2
+xdotool type Ann
+xdotool key Return
+sleep 8
+shot "Level In Play.png"
+xdotool key ctrl+q
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -KILL "$pid" 2>/dev/null
+pid=

@@ -1897,15 +1897,17 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckBonusArgument(entries, problems);
 }
 
-std::vector<std::string> RunDataCheckInChild(const std::string& archive)
+CDataCheckChild StartDataCheckInChild(const std::string& archive)
 {
+    CDataCheckChild started;
     char work[] = "/tmp/marlowind-data-check-XXXXXX";
-    std::vector<std::string> problems;
     if (!mkdtemp(work)) {
-        problems.push_back("no temporary folder");
-        return problems;
+        started.m_StartProblem = "no temporary folder";
+        return started;
     }
-    const std::string report = std::string(work) + "/problems.txt", output = std::string(work) + "/output.txt";
+    started.m_WorkFolder = work;
+    const std::string report = started.m_WorkFolder + "/problems.txt";
+    const std::string output = started.m_WorkFolder + "/output.txt";
     fflush(stdout);
     fflush(stderr);
     const pid_t child = fork();
@@ -1921,8 +1923,25 @@ std::vector<std::string> RunDataCheckInChild(const std::string& archive)
         fflush(stdout);
         _exit(0);
     }
+    if (child < 0)
+        started.m_StartProblem = "the check could not be started";
+    started.m_Pid = child;
+    return started;
+}
+
+std::vector<std::string> FinishDataCheckInChild(CDataCheckChild& started)
+{
+    std::vector<std::string> problems;
+    if (!started.m_StartProblem.empty()) {
+        problems.push_back(started.m_StartProblem);
+        if (!started.m_WorkFolder.empty())
+            nftw(started.m_WorkFolder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+        return problems;
+    }
+    const std::string report = started.m_WorkFolder + "/problems.txt";
+    const std::string output = started.m_WorkFolder + "/output.txt";
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(started.m_Pid, &status, 0);
     char line[4096];
     if (FILE* file = fopen(report.c_str(), "rb")) {
         while (fgets(line, sizeof(line), file)) {
@@ -1941,6 +1960,12 @@ std::vector<std::string> RunDataCheckInChild(const std::string& archive)
         }
         problems.push_back(text);
     }
-    nftw(work, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    nftw(started.m_WorkFolder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     return problems;
+}
+
+std::vector<std::string> RunDataCheckInChild(const std::string& archive)
+{
+    CDataCheckChild started = StartDataCheckInChild(archive);
+    return FinishDataCheckInChild(started);
 }

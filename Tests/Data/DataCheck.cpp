@@ -38,6 +38,7 @@
 #include "BoardEffects.h"
 #include "BoardSet.h"
 #include "ParticleGenerator.h"
+#include "Tutorials.h"
 #include "Tile.h"
 #include "AudioSet.h"
 #include "BackgroundDefinition.h"
@@ -171,6 +172,28 @@ const SRequiredItem kRequiredItems[] = {
     // Fish swim behind the board from the first level on: at least one kind must ship.
     { "Fish Style Sheets", "Drifting Jelly", "CFishStyleSheet" },
     { "Sequences", "Fish/Drifting Jelly", "CSequence" },
+    // The tutorial cards the game looks up by name, and their window's look.
+    { "General Objects", "Tutorial Display Options", "CTutorialDisplayOptions" },
+    { "Tutorial", "!None", "CTutorial" },
+    { "Tutorial", "Flocktap", "CTutorial" },
+    { "Tutorial", "Editor Intro", "CTutorial" },
+    { "Tutorial", "Editor Help", "CTutorial" },
+    { "Tutorial", "Zu Zode Continue", "CTutorial" },
+    { "Tutorial", "Spawn Zu Zode", "CTutorial" },
+    { "Tutorial", "Timer", "CTutorial" },
+    { "Tutorial", "Power-up Shortcut Tip", "CTutorial" },
+    { "Tutorial", "Swap to Match 3", "CTutorial" },
+    { "Tutorial", "Stuck Section", "CTutorial" },
+    { "Tutorial", "Locked Tile", "CTutorial" },
+    { "Tutorial", "Undo Discovered", "CTutorial" },
+    { "Tutorial", "Undo Avoided", "CTutorial" },
+    { "Tutorial", "Wooden Boxes Are Special", "CTutorial" },
+    { "Tutorial", "Boxes are broken", "CTutorial" },
+    { "Tutorial", "Break This Box", "CTutorial" },
+    { "Tutorial", "Try to beak boxes", "CTutorial" },
+    { "Tutorial", "Power-up Ready", "CTutorial" },
+    { "Tutorial", "Power-up Selected", "CTutorial" },
+    { "Tutorial", "Power-up Not Charged", "CTutorial" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 
@@ -194,6 +217,7 @@ const SFirstItem kFirstItems[] = {
     { "Audio", "!None" },
     { "Board Sets", "!None" },
     { "Particle Generators", "!None" },
+    { "Tutorial", "!None" },
 };
 
 // The font files the fonts may name; entry 0 is the default.
@@ -202,7 +226,7 @@ const char* const kFontFiles[] = { "!default.ttf", "DejaVuSans-Bold.ttf", "Quick
 // The extensions of two parts that the lists read: the only item files with two "." in their names.
 const char* const kTwoPartExtensions[] = { ".FONT.TXT", ".TileStyleSheet.txt", ".Audio.txt", ".HudPosition.txt",
                                            ".Object.txt", ".BoardLayout.txt", ".Background.txt", ".PGen.txt",
-                                           ".FishStyleSheet.txt" };
+                                           ".FishStyleSheet.txt", ".Tutorial.txt" };
 
 // Files that have no place in the data, by their file-name part.
 const char* const kForbiddenFiles[] = { "Local.txt", "Channel.jpg", "Channelm.jpg", "Artist.txt", "convert.exe" };

@@ -466,61 +466,91 @@ void ComposeScene(CGameComposition& composition, CBrinewickPlayfield* playfield)
     composition.NextBuffer();
 }
 
+// Frames of a board in play as the game composes them: a blue tile style, a lock with a yellow
+// corner and the title font, on the 5 x 4 board of boxes.
+class PlayfieldFrameDisplayTest : public PlayfieldWaveDisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayfieldWaveDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CFrameList* frames = GetFramesList();
+        CFrame* blue = new (__FILE__, __LINE__) CFrame;
+        blue->Create(40, 40, 32);
+        blue->Fill(CPixelColor(0, 0, 255, 255));
+        CTileStyleSheet* sheet = GetTileStyleSheetArray()->GetItem(1);
+        CProperty* image = sheet->GetClassInfo()->FindProperty("Image");
+        *reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(sheet) + image->GetValueOffset()) =
+            int32_t(frames->AddEntry(blue, "Blue Tile"));
+        CRect corner;
+        corner.Set(0, 0, 10, 10);
+        frames->GetItem(uint32_t(frames->FindIndexOrDie("lockedOverlay", -1)))
+            ->FillRect(corner, CPixelColor(255, 255, 0, 255));
+        // The level editor's title font, which the board drawing fetches.
+        CFont* titleFont = new (__FILE__, __LINE__) CFont;
+        titleFont->SetPointSize(12.0f);
+        GetFontList()->AddEntry(titleFont, "BrinewickMenuTitle");
+    }
+
+    void TearDown() override
+    {
+        g_pComposition = nullptr;
+        GetFontList()->RemoveAll();
+        PlayfieldWaveDisplayTest::TearDown();
+    }
+
+    // The first level in play, every cell playable, empty and shown.
+    CBoardLayout* PlayOnEmptyBoard()
+    {
+        CBoardLayout* set = SetBoard(0);
+        for (int32_t row = 0; row < set->GetRows(); ++row)
+            for (int32_t column = 0; column < set->GetColumns(); ++column)
+                set->GetTile(column, row)->SetPlayable(true);
+        GetRandomGenerator().Seed(7);
+        StartPlaying(0);
+        CBoardLayout* board = m_Playfield->GetBoard();
+        for (int32_t row = 0; row < board->GetRows(); ++row)
+            for (int32_t column = 0; column < board->GetColumns(); ++column) {
+                board->SetTileValue(column, row, 0);
+                board->GetTile(column, row)->m_FadeAlpha = 1.0f;
+            }
+        m_Playfield->ForgetMoveAnalysis();
+        return board;
+    }
+
+    // A composition as the game's, whose invalidations the playfield's links reach.
+    void StartComposition(CGameComposition& composition)
+    {
+        composition.Create(800, 600, 32, 1);
+        composition.SetLayerDrawer(DrawPlayfieldLayer, m_Playfield);
+        composition.SetBackgroundImageShown(true);
+        g_pComposition = &composition;
+        SPlayfieldLinks links = GetPlayfieldLinks();
+        links.m_InvalidateRect = [](int32_t l, int32_t t, int32_t r, int32_t b) {
+            g_pComposition->InvalidateRect(l, t, r, b);
+        };
+        links.m_InvalidateScreen = [] { g_pComposition->InvalidateScreen(); };
+        SetPlayfieldLinks(links);
+        composition.InvalidateScreen();
+    }
+};
+
 // The board at rest, a swap half-way and the frames after it, composed as the game composes them:
 // boxes, the tile and the lock where they belong, the two tiles 20 pixels toward each other, and
 // once the swap is over and the board moves on, a screen equal to a full redraw.
-TEST_F(PlayfieldWaveDisplayTest, TheBoardAtRestASwapHalfWayAndTheFramesAfter)
+TEST_F(PlayfieldFrameDisplayTest, TheBoardAtRestASwapHalfWayAndTheFramesAfter)
 {
     if (HasFatalFailure())
         return;
-    CBoardLayout* set = SetBoard(0);
-    for (int32_t row = 0; row < set->GetRows(); ++row)
-        for (int32_t column = 0; column < set->GetColumns(); ++column)
-            set->GetTile(column, row)->SetPlayable(true);
-    CFrameList* frames = GetFramesList();
-    CFrame* blue = new (__FILE__, __LINE__) CFrame;
-    blue->Create(40, 40, 32);
-    blue->Fill(CPixelColor(0, 0, 255, 255));
-    CTileStyleSheet* sheet = GetTileStyleSheetArray()->GetItem(1);
-    CProperty* image = sheet->GetClassInfo()->FindProperty("Image");
-    *reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(sheet) + image->GetValueOffset()) =
-        int32_t(frames->AddEntry(blue, "Blue Tile"));
-    // The lock: a yellow corner of 10 x 10 over the tile.
-    CRect corner;
-    corner.Set(0, 0, 10, 10);
-    frames->GetItem(uint32_t(frames->FindIndexOrDie("lockedOverlay", -1)))->FillRect(corner,
-                                                                                      CPixelColor(255, 255, 0, 255));
-    // The level editor's title font, which the board drawing fetches.
-    CFont* titleFont = new (__FILE__, __LINE__) CFont;
-    titleFont->SetPointSize(12.0f);
-    GetFontList()->AddEntry(titleFont, "BrinewickMenuTitle");
-    struct SFontsGo
-    {
-        ~SFontsGo() { GetFontList()->RemoveAll(); }
-    } fontsGo;
-    GetRandomGenerator().Seed(7);
-    StartPlaying(0);
-    CBoardLayout* board = m_Playfield->GetBoard();
-    for (int32_t row = 0; row < board->GetRows(); ++row)
-        for (int32_t column = 0; column < board->GetColumns(); ++column) {
-            board->SetTileValue(column, row, 0);
-            board->GetTile(column, row)->m_FadeAlpha = 1.0f;
-        }
+    CBoardLayout* board = PlayOnEmptyBoard();
     board->GetTile(2, 3)->SetTileStyle(1);
     board->GetTile(0, 0)->SetTileStyle(1);
     board->GetTile(0, 0)->SetLocked(1);
-    m_Playfield->ForgetMoveAnalysis();
 
     CGameComposition composition;
-    composition.Create(800, 600, 32, 1);
-    composition.SetLayerDrawer(DrawPlayfieldLayer, m_Playfield);
-    composition.SetBackgroundImageShown(true);
-    g_pComposition = &composition;
-    SPlayfieldLinks links = GetPlayfieldLinks();
-    links.m_InvalidateRect = [](int32_t l, int32_t t, int32_t r, int32_t b) { g_pComposition->InvalidateRect(l, t, r, b); };
-    links.m_InvalidateScreen = [] { g_pComposition->InvalidateScreen(); };
-    SetPlayfieldLinks(links);
-    composition.InvalidateScreen();
+    StartComposition(composition);
     ComposeScene(composition, m_Playfield);
     CShot shot;
     FlipAndTakeShot(shot);
@@ -586,7 +616,49 @@ TEST_F(PlayfieldWaveDisplayTest, TheBoardAtRestASwapHalfWayAndTheFramesAfter)
         EXPECT_EQ(0, different) << "first stale pixel at " << firstX << "," << firstY;
         // The full redraw left the same screen, so the next incremental frame goes on from it.
     }
-    g_pComposition = nullptr;
+}
+
+
+// Competitive colouring on the display: an owner's completed cell in its board colour, an owner's
+// open cell outlined twice in its outline colour, the other cells as boxes (the unnamed slots'
+// colours are magenta).
+TEST_F(PlayfieldFrameDisplayTest, CompetitiveOwnersColourTheirCells)
+{
+    if (HasFatalFailure())
+        return;
+    CBoardLayout* board = PlayOnEmptyBoard();
+    m_Playfield->AddPlayerMouse(0, 0);
+    m_Playfield->AddPlayerMouse(1, 1);
+    Links().m_Competitive = true;
+    board->GetTile(0, 0)->SetOwningPlayer(1);
+    board->GetTile(0, 0)->SetCompleted(true);
+    board->GetTile(1, 0)->SetOwningPlayer(0);
+    CGameComposition composition;
+    StartComposition(composition);
+    ComposeScene(composition, m_Playfield);
+    CShot shot;
+    FlipAndTakeShot(shot);
+    if (HasFatalFailure())
+        return;
+    ExpectNear(0xFF00FF, shot.At(301, 221));        // the owned, completed cell filled
+    ExpectNear(0xFF00FF, shot.At(320, 240));
+    ExpectNear(0xC86400, shot.At(341, 221));        // the owned open cell: box, two outlines, box
+    ExpectNear(0xFF00FF, shot.At(342, 230));
+    ExpectNear(0xFF00FF, shot.At(343, 230));
+    ExpectNear(0xC86400, shot.At(344, 230));
+    ExpectNear(0xFF00FF, shot.At(376, 230));
+    ExpectNear(0xC86400, shot.At(377, 230));
+    ExpectNear(0xC86400, shot.At(400, 240));        // nobody's cell
+
+    // Competitive play ends (the rules' change makes the whole screen dirty): boxes only.
+    Links().m_Competitive = false;
+    m_Playfield->InvalidateGameScreen();
+    ComposeScene(composition, m_Playfield);
+    FlipAndTakeShot(shot);
+    if (HasFatalFailure())
+        return;
+    ExpectNear(0xC86400, shot.At(320, 240));
+    ExpectNear(0xC86400, shot.At(342, 230));
 }
 
 } // namespace

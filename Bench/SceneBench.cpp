@@ -2,16 +2,22 @@
 // and the scene (back sprites, the middle picture, middle sprites, the front picture, front
 // sprites) drawn into an 800 x 600 32-bit frame with the sub-pixel switch on; beside a memcpy of
 // one such frame. The scene: an opaque back picture, middle and front pictures that are partly
-// transparent, 6 drifting debris of 32 x 32 (4 frames) and one 64 x 64 prop.
+// transparent, 6 drifting debris of 32 x 32 (4 frames), one 64 x 64 prop, 25 plankton of 12 x 12
+// (4 frames), one school of the default 20 boids of 32 x 32 (16 headings) and 10 swimming fish of
+// 96 x 48 (8 frames) spread over the three depth layers.
 #include "BenchFontFolder.h"
 #include "BenchRatio.h"
+#include "BenchScreen.h"
 
 #include "BackgroundDefinition.h"
 #include "EffectSprites.h"
+#include "FishAI.h"
+#include "FlockingSimulation.h"
 #include "Font.h"
 #include "FontList.h"
 #include "FrameList.h"
 #include "GeneralObjects.h"
+#include "LayeredSprite.h"
 #include "NamedGeneralObject.h"
 #include "ObjectFile.h"
 #include "ParticleGenerator.h"
@@ -49,15 +55,23 @@ CFrame* Picture(uint32_t width, uint32_t height, uint32_t opaqueFrom, uint8_t sh
     return picture;
 }
 
-CSequence* Sequence(uint32_t frames, uint32_t size)
+CSequence* Sequence(uint32_t frames, uint32_t width, uint32_t height)
 {
     CSequence* sequence = new (__FILE__, __LINE__) CSequence;
     sequence->ResetToDefaults();
     for (uint32_t i = 0; i < frames; ++i)
-        sequence->AddFrame(Picture(size, size, size / 4, uint8_t(40 * i)), false, false);
+        sequence->AddFrame(Picture(width, height, height / 4, uint8_t(40 * i)), false, false);
     sequence->SetFramesPerSecond(12.0f);
     return sequence;
 }
+
+CSequence* Sequence(uint32_t frames, uint32_t size)
+{
+    return Sequence(frames, size, size);
+}
+
+const uint32_t kFishCount = 10;
+const uint32_t kSprites = 6 + 1 + 25 + 1 + kFishCount;     // debris, prop, plankton, school, fish
 
 struct CSceneBench
 {
@@ -80,14 +94,23 @@ struct CSceneBench
         sequences->AddEntry(Sequence(1, 4), "!None");
         sequences->AddEntry(Sequence(4, 32), "Bench Debris");
         sequences->AddEntry(Sequence(1, 64), "Bench Prop");
+        const int32_t fishLeft = int32_t(sequences->AddEntry(Sequence(8, 96, 48), "Bench Fish Left"));
+        const int32_t fishRight = int32_t(sequences->AddEntry(Sequence(8, 96, 48), "Bench Fish Right"));
+        sequences->AddEntry(Sequence(4, 12), "Bench Plankton");
+        sequences->AddEntry(Sequence(16, 32), "Bench School");
 
         const std::string text =
             "CBackgroundDefinition\r\n{\r\nBackground Image=Bench Back\r\nMid Ground Image=Bench Middle\r\n"
-            "Foreground Image=Bench Front\r\nAutomatic Sprite Generators=Array\r\n{\r\nArray Count=2\r\n"
+            "Foreground Image=Bench Front\r\nAutomatic Sprite Generators=Array\r\n{\r\nArray Count=4\r\n"
             "Array Item=CBackgroundSpriteGenerator\r\n{\r\nType=CRandomDebrisAI\r\n{\r\nSequence=Bench Debris\r\n"
             "Min Speed=20\r\nMax Speed=40\r\n}\r\nCount=6\r\nLayer=Background Sprites\r\n}\r\n"
             "Array Item=CBackgroundSpriteGenerator\r\n{\r\nType=CAnimateAtInterval\r\n{\r\nSequence=Bench Prop\r\n"
-            "Position=500,420\r\n}\r\nCount=1\r\nLayer=Foreground Sprites\r\n}\r\n}\r\n}\r\n";
+            "Position=500,420\r\n}\r\nCount=1\r\nLayer=Foreground Sprites\r\n}\r\n"
+            "Array Item=CBackgroundSpriteGenerator\r\n{\r\nType=CPlanktonAI\r\n{\r\nSequence=Bench Plankton\r\n"
+            "}\r\nCount=25\r\nLayer=Background Sprites\r\n}\r\n"
+            "Array Item=CBackgroundSpriteGenerator\r\n{\r\nType=CFlockingSimulationAI\r\n{\r\n"
+            "Flacking Simulation Generator=CFlockingSimulation\r\n{\r\nSequence=Bench School\r\n}\r\n}\r\n"
+            "Count=1\r\nLayer=Foreground Sprites\r\n}\r\n}\r\n}\r\n";
         CObject* definition =
             CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
         m_Ready = definition != nullptr;
@@ -100,11 +123,29 @@ struct CSceneBench
         links.m_AreBackgroundFishShown = [] { return true; };
         SetPlayfieldLinks(links);
         SetSubPixelSpriteSwitch(1);
+        // The school's band is measured from the screen's bottom.
+        m_Ready = BenchScreen::OpenDummyScreen() != nullptr;
+        if (!m_Ready)
+            return;
+        CFlockingSimulation::SForgetScreenHeight();
         m_Playfield = new (__FILE__, __LINE__) CBrinewickPlayfield;
         m_Playfield->SetupBackground(0, 0);
         // The new sprites enter hidden; the depth lists place a few of them each update.
         for (int update = 0; update < 10; ++update)
             m_Playfield->UpdateSpriteLists();
+        // The fish, shown at once in the front, middle and back lists in turn.
+        CSpriteList* lists[] = { m_Playfield->GetFrontSprites(), m_Playfield->GetMiddleSprites(),
+                                 m_Playfield->GetBackSprites() };
+        for (uint32_t i = 0; i < kFishCount; ++i) {
+            CFishAI* fish = new (__FILE__, __LINE__) CFishAI;
+            fish->m_LeftSequenceIndex = fishLeft;
+            fish->m_RightSequenceIndex = fishRight;
+            CLayeredSprite* sprite = new (__FILE__, __LINE__) CLayeredSprite;
+            sprite->AddAI(fish);
+            fish->SetLayer(sprite, int32_t(i % 3));
+            sprite->SetVisible(true);
+            lists[i % 3]->AddToFront(sprite);
+        }
         m_Target.Create(kWidth, kHeight, 32);
     }
 
@@ -149,8 +190,8 @@ void BM_SceneFrame(benchmark::State& state)
         state.SkipWithError("the scene could not be built");
         return;
     }
-    if (bench.CountSprites() != 7) {
-        state.SkipWithError("the scene does not show its 7 sprites");
+    if (bench.CountSprites() != kSprites) {
+        state.SkipWithError("the scene does not show all its sprites");
         return;
     }
     for (auto _ : state) {
@@ -170,8 +211,9 @@ void BM_SceneFrame_MemcpyFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SceneFrame_MemcpyFrame);
 
-BENCH_TIME_RATIO("Scene frame (lists updated, 3 pictures, 7 sprites) vs memcpy of an 800x600x32 frame",
-                 "BM_SceneFrame", "BM_SceneFrame_MemcpyFrame", 20.0);
+BENCH_TIME_RATIO("Scene frame (lists updated, 3 pictures, 32 sprites, a school of 20, 10 fish) vs memcpy of an "
+                 "800x600x32 frame",
+                 "BM_SceneFrame", "BM_SceneFrame_MemcpyFrame", 60.0);
 
 // The same scene with the effects over the board at their cap: 20 point balloons of the
 // default options and particles of 16 x 16, 8-frame sequences, bursts fired every frame until

@@ -15,6 +15,8 @@
 #include "FileFlags.h"
 #include "FadeOpacity.h"
 #include "FileSystem.h"
+#include "FishAI.h"
+#include "FishStyleSheet.h"
 #include "FilterRLEColor0.h"
 #include "Flocktap.h"
 #include "Font.h"
@@ -181,6 +183,8 @@ void CreateGame()
     // Registered before any data names them.
     CJWindowAlphaTheme::SGetClassInfo();
     CFontBitmap::SGetClassInfo();
+    CFishStyleSheet::SGetClassInfo();
+    CFishAI::SGetClassInfo();
 
     CSlideShow slideShow;
     CBrinewick* game = new (__FILE__, __LINE__) CBrinewick(&slideShow);

@@ -168,6 +168,9 @@ const SRequiredItem kRequiredItems[] = {
     { "Audio", "Cues/Strong Box Break", "CAudioRandomFrequency" },
     { "Frames", "Unknown Level", "CFrame" },
     { "Fonts", "myfishSmall", "CFont" },
+    // Fish swim behind the board from the first level on: at least one kind must ship.
+    { "Fish Style Sheets", "Drifting Jelly", "CFishStyleSheet" },
+    { "Sequences", "Fish/Drifting Jelly", "CSequence" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 
@@ -198,7 +201,8 @@ const char* const kFontFiles[] = { "!default.ttf", "DejaVuSans-Bold.ttf", "Quick
 
 // The extensions of two parts that the lists read: the only item files with two "." in their names.
 const char* const kTwoPartExtensions[] = { ".FONT.TXT", ".TileStyleSheet.txt", ".Audio.txt", ".HudPosition.txt",
-                                           ".Object.txt", ".BoardLayout.txt", ".Background.txt", ".PGen.txt" };
+                                           ".Object.txt", ".BoardLayout.txt", ".Background.txt", ".PGen.txt",
+                                           ".FishStyleSheet.txt" };
 
 // Files that have no place in the data, by their file-name part.
 const char* const kForbiddenFiles[] = { "Local.txt", "Channel.jpg", "Channelm.jpg", "Artist.txt", "convert.exe" };

@@ -20,6 +20,7 @@
 #include "BoardLayout.h"
 #include "BackgroundDefinition.h"
 #include "BoardSet.h"
+#include "FishStyleSheet.h"
 #include "ParticleGenerator.h"
 #include "SoundList.h"
 
@@ -44,6 +45,7 @@ void RegisterDataLists()
     GetBoardLayoutArray()->SetFolder("Board Layouts", "Resources", 0);
     GetBoardSetArray()->SetFolder("Board Sets", "Resources", 0);
     GetBackgroundDefinitionList()->SetFolder("Background Definition", "Resources", 0);
+    GetFishStyleSheetArray()->SetFolder("Fish Style Sheets", "Resources", 0);
     CFrameFilter chain;
     chain.AddFilter(FRAME_FILTER_CHANGE_BIT_DEPTH_DITHER);
     GetUserInterfaceTextures()->SetFilterChain(chain);

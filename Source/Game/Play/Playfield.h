@@ -134,6 +134,9 @@ public:
     CBackgroundDefinition* GetBackgroundDefinition() const  { return m_pBackgroundDefinition; }
     // A fish into the scene at the place (or where its kind starts), of the kind (-1: random).
     void                SpawnFish(const CPoint* place, int32_t kind);
+    // The levels that unlock fish kinds: the current player's "Highest Board Completed" in the
+    // level set "Standard"; 0 without a player.
+    static uint32_t     UnlockedFishLevels();
 
     // ---- the game in progress -----------------------------------------------------------------------
     uint32_t            GetScore();                         // the current game's points

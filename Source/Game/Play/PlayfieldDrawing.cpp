@@ -10,8 +10,11 @@
 #include "BoardEffects.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
+#include "CheckedCast.h"
 #include "DirtyRectFrame.h"
+#include "FishAI.h"
 #include "FlocktapRules.h"
+#include "FlockingSimulationAI.h"
 #include "Font.h"
 #include "FontList.h"
 #include "FrameList.h"
@@ -473,10 +476,6 @@ void CBrinewickPlayfield::InvalidateGameScreen()
 void CBrinewickPlayfield::DistributeNewSprites(CSpriteList* source, CSpriteList* first, int32_t firstLayer,
                                                CSpriteList* second, int32_t secondLayer, uint32_t toggle)
 {
-    // Flocks always join the first list and fish take their list's layer; until those behaviours
-    // exist no sprite is either, so the layers are not used.
-    (void)firstLayer;
-    (void)secondLayer;
     CSprite* sprite = source->GetHead();
     while (sprite) {
         if (sprite->GetFlags() & SPRITE_VISIBLE) {
@@ -484,9 +483,16 @@ void CBrinewickPlayfield::DistributeNewSprites(CSpriteList* source, CSpriteList*
             continue;
         }
         source->Remove(sprite);
+        // Schools always join the first list and leave the alternation of the others alone; fish
+        // take the layer of the list they join.
+        const bool school = CFlockingSimulationAI::SIsSchool(sprite);
         const int32_t placeFirst = GetPlacementToggle(toggle);
-        (placeFirst ? first : second)->AddToFront(sprite);
-        SetPlacementToggle(toggle, placeFirst ? 0 : 1);
+        CSpriteList* target = placeFirst || school ? first : second;
+        target->AddToFront(sprite);
+        if (CFishAI* fish = CheckedCastOrNull<CFishAI>(sprite->GetAI()))
+            fish->SetLayer(sprite, target == first ? firstLayer : secondLayer);
+        if (!school)
+            SetPlacementToggle(toggle, placeFirst ? 0 : 1);
         sprite->SetVisible(true);
         // The sprite now at the head waits for a later call.
         sprite = source->GetHead() ? source->GetHead()->GetNext() : nullptr;

@@ -8,6 +8,8 @@
 #include "BoardLayout.h"
 #include "BoardSet.h"
 #include "BrinewickRules.h"
+#include "CheckedCast.h"
+#include "FishStyleSheet.h"
 #include "LayeredSprite.h"
 #include "LocalizedString.h"
 #include "ObjectNaming.h"
@@ -321,7 +323,7 @@ void CBrinewickPlayfield::EmptySpriteLists()
     m_pBackSprites->DeleteAll();
     m_pMiddleSprites->DeleteAll();
     m_pFrontSprites->DeleteAll();
-    // Every fish kind's live count goes back to 0 with the fish kinds, once they exist.
+    GetFishStyleSheetArray()->ResetLiveCounts();
 }
 
 uint32_t CBrinewickPlayfield::GetBackgroundDefinitionCount()
@@ -368,10 +370,39 @@ void CBrinewickPlayfield::AddGeneratedSprites(CBackgroundDefinition* definition)
 
 void CBrinewickPlayfield::SpawnFish(const CPoint* place, int32_t kind)
 {
-    (void)place;
-    (void)kind;
     if (m_pBoard && !g_RandomGeneratorA.Chance(m_pBoard->GetFractionOfBoxesContainingFish()))
         return;
-    // The fish kinds and their swimming sprites come with the scenery; until then there is no
-    // kind to pick and no fish is made.
+    CFishStyleSheetArray* kinds = GetFishStyleSheetArray();
+    CFishStyleSheet* sheet = nullptr;
+    if (kind == -1) {
+        sheet = kinds->PickRandom(UnlockedFishLevels());
+    } else if (kind >= 0 && uint32_t(kind) < kinds->GetCount()) {
+        // A kind asked for by its button on the fish collection screen is not counted as live.
+        sheet = kinds->GetItem(uint32_t(kind));
+    }
+    if (!sheet || !sheet->m_pAI)
+        return;
+    CSpriteAIBackground* behaviour = CheckedCastOrNull<CSpriteAIBackground>(sheet->m_pAI->Clone(__FILE__, __LINE__));
+    if (!behaviour)
+        return;
+    CLayeredSprite* sprite = new (__FILE__, __LINE__) CLayeredSprite;
+    // Not shown: the depth lists place and show it at the next update.
+    sprite->SetFlags(kSceneSpriteFlag);
+    sprite->AddAI(behaviour);
+    if (place)
+        behaviour->PlaceAt(sprite, *place, 0);
+    m_pFrontSprites->AddToFront(sprite);
+}
+
+uint32_t CBrinewickPlayfield::UnlockedFishLevels()
+{
+    // Fish unlock with the levels completed in the standard set; without that set in the list
+    // only the first kind comes.
+    CPlayerStats* player = GetStats().GetCurrentPlayer();
+    if (!player)
+        return 0;
+    const int32_t standard = GetBoardSetArray()->FindIndex("Standard", -1);
+    if (standard < 0)
+        return 0;
+    return player->GetBoardSetStats(standard)->m_HighestBoardCompleted;
 }

@@ -245,6 +245,13 @@ bool CKeyboardState::IsModifierDown(uint32_t scanCode)
     return (held & modifier) != 0;
 }
 
+bool CKeyboardState::IsAltKeyDown()
+{
+    const uint32_t held =
+        m_HandledModifiers != kModifiersOfTheMoment ? m_HandledModifiers : uint32_t(SDL_GetModState());
+    return (held & uint32_t(KMOD_ALT)) != 0;
+}
+
 bool CKeyboardState::IsAnyModifierDown()
 {
     return IsModifierDown(kScanLeftShift) || IsModifierDown(kScanRightShift) ||

@@ -76,6 +76,9 @@ public:
     bool                SetIgnoreInput(bool ignore);          // the previous value
     bool                IsModifierDown(uint32_t scanCode);    // 0 is always down; see OnCharacterTyped
     bool                IsAnyModifierDown();
+    // The Alt keys themselves (scan codes 56 and 312 stand for the Command key, which is Ctrl
+    // here), read the way IsModifierDown reads the others.
+    bool                IsAltKeyDown();
 
     void                AddCharacterHandler(KeyboardCharacterHandler handler, void* context);
     void                AddKeyDownHandler(KeyboardKeyHandler handler, void* context);

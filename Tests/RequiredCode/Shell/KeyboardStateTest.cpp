@@ -179,6 +179,14 @@ TEST_F(ShellEventTest, ModifierScanCodesTestSDLsModifiersWithControlAsCommand)
     EXPECT_FALSE(keyboard->IsAnyModifierDown());
     EXPECT_TRUE(keyboard->IsModifierDown(0));
     EXPECT_FALSE(keyboard->IsModifierDown(57));
+    // The Alt keys themselves are asked for apart, and Control is not one of them.
+    EXPECT_TRUE(keyboard->IsAltKeyDown());
+    SDL_SetModState(KMOD_RALT);
+    EXPECT_TRUE(keyboard->IsAltKeyDown());
+    SDL_SetModState(SDLMod(KMOD_LCTRL | KMOD_RCTRL | KMOD_SHIFT));
+    EXPECT_FALSE(keyboard->IsAltKeyDown());
+    EXPECT_TRUE(keyboard->IsModifierDown(56)) << "while the Command key's code answers for Control";
+    SDL_SetModState(KMOD_NONE);
 }
 
 TEST_F(ShellEventTest, ClearingPumpsFirstUnlessToldNotTo)

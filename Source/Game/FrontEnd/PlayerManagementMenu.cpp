@@ -131,7 +131,7 @@ CPlayerManagementMenu::CPlayerManagementMenu(CJWindow* themeWindow, int32_t mode
     : CFlocktapMenuWindow(themeWindow, s_Title.GetString()),
       m_pPlayButton(nullptr), m_pCancelButton(nullptr), m_pHelpButton(nullptr), m_pCompetitiveButton(nullptr),
       m_pCooperativeButton(nullptr), m_pRemoveAllButton(nullptr), m_pRemovePlayerButton(nullptr),
-      m_pPlayerCountLabel(nullptr), m_Mode(mode), m_pExplanation(nullptr)
+      m_pPlayerCountLabel(nullptr), m_Mode(mode), m_pExplanation(nullptr), m_DiscardOnClose(false)
 {
     SetPlayerMenuActive(true);
     CFlocktapRules* rules = GetFlocktapRules();
@@ -354,7 +354,17 @@ void CPlayerManagementMenu::OnPlay()
         OpenSubMenu(new (__FILE__, __LINE__) CLevelSelectMenu(this), true);
         return;
     }
-    CloseDiscardingPreviousMenus();     // deletes this menu: nothing may follow
+    // A mouse's click arrives while this menu's children are being updated: deleting the menu here
+    // would pull the list out from under that loop, so the close comes at the end of the update.
+    m_DiscardOnClose = true;
+    RequestClose();
+}
+
+int CPlayerManagementMenu::OnCloseRequest()
+{
+    if (m_DiscardOnClose)
+        DiscardPreviousMenus();
+    return CFlocktapMenuWindow::OnCloseRequest();   // may delete this menu: nothing may follow
 }
 
 void CPlayerManagementMenu::OnCancel()

@@ -58,6 +58,9 @@ public:
     void                OnPlay();
     void                OnCancel();
     void                OnHelp();
+    // Play from the pause menu closes this menu and the menus behind it: the closing waits for the
+    // end of this menu's update, as the mice's buttons act in the middle of it.
+    int                 OnCloseRequest() override;
 
     int32_t             GetMode() const                     { return m_Mode; }
     CFlocktapButton*    GetPlayButton() const               { return m_pPlayButton; }
@@ -86,4 +89,5 @@ private:
     CJStatic*           m_pPlayerCountLabel;
     int32_t             m_Mode;                 // EPlayerManagementMode
     CJStatic*           m_pExplanation;
+    bool                m_DiscardOnClose;       // the requested close also drops the menus behind
 };

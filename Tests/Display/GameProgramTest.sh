@@ -24,6 +24,9 @@
 #                 "General" page's three rows below the slider; "Black" blackens the scene at once
 #                 and stores "Background Image" 0; " Full Screen" switches, and the box, the stored
 #                 "Full Screen" and where the picture stands on the display all agree
+#   boardsets-save  (under an X server) four per-user sets: "Play Game" opens the set chooser,
+#                 "Cancel" and "Exit" end the game; "Boardsets.dat" then holds the six sets' summaries
+#                 and a second start reads it without setting it aside
 #   data-folder   (third argument: the staging tree of the data set) "--data" with a copy of the
 #                 tree, named relative to the working folder: "BuildAllData" loads every item from
 #                 it, and a quit request ends a plain start, both with status 0; "--data" with an
@@ -559,6 +562,107 @@ PYTHON
   pid=
   [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q, not 0"; }
   [ "$(cat "$settings/Background Image")" = 0 ] || fail "\"Background Image\" is no longer 0 after the end"
+  ;;
+boardsets-save)
+  # The level-set summaries learnt while the game runs are on disk once it has ended normally:
+  # four per-user sets make "Play Game" open the set chooser, which sums up every set; "Cancel"
+  # and "Exit" end the game (status 0), and "Boardsets.dat" (a compressed block) holds all six
+  # sets; a second start reads it without setting it aside as damaged.
+  printf 'CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n}\r\n}\r\nCurrent Player=0\r\n}\r\n' \
+    > "$XDG_DATA_HOME/Marlowind/Stats.dat"
+  levels=$XDG_DATA_HOME/Marlowind/Levels
+  mkdir -p "$levels"
+  for name in Alpha Beta Gamma Delta; do
+    python3 - "$levels/$name.qzt" "$name" <<'PYTHON'
+import sys
+tiles = "".join("Tile=CTile\r\n{\r\nIs Playable=1\r\n}\r\n" for _ in range(25))
+board = "Board=CBoardLayout\r\n{\r\nComment=%s\r\nSize=5,5\r\nTiles=Array\r\n{\r\nItem Count=25\r\n%s}\r\n}\r\n" % (sys.argv[2], tiles)
+open(sys.argv[1], "w", newline="").write(
+    "CBoardSetUserMade\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=1\r\n" + board + "}\r\n}\r\n")
+PYTHON
+  done
+  cache=$XDG_DATA_HOME/Marlowind/Boardsets.dat
+  run_to_main_menu() {
+    "$game" >"$work/out" 2>&1 &
+    pid=$!
+    deadline=$((SECONDS + 40))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+      timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
+      sleep 0.1
+    done
+    info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "no game window"; }
+    geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
+    x=$(echo "$geometry" | cut -d+ -f2)
+    y=$(echo "$geometry" | cut -d+ -f3)
+    window=$(echo "$info" | awk '{ print $1 }')
+    sleep 2
+    timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+    for _ in $(seq 30); do
+      shows 320 310 213 188 137 && return 0      # the main menu's beige caption
+      key space
+      sleep 1
+    done
+    cat "$work/out"
+    fail "no main menu"
+  }
+  key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
+  click() {
+    timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown 1 sleep 0.12 mouseup 1 sleep 0.3 ||
+      fail "xdotool could not click"
+  }
+  shows() {  # screen x, screen y, red, green, blue: the pixel is that colour (within 14)
+    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
+    python3 - "$work/shot.ppm" $((x + $1)) $((y + $2)) "$3" "$4" "$5" <<'PYTHON'
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(maxsplit=4)
+width, size = int(parts[1]), (6 if int(parts[3]) > 255 else 3)
+i = (int(sys.argv[3]) * width + int(sys.argv[2])) * size
+pixel = [parts[4][i + k * (size // 3)] for k in range(3)]
+sys.exit(0 if all(abs(a - int(b)) <= 14 for a, b in zip(pixel, sys.argv[4:7])) else 1)
+PYTHON
+  }
+  end_game() {
+    for _ in $(seq 200); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid"
+    status=$?
+    pid=
+    [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Exit, not 0"; }
+  }
+  run_to_main_menu
+  [ -e "$cache" ] && fail "\"Boardsets.dat\" exists before the set chooser opened"
+  click 394 340                         # "Play Game": the set chooser
+  chooser=
+  for _ in $(seq 20); do
+    shows 330 165 215 189 136 && { chooser=yes; break; }
+    sleep 0.5
+  done
+  [ -n "$chooser" ] || { cat "$work/out"; fail "Play Game opened no set chooser"; }
+  click 512 424                         # "Cancel"
+  sleep 1
+  shows 320 310 213 188 137 || fail "Cancel brought back no main menu"
+  click 394 458                         # "Exit"
+  end_game
+  python3 - "$cache" <<'PYTHON' || fail "\"Boardsets.dat\" does not hold the six sets"
+import sys, zlib
+data = open(sys.argv[1], "rb").read()
+if data[:1] != b"\x01":
+    print("the file does not begin with byte 1")
+    sys.exit(1)
+text = zlib.decompress(data[9:]).decode("latin-1")
+names = sorted(line.strip()[len("File Name="):] for line in text.splitlines() if line.strip().startswith("File Name="))
+print(names)
+sys.exit(0 if names == ["Alpha", "Beta", "Deep Water", "Delta", "Gamma", "Standard"] and "Item Count=6" in text else 1)
+PYTHON
+  run_to_main_menu
+  click 394 458                         # "Exit"
+  end_game
+  [ -e "$cache.damaged" ] && { cat "$work/out"; fail "the saved \"Boardsets.dat\" was set aside as damaged"; }
+  [ -s "$cache" ] || fail "\"Boardsets.dat\" is gone after a second start"
   ;;
 data-folder)
   tree=${3:?the staging tree}

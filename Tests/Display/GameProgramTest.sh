@@ -20,6 +20,13 @@
 #                 first level; Escape opens "Paused" centred over the board, Escape again
 #                 continues; Escape and "Stop Game" bring back the main menu with the welcome
 #                 line; its "Exit" ends the game with status 0 and "Stats.dat" still holds "Ann"
+#   display-options  (under an X server) the pause menu's "Display Option" over play: the
+#                 "General" page's three rows below the slider; "Black" blackens the scene at once
+#                 and stores "Background Image" 0; " Full Screen" switches, and the box, the stored
+#                 "Full Screen" and where the picture stands on the display all agree
+#   boardsets-save  (under an X server) four per-user sets: "Play Game" opens the set chooser,
+#                 "Cancel" and "Exit" end the game; "Boardsets.dat" then holds the six sets' summaries
+#                 and a second start reads it without setting it aside
 #   data-folder   (third argument: the staging tree of the data set) "--data" with a copy of the
 #                 tree, named relative to the working folder: "BuildAllData" loads every item from
 #                 it, and a quit request ends a plain start, both with status 0; "--data" with an
@@ -421,6 +428,258 @@ data = open(sys.argv[1], "rb").read()
 text = zlib.decompress(data[9:]).decode("latin-1") if data[:1] == b"\x01" else data.decode("latin-1")
 sys.exit(0 if "Name=Ann" in text else 1)
 PYTHON
+  ;;
+display-options)
+  # The display dialog opened from the pause menu over play. Its "General" page shows the rows
+  # "Background:", "Fish:" and " Full Screen" below the brightness slider; choosing "Black" in
+  # the background pop-up turns the scene behind the board black at once and stores "Background
+  # Image" 0; checking " Full Screen" switches the mode (under Xvfb it may work or fail) and the
+  # box then shows what the screen really is: a screen that took the whole 1024 x 768 display
+  # shows the 800 x 600 picture in its middle, and "Full Screen" is stored as 1.
+  printf 'CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n}\r\n}\r\nCurrent Player=0\r\n}\r\n' \
+    > "$XDG_DATA_HOME/Marlowind/Stats.dat"
+  settings=$XDG_DATA_HOME/Marlowind/INI/Marlowind.CFG/Options
+  "$game" >"$work/out" 2>&1 &
+  pid=$!
+  deadline=$((SECONDS + 40))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
+    sleep 0.1
+  done
+  info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "no game window"; }
+  geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
+  x=$(echo "$geometry" | cut -d+ -f2)
+  y=$(echo "$geometry" | cut -d+ -f3)
+  window=$(echo "$info" | awk '{ print $1 }')
+  key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
+  click() {  # screen x, screen y (of the 800 x 600 picture)
+    timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown 1 sleep 0.12 mouseup 1 sleep 0.3 ||
+      fail "xdotool could not click"
+  }
+  # Questions about the last screenshot, in coordinates of the 800 x 600 picture at (x, y):
+  #   menu / board / paused / dialog   what shows (the main menu's beige caption, a board
+  #            cell that is not the scene's blue, the pause menu's pale body, the dialog's caption)
+  #   rows     the three rows' dark texts in their bands below the slider, nothing between them
+  #   black    the scene at the corners and beside the board is black
+  #   boxdiff  how many pixels of the full-screen box differ from the first picture of the dialog
+  ask() {
+    python3 - "$work/shot.ppm" "$x" "$y" "$1" "$work/dialog.ppm" "${dialog_x:-0}" "${dialog_y:-0}" <<'PYTHON'
+import sys
+def read(path):
+    data = open(path, "rb").read()
+    parts = data.split(maxsplit=4)
+    return int(parts[1]), (6 if int(parts[3]) > 255 else 3), parts[4]
+width, size, pixels = read(sys.argv[1])
+ox, oy = int(sys.argv[2]), int(sys.argv[3])
+def at(px, py, image=None, origin=None):
+    w, s, p = image or (width, size, pixels)
+    bx, by = origin or (ox, oy)
+    i = ((by + py) * w + bx + px) * s
+    return tuple(p[i + k * (s // 3)] for k in range(3))
+def near(c, e, t=14):
+    return all(abs(a - b) <= t for a, b in zip(c, e))
+def dark(x0, y0, x1, y1):
+    return sum(1 for py in range(y0, y1) for px in range(x0, x1) if sum(at(px, py)) < 360)
+what = sys.argv[4]
+if what == "menu":
+    ok = near(at(320, 310), (213, 188, 137))
+elif what == "board":
+    ok = not near(at(270, 170), (16, 58, 96), 4)
+elif what == "paused":
+    ok = all(c[1] > 200 and c[2] > 200 for c in (at(345, 300), at(453, 300)))
+elif what == "dialog":
+    ok = near(at(330, 205), (215, 189, 136)) and near(at(460, 205), (218, 192, 138))
+elif what == "rows":
+    bands = {"Background:": (285, 296, 366, 309), "Fish:": (330, 322, 366, 335), "Full Screen": (374, 344, 442, 357),
+             "Ocean Floor": (377, 296, 450, 309), "Stay in Background": (377, 322, 497, 335)}
+    counts = {name: dark(*band) for name, band in bands.items()}
+    slider = dark(370, 266, 465, 286)
+    print(counts, "slider", slider)
+    # Nothing dark between the rows: the texts are in their own bands, not drawn over each other.
+    gaps = dark(285, 311, 366, 319) + dark(285, 338, 366, 343)
+    ok = all(count > 25 for count in counts.values()) and slider > 10 and gaps == 0
+elif what == "black":
+    ok = all(at(px, py) == (0, 0, 0) for px, py in ((20, 20), (780, 20), (700, 300), (100, 300)))
+elif what == "boxdiff":
+    before = read(sys.argv[5])
+    bx, by = int(sys.argv[6]), int(sys.argv[7])
+    print(sum(1 for py in range(345, 357) for px in range(358, 370) if at(px, py) != at(px, py, before, (bx, by))))
+    ok = True
+sys.exit(0 if ok else 1)
+PYTHON
+  }
+  shoot() { timeout 20 import -window root "$work/shot.ppm" || fail "import failed"; }
+  shows() { shoot; ask "$1" >/dev/null; }
+  wait_for() {  # what, seconds
+    for _ in $(seq $(($2 * 2))); do
+      shows "$1" && return 0
+      sleep 0.5
+    done
+    return 1
+  }
+  sleep 2
+  timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+  for _ in $(seq 30); do
+    shows menu && break
+    key space
+    sleep 1
+  done
+  shows menu || { cat "$work/out"; fail "no main menu"; }
+  click 394 340                         # "Play Game"
+  wait_for board 20 || { cat "$work/out"; fail "no board after Play Game"; }
+  sleep 3
+  key Escape
+  wait_for paused 5 || fail "Escape opened no pause menu"
+  click 399 255                         # "Display Option"
+  wait_for dialog 5 || fail "Display Option opened no dialog"
+  sleep 0.5
+  shoot
+  cp "$work/shot.ppm" "$work/dialog.ppm"
+  dialog_x=$x dialog_y=$y
+  ask rows || fail "the General page does not show the three rows below the slider"
+  ask black && fail "the scene is black before Black was chosen"
+  [ "$(cat "$settings/Background Image" 2>/dev/null)" != 0 ] || fail "\"Background Image\" is 0 from the start"
+  click 420 302                         # the "Background:" pop-up
+  click 395 324                         # its "Black"
+  sleep 0.5
+  shows black || fail "choosing Black did not turn the scene black"
+  shows dialog || fail "the dialog closed on the choice"
+  [ "$(cat "$settings/Background Image" 2>/dev/null)" = 0 ] || fail "\"Background Image\" is not stored as 0"
+  click 363 350                         # " Full Screen"
+  sleep 3
+  # Full screen on the 1024 x 768 display centres the 800 x 600 picture.
+  shoot
+  if ask dialog; then
+    full=0
+  else
+    x=$(( (1024 - 800) / 2 )) y=$(( (768 - 600) / 2 ))
+    ask dialog || { cat "$work/out"; fail "the dialog is neither in the window nor centred on the display"; }
+    full=1
+  fi
+  changed=$(ask boxdiff)
+  echo "full screen: $full; box pixels changed: $changed; stored: $(cat "$settings/Full Screen")"
+  if [ "$full" = 1 ]; then
+    [ "$changed" -gt 8 ] || fail "full screen, but the box is not checked"
+  else
+    [ "$changed" -le 2 ] || fail "still in a window, but the box changed"
+  fi
+  [ "$(cat "$settings/Full Screen")" = "$full" ] || fail "\"Full Screen\" stored is not $full"
+  click 400 384                         # "Done": the pause menu again
+  wait_for paused 5 || fail "Done did not bring back the pause menu"
+  shows black || fail "the scene is no longer black after Done"
+  kill -0 "$pid" 2>/dev/null || { cat "$work/out"; fail "the game ended"; }
+  timeout 10 xdotool keydown ctrl sleep 0.1 keydown q sleep 0.12 keyup q keyup ctrl || fail "xdotool could not type"
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+  pid=
+  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q, not 0"; }
+  [ "$(cat "$settings/Background Image")" = 0 ] || fail "\"Background Image\" is no longer 0 after the end"
+  ;;
+boardsets-save)
+  # The level-set summaries learnt while the game runs are on disk once it has ended normally:
+  # four per-user sets make "Play Game" open the set chooser, which sums up every set; "Cancel"
+  # and "Exit" end the game (status 0), and "Boardsets.dat" (a compressed block) holds all six
+  # sets; a second start reads it without setting it aside as damaged.
+  printf 'CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n}\r\n}\r\nCurrent Player=0\r\n}\r\n' \
+    > "$XDG_DATA_HOME/Marlowind/Stats.dat"
+  levels=$XDG_DATA_HOME/Marlowind/Levels
+  mkdir -p "$levels"
+  for name in Alpha Beta Gamma Delta; do
+    python3 - "$levels/$name.qzt" "$name" <<'PYTHON'
+import sys
+tiles = "".join("Tile=CTile\r\n{\r\nIs Playable=1\r\n}\r\n" for _ in range(25))
+board = "Board=CBoardLayout\r\n{\r\nComment=%s\r\nSize=5,5\r\nTiles=Array\r\n{\r\nItem Count=25\r\n%s}\r\n}\r\n" % (sys.argv[2], tiles)
+open(sys.argv[1], "w", newline="").write(
+    "CBoardSetUserMade\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=1\r\n" + board + "}\r\n}\r\n")
+PYTHON
+  done
+  cache=$XDG_DATA_HOME/Marlowind/Boardsets.dat
+  run_to_main_menu() {
+    "$game" >"$work/out" 2>&1 &
+    pid=$!
+    deadline=$((SECONDS + 40))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+      timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
+      sleep 0.1
+    done
+    info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "no game window"; }
+    geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
+    x=$(echo "$geometry" | cut -d+ -f2)
+    y=$(echo "$geometry" | cut -d+ -f3)
+    window=$(echo "$info" | awk '{ print $1 }')
+    sleep 2
+    timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+    for _ in $(seq 30); do
+      shows 320 310 213 188 137 && return 0      # the main menu's beige caption
+      key space
+      sleep 1
+    done
+    cat "$work/out"
+    fail "no main menu"
+  }
+  key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
+  click() {
+    timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown 1 sleep 0.12 mouseup 1 sleep 0.3 ||
+      fail "xdotool could not click"
+  }
+  shows() {  # screen x, screen y, red, green, blue: the pixel is that colour (within 14)
+    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
+    python3 - "$work/shot.ppm" $((x + $1)) $((y + $2)) "$3" "$4" "$5" <<'PYTHON'
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(maxsplit=4)
+width, size = int(parts[1]), (6 if int(parts[3]) > 255 else 3)
+i = (int(sys.argv[3]) * width + int(sys.argv[2])) * size
+pixel = [parts[4][i + k * (size // 3)] for k in range(3)]
+sys.exit(0 if all(abs(a - int(b)) <= 14 for a, b in zip(pixel, sys.argv[4:7])) else 1)
+PYTHON
+  }
+  end_game() {
+    for _ in $(seq 200); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid"
+    status=$?
+    pid=
+    [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Exit, not 0"; }
+  }
+  run_to_main_menu
+  [ -e "$cache" ] && fail "\"Boardsets.dat\" exists before the set chooser opened"
+  click 394 340                         # "Play Game": the set chooser
+  chooser=
+  for _ in $(seq 20); do
+    shows 330 165 215 189 136 && { chooser=yes; break; }
+    sleep 0.5
+  done
+  [ -n "$chooser" ] || { cat "$work/out"; fail "Play Game opened no set chooser"; }
+  click 512 424                         # "Cancel"
+  sleep 1
+  shows 320 310 213 188 137 || fail "Cancel brought back no main menu"
+  click 394 458                         # "Exit"
+  end_game
+  python3 - "$cache" <<'PYTHON' || fail "\"Boardsets.dat\" does not hold the six sets"
+import sys, zlib
+data = open(sys.argv[1], "rb").read()
+if data[:1] != b"\x01":
+    print("the file does not begin with byte 1")
+    sys.exit(1)
+text = zlib.decompress(data[9:]).decode("latin-1")
+names = sorted(line.strip()[len("File Name="):] for line in text.splitlines() if line.strip().startswith("File Name="))
+print(names)
+sys.exit(0 if names == ["Alpha", "Beta", "Deep Water", "Delta", "Gamma", "Standard"] and "Item Count=6" in text else 1)
+PYTHON
+  run_to_main_menu
+  click 394 458                         # "Exit"
+  end_game
+  [ -e "$cache.damaged" ] && { cat "$work/out"; fail "the saved \"Boardsets.dat\" was set aside as damaged"; }
+  [ -s "$cache" ] || fail "\"Boardsets.dat\" is gone after a second start"
   ;;
 data-folder)
   tree=${3:?the staging tree}

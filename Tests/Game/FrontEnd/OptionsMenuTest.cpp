@@ -14,11 +14,13 @@
 #include "Credits.h"
 #include "Flocktap.h"
 #include "FontList.h"
+#include "Frame.h"
 #include "HalUnix.h"
 #include "JWindowClassicTheme.h"
 #include "LevelEditor.h"
 #include "MainMenu.h"
 #include "NamedGeneralObject.h"
+#include "OffsetClippedProxyFrame.h"
 #include "OptionsFile.h"
 #include "Stats.h"
 #include "StatsDisplayWindow.h"
@@ -358,6 +360,20 @@ TEST_F(OptionsMenuTest, HighScoresAndCreditsOpenInPlaceOfTheMenu)
     ASSERT_NE(nullptr, credits);
     EXPECT_EQ(menu, credits->GetBackMenu());
     EXPECT_FALSE(g_MainMenu->IsFrameOverlayShown());
+
+    // The credits and the options menu drawing leave it hidden; the main menu's own next
+    // drawing brings it back.
+    CFrame canvas;
+    canvas.Create(800, 600, 32);
+    COffsetClippedProxyFrame proxy(&canvas);
+    credits->Draw(&proxy);
+    EXPECT_FALSE(g_MainMenu->IsFrameOverlayShown());
+    delete credits;
+    EXPECT_EQ(menu, m_Root->GetFirstChild());
+    menu->Draw(&proxy);
+    EXPECT_FALSE(g_MainMenu->IsFrameOverlayShown());
+    g_MainMenu->Draw(&proxy);
+    EXPECT_TRUE(g_MainMenu->IsFrameOverlayShown());
 }
 
 // The sound and display dialogs replace the menu, which comes back when they close.

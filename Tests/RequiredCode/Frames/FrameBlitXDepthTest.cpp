@@ -130,7 +130,7 @@ int ExpectConvertedPicture(CFrame& source, CFrame& background, const CCase& c, c
     return changed;
 }
 
-CCase RandomCase(std::mt19937& random, const CFrame& background)
+CCase RandomCase(std::mt19937& random, CFrame& background)
 {
     auto uniform = [&random](float low, float high) {
         return low + (high - low) * float(random() % 65536) / 65536.0f;

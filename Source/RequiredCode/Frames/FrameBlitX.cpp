@@ -2,10 +2,13 @@
 // untransformed pictures at whole positions, and an anti-grain path that renders the picture as
 // an image-filled quadrilateral for everything else. Pictures only moved to a position between
 // pixels (nearest sampling) skip the rasteriser: their rows are drawn directly, to its bytes.
+// Destinations of 8, 16 and 24 bits get the 32-bit picture converted to their depth.
 #include "Frame.h"
 
 #include "AggRenderingBufferFrameProperty.h"
 #include "BlitType.h"
+#include "ColorPacking.h"
+#include "ColorTables.h"
 #include "MathUtil.h"
 #include "MaxAlphaFrameProperty.h"
 #include "MipMapFrameProperty.h"
@@ -77,6 +80,151 @@ void RenderWithBlender(CBlitXRenderState& state, CAggRenderingBufferFramePropert
         RenderSpans<AGG_BLEND_SPAN_NORMAL>(state, destination, spans, tint);
     else
         RenderSpans<AGG_BLEND_SPAN_TINTED>(state, destination, spans, tint);
+}
+
+// ---- destinations of 8, 16 and 24 bits ------------------------------------------------------
+// The blends work on 32-bit pixels. Into a shallower frame each span's pixels are widened to
+// 32 bits (red, green, blue, alpha 255) in a row buffer, blended there exactly as they would be in
+// a 32-bit frame, and those the blend changed are narrowed back: 24-bit pixels to their blue,
+// green and red bytes, 16-bit ones to 5-6-5, 8-bit ones to the game palette's nearest index
+// (index 0, the transparent one, left out). The rasteriser, sampling and coverage are those of a
+// 32-bit destination, so the picture is the 32-bit one converted to the frame's depth.
+template <int Bits>
+struct CNarrowPixels
+{
+    static void Widen(const uint8_t* d, uint8_t* wide, const uint8_t* palette)
+    {
+        if (Bits == 24) {
+            wide[0] = d[2];
+            wide[1] = d[1];
+            wide[2] = d[0];
+        } else if (Bits == 16) {
+            uint16_t pixel;
+            memcpy(&pixel, d, 2);
+            wide[0] = uint8_t(g_Expand5Table[pixel >> 11]);
+            wide[1] = uint8_t(g_Expand6Table[(pixel >> 5) & 63]);
+            wide[2] = uint8_t(g_Expand5Table[pixel & 31]);
+        } else {
+            const uint8_t* entry = palette + 3 * d[0];
+            wide[0] = entry[2];
+            wide[1] = entry[1];
+            wide[2] = entry[0];
+        }
+        wide[3] = 255;
+    }
+
+    static void Narrow(const uint8_t* wide, uint8_t* d)
+    {
+        if (Bits == 24) {
+            d[0] = wide[2];
+            d[1] = wide[1];
+            d[2] = wide[0];
+        } else if (Bits == 16) {
+            const uint16_t pixel = uint16_t(RGBTo565(wide[0], wide[1], wide[2]));
+            memcpy(d, &pixel, 2);
+        } else {
+            d[0] = GetGamePalette().FindNearestColor(wide[0], wide[1], wide[2], 1, 256);
+        }
+    }
+};
+
+template <EAggFrameBlend Blend, int Bits>
+class CAggNarrowPixelFormat
+{
+public:
+    typedef agg::rgba8 color_type;
+    typedef agg::row_info<agg::int8u> row_data;
+    typedef CAggRenderingBufferFrameProperty::Buffer rbuf_type;
+
+                        CAggNarrowPixelFormat(rbuf_type& buffer, const uint8_t* tint, const uint8_t* palette)
+                        : m_Buffer(buffer), m_Tint(tint), m_Palette(palette)
+                        {
+                        }
+
+    unsigned            width() const   { return m_Buffer.width(); }
+    unsigned            height() const  { return m_Buffer.height(); }
+
+    void                blend_color_hspan(int x, int y, unsigned len, const color_type* colors,
+                                          const agg::int8u* covers, agg::int8u cover)
+                        {
+                            const int kBytes = Bits / 8;
+                            uint8_t* row = m_Buffer.row_ptr(y) + kBytes * x;
+                            while (len) {
+                                const unsigned count = std::min(len, unsigned(kChunk));
+                                uint32_t wide[kChunk], before[kChunk];
+                                uint8_t* w = reinterpret_cast<uint8_t*>(wide);
+                                for (unsigned i = 0; i < count; ++i)
+                                    CNarrowPixels<Bits>::Widen(row + kBytes * i, w + 4 * i, m_Palette);
+                                memcpy(before, wide, 4 * count);
+                                if (Blend == AGG_BLEND_SPAN_NORMAL)
+                                    BlendSpanNormal(w, count, colors, covers, cover);
+                                else if (Blend == AGG_BLEND_SPAN_TINTED)
+                                    BlendSpanTinted(w, count, colors, covers, cover, m_Tint);
+                                else
+                                    BlendSpanTintedAdditive(w, count, colors, covers, cover, m_Tint);
+                                for (unsigned i = 0; i < count; ++i) {
+                                    if (wide[i] != before[i])
+                                        CNarrowPixels<Bits>::Narrow(w + 4 * i, row + kBytes * i);
+                                }
+                                len -= count;
+                                row += kBytes * count;
+                                colors += count;
+                                if (covers)
+                                    covers += count;
+                            }
+                        }
+
+private:
+    enum { kChunk = 256 };
+
+    rbuf_type&          m_Buffer;
+    const uint8_t*      m_Tint;
+    const uint8_t*      m_Palette;
+};
+
+template <EAggFrameBlend Blend, int Bits, class SpanGenerator>
+void RenderNarrowSpans(CBlitXRenderState& state, CAggRenderingBufferFrameProperty::Buffer& destination,
+                       SpanGenerator& spans, const uint8_t tint[4], const uint8_t* palette)
+{
+    CAggNarrowPixelFormat<Blend, Bits> format(destination, tint, palette);
+    agg::renderer_base<CAggNarrowPixelFormat<Blend, Bits>> renderer(format);
+    agg::render_scanlines_aa(state.m_Rasterizer, state.m_Scanline, renderer, state.m_Spans, spans);
+}
+
+template <int Bits, class SpanGenerator>
+void RenderNarrowWithBlender(CBlitXRenderState& state, CAggRenderingBufferFrameProperty::Buffer& destination,
+                             SpanGenerator& spans, const uint8_t tint[4], bool additive, const uint8_t* palette)
+{
+    const bool white = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
+    if (additive)
+        RenderNarrowSpans<AGG_BLEND_SPAN_TINTED_ADDITIVE, Bits>(state, destination, spans, tint, palette);
+    else if (white)
+        RenderNarrowSpans<AGG_BLEND_SPAN_NORMAL, Bits>(state, destination, spans, tint, palette);
+    else
+        RenderNarrowSpans<AGG_BLEND_SPAN_TINTED, Bits>(state, destination, spans, tint, palette);
+}
+
+// The blender for the destination's depth.
+template <class SpanGenerator>
+void RenderAnyDepth(CBlitXRenderState& state, CAggRenderingBufferFrameProperty::Buffer& destination, int bits,
+                    SpanGenerator& spans, const uint8_t tint[4], bool additive, const uint8_t* palette)
+{
+    switch (bits) {
+    case 32:
+        RenderWithBlender(state, destination, spans, tint, additive);
+        break;
+    case 24:
+        RenderNarrowWithBlender<24>(state, destination, spans, tint, additive, palette);
+        break;
+    case 16:
+        RenderNarrowWithBlender<16>(state, destination, spans, tint, additive, palette);
+        break;
+    case 8:
+        RenderNarrowWithBlender<8>(state, destination, spans, tint, additive, palette);
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- pictures that are only moved ---------------------------------------------------------
@@ -464,8 +612,12 @@ void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, fl
     }
     destinationRect.Set(left, top, right, bottom);
 
-    const bool drawable = draw && destination->GetPixels() && source->GetPixels() &&
-                          destination->GetBitsPerPixel() == 32 && source->GetBitsPerPixel() == 32 &&
+    // 8-bit destinations need the game palette to widen and narrow their pixels.
+    const int bits = int(destination->GetBitsPerPixel());
+    const uint8_t* palette = bits == 8 && GetGamePalette().HasData() ? GetGamePalette().GetData() : nullptr;
+    const bool depthDrawable = bits == 32 || bits == 24 || bits == 16 || (bits == 8 && palette);
+    const bool drawable = draw && destination->GetPixels() && source->GetPixels() && depthDrawable &&
+                          source->GetBitsPerPixel() == 32 &&
                           destination->GetWidth() && destination->GetHeight() && source->GetWidth() &&
                           source->GetHeight() && (source->GetFormat() & FRAME_LAYOUT_MASK) == FRAME_LAYOUT_PLAIN;
     // Without smoothing an additive blit has no sampler: nothing is drawn.
@@ -477,7 +629,7 @@ void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, fl
     CAggRenderingBufferFrameProperty::Buffer& movedBuffer =
         CAggRenderingBufferFrameProperty::GetFor(destination)->m_Buffer;
     const bool moved = transform.sx == 1.0 && transform.sy == 1.0 && transform.shx == 0.0 && transform.shy == 0.0;
-    if (moved && g_BlitXMovedRows && !g_BlitXSmoothing && !additive) {
+    if (moved && bits == 32 && g_BlitXMovedRows && !g_BlitXSmoothing && !additive) {
         agg::trans_affine inverse = transform;
         inverse.invert();
         const bool white = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
@@ -512,10 +664,10 @@ void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, fl
 
     if (g_BlitXSmoothing) {
         agg::span_image_filter_rgba_bilinear<SourceAccessor, Interpolator> spans(accessor, interpolator);
-        RenderWithBlender(state, destinationBuffer, spans, tint, additive);
+        RenderAnyDepth(state, destinationBuffer, bits, spans, tint, additive, palette);
     } else {
         agg::span_image_filter_rgba_nn<SourceAccessor, Interpolator> spans(accessor, interpolator);
-        RenderWithBlender(state, destinationBuffer, spans, tint, false);
+        RenderAnyDepth(state, destinationBuffer, bits, spans, tint, false, palette);
     }
     state.m_Busy = false;
 }

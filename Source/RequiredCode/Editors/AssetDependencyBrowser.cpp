@@ -253,8 +253,12 @@ CJHeader* CAssetDependencyBrowserWindow::AddHeader()
 
 void CAssetDependencyBrowserWindow::SetTarget(int32_t listIndex, uint32_t itemIndex)
 {
-    m_pListChooser->SelectItem(listIndex, 0);       // notifies: the item list shows the list
-    m_pItemList->SelectItem(int32_t(itemIndex), 0); // notifies: both lists are filled
+    // Chosen quietly, then shown as a choice would be: a list box does not notify a selection
+    // it already has, and the new list's item may sit at the old one's index.
+    m_pListChooser->SelectItem(listIndex, 1);
+    OnChildNotify(m_pListChooser, 1);
+    m_pItemList->SelectItem(int32_t(itemIndex), 1);
+    RefreshDependencies();
 }
 
 void CAssetDependencyBrowserWindow::GoTo(CVirtualArray* list, uint32_t itemIndex)

@@ -117,7 +117,7 @@ void CListBrowserWindow::CreateNewItem()
     if (!m_pNewFileOptions || !m_pCurrentList)
         return;
     const int32_t entry = m_pListBox->GetSelectedItem();
-    if (entry >= 0)
+    if (entry != -1)
         m_pNewFileOptions->m_Location = GetNewItemLocation(m_pListBox->GetTree(), m_pCurrentList, entry);
     m_pNewFileOptions->m_Title = "Create new ";
     m_pNewFileOptions->m_Title += m_pNewFileOptions->m_TypeName;

@@ -66,8 +66,9 @@ const bool s_Registered = [] {
 
 CJString GetNewItemLocation(CVirtualTree* tree, CVirtualArray* list, int32_t entry)
 {
-    if (entry < 0 || !list)
+    if (entry == -1 || !list)
         return CJString();
+    // Folder handles lie above every item number (they read negative as 32-bit signed).
     if (uint32_t(entry) >= list->GetCount())
         return tree ? tree->GetPath(uint32_t(entry)) : CJString();     // a folder of the tree
     const char* name = list->GetName(uint32_t(entry));
@@ -235,7 +236,7 @@ void CListPropertyEditor::OpenNewItemDialog()
     if (!m_pNewFileOptions || !list)
         return;
     const int32_t entry = m_pChooser ? m_pChooser->GetSelectedItem() : -1;
-    if (entry >= 0)
+    if (entry != -1)
         m_pNewFileOptions->m_Location = GetNewItemLocation(list->GetDirectoryTree(), list, entry);
     m_pNewFileOptions->m_Title = "Create new ";
     m_pNewFileOptions->m_Title += m_pNewFileOptions->m_TypeName;

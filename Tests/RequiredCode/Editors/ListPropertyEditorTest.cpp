@@ -108,6 +108,7 @@ protected:
         g_Pictures.m_OfferNew = true;
         g_Pictures.m_RefuseNew = false;
         g_Pictures.m_CreateCalls = 0;
+        g_Pictures.m_AddCalls = 0;
         g_Pictures.AddPicture("Reef/Clown", 20, 20, true);
         g_Pictures.AddPicture("Reef/Tang", 20, 20, true);
         g_Pictures.AddPicture("Wreck/Anchor", 20, 20, true);
@@ -307,9 +308,10 @@ TEST_F(ListPropertyEditorTest, NewProposesTheChosenFolderAndStoresAndOpensTheNew
     ASSERT_NE(nullptr, options);
     EXPECT_STREQ("Reef", options->m_Location.GetText());
     EXPECT_STREQ("Create new Picture", options->m_Title.GetText());
-    CJWindow* dialog = m_Root->GetLastChild();
-    ASSERT_NE(nullptr, dialog);
-    EXPECT_NE(g_pObjectEditor, dialog);
+    bool dialogOpen = false;
+    for (CJWindow* w = m_Root->GetFirstChild(); w; w = w->GetNextSibling())
+        dialogOpen |= strcmp(w->GetTextCString(), "Create new Picture") == 0;
+    EXPECT_TRUE(dialogOpen);
 
     // The dialog's completion: the list makes the item, the row stores it and opens it.
     options->m_Name = "Grouper";

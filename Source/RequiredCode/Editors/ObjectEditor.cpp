@@ -1,5 +1,6 @@
 #include "ObjectEditor.h"
 
+#include "AssetDependencyBrowser.h"
 #include "ClassInfo.h"
 #include "CommandTemplates.h"
 #include "DynamicProperty.h"
@@ -598,6 +599,10 @@ void CObjectEditor::BrowseAssetDependencies()
 {
     int32_t listIndex = -1, itemIndex = -1;
     GetFileListList()->FindObject(m_pObject, listIndex, itemIndex);
+    if (listIndex < 0 || itemIndex < 0)
+        return;
+    CJWindow* host = GetParent() ? GetParent() : GetRootWindow();
+    OpenAssetDependencyBrowser(host, listIndex, uint32_t(itemIndex));
 }
 
 // ---------------------------------------------------------------------------------------------

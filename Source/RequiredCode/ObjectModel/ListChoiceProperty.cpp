@@ -3,6 +3,7 @@
 
 #include "TrackedAllocator.h"
 #include "Debug.h"
+#include "EditorRegistry.h"
 #include "File.h"
 #include "NetworkMessageStream.h"
 #include "ObjectStream.h"
@@ -73,6 +74,16 @@ CListPropertyABC::CListPropertyABC(const char* name, const char* units, uint32_t
 void CListPropertyABC::CopyValue(void* destination, const void* source, const CProperty* sourceProperty) const
 {
     SetValue(destination, sourceProperty->Value<int32_t>(source));
+}
+
+void CListPropertyABC::CreateEditor(CObjectEditor* editor, void* object, const CProperty* groupProperty,
+                                    const char* label) const
+{
+    PropertyEditorFactory factory = FindPropertyEditorFactory(typeid(*this));
+    if (!factory)
+        factory = FindPropertyEditorFactory(typeid(CListPropertyABC));
+    if (factory)
+        factory(this, editor, object, groupProperty, label);
 }
 
 bool CListPropertyABC::IsEqual(const void* a, const void* b, const CProperty* propertyOfB) const

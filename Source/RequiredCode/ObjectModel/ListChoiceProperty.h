@@ -52,6 +52,10 @@ public:
     bool                ReadBits(void* object, CNetworkMessageStream& stream) const override;
     void                LoadReferencedItems(void* object) const override;   // the chosen item's LoadItem
     void                SearchPropertyTree(void* object, CPropertyTreeSearchCallBack& callBack) const override;
+    // The row builder registered for the exact type, else the one registered for every list
+    // choice (under CListPropertyABC), so that derived choices get the list row too.
+    void                CreateEditor(CObjectEditor* editor, void* object, const CProperty* groupProperty,
+                                     const char* label) const override;
 
     virtual CVirtualArray* GetList(const void* object) const = 0;
     virtual CListFilter* GetListFilter() const                      { return m_pListFilter; }

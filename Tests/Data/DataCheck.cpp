@@ -47,6 +47,7 @@
 #include "FishStyleSheet.h"
 #include "FlockingSimulationAI.h"
 #include "MyFishOptions.h"
+#include "PlanktonAI.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -1420,6 +1421,39 @@ bool DecodeArchivePicture(const std::vector<SZipEntry>& entries, const std::stri
     return false;
 }
 
+// A school draws its fish from its sequence, one frame per heading; item 0 would draw the debug
+// arrows instead, and a sequence of another length turns the fish the wrong way.
+void CheckSchool(CFlockingSimulationAI* school, const std::string& where, std::vector<std::string>& problems)
+{
+    const int32_t index = school->GetSimulation().m_Sequence;
+    CSequenceList* sequences = GetSequenceList();
+    if (index <= 0 || uint32_t(index) >= sequences->GetCount()) {
+        problems.push_back(where + ": the school's \"Sequence\" is item 0 or none, which draws debug lines");
+        return;
+    }
+    CSequence* sequence = sequences->GetItem(uint32_t(index));
+    if (!sequence || sequence->GetFrameCount() != 16)
+        problems.push_back(where + ": the school's sequence needs 16 frames, one per heading");
+}
+
+// A fish's sequence: an item past the placeholder with frames no larger than 96 x 64.
+void CheckFishSequence(int32_t index, const std::string& where, std::vector<std::string>& problems)
+{
+    CSequenceList* sequences = GetSequenceList();
+    CSequence* sequence = index > 0 && uint32_t(index) < sequences->GetCount() ? sequences->GetItem(uint32_t(index)) : nullptr;
+    if (!sequence || sequence->GetFrameCount() == 0) {
+        problems.push_back(where + " names no sequence with frames");
+        return;
+    }
+    for (uint32_t f = 0; f < sequence->GetFrameCount(); ++f) {
+        CFrame* frame = sequence->GetFrame(f);
+        if (!frame || frame->GetWidth() > 96 || frame->GetHeight() > 64) {
+            problems.push_back(where + ": a frame is missing or larger than 96 x 64");
+            return;
+        }
+    }
+}
+
 // The board's area on the screen: where a board of 11 x 11 cells lies, centred.
 constexpr int kBoardLeft = 180, kBoardTop = 80, kBoardRight = 620, kBoardBottom = 520;
 
@@ -1553,6 +1587,16 @@ void CheckBackgrounds(const std::vector<SZipEntry>& entries, std::vector<std::st
                     problems.push_back(what + ": the prop stands off the screen");
                 if (prop->m_TimeBetweenAnimations <= prop->m_TimeVariation)
                     problems.push_back(what + ": the prop may play again at once");
+            } else if (auto* plankton = dynamic_cast<CPlanktonAI*>(generator.m_pType)) {
+                sequence = plankton->m_Sequence;
+            } else if (auto* fish = dynamic_cast<CFishAI*>(generator.m_pType)) {
+                sequence = fish->m_RightSequenceIndex;
+                CheckFishSequence(fish->m_LeftSequenceIndex, what + "/Left Sequence", problems);
+                CheckFishSequence(fish->m_TurnRightToLeftSequenceIndex, what + "/Turn Right To Left Sequence", problems);
+                CheckFishSequence(fish->m_TurnLeftToRightSequenceIndex, what + "/Turn Left To Right Sequence", problems);
+            } else if (auto* school = dynamic_cast<CFlockingSimulationAI*>(generator.m_pType)) {
+                sequence = school->GetSimulation().m_Sequence;
+                CheckSchool(school, what, problems);
             }
             if (generator.m_Count == 0 || !generator.m_pType)
                 problems.push_back(what + " makes nothing");
@@ -1724,39 +1768,6 @@ void CheckBonusArgument(const std::vector<SZipEntry>& entries, std::vector<std::
             problems.push_back(entry.m_Name + " writes \"%d[BonusPoints]\", which no argument fills");
 }
 
-// A school draws its fish from its sequence, one frame per heading; item 0 would draw the debug
-// arrows instead, and a sequence of another length turns the fish the wrong way.
-void CheckSchool(CFlockingSimulationAI* school, const std::string& where, std::vector<std::string>& problems)
-{
-    const int32_t index = school->GetSimulation().m_Sequence;
-    CSequenceList* sequences = GetSequenceList();
-    if (index <= 0 || uint32_t(index) >= sequences->GetCount()) {
-        problems.push_back(where + ": the school's \"Sequence\" is item 0 or none, which draws debug lines");
-        return;
-    }
-    CSequence* sequence = sequences->GetItem(uint32_t(index));
-    if (!sequence || sequence->GetFrameCount() != 16)
-        problems.push_back(where + ": the school's sequence needs 16 frames, one per heading");
-}
-
-// A fish's sequence: an item past the placeholder with frames no larger than 96 x 64.
-void CheckFishSequence(int32_t index, const std::string& where, std::vector<std::string>& problems)
-{
-    CSequenceList* sequences = GetSequenceList();
-    CSequence* sequence = index > 0 && uint32_t(index) < sequences->GetCount() ? sequences->GetItem(uint32_t(index)) : nullptr;
-    if (!sequence || sequence->GetFrameCount() == 0) {
-        problems.push_back(where + " names no sequence with frames");
-        return;
-    }
-    for (uint32_t f = 0; f < sequence->GetFrameCount(); ++f) {
-        CFrame* frame = sequence->GetFrame(f);
-        if (!frame || frame->GetWidth() > 96 || frame->GetHeight() > 64) {
-            problems.push_back(where + ": a frame is missing or larger than 96 x 64");
-            return;
-        }
-    }
-}
-
 // The fish kinds: "F01 " to "F12 " in list order (the order they unlock), 5 levels each, every
 // kind with its spawn button's icon and a behaviour that swims: a fish with its four sequences
 // or a school, exactly one of them a school.
@@ -1767,9 +1778,10 @@ void CheckFishKinds(std::vector<std::string>& problems)
         problems.push_back("Fish Style Sheets: " + std::to_string(kinds->GetCount()) + " kinds, not 12");
     uint32_t schools = 0, levels = 0;
     for (uint32_t i = 0; i < kinds->GetCount(); ++i) {
-        const std::string name = kinds->GetNameString(i).GetText();
-        const std::string where = "Fish Style Sheets/" + name;
-        char prefix[8];
+        const std::string item = kinds->GetNameString(i).GetText();
+        const std::string name = item.substr(item.rfind('/') == std::string::npos ? 0 : item.rfind('/') + 1);
+        const std::string where = "Fish Style Sheets/" + item;
+        char prefix[16];
         snprintf(prefix, sizeof(prefix), "F%02u ", i + 1);
         if (name.compare(0, 4, prefix) != 0)
             problems.push_back(where + ": not named \"" + prefix + "...\" in unlock order");
@@ -1810,7 +1822,7 @@ void CheckFishKinds(std::vector<std::string>& problems)
         };
         for (const auto& piece : kPieces) {
             CFrame* frame = piece.m_Frame > 0 ? GetFramesList()->GetItem(uint32_t(piece.m_Frame)) : nullptr;
-            if (!frame || frame->GetWidth() != piece.m_Size || frame->GetHeight() != piece.m_Size)
+            if (!frame || uint32_t(frame->GetWidth()) != piece.m_Size || uint32_t(frame->GetHeight()) != piece.m_Size)
                 problems.push_back(std::string("Zu Zode Options: \"") + piece.m_Name + "\" is not a frame of " +
                                    std::to_string(piece.m_Size) + " x " + std::to_string(piece.m_Size));
         }
@@ -1819,13 +1831,6 @@ void CheckFishKinds(std::vector<std::string>& problems)
         if (options->m_FishUnlocked <= 0)
             problems.push_back("Zu Zode Options: \"Fish Unlocked\" names no sequence");
     }
-    // The scenes' own schools are held to the same rule.
-    CBackgroundDefinitionList* scenes = GetBackgroundDefinitionList();
-    for (uint32_t i = 0; i < scenes->GetCount(); ++i)
-        if (CBackgroundDefinition* scene = scenes->GetItem(i))
-            for (uint32_t g = 0; g < scene->m_AutomaticSpriteGenerators.GetCount(); ++g)
-                if (auto* school = dynamic_cast<CFlockingSimulationAI*>(scene->m_AutomaticSpriteGenerators[g].m_pType))
-                    CheckSchool(school, std::string("Background Definition/") + scenes->GetNameString(i).GetText(), problems);
 }
 
 } // namespace

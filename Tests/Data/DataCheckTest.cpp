@@ -666,7 +666,7 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               ReplaceText(Find(e, "Resources/Fish/F04 Silver Sardines.FishStyleSheet.txt"),
                           "Sequence=Fish/F04 Silver Sardines", "Sequence=!None");
           },
-          "Fish Style Sheets/F04 Silver Sardines: the school's \"Sequence\" is item 0" },
+          "Fish Style Sheets/Fish/F04 Silver Sardines: the school's \"Sequence\" is item 0" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

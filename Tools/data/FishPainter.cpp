@@ -253,13 +253,13 @@ void CFishButtonPainter::Paint(CFrame* frame, CPaintRandom& random)
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
             SColor c{ 0, 0, 0, 0 };
             if (m_Piece == PIECE_BUTTON) {
-                // The distance inside a rounded square, 2 pixels in from the picture's edge.
-                const float r = 9.0f, hx = cx - 2.0f - r, hy = cy - 2.0f - r;
+                // The distance inside a rounded square that fills the picture.
+                const float r = 9.0f, hx = cx - 0.5f - r, hy = cy - 0.5f - r;
                 const float qx = std::max(0.0f, fabsf(px - cx) - hx), qy = std::max(0.0f, fabsf(py - cy) - hy);
                 const float inside = r - hypotf(qx, qy);
                 if (inside <= -0.5f)
                     continue;
-                const float t = (py - 2.0f) / float(height - 4);
+                const float t = py / float(height);
                 c = Mix(Lighten(color, 0.3f), Darken(color, 0.35f), Clamp(t));
                 c = Mix(c, rim, Smooth(2.5f, 0.5f, inside) * 0.9f);
                 if (t < 0.45f && inside > 3.0f)

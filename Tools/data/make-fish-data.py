@@ -31,14 +31,15 @@ def write(path, text):
         f.write(text)
 
 
-def recipe(seq, size, seed, settings, motion, facing, frames, length):
+def recipe(seq, size, seed, settings, motion, facing, frames, length, in_palette=True):
     body = "".join("\t\t%s=%s\n" % ({"BodyHeight": "Body Height", "FinColor": "Fin Color"}.get(k, k),
                                       v + ",255" if isinstance(v, str) else v) for k, v in settings.items())
     write("Data/Pictures/Fish/%s.txt" % seq,
           "CPictureRecipe\n{\n\tName=Fish/-%s\n\tSize=%d,%d\n\tSeed=%d\n\tPainter=CFishPainter\n\t{\n"
           "\t\tMotion=%d\n\t\tLoop Frames=%d\n\t\tFacing=%d\n\t\tLength=%s\n%s\t}\n"
           "\tFrame=CStandAloneFrame\n\t{\n\t\tBlended With Black=0\n\t\tLoss Less 2=1\n\t}\n"
-          "\tSequence Image=1\n\tFrames=%d\n}\n" % (seq, size[0], size[1], seed, motion, frames, facing, length, body, frames))
+          "\tSequence Image=1\n\tFrames=%d\n%s}\n" % (seq, size[0], size[1], seed, motion, frames, facing, length, body, frames,
+                                          "" if in_palette else "\tIn Palette=0\n"))
     write("Data/Resources/Fish/-%s/Properties.txt" % seq,
           "CSequence\n{\n\tFrames Per Second=%d\n\tCenter Hot Spot=1\n\tBlended With Black=0\n\tUse 8 Bit Alpha=1\n}\n"
           % (10 if motion != 2 else 1))
@@ -47,9 +48,10 @@ def recipe(seq, size, seed, settings, motion, facing, frames, length):
 seed = 2101
 for name, size, settings, (low, high), info in KINDS:
     recipe(name + " Right", size, seed, settings, 0, 1, SWIM_FRAMES, 0.9)
-    recipe(name + " Left", size, seed, settings, 0, -1, SWIM_FRAMES, 0.9)
-    recipe(name + " Turn Right To Left", size, seed, settings, 1, 1, TURN_FRAMES, 0.9)
-    recipe(name + " Turn Left To Right", size, seed, settings, 1, -1, TURN_FRAMES, 0.9)
+    # The other three show the same colours as the swim to the right.
+    recipe(name + " Left", size, seed, settings, 0, -1, SWIM_FRAMES, 0.9, False)
+    recipe(name + " Turn Right To Left", size, seed, settings, 1, 1, TURN_FRAMES, 0.9, False)
+    recipe(name + " Turn Left To Right", size, seed, settings, 1, -1, TURN_FRAMES, 0.9, False)
     seed += 7
     write("Data/Resources/Fish/%s.FishStyleSheet.txt" % name,
           "CFishStyleSheet\n{\n\tName=%s\n\tInformation=%s\n\tAI=CFishAI\n\t{\n"

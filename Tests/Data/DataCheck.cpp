@@ -38,6 +38,7 @@
 #include "BoardEffects.h"
 #include "BoardSet.h"
 #include "ParticleGenerator.h"
+#include "Tutorials.h"
 #include "Tile.h"
 #include "AudioSet.h"
 #include "BackgroundDefinition.h"
@@ -195,6 +196,28 @@ const SRequiredItem kRequiredItems[] = {
     { "Frames", "Fish Buttons/Fish Light On", "CFrame" },
     { "Frames", "Fish Buttons/Fish Light Off", "CFrame" },
     { "Sequences", "Fish Buttons/Fish Unlocked", "CSequence" },
+    // The tutorial cards the game looks up by name, and their window's look.
+    { "General Objects", "Tutorial Display Options", "CTutorialDisplayOptions" },
+    { "Tutorial", "!None", "CTutorial" },
+    { "Tutorial", "Flocktap", "CTutorial" },
+    { "Tutorial", "Editor Intro", "CTutorial" },
+    { "Tutorial", "Editor Help", "CTutorial" },
+    { "Tutorial", "Zu Zode Continue", "CTutorial" },
+    { "Tutorial", "Spawn Zu Zode", "CTutorial" },
+    { "Tutorial", "Timer", "CTutorial" },
+    { "Tutorial", "Power-up Shortcut Tip", "CTutorial" },
+    { "Tutorial", "Swap to Match 3", "CTutorial" },
+    { "Tutorial", "Stuck Section", "CTutorial" },
+    { "Tutorial", "Locked Tile", "CTutorial" },
+    { "Tutorial", "Undo Discovered", "CTutorial" },
+    { "Tutorial", "Undo Avoided", "CTutorial" },
+    { "Tutorial", "Wooden Boxes Are Special", "CTutorial" },
+    { "Tutorial", "Boxes are broken", "CTutorial" },
+    { "Tutorial", "Break This Box", "CTutorial" },
+    { "Tutorial", "Try to beak boxes", "CTutorial" },
+    { "Tutorial", "Power-up Ready", "CTutorial" },
+    { "Tutorial", "Power-up Selected", "CTutorial" },
+    { "Tutorial", "Power-up Not Charged", "CTutorial" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 
@@ -218,6 +241,7 @@ const SFirstItem kFirstItems[] = {
     { "Audio", "!None" },
     { "Board Sets", "!None" },
     { "Particle Generators", "!None" },
+    { "Tutorial", "!None" },
 };
 
 // The font files the fonts may name; entry 0 is the default.
@@ -226,7 +250,7 @@ const char* const kFontFiles[] = { "!default.ttf", "DejaVuSans-Bold.ttf", "Quick
 // The extensions of two parts that the lists read: the only item files with two "." in their names.
 const char* const kTwoPartExtensions[] = { ".FONT.TXT", ".TileStyleSheet.txt", ".Audio.txt", ".HudPosition.txt",
                                            ".Object.txt", ".BoardLayout.txt", ".Background.txt", ".PGen.txt",
-                                           ".FishStyleSheet.txt" };
+                                           ".FishStyleSheet.txt", ".Tutorial.txt" };
 
 // Files that have no place in the data, by their file-name part.
 const char* const kForbiddenFiles[] = { "Local.txt", "Channel.jpg", "Channelm.jpg", "Artist.txt", "convert.exe" };
@@ -2006,15 +2030,17 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckBonusArgument(entries, problems);
 }
 
-std::vector<std::string> RunDataCheckInChild(const std::string& archive)
+CDataCheckChild StartDataCheckInChild(const std::string& archive)
 {
+    CDataCheckChild started;
     char work[] = "/tmp/marlowind-data-check-XXXXXX";
-    std::vector<std::string> problems;
     if (!mkdtemp(work)) {
-        problems.push_back("no temporary folder");
-        return problems;
+        started.m_StartProblem = "no temporary folder";
+        return started;
     }
-    const std::string report = std::string(work) + "/problems.txt", output = std::string(work) + "/output.txt";
+    started.m_WorkFolder = work;
+    const std::string report = started.m_WorkFolder + "/problems.txt";
+    const std::string output = started.m_WorkFolder + "/output.txt";
     fflush(stdout);
     fflush(stderr);
     const pid_t child = fork();
@@ -2030,8 +2056,25 @@ std::vector<std::string> RunDataCheckInChild(const std::string& archive)
         fflush(stdout);
         _exit(0);
     }
+    if (child < 0)
+        started.m_StartProblem = "the check could not be started";
+    started.m_Pid = child;
+    return started;
+}
+
+std::vector<std::string> FinishDataCheckInChild(CDataCheckChild& started)
+{
+    std::vector<std::string> problems;
+    if (!started.m_StartProblem.empty()) {
+        problems.push_back(started.m_StartProblem);
+        if (!started.m_WorkFolder.empty())
+            nftw(started.m_WorkFolder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+        return problems;
+    }
+    const std::string report = started.m_WorkFolder + "/problems.txt";
+    const std::string output = started.m_WorkFolder + "/output.txt";
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(started.m_Pid, &status, 0);
     char line[4096];
     if (FILE* file = fopen(report.c_str(), "rb")) {
         while (fgets(line, sizeof(line), file)) {
@@ -2050,6 +2093,12 @@ std::vector<std::string> RunDataCheckInChild(const std::string& archive)
         }
         problems.push_back(text);
     }
-    nftw(work, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    nftw(started.m_WorkFolder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     return problems;
+}
+
+std::vector<std::string> RunDataCheckInChild(const std::string& archive)
+{
+    CDataCheckChild started = StartDataCheckInChild(archive);
+    return FinishDataCheckInChild(started);
 }

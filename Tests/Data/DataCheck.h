@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,17 @@ void        CheckDataArchive(const std::string& archive, const std::string& work
 // Runs CheckDataArchive in a child process and gathers its problems; a child that stops (the
 // engine's fatal messages) adds its status and everything it printed as one more problem.
 std::vector<std::string> RunDataCheckInChild(const std::string& archive);
+
+// The same in two halves, so that several checks can run side by side: Start forks the child and
+// returns at once; Finish waits for it, gathers its problems and removes its work folder.
+struct CDataCheckChild
+{
+    pid_t       m_Pid = -1;
+    std::string m_WorkFolder;
+    std::string m_StartProblem;     // set when no child runs
+};
+CDataCheckChild StartDataCheckInChild(const std::string& archive);
+std::vector<std::string> FinishDataCheckInChild(CDataCheckChild& started);
 
 // The box breaks a board asks for: its playable cells, twice over when its boxes are strong.
 uint32_t    CountBoxBreaks(CBoardLayout& board);

@@ -23,8 +23,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -673,18 +676,40 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
           },
           "Brinewick/Nowhere" },
     };
+    // Each check loads the whole archive in a child of its own; several run side by side, each
+    // damaged copy removed as soon as its check is done.
+    const std::vector<SZipEntry> shipped = ShippedEntries();
+    ASSERT_FALSE(shipped.empty());
+    struct SRunning
+    {
+        const SDamage*                  m_Damage;
+        std::unique_ptr<CScratch>       m_Scratch;
+        CDataCheckChild                 m_Child;
+    };
+    const size_t parallel = std::max(2u, std::thread::hardware_concurrency());
+    std::deque<SRunning> running;
+    auto finishOldest = [&running] {
+        SRunning& oldest = running.front();
+        SCOPED_TRACE(oldest.m_Damage->m_What);
+        const std::vector<std::string> problems = FinishDataCheckInChild(oldest.m_Child);
+        EXPECT_TRUE(AnyProblemMentions(problems, oldest.m_Damage->m_Named)) << JoinProblems(problems);
+        running.pop_front();
+    };
     for (const SDamage& damage : kDamages) {
         SCOPED_TRACE(damage.m_What);
-        std::vector<SZipEntry> entries = ShippedEntries();
+        std::vector<SZipEntry> entries = shipped;
         damage.m_Damage(entries);
         std::string error;
         ASSERT_TRUE(SortZipEntries(entries, error)) << error;
-        CScratch scratch;
-        const std::string archive = scratch.m_Path + "/Data.ZIP";
+        std::unique_ptr<CScratch> scratch(new CScratch);
+        const std::string archive = scratch->m_Path + "/Data.ZIP";
         ASSERT_TRUE(WriteStoredZip(entries, archive, error)) << error;
-        const std::vector<std::string> problems = RunDataCheckInChild(archive);
-        EXPECT_TRUE(AnyProblemMentions(problems, damage.m_Named)) << JoinProblems(problems);
+        if (running.size() >= parallel)
+            finishOldest();
+        running.push_back(SRunning{ &damage, std::move(scratch), StartDataCheckInChild(archive) });
     }
+    while (!running.empty())
+        finishOldest();
 }
 
 TEST(DataArchiveTest, UnsortedEntriesAreRefused)

@@ -45,6 +45,19 @@ done
 
 fail() { echo "FAILED: $*"; exit 1; }
 
+# The lines of a profile that has seen every tutorial card (for printf): the checks drive the
+# game itself, and a card with a continue button would take their keys and clicks.
+seen_cards_history() {
+  local cards="" card
+  for card in "Flocktap" "Editor Intro" "Editor Help" "Zu Zode Continue" "Spawn Zu Zode" "Timer" \
+      "Power-up Shortcut Tip" "Swap to Match 3" "Stuck Section" "Locked Tile" "Undo Discovered" "Undo Avoided" \
+      "Wooden Boxes Are Special" "Boxes are broken" "Break This Box" "Try to beak boxes" "Power-up Ready" \
+      "Power-up Selected" "Power-up Not Charged"; do
+    cards="${cards}Has Been Displayed=${card}\\r\\n"
+  done
+  echo "Dynamic Properties=1\\r\\n{\\r\\nTutorial History=CTutorialHistory\\r\\n{\\r\\nHave Been Displayed=Array\\r\\n{\\r\\nItem Count=19\\r\\n${cards}}\\r\\n}\\r\\n}\\r\\n"
+}
+
 # Waits (up to 20 s) until the process catches the signal (its number), that is, until the
 # handler that SDL or the program installs for it is in. Until the background child has run the
 # game it is a copy of this shell, which catches SIGTERM itself because of the EXIT trap: a
@@ -186,7 +199,9 @@ level-editor)
   # "Ann" of the statistics (a plain object text is read as well as the compressed form).
   levels=$XDG_DATA_HOME/Marlowind/Levels
   mkdir -p "$levels"
-  printf 'CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\nSelected BoardSet=./Levels/Mine\r\n}\r\n}\r\nCurrent Player=0\r\n}\r\n' \
+  # Ann has seen every tutorial card: a card with a continue button would hold the input.
+  history=$(seen_cards_history)
+  printf "CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\nSelected BoardSet=./Levels/Mine\r\n${history}}\r\n}\r\nCurrent Player=0\r\n}\r\n" \
     > "$XDG_DATA_HOME/Marlowind/Stats.dat"
   python3 - "$levels/Mine.qzt" <<'PYTHON'
 import sys
@@ -304,7 +319,9 @@ if problems:
 PYTHON
   ;;
 pause-menu)
-  printf 'CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n}\r\n}\r\nCurrent Player=0\r\n}\r\n' \
+  # Ann has seen every tutorial card: a card with a continue button would take the Escape.
+  history=$(seen_cards_history)
+  printf "CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n${history}}\r\n}\r\nCurrent Player=0\r\n}\r\n" \
     > "$XDG_DATA_HOME/Marlowind/Stats.dat"
   "$game" >"$work/out" 2>&1 &
   pid=$!

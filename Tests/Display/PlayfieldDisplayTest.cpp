@@ -2,7 +2,8 @@
 // ctest entry, with xdotool): the time boxes opened in the screen window and their buttons clicked
 // through the X server, SDL, the event pump and the window tree; the statistics panels, the
 // competitive columns and the won-set screen drawn from overlay sets of solid rectangles and read
-// back from the display.
+// back from the display; the board at rest, a swap half-way and the frames after it, composed as
+// the game composes its frames.
 #include "DisplayTestSupport.h"
 
 #include "Game/Play/PlayfieldTestSupport.h"
@@ -14,6 +15,7 @@
 #include "TileStyleSheet.h"
 #include "FrameList.h"
 #include "FrameOverlayOptions.h"
+#include "GameComposition.h"
 #include "GameStats.h"
 #include "JButton.h"
 #include "JMessageBox.h"
@@ -438,6 +440,225 @@ TEST_F(PlayfieldWaveDisplayTest, TheFadeWaveHalfWay)
     EXPECT_GE(hidden, 1) << "the wave has not reached the far cells";
     EXPECT_GT(brightest, 0.4f);
     EXPECT_LT(brightest, 1.0f);
+}
+
+
+CGameComposition* g_pComposition = nullptr;
+
+void DrawPlayfieldLayer(CFrameInterface* frame, uint32_t layer, void* playfield)
+{
+    static_cast<CBrinewickPlayfield*>(playfield)->DrawLayer(frame, int32_t(layer));
+}
+
+// One frame as the game composes it (without the heads-up display) and its changed areas sent to
+// the screen.
+void ComposeScene(CGameComposition& composition, CBrinewickPlayfield* playfield)
+{
+    composition.FlushPendingRedraw();
+    composition.BeginFrame(false);
+    playfield->DrawBackgroundSprites(&composition.GetCompositionFrame());
+    composition.EndRestorePass(false);
+    playfield->DrawScene(&composition.GetCompositionFrame());
+    CScreenFrame* screen = GetScreenFrame();
+    screen->Lock();
+    composition.CopyToScreen(screen, GetNormalBlitType());
+    screen->Unlock();
+    composition.NextBuffer();
+}
+
+// Frames of a board in play as the game composes them: a blue tile style, a lock with a yellow
+// corner and the title font, on the 5 x 4 board of boxes.
+class PlayfieldFrameDisplayTest : public PlayfieldWaveDisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayfieldWaveDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CFrameList* frames = GetFramesList();
+        CFrame* blue = new (__FILE__, __LINE__) CFrame;
+        blue->Create(40, 40, 32);
+        blue->Fill(CPixelColor(0, 0, 255, 255));
+        CTileStyleSheet* sheet = GetTileStyleSheetArray()->GetItem(1);
+        CProperty* image = sheet->GetClassInfo()->FindProperty("Image");
+        *reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(sheet) + image->GetValueOffset()) =
+            int32_t(frames->AddEntry(blue, "Blue Tile"));
+        CRect corner;
+        corner.Set(0, 0, 10, 10);
+        frames->GetItem(uint32_t(frames->FindIndexOrDie("lockedOverlay", -1)))
+            ->FillRect(corner, CPixelColor(255, 255, 0, 255));
+        // The level editor's title font, which the board drawing fetches.
+        CFont* titleFont = new (__FILE__, __LINE__) CFont;
+        titleFont->SetPointSize(12.0f);
+        GetFontList()->AddEntry(titleFont, "BrinewickMenuTitle");
+    }
+
+    void TearDown() override
+    {
+        g_pComposition = nullptr;
+        GetFontList()->RemoveAll();
+        PlayfieldWaveDisplayTest::TearDown();
+    }
+
+    // The first level in play, every cell playable, empty and shown.
+    CBoardLayout* PlayOnEmptyBoard()
+    {
+        CBoardLayout* set = SetBoard(0);
+        for (int32_t row = 0; row < set->GetRows(); ++row)
+            for (int32_t column = 0; column < set->GetColumns(); ++column)
+                set->GetTile(column, row)->SetPlayable(true);
+        GetRandomGenerator().Seed(7);
+        StartPlaying(0);
+        CBoardLayout* board = m_Playfield->GetBoard();
+        for (int32_t row = 0; row < board->GetRows(); ++row)
+            for (int32_t column = 0; column < board->GetColumns(); ++column) {
+                board->SetTileValue(column, row, 0);
+                board->GetTile(column, row)->m_FadeAlpha = 1.0f;
+            }
+        m_Playfield->ForgetMoveAnalysis();
+        return board;
+    }
+
+    // A composition as the game's, whose invalidations the playfield's links reach.
+    void StartComposition(CGameComposition& composition)
+    {
+        composition.Create(800, 600, 32, 1);
+        composition.SetLayerDrawer(DrawPlayfieldLayer, m_Playfield);
+        composition.SetBackgroundImageShown(true);
+        g_pComposition = &composition;
+        SPlayfieldLinks links = GetPlayfieldLinks();
+        links.m_InvalidateRect = [](int32_t l, int32_t t, int32_t r, int32_t b) {
+            g_pComposition->InvalidateRect(l, t, r, b);
+        };
+        links.m_InvalidateScreen = [] { g_pComposition->InvalidateScreen(); };
+        SetPlayfieldLinks(links);
+        composition.InvalidateScreen();
+    }
+};
+
+// The board at rest, a swap half-way and the frames after it, composed as the game composes them:
+// boxes, the tile and the lock where they belong, the two tiles 20 pixels toward each other, and
+// once the swap is over and the board moves on, a screen equal to a full redraw.
+TEST_F(PlayfieldFrameDisplayTest, TheBoardAtRestASwapHalfWayAndTheFramesAfter)
+{
+    if (HasFatalFailure())
+        return;
+    CBoardLayout* board = PlayOnEmptyBoard();
+    board->GetTile(2, 3)->SetTileStyle(1);
+    board->GetTile(0, 0)->SetTileStyle(1);
+    board->GetTile(0, 0)->SetLocked(1);
+
+    CGameComposition composition;
+    StartComposition(composition);
+    ComposeScene(composition, m_Playfield);
+    CShot shot;
+    FlipAndTakeShot(shot);
+    if (HasFatalFailure())
+        return;
+    ExpectNear(0xC86400, shot.At(450, 230));        // an empty cell's box
+    ExpectNear(0x0000FF, shot.At(390, 350));        // the tile of (2, 3)
+    ExpectNear(0xFFFF00, shot.At(303, 223));        // the lock's corner over (0, 0)
+    ExpectNear(0x0000FF, shot.At(315, 235));        // its tile beside the corner
+
+    // Half-way through a swap of (2, 3) with (3, 3), the cells made dirty as the tracking does.
+    CPlayfieldPlayer* player = m_Playfield->GetPlayer(0);
+    player->m_SelectedColumn = 2;
+    player->m_SelectedRow = 3;
+    player->m_TargetColumn = 3;
+    player->m_TargetRow = 3;
+    player->m_SwapDirectionX = 1;
+    player->m_SwapDirectionY = 0;
+    player->m_SwapProgress = 0.5f;
+    for (int32_t column : { 2, 3 }) {
+        board->GetTile(column, 3)->m_DrawnAnimating = 1;
+        m_Playfield->InvalidateCell(column, 3);
+    }
+    ComposeScene(composition, m_Playfield);
+    FlipAndTakeShot(shot);
+    if (HasFatalFailure())
+        return;
+    ExpectNear(0xC86400, shot.At(390, 350));        // the left half of (2, 3) uncovered
+    ExpectNear(0x0000FF, shot.At(405, 350));        // the tile 20 pixels on
+    ExpectNear(0x0000FF, shot.At(435, 350));
+    ExpectNear(0xC86400, shot.At(445, 350));
+
+    // The swap is over (the tile went back) and the board moves on by its own updates; every
+    // frame equals a full redraw of the same moment.
+    player->m_SwapProgress = 0.0f;
+    player->m_SelectedColumn = -1;
+    player->m_SelectedRow = -1;
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE("frame " + std::to_string(step));
+        for (int update = 0; update < 8; ++update)
+            m_Playfield->Update();
+        ComposeScene(composition, m_Playfield);
+        FlipAndTakeShot(shot);
+        if (HasFatalFailure())
+            return;
+        CGameComposition full;
+        full.Create(800, 600, 32, 1);
+        full.SetLayerDrawer(DrawPlayfieldLayer, m_Playfield);
+        full.SetBackgroundImageShown(true);
+        full.InvalidateScreen();
+        ComposeScene(full, m_Playfield);
+        CShot fullShot;
+        FlipAndTakeShot(fullShot, "full.ppm");
+        if (HasFatalFailure())
+            return;
+        int different = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (shot.At(x, y) != fullShot.At(x, y) && different++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+        EXPECT_EQ(0, different) << "first stale pixel at " << firstX << "," << firstY;
+        // The full redraw left the same screen, so the next incremental frame goes on from it.
+    }
+}
+
+
+// Competitive colouring on the display: an owner's completed cell in its board colour, an owner's
+// open cell outlined twice in its outline colour, the other cells as boxes (the unnamed slots'
+// colours are magenta).
+TEST_F(PlayfieldFrameDisplayTest, CompetitiveOwnersColourTheirCells)
+{
+    if (HasFatalFailure())
+        return;
+    CBoardLayout* board = PlayOnEmptyBoard();
+    m_Playfield->AddPlayerMouse(0, 0);
+    m_Playfield->AddPlayerMouse(1, 1);
+    Links().m_Competitive = true;
+    board->GetTile(0, 0)->SetOwningPlayer(1);
+    board->GetTile(0, 0)->SetCompleted(true);
+    board->GetTile(1, 0)->SetOwningPlayer(0);
+    CGameComposition composition;
+    StartComposition(composition);
+    ComposeScene(composition, m_Playfield);
+    CShot shot;
+    FlipAndTakeShot(shot);
+    if (HasFatalFailure())
+        return;
+    ExpectNear(0xFF00FF, shot.At(301, 221));        // the owned, completed cell filled
+    ExpectNear(0xFF00FF, shot.At(320, 240));
+    ExpectNear(0xC86400, shot.At(341, 221));        // the owned open cell: box, two outlines, box
+    ExpectNear(0xFF00FF, shot.At(342, 230));
+    ExpectNear(0xFF00FF, shot.At(343, 230));
+    ExpectNear(0xC86400, shot.At(344, 230));
+    ExpectNear(0xFF00FF, shot.At(376, 230));
+    ExpectNear(0xC86400, shot.At(377, 230));
+    ExpectNear(0xC86400, shot.At(400, 240));        // nobody's cell
+
+    // Competitive play ends (the rules' change makes the whole screen dirty): boxes only.
+    Links().m_Competitive = false;
+    m_Playfield->InvalidateGameScreen();
+    ComposeScene(composition, m_Playfield);
+    FlipAndTakeShot(shot);
+    if (HasFatalFailure())
+        return;
+    ExpectNear(0xC86400, shot.At(320, 240));
+    ExpectNear(0xC86400, shot.At(342, 230));
 }
 
 } // namespace

@@ -258,3 +258,56 @@ TEST_F(SceneDisplayTest, TheScenesLayersShowInTheirOrder)
         EXPECT_EQ(ExpectedOverDebris(sprite, x, y), shot.At(x, y)) << "debris at " << x << "," << y;
     }
 }
+
+// Debris that the scene adds as a level's board fades in stays behind the board for the level:
+// where it crosses a cell the screen shows the box.
+TEST_F(SceneDisplayTest, DebrisPlacedAsTheBoardFadesInStaysBehindIt)
+{
+    if (HasFatalFailure())
+        return;
+    g_RandomGeneratorA.Seed(12);
+    g_RandomGeneratorB.Seed(34);
+    m_Playfield->SetupBackground(0, 0);
+    m_Playfield->SetState(kPlayfieldFadeIn);
+    for (int update = 0; update < 10; ++update)
+        m_Playfield->UpdateSpriteLists();
+    m_Playfield->SetState(kPlayfieldPlay);
+    for (int32_t row = 0; row < 2; ++row)
+        for (int32_t column = 0; column < 3; ++column)
+            m_Board->GetTile(column, row)->m_FadeAlpha = 1.0f;
+    std::vector<CSprite*> debris;
+    for (CSpriteList* list : { m_Playfield->GetBackSprites(), m_Playfield->GetMiddleSprites(),
+                               m_Playfield->GetFrontSprites() })
+        for (CSprite* sprite = list->GetHead(); sprite; sprite = sprite->GetNext())
+            if (CheckedCastOrNull<CRandomDebrisAI>(sprite->GetAI()))
+                debris.push_back(sprite);
+    ASSERT_EQ(3u, debris.size());
+
+    CGameComposition composition;
+    composition.Create(800, 600, 32, 1);
+    composition.SetLayerDrawer(DrawPlayfieldLayer, m_Playfield.get());
+    composition.SetBackgroundImageShown(true);
+    composition.InvalidateScreen();
+    // Each piece over one cell of the top row (the board's corner is at (340, 260)), drifting.
+    for (int frame = 0; frame < 2; ++frame) {
+        for (uint32_t i = 0; i < debris.size(); ++i)
+            debris[i]->SetPosition(float(350 + 40 * int(i) + 3 * frame), float(270 + 2 * frame));
+        ComposeFrame(composition);
+        composition.NextBuffer();
+    }
+    CShot shot;
+    FlipAndTakeShot(shot);
+    if (HasFatalFailure())
+        return;
+    for (CSprite* sprite : debris) {
+        const int x = sprite->m_PixelPosition.x + 4, y = sprite->m_PixelPosition.y + 4;
+        EXPECT_EQ(kBox, shot.At(x, y)) << "debris at " << x << "," << y;
+    }
+    // Beside the board a piece shows: the pieces are drawn.
+    debris[0]->SetPosition(300.0f, 270.0f);
+    ComposeFrame(composition);
+    FlipAndTakeShot(shot);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(kDebris, shot.At(304, 274));
+}

@@ -23,6 +23,7 @@
 #include "FishStyleSheet.h"
 #include "ParticleGenerator.h"
 #include "SoundList.h"
+#include "Tutorials.h"
 
 #include <stdlib.h>
 #include <strings.h>
@@ -46,6 +47,7 @@ void RegisterDataLists()
     GetBoardSetArray()->SetFolder("Board Sets", "Resources", 0);
     GetBackgroundDefinitionList()->SetFolder("Background Definition", "Resources", 0);
     GetFishStyleSheetArray()->SetFolder("Fish Style Sheets", "Resources", 0);
+    GetTutorialArray()->SetFolder("Tutorial", "Resources", 0);
     CFrameFilter chain;
     chain.AddFilter(FRAME_FILTER_CHANGE_BIT_DEPTH_DITHER);
     GetUserInterfaceTextures()->SetFilterChain(chain);

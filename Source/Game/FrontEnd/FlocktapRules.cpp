@@ -27,23 +27,29 @@ CFlocktapRules::CFlocktapRules()
       m_BonusForEachUnlock(1), m_MouseCursorNotPlaying(-1), m_CountingAudio(0), m_CountingAudioPeriod(0.1f),
       m_CountingAudioMinFreq(0.5f), m_CountingAudioMaxFreq(1.5f), m_ShowWinAudio(0), m_FadeOutAudio(0),
       m_TimeBeforeCount(1.0f), m_TimeToCount(4.0f), m_TimeBeforeShowWin(2.0f), m_TimeToShowWin(0.25f),
-      m_TimeBeforeFadeWinIn(1.0f), m_TimeBeforeFadeOut(5.0f), m_MiniLogo(0), m_Competitive(false)
+      m_TimeBeforeFadeWinIn(1.0f), m_TimeBeforeFadeOut(5.0f), m_MiniLogo(0), m_ColumnsInColorSelect(3),
+      m_ColorSelectButtonWidth(120), m_Competitive(false)
 {
 }
 
-const CPixelColor& CFlocktapRules::GetPlayerBoardColor(uint32_t) const
+const CPixelColor& CFlocktapRules::GetPlayerBoardColor(uint32_t slot) const
 {
-    return GetFallbackColor();
+    return slot < m_Slots.size() ? m_Slots[slot].m_BoardColor : GetFallbackColor();
 }
 
-const CPixelColor& CFlocktapRules::GetPlayerOutlineColor(uint32_t) const
+const CPixelColor& CFlocktapRules::GetPlayerOutlineColor(uint32_t slot) const
 {
-    return GetFallbackColor();
+    return slot < m_Slots.size() ? m_Slots[slot].m_OutlineColor : GetFallbackColor();
 }
 
-const CJString& CFlocktapRules::GetPlayerName(uint32_t) const
+const CJString& CFlocktapRules::GetPlayerName(uint32_t slot) const
 {
-    return GetFallbackName();
+    return slot < m_Slots.size() ? m_Slots[slot].m_Name : GetFallbackName();
+}
+
+void CFlocktapRules::AddPlayerSlot(const char* name, const CPixelColor& board, const CPixelColor& outline)
+{
+    m_Slots.push_back(SSlot { CJString(name), board, outline });
 }
 
 CSequence* CFlocktapRules::GetPlayerCursor(uint32_t) const

@@ -3,14 +3,17 @@
 //
 // Stand-in until the main menu's rules object ("Flocktap Rules" of the general objects, with its
 // player slots and the stored competitive setting) replaces it: one process-wide object holding
-// the rules' defaults, without player slots and not competitive. Tests change its members
-// directly and put it back with ResetFlocktapRules.
+// the rules' defaults (the player menu's layout numbers among them), without player slots and not
+// competitive. Tests change its members directly, add slots, and put it back with
+// ResetFlocktapRules.
 #pragma once
 
 #include "JString.h"
 #include "PixelColor.h"
 
 #include <stdint.h>
+
+#include <vector>
 
 class CSequence;
 
@@ -27,10 +30,10 @@ class CFlocktapRules
 public:
                         CFlocktapRules();
 
-    uint32_t            GetPlayerCount() const              { return 0; }
-    // A slot's colours, name and cursor; every slot lies beyond the (empty) slot list, so these
-    // are the fallbacks: opaque magenta, "{Unnamed}" and the sequence "Mouse Cursor" (a sequence
-    // list without it ends the program).
+    uint32_t            GetPlayerCount() const              { return uint32_t(m_Slots.size()); }
+    // A slot's colours, name and cursor; a slot beyond the slot list (empty unless a test adds
+    // slots) answers the fallbacks: opaque magenta, "{Unnamed}" and the sequence "Mouse Cursor" (a
+    // sequence list without it ends the program).
     const CPixelColor&  GetPlayerBoardColor(uint32_t slot) const;
     const CPixelColor&  GetPlayerOutlineColor(uint32_t slot) const;
     const CJString&     GetPlayerName(uint32_t slot) const;
@@ -64,9 +67,22 @@ public:
     float               m_TimeBeforeFadeWinIn;
     float               m_TimeBeforeFadeOut;
     int32_t             m_MiniLogo;                     // frame-list index of the mode's small logo
+    uint32_t            m_ColumnsInColorSelect;         // colour buttons per row of the player menu
+    uint32_t            m_ColorSelectButtonWidth;       // smallest width of a colour button, pixels
+
+    // Appends a player slot (test seam until the rules object brings its slots).
+    void                AddPlayerSlot(const char* name, const CPixelColor& board, const CPixelColor& outline);
 
 private:
+    struct SSlot
+    {
+        CJString        m_Name;
+        CPixelColor     m_BoardColor;
+        CPixelColor     m_OutlineColor;
+    };
+
     bool                m_Competitive;
+    std::vector<SSlot>  m_Slots;
 };
 
 // The one rules object, made with its defaults on the first call.

@@ -27,6 +27,7 @@
 #include "OffsetProxyFrame.h"
 #include "OptionsFile.h"
 #include "OptionsMenu.h"
+#include "PlayerManagementMenu.h"
 #include "PlayerMenus.h"
 #include "PlayerStats.h"
 #include "Playfield.h"
@@ -441,7 +442,7 @@ void CMainMenu::OnFlocktap()
                     true);
         return;
     }
-    // The player-management menu of multi-mouse play opens here once it exists.
+    OpenSubMenu(new (__FILE__, __LINE__) CPlayerManagementMenu(this, kPlayerManagementFromMain), true);
 }
 
 void CMainMenu::OnMyFish()

@@ -13,6 +13,7 @@
 #include "JMessageBox.h"
 #include "LocalizedString.h"
 #include "MainMenu.h"
+#include "PlayerManagementMenu.h"
 #include "Playfield.h"
 #include "Stats.h"
 #include "StatsDisplayWindow.h"
@@ -184,8 +185,8 @@ void CBrinewickPauseMenu::OnAddPlayer()
 
 void CBrinewickPauseMenu::OpenPlayerManagement()
 {
-    // The player-management menu of multi-mouse play opens here, as a sub-menu in its in-game
-    // mode (0), once it exists.
+    // Players join or leave the game in progress from here.
+    OpenSubMenu(new (__FILE__, __LINE__) CPlayerManagementMenu(this, kPlayerManagementFromPause), true);
 }
 
 void CBrinewickPauseMenu::OnRestartLevel()

@@ -303,7 +303,12 @@ void CBrinewickPlayfield::UpdateSpriteLists()
     m_pMiddleSprites->PurgeDead();
     m_pFrontSprites->PurgeDead();
     DistributeNewSprites(m_pFrontSprites, m_pMiddleSprites, 1, m_pBackSprites, 2, 1);
-    if (m_pBoard && m_State == kPlayfieldPlay) {
+    // While the board is on screen (fading in, in play, fading out) new scene sprites join the two
+    // lists drawn behind it. A shown sprite never changes list, so one placed in the front list
+    // as a level fades in would drift over the board's boxes and tiles for the whole level.
+    const bool boardShown = m_State == kPlayfieldFadeIn || m_State == kPlayfieldPlay ||
+                            m_State == kPlayfieldBoardFinished;
+    if (m_pBoard && boardShown) {
         DistributeNewSprites(m_pMiddleSprites, m_pMiddleSprites, 1, m_pBackSprites, 2, 4);
         DistributeNewSprites(m_pBackSprites, m_pMiddleSprites, 1, m_pBackSprites, 2, 5);
     } else {

@@ -374,6 +374,7 @@ TEST_F(LevelEditorTest, ThePalettesMenusAndButtons)
 
 TEST_F(LevelEditorTest, TheTutorialsOfTheEditor)
 {
+    TutorialTestSupport::ForgetSeenCards();
     CLevelEditorWindow* editor = Open();
     const int32_t intro = GetTutorialArray()->FindIndex("Editor Intro", -1);
     const int32_t help = GetTutorialArray()->FindIndex("Editor Help", -1);

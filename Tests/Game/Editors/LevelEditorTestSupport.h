@@ -5,6 +5,7 @@
 // first board.
 #pragma once
 
+#include "Game/FrontEnd/TutorialTestSupport.h"
 #include "Game/Play/PlayfieldTestSupport.h"
 #include "RequiredCode/Windows/ScreenWindowTestSupport.h"
 
@@ -30,7 +31,6 @@ inline const bool g_LevelEditorReset = TestIsolation::AddReset([] {
     EditObject(nullptr, nullptr);
     GetRecentObjects().RemoveAll();
     SetLevelEditorWindow(nullptr);
-    ForgetShownTutorials();
     SetEditorBoardSetMenuMaker(nullptr);
 });
 
@@ -50,6 +50,13 @@ inline int64_t ModificationTime(const char* path)
     if (stat(path, &info) != 0)
         return -1;
     return int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// The screen window the editor's cards open on.
+inline CJWindow*& CardRoot()
+{
+    static CJWindow* s_Root = nullptr;
+    return s_Root;
 }
 
 class CLevelEditorTest : public WindowTestSupport::CScreenWindowTest
@@ -89,10 +96,16 @@ protected:
                       "Board=CBoardLayout\r\n{\r\nComment=O1\r\nSize=2,2\r\n}\r\n"
                       "Board=CBoardLayout\r\n{\r\nComment=O2\r\n}\r\n}\r\n}\r\n");
         WriteTextFile("Resources/Standard.QZT", "CBoardSetUserMade\r\n{\r\n}\r\n");
+        // Plain cards that fade out within one frame.
+        TutorialTestSupport::WriteCards(false, "Fade Out Time=0.001\r\n");
         StartGameLists();
+        CardRoot() = m_pRoot;
+        SetTutorialWindowOpener([](CJWindow* window) { CardRoot()->OpenWindow(window, ePlaceNone); });
         SetClockSource(PlayfieldTestSupport::ReadClock);
         GetStats().AddPlayer(StatsTestSupport::NewPlayer("Ann"));
         GetStats().SetSelectedBoardSet(0);
+        // The editor's cards would cover the board: a test that wants them forgets them again.
+        TutorialTestSupport::MarkEveryCardSeen();
         PlayfieldTestSupport::InstallRecordingLinks();
         m_Playfield = new (__FILE__, __LINE__) CBrinewickPlayfield;
         SetCurrentPlayfield(m_Playfield);

@@ -2,6 +2,7 @@
 // Player", restarting the level before and after a minute of play, stopping the game into the
 // suspended game and back to the main menu, and how Escape reaches it.
 #include "PauseMenu.h"
+#include "PlayerManagementMenu.h"
 
 #include "MenuTestSupport.h"
 
@@ -180,6 +181,15 @@ TEST_F(PauseMenuTest, AddPlayerIsDimmedWithoutMice)
     EXPECT_TRUE(box->IsModal());
     EXPECT_FALSE(box->IsDraggable());
     EXPECT_TRUE(IsInTree(menu)) << "the menu stays under the box";
+    delete box;
+
+    // With a mouse seen, the player menu opens in its in-game mode.
+    m_Mice.m_Count = 2;
+    UpdateRoot();
+    menu->GetAddPlayerButton()->Click();
+    CPlayerManagementMenu* players = dynamic_cast<CPlayerManagementMenu*>(m_Root->GetFirstChild());
+    ASSERT_NE(nullptr, players) << RootWindows();
+    EXPECT_EQ(int32_t(kPlayerManagementFromPause), players->GetMode());
 }
 
 // Restarting: before a minute the box speaks of the score, from a minute on of a life, and with

@@ -50,6 +50,7 @@ protected:
     {
         if (!getenv("MARLOWIND_XVFB_TEST"))
             GTEST_SKIP() << "runs on a real X display, from its own ctest entry";
+        m_WithCardScreen = false;       // the display's own font and theme; no card opens
         PlayfieldHelpTest::SetUp();
         OpenX11Window(32);
         m_pFont = NewTenPixelWindowFont();

@@ -187,7 +187,7 @@ TEST_F(HudTest, TheTimerCardOnlyOnTheSecondLevelInTimedPlay)
     const SCase cases[] = { { 1, true, true }, { 0, true, false }, { 2, true, false }, { 1, false, false } };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.m_Level) + (c.m_Timed ? " timed" : " relaxed"));
-        ForgetShownTutorials();
+        TutorialTestSupport::ForgetSeenCards();
         m_Playfield->SetTimedPlay(c.m_Timed);
         // A board with boxes to break, so that the level goes on.
         MakePlayable(c.m_Level, false);
@@ -205,7 +205,7 @@ TEST_F(HudTest, TheTimerCardOnlyOnTheSecondLevelInTimedPlay)
         EXPECT_FALSE(firstHalf);
         EXPECT_EQ(c.m_Shown, secondHalf);
         EXPECT_EQ(c.m_Shown, Seen("Timer"));
-        CloseTutorialWindow();
+        m_Cards->CloseCard();
     }
 }
 
@@ -367,7 +367,7 @@ TEST_F(HudTest, PressesOnTheButtonAndTheIcon)
     EXPECT_TRUE(Hud()->HandlePress(0, CPoint{ 475, 575 }));
     m_Playfield->SetState(kPlayfieldPlay);
 
-    ForgetShownTutorials();
+    TutorialTestSupport::ForgetSeenCards();
     const CPoint icon{ 610, 530 };
     const int32_t tip = Card("Power-up Shortcut Tip");
     // Right-button toggles first: they do not count.
@@ -386,7 +386,7 @@ TEST_F(HudTest, PressesOnTheButtonAndTheIcon)
         EXPECT_EQ(press >= 4, HasTutorialBeenShown(tip)) << press;
         if (press == 4) {
             EXPECT_EQ(tip, GetOpenTutorialIndex());
-            CloseTutorialWindow();
+            m_Cards->CloseCard();
         }
         if (press == 5) {
             EXPECT_NE(tip, GetOpenTutorialIndex());

@@ -168,10 +168,10 @@ TEST_F(AnalysisTest, TheFirstHintComesOnThe540thUpdateAndTutorialHintsEvery121)
     }
     EXPECT_EQ(540, first);
 
-    ForgetShownTutorials();
+    TutorialTestSupport::ForgetSeenCards();
     m_Playfield->Update();
     ASSERT_EQ(Card("Swap to Match 3"), GetOpenTutorialIndex());
-    EXPECT_TRUE(GetShownTutorial().m_HasTarget);
+    EXPECT_NE(-1, TutorialTestSupport::OpenCardTarget().x);
     ASSERT_EQ(2u, m_Playfield->GetTutorialTargets().GetCount());
     std::vector<int> resets;
     for (int update = 1; update <= 400; ++update) {
@@ -187,11 +187,11 @@ TEST_F(AnalysisTest, TheFirstHintComesOnThe540thUpdateAndTutorialHintsEvery121)
 TEST_F(AnalysisTest, TheSwapTutorialWaitsForABoardWithASwap)
 {
     Lay(kNoMoveBoard);
-    ForgetShownTutorials();
+    TutorialTestSupport::ForgetSeenCards();
     // The stuck tiles' card comes first; once seen, the swap card is next.
     m_Playfield->Update();
     EXPECT_EQ(Card("Stuck Section"), GetOpenTutorialIndex());
-    CloseTutorialWindow();
+    m_Cards->CloseCard();
     for (int i = 0; i < 5; ++i)
         m_Playfield->Update();
     EXPECT_EQ(-1, GetOpenTutorialIndex());
@@ -204,18 +204,18 @@ TEST_F(AnalysisTest, TheSwapTutorialWaitsForABoardWithASwap)
 TEST_F(AnalysisTest, TutorialPriorityLockedThenSwapThenBoxes)
 {
     Lay({ "#4###1", "2122#1", "#####2", "####L1" });
-    ForgetShownTutorials();
+    TutorialTestSupport::ForgetSeenCards();
     ShowTutorialOnce(Card("Stuck Section"), nullptr, nullptr, true);
-    CloseTutorialWindow();
+    m_Cards->CloseCard();
     m_Playfield->Update();
     EXPECT_EQ(Card("Locked Tile"), GetOpenTutorialIndex());
-    EXPECT_EQ((Center(4, 3)), GetShownTutorial().m_Point);
-    CloseTutorialWindow();
+    EXPECT_EQ((Center(4, 3)), TutorialTestSupport::OpenCardTarget());
+    m_Cards->CloseCard();
 
     Lay(kTwoMoveBoard);
     m_Playfield->Update();
     EXPECT_EQ(Card("Swap to Match 3"), GetOpenTutorialIndex());
-    CloseTutorialWindow();
+    m_Cards->CloseCard();
     m_Playfield->Update();
     EXPECT_EQ(-1, GetOpenTutorialIndex());
 
@@ -226,12 +226,12 @@ TEST_F(AnalysisTest, TutorialPriorityLockedThenSwapThenBoxes)
     m_Playfield->Update();
     EXPECT_EQ(Card("Try to beak boxes"), GetOpenTutorialIndex());
     EXPECT_EQ(2u, m_Playfield->GetTutorialTargets().GetCount());
-    CloseTutorialWindow();
+    m_Cards->CloseCard();
     m_Playfield->SetSwapsSinceBoxProgress(4);
     m_Playfield->Update();
     EXPECT_EQ(Card("Break This Box"), GetOpenTutorialIndex());
     // At the first incomplete cell.
-    EXPECT_EQ((Center(1, 0)), GetShownTutorial().m_Point);
+    EXPECT_EQ((Center(1, 0)), TutorialTestSupport::OpenCardTarget());
 }
 
 // Level index 4: no box card however many swaps; "Power-up Ready" still comes when the power-up
@@ -240,10 +240,10 @@ TEST_F(LateLevelTest, LevelFourShowsNoBoxCardButThePowerUpCard)
 {
     ASSERT_EQ(4u, m_Playfield->GetLevel());
     Lay(kTwoMoveBoard);
-    ForgetShownTutorials();
+    TutorialTestSupport::ForgetSeenCards();
     for (const char* seen : { "Stuck Section", "Swap to Match 3" })
         ShowTutorialOnce(Card(seen), nullptr, nullptr, true);
-    CloseTutorialWindow();
+    m_Cards->CloseCard();
     GetGameRules()->m_SwapsBeforeBreakABoxTutorial = 0;
     GetGameRules()->m_SwapsBeforeBreakThisBoxTutorial = 0;
     GetGameRules()->m_SwapsBeforeWoodenBoxesAreSpecial = 0;
@@ -257,8 +257,8 @@ TEST_F(LateLevelTest, LevelFourShowsNoBoxCardButThePowerUpCard)
     EXPECT_EQ(Card("Power-up Ready"), GetOpenTutorialIndex());
     ASSERT_EQ(1u, m_Playfield->GetTutorialTargets().GetCount());
     EXPECT_EQ((CPoint{ 1, 2 }), m_Playfield->GetTutorialTargets()[0]);
-    EXPECT_EQ(607, GetShownTutorial().m_Point.x);
-    EXPECT_EQ(528, GetShownTutorial().m_Point.y);
+    EXPECT_EQ(607, TutorialTestSupport::OpenCardTarget().x);
+    EXPECT_EQ(528, TutorialTestSupport::OpenCardTarget().y);
 }
 
 // The box hints come after the long delay, after the short one once few boxes are left, and
@@ -295,6 +295,6 @@ TEST_F(AnalysisTest, BoxHintsByTheNumberOfBoxesLeftAndTheOpenCard)
                 reset = update;
         }
         EXPECT_NEAR(c.m_Updates, reset, 1);
-        CloseTutorialWindow();
+        m_Cards->CloseCard();
     }
 }

@@ -13,6 +13,7 @@
 #include "Frame.h"
 #include "FrameList.h"
 #include "FrameOverlayOptions.h"
+#include "GameComposition.h"
 #include "BoardEffects.h"
 #include "BoardSet.h"
 #include "JWindow.h"
@@ -143,6 +144,12 @@ protected:
     CBoardLayout* Play()
     {
         StartPlaying(0);
+        return SettleBoard();
+    }
+
+    // The board in play, once more updated, made of empty playable cells at rest.
+    CBoardLayout* SettleBoard()
+    {
         m_Playfield->Update();
         CBoardLayout* board = m_Playfield->GetBoard();
         EXPECT_EQ(5, board->GetColumns());
@@ -313,6 +320,85 @@ TEST_F(PlayfieldDrawingTest, ASettledBoardMakesNoAreaDirty)
     m_Playfield->Update();
     m_Playfield->Draw(&frame);
     EXPECT_TRUE(DirtyAt(frame.GetDrawnSet(frame.GetCurrentBuffer()), 360, 265));
+}
+
+// A scene sprite: a plain picture at its position, made the way the scene makes its sprites (not
+// yet shown, so that the depth lists place it).
+class CPlainSceneSprite : public CSprite
+{
+public:
+    explicit CPlainSceneSprite(const CPixelColor& color)
+    {
+        m_Picture.Create(40, 40, 32);
+        m_Picture.Fill(color);
+        SetFlags(kSceneSpriteFlag);
+    }
+
+    void Draw(CFrameInterface* destination) override
+    {
+        if (GetFlags() & SPRITE_VISIBLE)
+            destination->BlitAt(&m_Picture, int32_t(m_Position.x), int32_t(m_Position.y), &CBlitTrans::SInstance());
+    }
+
+private:
+    CFrame m_Picture;
+};
+
+void DrawPlayfieldLayer(CFrameInterface* frame, uint32_t layer, void* playfield)
+{
+    static_cast<CBrinewickPlayfield*>(playfield)->DrawLayer(frame, int32_t(layer));
+}
+
+// Scene sprites that the scene adds as a level starts drift behind the board: wherever they cross
+// a cell, the game's frame shows the box, in the first frame and in later ones as they move on.
+TEST_F(PlayfieldDrawingTest, SceneSpritesDriftBehindTheBoard)
+{
+    SPlayfieldLinks links = GetPlayfieldLinks();
+    links.m_AreBackgroundFishShown = [] { return true; };
+    links.m_IsBackgroundImageShown = [] { return true; };
+    SetPlayfieldLinks(links);
+    const CPixelColor leaf(0, 255, 0, 255);
+    m_Playfield->NewGame(0);
+    ASSERT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState());
+    // Two of them, so that the alternation between the depth lists cannot hide a wrong list.
+    CSprite* sprites[] = { new (__FILE__, __LINE__) CPlainSceneSprite(leaf),
+                           new (__FILE__, __LINE__) CPlainSceneSprite(leaf) };
+    for (CSprite* sprite : sprites)
+        m_Playfield->GetBackSprites()->AddToFront(sprite);
+    for (int update = 0; update < 2000 && m_Playfield->GetState() == kPlayfieldFadeIn; ++update)
+        m_Playfield->Update();
+    ASSERT_EQ(uint32_t(kPlayfieldPlay), m_Playfield->GetState());
+    SettleBoard();
+    EXPECT_EQ(nullptr, m_Playfield->GetFrontSprites()->GetHead());
+
+    // The game's frame: layers painted where the screen is dirty, the restore pass with the
+    // background sprites, then the scene.
+    CGameComposition composition;
+    composition.Create(800, 600, 32, 1);
+    composition.SetLayerDrawer(DrawPlayfieldLayer, m_Playfield);
+    composition.InvalidateScreen();
+    CDirtyRectFrame& frame = composition.GetCompositionFrame();
+    // Each sprite lies half off the board's left or right edge, over cell (0, 0) or (4, 2).
+    for (int32_t step = 0; step < 3; ++step) {
+        SCOPED_TRACE("frame " + std::to_string(step));
+        sprites[0]->SetPosition(float(280 + 2 * step), float(225 + 3 * step));
+        sprites[1]->SetPosition(float(478 - 2 * step), float(300 + 3 * step));
+        composition.FlushPendingRedraw();
+        composition.BeginFrame(false);
+        m_Playfield->DrawBackgroundSprites(&frame);
+        composition.EndRestorePass(false);
+        m_Playfield->DrawScene(&frame);
+        CPixelColor color;
+        for (const CPoint& offBoard : { CPoint{285 + 2 * step, 240}, CPoint{510 - 2 * step, 320} }) {
+            frame.GetPixelColor(offBoard.x, offBoard.y, color);
+            EXPECT_EQ(ColorText(leaf), ColorText(color)) << "at " << offBoard.x << "," << offBoard.y;
+        }
+        for (const CPoint& onBoard : { CPoint{310, 240}, CPoint{305, 260}, CPoint{490, 320}, CPoint{482, 335} }) {
+            frame.GetPixelColor(onBoard.x, onBoard.y, color);
+            EXPECT_EQ(ColorText(WoodenBox(0)), ColorText(color)) << "at " << onBoard.x << "," << onBoard.y;
+        }
+        composition.NextBuffer();
+    }
 }
 
 // The box picture by completion, double completion and variant; the broken box alone or over

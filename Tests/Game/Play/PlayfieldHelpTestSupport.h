@@ -63,6 +63,8 @@ protected:
               "Tile Not Deletable=NotDeletable\r\nDelete Gem Tool Used=Deleted\r\n"
               "Swapable Already In Progress=Busy\r\nSelect=Select\r\nMatched=Matched\r\n");
         InstallTutorialLinks();
+        if (m_WithCardScreen)
+            m_Cards.reset(new TutorialTestSupport::CCardScreen);
         GetSequenceList()->RemoveAll();
         // The system mouse as an earlier test may have left it: no button held, the pointer
         // away from the board and the display.
@@ -81,9 +83,14 @@ protected:
 
     void TearDown() override
     {
+        m_Cards.reset();
         PlayfieldTest::TearDown();
         GetSequenceList()->RemoveAll();
     }
+
+    // The cards open on this screen; a fixture that brings its own font and theme goes without.
+    std::unique_ptr<TutorialTestSupport::CCardScreen> m_Cards;
+    bool m_WithCardScreen = true;
 
     CBoardLayout* Board()                   { return m_Playfield->GetBoard(); }
     CPlayfieldPlayer* Player(uint32_t n)    { return m_Playfield->GetPlayer(n); }

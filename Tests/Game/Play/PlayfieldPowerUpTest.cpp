@@ -108,19 +108,19 @@ TEST_F(PowerUpTest, SelectingSpendsTheChargeAndDeselectingGivesBackExactlyOne)
     EXPECT_EQ(1, CountPlays("Deselected"));
 
     SetCharge(0.5f);
-    ForgetShownTutorials();
+    TutorialTestSupport::ForgetSeenCards();
     EXPECT_FALSE(m_Playfield->TogglePowerUp(0));
     EXPECT_EQ(0, CountPlays("NotEarned"));
     EXPECT_EQ(-1, GetOpenTutorialIndex());
     ShowTutorialOnce(Card("Power-up Ready"), nullptr, nullptr, false);
-    CloseTutorialWindow();
+    m_Cards->CloseCard();
     EXPECT_FALSE(m_Playfield->TogglePowerUp(0));
     EXPECT_EQ(1, CountPlays("NotEarned"));
     EXPECT_EQ(Card("Power-up Not Charged"), GetOpenTutorialIndex());
     // At the icon's rectangle: the "Filling" bounds are empty here, so its centre is the icon's
     // place, (600, 520) + (7, 8).
-    EXPECT_EQ(607, GetShownTutorial().m_Point.x);
-    EXPECT_EQ(528, GetShownTutorial().m_Point.y);
+    EXPECT_EQ(607, TutorialTestSupport::OpenCardTarget().x);
+    EXPECT_EQ(528, TutorialTestSupport::OpenCardTarget().y);
     EXPECT_EQ(0.5f, Charge());
 
     // While "Power-up Selected" shows, the power-up cannot be put back.
@@ -212,6 +212,7 @@ class ScriptedPowerUpTest : public PlayfieldHelpTest
 protected:
     void SetUp() override
     {
+        m_WithCardScreen = false;       // no card opens here
         PlayfieldHelpTest::SetUp();
         GetHudOptions()->m_ClearPowerupFilling =
             AddPlainSequence("Net Filling", 16, 16, { CPixelColor(1, 1, 1, 255), CPixelColor(2, 2, 2, 255) });

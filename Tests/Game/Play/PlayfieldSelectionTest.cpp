@@ -544,7 +544,8 @@ TEST_F(PlayfieldSelectionTest, WhilePowerUpReadyShowsOnlyTheDisplayTakesPresses)
 
 TEST_F(PlayfieldSelectionTest, AMatchingSwapClosesTheSwapTutorial)
 {
-    ForgetShownTutorials();
+    TutorialTestSupport::CCardScreen cards;
+    TutorialTestSupport::ForgetSeenCards();
     const int32_t card = GetTutorialArray()->FindIndex("Swap to Match 3", -1);
     ASSERT_GT(card, 0);
     ShowTutorialOnce(card, nullptr, nullptr, true);
@@ -554,8 +555,10 @@ TEST_F(PlayfieldSelectionTest, AMatchingSwapClosesTheSwapTutorial)
     Click(2, 1);
     Steps(11);
     EXPECT_EQ(1u, Board()->GetNumberOfSwaps());
+    ASSERT_NE(nullptr, g_TutorialWindow);
+    EXPECT_TRUE(g_TutorialWindow->IsClosing()) << "the swap started the card's fade";
+    cards.FinishClosing();
     EXPECT_EQ(-1, GetOpenTutorialIndex());
-    ForgetShownTutorials();
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "SdlEventTestSupport.h"
 #include "Stats.h"
 #include "Tile.h"
+#include "Game/FrontEnd/TutorialTestSupport.h"
 #include "Tutorials.h"
 #include "ValueProperties.h"
 
@@ -149,9 +150,7 @@ inline const bool g_PlayfieldReset = TestIsolation::AddReset([] {
 // would otherwise point at a swap and refuse presses elsewhere.
 inline void MarkEveryTutorialSeen()
 {
-    for (uint32_t index = 1; index < GetTutorialArray()->GetCount(); ++index)
-        ShowTutorialOnce(int32_t(index), nullptr, nullptr, true);
-    CloseTutorialWindow();
+    TutorialTestSupport::MarkEveryCardSeen();
 }
 
 // The cue lines of the rules (names without their groups): every event the playfield plays
@@ -210,6 +209,8 @@ protected:
         for (const char* board : { "One", "Two", "Three" })
             WriteTextFile(std::string("Resources/Boards/") + board + ".BoardLayout.txt",
                           std::string("CBoardLayout\r\n{\r\nComment=") + board + "\r\nSize=3,2\r\n}\r\n");
+        // The cards the board and the HUD show: plain, without a continue button.
+        TutorialTestSupport::WriteCards(false);
         WriteTextFile("Resources/Standard.QZT",
                       "CBoardSetSeparateFiles\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=3\r\n"
                       "Board=Boards/One\r\nBoard=Boards/Two\r\nBoard=Boards/Three\r\n}\r\n}\r\n");

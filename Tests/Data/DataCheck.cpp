@@ -44,6 +44,11 @@
 #include "BackgroundDefinition.h"
 #include "RandomDebris.h"
 #include "AnimateAtInterval.h"
+#include "FishAI.h"
+#include "FishStyleSheet.h"
+#include "FlockingSimulationAI.h"
+#include "MyFishOptions.h"
+#include "PlanktonAI.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -169,9 +174,28 @@ const SRequiredItem kRequiredItems[] = {
     { "Audio", "Cues/Strong Box Break", "CAudioRandomFrequency" },
     { "Frames", "Unknown Level", "CFrame" },
     { "Fonts", "myfishSmall", "CFont" },
-    // Fish swim behind the board from the first level on: at least one kind must ship.
-    { "Fish Style Sheets", "Drifting Jelly", "CFishStyleSheet" },
-    { "Sequences", "Fish/Drifting Jelly", "CSequence" },
+    // The fish kinds in the order they unlock; the fourth swims as a school.
+    { "Fish Style Sheets", "F01 Sunny Clownfish", "CFishStyleSheet" },
+    { "Fish Style Sheets", "F02 Blue Tang", "CFishStyleSheet" },
+    { "Fish Style Sheets", "F03 Lemon Butterflyfish", "CFishStyleSheet" },
+    { "Fish Style Sheets", "F04 Silver Sardines", "CFishStyleSheet" },
+    { "Fish Style Sheets", "F05 Spotted Puffer", "CFishStyleSheet" },
+    { "Fish Style Sheets", "F06 Ribbon Eel", "CFishStyleSheet" },
+    { "Fish Style Sheets", "F07 Royal Angelfish", "CFishStyleSheet" },
+    { "Fish Style Sheets", "F08 Brown Grouper", "CFishStyleSheet" },
+    { "Fish Style Sheets", "F09 Banner Fish", "CFishStyleSheet" },
+    { "Fish Style Sheets", "F10 Lanternfish", "CFishStyleSheet" },
+    { "Fish Style Sheets", "F11 Coral Trout", "CFishStyleSheet" },
+    { "Fish Style Sheets", "F12 Golden Sunfish", "CFishStyleSheet" },
+    { "Sequences", "Fish/F01 Sunny Clownfish Right", "CSequence" },
+    { "Sequences", "Fish/F04 Silver Sardines", "CSequence" },
+    { "Sequences", "Scenery/Plankton", "CSequence" },
+    { "Frames", "Fish Buttons/Fish Button Hover", "CFrame" },
+    { "Frames", "Fish Buttons/Fish Button Active", "CFrame" },
+    { "Frames", "Fish Buttons/Fish Button Inactive", "CFrame" },
+    { "Frames", "Fish Buttons/Fish Light On", "CFrame" },
+    { "Frames", "Fish Buttons/Fish Light Off", "CFrame" },
+    { "Sequences", "Fish Buttons/Fish Unlocked", "CSequence" },
     // The tutorial cards the game looks up by name, and their window's look.
     { "General Objects", "Tutorial Display Options", "CTutorialDisplayOptions" },
     { "Tutorial", "!None", "CTutorial" },
@@ -1421,6 +1445,39 @@ bool DecodeArchivePicture(const std::vector<SZipEntry>& entries, const std::stri
     return false;
 }
 
+// A school draws its fish from its sequence, one frame per heading; item 0 would draw the debug
+// arrows instead, and a sequence of another length turns the fish the wrong way.
+void CheckSchool(CFlockingSimulationAI* school, const std::string& where, std::vector<std::string>& problems)
+{
+    const int32_t index = school->GetSimulation().m_Sequence;
+    CSequenceList* sequences = GetSequenceList();
+    if (index <= 0 || uint32_t(index) >= sequences->GetCount()) {
+        problems.push_back(where + ": the school's \"Sequence\" is item 0 or none, which draws debug lines");
+        return;
+    }
+    CSequence* sequence = sequences->GetItem(uint32_t(index));
+    if (!sequence || sequence->GetFrameCount() != 16)
+        problems.push_back(where + ": the school's sequence needs 16 frames, one per heading");
+}
+
+// A fish's sequence: an item past the placeholder with frames no larger than 96 x 64.
+void CheckFishSequence(int32_t index, const std::string& where, std::vector<std::string>& problems)
+{
+    CSequenceList* sequences = GetSequenceList();
+    CSequence* sequence = index > 0 && uint32_t(index) < sequences->GetCount() ? sequences->GetItem(uint32_t(index)) : nullptr;
+    if (!sequence || sequence->GetFrameCount() == 0) {
+        problems.push_back(where + " names no sequence with frames");
+        return;
+    }
+    for (uint32_t f = 0; f < sequence->GetFrameCount(); ++f) {
+        CFrame* frame = sequence->GetFrame(f);
+        if (!frame || frame->GetWidth() > 96 || frame->GetHeight() > 64) {
+            problems.push_back(where + ": a frame is missing or larger than 96 x 64");
+            return;
+        }
+    }
+}
+
 // The board's area on the screen: where a board of 11 x 11 cells lies, centred.
 constexpr int kBoardLeft = 180, kBoardTop = 80, kBoardRight = 620, kBoardBottom = 520;
 
@@ -1554,6 +1611,16 @@ void CheckBackgrounds(const std::vector<SZipEntry>& entries, std::vector<std::st
                     problems.push_back(what + ": the prop stands off the screen");
                 if (prop->m_TimeBetweenAnimations <= prop->m_TimeVariation)
                     problems.push_back(what + ": the prop may play again at once");
+            } else if (auto* plankton = dynamic_cast<CPlanktonAI*>(generator.m_pType)) {
+                sequence = plankton->m_Sequence;
+            } else if (auto* fish = dynamic_cast<CFishAI*>(generator.m_pType)) {
+                sequence = fish->m_RightSequenceIndex;
+                CheckFishSequence(fish->m_LeftSequenceIndex, what + "/Left Sequence", problems);
+                CheckFishSequence(fish->m_TurnRightToLeftSequenceIndex, what + "/Turn Right To Left Sequence", problems);
+                CheckFishSequence(fish->m_TurnLeftToRightSequenceIndex, what + "/Turn Left To Right Sequence", problems);
+            } else if (auto* school = dynamic_cast<CFlockingSimulationAI*>(generator.m_pType)) {
+                sequence = school->GetSimulation().m_Sequence;
+                CheckSchool(school, what, problems);
             }
             if (generator.m_Count == 0 || !generator.m_pType)
                 problems.push_back(what + " makes nothing");
@@ -1725,6 +1792,71 @@ void CheckBonusArgument(const std::vector<SZipEntry>& entries, std::vector<std::
             problems.push_back(entry.m_Name + " writes \"%d[BonusPoints]\", which no argument fills");
 }
 
+// The fish kinds: "F01 " to "F12 " in list order (the order they unlock), 5 levels each, every
+// kind with its spawn button's icon and a behaviour that swims: a fish with its four sequences
+// or a school, exactly one of them a school.
+void CheckFishKinds(std::vector<std::string>& problems)
+{
+    CFishStyleSheetArray* kinds = GetFishStyleSheetArray();
+    if (kinds->GetCount() != 12)
+        problems.push_back("Fish Style Sheets: " + std::to_string(kinds->GetCount()) + " kinds, not 12");
+    uint32_t schools = 0, levels = 0;
+    for (uint32_t i = 0; i < kinds->GetCount(); ++i) {
+        const std::string item = kinds->GetNameString(i).GetText();
+        const std::string name = item.substr(item.rfind('/') == std::string::npos ? 0 : item.rfind('/') + 1);
+        const std::string where = "Fish Style Sheets/" + item;
+        char prefix[16];
+        snprintf(prefix, sizeof(prefix), "F%02u ", i + 1);
+        if (name.compare(0, 4, prefix) != 0)
+            problems.push_back(where + ": not named \"" + prefix + "...\" in unlock order");
+        CFishStyleSheet* kind = kinds->GetItem(i);
+        if (!kind)
+            continue;
+        levels += kind->m_LevelsRequiredToUnlock;
+        if (kind->m_LevelsRequiredToUnlock != 5)
+            problems.push_back(where + ": \"Levels Required to Unlock\" is not 5");
+        CheckFishSequence(kind->m_IconSequence, where + "/Icon for Spawn Button", problems);
+        if (auto* school = dynamic_cast<CFlockingSimulationAI*>(kind->m_pAI)) {
+            ++schools;
+            CheckSchool(school, where, problems);
+        } else if (auto* fish = dynamic_cast<CFishAI*>(kind->m_pAI)) {
+            CheckFishSequence(fish->m_LeftSequenceIndex, where + "/Left Sequence", problems);
+            CheckFishSequence(fish->m_RightSequenceIndex, where + "/Right Sequence", problems);
+            CheckFishSequence(fish->m_TurnRightToLeftSequenceIndex, where + "/Turn Right To Left Sequence", problems);
+            CheckFishSequence(fish->m_TurnLeftToRightSequenceIndex, where + "/Turn Left To Right Sequence", problems);
+        } else {
+            problems.push_back(where + ": \"AI\" is neither a fish nor a school");
+        }
+    }
+    if (schools != 1)
+        problems.push_back("Fish Style Sheets: " + std::to_string(schools) + " schools, not 1");
+    if (levels != 60)
+        problems.push_back("Fish Style Sheets: the kinds need " + std::to_string(levels) + " levels, not 60");
+    // The collection screen's buttons are 55 x 55 and their lights 8 x 8; the unlocked kind's
+    // flash is a sequence of its own.
+    CGeneralObjectArray* objects = GetGeneralObjectArray();
+    const int32_t index = objects->FindIndex("Zu Zode Options", -1);
+    if (CMyFishOptions* options = index >= 0 ? dynamic_cast<CMyFishOptions*>(objects->GetItem(uint32_t(index))) : nullptr) {
+        const struct { const char* m_Name; int32_t m_Frame; uint32_t m_Size; } kPieces[] = {
+            { "Fish Button Hover", options->m_FishButtonHover, 55 },
+            { "Fish Button Active", options->m_FishButtonActive, 55 },
+            { "Fish Button Inactive", options->m_FishButtonInactive, 55 },
+            { "Fish Light On", options->m_FishLightOn, 8 },
+            { "Fish Light Off", options->m_FishLightOff, 8 },
+        };
+        for (const auto& piece : kPieces) {
+            CFrame* frame = piece.m_Frame > 0 ? GetFramesList()->GetItem(uint32_t(piece.m_Frame)) : nullptr;
+            if (!frame || uint32_t(frame->GetWidth()) != piece.m_Size || uint32_t(frame->GetHeight()) != piece.m_Size)
+                problems.push_back(std::string("Zu Zode Options: \"") + piece.m_Name + "\" is not a frame of " +
+                                   std::to_string(piece.m_Size) + " x " + std::to_string(piece.m_Size));
+        }
+        if (options->m_UnknownFish <= 0)
+            problems.push_back("Zu Zode Options: \"Unknown Fish\" names no frame");
+        if (options->m_FishUnlocked <= 0)
+            problems.push_back("Zu Zode Options: \"Fish Unlocked\" names no sequence");
+    }
+}
+
 } // namespace
 
 void CheckDataArchive(const std::string& archive, const std::string& workFolder, std::vector<std::string>& problems)
@@ -1893,6 +2025,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckBackgrounds(entries, problems);
     CheckCues(problems);
     CheckParticleKinds(problems);
+    CheckFishKinds(problems);
     CheckCreditsAndPalette(entries, problems);
     CheckBonusArgument(entries, problems);
 }

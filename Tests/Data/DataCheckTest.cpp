@@ -664,6 +664,12 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               ReplaceText(Find(e, "Resources/End Of Level Stats Part 2b.FOO"), "%[BonusPoints]", "%d[BonusPoints]");
           },
           "End Of Level Stats Part 2b.FOO writes \"%d[BonusPoints]\"" },
+        { "a school drawn from the placeholder sequence, which draws debug lines",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Fish/F04 Silver Sardines.FishStyleSheet.txt"),
+                          "Sequence=Fish/F04 Silver Sardines", "Sequence=!None");
+          },
+          "Fish Style Sheets/Fish/F04 Silver Sardines: the school's \"Sequence\" is item 0" },
         { "a theme naming a texture that is not there",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");

@@ -191,7 +191,10 @@ void PaintPictures(const std::string& source, const std::string& staging, CGameP
             frame.Create(uint32_t(recipe->m_Size.x), uint32_t(recipe->m_Size.y), 32);
             CPaintRandom random(recipe->m_Seed);
             recipe->m_pPainter->Paint(&frame, random);
-            palette.AddPicture(&frame);
+            // An animation's frames share their colours: its first frame stands for it, so that the
+            // many frames of the fish weigh no more in the palette than a tile does.
+            if (index == 0 && recipe->m_InPalette)
+                palette.AddPicture(&frame);
 
             std::string item = "Resources/" + name;
             if (frames > 0) {

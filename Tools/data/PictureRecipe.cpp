@@ -113,6 +113,7 @@ IMPLEMENT_CLASS_INFO(CPictureRecipe, 1.0f)
     CLASS_POINTER_PROPERTY("Frame", m_pFrame, PROPERTY_SHOWN, CStandAloneFrame::SGetClassInfo(), nullptr);
     CLASS_PROPERTY(CBoolProperty, "Sequence Image", nullptr, m_SequenceImage, PROPERTY_SHOWN, 0u, nullptr);
     CLASS_PROPERTY(CUintProperty, "Frames", nullptr, m_Frames, PROPERTY_SHOWN, 0u, nullptr, 0u, 999u);
+    CLASS_PROPERTY(CBoolProperty, "In Palette", nullptr, m_InPalette, PROPERTY_SHOWN, 1u, nullptr);
 }
 
 // ---- lifetimes ----------------------------------------------------------------------------------

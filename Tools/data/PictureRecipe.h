@@ -199,4 +199,6 @@ public:
     uint32_t            m_SequenceImage;    // 1: an image of a sequence, which has no frame object
     uint32_t            m_Frames;           // above 0: the name is a sequence's folder and the
                                             // animated painter paints its frames "0001" onwards
+    uint32_t            m_InPalette;        // 0: its colours are another picture's (a mirrored or
+                                            // turning fish), left out of the palette
 };

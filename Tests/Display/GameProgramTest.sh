@@ -436,7 +436,9 @@ display-options)
   # Image" 0; checking " Full Screen" switches the mode (under Xvfb it may work or fail) and the
   # box then shows what the screen really is: a screen that took the whole 1024 x 768 display
   # shows the 800 x 600 picture in its middle, and "Full Screen" is stored as 1.
-  printf 'CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n}\r\n}\r\nCurrent Player=0\r\n}\r\n' \
+  # Ann has seen every tutorial card: a card with a continue button would take the Escape.
+  history=$(seen_cards_history)
+  printf "CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n${history}}\r\n}\r\nCurrent Player=0\r\n}\r\n" \
     > "$XDG_DATA_HOME/Marlowind/Stats.dat"
   settings=$XDG_DATA_HOME/Marlowind/INI/Marlowind.CFG/Options
   "$game" >"$work/out" 2>&1 &

@@ -296,8 +296,9 @@ void CBrinewickPlayfield::OnLevelStatsDone()
 {
     CBoardSet* set = GetCurrentBoardSet();
     if (set && m_Level + 1 < set->GetBoardCount()) {
-        // Between levels the fish collection window will take over; until it exists the next
-        // level starts from the waiting state.
+        // Between levels the fish collection window takes over; its Continue starts the next
+        // level while the playfield waits.
+        PlayfieldLinks::OpenFishWindowBetweenLevels(m_NewFishNotice != 0);
         SetState(kPlayfieldBetweenLevels);
         return;
     }

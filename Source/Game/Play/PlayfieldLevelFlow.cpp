@@ -371,7 +371,9 @@ void CBrinewickPlayfield::AddGeneratedSprites(CBackgroundDefinition* definition)
 
 void CBrinewickPlayfield::SpawnFish(const CPoint* place, int32_t kind)
 {
-    if (m_pBoard && !g_RandomGeneratorA.Chance(m_pBoard->GetFractionOfBoxesContainingFish()))
+    // Only a random fish (a broken box's) rolls the board's chance; a kind asked for by its
+    // button on the fish collection screen always comes, even with a board still loaded.
+    if (kind == -1 && m_pBoard && !g_RandomGeneratorA.Chance(m_pBoard->GetFractionOfBoxesContainingFish()))
         return;
     CFishStyleSheetArray* kinds = GetFishStyleSheetArray();
     CFishStyleSheet* sheet = nullptr;

@@ -65,10 +65,11 @@ protected:
     void SetUp() override
     {
         MenuTest::SetUp();
-        // The cues of the screen, by their names without groups.
-        RebuildRules();
         StartDefinitionList();
         StartFishList();
+        // Starting the lists again reread the rules and the cues: point the screen's cues at the
+        // recording cues only now, or the rules keep their empty cues.
+        RebuildRules();
         ASSERT_EQ(m_Requirements.size(), size_t(GetFishStyleSheetArray()->GetCount()));
         CFrameList* frames = GetFramesList();
         frames->AddEntry(SolidPicture(8, 8, CPixelColor(0, 0, 0, 255)), "Unknown Fish");
@@ -160,21 +161,25 @@ protected:
     std::vector<uint32_t> m_Requirements = { 5, 5, 10, 7 };
 };
 
-class MyFishLayoutTest : public MyFishWindowTest
+// Twelve kinds: a top row of eight and a column of two on either side.
+class MyFishTwelveKindsTest : public MyFishWindowTest
 {
 protected:
-    void SetUp() override {}
-    void TearDown() override {}
+    MyFishTwelveKindsTest()     { m_Requirements.assign(12, 5); }
+};
 
-    void Run(size_t kinds)
-    {
-        m_Requirements.assign(kinds, 5);
-        MyFishWindowTest::SetUp();
-    }
-    void Finish()
-    {
-        MyFishWindowTest::TearDown();
-    }
+struct SLayoutCase
+{
+    size_t              m_Kinds;
+    std::vector<size_t> m_Left;
+    std::vector<size_t> m_Right;
+};
+
+// One screen per kind count; the fixture builds each with that many kinds from the start.
+class MyFishLayoutTest : public MyFishWindowTest, public testing::WithParamInterface<SLayoutCase>
+{
+protected:
+    MyFishLayoutTest()          { m_Requirements.assign(GetParam().m_Kinds, 5); }
 };
 
 } // namespace
@@ -237,58 +242,50 @@ TEST_F(MyFishWindowTest, BottomRowAndHoverTextFollowTheOpener)
 
 // The fish buttons: 8 in the top row spread between the columns, the rest split into a left and
 // a right column spread over the height below the row.
-TEST_F(MyFishLayoutTest, DISABLED_FishButtonsLineTheTopAndTheSides)
+TEST_P(MyFishLayoutTest, FishButtonsLineTheTopAndTheSides)
 {
-    struct SCase
-    {
-        size_t              m_Kinds;
-        std::vector<size_t> m_Left;
-        std::vector<size_t> m_Right;
-    };
-    const SCase cases[] = {
-        { 8, {}, {} },
-        { 9, { 8 }, {} },
-        { 12, { 8, 9 }, { 10, 11 } },
-    };
-    for (const SCase& test : cases) {
-        SCOPED_TRACE(test.m_Kinds);
-        Run(test.m_Kinds);
-        CMyFishWindow* window = Open(false);
-        const int m = window->GetOuterMargin();
-        std::vector<CMyFishButton*> buttons = FishButtons(window);
-        ASSERT_EQ(test.m_Kinds, buttons.size());
-        for (int i = 0; i < 8; ++i) {
-            EXPECT_EQ(0, buttons[size_t(i)]->GetRect().top) << i;
-            EXPECT_EQ(m + (i + 1) * ((250 - 2 * m) / 9 + 55), buttons[size_t(i)]->GetRect().left) << i;
-            EXPECT_EQ(0, buttons[size_t(i)]->GetDirection().x);
-            EXPECT_EQ(1, buttons[size_t(i)]->GetDirection().y);
-        }
-        if (m == 0) {
-            EXPECT_EQ(656, buttons[7]->GetRect().left);
-        }
-        for (size_t k : test.m_Left) {
-            EXPECT_EQ(0, buttons[k]->GetRect().left) << k;
-            EXPECT_EQ(1, buttons[k]->GetDirection().x) << k;
-        }
-        for (size_t k : test.m_Right) {
-            EXPECT_EQ(800, buttons[k]->GetRect().right) << k;
-            EXPECT_EQ(-1, buttons[k]->GetDirection().x) << k;
-        }
-        if (test.m_Kinds == 9) {
-            EXPECT_EQ(600 - m, buttons[8]->GetRect().bottom) << "the one button stands on the bottom margin";
-        }
-        if (test.m_Kinds == 12) {
-            // Evenly spread: the same step between the two buttons of a column and below the row.
-            const int step = buttons[9]->GetRect().top - buttons[8]->GetRect().top;
-            EXPECT_GT(step, 55);
-            EXPECT_EQ(m + step, buttons[8]->GetRect().top);
-            EXPECT_EQ(buttons[8]->GetRect().top, buttons[10]->GetRect().top);
-            EXPECT_EQ(buttons[9]->GetRect().top, buttons[11]->GetRect().top);
-        }
-        delete window;
-        Finish();
+    const SLayoutCase& test = GetParam();
+    CMyFishWindow* window = Open(false);
+    const int m = window->GetOuterMargin();
+    std::vector<CMyFishButton*> buttons = FishButtons(window);
+    ASSERT_EQ(test.m_Kinds, buttons.size());
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(0, buttons[size_t(i)]->GetRect().top) << i;
+        EXPECT_EQ(m + (i + 1) * ((250 - 2 * m) / 9 + 55), buttons[size_t(i)]->GetRect().left) << i;
+        EXPECT_EQ(0, buttons[size_t(i)]->GetDirection().x);
+        EXPECT_EQ(1, buttons[size_t(i)]->GetDirection().y);
     }
+    if (m == 0) {
+        EXPECT_EQ(656, buttons[7]->GetRect().left);
+    }
+    for (size_t k : test.m_Left) {
+        EXPECT_EQ(0, buttons[k]->GetRect().left) << k;
+        EXPECT_EQ(1, buttons[k]->GetDirection().x) << k;
+    }
+    for (size_t k : test.m_Right) {
+        EXPECT_EQ(800, buttons[k]->GetRect().right) << k;
+        EXPECT_EQ(-1, buttons[k]->GetDirection().x) << k;
+    }
+    if (test.m_Kinds == 9) {
+        EXPECT_EQ(600 - m, buttons[8]->GetRect().bottom) << "the one button stands on the bottom margin";
+    }
+    if (test.m_Kinds == 12) {
+        // Evenly spread: the same step between the two buttons of a column and below the row.
+        const int step = buttons[9]->GetRect().top - buttons[8]->GetRect().top;
+        EXPECT_GT(step, 55);
+        EXPECT_EQ(m + step, buttons[8]->GetRect().top);
+        EXPECT_EQ(buttons[8]->GetRect().top, buttons[10]->GetRect().top);
+        EXPECT_EQ(buttons[9]->GetRect().top, buttons[11]->GetRect().top);
+    }
+    delete window;
 }
+
+INSTANTIATE_TEST_SUITE_P(KindCounts, MyFishLayoutTest,
+                         testing::Values(SLayoutCase{ 8, {}, {} }, SLayoutCase{ 9, { 8 }, {} },
+                                         SLayoutCase{ 12, { 8, 9 }, { 10, 11 } }),
+                         [](const testing::TestParamInfo<SLayoutCase>& info) {
+                             return std::to_string(info.param.m_Kinds) + "Kinds";
+                         });
 
 // The unlock state from the completed "Standard" levels (requirements 5, 5, 10, 7): enabled,
 // lights, lit lights and which picture a locked kind shows; without a player the first kind is
@@ -338,7 +335,7 @@ TEST_F(MyFishWindowTest, UnlockStateFollowsTheStandardProgress)
 // After the 10th level was won for the first time: kind 1 starts at 4 of 5, flashes with all 5
 // lit, ends enabled with its cue, animation and tutorial; the flashing cue plays once for the
 // screen. Kind 2, counting towards its own unlock, ends at 0 of 10 and never flashes.
-TEST_F(MyFishWindowTest, DISABLED_ProgressReplaysTheUnlockWithFlashingCueAndTutorial)
+TEST_F(MyFishWindowTest, ProgressReplaysTheUnlockWithFlashingCueAndTutorial)
 {
     SetCompleted(10);
     CMyFishWindow* window = Open(true, true);
@@ -369,7 +366,9 @@ TEST_F(MyFishWindowTest, DISABLED_ProgressReplaysTheUnlockWithFlashingCueAndTuto
     EXPECT_TRUE(kind1->IsJustUnlocked());
     EXPECT_EQ(1, CountPlays("Enabled"));
     EXPECT_EQ(0, CountPlays("Partly"));
-    EXPECT_EQ(0.0f, kind1->GetUnlockAnimationPosition());
+    // The animation starts on the update that ends the countdown and already moves on in it:
+    // 10 frames per second over the last 0.05 s.
+    EXPECT_NEAR(0.5f, kind1->GetUnlockAnimationPosition(), 0.01f);
     const int32_t spawn = GetTutorialArray()->FindIndex("Spawn Zu Zode", -1);
     EXPECT_TRUE(HasTutorialBeenShown(spawn));
     const CShownTutorial& shown = GetShownTutorial();
@@ -378,7 +377,7 @@ TEST_F(MyFishWindowTest, DISABLED_ProgressReplaysTheUnlockWithFlashingCueAndTuto
     EXPECT_EQ((rect.left + rect.right) / 2, shown.m_Point.x);
     // The animation runs its 3 frames at 10 per second, then stops.
     window->Update(0.2f);
-    EXPECT_NEAR(2.0f, kind1->GetUnlockAnimationPosition(), 0.01f);
+    EXPECT_NEAR(2.5f, kind1->GetUnlockAnimationPosition(), 0.01f);
     window->Update(0.2f);
     EXPECT_EQ(-1.0f, kind1->GetUnlockAnimationPosition());
     EXPECT_EQ(0u, buttons[2]->GetLitCount());
@@ -401,12 +400,17 @@ TEST_F(MyFishWindowTest, DISABLED_ProgressReplaysTheUnlockWithFlashingCueAndTuto
 }
 
 // A press releases a fish of the kind 40 pixels into the screen from the button's centre, plays
-// its cue and closes the "Spawn Zu Zode" tutorial.
-TEST_F(MyFishLayoutTest, DISABLED_PressingAnUnlockedKindReleasesItsFishBesideTheButton)
+// its cue and closes the "Spawn Zu Zode" tutorial. A board in play whose boxes hold no fish does
+// not stop it: only a broken box rolls for its fish.
+TEST_F(MyFishTwelveKindsTest, PressingAnUnlockedKindReleasesItsFishBesideTheButton)
 {
-    Run(12);
     SetCompleted(60);
-    CMyFishWindow* window = Open(false);
+    GetGameRules()->m_AvgFishToSpawnPerLevel = 0;    // the board's boxes hold no fish
+    StartPlaying(0);
+    ASSERT_NE(nullptr, m_Playfield->GetBoard());
+    ASSERT_EQ(0.0f, m_Playfield->GetBoard()->GetFractionOfBoxesContainingFish());
+    const size_t before = FrontFish();
+    CMyFishWindow* window = Open(true);
     std::vector<CMyFishButton*> buttons = FishButtons(window);
     struct SCase
     {
@@ -429,9 +433,8 @@ TEST_F(MyFishLayoutTest, DISABLED_PressingAnUnlockedKindReleasesItsFishBesideThe
         EXPECT_EQ(float((rect.left + rect.right) / 2 + test.m_DX), fish->m_Position.x);
         EXPECT_EQ(float((rect.top + rect.bottom) / 2 + test.m_DY), fish->m_Position.y);
     }
-    EXPECT_EQ(3u, FrontFish());
+    EXPECT_EQ(before + 3u, FrontFish());
     delete window;
-    Finish();
 }
 
 // Empty: backgrounds 1, 2, 3 (mod the count) from any start, the scene losing its fish each time;

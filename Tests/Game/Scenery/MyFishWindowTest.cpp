@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,11 @@ struct SLayoutCase
     std::vector<size_t> m_Right;
 };
 
+void PrintTo(const SLayoutCase& test, std::ostream* out)
+{
+    *out << test.m_Kinds << " kinds";
+}
+
 // One screen per kind count; the fixture builds each with that many kinds from the start.
 class MyFishLayoutTest : public MyFishWindowTest, public testing::WithParamInterface<SLayoutCase>
 {
@@ -280,7 +286,7 @@ TEST_P(MyFishLayoutTest, FishButtonsLineTheTopAndTheSides)
     delete window;
 }
 
-INSTANTIATE_TEST_SUITE_P(KindCounts, MyFishLayoutTest,
+INSTANTIATE_TEST_SUITE_P(MyFishKindCounts, MyFishLayoutTest,
                          testing::Values(SLayoutCase{ 8, {}, {} }, SLayoutCase{ 9, { 8 }, {} },
                                          SLayoutCase{ 12, { 8, 9 }, { 10, 11 } }),
                          [](const testing::TestParamInfo<SLayoutCase>& info) {

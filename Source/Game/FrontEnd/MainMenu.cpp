@@ -24,9 +24,11 @@
 #include "LocalizedString.h"
 #include "MainMenuOptions.h"
 #include "MyFishOptions.h"
+#include "MyFishWindow.h"
 #include "OffsetProxyFrame.h"
 #include "OptionsFile.h"
 #include "OptionsMenu.h"
+#include "PauseMenu.h"
 #include "PlayerManagementMenu.h"
 #include "PlayerMenus.h"
 #include "PlayerStats.h"
@@ -447,7 +449,7 @@ void CMainMenu::OnFlocktap()
 
 void CMainMenu::OnMyFish()
 {
-    // The fish-collection screen opens here once it exists.
+    OpenFrontEndWindow(new (__FILE__, __LINE__) CMyFishWindow(nullptr, false, false), false);
 }
 
 void CMainMenu::OnOptions()

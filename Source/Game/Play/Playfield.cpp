@@ -145,9 +145,7 @@ void CBrinewickPlayfield::Update()
     case kPlayfieldLevelStats:          EndOfLevelStatsStep(); break;
     case kPlayfieldCompetitiveStats:    CompetitiveEndOfLevelStep(); break;
     case kPlayfieldBetweenLevels:
-        // The fish collection window starts the next level once it exists; until then the
-        // playfield goes on by itself.
-        StartNextLevel();
+        // Waits for the fish collection window to start the next level.
         break;
     case kPlayfieldWonSet:              BeatLevelSetStep(); break;
     default:                            break;

@@ -296,8 +296,9 @@ void CBrinewickPlayfield::OnLevelStatsDone()
 {
     CBoardSet* set = GetCurrentBoardSet();
     if (set && m_Level + 1 < set->GetBoardCount()) {
-        // Between levels the fish collection window will take over; until it exists the next
-        // level starts from the waiting state.
+        // Between levels the fish collection window takes over; its Continue starts the next
+        // level while the playfield waits.
+        PlayfieldLinks::OpenFishWindowBetweenLevels(m_NewFishNotice != 0);
         SetState(kPlayfieldBetweenLevels);
         return;
     }
@@ -370,7 +371,9 @@ void CBrinewickPlayfield::AddGeneratedSprites(CBackgroundDefinition* definition)
 
 void CBrinewickPlayfield::SpawnFish(const CPoint* place, int32_t kind)
 {
-    if (m_pBoard && !g_RandomGeneratorA.Chance(m_pBoard->GetFractionOfBoxesContainingFish()))
+    // Only a random fish (a broken box's) rolls the board's chance; a kind asked for by its
+    // button on the fish collection screen always comes, even with a board still loaded.
+    if (kind == -1 && m_pBoard && !g_RandomGeneratorA.Chance(m_pBoard->GetFractionOfBoxesContainingFish()))
         return;
     CFishStyleSheetArray* kinds = GetFishStyleSheetArray();
     CFishStyleSheet* sheet = nullptr;

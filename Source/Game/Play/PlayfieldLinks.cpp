@@ -75,4 +75,10 @@ bool IsCompetitiveMode()
     return g_Links.m_IsCompetitiveMode && g_Links.m_IsCompetitiveMode();
 }
 
+void OpenFishWindowBetweenLevels(bool newFishNotice)
+{
+    if (g_Links.m_OpenFishWindowBetweenLevels)
+        g_Links.m_OpenFishWindowBetweenLevels(newFishNotice);
+}
+
 } // namespace PlayfieldLinks

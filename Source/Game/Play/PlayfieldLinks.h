@@ -23,6 +23,8 @@ struct SPlayfieldLinks
     // between two levels.
     bool    (*m_IsFishWindowOpen)(bool* betweenLevels);
     bool    (*m_IsCompetitiveMode)();
+    // Opens the fish collection window between two levels, modal, with the new-fish notice.
+    void    (*m_OpenFishWindowBetweenLevels)(bool newFishNotice);
 };
 
 // Replaces every answer at once; members left null answer "no".
@@ -41,4 +43,5 @@ bool    IsTutorialShowingWithoutOkButton();
 int32_t GetOpenTutorialIndex();
 bool    IsFishWindowOpen(bool* betweenLevels);
 bool    IsCompetitiveMode();
+void    OpenFishWindowBetweenLevels(bool newFishNotice);
 } // namespace PlayfieldLinks

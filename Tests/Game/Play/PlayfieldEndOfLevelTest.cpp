@@ -139,8 +139,11 @@ TEST_F(PlayfieldEndOfLevelTest, TheStatisticsCountTheTimeLeftIntoTheBonus)
     EXPECT_EQ(0.0f, m_Playfield->m_Part2Fade);
     EXPECT_TRUE(GetHud()->IsHidden());
     EXPECT_EQ(0u, GetCommandQueue()->GetCount());
-    // The next update starts the next level.
+    // The playfield waits for the fish collection window, whose Continue starts the next level.
     Step();
+    EXPECT_EQ(0u, m_Playfield->GetLevel());
+    EXPECT_EQ(uint32_t(kPlayfieldBetweenLevels), m_Playfield->GetState());
+    m_Playfield->StartNextLevel();
     EXPECT_EQ(1u, m_Playfield->GetLevel());
     EXPECT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState());
 }

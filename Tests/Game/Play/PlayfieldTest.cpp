@@ -201,7 +201,10 @@ TEST_F(PlayfieldTest, ACompletedBoardFinishesOnThe121stPlayUpdate)
     EXPECT_EQ(uint32_t(kPlayfieldLevelStats), m_Playfield->GetState());
     ASSERT_TRUE(StepGameUntil([&] { return m_Playfield->GetState() != kPlayfieldLevelStats; }));
     EXPECT_EQ(uint32_t(kPlayfieldBetweenLevels), m_Playfield->GetState());
+    // The playfield waits for the fish collection window, whose Continue starts the next level.
     m_Playfield->Update();
+    EXPECT_EQ(uint32_t(kPlayfieldBetweenLevels), m_Playfield->GetState());
+    m_Playfield->StartNextLevel();
     EXPECT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState());
     EXPECT_EQ(1u, m_Playfield->GetLevel());
     EXPECT_FALSE(m_Playfield->GetNewFishNotice()) << "cleared at the level's start";

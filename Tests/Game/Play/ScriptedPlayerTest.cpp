@@ -269,6 +269,9 @@ protected:
         m_Playfield->Update();
         // The game advances the queued steps of the end-of-level screens after the playfield.
         GetCommandQueue()->Update(PLAYFIELD_STEP_SECONDS);
+        // Between levels the player continues from the fish collection screen at once.
+        if (m_Playfield->GetState() == kPlayfieldBetweenLevels)
+            m_Playfield->StartNextLevel();
     }
 
     // A 6 x 6 board lies centred on the 800 x 600 screen in 40-pixel cells.

@@ -86,32 +86,9 @@ protected:
         m_pScreen->Update(1.0f / 60.0f);
         SDL_Delay(10);
     }
-    // Runs xdotool while the program keeps passing through its loop, so that each step of the
-    // user's input arrives over several passes.
     bool Xdotool(const std::vector<std::string>& arguments)
     {
-        std::vector<std::string> copies = arguments;
-        copies.insert(copies.begin(), "xdotool");
-        std::vector<char*> argv;
-        for (std::string& a : copies)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        pid_t pid;
-        if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
-            return false;
-        int status = 0;
-        for (int pass = 0; pass < 1000; ++pass) {
-            const pid_t done = waitpid(pid, &status, WNOHANG);
-            if (done == pid) {
-                for (int more = 0; more < 10; ++more)
-                    Pass();
-                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            }
-            Pass();
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return false;
+        return XdotoolWhilePassing(m_pScreen, arguments);
     }
     std::vector<std::string> MoveTo(int x, int y)
     {

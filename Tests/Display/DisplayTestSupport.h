@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -188,6 +189,33 @@ inline void Passes(CJWindow* screen, int count)
         screen->Update(1.0f / 60.0f);
         SDL_Delay(10);
     }
+}
+
+// Runs xdotool while the program keeps passing through its loop (at most 1000 passes), so that each
+// step of the user's input arrives over several passes as it does for a person; ten more passes
+// after it ends let what it sent arrive. True when xdotool succeeded.
+inline bool XdotoolWhilePassing(CJWindow* screen, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> copies = arguments;
+    copies.insert(copies.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (std::string& a : copies)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    for (int pass = 0; pass < 1000; ++pass) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            Passes(screen, 10);
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        Passes(screen, 1);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
 }
 
 // Each channel of a shown 0xRRGGBB within the tolerance of the expected one.

@@ -115,29 +115,9 @@ protected:
     {
         return DisplayTestSupport::PassUntil(m_pScreen, condition);
     }
-    // Runs xdotool while the program keeps passing through its loop.
     bool Xdotool(const std::vector<std::string>& arguments)
     {
-        std::vector<std::string> copies = arguments;
-        copies.insert(copies.begin(), "xdotool");
-        std::vector<char*> argv;
-        for (std::string& a : copies)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        pid_t pid;
-        if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
-            return false;
-        int status = 0;
-        for (int pass = 0; pass < 1000; ++pass) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                Passes(10);
-                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            }
-            Pass();
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return false;
+        return XdotoolWhilePassing(m_pScreen, arguments);
     }
     // The screen point in the middle of a folder row.
     CPoint RowPoint(CJListBox* list, uint32_t node)

@@ -97,32 +97,9 @@ protected:
         m_pScreen->Update(1.0f / 60.0f);
         SDL_Delay(10);
     }
-    // Runs xdotool while the program keeps passing through its loop, as the game does while a user
-    // types: the presses arrive over several passes, never all in one.
     bool Xdotool(const std::vector<std::string>& arguments)
     {
-        std::vector<std::string> copies = arguments;
-        copies.insert(copies.begin(), "xdotool");
-        std::vector<char*> argv;
-        for (std::string& a : copies)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        pid_t pid;
-        if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
-            return false;
-        int status = 0;
-        for (int pass = 0; pass < 1000; ++pass) {
-            const pid_t done = waitpid(pid, &status, WNOHANG);
-            if (done == pid) {
-                for (int more = 0; more < 10; ++more)
-                    Pass();
-                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            }
-            Pass();
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return false;
+        return XdotoolWhilePassing(m_pScreen, arguments);
     }
     // A held click at the middle of the window's place on the screen.
     bool ClickOn(CJWindow* window)

@@ -68,16 +68,7 @@ protected:
         OpenX11Window(32);
         if (testing::Test::HasFatalFailure())
             return;
-        g_pDefaultSkinTheme = GetClassicSkinTheme();
-        m_pTextures.reset(new CSolidWindowTextures);
-        m_pScreen = new (__FILE__, __LINE__) CScreenWindow(GetScreenFrame());
-        SetLevelEditorWindow(m_pScreen);
-        g_bAppActive = 1;
-        GetKeyboardState()->SetIgnoreInput(false);
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        ASSERT_EQ(SDL_GetWMInfo(&info), 1) << SDL_GetError();
-        m_Window = std::to_string(info.info.x11.wmwindow);
+        OpenEditorScreen(m_pScreen, m_pTextures, m_Window);
     }
 
     void Pass()

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -30,6 +31,7 @@
 #include <sys/wait.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -269,6 +271,24 @@ private:
     CFrame          m_Title;
     CTextureList    m_List;
 };
+
+// The editors' screen on the open X window: the classic theme with plain textures, a screen window
+// the editors open on (also the level-editor window they look for), input taken; *window is the X
+// window's id for xdotool.
+inline void OpenEditorScreen(CScreenWindow*& screen, std::unique_ptr<CSolidWindowTextures>& textures,
+                             std::string& window)
+{
+    g_pDefaultSkinTheme = GetClassicSkinTheme();
+    textures.reset(new CSolidWindowTextures);
+    screen = new (__FILE__, __LINE__) CScreenWindow(GetScreenFrame());
+    SetLevelEditorWindow(screen);
+    g_bAppActive = 1;
+    GetKeyboardState()->SetIgnoreInput(false);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWMInfo(&info), 1) << SDL_GetError();
+    window = std::to_string(info.info.x11.wmwindow);
+}
 
 // A window test on the real display: the test opens the X window and builds its tree under
 // m_pRoot; the tree, the screen frame and SDL's video go when it ends.

@@ -529,7 +529,7 @@ void DrawMainMenuFrameOverlay(CMainMenu* menu, CFrameInterface* frame)
     }
 }
 
-// ---- screen-saver stubs ---------------------------------------------------------------------------------
+// ---- the screen saver: this program never runs as one, so these take the ordinary path ---------------
 
 void* GetScreenSaverSession()
 {

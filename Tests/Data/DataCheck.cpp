@@ -218,6 +218,17 @@ const SRequiredItem kRequiredItems[] = {
     { "Tutorial", "Power-up Ready", "CTutorial" },
     { "Tutorial", "Power-up Selected", "CTutorial" },
     { "Tutorial", "Power-up Not Charged", "CTutorial" },
+    // The rules of multi-mouse play, the players' cursors, the cursor of a mouse without a player
+    // and the mode's small logo.
+    { "General Objects", "Flocktap Rules", "CFlocktapRules" },
+    { "Sequences", "Cursor Red", "CSequence" },
+    { "Sequences", "Cursor Blue", "CSequence" },
+    { "Sequences", "Cursor Gold", "CSequence" },
+    { "Sequences", "Cursor Green", "CSequence" },
+    { "Sequences", "Cursor Purple", "CSequence" },
+    { "Sequences", "Cursor Orange", "CSequence" },
+    { "Sequences", "Cursor Grey", "CSequence" },
+    { "Frames", "Flocktap Mini Logo", "CFrame" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 

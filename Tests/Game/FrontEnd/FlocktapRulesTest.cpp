@@ -149,6 +149,18 @@ TEST_F(FlocktapRulesTest, PropertiesInFileOrderWithTheirDefaults)
     EXPECT_EQ(0.1f, rules->m_CountingAudioPeriod);
     EXPECT_EQ(0.25f, rules->m_TimeToShowWin);
 
+    // The members lie in their own order, which is not the file's.
+    ExpectMembersInOrder(rulesRecord,
+                         { "Space Stealing", "Dont Allow Credit For Any Drops", "Credit for Tiles Falling Above",
+                           "Credit for Tiles Falling Below", "Show Credit Markers", "Bonus for Last Square",
+                           "Bonus for Each Unlock", "Extra Time for Credit", "Mouse Cursor Not Playing",
+                           "Color Select Button Width", "Columns in Color Select", "Mini Logo", "Counting Audio",
+                           "Counting Audio Period", "Counting Audio Min Freq", "Counting Audio Max Freq",
+                           "Show Win Audio", "Fade Out Audio", "Time Before Count", "Time to Count",
+                           "Time Before Show Win", "Time to Show Win", "Time Before Fade Win in",
+                           "Time Before Fade Out", "Players" });
+    ExpectMembersInOrder(playerRecord, { "Board Color", "Outline Color", "Player Name", "Mouse Cursor" });
+
     std::unique_ptr<CObject> player(ReadObjectText("CFlocktapPlayerInfo\r\n{\r\n}\r\n"));
     ASSERT_NE(nullptr, CheckedCastOrNull<CFlocktapPlayerInfo>(player.get()));
     ExpectProperties(playerRecord, player.get(), kPlayerProperties);

@@ -13,6 +13,8 @@
 #include "StaticContentsList.h"
 #include "ValueProperties.h"
 
+#include <stdio.h>
+
 namespace {
 
 const char kMouseCursorName[] = "Mouse Cursor";
@@ -172,9 +174,13 @@ bool CFlocktapRules::IsCompetitiveMode()
 
 void CFlocktapRules::SetCompetitiveMode(bool competitive)
 {
+    // The mode set is the mode from now on, even when the store cannot keep it.
     m_CompetitiveMode = competitive;
-    WriteSettingInt(COptionsFile::GetConfigIniPath().GetText(), kOptionsSection, kCompetitiveModeKey,
-                    competitive ? 1 : 0);
+    m_CompetitiveModeRead = 1;
+    if (!WriteSettingInt(COptionsFile::GetConfigIniPath().GetText(), kOptionsSection, kCompetitiveModeKey,
+                         competitive ? 1 : 0))
+        fprintf(stderr, "The setting \"%s\" could not be stored; the game mode holds for this run only.\n",
+                kCompetitiveModeKey);
     // The board's colouring depends on the mode.
     PlayfieldLinks::InvalidateScreen();
 }

@@ -60,12 +60,13 @@ public:
     int32_t             GetMouseCursorNotPlaying() const    { return m_MouseCursorNotPlaying; }
 
     // "Competitive Mode" of the settings, read once (default on); setting it stores the setting
-    // and redraws the whole screen, since the board's colouring depends on it.
+    // (a store that fails is said, and the mode holds for the run) and redraws the whole screen,
+    // since the board's colouring depends on it.
     bool                IsCompetitiveMode();
     void                SetCompetitiveMode(bool competitive);
 
     // Not stored in the object file.
-    uint32_t            m_CompetitiveModeRead;          // "Competitive Mode" read since construction
+    uint32_t            m_CompetitiveModeRead;          // "Competitive Mode" read (or set) since construction
     uint32_t            m_CompetitiveMode;              // its cached value
 
     int32_t             m_SpaceStealing;                // ESpaceStealing, an index of the code list

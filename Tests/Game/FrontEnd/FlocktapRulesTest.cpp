@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,6 +288,43 @@ TEST_F(FlocktapRulesTest, TheGameModeIsKeptInTheSettings)
     rules->SetCompetitiveMode(false);
     EXPECT_FALSE(rules->IsCompetitiveMode());
     EXPECT_EQ("0", StoredCompetitiveMode());
+}
+
+// A mode the settings cannot store is said on standard error and holds for the run.
+TEST_F(FlocktapRulesTest, AModeTheSettingsCannotStoreHoldsForTheRun)
+{
+    CFlocktapRules* rules = UseFlocktapRules();
+    rules->SetCompetitiveMode(true);
+    ASSERT_EQ("1", StoredCompetitiveMode());
+    // The value's file becomes a folder that is not empty: nothing can be renamed over it.
+    std::string stored;
+    std::vector<std::string> folders = { getenv("HOME") };
+    while (!folders.empty() && stored.empty()) {
+        const std::string folder = folders.back();
+        folders.pop_back();
+        DIR* listing = opendir(folder.c_str());
+        ASSERT_NE(nullptr, listing) << folder;
+        while (struct dirent* entry = readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            if (name == "Competitive Mode")
+                stored = folder + "/" + name;
+            else if (entry->d_type == DT_DIR)
+                folders.push_back(folder + "/" + name);
+        }
+        closedir(listing);
+    }
+    ASSERT_FALSE(stored.empty());
+    ASSERT_EQ(0, unlink(stored.c_str()));
+    ASSERT_EQ(0, mkdir(stored.c_str(), 0700));
+    WriteTextFile(stored + "/keep", "x");
+
+    testing::internal::CaptureStderr();
+    rules->SetCompetitiveMode(false);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, message.find("\"Competitive Mode\" could not be stored")) << message;
+    EXPECT_FALSE(rules->IsCompetitiveMode());
 }
 
 // The playfield asks the rules whether a game of several players is competitive.

@@ -55,12 +55,15 @@ inline void WriteFlocktapRules(const std::vector<SSlot>& slots = {}, const std::
                                          lines + (slots.empty() ? std::string() : SlotLines(slots)));
 }
 
-// The sequence "Mouse Cursor", added when the list lacks it; its index. It has no frames, so
-// that a pointer drawn with it shows nothing in what a test looks at.
+// The sequence "Mouse Cursor", added when the list lacks it; its index. Its one frame is fully
+// transparent, so that a pointer drawn with it shows nothing in what a test looks at.
 inline int32_t ProvideMouseCursorSequence()
 {
     const int32_t index = GetSequenceList()->FindIndex("Mouse Cursor", -1);
-    return index >= 0 ? index : ParticleTestSupport::AddSequence("Mouse Cursor", 30.0f, 0);
+    if (index >= 0)
+        return index;
+    CSequence* cursor = spritetest::MakeSequence({ spritetest::MakeSolidFrame(4, 4, CPixelColor(0, 0, 0, 0)) });
+    return int32_t(GetSequenceList()->AddEntry(cursor, "Mouse Cursor"));
 }
 
 // Rules with the slots and lines in place of the general objects' current ones: the file is

@@ -6,6 +6,7 @@
 
 #include "EventPump.h"
 #include "Flocktap.h"
+#include "FlocktapRules.h"
 #include "Frame.h"
 #include "FlocktapLinux.h"
 #include "Game/Board/BoardTestSupport.h"
@@ -235,6 +236,13 @@ protected:
         m_Playfield->AddPlayerMouse(1, 1);
         ASSERT_EQ(2u, m_Playfield->GetPlayerCount());
         ASSERT_FALSE(m_Playfield->UsesSystemMouse());
+        // Cooperative play, chosen in the rules as the player menu chooses it; the playfield asks
+        // the rules as the game's link does.
+        SPlayfieldLinks links = GetPlayfieldLinks();
+        links.m_IsCompetitiveMode = [] { return GetFlocktapRules()->IsCompetitiveMode(); };
+        SetPlayfieldLinks(links);
+        GetFlocktapRules()->SetCompetitiveMode(false);
+        ASSERT_FALSE(m_Playfield->IsCompetitivePlay());
         m_TwoMice = true;
     }
 
@@ -269,6 +277,8 @@ protected:
         m_Playfield->Update();
         // The game advances the queued steps of the end-of-level screens after the playfield.
         GetCommandQueue()->Update(PLAYFIELD_STEP_SECONDS);
+        m_SawLevelStats = m_SawLevelStats || m_Playfield->GetState() == kPlayfieldLevelStats;
+        m_SawCompetitiveStats = m_SawCompetitiveStats || m_Playfield->GetState() == kPlayfieldCompetitiveStats;
         // Between levels the player continues from the fish collection screen at once.
         if (m_Playfield->GetState() == kPlayfieldBetweenLevels)
             m_Playfield->StartNextLevel();
@@ -390,6 +400,9 @@ protected:
 
     int m_Updates = 0;
     bool m_TwoMice = false;
+    // The end-of-level screens the play went through.
+    bool m_SawLevelStats = false;
+    bool m_SawCompetitiveStats = false;
     uint32_t m_Mover = 0;           // the mouse making the current move
     CScriptedMouseSource m_Source;
     CMiceLinux m_Mice { &m_Source };
@@ -451,6 +464,16 @@ TEST_F(ScriptedPlayerTest, TwoPlayersWithTheirOwnMicePlayBothLevels)
     EXPECT_EQ(0, CountPlays("NotSwapable"));
     EXPECT_EQ(2, CountPlays("Finished"));
     EXPECT_EQ(2, CountPlays("Lock"));
+    // Cooperative play: the team scores, each level ends with the statistics of one game and is
+    // won for the player.
+    EXPECT_FALSE(m_Playfield->IsCompetitivePlay());
+    EXPECT_GT(m_Playfield->GetScore(), 0u);
+    EXPECT_TRUE(m_SawLevelStats);
+    EXPECT_FALSE(m_SawCompetitiveStats);
+    CPlayerStatsForBoardSet* setStats = GetStats().GetCurrentBoardSetStats();
+    ASSERT_NE(nullptr, setStats);
+    EXPECT_TRUE(setStats->IsLevelCompleted(0));
+    EXPECT_TRUE(setStats->IsLevelCompleted(1));
     const CPoint parked = GetMouseState()->GetPositionAsPoint();
     EXPECT_EQ(300, parked.x);
     EXPECT_EQ(300, parked.y);

@@ -675,6 +675,28 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");
           },
           "Brinewick/Nowhere" },
+        { "a card that the player's own action closes given a continue button",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Swap to Match 3.Tutorial.txt"), "Has Ok Button=0", "Has Ok Button=1");
+          },
+          "Tutorial/Swap to Match 3: \"Has Ok Button\" is 1, not 0" },
+        { "a card without its picture",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Locked Tile.Tutorial.txt"), "Art=Tutorials/Locked Tile", "Art=!None");
+          },
+          "Tutorial/Locked Tile: no picture" },
+        { "the card window without the arrow below it",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Tutorial Display Options.Object.txt"), "Bottom Arrow=Tutorials/Card Arrow Down",
+                          "Bottom Arrow=!None");
+          },
+          "Tutorial Display Options: no \"Bottom Arrow\"" },
+        { "an arrow that points back at the card",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Tutorial Display Options.Object.txt"), "Top Arrow=Tutorials/Card Arrow Up",
+                          "Top Arrow=Tutorials/Card Arrow Down");
+          },
+          "the \"Top Arrow\" does not narrow away from the card" },
     };
     // Each check loads the whole archive in a child of its own; several run side by side, each
     // damaged copy removed as soon as its check is done.

@@ -322,26 +322,26 @@ void Glow(CCanvas& canvas, float cx, float cy, float radius, const SColor& color
         }
 }
 
-// The panel: deep water from top to bottom with soft caustics, darker at the edges, and a thin
-// dark rim so that the picture sits in the card like a window.
-void Water(CCanvas& canvas, const SColor& water, const SColor& deep, CPaintRandom& random)
+// The panel: deep water from top to bottom, a band of light under the surface and a thin dark rim,
+// so that the picture sits in the card like a window. Each row is one exact colour: the dither
+// leaves it alone, and the picture's file and its compressed copy stay small.
+void Water(CCanvas& canvas, const SColor& water, const SColor& deep)
 {
-    CTileNoise caustics[3] = { CTileNoise(4, random), CTileNoise(8, random), CTileNoise(16, random) };
     const int w = canvas.m_Width, h = canvas.m_Height;
-    for (int y = 0; y < h; ++y)
+    auto exact = [](float v) { return float(lrintf(Clamp01(v) * 255.0f)) / 255.0f; };
+    for (int y = 0; y < h; ++y) {
+        const float fy = float(y) / float(h - 1);
+        SColor c = Mix(water, deep, powf(fy, 0.9f));
+        c = Mix(c, Lighten(c, 0.3f), Clamp01(1.0f - fy * 4.0f) * 0.35f);
+        c = SColor{ exact(c.r), exact(c.g), exact(c.b), 1.0f };
+        const SColor rim = Darken(deep, 0.5f), inner = Darken(c, 0.25f);
         for (int x = 0; x < w; ++x) {
-            const float fy = float(y) / float(h - 1);
-            SColor c = Mix(water, deep, powf(fy, 0.9f));
-            const float n = TileFractal(caustics, w, h, x, y);
-            const float lines = powf(Clamp01(1.0f - fabsf(n - 0.5f) * 9.0f), 2.0f);
-            c = Mix(c, Lighten(c, 0.45f), lines * 0.18f * (1.0f - fy));
-            const float edge = std::min({ float(x), float(w - 1 - x), float(y), float(h - 1 - y) });
-            c = Mix(c, Darken(c, 0.35f), Clamp01(1.0f - edge / 14.0f) * 0.6f);
-            if (edge < 1.0f)
-                c = Darken(deep, 0.5f);
-            c.a = 1.0f;
-            canvas.At(x, y) = c;
+            const int edge = std::min({ x, w - 1 - x, y, h - 1 - y });
+            SColor pixel = edge == 0 ? rim : edge == 1 ? inner : c;
+            pixel = SColor{ exact(pixel.r), exact(pixel.g), exact(pixel.b), 1.0f };
+            canvas.At(x, y) = pixel;
         }
+    }
 }
 
 // The card's pointer: a tail as wide as the picture on the card's edge, narrowing to its tip at
@@ -386,7 +386,7 @@ void CTutorialPainter::Paint(CFrame* frame, CPaintRandom& random)
         canvas.Store(frame, random);
         return;
     }
-    Water(canvas, FromPixel(m_Water), FromPixel(m_Deep), random);
+    Water(canvas, FromPixel(m_Water), FromPixel(m_Deep));
     CRecipeCache pictures;
     const float cx = width / 2.0f, cy = height / 2.0f;
     const SColor white = SColor{ 1.0f, 0.98f, 0.92f, 1.0f };
@@ -556,11 +556,11 @@ void CTutorialPainter::Paint(CFrame* frame, CPaintRandom& random)
     }
     case PICTURE_EDITOR_HELP: {
         // The three buttons and the wheel, each with what it changes on the board.
-        const SBoard board = MakeBoard({ "1bS -. 2bL", "3b 4x 5bD" }, cx + 62.0f, cy, 38.0f);
+        const SBoard board = MakeBoard({ "1bS -. 2bL", "3b 4x 5bD" }, cx + 58.0f, cy, 38.0f);
         DrawBoard(canvas, pictures, board);
-        Mouse(canvas, cx - 96.0f, cy + 10.0f, 1.1f, 0, accent);
-        Mouse(canvas, cx - 58.0f, cy + 10.0f, 1.1f, 1, SColor{ 0.45f, 0.85f, 0.95f, 1.0f });
-        Mouse(canvas, cx - 20.0f, cy + 10.0f, 1.1f, 2, SColor{ 0.95f, 0.50f, 0.45f, 1.0f });
+        Mouse(canvas, cx - 98.0f, cy + 10.0f, 1.0f, 0, accent);
+        Mouse(canvas, cx - 62.0f, cy + 10.0f, 1.0f, 1, SColor{ 0.45f, 0.85f, 0.95f, 1.0f });
+        Mouse(canvas, cx - 26.0f, cy + 10.0f, 1.0f, 2, SColor{ 0.95f, 0.50f, 0.45f, 1.0f });
         break;
     }
     case PICTURE_FISH_COLLECTION: {

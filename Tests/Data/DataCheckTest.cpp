@@ -771,6 +771,21 @@ TEST(DataToolTest, ASourceThatOthersNameCannotBeLeftOut)
     EXPECT_NE(0, stat((scratch.m_Path + "/Data.ZIP").c_str(), &info)) << "no archive from a failed build";
 }
 
+// A tutorial card's picture paints the game's own pictures from their recipes: without the
+// stuck-tile mark the "Stuck Section" card cannot be painted, and the tool says which recipe it
+// lacks.
+TEST(DataToolTest, ACardPictureNamesTheRecipeItLacks)
+{
+    CScratch scratch;
+    const std::string copy = scratch.m_Path + "/Data";
+    const std::string command = "cp -r '" + kSources + "' '" + copy + "'";
+    ASSERT_EQ(0, system(command.c_str()));
+    ASSERT_EQ(0, remove((copy + "/Pictures/Board/NoMove.txt").c_str()));
+    std::string output;
+    EXPECT_NE(0, RunTool(copy, scratch.m_Path + "/staging", scratch.m_Path + "/Data.ZIP", &output));
+    EXPECT_NE(std::string::npos, output.find("\"Board/NoMove\", which is not a picture recipe")) << output;
+}
+
 // The object reader skips a line whose name it does not know without a word; the data tool
 // compares each source with the text the engine writes back and names the first line lost.
 TEST(DataToolTest, SourceLinesTheReaderDoesNotPlaceAreFound)

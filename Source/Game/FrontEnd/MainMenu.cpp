@@ -464,7 +464,9 @@ void CMainMenu::OnFlocktap()
 
 void CMainMenu::OnMyFish()
 {
-    OpenFrontEndWindow(new (__FILE__, __LINE__) CMyFishWindow(nullptr, false, false), false);
+    // The menu goes at once: the screen stands alone over the scene and keeps no reference to it.
+    OnCloseRequest();   // deletes this menu: nothing of it may follow
+    OpenFrontEndWindow(new (__FILE__, __LINE__) CMyFishWindow(nullptr, false, false), true);
 }
 
 void CMainMenu::OnOptions()

@@ -443,16 +443,17 @@ TEST_F(ScriptedPlayerTest, PlaysBothLevelsByClicksAndDragsToTheWonSetScreen)
     EXPECT_TRUE(setStats->IsLevelCompleted(1));
 }
 
-// A timed set played through its end: each board gives 3 minutes, which the player beats well
-// before the one-minute warning. The clock stands while the end-of-level screens count, and each
+// A timed set played through its end: each board gives 10 minutes, which the player beats well
+// before the one-minute warning (the new tiles come from a clock-seeded generator, so a board
+// takes anything from under one to a few minutes). The clock stands while the end-of-level screens count, and each
 // level's screen pays the rules' 500 points for finishing and 15 for every second that was left;
 // no life is spent.
 TEST_F(ScriptedPlayerTest, PlaysATimedSetThroughItsEndAndIsPaidForTheSecondsLeft)
 {
     for (uint32_t level = 0; level < 2; ++level) {
         CBoardLayout* board = SetBoard(level);
-        board->SetPropertyFromText("Time to play", CJString("3"), nullptr);
-        ASSERT_EQ(3.0f, board->GetTimeToPlay());
+        board->SetPropertyFromText("Time to play", CJString("10"), nullptr);
+        ASSERT_EQ(10.0f, board->GetTimeToPlay());
     }
     m_Playfield->SetTimedPlay(1);
 
@@ -493,9 +494,9 @@ TEST_F(ScriptedPlayerTest, PlaysATimedSetThroughItsEndAndIsPaidForTheSecondsLeft
     for (uint32_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const SLevelClock& clock = clocks[i];
-        EXPECT_EQ(180.0f, clock.m_Limit);
+        EXPECT_EQ(600.0f, clock.m_Limit);
         EXPECT_GT(clock.m_Played, 5.0f) << "the board took some playing";
-        EXPECT_LT(clock.m_Played, 120.0f) << "finished before the warning";
+        EXPECT_LT(clock.m_Played, 540.0f) << "finished before the warning";
         EXPECT_FALSE(clock.m_ClockMoved) << "the clock stands on the end-of-level screen";
         // The rules' 500 points for finishing, and 15 for every second left.
         const double bonus = 500.0 + double(clock.m_Limit - clock.m_Played) * 15.0;

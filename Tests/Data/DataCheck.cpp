@@ -39,6 +39,8 @@
 #include "BoardSet.h"
 #include "ParticleGenerator.h"
 #include "Tutorials.h"
+#include "CheckedCast.h"
+#include "FlocktapRules.h"
 #include "Tile.h"
 #include "AudioSet.h"
 #include "BackgroundDefinition.h"
@@ -218,6 +220,17 @@ const SRequiredItem kRequiredItems[] = {
     { "Tutorial", "Power-up Ready", "CTutorial" },
     { "Tutorial", "Power-up Selected", "CTutorial" },
     { "Tutorial", "Power-up Not Charged", "CTutorial" },
+    // The rules of multi-mouse play, the players' cursors, the cursor of a mouse without a player
+    // and the mode's small logo.
+    { "General Objects", "Flocktap Rules", "CFlocktapRules" },
+    { "Sequences", "Cursor Red", "CSequence" },
+    { "Sequences", "Cursor Blue", "CSequence" },
+    { "Sequences", "Cursor Gold", "CSequence" },
+    { "Sequences", "Cursor Green", "CSequence" },
+    { "Sequences", "Cursor Purple", "CSequence" },
+    { "Sequences", "Cursor Orange", "CSequence" },
+    { "Sequences", "Cursor Grey", "CSequence" },
+    { "Frames", "Flocktap Mini Logo", "CFrame" },
     // Every card's picture, and the arrows of the card window.
     { "Sequences", "Tutorials/Swap to Match 3", "CSequence" },
     { "Sequences", "Tutorials/Try to beak boxes", "CSequence" },
@@ -2070,6 +2083,39 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
             tip->GetBounds(bounds);
         if (!tip || bounds.left < 0 || bounds.left > 1 || bounds.top < 0 || bounds.top > 1)
             problems.push_back("the sequence \"Mouse Cursor\" has no frame whose hot spot is its top left corner");
+    }
+    // The multi-mouse rules: at least two player slots, each named once and with a pointer of its
+    // own colour that points with its top left corner, like the pointer of a mouse that no player
+    // holds; at least one colour button a row.
+    CObjectFileArray* generalObjects = FindList("General Objects");
+    const int32_t rulesIndex = generalObjects ? generalObjects->FindIndex("Flocktap Rules", -1) : -1;
+    if (CFlocktapRules* rules =
+            rulesIndex >= 0 ? CheckedCastOrNull<CFlocktapRules>(generalObjects->GetItemVirtual(uint32_t(rulesIndex)))
+                            : nullptr) {
+        auto pointsWithItsCorner = [](CSequence* sequence) {
+            CFrame* tip = sequence && sequence->GetFrameCount() > 0 ? sequence->GetFrame(0) : nullptr;
+            CRect bounds;
+            if (tip)
+                tip->GetBounds(bounds);
+            return tip && bounds.left >= 0 && bounds.left <= 1 && bounds.top >= 0 && bounds.top <= 1;
+        };
+        if (rules->GetPlayerCount() < 2)
+            problems.push_back("\"Flocktap Rules\" has fewer than two player slots");
+        if (rules->m_ColumnsInColorSelect < 1)
+            problems.push_back("\"Flocktap Rules\" puts no colour button in a row");
+        std::set<std::string> names;
+        std::set<CSequence*> cursors;
+        for (uint32_t slot = 0; slot < rules->GetPlayerCount(); ++slot) {
+            const std::string name = rules->GetPlayerName(slot).GetText();
+            CSequence* cursor = rules->GetPlayerCursor(slot);
+            if (name.empty() || !names.insert(name).second)
+                problems.push_back("player slot " + std::to_string(slot) + " of \"Flocktap Rules\" has no name of its own");
+            if (!pointsWithItsCorner(cursor) || !cursors.insert(cursor).second)
+                problems.push_back("player slot " + std::to_string(slot) +
+                                   " of \"Flocktap Rules\" has no pointer of its own that points with its top left corner");
+        }
+        if (!pointsWithItsCorner(GetSequenceList()->GetItem(uint32_t(rules->GetMouseCursorNotPlaying()))))
+            problems.push_back("the \"Mouse Cursor Not Playing\" of \"Flocktap Rules\" does not point with its top left corner");
     }
     for (const SFirstItem& first : kFirstItems) {
         CObjectFileArray* list = FindList(first.m_List);

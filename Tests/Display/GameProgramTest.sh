@@ -28,6 +28,11 @@
 #   boardsets-save  (under an X server) four per-user sets: "Play Game" opens the set chooser,
 #                 "Cancel" and "Exit" end the game; "Boardsets.dat" then holds the six sets' summaries
 #                 and a second start reads it without setting it aside
+#   main-menu     (under an X server) the first start without "Stats.dat": the panel centred with
+#                 its top at y 300, the hover box changing over "Play Game", "New Player", "Ann"
+#                 and Return into level 1, Ctrl+Q with status 0 and "Ann" in "Stats.dat"; then a
+#                 start over a damaged "Stats.dat": its message box over the menu, no welcome
+#                 line, "Stats.dat.damaged" beside
 #   data-folder   (third argument: the staging tree of the data set) "--data" with a copy of the
 #                 tree, named relative to the working folder: "BuildAllData" loads every item from
 #                 it, and a quit request ends a plain start, both with status 0; "--data" with an
@@ -505,6 +510,187 @@ data = open(sys.argv[1], "rb").read()
 text = zlib.decompress(data[9:]).decode("latin-1") if data[:1] == b"\x01" else data.decode("latin-1")
 sys.exit(0 if "Name=Ann" in text else 1)
 PYTHON
+  ;;
+main-menu)
+  # The first start without "Stats.dat": the main menu's panel stands centred with its top at
+  # y 300; the pointer over "Play Game" changes the hover box (600, 250)-(780, 330) within 0.5 s;
+  # the click opens "New Player", and "Ann" with Return starts level 1 (the board, no panel);
+  # Ctrl+Q ends with status 0 and "Stats.dat" holds "Ann". A second start over a damaged
+  # "Stats.dat": the menu without a welcome line, a message box over it that Return closes, and
+  # "Stats.dat.damaged" beside.
+  stats=$XDG_DATA_HOME/Marlowind/Stats.dat
+  start_game() {
+    "$game" >"$work/out" 2>&1 &
+    pid=$!
+    deadline=$((SECONDS + 40))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+      timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
+      sleep 0.1
+    done
+    info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "no game window"; }
+    geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
+    x=$(echo "$geometry" | cut -d+ -f2)
+    y=$(echo "$geometry" | cut -d+ -f3)
+    window=$(echo "$info" | awk '{ print $1 }')
+  }
+  key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
+  shot() { timeout 20 import -window root "$work/$1.ppm" || fail "import failed"; }
+  # Asks the screenshot a question (coordinates of the 800 x 600 screen):
+  #   menu     the main menu's panel caption (the shipped theme's beige) at (320, 310)
+  #   panel    the panel stands out from the dark blue scene: above its caption at x 370, 400
+  #            and 430 (the median of the three, as a fish may pass) from 3 pixels above y 300,
+  #            where the caption plate that straddles its top edge begins; its body centred on
+  #            x 400
+  #   asked    "New Player" in place of the menu: its caption plate at (320, 262), no panel
+  #   box      a message box over the menu: its pale body left and right of the panel, at
+  #            (150, 340) and (650, 340), below its text
+  #   welcome  the welcome line's light text in the band (300..500, 20..45)
+  #   board    the board's top-left cell at (270, 170), not the scene's blue
+  #   changed  (second shot) at least 150 pixels of the box (600, 250)-(780, 330) differ
+  #   boxed    (second shot) the middle of the screen (250..550, 200..400) differs in at least
+  #            4000 pixels: a window stood there in one of the two shots
+  asks() {
+    python3 - "$work/$1.ppm" "${3:-$work/$1.ppm}" "$x" "$y" "$2" <<'PYTHON'
+import sys
+def load(path):
+    data = open(path, "rb").read()
+    parts = data.split(maxsplit=4)
+    return int(parts[1]), int(parts[3]), parts[4]
+width, depth, pixels = load(sys.argv[1])
+_, _, other = load(sys.argv[2])
+size = 6 if depth > 255 else 3
+ox, oy = int(sys.argv[3]), int(sys.argv[4])
+def at(px, py, source=pixels):
+    i = ((oy + py) * width + ox + px) * size
+    return tuple(source[i + k * (size // 3)] for k in range(3))
+def near(c, e, t=14):
+    return all(abs(a - b) <= t for a, b in zip(c, e))
+beige = (213, 188, 137)
+def differing(left, top, right, bottom):
+    return sum(1 for py in range(top, bottom) for px in range(left, right) if at(px, py) != at(px, py, other))
+what = sys.argv[5]
+if what == "menu":
+    ok = near(at(320, 310), beige)
+elif what == "panel":
+    def scene(c):
+        return c[2] > c[0] + 30 and max(c) < 150
+    def top(px):
+        py = 310
+        while py > 200 and not scene(at(px, py - 1)):
+            py -= 1
+        return py
+    tops = sorted(top(px) for px in (370, 400, 430))
+    def centre(py):
+        left = right = 400
+        while left > 0 and not scene(at(left - 1, py)):
+            left -= 1
+        while right < 799 and not scene(at(right + 1, py)):
+            right += 1
+        return (left + right) / 2
+    centres = [centre(py) for py in (400, 440, 470)]
+    ok = tops[1] == 297 and any(abs(c - 400) <= 1 for c in centres)
+    if not ok:
+        print("panel: tops", tops, "centres", centres)
+elif what == "asked":
+    c = at(320, 262)
+    ok = c[0] > 190 and c[0] > c[1] > c[2] > 90 and not near(at(320, 310), beige)
+elif what == "box":
+    ok = all(min(at(px, 340)) > 170 for px in (150, 650))
+elif what == "welcome":
+    ok = sum(1 for py in range(20, 45) for px in range(300, 500) if min(at(px, py)) > 200) > 40
+elif what == "board":
+    ok = not near(at(270, 170), (16, 58, 96), 4)
+elif what == "changed":
+    ok = differing(600, 250, 780, 330) >= 150
+elif what == "boxed":
+    ok = differing(250, 200, 550, 400) >= 4000
+sys.exit(0 if ok else 1)
+PYTHON
+  }
+  wait_for() {  # what, seconds
+    for _ in $(seq $(($2 * 2))); do
+      shot now
+      asks now "$1" && return 0
+      sleep 0.5
+    done
+    return 1
+  }
+  # The loading screen waits for a key; the main menu follows.
+  to_menu() {
+    sleep 2
+    timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+    for _ in $(seq 30); do
+      shot now
+      asks now menu && break
+      key space
+      sleep 1
+    done
+    asks now menu || { cat "$work/out"; fail "no main menu"; }
+  }
+  ended() {
+    for _ in $(seq 200); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid"
+    status=$?
+    pid=
+  }
+
+  start_game
+  to_menu
+  sleep 1
+  shot calm
+  asks calm panel || fail "the panel is not centred with its top at y 300"
+  asks calm welcome && fail "a welcome line without a player"
+  timeout 10 xdotool mousemove $((x + 394)) $((y + 340)) sleep 0.5 || fail "xdotool could not move"
+  shot hover
+  asks hover changed "$work/calm.ppm" || fail "the hover box did not change within 0.5 s over Play Game"
+  timeout 10 xdotool mousedown 1 sleep 0.12 mouseup 1 sleep 1 || fail "xdotool could not click"
+  shot asked
+  asks asked asked || fail "Play Game opened no \"New Player\" in place of the menu"
+  timeout 10 xdotool type --delay 120 Ann || fail "xdotool could not type"
+  key Return
+  wait_for board 20 || { cat "$work/out"; fail "no board after the new player's Return"; }
+  asks now menu && fail "the panel is still shown over the board"
+  timeout 10 xdotool keydown ctrl sleep 0.1 keydown q sleep 0.12 keyup q keyup ctrl || fail "xdotool could not type"
+  ended
+  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q, not 0"; }
+  python3 - "$stats" <<'PYTHON' || fail "Stats.dat does not hold Ann"
+import sys, zlib
+data = open(sys.argv[1], "rb").read()
+text = zlib.decompress(data[9:]).decode("latin-1") if data[:1] == b"\x01" else data.decode("latin-1")
+sys.exit(0 if "Name=Ann" in text else 1)
+PYTHON
+
+  # Records that cannot be read: a stray brace. The loading screen waits for a key; the menu
+  # follows with the box over it.
+  printf 'CStats\r\n{\r\nCurrent Player=0\r\n{\r\n}\r\n' > "$stats"
+  cp "$stats" "$work/damaged"
+  start_game
+  sleep 2
+  timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+  for _ in $(seq 30); do
+    shot boxed
+    asks boxed box && break
+    asks boxed menu && break
+    key space
+    sleep 1
+  done
+  asks boxed box || { cat "$work/out"; fail "no message box over the first main menu"; }
+  asks boxed welcome && fail "a welcome line over records that were set aside"
+  cmp -s "$work/damaged" "$stats.damaged" || fail "no Stats.dat.damaged beside with the damaged bytes"
+  grep -q 'Stats.dat.damaged' "$work/out" || { cat "$work/out"; fail "standard error does not name Stats.dat.damaged"; }
+  key Return
+  sleep 1
+  shot closed
+  asks closed box && fail "Return did not close the message box"
+  asks closed boxed "$work/boxed.ppm" || fail "the message box left the screen as it was"
+  asks closed menu || fail "no main menu after the message box"
+  timeout 10 xdotool keydown ctrl sleep 0.1 keydown q sleep 0.12 keyup q keyup ctrl || fail "xdotool could not type"
+  ended
+  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q, not 0"; }
   ;;
 display-options)
   # The display dialog opened from the pause menu over play. Its "General" page shows the rows

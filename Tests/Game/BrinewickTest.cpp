@@ -164,6 +164,8 @@ void WriteStartData(bool withLoadingScreen)
     // The main menu the start opens, and the hover colours it borrows from the Zu Zode screen.
     WriteText("Resources/Main Menu Options.Object.txt", "CMainMenuOptions\r\n{\r\n}\r\n");
     WriteText("Resources/Zu Zode Options.Object.txt", "CMyFishOptions\r\n{\r\n}\r\n");
+    // The rules of multi-mouse play, which the main menu's logo and every board draw read.
+    WriteText("Resources/Flocktap Rules.Object.txt", "CFlocktapRules\r\n{\r\n}\r\n");
     WritePicture("Resources/Frames/Unknown Fish.tga", 8, 8, 0x404040);
     for (const char* name : { "lockedOverlay", "DoublelockedOverlay", "NoMove" })
         WritePicture(std::string("Resources/Frames/") + name + ".tga", 40, 40, 0x808080);

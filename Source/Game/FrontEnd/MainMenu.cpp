@@ -466,7 +466,11 @@ void CMainMenu::OnMyFish()
 {
     // The menu goes at once: the screen stands alone over the scene and keeps no reference to it.
     OnCloseRequest();   // deletes this menu: nothing of it may follow
-    OpenFrontEndWindow(new (__FILE__, __LINE__) CMyFishWindow(nullptr, false, false), true);
+    // Modal: until it closes, the windows behind it (the scene's windows, a pause menu a key
+    // might open) take no input.
+    CMyFishWindow* window = new (__FILE__, __LINE__) CMyFishWindow(nullptr, false, false);
+    window->SetModal(true);
+    OpenFrontEndWindow(window, true);
 }
 
 void CMainMenu::OnOptions()

@@ -639,6 +639,7 @@ TEST_F(MyFishWindowTest, TheMainMenusZuZodeClosesTheMenuAndOpensTheScreen)
     CMyFishWindow* window = GetOpenMyFishWindow();
     ASSERT_NE(nullptr, window);
     EXPECT_FALSE(window->WasOpenedDuringGame());
+    EXPECT_TRUE(window->IsModal());
     EXPECT_EQ(window, m_Root->GetFirstChild());
     for (CJWindow* w = m_Root->GetFirstChild(); w; w = w->GetNextSibling())
         EXPECT_EQ(nullptr, dynamic_cast<CMainMenu*>(w)) << "no menu left under the screen";

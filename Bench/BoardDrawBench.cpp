@@ -108,7 +108,11 @@ bool PrepareData()
     // The title font is fetched on every draw (and used only with the level editor open).
     written = written && symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Resources/!default.ttf") == 0;
     RegisterFontFiles();
-    GetFontList()->AddEntry(new (__FILE__, __LINE__) CFont, "BrinewickMenuTitle");
+    // Its face opens now, in this folder: other benchmarks that find the font by name later run
+    // in other working folders.
+    CFont* title = new (__FILE__, __LINE__) CFont;
+    title->GetTextWidth(CJString("Untested Level"));
+    GetFontList()->AddEntry(title, "BrinewickMenuTitle");
     GetFrameOverlayOptionsList()->AddEntry(new (__FILE__, __LINE__) CFrameOverlayOptions, "Untested Level");
 
     GetFileListList()->ApplyRegisteredFolders();

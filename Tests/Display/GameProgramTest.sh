@@ -63,6 +63,25 @@ done
 
 fail() { echo "FAILED: $*"; exit 1; }
 
+# Waits (at most 40 s of wall time, however slowly a loaded machine runs the loop) for the game's
+# 800 x 600 window; sets x and y, its place on the screen, and window, its id. The argument is
+# the failure's text.
+find_game_window() {
+  deadline=$((SECONDS + 40))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
+    sleep 0.1
+  done
+  info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "${1:-no game window}"; }
+  geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
+  x=$(echo "$geometry" | cut -d+ -f2)
+  y=$(echo "$geometry" | cut -d+ -f3)
+  window=$(echo "$info" | awk '{ print $1 }')
+}
+
+# Every press is held for a while, as a hand holds it, and the program gets time to see it.
+key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
+
 # The lines of a profile that has seen every tutorial card (for printf): the checks drive the
 # game itself, and a card with a continue button would take their keys and clicks.
 seen_cards_history() {
@@ -233,19 +252,8 @@ open(sys.argv[1], "w", newline="").write(text)
 PYTHON
   "$game" >"$work/out" 2>&1 &
   pid=$!
-  deadline=$((SECONDS + 40))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
-    sleep 0.1
-  done
-  info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "no game window"; }
-  geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
-  x=$(echo "$geometry" | cut -d+ -f2)
-  y=$(echo "$geometry" | cut -d+ -f3)
-  window=$(echo "$info" | awk '{ print $1 }')
+  find_game_window
   pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
-  # Every press is held for a while, as a hand holds it, and the program gets time to see it.
-  key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
   click() {  # window x, window y, button
     timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown "$3" sleep 0.12 mouseup "$3" sleep 0.3 ||
       fail "xdotool could not click"
@@ -340,16 +348,7 @@ PYTHON
   # painted bottom row without boxes.
   "$game" >"$work/out" 2>&1 &
   pid=$!
-  deadline=$((SECONDS + 40))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
-    sleep 0.1
-  done
-  info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "no game window after the restart"; }
-  geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
-  x=$(echo "$geometry" | cut -d+ -f2)
-  y=$(echo "$geometry" | cut -d+ -f3)
-  window=$(echo "$info" | awk '{ print $1 }')
+  find_game_window "no game window after the restart"
   for _ in $(seq 60); do
     timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
     case $(pixel "$work/shot.ppm" $((x + 20)) $((y + 20))) in srgb\(14,44,78\)) break ;; esac
@@ -414,17 +413,7 @@ pause-menu)
     > "$XDG_DATA_HOME/Marlowind/Stats.dat"
   "$game" >"$work/out" 2>&1 &
   pid=$!
-  deadline=$((SECONDS + 40))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
-    sleep 0.1
-  done
-  info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "no game window"; }
-  geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
-  x=$(echo "$geometry" | cut -d+ -f2)
-  y=$(echo "$geometry" | cut -d+ -f3)
-  window=$(echo "$info" | awk '{ print $1 }')
-  key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
+  find_game_window
   click() {  # window x, window y
     timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown 1 sleep 0.12 mouseup 1 sleep 0.3 ||
       fail "xdotool could not click"
@@ -522,18 +511,8 @@ main-menu)
   start_game() {
     "$game" >"$work/out" 2>&1 &
     pid=$!
-    deadline=$((SECONDS + 40))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-      timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
-      sleep 0.1
-    done
-    info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "no game window"; }
-    geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
-    x=$(echo "$geometry" | cut -d+ -f2)
-    y=$(echo "$geometry" | cut -d+ -f3)
-    window=$(echo "$info" | awk '{ print $1 }')
+    find_game_window
   }
-  key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
   shot() { timeout 20 import -window root "$work/$1.ppm" || fail "import failed"; }
   # Asks the screenshot a question (coordinates of the 800 x 600 screen):
   #   menu     the main menu's panel caption (the shipped theme's beige) at (320, 310)
@@ -706,17 +685,7 @@ display-options)
   settings=$XDG_DATA_HOME/Marlowind/INI/Marlowind.CFG/Options
   "$game" >"$work/out" 2>&1 &
   pid=$!
-  deadline=$((SECONDS + 40))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
-    sleep 0.1
-  done
-  info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "no game window"; }
-  geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
-  x=$(echo "$geometry" | cut -d+ -f2)
-  y=$(echo "$geometry" | cut -d+ -f3)
-  window=$(echo "$info" | awk '{ print $1 }')
-  key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
+  find_game_window
   click() {  # screen x, screen y (of the 800 x 600 picture)
     timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown 1 sleep 0.12 mouseup 1 sleep 0.3 ||
       fail "xdotool could not click"
@@ -867,16 +836,7 @@ PYTHON
   run_to_main_menu() {
     "$game" >"$work/out" 2>&1 &
     pid=$!
-    deadline=$((SECONDS + 40))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-      timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
-      sleep 0.1
-    done
-    info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "no game window"; }
-    geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
-    x=$(echo "$geometry" | cut -d+ -f2)
-    y=$(echo "$geometry" | cut -d+ -f3)
-    window=$(echo "$info" | awk '{ print $1 }')
+    find_game_window
     sleep 2
     timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
     for _ in $(seq 30); do
@@ -887,7 +847,6 @@ PYTHON
     cat "$work/out"
     fail "no main menu"
   }
-  key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
   click() {
     timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown 1 sleep 0.12 mouseup 1 sleep 0.3 ||
       fail "xdotool could not click"
@@ -994,20 +953,7 @@ loading-display)
     > "$XDG_DATA_HOME/Marlowind/Stats.dat"
   MARLOWIND_SLOW_LOADING=${MARLOWIND_SLOW_LOADING:-25} "$game" >"$work/out" 2>&1 &
   pid=$!
-  find_window() {
-    deadline=$((SECONDS + 40))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-      timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
-      sleep 0.1
-    done
-    info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "no game window"; }
-    geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
-    x=$(echo "$geometry" | cut -d+ -f2)
-    y=$(echo "$geometry" | cut -d+ -f3)
-    window=$(echo "$info" | awk '{ print $1 }')
-  }
-  find_window
-  key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
+  find_game_window
   shoot() { timeout 20 import -window root "$work/shot.ppm" || fail "import failed"; }
   # The bar in the last screenshot: "<filled width> <outline whole: 1/0> <right of it untouched: 1/0>".
   bar() {
@@ -1057,7 +1003,7 @@ PYTHON
         sleep 1
         key alt+Return
         sleep 1
-        find_window
+        find_game_window
         toggled=${#widths[@]}
       fi
     fi
@@ -1129,17 +1075,7 @@ open(sys.argv[1], "w", newline="").write(
 PYTHON
   "$game" >"$work/out" 2>&1 &
   pid=$!
-  deadline=$((SECONDS + 40))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
-    sleep 0.1
-  done
-  info=$(timeout 5 xwininfo -root -tree | grep '"Marlowind".*800x600') || { cat "$work/out"; fail "no game window"; }
-  geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
-  x=$(echo "$geometry" | cut -d+ -f2)
-  y=$(echo "$geometry" | cut -d+ -f3)
-  window=$(echo "$info" | awk '{ print $1 }')
-  key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
+  find_game_window
   click() {  # screen x, screen y (of the 800 x 600 picture)
     timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown 1 sleep 0.12 mouseup 1 sleep 0.3 ||
       fail "xdotool could not click"

@@ -20,6 +20,7 @@
 #include "TrackedAllocator.h"
 #include "VirtualArray.h"
 #include "VirtualTree.h"
+#include "WordWrap.h"
 
 #include <string.h>
 
@@ -143,50 +144,7 @@ uint32_t CImageBrowserNameMeasure::GetCharWidth(uint16_t code)
 // the text a string of its own: the characters it takes.
 uint32_t CImageBrowserNameMeasure::WrapLineFrom(const CJString& text, uint32_t start, uint32_t limit)
 {
-    const uint32_t length = text.GetLength();
-    uint32_t lineWidth = 0;
-    uint32_t taken = start;
-    uint32_t wordStart = start;     // the pending word
-    uint32_t wordLength = 0;
-    uint32_t wordWidth = 0;
-    bool endsAtNewline = false;
-    for (;;) {
-        if (wordStart >= length)
-            break;
-        if (lineWidth + wordWidth >= limit)
-            break;
-        taken += wordLength;
-        lineWidth += wordWidth;
-        if (endsAtNewline)
-            break;
-        // The next word, with the space or newline that ends it; only a space adds its width.
-        wordStart = taken;
-        uint32_t end = wordStart;
-        wordWidth = 0;
-        while (end < length) {
-            const uint16_t code = text.GetAtUnchecked(end);
-            ++end;
-            if (code == '\n') {
-                endsAtNewline = true;
-                break;
-            }
-            wordWidth += GetCharWidth(code);
-            if (code == ' ')
-                break;
-        }
-        wordLength = end - wordStart;
-    }
-    if (taken == start && !endsAtNewline) {
-        uint32_t sum = 0;
-        while (taken < length) {
-            const uint32_t next = GetCharWidth(text.GetAtUnchecked(taken));
-            if (sum + next >= limit)
-                break;
-            sum += next;
-            ++taken;
-        }
-    }
-    return taken - start;
+    return WrapLineLength(text, start, limit, true, [this](uint16_t code) { return GetCharWidth(code); });
 }
 
 // The lines CFont::DrawWrappedText draws for the name (blanks at a line's start skipped, long

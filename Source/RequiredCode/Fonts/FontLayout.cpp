@@ -5,6 +5,7 @@
 #include "Frame.h"
 #include "FrameInterface.h"
 #include "StringParse.h"
+#include "WordWrap.h"
 
 #include <string.h>
 
@@ -153,57 +154,8 @@ int32_t CFont::DrawMultiLineText(CFrameInterface* frame, int32_t x, int32_t y, c
 
 uint32_t CFont::WrapLine(const CJString& text, int32_t width, CJString* outLine, bool breakLongWords)
 {
-    // Widths compare unsigned: a negative width is a very wide one.
-    const uint32_t limit = uint32_t(width);
-    const uint32_t length = text.GetLength();
-    uint32_t lineWidth = 0;
-    uint32_t taken = 0;
-    uint32_t wordStart = 0;         // the pending word
-    uint32_t wordLength = 0;
-    uint32_t wordWidth = 0;
-    bool endsAtNewline = false;
-
-    for (;;) {
-        if (wordStart >= length)
-            break;
-        if (lineWidth + wordWidth >= limit)
-            break;
-        taken += wordLength;
-        lineWidth += wordWidth;
-        if (endsAtNewline)
-            break;
-
-        // The next word: up to a space, a newline or the end; the space or newline that ends it
-        // belongs to it, and only the newline is left out of its width.
-        wordStart = taken;
-        uint32_t end = wordStart;
-        wordWidth = 0;
-        while (end < length) {
-            const uint16_t code = text.GetAtUnchecked(end);
-            if (code == ' ' || code == '\n') {
-                ++end;
-                if (code == '\n')
-                    endsAtNewline = true;
-                else
-                    wordWidth += uint32_t(GetCharWidth(code));
-                break;
-            }
-            wordWidth += uint32_t(GetCharWidth(code));
-            ++end;
-        }
-        wordLength = end - wordStart;
-    }
-
-    if (taken == 0 && !endsAtNewline && breakLongWords) {
-        uint32_t sum = 0;
-        while (taken < length) {
-            const uint32_t next = uint32_t(GetCharWidth(text.GetAtUnchecked(taken)));
-            if (sum + next >= limit)
-                break;
-            sum += next;
-            ++taken;
-        }
-    }
+    const uint32_t taken = WrapLineLength(text, 0, uint32_t(width), breakLongWords,
+                                          [this](uint16_t code) { return GetCharWidth(code); });
     if (outLine) {
         outLine->Append(text.Mid(0, taken));
         outLine->TrimRight();

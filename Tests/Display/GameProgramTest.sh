@@ -82,6 +82,27 @@ find_game_window() {
 # Every press is held for a while, as a hand holds it, and the program gets time to see it.
 key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
 
+# Waits up to the seconds given for the section's own "shows" to answer yes about what it is asked.
+wait_for() {  # what, seconds
+  for _ in $(seq $(($2 * 2))); do
+    shows "$1" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+# Past the loading screen, which waits for a key, to the main menu (the section's "shows menu").
+reach_main_menu() {
+  sleep 2
+  timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+  for _ in $(seq 30); do
+    shows menu && break
+    key space
+    sleep 1
+  done
+  shows menu || { cat "$work/out"; fail "no main menu"; }
+}
+
 # The lines of a profile that has seen every tutorial card (for printf): the checks drive the
 # game itself, and a card with a continue button would take their keys and clicks.
 seen_cards_history() {
@@ -450,22 +471,8 @@ elif what == "paused":
 sys.exit(0 if ok else 1)
 PYTHON
   }
-  wait_for() {  # what, seconds
-    for _ in $(seq $(($2 * 2))); do
-      shows "$1" && return 0
-      sleep 0.5
-    done
-    return 1
-  }
   # The loading screen waits for a key; the main menu follows.
-  sleep 2
-  timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
-  for _ in $(seq 30); do
-    shows menu && break
-    key space
-    sleep 1
-  done
-  shows menu || { cat "$work/out"; fail "no main menu"; }
+  reach_main_menu
   shows welcome || fail "no welcome line on the main menu"
   click 394 340                         # "Play Game": Ann's first game starts at level 1
   wait_for board 20 || { cat "$work/out"; fail "no board after Play Game"; }
@@ -744,21 +751,7 @@ PYTHON
   }
   shoot() { timeout 20 import -window root "$work/shot.ppm" || fail "import failed"; }
   shows() { shoot; ask "$1" >/dev/null; }
-  wait_for() {  # what, seconds
-    for _ in $(seq $(($2 * 2))); do
-      shows "$1" && return 0
-      sleep 0.5
-    done
-    return 1
-  }
-  sleep 2
-  timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
-  for _ in $(seq 30); do
-    shows menu && break
-    key space
-    sleep 1
-  done
-  shows menu || { cat "$work/out"; fail "no main menu"; }
+  reach_main_menu
   click 394 340                         # "Play Game"
   wait_for board 20 || { cat "$work/out"; fail "no board after Play Game"; }
   sleep 3
@@ -1113,21 +1106,7 @@ elif what == "levels":
 sys.exit(0 if ok else 1)
 PYTHON
   }
-  wait_for() {  # what, seconds
-    for _ in $(seq $(($2 * 2))); do
-      shows "$1" && return 0
-      sleep 0.5
-    done
-    return 1
-  }
-  sleep 2
-  timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
-  for _ in $(seq 30); do
-    shows menu && break
-    key space
-    sleep 1
-  done
-  shows menu || { cat "$work/out"; fail "no main menu"; }
+  reach_main_menu
   click 394 340                         # "Play Game": the set chooser, "Timed" first
   wait_for chooser 10 || { cat "$work/out"; fail "Play Game opened no set chooser"; }
   click 287 424                         # "Select": the level chooser at "Level 1"

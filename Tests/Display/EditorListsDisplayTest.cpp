@@ -91,49 +91,9 @@ IMPLEMENT_CLASS_INFO(CShownCueRow, 1.0f)
     CLASS_PROPERTY(CListProperty, "Cue", nullptr, m_Cue, PROPERTY_SHOWN, &GetAudioArray(), nullptr, nullptr, 0);
 }
 
-// A file-backed list of named objects that it owns.
-class CNamedObjects : public CObjectFileArray
-{
-public:
-    explicit CNamedObjects(const char* listName) : m_ListName(listName), m_Tree(nullptr) {}
-    ~CNamedObjects() override   { Clear(); }
-    void Clear()
-    {
-        for (CObject* object : m_Objects)
-            delete object;
-        m_Objects.clear();
-        m_Names.clear();
-        m_Statistics.clear();
-        m_Tree.Build(this);
-    }
-    void AddItem(const char* name, CObject* object)
-    {
-        m_Names.push_back(name);
-        m_Objects.push_back(object);
-        m_Statistics.resize(m_Names.size());
-        m_Tree.Build(this);
-    }
-    const char*         GetName(uint32_t index) override    { return index < m_Names.size() ? m_Names[index].c_str() : nullptr; }
-    CJString            GetNameString(uint32_t index) override { return CJString(GetName(index)); }
-    uint32_t            GetCount() override                 { return uint32_t(m_Names.size()); }
-    CJString            GetListName() override              { return CJString(m_ListName.c_str()); }
-    bool                IsFileBacked() override             { return true; }
-    bool                IsItemLoaded(uint32_t) override     { return true; }
-    CObject*            GetObject(uint32_t index) override  { return index < m_Objects.size() ? m_Objects[index] : nullptr; }
-    CDirectoryTree*     GetDirectoryTree() override         { return &m_Tree; }
-    CItemStatistics*    GetItemStatistics(uint32_t index) override { return &m_Statistics[index]; }
-    CObject*            GetItemVirtual(uint32_t index) override { return GetObject(index); }
-    void                FreeItemObject(uint32_t) override   {}
-
-    std::string         m_ListName;
-    std::vector<std::string> m_Names;
-    std::vector<CObject*> m_Objects;
-    std::vector<CItemStatistics> m_Statistics;
-    CDirectoryTree      m_Tree;
-};
-
-CNamedObjects g_Art("Art");
-CNamedObjects g_Kinds("Kinds");
+// Two file-backed lists: the art and the kinds that refer to it.
+CNamedObjectList g_Art("Art");
+CNamedObjectList g_Kinds("Kinds");
 
 // A kind refers to art by two properties and to another kind as its partner.
 class CShownKind : public CObject

@@ -25,56 +25,11 @@ namespace deptest {
 const char kSettingsFile[] = ".\\MW_Editor.ini";
 const char kSection[] = "Asset Dependency Browser";
 
-// A registered-style list of named objects that it owns; loads are counted.
-class CObjectsList : public CObjectFileArray
-{
-public:
-    CObjectsList(const char* listName, bool fileBacked) : m_ListName(listName), m_FileBacked(fileBacked), m_Tree(nullptr) {}
-    ~CObjectsList() override { Clear(); }
-    void Clear()
-    {
-        for (CObject* object : m_Objects)
-            delete object;
-        m_Objects.clear();
-        m_Names.clear();
-        m_Tree.Build(this);
-    }
-    void AddItem(const char* name, CObject* object)
-    {
-        m_Names.push_back(name);
-        m_Objects.push_back(object);
-        m_Statistics.resize(m_Names.size());
-        m_Tree.Build(this);
-    }
-    const char*         GetName(uint32_t index) override    { return index < m_Names.size() ? m_Names[index].c_str() : nullptr; }
-    CJString            GetNameString(uint32_t index) override { return CJString(GetName(index)); }
-    uint32_t            GetCount() override                 { return uint32_t(m_Names.size()); }
-    CJString            GetListName() override              { return CJString(m_ListName.c_str()); }
-    bool                IsFileBacked() override             { return m_FileBacked; }
-    bool                IsItemLoaded(uint32_t) override     { return true; }
-    CObject*            GetObject(uint32_t index) override
-    {
-        ++m_Loads;
-        return index < m_Objects.size() ? m_Objects[index] : nullptr;
-    }
-    CDirectoryTree*     GetDirectoryTree() override         { return &m_Tree; }
-    CItemStatistics*    GetItemStatistics(uint32_t index) override { return &m_Statistics[index]; }
-    CObject*            GetItemVirtual(uint32_t index) override { return GetObject(index); }
-    void                FreeItemObject(uint32_t) override   {}
 
-    std::string         m_ListName;
-    bool                m_FileBacked;
-    std::vector<std::string> m_Names;
-    std::vector<CObject*> m_Objects;
-    std::vector<CItemStatistics> m_Statistics;
-    CDirectoryTree      m_Tree;
-    int                 m_Loads = 0;
-};
-
-CObjectsList g_Art("Art", true);            // what the kinds refer to
-CObjectsList g_Kinds("Kinds", true);        // objects with references
-CObjectsList g_Notes("Notes", false);       // registered, not file-backed: never searched
-CObjectsList g_Hidden("Hidden", true);      // never registered
+CNamedObjectList g_Art("Art", true);            // what the kinds refer to
+CNamedObjectList g_Kinds("Kinds", true);        // objects with references
+CNamedObjectList g_Notes("Notes", false);       // registered, not file-backed: never searched
+CNamedObjectList g_Hidden("Hidden", true);      // never registered
 
 class CDepKind : public CObject
 {
@@ -135,9 +90,9 @@ protected:
         SetLevelEditorWindow(nullptr);
         while (m_Root->GetFirstChild())
             delete m_Root->GetFirstChild();
-        for (CObjectsList* list : { &g_Art, &g_Kinds, &g_Notes })
+        for (CNamedObjectList* list : { &g_Art, &g_Kinds, &g_Notes })
             GetFileListList()->Unregister(list);
-        for (CObjectsList* list : { &g_Art, &g_Kinds, &g_Notes, &g_Hidden })
+        for (CNamedObjectList* list : { &g_Art, &g_Kinds, &g_Notes, &g_Hidden })
             list->Clear();
         SetAssetSearchPump(nullptr);
         SetWindowSettingsFileName(nullptr);
@@ -146,7 +101,7 @@ protected:
     // Art: item 0 named as given, "Sea/Coral" (1), "Sea/Kelp" (2). Kinds refer to them.
     void Fill(const char* firstArt)
     {
-        for (CObjectsList* list : { &g_Art, &g_Kinds, &g_Notes, &g_Hidden })
+        for (CNamedObjectList* list : { &g_Art, &g_Kinds, &g_Notes, &g_Hidden })
             list->Clear();
         g_Art.AddItem(firstArt, new (__FILE__, __LINE__) CDepKind);
         g_Art.AddItem("Sea/Coral", new (__FILE__, __LINE__) CDepKind);
@@ -157,7 +112,7 @@ protected:
         g_Notes.AddItem("Memo", new (__FILE__, __LINE__) CDepKind(1, 1));
         g_Hidden.AddItem("Ghost", new (__FILE__, __LINE__) CDepKind);
         g_Hidden.AddItem("Shade", new (__FILE__, __LINE__) CDepKind);
-        for (CObjectsList* list : { &g_Art, &g_Kinds, &g_Notes, &g_Hidden })
+        for (CNamedObjectList* list : { &g_Art, &g_Kinds, &g_Notes, &g_Hidden })
             list->m_Loads = 0;
     }
     static std::vector<std::string> Rows(CTypedDynamicList<unsigned int>& rows)

@@ -236,4 +236,53 @@ protected:
     std::unique_ptr<CFolderFrames> m_pFolders;
 };
 
+// A registered-style list of named objects that it owns, with a folder tree over the names; loads
+// are counted. Not file-backed lists are never searched by the dependency finders.
+class CNamedObjectList : public CObjectFileArray
+{
+public:
+    explicit CNamedObjectList(const char* listName, bool fileBacked = true)
+        : m_ListName(listName), m_FileBacked(fileBacked), m_Tree(nullptr) {}
+    ~CNamedObjectList() override    { Clear(); }
+    void Clear()
+    {
+        for (CObject* object : m_Objects)
+            delete object;
+        m_Objects.clear();
+        m_Names.clear();
+        m_Statistics.clear();
+        m_Tree.Build(this);
+    }
+    void AddItem(const char* name, CObject* object)
+    {
+        m_Names.push_back(name);
+        m_Objects.push_back(object);
+        m_Statistics.resize(m_Names.size());
+        m_Tree.Build(this);
+    }
+    const char*         GetName(uint32_t index) override    { return index < m_Names.size() ? m_Names[index].c_str() : nullptr; }
+    CJString            GetNameString(uint32_t index) override { return CJString(GetName(index)); }
+    uint32_t            GetCount() override                 { return uint32_t(m_Names.size()); }
+    CJString            GetListName() override              { return CJString(m_ListName.c_str()); }
+    bool                IsFileBacked() override             { return m_FileBacked; }
+    bool                IsItemLoaded(uint32_t) override     { return true; }
+    CObject*            GetObject(uint32_t index) override
+    {
+        ++m_Loads;
+        return index < m_Objects.size() ? m_Objects[index] : nullptr;
+    }
+    CDirectoryTree*     GetDirectoryTree() override         { return &m_Tree; }
+    CItemStatistics*    GetItemStatistics(uint32_t index) override { return &m_Statistics[index]; }
+    CObject*            GetItemVirtual(uint32_t index) override { return GetObject(index); }
+    void                FreeItemObject(uint32_t) override   {}
+
+    std::string         m_ListName;
+    bool                m_FileBacked;
+    std::vector<std::string> m_Names;
+    std::vector<CObject*> m_Objects;
+    std::vector<CItemStatistics> m_Statistics;
+    CDirectoryTree      m_Tree;
+    int                 m_Loads = 0;
+};
+
 } // namespace imagebrowsertest

@@ -126,6 +126,36 @@ inline std::string PropertyText(const CObject* object, const char* name)
     return text.GetText();
 }
 
+// One row of a class's property table as a test expects it.
+struct SExpectedProperty
+{
+    const char*     m_Name;
+    const char*     m_Group;
+    const char*     m_Default;      // the text form of the default; null: not compared (a list choice)
+    const char*     m_Units;
+};
+
+// The class declares exactly the expected properties, in their order, with their groups, units and
+// the object's values as the defaults.
+template <size_t N>
+void ExpectProperties(CClassInfo* record, const CObject* object, const SExpectedProperty (&expected)[N])
+{
+    std::vector<std::string> names;
+    for (const SExpectedProperty& property : expected)
+        names.push_back(property.m_Name);
+    ASSERT_EQ(names, OwnPropertyNames(record));
+    for (const SExpectedProperty& property : expected) {
+        SCOPED_TRACE(property.m_Name);
+        CProperty* descriptor = record->FindProperty(property.m_Name);
+        ASSERT_NE(nullptr, descriptor);
+        EXPECT_STREQ(property.m_Group, descriptor->GetGroupName().GetText());
+        EXPECT_STREQ(property.m_Units, descriptor->GetSecondText());
+        if (property.m_Default) {
+            EXPECT_EQ(property.m_Default, PropertyText(object, property.m_Name));
+        }
+    }
+}
+
 // The object read from its text; null when it cannot be read.
 inline CObject* ReadObjectText(const std::string& text)
 {

@@ -27,14 +27,6 @@ using namespace FlocktapRulesTestSupport;
 
 namespace {
 
-struct SExpectedProperty
-{
-    const char*     m_Name;
-    const char*     m_Group;
-    const char*     m_Default;      // the text form of the default
-    const char*     m_Units;
-};
-
 const SExpectedProperty kRulesProperties[] = {
     { "Space Stealing", "", "No Space Stealing", "" },
     { "Dont Allow Credit For Any Drops", "", "0", "" },
@@ -69,23 +61,6 @@ const SExpectedProperty kPlayerProperties[] = {
     { "Outline Color", "", "255,255,255,196", "" },
     { "Mouse Cursor", "", "Mouse Cursor", "" },
 };
-
-template <size_t N>
-void ExpectProperties(CClassInfo* record, const CObject* object, const SExpectedProperty (&expected)[N])
-{
-    std::vector<std::string> names;
-    for (const SExpectedProperty& property : expected)
-        names.push_back(property.m_Name);
-    ASSERT_EQ(names, OwnPropertyNames(record));
-    for (const SExpectedProperty& property : expected) {
-        SCOPED_TRACE(property.m_Name);
-        CProperty* descriptor = record->FindProperty(property.m_Name);
-        ASSERT_NE(nullptr, descriptor);
-        EXPECT_STREQ(property.m_Group, descriptor->GetGroupName().GetText());
-        EXPECT_STREQ(property.m_Units, descriptor->GetSecondText());
-        EXPECT_EQ(property.m_Default, PropertyText(object, property.m_Name));
-    }
-}
 
 void ExpectColor(const CPixelColor& color, int red, int green, int blue, int alpha)
 {

@@ -22,14 +22,6 @@ using namespace BoardTestSupport;
 
 namespace {
 
-struct SExpectedProperty
-{
-    const char*     m_Name;
-    const char*     m_Group;
-    const char*     m_Default;      // null: a list choice, checked by its index
-    const char*     m_Units;
-};
-
 const SExpectedProperty kMainMenuProperties[] = {
     { "JWindow Skin Theme", "", nullptr, "" },
     { "Frame Overlay", "", nullptr, "" },
@@ -103,23 +95,14 @@ const SExpectedProperty kMyFishProperties[] = {
     { "Flash New Fish after", "Fish Buttons", "3", "Second delay" },
 };
 
+// The table, and every text property translated.
 template <size_t N>
-void ExpectProperties(CClassInfo* record, const CObject* object, const SExpectedProperty (&expected)[N])
+void ExpectTranslatedProperties(CClassInfo* record, const CObject* object, const SExpectedProperty (&expected)[N])
 {
-    std::vector<std::string> names;
-    for (const SExpectedProperty& property : expected)
-        names.push_back(property.m_Name);
-    ASSERT_EQ(names, OwnPropertyNames(record));
+    ExpectProperties(record, object, expected);
     for (const SExpectedProperty& property : expected) {
         SCOPED_TRACE(property.m_Name);
-        CProperty* descriptor = record->FindProperty(property.m_Name);
-        ASSERT_NE(nullptr, descriptor);
-        EXPECT_STREQ(property.m_Group, descriptor->GetGroupName().GetText());
-        EXPECT_STREQ(property.m_Units, descriptor->GetSecondText());
-        if (property.m_Default) {
-            EXPECT_EQ(property.m_Default, PropertyText(object, property.m_Name));
-        }
-        if (CJStringProperty* text = dynamic_cast<CJStringProperty*>(descriptor)) {
+        if (CJStringProperty* text = dynamic_cast<CJStringProperty*>(record->FindProperty(property.m_Name))) {
             EXPECT_TRUE(text->IsLocalized());
         }
     }
@@ -142,7 +125,7 @@ TEST(MainMenuOptions, PropertiesInFileOrderWithTheirDefaults)
     std::unique_ptr<CObject> object(ReadObjectText("CMainMenuOptions\r\n{\r\n}\r\n"));
     CMainMenuOptions* options = CheckedCastOrNull<CMainMenuOptions>(object.get());
     ASSERT_NE(nullptr, options);
-    ExpectProperties(record, options, kMainMenuProperties);
+    ExpectTranslatedProperties(record, options, kMainMenuProperties);
     EXPECT_EQ(0, options->m_SkinTheme);
     EXPECT_EQ(0, options->m_HoverInfoFont);
     EXPECT_EQ(nullptr, options->GetChannelLogo()) << "the logo is made at the first overlay draw";
@@ -173,7 +156,7 @@ TEST(MyFishOptions, PropertiesInFileOrderWithTheirDefaults)
     std::unique_ptr<CObject> object(ReadObjectText("CMyFishOptions\r\n{\r\n}\r\n"));
     CMyFishOptions* options = CheckedCastOrNull<CMyFishOptions>(object.get());
     ASSERT_NE(nullptr, options);
-    ExpectProperties(record, options, kMyFishProperties);
+    ExpectTranslatedProperties(record, options, kMyFishProperties);
     EXPECT_EQ(unknown, options->m_UnknownFish);
     EXPECT_EQ(0, options->m_FishButtonHover);
     EXPECT_EQ(2.0f, options->m_FlashNewFishFor);

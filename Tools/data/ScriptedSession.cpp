@@ -10,6 +10,8 @@
 #include "MainMenu.h"
 #include "MyFishWindow.h"
 #include "PlayerMenus.h"
+#include "ScreenFrame.h"
+#include "SlideShow.h"
 #include "ScreenWindow.h"
 #include "Playfield.h"
 #include "SoundHooks.h"
@@ -22,6 +24,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <math.h>
 #include <unistd.h>
 
 #include <set>
@@ -53,6 +56,17 @@ bool NoInputWait(int64_t)
 bool NoEventWaiting()
 {
     return false;
+}
+
+// The start pictures' waits and fades, and the screen's palette fades, read milliseconds of their
+// own: with a fixed step each reading moves them on by 25 ms, so that they end after a few dozen
+// drawn frames.
+uint32_t g_FadeMilliseconds = 1000;
+
+uint32_t ReadFadeClock()
+{
+    g_FadeMilliseconds += 25;
+    return g_FadeMilliseconds;
 }
 
 const SMainLoopWaitHooks kFixedStepHooks = { SleepUntilFixed, NoInputWait, NoEventWaiting };
@@ -156,13 +170,19 @@ public:
         return true;
     }
 
-    // Every playable cell shows a tile: nothing is falling in.
-    bool IsFull(CBoardLayout* board) const
+    // Every playable cell shows a tile standing still in its place: nothing falls, slides or
+    // fades.
+    bool IsAtRest(CBoardLayout* board) const
     {
         for (int32_t row = 0; row < m_Rows; ++row)
-            for (int32_t column = 0; column < m_Columns; ++column)
-                if (board->GetTile(column, row)->IsPlayable() && board->GetTileValue(column, row) == BOARD_NO_VALUE)
+            for (int32_t column = 0; column < m_Columns; ++column) {
+                const CTile* tile = board->GetTile(column, row);
+                if (!tile->IsPlayable())
+                    continue;
+                if (board->GetTileValue(column, row) == BOARD_NO_VALUE || tile->m_Matched != 0 ||
+                    tile->m_ClearProgress > 0.0f || fabsf(tile->m_DrawOffsetX) + fabsf(tile->m_DrawOffsetY) > 0.01f)
                     return false;
+            }
         return true;
     }
 
@@ -262,6 +282,8 @@ bool CScriptedSession::Start(const std::string& archive, const std::string& work
     if (m_FixedStep) {
         SetClockSource(ReadFixedClock);
         SetMainLoopWaitHooks(&kFixedStepHooks);
+        SetSlideShowClock(ReadFadeClock);
+        SetScreenClock(ReadFadeClock);
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL does not start: ") + SDL_GetError();
@@ -368,7 +390,7 @@ bool CScriptedSession::PlayUntilLevelEnds(int maxPasses, std::string& error)
             continue;
         }
         const CBoardView view(board);
-        quiet = view.IsFull(board) && !previous.empty() && previous[0] == view ? quiet + 1 : 0;
+        quiet = view.IsAtRest(board) && !playfield->IsSwapping(0) && !previous.empty() && previous[0] == view ? quiet + 1 : 0;
         previous.assign(1, view);
         if (quiet < kQuietPasses) {
             Pass();
@@ -379,10 +401,62 @@ bool CScriptedSession::PlayUntilLevelEnds(int maxPasses, std::string& error)
             refused.insert(last);
         else
             refused.clear();
-        SSwap swap;
-        if (!view.ChooseSwap(refused, swap)) {
-            // No run to make: the game reshuffles a stuck board by itself.
+        // A tutorial's arrows point at the cells to swap, and the board takes no other press
+        // meanwhile: the player follows them.
+        const CArrayPOD<CPoint>& targets = playfield->GetTutorialTargets();
+        // A card without a button that points at one thing (the power-up, the cell to use it on,
+        // a stuck tile) waits for a press there.
+        CPoint pointed;
+        if (targets.GetCount() == 1)
+            playfield->GetCellCenter(targets[0].x, targets[0].y, pointed);
+        if ((targets.GetCount() == 1 || (targets.GetCount() == 0 && g_TutorialWindow && !g_TutorialWindow->IsClosing() &&
+                                         g_TutorialWindow->GetTarget(pointed))) &&
+            (targets.GetCount() == 1 || !g_TutorialWindow->HasContinueButton())) {
+            PushMouse(SDL_MOUSEMOTION, pointed.x, pointed.y);
             Pass();
+            PushMouse(SDL_MOUSEBUTTONDOWN, pointed.x, pointed.y);
+            Pass();
+            PushMouse(SDL_MOUSEBUTTONUP, pointed.x, pointed.y);
+            Pass();
+            ++m_Moves;
+            quiet = 0;
+            previous.clear();
+            continue;
+        }
+        SSwap swap;
+        if (targets.GetCount() == 2 && abs(targets[0].x - targets[1].x) + abs(targets[0].y - targets[1].y) == 1) {
+            swap.m_Column = targets[0].x;
+            swap.m_Row = targets[0].y;
+            swap.m_ToColumn = targets[1].x;
+            swap.m_ToRow = targets[1].y;
+        } else if (!view.ChooseSwap(refused, swap)) {
+            // No run left to make: the board marks its stuck tiles, and a press on one takes it
+            // away (an unbroken box's first). Moves given back may be tried again later.
+            if (quiet > 10 * kQuietPasses)
+                refused.clear();
+            CPoint stuck { -1, -1 };
+            for (int32_t row = 0; row < board->GetRows(); ++row)
+                for (int32_t column = 0; column < board->GetColumns(); ++column) {
+                    CTile* tile = board->GetTile(column, row);
+                    if (tile->IsPlayable() && tile->ShowsNoMoveMark() &&
+                        (stuck.x < 0 || !tile->HasBeenCompleted()))
+                        stuck = CPoint { column, row };
+                }
+            if (stuck.x < 0 || quiet < 3 * kQuietPasses) {
+                Pass();
+                continue;
+            }
+            CPoint centre;
+            playfield->GetCellCenter(stuck.x, stuck.y, centre);
+            PushMouse(SDL_MOUSEMOTION, centre.x, centre.y);
+            Pass();
+            PushMouse(SDL_MOUSEBUTTONDOWN, centre.x, centre.y);
+            Pass();
+            PushMouse(SDL_MOUSEBUTTONUP, centre.x, centre.y);
+            Pass();
+            ++m_Moves;
+            quiet = 0;
+            previous.clear();
             continue;
         }
         before.assign(1, view);

@@ -10,6 +10,7 @@
 #include "BoardLayout.h"
 #include "BrinewickRules.h"
 #include "FileListList.h"
+#include "FlocktapRules.h"
 #include "Font.h"
 #include "FontList.h"
 #include "Frame.h"
@@ -22,6 +23,8 @@
 #include "PixelColor.h"
 #include "Playfield.h"
 #include "PlayfieldLinks.h"
+#include "Sequence.h"
+#include "SequenceList.h"
 #include "Tile.h"
 #include "TileStyleSheet.h"
 
@@ -63,7 +66,7 @@ std::string Numbered(const char* stem, uint32_t number)
 }
 
 // What the drawing reads, made once in a fresh folder that is the working folder meanwhile: the
-// box, lock and tile pictures, the sheets, the HUD options, board effects and game rules, the
+// box, lock and tile pictures, the sheets, the HUD options, board effects, game and multi-mouse rules, the
 // title font and the "Untested Level" overlay set.
 bool PrepareData()
 {
@@ -78,6 +81,7 @@ bool PrepareData()
                    WriteDataFile("Resources/HUD Options.Object.txt", "CHudOptions\r\n{\r\n}\r\n") &&
                    WriteDataFile("Resources/Board Effects.Object.txt", "CBoardEffects\r\n{\r\n}\r\n") &&
                    WriteDataFile("Resources/Brinewick Rules.Object.txt", "CBrinewickRules\r\n{\r\n}\r\n") &&
+                   WriteDataFile("Resources/Flocktap Rules.Object.txt", "CFlocktapRules\r\n{\r\n}\r\n") &&
                    WriteDataFile("Resources/!Empty.TileStyleSheet.txt", "CTileStyleSheet\r\n{\r\n}\r\n");
     for (uint32_t kind = 1; kind <= kKinds; ++kind)
         written = written && WriteDataFile(Numbered("Resources/Kind", kind) + ".TileStyleSheet.txt",
@@ -91,6 +95,11 @@ bool PrepareData()
         frames->AddEntry(CellPicture(60, 60, int(100 + i)), Numbered("Strong Box", i).c_str());
     for (uint32_t i = 1; i <= 5; ++i)
         frames->AddEntry(CellPicture(0, 200, int(i)), Numbered("Broken Box ", i).c_str());
+    // The multi-mouse rules name the pointer of mice without a player when they load.
+    CSequence* cursor = new (__FILE__, __LINE__) CSequence;
+    cursor->ResetToDefaults();
+    cursor->AddFrame(CellPicture(255, 255, 255), false, false);
+    GetSequenceList()->AddEntry(cursor, "Mouse Cursor");
     frames->AddEntry(CellPicture(255, 255, 0), "lockedOverlay");
     frames->AddEntry(CellPicture(255, 128, 0), "DoublelockedOverlay");
     frames->AddEntry(CellPicture(255, 0, 0), "NoMove");
@@ -99,7 +108,11 @@ bool PrepareData()
     // The title font is fetched on every draw (and used only with the level editor open).
     written = written && symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Resources/!default.ttf") == 0;
     RegisterFontFiles();
-    GetFontList()->AddEntry(new (__FILE__, __LINE__) CFont, "BrinewickMenuTitle");
+    // Its face opens now, in this folder: other benchmarks that find the font by name later run
+    // in other working folders.
+    CFont* title = new (__FILE__, __LINE__) CFont;
+    title->GetTextWidth(CJString("Untested Level"));
+    GetFontList()->AddEntry(title, "BrinewickMenuTitle");
     GetFrameOverlayOptionsList()->AddEntry(new (__FILE__, __LINE__) CFrameOverlayOptions, "Untested Level");
 
     GetFileListList()->ApplyRegisteredFolders();
@@ -113,7 +126,7 @@ bool PrepareData()
         sheets = sheet && sheet->GetFrame() == frames->GetItem(uint32_t(frames->FindIndexOrDie(picture.c_str(), -1)));
     }
     // The general objects are read on their first use, which must be now, in this folder.
-    sheets = sheets && GetHudOptions() && GetBoardEffects() && GetGameRules();
+    sheets = sheets && GetHudOptions() && GetBoardEffects() && GetGameRules() && GetFlocktapRules();
     // A board's construction reads its HUD position while this folder is the working folder.
     ReadHudPositionNow();
     s_Ready = chdir(previous) == 0 && written && sheets;

@@ -1,7 +1,9 @@
 // The loading display as the object read hook: 1,000 small objects read from text with the
 // display installed, beside the same reads without a hook, paired in one run. A call that is not
 // due returns after one clock read, so the hook should cost next to nothing.
+#include "BenchBoard.h"
 #include "BenchPaired.h"
+#include "GeneralObjects.h"
 #include "LoadingFeedback.h"
 #include "ObjectFile.h"
 #include "ObjectStream.h"
@@ -57,10 +59,29 @@ void ReadAll(const std::string& texts)
     }
 }
 
+// The display's tuning object, read now from a folder of its own: a due call needs it whenever
+// an earlier benchmark has left a screen open.
+bool PrepareDisplayOptions()
+{
+    char previous[PATH_MAX];
+    if (!BenchBoard::EnterNewDataFolder("marlowind-loading-bench", previous))
+        return false;
+    const bool written = BenchBoard::WriteDataFile("Resources/Loading Feedback Display Options.Object.txt",
+                                                   "CLoadingFeedbackDisplayOptions\r\n{\r\n}\r\n");
+    GetGeneralObjectArray()->SetFolder("General Objects", "Resources", 0);
+    const bool read = written && GetLoadingFeedbackDisplayOptions() != nullptr;
+    return chdir(previous) == 0 && read;
+}
+
 void BM_ObjectReadsWithLoadingFeedbackHook(benchmark::State& state)
 {
+    static const bool s_Ready = PrepareDisplayOptions();
+    if (!s_Ready) {
+        state.SkipWithError("the display's tuning object could not be prepared");
+        return;
+    }
     const std::string texts = MakeTexts();
-    // Without a screen a due call stops at once too; the first call sets the last draw time.
+    // The first call sets the last draw time; a due call draws only when a screen is open.
     DrawLoadingFeedback();
     BenchPaired::Run(
         state,

@@ -12,6 +12,7 @@
 #include "HalUnix.h"
 #include "JString.h"
 #include "LevelSetInstaller.h"
+#include "LoadingFeedback.h"
 #include "MainLoop.h"
 #include "SoundHooks.h"
 
@@ -104,6 +105,9 @@ int main(int argc, char** argv)
 
     InstallGameBaseServices();
     InstallSoundHooks();
+    // A check on a real display slows the start down to watch the loading display at work.
+    if (const char* slow = getenv("MARLOWIND_SLOW_LOADING"))
+        SetLoadingSlowDown(uint32_t(strtoul(slow, nullptr, 10)));
     SuspendFileOpenHook("Setup Game");
     CreateGame();
     ResumeFileOpenHook();

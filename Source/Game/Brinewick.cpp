@@ -694,6 +694,8 @@ void CBrinewick::ShowMainMenu(bool fadeIn)
         menu->AddChild(new (__FILE__, __LINE__) CFadeUpOpacity(kMainMenuFadeSeconds), ePlaceNone);
     }
     OpenWindow(menu, false);
+    // Player records found damaged at the start are explained over the first menu.
+    ShowStatsDamagedNotice(menu);
 }
 
 void CBrinewick::OpenPauseMenu()

@@ -14,6 +14,8 @@
 #include "SequenceList.h"
 #include "ValueProperties.h"
 
+#include <unistd.h>
+
 namespace {
 
 const uint32_t kMinimumMilliseconds = 50;       // a call this soon after the last one does nothing
@@ -26,6 +28,7 @@ uint32_t g_LastDrawTime = 0;
 uint32_t g_ShownFrame = 0;
 uint32_t g_LoadingTotal = 1;
 bool     g_Drawing = false;                     // the hook may run inside the reads this display makes
+uint32_t g_SlowDownMilliseconds = 0;
 
 uint32_t CountLoadedEntries(CVirtualArray* list)
 {
@@ -126,6 +129,8 @@ void DrawLoadingFeedback()
 {
     if (g_Drawing)
         return;
+    if (g_SlowDownMilliseconds)
+        usleep(useconds_t(g_SlowDownMilliseconds) * 1000);
     const uint32_t now = GetTickCount();
     if (now - g_LastDrawTime <= kMinimumMilliseconds)
         return;
@@ -145,8 +150,14 @@ uint32_t GetLoadingTotal()
     return g_LoadingTotal;
 }
 
+void SetLoadingSlowDown(uint32_t milliseconds)
+{
+    g_SlowDownMilliseconds = milliseconds;
+}
+
 void ResetLoadingFeedback()
 {
+    g_SlowDownMilliseconds = 0;
     g_LastDrawTime = 0;
     g_ShownFrame = 0;
     g_LoadingTotal = 1;

@@ -36,5 +36,9 @@ void                    DrawLoadingFeedback();
 void                    SetLoadingTotal(uint32_t total);
 uint32_t                GetLoadingTotal();
 
-// Puts back the remembered draw time, shown frame and total (test seam).
+// Makes every call that much slower, so that a check on a real display can watch the loading
+// display at work while the start loads (test seam; 0, the default, adds nothing).
+void                    SetLoadingSlowDown(uint32_t milliseconds);
+
+// Puts back the slow-down, the remembered draw time, shown frame and total (test seam).
 void                    ResetLoadingFeedback();

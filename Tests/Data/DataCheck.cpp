@@ -39,6 +39,8 @@
 #include "BoardSet.h"
 #include "ParticleGenerator.h"
 #include "Tutorials.h"
+#include "CheckedCast.h"
+#include "FlocktapRules.h"
 #include "Tile.h"
 #include "AudioSet.h"
 #include "BackgroundDefinition.h"
@@ -233,6 +235,39 @@ const SRequiredItem kRequiredItems[] = {
     { "Frames", "Totem/Totem Pole", "CFrame" },
     { "Frames", "Totem/Totem Mouth", "CFrame" },
     { "Frames", "Totem/Totem Fill", "CFrame" },
+    // The rules of multi-mouse play, the players' cursors, the cursor of a mouse without a player
+    // and the mode's small logo.
+    { "General Objects", "Flocktap Rules", "CFlocktapRules" },
+    { "Sequences", "Cursor Red", "CSequence" },
+    { "Sequences", "Cursor Blue", "CSequence" },
+    { "Sequences", "Cursor Gold", "CSequence" },
+    { "Sequences", "Cursor Green", "CSequence" },
+    { "Sequences", "Cursor Purple", "CSequence" },
+    { "Sequences", "Cursor Orange", "CSequence" },
+    { "Sequences", "Cursor Grey", "CSequence" },
+    { "Frames", "Flocktap Mini Logo", "CFrame" },
+    // Every card's picture, and the arrows of the card window.
+    { "Sequences", "Tutorials/Swap to Match 3", "CSequence" },
+    { "Sequences", "Tutorials/Try to beak boxes", "CSequence" },
+    { "Sequences", "Tutorials/Stuck Section", "CSequence" },
+    { "Sequences", "Tutorials/Power-up Ready", "CSequence" },
+    { "Sequences", "Tutorials/Power-up Selected", "CSequence" },
+    { "Sequences", "Tutorials/Spawn Zu Zode", "CSequence" },
+    { "Sequences", "Tutorials/Locked Tile", "CSequence" },
+    { "Sequences", "Tutorials/Undo Discovered", "CSequence" },
+    { "Sequences", "Tutorials/Undo Avoided", "CSequence" },
+    { "Sequences", "Tutorials/Wooden Boxes Are Special", "CSequence" },
+    { "Sequences", "Tutorials/Boxes are broken", "CSequence" },
+    { "Sequences", "Tutorials/Break This Box", "CSequence" },
+    { "Sequences", "Tutorials/Power-up Not Charged", "CSequence" },
+    { "Sequences", "Tutorials/Power-up Shortcut Tip", "CSequence" },
+    { "Sequences", "Tutorials/Timer", "CSequence" },
+    { "Sequences", "Tutorials/Flocktap", "CSequence" },
+    { "Sequences", "Tutorials/Editor Intro", "CSequence" },
+    { "Sequences", "Tutorials/Editor Help", "CSequence" },
+    { "Sequences", "Tutorials/Zu Zode Continue", "CSequence" },
+    { "Frames", "Tutorials/Card Arrow Down", "CFrame" },
+    { "Frames", "Tutorials/Card Arrow Up", "CFrame" },
 };
 const size_t kRequiredItemCount = sizeof(kRequiredItems) / sizeof(kRequiredItems[0]);
 
@@ -1807,6 +1842,99 @@ void CheckBonusArgument(const std::vector<SZipEntry>& entries, std::vector<std::
             problems.push_back(entry.m_Name + " writes \"%d[BonusPoints]\", which no argument fills");
 }
 
+// The tutorial cards: exactly the 19 the game looks up, beside the placeholder; each with a
+// text, an opaque picture no wider than the card's text and, unless the player's own action closes
+// it, a continue button. The card window's arrows point down and up, and it opens and closes with
+// a sound.
+void CheckTutorialCards(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    struct SCard
+    {
+        const char* m_Name;
+        uint32_t    m_HasOkButton;
+    };
+    const SCard kCards[] = {
+        { "Swap to Match 3", 0 }, { "Try to beak boxes", 0 }, { "Stuck Section", 0 }, { "Power-up Ready", 0 },
+        { "Power-up Selected", 0 }, { "Spawn Zu Zode", 0 }, { "Locked Tile", 1 }, { "Undo Discovered", 1 },
+        { "Undo Avoided", 1 }, { "Wooden Boxes Are Special", 1 }, { "Boxes are broken", 1 }, { "Break This Box", 1 },
+        { "Power-up Not Charged", 1 }, { "Power-up Shortcut Tip", 1 }, { "Timer", 1 }, { "Flocktap", 1 },
+        { "Editor Intro", 1 }, { "Editor Help", 1 }, { "Zu Zode Continue", 1 },
+    };
+    CTutorialArray* cards = GetTutorialArray();
+    const size_t expected = sizeof(kCards) / sizeof(kCards[0]) + 1;
+    if (cards->GetCount() != expected)
+        problems.push_back("Tutorial: " + std::to_string(cards->GetCount()) + " cards, not " + std::to_string(expected));
+    const int32_t options = GetGeneralObjectArray()->FindIndex("Tutorial Display Options", -1);
+    CTutorialDisplayOptions* display =
+        options >= 0 ? dynamic_cast<CTutorialDisplayOptions*>(GetGeneralObjectArray()->GetItem(uint32_t(options))) : nullptr;
+    if (!display) {
+        problems.push_back("Tutorial Display Options: missing");
+        return;
+    }
+    for (const SCard& expectedCard : kCards) {
+        const std::string where = std::string("Tutorial/") + expectedCard.m_Name;
+        const int32_t index = cards->FindIndex(expectedCard.m_Name, -1);
+        CTutorial* card = index > 0 ? cards->GetItem(uint32_t(index)) : nullptr;
+        if (!card) {
+            problems.push_back(where + ": missing");
+            continue;
+        }
+        if (card->m_HasOkButton != expectedCard.m_HasOkButton)
+            problems.push_back(where + ": \"Has Ok Button\" is " + std::to_string(card->m_HasOkButton) + ", not " +
+                               std::to_string(expectedCard.m_HasOkButton));
+        if (card->m_Text.GetEnglish().IsEmpty())
+            problems.push_back(where + ": no text");
+        CSequence* art = card->m_Art > 0 ? GetSequenceList()->GetItem(uint32_t(card->m_Art)) : nullptr;
+        CFrame* picture = art && art->GetFrameCount() > 0 ? art->GetFrame(0) : nullptr;
+        if (!picture) {
+            problems.push_back(where + ": no picture");
+            continue;
+        }
+        if (uint32_t(picture->GetWidth()) > display->m_MaximumTextWidth)
+            problems.push_back(where + ": the picture is wider than the card's text");
+        // An opaque picture: the sequence may keep it compressed with loss.
+        std::string folder = GetSequenceList()->GetNameString(uint32_t(card->m_Art)).GetText();
+        const size_t slash = folder.rfind('/');
+        folder.insert(slash == std::string::npos ? 0 : slash + 1, "-");
+        CFrame painted;
+        if (!DecodeArchivePicture(entries, "Resources/" + folder + "/0001.TGA", painted)) {
+            problems.push_back(where + ": no picture Resources/" + folder + "/0001.TGA");
+            continue;
+        }
+        uint32_t clear = 0;
+        for (uint32_t k = 0; k < uint32_t(painted.GetWidth()) * uint32_t(painted.GetHeight()); ++k)
+            clear += painted.GetPixels()[k * 4 + 3] < 255 ? 1 : 0;
+        if (clear > 0)
+            problems.push_back(where + ": the picture is not opaque");
+    }
+    for (const auto& arrow : { std::make_pair("Bottom Arrow", display->m_BottomArrow), std::make_pair("Top Arrow", display->m_TopArrow) }) {
+        CFrame* frame = arrow.second > 0 ? GetFramesList()->GetItem(uint32_t(arrow.second)) : nullptr;
+        if (!frame || frame->GetHeight() < 8) {
+            problems.push_back(std::string("Tutorial Display Options: no \"") + arrow.first + "\"");
+            continue;
+        }
+        // The arrow points away from the card: its wide end on the card's edge.
+        CFrame painted;
+        const std::string path = std::string("Resources/") + GetFramesList()->GetNameString(uint32_t(arrow.second)).GetText() + ".TGA";
+        if (!DecodeArchivePicture(entries, path, painted)) {
+            problems.push_back("Tutorial Display Options: no picture " + path);
+            continue;
+        }
+        const bool down = strcmp(arrow.first, "Bottom Arrow") == 0;
+        const uint32_t height = uint32_t(painted.GetHeight()), width = uint32_t(painted.GetWidth());
+        auto opaqueIn = [&painted, width](uint32_t row) {
+            uint32_t count = 0;
+            for (uint32_t x = 0; x < width; ++x)
+                count += painted.GetPixels()[(size_t(row) * width + x) * 4 + 3] > 128 ? 1 : 0;
+            return count;
+        };
+        if (opaqueIn(down ? 2 : height - 3) <= opaqueIn(down ? height - 4 : 3))
+            problems.push_back(std::string("Tutorial Display Options: the \"") + arrow.first + "\" does not narrow away from the card");
+    }
+    if (display->m_OpenSound <= 0 || display->m_CloseSound <= 0)
+        problems.push_back("Tutorial Display Options: the card opens or closes without a sound");
+}
+
 // The fish kinds: "F01 " to "F12 " in list order (the order they unlock), 5 levels each, every
 // kind with its spawn button's icon and a behaviour that swims: a fish with its four sequences
 // or a school, exactly one of them a school.
@@ -2067,6 +2195,39 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
         if (!tip || bounds.left < 0 || bounds.left > 1 || bounds.top < 0 || bounds.top > 1)
             problems.push_back("the sequence \"Mouse Cursor\" has no frame whose hot spot is its top left corner");
     }
+    // The multi-mouse rules: at least two player slots, each named once and with a pointer of its
+    // own colour that points with its top left corner, like the pointer of a mouse that no player
+    // holds; at least one colour button a row.
+    CObjectFileArray* generalObjects = FindList("General Objects");
+    const int32_t rulesIndex = generalObjects ? generalObjects->FindIndex("Flocktap Rules", -1) : -1;
+    if (CFlocktapRules* rules =
+            rulesIndex >= 0 ? CheckedCastOrNull<CFlocktapRules>(generalObjects->GetItemVirtual(uint32_t(rulesIndex)))
+                            : nullptr) {
+        auto pointsWithItsCorner = [](CSequence* sequence) {
+            CFrame* tip = sequence && sequence->GetFrameCount() > 0 ? sequence->GetFrame(0) : nullptr;
+            CRect bounds;
+            if (tip)
+                tip->GetBounds(bounds);
+            return tip && bounds.left >= 0 && bounds.left <= 1 && bounds.top >= 0 && bounds.top <= 1;
+        };
+        if (rules->GetPlayerCount() < 2)
+            problems.push_back("\"Flocktap Rules\" has fewer than two player slots");
+        if (rules->m_ColumnsInColorSelect < 1)
+            problems.push_back("\"Flocktap Rules\" puts no colour button in a row");
+        std::set<std::string> names;
+        std::set<CSequence*> cursors;
+        for (uint32_t slot = 0; slot < rules->GetPlayerCount(); ++slot) {
+            const std::string name = rules->GetPlayerName(slot).GetText();
+            CSequence* cursor = rules->GetPlayerCursor(slot);
+            if (name.empty() || !names.insert(name).second)
+                problems.push_back("player slot " + std::to_string(slot) + " of \"Flocktap Rules\" has no name of its own");
+            if (!pointsWithItsCorner(cursor) || !cursors.insert(cursor).second)
+                problems.push_back("player slot " + std::to_string(slot) +
+                                   " of \"Flocktap Rules\" has no pointer of its own that points with its top left corner");
+        }
+        if (!pointsWithItsCorner(GetSequenceList()->GetItem(uint32_t(rules->GetMouseCursorNotPlaying()))))
+            problems.push_back("the \"Mouse Cursor Not Playing\" of \"Flocktap Rules\" does not point with its top left corner");
+    }
     for (const SFirstItem& first : kFirstItems) {
         CObjectFileArray* list = FindList(first.m_List);
         if (!list || list->GetCount() == 0 || strcmp(list->GetNameString(0).GetText(), first.m_Name) != 0)
@@ -2140,6 +2301,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckCreditsAndPalette(entries, problems);
     CheckBonusArgument(entries, problems);
     CheckEditorPicturesAndTotem(entries, problems);
+    CheckTutorialCards(entries, problems);
 }
 
 CDataCheckChild StartDataCheckInChild(const std::string& archive)

@@ -675,6 +675,28 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "=Brinewick/Well", "=Brinewick/Nowhere");
           },
           "Brinewick/Nowhere" },
+        { "a card that the player's own action closes given a continue button",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Swap to Match 3.Tutorial.txt"), "Has Ok Button=0", "Has Ok Button=1");
+          },
+          "Tutorial/Swap to Match 3: \"Has Ok Button\" is 1, not 0" },
+        { "a card without its picture",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Locked Tile.Tutorial.txt"), "Art=Tutorials/Locked Tile", "Art=!None");
+          },
+          "Tutorial/Locked Tile: no picture" },
+        { "the card window without the arrow below it",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Tutorial Display Options.Object.txt"), "Bottom Arrow=Tutorials/Card Arrow Down",
+                          "Bottom Arrow=!None");
+          },
+          "Tutorial Display Options: no \"Bottom Arrow\"" },
+        { "an arrow that points back at the card",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Tutorial Display Options.Object.txt"), "Top Arrow=Tutorials/Card Arrow Up",
+                          "Top Arrow=Tutorials/Card Arrow Down");
+          },
+          "the \"Top Arrow\" does not narrow away from the card" },
     };
     // Each check loads the whole archive in a child of its own; several run side by side, each
     // damaged copy removed as soon as its check is done.
@@ -747,6 +769,21 @@ TEST(DataToolTest, ASourceThatOthersNameCannotBeLeftOut)
     EXPECT_NE(std::string::npos, output.find("\"Window Texture\"")) << output;
     struct stat info;
     EXPECT_NE(0, stat((scratch.m_Path + "/Data.ZIP").c_str(), &info)) << "no archive from a failed build";
+}
+
+// A tutorial card's picture paints the game's own pictures from their recipes: without the
+// stuck-tile mark the "Stuck Section" card cannot be painted, and the tool says which recipe it
+// lacks.
+TEST(DataToolTest, ACardPictureNamesTheRecipeItLacks)
+{
+    CScratch scratch;
+    const std::string copy = scratch.m_Path + "/Data";
+    const std::string command = "cp -r '" + kSources + "' '" + copy + "'";
+    ASSERT_EQ(0, system(command.c_str()));
+    ASSERT_EQ(0, remove((copy + "/Pictures/Board/NoMove.txt").c_str()));
+    std::string output;
+    EXPECT_NE(0, RunTool(copy, scratch.m_Path + "/staging", scratch.m_Path + "/Data.ZIP", &output));
+    EXPECT_NE(std::string::npos, output.find("\"Board/NoMove\", which is not a picture recipe")) << output;
 }
 
 // The object reader skips a line whose name it does not know without a word; the data tool

@@ -7,6 +7,7 @@
 #include "WindowTestSupport.h"
 
 #include "Game/Board/BoardTestSupport.h"
+#include "Game/FrontEnd/FlocktapRulesTestSupport.h"
 #include "Game/FrontEnd/StatsTestSupport.h"
 
 #include "BoardSet.h"
@@ -56,7 +57,10 @@ protected:
         WriteSet("Levels/Mine.QZT", 2, "Display Name=Mine\r\n");
         SkinThemeTestSupport::WriteTestThemeFiles({ "BrinewickAffiliate" });
         GetSkinThemeList()->SetFolder("Skin Themes", "Resources/Skin Themes", 0);
+        // The rules of multi-mouse play, whose small logo the pause menu shows.
+        FlocktapRulesTestSupport::WriteFlocktapRules();
         BoardTestSupport::StartGameLists();
+        FlocktapRulesTestSupport::ProvideMouseCursorSequence();
 
         CStats& stats = GetStats();
         stats.AddPlayer(StatsTestSupport::NewPlayer("Ben"));

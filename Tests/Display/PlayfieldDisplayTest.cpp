@@ -9,6 +9,7 @@
 #include "Game/Play/PlayfieldTestSupport.h"
 
 #include "EventPump.h"
+#include "Frame.h"
 #include "FontList.h"
 #include "HudOptions.h"
 #include "RandomGenerator.h"
@@ -616,6 +617,195 @@ TEST_F(PlayfieldFrameDisplayTest, TheBoardAtRestASwapHalfWayAndTheFramesAfter)
         EXPECT_EQ(0, different) << "first stale pixel at " << firstX << "," << firstY;
         // The full redraw left the same screen, so the next incremental frame goes on from it.
     }
+}
+
+
+// A swap made with the system mouse (SDL events through the event pump, as a player's) starts a
+// cascade on the 5 x 4 board: a column of three blue tiles clears, the red tile above falls three
+// rows into a row of red tiles and clears with them, new tiles fall in from the spawn points of the
+// top row. Four tile kinds in plain colours; broken boxes teal, so every box that breaks shows.
+class PlayfieldCascadeDisplayTest : public PlayfieldFrameDisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        // Two more kinds beside "Blue" and "Red", read with the standard sheets.
+        BoardTestSupport::WriteSheet("Green");
+        BoardTestSupport::WriteSheet("Yellow");
+        PlayfieldFrameDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The scene deals the four kinds to the new tiles.
+        BoardTestSupport::WriteTextFile("Resources/Scene.Background.txt",
+                                        "CBackgroundDefinition\r\n{\r\nTile Styles=Array\r\n{\r\nItem Count=4\r\n"
+                                        "Tile Style=Blue\r\nTile Style=Green\r\nTile Style=Red\r\n"
+                                        "Tile Style=Yellow\r\n}\r\n}\r\n");
+        CFrameList* frames = GetFramesList();
+        const struct
+        {
+            const char* m_Sheet;
+            CPixelColor m_Colour;
+        } kinds[] = { { "Green", CPixelColor(0, 200, 0, 255) },
+                      { "Red", CPixelColor(255, 0, 0, 255) },
+                      { "Yellow", CPixelColor(255, 255, 0, 255) } };
+        for (const auto& kind : kinds) {
+            CFrame* picture = new (__FILE__, __LINE__) CFrame;
+            picture->Create(40, 40, 32);
+            picture->Fill(kind.m_Colour);
+            const std::string name = std::string(kind.m_Sheet) + " Tile";
+            frames->AddEntry(picture, name.c_str());
+            CTileStyleSheet* sheet = GetTileStyleSheetArray()->GetItem(uint32_t(
+                GetTileStyleSheetArray()->FindIndexOrDie(kind.m_Sheet, -1)));
+            sheet->SetPropertyFromText("Image", CJString(name.c_str()), nullptr);
+            ASSERT_EQ(picture, sheet->GetFrame());
+        }
+        for (uint32_t i = 1; i <= 5; ++i)
+            frames->GetItem(uint32_t(frames->FindIndexOrDie(("Broken Box 0" + std::to_string(i)).c_str(), -1)))
+                ->Fill(CPixelColor(0, 128, 128, 255));
+    }
+
+    uint32_t Kind(const char* sheet)
+    {
+        return uint32_t(GetTileStyleSheetArray()->FindIndexOrDie(sheet, -1));
+    }
+
+    // The screen as the display shows it against a full redraw of the same moment, composed in
+    // memory (so the screen keeps only what the frames before copied to it); false, with the
+    // number of differing pixels and the first of them reported, when they differ.
+    bool ExpectScreenEqualsFullRedraw(const char* moment, CShot* taken = nullptr)
+    {
+        CShot own;
+        CShot& shot = taken ? *taken : own;
+        FlipAndTakeShot(shot);
+        if (HasFatalFailure())
+            return false;
+        CGameComposition full;
+        full.Create(800, 600, 32, 1);
+        full.SetLayerDrawer(DrawPlayfieldLayer, m_Playfield);
+        full.SetBackgroundImageShown(true);
+        full.InvalidateScreen();
+        full.FlushPendingRedraw();
+        full.BeginFrame(false);
+        m_Playfield->DrawBackgroundSprites(&full.GetCompositionFrame());
+        full.EndRestorePass(false);
+        m_Playfield->DrawScene(&full.GetCompositionFrame());
+        CFrame redrawn;
+        redrawn.Create(800, 600, 32);
+        full.CopyToScreen(&redrawn, GetNormalBlitType());
+        int different = 0, firstX = -1, firstY = -1;
+        uint32_t shown = 0, expected = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                CPixelColor colour;
+                redrawn.GetPixelColor(x, y, colour);
+                const uint32_t rgb = uint32_t(colour.m_Red) << 16 | uint32_t(colour.m_Green) << 8 | colour.m_Blue;
+                if (shot.At(x, y) != rgb && different++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                    shown = shot.At(x, y);
+                    expected = rgb;
+                }
+            }
+        EXPECT_EQ(0, different) << moment << ": first stale pixel at " << firstX << "," << firstY << ", shown "
+                                << std::hex << shown << " instead of " << expected;
+        return different == 0;
+    }
+};
+
+TEST_F(PlayfieldCascadeDisplayTest, EveryFrameOfASwapAndItsCascadeEqualsAFullRedraw)
+{
+    if (HasFatalFailure())
+        return;
+    CBoardLayout* board = PlayOnEmptyBoard();
+    ASSERT_NE(nullptr, m_Playfield->GetBackgroundDefinition());
+    const uint32_t b = Kind("Blue"), g = Kind("Green"), r = Kind("Red"), y = Kind("Yellow");
+    // No run anywhere; swapping (0, 1) with (1, 1) makes the blue column 0, rows 1-3, and nothing
+    // else. The red (0, 0) then falls onto (0, 3) beside the reds of (1, 3) and (2, 3).
+    const uint32_t layout[4][5] = { { r, y, g, y, g },
+                                    { g, b, g, y, g },
+                                    { b, g, y, b, y },
+                                    { b, r, r, g, b } };
+    for (int32_t row = 0; row < 4; ++row)
+        for (int32_t column = 0; column < 5; ++column) {
+            CTile* tile = board->GetTile(column, row);
+            tile->SetTileStyle(layout[row][column]);
+            tile->SetSpawnPoint(row == 0);
+            tile->m_FishReleased = 1;
+        }
+    // The new tiles the same in every run (the level seeds their generator from the clock).
+    m_Playfield->GetTileGenerator().Seed(11);
+    CGameComposition composition;
+    StartComposition(composition);
+    int updates = 0;
+    auto frame = [&] {
+        PumpEvents();
+        m_Playfield->Update();
+        ++updates;
+        ComposeScene(composition, m_Playfield);
+    };
+    frame();
+    ASSERT_TRUE(ExpectScreenEqualsFullRedraw("before the swap"));
+
+    // Press on (0, 1), drag 25 pixels right, let go.
+    const int32_t x = 300 + 20, y0 = 220 + 40 + 20;
+    PushMouseMotion(x, y0);
+    PushLeftButton(true, x, y0);
+    frame();
+    PushMouseMotion(x + 25, y0);
+    frame();
+    PushLeftButton(false, x + 25, y0);
+    frame();
+    ASSERT_TRUE(m_Playfield->IsSwapping(0)) << "the drag started a swap";
+
+    // Frames until the board has been at rest for a while; every fourth one read back.
+    bool sawSwap = false, sawClearing = false, sawFalling = false;
+    int resting = 0, checked = 0;
+    CShot last;
+    for (int shot = 0; updates < 400 && resting < 12; ++shot) {
+        frame();
+        bool moving = m_Playfield->IsSwapping(0);
+        bool clearing = false, falling = false;
+        for (int32_t row = 0; row < 4; ++row)
+            for (int32_t column = 0; column < 5; ++column) {
+                const CTile* tile = board->GetTile(column, row);
+                clearing = clearing || tile->m_ClearProgress > 0.0f;
+                falling = falling || tile->m_DrawOffsetX != 0.0f || tile->m_DrawOffsetY != 0.0f;
+                moving = moving || tile->IsAnimating() || tile->GetTileStyle() == 0;
+            }
+        resting = moving ? 0 : resting + 1;
+        if (shot % 4 == 0 || resting == 12) {
+            sawSwap = sawSwap || m_Playfield->IsSwapping(0);
+            sawClearing = sawClearing || clearing;
+            sawFalling = sawFalling || falling;
+            // The first stale frame is enough: later ones mostly repeat it.
+            if (!ExpectScreenEqualsFullRedraw(("update " + std::to_string(updates)).c_str(), &last))
+                return;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(12, resting) << "the board came to rest";
+    EXPECT_GT(checked, 20);
+    EXPECT_TRUE(sawSwap);
+    EXPECT_TRUE(sawClearing);
+    EXPECT_TRUE(sawFalling);
+    // Both matches broke their boxes: the blue column, then the red row the falling red made.
+    for (const auto& cell : { std::make_pair(0, 1), std::make_pair(0, 2), std::make_pair(0, 3),
+                              std::make_pair(1, 3), std::make_pair(2, 3) })
+        EXPECT_TRUE(board->GetTile(cell.first, cell.second)->HasBeenCompleted())
+            << cell.first << "," << cell.second;
+    EXPECT_FALSE(board->GetTile(4, 0)->HasBeenCompleted()) << "a cell no run reached";
+    // The last frame read back shows every cell's tile in its kind's colour.
+    const std::pair<uint32_t, uint32_t> colours[] = { { b, 0x0000FF }, { g, 0x00C800 }, { r, 0xFF0000 },
+                                                      { y, 0xFFFF00 } };
+    for (int32_t row = 0; row < 4; ++row)
+        for (int32_t column = 0; column < 5; ++column) {
+            SCOPED_TRACE(testing::Message() << column << "," << row);
+            uint32_t expected = 0x123456;
+            for (const auto& colour : colours)
+                if (colour.first == board->GetTile(column, row)->GetTileStyle())
+                    expected = colour.second;
+            ExpectNear(expected, last.At(300 + 40 * column + 20, 220 + 40 * row + 20), 0);
+        }
 }
 
 

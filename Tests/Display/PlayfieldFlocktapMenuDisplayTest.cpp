@@ -71,10 +71,9 @@ protected:
             GetSequenceList()->AddEntry(cursor, name);
         }
         ForgetNamedMouseCursor();
-        CFlocktapRules* rules = GetFlocktapRules();
-        rules->AddPlayerSlot("Red", Color(kRed), Color(kRed));
-        rules->AddPlayerSlot("Blue", Color(kBlue), Color(kBlue));
-        rules->AddPlayerSlot("Gold", Color(0xE6BE28), Color(0xE6BE28));
+        CFlocktapRules* rules = FlocktapRulesTestSupport::UseFlocktapRules(
+            { { "Red", Color(kRed), Color(kRed) }, { "Blue", Color(kBlue), Color(kBlue) },
+              { "Gold", Color(0xE6BE28), Color(0xE6BE28) } });
         rules->m_MiniLogo = int32_t(GetFramesList()->AddEntry(Solid(kLogo, 30, 12), "Mini Logo"));
 
         for (int i = 0; i < 3; ++i)
@@ -99,7 +98,6 @@ protected:
         SetMiceForTests(nullptr);
         GetSequenceList()->RemoveAll();
         ForgetNamedMouseCursor();
-        ResetFlocktapRules();
         g_pDefaultWindowFont = nullptr;
         g_pDefaultSkinTheme = nullptr;
         DestroyScreenFrame();

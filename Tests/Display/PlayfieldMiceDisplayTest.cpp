@@ -126,7 +126,6 @@ protected:
         GetFrameOverlayOptionsList()->RemoveAll();
         GetSequenceList()->RemoveAll();
         ForgetNamedMouseCursor();
-        ResetFlocktapRules();
         DestroyScreenFrame();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }

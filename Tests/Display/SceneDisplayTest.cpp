@@ -5,6 +5,7 @@
 #include "DisplayTestSupport.h"
 
 #include "Game/Board/BoardTestSupport.h"
+#include "Game/FrontEnd/FlocktapRulesTestSupport.h"
 #include "Game/Scenery/SceneryTestSupport.h"
 
 #include "AnimateAtInterval.h"
@@ -98,7 +99,10 @@ protected:
 
         WriteStandardSheets();
         WriteStandardHudData();
+        // The rules of multi-mouse play, which every draw of the board reads.
+        FlocktapRulesTestSupport::WriteFlocktapRules();
         StartGameLists();
+        FlocktapRulesTestSupport::ProvideMouseCursorSequence();
         FontTestSupport::PutFontFile("!default.ttf");
         RegisterFontFiles();
         CFont* font = new (__FILE__, __LINE__) CFont;

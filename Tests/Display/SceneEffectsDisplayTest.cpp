@@ -4,6 +4,7 @@
 #include "DisplayTestSupport.h"
 
 #include "Game/Board/BoardTestSupport.h"
+#include "Game/FrontEnd/FlocktapRulesTestSupport.h"
 #include "Game/Scenery/SceneryTestSupport.h"
 
 #include "FlocktapRules.h"
@@ -250,6 +251,10 @@ TEST_F(SceneEffectsDisplayTest, ATotemAtHalfTheWinningScore)
         "Fill Frame=Fill\r\nTotem Winner Boost=10\r\nTotem Retract Amount=40\r\nTotem Clip Y=90\r\n}\r\n}\r\n}\r\n"));
     CFrameOverlayOptions* set = CheckedCastOrNull<CFrameOverlayOptions>(object.get());
     ASSERT_NE(nullptr, set);
+    // Slot 3 of the rules tints the fill with its outline colour.
+    const CPixelColor grey(128, 128, 128, 255);
+    FlocktapRulesTestSupport::UseFlocktapRules(
+        { { "A", grey, grey }, { "B", grey, grey }, { "C", grey, grey }, { "D", grey, CPixelColor(40, 200, 60, 255) } });
     const uint32_t slot = 3;
     CFrameOverlayFlocktapTotem::SetDrawParameters(int32_t(slot), 0.5f, 0.0f);
 

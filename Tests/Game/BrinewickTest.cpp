@@ -16,6 +16,7 @@
 #include "BoardSet.h"
 #include "Cheat.h"
 #include "CommandQueue.h"
+#include "Debug.h"
 #include "EventPump.h"
 #include "FileSystem.h"
 #include "FilterRLEColor0.h"
@@ -34,6 +35,8 @@
 #include "LocalizedTextTable.h"
 #include "MouseState.h"
 #include "MusicMixer.h"
+#include "ObjectFile.h"
+#include "ObjectStream.h"
 #include "OptionsFile.h"
 #include "Playfield.h"
 #include "Polygon2D.h"
@@ -161,6 +164,8 @@ void WriteStartData(bool withLoadingScreen)
     // The main menu the start opens, and the hover colours it borrows from the Zu Zode screen.
     WriteText("Resources/Main Menu Options.Object.txt", "CMainMenuOptions\r\n{\r\n}\r\n");
     WriteText("Resources/Zu Zode Options.Object.txt", "CMyFishOptions\r\n{\r\n}\r\n");
+    // The rules of multi-mouse play, which the main menu's logo and every board draw read.
+    WriteText("Resources/Flocktap Rules.Object.txt", "CFlocktapRules\r\n{\r\n}\r\n");
     WritePicture("Resources/Frames/Unknown Fish.tga", 8, 8, 0x404040);
     for (const char* name : { "lockedOverlay", "DoublelockedOverlay", "NoMove" })
         WritePicture(std::string("Resources/Frames/") + name + ".tga", 40, 40, 0x808080);
@@ -395,6 +400,144 @@ TEST(BrinewickTest, InvalidatedCellsAreRedrawnBlackWithoutTheBackgroundPicture)
 }
 
 // The fatal report is a system message on standard output, joined here to standard error.
+namespace {
+
+// The loading display of the next tests: a sequence of two solid frames at 20 frames a second,
+// and a clock that moves 30 ms at every read, so that the display draws while the game loads.
+const uint32_t kOutlineColor = 0x1932C8;        // the display's default outline: 25, 50, 200
+const uint32_t kMarkerColor = 0x010203;
+int64_t g_LoadingClock = 0;
+
+int64_t SteppingClock()
+{
+    g_LoadingClock += 30000;
+    return g_LoadingClock;
+}
+
+void WriteLoadingDisplay()
+{
+    WritePicture("Resources/-Loading Bubbles/0001.tga", 10, 10, 0xC00000);
+    WritePicture("Resources/-Loading Bubbles/0002.tga", 10, 10, 0x00C000);
+    WriteText("Resources/-Loading Bubbles/Properties.txt",
+              "CSequence\r\n{\r\nCenter Hot Spot=0\r\nFrames Per Second=20\r\n}\r\n");
+    WriteText("Resources/Loading Feedback Display Options.Object.txt",
+              "CLoadingFeedbackDisplayOptions\r\n{\r\nSequence To Use=Loading Bubbles\r\n}\r\n");
+}
+
+// Paints the marker over the bar's place; true when an object read then drew the bar's frame
+// there, in any of five reads 51 ms apart (one of them meets a new frame of the animation).
+bool AnObjectReadDraws()
+{
+    CScreenFrame* screen = GetScreenFrame();
+    for (int read = 0; read < 5; ++read) {
+        screen->Lock();
+        screen->FillRectLTRB(250, 550, 550, 590, CPixelColor(1, 2, 3, 255));
+        screen->Unlock();
+        g_LoadingClock += 51000;
+        delete CreateObjectFromMemory(reinterpret_cast<const uint8_t*>("CHudPosition\r\n{\r\n}\r\n"), 19);
+        screen->Lock();
+        const uint32_t pixel = ScreenPixel(299, 570);
+        screen->Unlock();
+        if (pixel == kOutlineColor)
+            return true;
+        EXPECT_EQ(kMarkerColor, pixel);
+    }
+    return false;
+}
+
+// What the loading display pumped: a focus loss, Alt+Return and the focus coming back, pushed
+// once the display runs inside the object reads of the start.
+bool g_EventsPushed = false;
+
+void PushEvent(uint8_t type, uint8_t gain, SDLKey key)
+{
+    SDL_Event event;
+    memset(&event, 0, sizeof(event));
+    event.type = type;
+    if (type == SDL_ACTIVEEVENT) {
+        event.active.gain = gain;
+        event.active.state = SDL_APPINPUTFOCUS;
+    } else {
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = KMOD_LALT;
+    }
+    SDL_PushEvent(&event);
+}
+
+int64_t SteppingClockPushingEvents()
+{
+    if (!g_EventsPushed && GetObjectReadHook() == &DrawLoadingFeedback) {
+        g_EventsPushed = true;
+        PushEvent(SDL_ACTIVEEVENT, 0, SDLK_UNKNOWN);
+        PushEvent(SDL_KEYDOWN, 0, SDLK_RETURN);
+        PushEvent(SDL_KEYUP, 0, SDLK_RETURN);
+        PushEvent(SDL_ACTIVEEVENT, 1, SDLK_UNKNOWN);
+    }
+    return SteppingClock();
+}
+
+int QueuedEvents()
+{
+    SDL_Event events[64];
+    return SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_ALLEVENTS);
+}
+
+} // namespace
+
+// The display runs inside the object reads of the start and is taken out before the main menu
+// opens: a read made afterwards draws nothing.
+TEST(BrinewickTest, TheMainMenuOpensWithTheLoadingDisplayNoLongerHookedIntoReads)
+{
+    InChild([] {
+        StartScreen(1);
+        WriteStartData(true);
+        WriteLoadingDisplay();
+        g_LoadingClock = GetMicroseconds();
+        SetClockSource(SteppingClock);
+        CreateGame();
+        ASSERT_NE(nullptr, g_Game);
+        ASSERT_NE(nullptr, g_MainMenu) << "the start ended on the main menu";
+        EXPECT_EQ(GetFramesList()->GetCount() + GetSequenceList()->GetCount(), GetLoadingTotal());
+        EXPECT_TRUE(GetSequenceList()->IsItemLoaded(uint32_t(GetSequenceList()->FindIndex("Loading Bubbles", -1))))
+            << "the display showed its sequence";
+        EXPECT_EQ(nullptr, GetObjectReadHook());
+        EXPECT_FALSE(AnObjectReadDraws()) << "the loading display still runs inside object reads";
+
+        // The same reads with the display hooked in do draw: the check above can see it.
+        SetObjectReadHook(DrawLoadingFeedback);
+        EXPECT_TRUE(AnObjectReadDraws());
+        SetObjectReadHook(nullptr);
+        SetClockSource(nullptr);
+    });
+}
+
+// A focus change and a full-screen toggle reach the half-started game through the display's
+// event pump; the start goes on to the main menu, in the new mode and with the focus back.
+TEST(BrinewickTest, AFocusChangeAndAFullScreenToggleWhileLoadingLeaveTheStartWhole)
+{
+    InChild([] {
+        StartScreen(1);
+        WriteStartData(true);
+        WriteLoadingDisplay();
+        g_EventsPushed = false;
+        g_LoadingClock = GetMicroseconds();
+        SetClockSource(SteppingClockPushingEvents);
+        CreateGame();
+        SetClockSource(nullptr);
+        ASSERT_TRUE(g_EventsPushed) << "the display never ran inside a read";
+        EXPECT_EQ(0, QueuedEvents()) << "the display pumped the events while loading";
+        ASSERT_NE(nullptr, g_Game);
+        ASSERT_NE(nullptr, g_MainMenu) << "the start ended on the main menu";
+        EXPECT_TRUE(GetScreenFrame()->IsFullScreen()) << "Alt+Return switched the mode";
+        EXPECT_EQ(1, g_bAppActive) << "the focus came back";
+        EXPECT_TRUE(g_Game->GetComposition()->IsReady());
+        EXPECT_EQ(800u, g_Game->GetComposition()->GetCompositionFrame().GetWidth());
+        g_Game->Update(1.0f / 60.0f);
+        EXPECT_EQ(1, g_Game->Draw()) << "the first frame after the start flips";
+    });
+}
+
 TEST(BrinewickTest, WithoutTheLoadingScreenTheStartEndsWithTheDataMessage)
 {
     EXPECT_EXIT(

@@ -15,6 +15,7 @@
 #include "SoundPatch.h"
 #include "MusicPiece.h"
 #include "LevelProgramme.h"
+#include "TutorialPainter.h"
 #include "ZipPack.h"
 
 #include "FileListList.h"
@@ -160,6 +161,8 @@ void PaintPictures(const std::string& source, const std::string& staging, CGameP
 {
     std::vector<std::string> recipes;
     ListFiles(source + "/Pictures", "", recipes);
+    // The tutorial cards paint the game's own pictures from their recipes.
+    SetPictureSourceFolder(source + "/Pictures");
     std::set<std::string> names;
     for (const std::string& file : recipes) {
         if (!EndsWithNoCase(file, ".txt"))

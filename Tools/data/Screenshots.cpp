@@ -32,6 +32,7 @@
 #include "ThemeSpecifier.h"
 #include "Tile.h"
 #include "TileStyleSheet.h"
+#include "Tutorials.h"
 
 #include "Font.h"
 #include "FontList.h"
@@ -774,6 +775,68 @@ void SoundLevels(const std::string& path, const std::vector<SSound>& sounds)
 
 } // namespace
 
+// "Tutorial Card.png": a card of the game over the board in play, pointing at a cell as the
+// playfield points its cards, faded in; "Tutorial Cards.png": every card's picture with its name.
+void TutorialCards(CScreenFrame* screen, const std::string& cardPath, const std::string& sheetPath)
+{
+    SetWindowSize(screen, 800, 600);
+    DeepWater(screen);
+    CBoardLayout* board = StandardBoard(1);
+    const int left = (800 - 40 * board->GetColumns()) >> 1, top = (600 - 40 * board->GetRows()) >> 1;
+    DrawBoard(screen, *board, 0, left, top, 7);
+    const int32_t corner = GetHudPositionArray()->FindIndex("Bottom Right", -1);
+    if (corner < 0)
+        Fail("no HUD position \"Bottom Right\"");
+    DrawHud(screen, GetHudPositionArray()->GetItem(uint32_t(corner))->GetPosition());
+    static CJWindow* s_Root = nullptr;
+    s_Root = new (__FILE__, __LINE__) CJWindow(nullptr);
+    s_Root->SetRectXYWH(0, 0, int(screen->GetWidth()), int(screen->GetHeight()));
+    SetTutorialWindowOpener([](CJWindow* window) { s_Root->OpenWindow(window, ePlaceNone); });
+    const int32_t card = GetTutorialArray()->FindIndex("Wooden Boxes Are Special", -1);
+    if (card <= 0)
+        Fail("no tutorial card \"Wooden Boxes Are Special\"");
+    const CPoint cell { left + 3 * 40 + 20, top + 4 * 40 + 20 }, size { 40, 40 };
+    ShowTutorialWindow(card, &cell, &size);
+    if (!g_TutorialWindow)
+        Fail("the card did not open");
+    for (int update = 0; update < 60; ++update)
+        s_Root->Update(1.0f / 30.0f);
+    {
+        COffsetClippedProxyFrame frame(screen);
+        s_Root->Draw(&frame);
+    }
+    Show(screen);
+    TakeShot(screen, cardPath);
+    SetTutorialWindowOpener(nullptr);
+    delete s_Root;
+    s_Root = nullptr;
+
+    SetWindowSize(screen, 1024, 768);
+    TileTexture(screen);
+    CFont* font = FontNamed("Small Blue");
+    CBlitType* normal = CBlitTypeList::Get().GetValue(BLIT_TYPE_NORMAL);
+    CTutorialArray* cards = GetTutorialArray();
+    int x = 12, y = 10;
+    for (uint32_t i = 1; i < cards->GetCount(); ++i) {
+        CTutorial* tutorial = cards->GetItem(i);
+        CSequence* art = tutorial && tutorial->m_Art > 0 ? GetSequenceList()->GetItem(uint32_t(tutorial->m_Art)) : nullptr;
+        CFrame* picture = art && art->GetFrameCount() > 0 ? art->GetFrame(0) : nullptr;
+        if (!picture)
+            Fail(std::string("the card \"") + cards->GetNameString(i).GetText() + "\" has no picture");
+        CRect bounds;
+        picture->GetBounds(bounds);
+        if (x + bounds.GetWidth() > int(screen->GetWidth()) - 8) {
+            x = 12;
+            y += bounds.GetHeight() + font->GetLineHeight() + 12;
+        }
+        screen->BlitAt(picture, x - bounds.left, y - bounds.top, normal);
+        font->DrawText(screen, x, y + bounds.GetHeight() + 2, cards->GetNameString(i));
+        x += bounds.GetWidth() + 12;
+    }
+    Show(screen);
+    TakeShot(screen, sheetPath);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -832,6 +895,7 @@ int main(int argc, char** argv)
         Fail(error);
     const std::vector<SSound> sounds = ReadSounds(entries);
     Spectrograms(screen, std::string(output) + "/Spectrograms.png", sounds);
+    TutorialCards(screen, std::string(output) + "/Tutorial Card.png", std::string(output) + "/Tutorial Cards.png");
     SoundLevels(std::string(output) + "/Sound Levels.md", sounds);
     SDL_Quit();
     nftw(work, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);

@@ -183,11 +183,8 @@ CBoardLayout::~CBoardLayout()
 
 // ---- the grid -----------------------------------------------------------------------------------
 
-CTile* CBoardLayout::GetTile(int32_t column, int32_t row)
+CTile* CBoardLayout::MakeTile(uint32_t index)
 {
-    // Callers that may leave the grid use GetPlayableTile.
-    assert(column >= 0 && column < m_Size.x && row >= 0 && row < m_Size.y);
-    uint32_t index = uint32_t(GetTileIndex(column, row));
     while (m_Tiles.GetCount() <= index)
         m_Tiles.Add(NewDefaultTile());
     // A slot emptied by TakeTile, or an element that a file left without its object.

@@ -9,6 +9,7 @@
 #include "ObjectArrayTemplate.h"
 #include "Point.h"
 
+#include <assert.h>
 #include <stdint.h>
 
 class CTile;
@@ -37,8 +38,18 @@ public:
     const CPoint&       GetSize() const                     { return m_Size; }
     int32_t             GetTileIndex(int32_t column, int32_t row) const { return row * m_Size.x + column; }
     // The tile of a cell, never null. Requires 0 <= column < columns and 0 <= row < rows (asserted).
-    // Cells beyond the end of a short array, and empty slots, get new default tiles first.
-    CTile*              GetTile(int32_t column, int32_t row);
+    // Cells beyond the end of a short array, and empty slots, get new default tiles first. The
+    // common case, a stored tile, is inline: the board's drawing and updates ask for every cell.
+    // Callers that may leave the grid use GetPlayableTile.
+    CTile*              GetTile(int32_t column, int32_t row)
+    {
+        assert(column >= 0 && column < m_Size.x && row >= 0 && row < m_Size.y);
+        const uint32_t index = uint32_t(GetTileIndex(column, row));
+        if (index < m_Tiles.GetCount())
+            if (CTile* tile = m_Tiles[index])
+                return tile;
+        return MakeTile(index);
+    }
     CTile*              GetTileAt(const CPoint& cell)       { return GetTile(cell.x, cell.y); }
     // Null outside the grid and on cells that are not playable.
     CTile*              GetPlayableTile(int32_t column, int32_t row);
@@ -122,6 +133,8 @@ public:
     static const char*  GetFileExtensions()                 { return "BoardLayout.txt"; }
 
 private:
+    // GetTile's tile for a cell beyond the end of the array or with an empty slot: a new default one.
+    CTile*              MakeTile(uint32_t index);
     // Builds the tile array of a grid of the new size from the old one: the cell (column, row)
     // takes a new default tile when isNew says so, otherwise the old tile at oldCell's answer.
     template <class TIsNew, class TOldCell>

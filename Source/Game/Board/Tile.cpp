@@ -104,12 +104,6 @@ void CTile::MarkReachable()
 
 // ---- queries ------------------------------------------------------------------------------------
 
-bool CTile::IsAnimating() const
-{
-    float squaredOffset = m_DrawOffsetX * m_DrawOffsetX + m_DrawOffsetY * m_DrawOffsetY;
-    return !(m_FadeAlpha >= 1.0f && m_ClearProgress <= 0.0f && squaredOffset <= 0.001f);
-}
-
 bool CTile::CanBeSwapped() const
 {
     return m_TileStyle != 0 && m_Locked == 0 && m_IsPlayable && m_ClearProgress <= 0.0f;

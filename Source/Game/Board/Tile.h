@@ -65,7 +65,11 @@ public:
 
     // ---- queries --------------------------------------------------------------------------
     // Fading, being cleared, or drawn more than a hair (squared offset above 0.001) off its cell.
-    bool                IsAnimating() const;
+    bool                IsAnimating() const
+    {
+        const float squaredOffset = m_DrawOffsetX * m_DrawOffsetX + m_DrawOffsetY * m_DrawOffsetY;
+        return !(m_FadeAlpha >= 1.0f && m_ClearProgress <= 0.0f && squaredOffset <= 0.001f);
+    }
     // Holds a tile, is free of locks, in the play area and not being cleared.
     bool                CanBeSwapped() const;
     bool                IsSettledPlayable() const;

@@ -53,6 +53,10 @@ CLocalizedString s_FlocktapTitle("Flocktap(TM)");
 CLocalizedString s_FlocktapUnavailableText(
     "Flocktap(TM) is a unique play mode which allows two or more players to play at the same time on the same "
     "computer.  Your computer does not appear to be equipped to support this special play mode.");
+CLocalizedString s_StatsDamagedTitle("Player Records");
+CLocalizedString s_StatsDamagedText(
+    "The file holding the players and their progress (\"Stats.dat\") was damaged and could not be read. It was "
+    "set aside as \"Stats.dat.damaged\", and the game starts again without players.");
 
 const char kMenuTitle[] = "-";
 const char kNoPlayerCaption[] = "-";
@@ -416,6 +420,17 @@ bool IsFlocktapAvailable()
     return mice && mice->GetMouseCount() != 0;
 }
 
+void ShowStatsDamagedNotice(CJWindow* owner)
+{
+    if (!TakeStatsDamagedNotice())
+        return;
+    CJMessageBox* box = new (__FILE__, __LINE__) CJMessageBox(owner, s_StatsDamagedTitle.GetString(),
+                                                              s_StatsDamagedText.GetString(), nullptr, nullptr,
+                                                              nullptr, 1);
+    box->SetDraggable(false);
+    owner->OpenModalWindow(box, ePlaceCentered);
+}
+
 void ShowFlocktapUnavailableBox(CJWindow* owner)
 {
     CJString text = s_FlocktapUnavailableText.GetString();
@@ -449,7 +464,13 @@ void CMainMenu::OnFlocktap()
 
 void CMainMenu::OnMyFish()
 {
-    OpenFrontEndWindow(new (__FILE__, __LINE__) CMyFishWindow(nullptr, false, false), false);
+    // The menu goes at once: the screen stands alone over the scene and keeps no reference to it.
+    OnCloseRequest();   // deletes this menu: nothing of it may follow
+    // Modal: until it closes, the windows behind it (the scene's windows, a pause menu a key
+    // might open) take no input.
+    CMyFishWindow* window = new (__FILE__, __LINE__) CMyFishWindow(nullptr, false, false);
+    window->SetModal(true);
+    OpenFrontEndWindow(window, true);
 }
 
 void CMainMenu::OnOptions()

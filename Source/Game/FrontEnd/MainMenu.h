@@ -110,6 +110,9 @@ bool                    IsFlocktapAvailable();
 // The modal box, owned by the window and centred on it, that explains multi-mouse play to a
 // computer without the mice for it.
 void                    ShowFlocktapUnavailableBox(CJWindow* owner);
+// When the player records were found damaged and set aside at the start, says so once in a box
+// over the owner (the first main menu); afterwards does nothing.
+void                    ShowStatsDamagedNotice(CJWindow* owner);
 
 // The program never runs as a screen saver on this platform.
 void*                   GetScreenSaverSession();

@@ -34,6 +34,7 @@ CLocalizedString g_HardText("Hard");
 CLocalizedString g_InsaneText("Insane");
 
 CStats* g_pStats = nullptr;     // made by the first GetStats
+bool g_DamagedNoticePending = false;    // a load set a damaged file aside; nobody was told on screen
 
 void SaveStatsOnQuit()
 {
@@ -88,7 +89,10 @@ CStats::CStats()
 
 bool CStats::Load()
 {
-    bool read = LoadUserObjectFile(this, kStatsFileName, kStatsLoadFlags) == USER_FILE_LOADED;
+    const EUserFileLoad result = LoadUserObjectFile(this, kStatsFileName, kStatsLoadFlags);
+    const bool read = result == USER_FILE_LOADED;
+    if (result == USER_FILE_DAMAGED)
+        g_DamagedNoticePending = true;
     uint32_t count = m_Players.GetCount();
     if (count == 0)
         m_CurrentPlayer = 0;
@@ -306,4 +310,12 @@ void DiscardStats()
 {
     delete g_pStats;
     g_pStats = nullptr;
+    g_DamagedNoticePending = false;
+}
+
+bool TakeStatsDamagedNotice()
+{
+    const bool pending = g_DamagedNoticePending;
+    g_DamagedNoticePending = false;
+    return pending;
 }

@@ -97,5 +97,8 @@ CStats&                 GetStats();
 bool                    SaveStats(CStats* stats);
 // The exit-time handler: saves and destroys the statistics.
 void                    DestroyStatsAtExit();
-// Deletes the statistics object without saving; the next GetStats loads afresh. For tests.
+// Deletes the statistics object without saving (and forgets an untold damaged file); the next
+// GetStats loads afresh. For tests.
 void                    DiscardStats();
+// True once after a load set a damaged "Stats.dat" aside: the player is then told on screen.
+bool                    TakeStatsDamagedNotice();

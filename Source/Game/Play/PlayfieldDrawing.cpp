@@ -126,6 +126,8 @@ bool StaticPassCanDraw(CFrameInterface* frame)
     if (dirtyFrame->GetDirtyMode() != DirtyModeUnderlay)
         return true;
     const CDirtyRects& restore = dirtyFrame->GetRestoreSet();
+    if (!restore.MayHaveDirtyCells())
+        return false;
     for (uint32_t row = 0; row < restore.GetRows(); ++row)
         for (uint32_t column = 0; column < restore.GetColumns(); ++column)
             if (restore.GetCell(column, row))

@@ -42,6 +42,183 @@ CArrayPOD<CBoid>& NeighbourList()
     return s_List;
 }
 
+// Schools from this size on look for neighbours through the grid; smaller ones scan the school.
+uint32_t g_GridMinimumBoids = CFlockingSimulation::kGridMinimumBoids;
+
+// A uniform grid over the school, rebuilt at the start of every step and kept up to date as each
+// boid moves, so that a boid tests only the boids of the cells within the neighbour radius of it
+// instead of the whole school. The cells only rule out boids that cannot pass the distance test:
+// the boids left are tested exactly as the scan tests them and taken in ascending index, so both
+// searches find the same neighbours in the same order. Shared like the neighbour list.
+class CNeighbourGrid
+{
+public:
+    // False, and no grid, when a position is not finite (the scan's comparisons decide those).
+    bool Build(const CArrayPOD<CBoid>& boids);
+    // The boid's new place; false when it is not finite: the rest of the step scans instead.
+    bool Move(uint32_t index, const CBoid& boid);
+    // Hands the indices of the boids that the test accepts to take, in ascending order.
+    template <class Test, class Take>
+    void Find(const CBoid& boid, Test accepts, Take take);
+
+private:
+    static constexpr int32_t kMaxCellsPerSide = 64;
+    // Wider than the neighbour radius: a boid the distance test can accept differs by less than
+    // the radius in x and in y (a difference of 50 or more rounds to at least 50, whose square is
+    // at least 2500), so it lies within this reach in real numbers, and the cells of the reach's
+    // two ends, found by the same monotonic rounding as a boid's cell, enclose its cell.
+    static constexpr double kReach = 51.0;
+    // A third of the reach: the cells a boid's reach spans cover not much more than its disc, which
+    // matters in a school packed close, where most of the boids near it are its neighbours.
+    static constexpr double kMinCellSize = 17.0;
+
+    int32_t Column(double x) const { return Clamp(floor((x - m_OriginX) * m_InverseCellSize), m_Columns); }
+    int32_t Row(double y) const    { return Clamp(floor((y - m_OriginY) * m_InverseCellSize), m_Rows); }
+    static int32_t Clamp(double cell, int32_t cells)
+    {
+        return cell <= 0.0 ? 0 : cell >= double(cells - 1) ? cells - 1 : int32_t(cell);
+    }
+    int32_t CellOf(const CBoid& boid) const    { return Row(boid.m_Y) * m_Columns + Column(boid.m_X); }
+    void    Link(uint32_t index, int32_t cell);
+    void    Unlink(uint32_t index);
+
+    CArrayPOD<int32_t>  m_Heads;            // per cell: its first boid, -1 none
+    CArrayPOD<int32_t>  m_Next;             // per boid: the next of its cell, -1 none
+    CArrayPOD<int32_t>  m_Previous;         // per boid: the previous of its cell, -1 for the head
+    CArrayPOD<int32_t>  m_Cells;            // per boid: its cell
+    CArrayPOD<uint64_t> m_Marks;            // per boid a bit, all clear between searches
+    double              m_OriginX = 0.0;
+    double              m_OriginY = 0.0;
+    double              m_InverseCellSize = 1.0;
+    int32_t             m_Columns = 1;
+    int32_t             m_Rows = 1;
+};
+
+CNeighbourGrid& NeighbourGrid()
+{
+    static CNeighbourGrid s_Grid;
+    return s_Grid;
+}
+
+bool CNeighbourGrid::Build(const CArrayPOD<CBoid>& boids)
+{
+    const uint32_t count = boids.GetCount();
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const CBoid& boid = boids[i];
+        if (!isfinite(boid.m_X) || !isfinite(boid.m_Y))
+            return false;
+        if (i == 0 || boid.m_X < minX)
+            minX = boid.m_X;
+        if (i == 0 || boid.m_X > maxX)
+            maxX = boid.m_X;
+        if (i == 0 || boid.m_Y < minY)
+            minY = boid.m_Y;
+        if (i == 0 || boid.m_Y > maxY)
+            maxY = boid.m_Y;
+    }
+    // Square cells over the school as it stands; boids that swim out of it during the step join
+    // the edge cells, which the clamped reach of a query includes alike.
+    const double wider = maxX - minX > maxY - minY ? maxX - minX : maxY - minY;
+    double cellSize = wider / double(kMaxCellsPerSide);
+    if (!(cellSize >= kMinCellSize))
+        cellSize = kMinCellSize;
+    m_InverseCellSize = 1.0 / cellSize;
+    m_OriginX = minX;
+    m_OriginY = minY;
+    m_Columns = int32_t((maxX - minX) * m_InverseCellSize) + 1;
+    m_Rows = int32_t((maxY - minY) * m_InverseCellSize) + 1;
+    if (m_Columns > kMaxCellsPerSide)
+        m_Columns = kMaxCellsPerSide;
+    if (m_Rows > kMaxCellsPerSide)
+        m_Rows = kMaxCellsPerSide;
+
+    const uint32_t cells = uint32_t(m_Columns * m_Rows);
+    // The most cells at once, so that a school spreading out does not make a later step allocate.
+    m_Heads.SetCapacity(uint32_t(kMaxCellsPerSide * kMaxCellsPerSide));
+    m_Heads.SetCount(cells);
+    for (uint32_t c = 0; c < cells; ++c)
+        m_Heads[c] = -1;
+    m_Next.SetCount(count);
+    m_Previous.SetCount(count);
+    m_Cells.SetCount(count);
+    const uint32_t words = (count + 63) / 64;
+    m_Marks.SetCount(words);
+    for (uint32_t w = 0; w < words; ++w)
+        m_Marks[w] = 0;
+    // The order within a cell does not matter: the marks of a search give the index order.
+    for (uint32_t i = 0; i < count; ++i)
+        Link(i, CellOf(boids[i]));
+    return true;
+}
+
+void CNeighbourGrid::Link(uint32_t index, int32_t cell)
+{
+    const int32_t head = m_Heads[uint32_t(cell)];
+    m_Next[index] = head;
+    m_Previous[index] = -1;
+    if (head >= 0)
+        m_Previous[uint32_t(head)] = int32_t(index);
+    m_Heads[uint32_t(cell)] = int32_t(index);
+    m_Cells[index] = cell;
+}
+
+void CNeighbourGrid::Unlink(uint32_t index)
+{
+    const int32_t next = m_Next[index];
+    const int32_t previous = m_Previous[index];
+    if (previous >= 0)
+        m_Next[uint32_t(previous)] = next;
+    else
+        m_Heads[uint32_t(m_Cells[index])] = next;
+    if (next >= 0)
+        m_Previous[uint32_t(next)] = previous;
+}
+
+bool CNeighbourGrid::Move(uint32_t index, const CBoid& boid)
+{
+    if (!isfinite(boid.m_X) || !isfinite(boid.m_Y))
+        return false;
+    const int32_t cell = CellOf(boid);
+    if (cell != m_Cells[index]) {
+        Unlink(index);
+        Link(index, cell);
+    }
+    return true;
+}
+
+template <class Test, class Take>
+void CNeighbourGrid::Find(const CBoid& boid, Test accepts, Take take)
+{
+    // The accepted boids are marked in a bit set over the school and read back in index order.
+    uint64_t* marks = &m_Marks[0];
+    uint32_t firstWord = 0xFFFFFFFFu;
+    uint32_t lastWord = 0;
+    const int32_t left = Column(double(boid.m_X) - kReach);
+    const int32_t right = Column(double(boid.m_X) + kReach);
+    const int32_t top = Row(double(boid.m_Y) - kReach);
+    const int32_t bottom = Row(double(boid.m_Y) + kReach);
+    for (int32_t row = top; row <= bottom; ++row) {
+        for (int32_t column = left; column <= right; ++column) {
+            for (int32_t j = m_Heads[uint32_t(row * m_Columns + column)]; j >= 0; j = m_Next[uint32_t(j)]) {
+                // Without a branch on the answer, which goes either way about as often.
+                const uint32_t word = uint32_t(j) >> 6;
+                marks[word] |= uint64_t(accepts(uint32_t(j))) << (uint32_t(j) & 63u);
+                firstWord = word < firstWord ? word : firstWord;
+                lastWord = word > lastWord ? word : lastWord;
+            }
+        }
+    }
+    for (uint32_t word = firstWord; word <= lastWord && firstWord != 0xFFFFFFFFu; ++word) {
+        uint64_t bits = marks[word];
+        marks[word] = 0;
+        while (bits) {
+            take((word << 6) + uint32_t(__builtin_ctzll(bits)));
+            bits &= bits - 1;
+        }
+    }
+}
+
 int32_t g_ScreenHeight = -1;        // -1: not read yet
 
 int32_t ScreenHeight()
@@ -204,32 +381,72 @@ void CFlockingSimulation::Step(float dt)
         return;
     int32_t topLine, bottomLine;
     GetBand(topLine, bottomLine);
-    for (uint32_t i = 0; i < count; ++i)
+    CNeighbourGrid& grid = NeighbourGrid();
+    bool useGrid = count >= g_GridMinimumBoids && grid.Build(m_Boids);
+    for (uint32_t i = 0; i < count; ++i) {
+        FindNeighbours(i, useGrid);
         UpdateBoid(m_Boids[i], dt, topLine, bottomLine);
+        if (useGrid)
+            useGrid = grid.Move(i, m_Boids[i]);
+    }
 }
 
-void CFlockingSimulation::UpdateBoid(CBoid& boid, float dt, int32_t topLine, int32_t bottomLine)
+void CFlockingSimulation::SSetGridMinimumBoids(uint32_t count)
 {
-    // Whom the boid sees: not itself nor any boid at exactly its place, within the radius and
-    // within the field of view either side of its heading.
+    g_GridMinimumBoids = count;
+}
+
+// Whom the boid sees: not itself nor any boid at exactly its place, within the radius and within
+// the field of view either side of its heading; copies of them in array order.
+void CFlockingSimulation::FindNeighbours(uint32_t index, bool useGrid)
+{
     CArrayPOD<CBoid>& neighbours = NeighbourList();
     neighbours.SetCount(0);
-    const uint32_t count = m_Boids.GetCount();
+    const CBoid& boid = m_Boids[index];
     const float cosHeading = cosf(boid.m_Heading);
     const float sinHeading = sinf(boid.m_Heading);
-    for (uint32_t j = 0; j < count; ++j) {
-        const CBoid& other = m_Boids[j];
+    auto sees = [&](const CBoid& other) {
         if (other.m_X == boid.m_X && other.m_Y == boid.m_Y)
-            continue;
+            return false;
         const float dx = other.m_X - boid.m_X;
         const float dy = other.m_Y - boid.m_Y;
         const float distanceSquared = dx * dx + dy * dy;
         if (distanceSquared >= kNeighbourRadiusSquared)
-            continue;
-        if (IsInView(dx, dy, distanceSquared, boid.m_Heading, cosHeading, sinHeading))
-            neighbours.Add(other);
+            return false;
+        return IsInView(dx, dy, distanceSquared, boid.m_Heading, cosHeading, sinHeading);
+    };
+    if (useGrid) {
+        // The same decision for the finite positions of the grid, with its common outcomes
+        // reached without branching: near boids are seen or not about equally often.
+        auto seesFinite = [&](const CBoid& other) {
+            const float dx = other.m_X - boid.m_X;
+            const float dy = other.m_Y - boid.m_Y;
+            const float distanceSquared = dx * dx + dy * dy;
+            const bool near = ((other.m_X != boid.m_X) | (other.m_Y != boid.m_Y)) &
+                              (distanceSquared < kNeighbourRadiusSquared);
+            const float along = dx * cosHeading + dy * sinHeading;
+            const float alongSquared = along * along;
+            const bool inside = (along >= 0.0f) | (alongSquared < distanceSquared * kInsideCosSquared);
+            const bool outside = !inside & (alongSquared > distanceSquared * kOutsideCosSquared);
+            if (near & !inside & !outside)
+                return IsInView(dx, dy, distanceSquared, boid.m_Heading, cosHeading, sinHeading);
+            return bool(near & inside);
+        };
+        NeighbourGrid().Find(boid, [&](uint32_t j) { return seesFinite(m_Boids[j]); },
+                             [&](uint32_t j) { neighbours.Add(m_Boids[j]); });
+        return;
     }
+    const uint32_t count = m_Boids.GetCount();
+    for (uint32_t j = 0; j < count; ++j) {
+        if (sees(m_Boids[j]))
+            neighbours.Add(m_Boids[j]);
+    }
+}
 
+// Steers by the neighbours just found, the centre and the band, then turns and moves the boid.
+void CFlockingSimulation::UpdateBoid(CBoid& boid, float dt, int32_t topLine, int32_t bottomLine)
+{
+    const CArrayPOD<CBoid>& neighbours = NeighbourList();
     if (neighbours.GetCount() > 0)
         SteerByNeighbours(boid);
     else

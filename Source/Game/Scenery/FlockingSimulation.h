@@ -57,6 +57,10 @@ public:
 
     // The screen height is read at the first boid update of the process and kept; tests forget it.
     static void         SForgetScreenHeight();
+    // Schools of at least this many boids find their neighbours through a grid of cells rather
+    // than by scanning the school; both find the same. Tests compare the two.
+    static void         SSetGridMinimumBoids(uint32_t count);
+    static constexpr uint32_t kGridMinimumBoids = 48;
 
     // A "Num Boids" value from a file sizes an allocation: more than this is taken as this.
     static constexpr uint32_t kMaxBoids = 10000;
@@ -78,6 +82,7 @@ public:
     float               m_TurningRate;          // "Turning Rate": radians per second
 
 private:
+    void                FindNeighbours(uint32_t index, bool useGrid);   // into the shared list
     void                UpdateBoid(CBoid& boid, float dt, int32_t topLine, int32_t bottomLine);
     void                SteerByNeighbours(CBoid& boid);     // desired heading from the neighbour list
     void                GetBand(int32_t& topLine, int32_t& bottomLine) const;

@@ -79,15 +79,17 @@ void CHueGradientControl::RebuildGradient()
     for (int x = 0; x < width && x < kWidth; ++x)
         hues[x] = float(x) / float(width - 1) * 360.0f;
     // One pass over the image per depth, so that the depth is not asked again at every pixel.
+    const int columns = width < kWidth ? width : kWidth;
+    float channels[3 * kWidth];
     auto fill = [&](auto store) {
         for (int y = 0; y < height; ++y) {
             const float saturation = float(y) / float(height - 1);
+            // The row's colours are converted together: the row shares saturation and lightness.
+            HLSRowToRGB(hues, uint32_t(columns > 0 ? columns : 0), saturation, m_Lightness, channels);
             uint8_t* p = pixels + size_t(y) * rowBytes;
-            for (int x = 0; x < width && x < kWidth; ++x, p += bytesPerPixel) {
-                float red, green, blue;
-                HLSToRGB(hues[x], saturation, m_Lightness, red, green, blue);
-                store(p, x, y, ChannelToByte(red), ChannelToByte(green), ChannelToByte(blue));
-            }
+            const float* c = channels;
+            for (int x = 0; x < columns; ++x, p += bytesPerPixel, c += 3)
+                store(p, x, y, ChannelToByte(c[0]), ChannelToByte(c[1]), ChannelToByte(c[2]));
         }
     };
     switch (m_pImage->GetBitsPerPixel()) {
@@ -106,12 +108,21 @@ void CHueGradientControl::RebuildGradient()
             p[2] = uint8_t(r);
         });
         break;
-    case 16:
-        fill([](uint8_t* p, int, int, int r, int g, int b) {
-            const uint16_t word = uint16_t(RGBTo565(uint32_t(r), uint32_t(g), uint32_t(b)));
+    case 16: {
+        // The packing is the sum of each channel's own field (with or without the channel tables
+        // built), so each channel's 256 fields are packed once here rather than at every pixel.
+        uint16_t red[256], green[256], blue[256];
+        for (uint32_t i = 0; i < 256; ++i) {
+            red[i] = uint16_t(RGBTo565(i, 0, 0));
+            green[i] = uint16_t(RGBTo565(0, i, 0));
+            blue[i] = uint16_t(RGBTo565(0, 0, i));
+        }
+        fill([&](uint8_t* p, int, int, int r, int g, int b) {
+            const uint16_t word = uint16_t(red[r] + green[g] + blue[b]);
             memcpy(p, &word, 2);
         });
         break;
+    }
     default:
         // A palette frame: the nearest entry, found through the colour's own look-up.
         fill([this](uint8_t*, int x, int y, int r, int g, int b) {

@@ -109,29 +109,6 @@ const CJString& NotLoadedText()
     return s_Text;
 }
 
-// The lines of the name wrapped to the width, counted the way CFont::DrawWrappedText draws them
-// (blanks at a line's start skipped, long words broken), without making the lines.
-int CountNameLines(CFont* font, const CJString& name, int width)
-{
-    if (!font)
-        return 0;
-    const uint32_t length = name.GetLength();
-    uint32_t position = 0;
-    int lines = 0;
-    for (;;) {
-        while (position < length && name.GetAtUnchecked(position) == ' ')
-            ++position;
-        if (position >= length)
-            break;
-        const uint32_t taken = font->WrapLine(position ? name.Mid(position) : name, width, nullptr, true);
-        if (taken == 0)
-            break;
-        position += taken;
-        ++lines;
-    }
-    return lines;
-}
-
 } // namespace
 
 void SetImageBrowserClock(ImageBrowserClock clock)
@@ -144,14 +121,122 @@ void SetAssetDependencyBrowserOpener(AssetDependencyBrowserOpener opener)
     g_DependencyOpener = opener;
 }
 
+// ---- CImageBrowserNameMeasure -------------------------------------------------------------------
+
+CImageBrowserNameMeasure::CImageBrowserNameMeasure(CFont* font) : m_pFont(font)
+{
+    for (int32_t& width : m_Widths)
+        width = -1;
+}
+
+uint32_t CImageBrowserNameMeasure::GetCharWidth(uint16_t code)
+{
+    if (code >= 256)
+        return uint32_t(m_pFont->GetCharWidth(code));
+    int32_t& width = m_Widths[code];
+    if (width < 0)
+        width = m_pFont->GetCharWidth(code);
+    return uint32_t(width);
+}
+
+// CFont::WrapLine of the text from start on, with long words broken, without making the rest of
+// the text a string of its own: the characters it takes.
+uint32_t CImageBrowserNameMeasure::WrapLineFrom(const CJString& text, uint32_t start, uint32_t limit)
+{
+    const uint32_t length = text.GetLength();
+    uint32_t lineWidth = 0;
+    uint32_t taken = start;
+    uint32_t wordStart = start;     // the pending word
+    uint32_t wordLength = 0;
+    uint32_t wordWidth = 0;
+    bool endsAtNewline = false;
+    for (;;) {
+        if (wordStart >= length)
+            break;
+        if (lineWidth + wordWidth >= limit)
+            break;
+        taken += wordLength;
+        lineWidth += wordWidth;
+        if (endsAtNewline)
+            break;
+        // The next word, with the space or newline that ends it; only a space adds its width.
+        wordStart = taken;
+        uint32_t end = wordStart;
+        wordWidth = 0;
+        while (end < length) {
+            const uint16_t code = text.GetAtUnchecked(end);
+            ++end;
+            if (code == '\n') {
+                endsAtNewline = true;
+                break;
+            }
+            wordWidth += GetCharWidth(code);
+            if (code == ' ')
+                break;
+        }
+        wordLength = end - wordStart;
+    }
+    if (taken == start && !endsAtNewline) {
+        uint32_t sum = 0;
+        while (taken < length) {
+            const uint32_t next = GetCharWidth(text.GetAtUnchecked(taken));
+            if (sum + next >= limit)
+                break;
+            sum += next;
+            ++taken;
+        }
+    }
+    return taken - start;
+}
+
+// The lines CFont::DrawWrappedText draws for the name (blanks at a line's start skipped, long
+// words broken), without making the lines.
+int CImageBrowserNameMeasure::CountLines(const CJString& name, int width)
+{
+    if (!m_pFont)
+        return 0;
+    // Widths compare unsigned, as the font's wrapping compares them: a negative width is very wide.
+    const uint32_t limit = uint32_t(width);
+    const uint32_t length = name.GetLength();
+    uint32_t position = 0;
+    int lines = 0;
+    for (;;) {
+        while (position < length && name.GetAtUnchecked(position) == ' ')
+            ++position;
+        if (position >= length)
+            break;
+        const uint32_t taken = WrapLineFrom(name, position, limit);
+        if (taken == 0)
+            break;
+        position += taken;
+        ++lines;
+    }
+    return lines;
+}
+
 // ---- CImageBrowserEntry -------------------------------------------------------------------------
 
 CImageBrowserEntry::CImageBrowserEntry(CFont* nameFont, CImageBrowserItemBridge* bridge, bool pending)
     : m_pBridge(bridge), m_Pending(pending), m_Width(0), m_Height(0), m_ImageX(0), m_ImageY(0),
       m_RowShift(0), m_Lines(0)
 {
+    CImageBrowserNameMeasure measure(nameFont);
+    Size(measure);
+}
+
+CImageBrowserEntry::CImageBrowserEntry(CImageBrowserNameMeasure& measure, CImageBrowserItemBridge* bridge,
+                                       bool pending)
+    : m_pBridge(bridge), m_Pending(pending), m_Width(0), m_Height(0), m_ImageX(0), m_ImageY(0),
+      m_RowShift(0), m_Lines(0)
+{
+    Size(measure);
+}
+
+void CImageBrowserEntry::Size(CImageBrowserNameMeasure& measure)
+{
+    CFont* nameFont = measure.GetFont();
     CRect bounds;
-    bridge->GetBounds(bounds);
+    m_pBridge->GetBounds(bounds);
     if (bounds.right <= bounds.left)
         bounds.Set(0, 0, 0, 0);
     const int width = bounds.GetWidth();
@@ -163,11 +248,11 @@ CImageBrowserEntry::CImageBrowserEntry(CFont* nameFont, CImageBrowserItemBridge*
     bounds.Set(bounds.left - kPictureRing, bounds.top - kPictureRing, bounds.right + kPictureRing,
                bounds.bottom + kPictureRing);
     m_Width = bounds.GetWidth();
-    if (CVirtualTree* tree = bridge->GetTree()) {
-        m_Name = tree->GetName(bridge->GetNode());
+    if (CVirtualTree* tree = m_pBridge->GetTree()) {
+        m_Name = tree->GetName(m_pBridge->GetNode());
         CutToFileNamePart(m_Name);
     }
-    m_Lines = CountNameLines(nameFont, m_Name, m_Width);
+    m_Lines = measure.CountLines(m_Name, m_Width);
     m_ImageX = -bounds.left;
     m_ImageY = -bounds.top;
     m_Height = bounds.GetHeight() + (nameFont ? nameFont->GetPointSize() * m_Lines : 0);
@@ -184,7 +269,7 @@ CImageBrowser::CImageBrowser(CJWindow* parent)
     : CJWindow(parent, "Image Browser Window"), m_pNewFileOptions(nullptr), m_pRetiredNewFileOptions(nullptr),
       m_LayoutNeeded(true), m_Selected(-1), m_pList(nullptr), m_LoadDeadline(0), m_Factory(nullptr),
       m_Hovered(-1), m_AutoLoad(true), m_pNameFont(nullptr), m_pPlaceholderFont(nullptr),
-      m_PlaceholderWidth(0), m_PlaceholderFontFound(false)
+      m_PlaceholderWidth(0), m_PlaceholderFontFound(false), m_pNameMeasure(nullptr)
 {
     SetShadeColor(101, 91, 85);
     m_pNameFont = FindFont("Small Gold");
@@ -229,9 +314,34 @@ void CImageBrowser::SetList(CVirtualArray* list)
     m_pNewFileOptions = list ? list->CreateItem() : nullptr;
 }
 
+// One measure of names for a whole filling of the pane (the outermost of nested fillers).
+class CImageBrowser::CFillScope
+{
+public:
+    explicit CFillScope(CImageBrowser* pane) : m_pPane(pane), m_Measure(pane->m_pNameFont)
+    {
+        m_Outermost = !pane->m_pNameMeasure;
+        if (m_Outermost)
+            pane->m_pNameMeasure = &m_Measure;
+    }
+    ~CFillScope()
+    {
+        if (m_Outermost)
+            m_pPane->m_pNameMeasure = nullptr;
+    }
+    CFillScope(const CFillScope&) = delete;
+    CFillScope& operator=(const CFillScope&) = delete;
+
+private:
+    CImageBrowser*              m_pPane;
+    CImageBrowserNameMeasure    m_Measure;
+    bool                        m_Outermost;
+};
+
 void CImageBrowser::AppendEntry(CImageBrowserItemBridge* bridge, bool pending)
 {
-    m_Entries.Add(new (__FILE__, __LINE__) CImageBrowserEntry(m_pNameFont, bridge, pending));
+    m_Entries.Add(m_pNameMeasure ? new (__FILE__, __LINE__) CImageBrowserEntry(*m_pNameMeasure, bridge, pending)
+                                 : new (__FILE__, __LINE__) CImageBrowserEntry(m_pNameFont, bridge, pending));
     m_LayoutNeeded = true;
 }
 
@@ -239,6 +349,7 @@ void CImageBrowser::AddFolderItems(CVirtualTree* tree, uint32_t node)
 {
     if (!tree)
         return;
+    CFillScope fill(this);
     m_CurrentFolder = tree->GetPath(node);
     CFrameList* frames = GetFramesList();
     if (node != tree->GetRoot()) {
@@ -260,6 +371,7 @@ void CImageBrowser::AddFolderItems(CVirtualTree* tree, uint32_t node)
 void CImageBrowser::AddFolderContents(CBrowserItemFactory factory, CVirtualTree* tree, uint32_t node,
                                       bool recursive)
 {
+    CFillScope fill(this);
     // The deadline counts from the last placeholder: the clock is read once, after them all.
     if (AddFolderEntries(factory, tree, node, recursive))
         m_LoadDeadline = Deadline(Now() + kPlaceholderDelayMs);
@@ -290,6 +402,7 @@ CImageBrowserItemBridge* CImageBrowser::MakeBridge(CDirectoryTree* tree, uint32_
 
 void CImageBrowser::AddItem(CBrowserItemFactory factory, uint32_t node)
 {
+    CFillScope fill(this);
     if (AddItemEntry(factory, node))
         m_LoadDeadline = Deadline(Now() + kPlaceholderDelayMs);
 }

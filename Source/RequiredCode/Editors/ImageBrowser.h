@@ -16,12 +16,32 @@ class CNewFileOptions;
 class CVirtualArray;
 class CVirtualTree;
 
+// Counts the lines of entries' names wrapped in the name font, as the font wraps and draws them.
+// The widths of the characters are asked of the font once each, so it lives no longer than one
+// filling of the pane, during which the font does not change.
+class CImageBrowserNameMeasure
+{
+public:
+    explicit            CImageBrowserNameMeasure(CFont* font);   // font may be null: no lines
+    CFont*              GetFont() const                 { return m_pFont; }
+    int                 CountLines(const CJString& name, int width);
+
+private:
+    uint32_t            GetCharWidth(uint16_t code);
+    uint32_t            WrapLineFrom(const CJString& text, uint32_t start, uint32_t limit);
+
+    CFont*              m_pFont;
+    int32_t             m_Widths[256];          // of the 8-bit codes; -1 not asked yet
+};
+
 // The layout record of one entry of the pane; it owns its bridge.
 class CImageBrowserEntry : public CPooledClassBase
 {
 public:
     // Sizes the cell from the bridge's bounds and the node's name wrapped in the name font.
                         CImageBrowserEntry(CFont* nameFont, CImageBrowserItemBridge* bridge, bool pending);
+                        CImageBrowserEntry(CImageBrowserNameMeasure& measure, CImageBrowserItemBridge* bridge,
+                                           bool pending);
                         ~CImageBrowserEntry();
                         CImageBrowserEntry(const CImageBrowserEntry&) = delete;
     CImageBrowserEntry& operator=(const CImageBrowserEntry&) = delete;
@@ -36,6 +56,9 @@ public:
     int                 m_RowShift;         // how far the cell was stretched to its row's height
     int                 m_Lines;            // lines of the wrapped name
     CJString            m_Name;             // the file-name part of the node's name
+
+private:
+    void                Size(CImageBrowserNameMeasure& measure);
 };
 
 // The clock of the lazy loading, in milliseconds; tests drive their own. Null restores GetTickCount.
@@ -133,4 +156,8 @@ protected:
     CFont*              m_pPlaceholderFont;     // not owned; valid while m_PlaceholderFontFound
     int                 m_PlaceholderWidth;     // of "Not Loaded" in that font
     bool                m_PlaceholderFontFound; // looked up once per filling of the pane
+
+private:
+    class CFillScope;
+    CImageBrowserNameMeasure* m_pNameMeasure;   // of the filling under way, null between fillings
 };

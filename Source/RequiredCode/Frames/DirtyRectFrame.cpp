@@ -39,7 +39,7 @@ void ForEachRunIn(const CDirtyRects& set, const CRect& area, TVisit visit)
     // Cells left of or above the grid read as clean: start the walk at the grid.
     const int32_t firstRow = area.top >> 5, lastRow = area.bottom >> 5;
     const int32_t firstColumn = area.left >> 5, lastColumn = area.right >> 5;
-    if (lastRow < 0 || lastColumn < 0 || set.GetRows() == 0 || set.GetColumns() == 0)
+    if (!set.MayHaveDirtyCells() || lastRow < 0 || lastColumn < 0 || set.GetRows() == 0 || set.GetColumns() == 0)
         return;
     const uint32_t rowEnd = uint32_t(lastRow) < set.GetRows() ? uint32_t(lastRow) : set.GetRows() - 1;
     const uint32_t columnEnd = uint32_t(lastColumn) < set.GetColumns() ? uint32_t(lastColumn) : set.GetColumns() - 1;
@@ -58,6 +58,8 @@ void ForEachRunIn(const CDirtyRects& set, const CRect& area, TVisit visit)
 template <class TVisit>
 void ForEachRun(const CDirtyRects& set, TVisit visit)
 {
+    if (!set.MayHaveDirtyCells())
+        return;
     for (uint32_t row = 0; row < set.GetRows(); ++row) {
         for (uint32_t column = 0; column < set.GetColumns(); ++column) {
             if (!set.GetCell(column, row))

@@ -34,7 +34,7 @@ inline int8_t Max8(int8_t a, int8_t b)
 
 CDirtyRects::CDirtyRects()
     : m_Width(0), m_Height(0), m_Columns(0), m_Rows(0), m_pRowStarts(nullptr), m_pCells(nullptr),
-      m_CellWidth(0), m_CellHeight(0), m_XShift(5), m_YShift(5)
+      m_MayHaveDirtyCells(false), m_CellWidth(0), m_CellHeight(0), m_XShift(5), m_YShift(5)
 {
     Init();
 }
@@ -60,6 +60,7 @@ void CDirtyRects::Init()
     m_Columns = uint32_t(width / m_CellWidth) + ((width & (m_CellWidth - 1)) ? 1 : 0);
     m_Rows = uint32_t(height / m_CellHeight) + ((height & (m_CellHeight - 1)) ? 1 : 0);
     Free();
+    m_MayHaveDirtyCells = false;
     if (m_Rows > 0) {
         m_pRowStarts = new (kSourcePlace, __LINE__) uint32_t[m_Rows];
         for (uint32_t row = 0; row < m_Rows; ++row)
@@ -79,13 +80,6 @@ void CDirtyRects::Resize(int32_t width, int32_t height)
     Init();
 }
 
-uint32_t CDirtyRects::GetCell(uint32_t column, uint32_t row) const
-{
-    if (column >= m_Columns || row >= m_Rows)
-        return 0;
-    return m_pCells[m_pRowStarts[row] + column].m_Dirty;
-}
-
 const CDirtyRects::CCell& CDirtyRects::GetCellRecord(uint32_t column, uint32_t row) const
 {
     assert(column < m_Columns && row < m_Rows);     // only cells of the grid have records
@@ -95,6 +89,7 @@ const CDirtyRects::CCell& CDirtyRects::GetCellRecord(uint32_t column, uint32_t r
 void CDirtyRects::MarkAll()
 {
     const uint32_t count = m_Columns * m_Rows;
+    m_MayHaveDirtyCells = count != 0;
     for (uint32_t i = 0; i < count; ++i) {
         CCell& cell = m_pCells[i];
         cell.m_Dirty = 1;
@@ -107,6 +102,9 @@ void CDirtyRects::MarkAll()
 
 void CDirtyRects::Clear()
 {
+    if (!m_MayHaveDirtyCells)
+        return;
+    m_MayHaveDirtyCells = false;
     const uint32_t count = m_Columns * m_Rows;
     for (uint32_t i = 0; i < count; ++i)
         m_pCells[i].m_Dirty = 0;
@@ -135,6 +133,7 @@ void CDirtyRects::AddRect(const CRect& rect)
     uint32_t firstColumn, lastColumn, firstRow, lastRow;
     if (!GetCellRange(rect, firstColumn, lastColumn, firstRow, lastRow))
         return;
+    m_MayHaveDirtyCells = true;
     for (uint32_t row = firstRow; row <= lastRow; ++row) {
         const int64_t cy = int64_t(row) << m_YShift;
         const int64_t top = rect.top - cy, bottom = rect.bottom - cy;
@@ -198,14 +197,24 @@ void CDirtyRects::CopyFrom(const CDirtyRects& other)
 {
     assert(other.m_Columns == m_Columns && other.m_Rows == m_Rows);    // grids of one picture
     const uint32_t count = m_Columns * m_Rows;
-    if (count && other.m_pCells)
+    if (!count || !other.m_pCells)
+        return;
+    // Clean grids need only their flags cleared: a clean cell's box is never read.
+    if (other.m_MayHaveDirtyCells)
         memcpy(m_pCells, other.m_pCells, sizeof(CCell) * count);
+    else
+        Clear();
+    m_MayHaveDirtyCells = other.m_MayHaveDirtyCells;
 }
 
 void CDirtyRects::Merge(const CDirtyRects& other)
 {
     assert(other.m_Columns * other.m_Rows >= m_Columns * m_Rows);     // the other covers this grid
+    if (!other.m_MayHaveDirtyCells)
+        return;
     const uint32_t count = m_Columns * m_Rows;
+    if (count)
+        m_MayHaveDirtyCells = true;
     for (uint32_t i = 0; i < count; ++i) {
         const CCell& from = other.m_pCells[i];
         if (!from.m_Dirty)

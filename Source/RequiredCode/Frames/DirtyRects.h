@@ -29,9 +29,16 @@ public:
     void                Resize(int32_t width, int32_t height);
     void                Free();
 
-    uint32_t            GetCell(uint32_t column, uint32_t row) const;   // the flag; 0 outside the grid
+    // The flag; 0 outside the grid. Inline: every scan of a grid asks it of each cell.
+    uint32_t            GetCell(uint32_t column, uint32_t row) const
+    {
+        return column < m_Columns && row < m_Rows ? m_pCells[m_pRowStarts[row] + column].m_Dirty : 0;
+    }
     void                MarkAll();                                      // every cell dirty and full
     void                Clear();                                        // every flag 0
+    // False only when no cell is dirty: set by whatever may mark a cell, taken back by Clear
+    // (ClearRect leaves it set). A frame at rest asks it before walking the grid.
+    bool                MayHaveDirtyCells() const               { return m_MayHaveDirtyCells; }
 
     // Rectangles are in pixels, right and bottom exclusive, clipped to the grid (which reaches
     // up to 31 pixels past the picture); empty ones change nothing.
@@ -74,6 +81,7 @@ private:
     uint32_t            m_Rows;
     uint32_t*           m_pRowStarts;           // owned; entry r = r x columns; null without rows
     CCell*              m_pCells;               // owned; columns x rows, row after row; null when none
+    bool                m_MayHaveDirtyCells;    // false: every flag is 0
     int32_t             m_CellWidth;            // 1 << x shift
     int32_t             m_CellHeight;
     uint32_t            m_XShift;               // 5, never changed

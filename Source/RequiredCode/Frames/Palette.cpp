@@ -363,6 +363,25 @@ void HLSToRGB(float hue, float saturation, float lightness, float& red, float& g
     blue = HueToComponent(m1, m2, hue - 120.0f);
 }
 
+void HLSRowToRGB(const float* hues, uint32_t count, float saturation, float lightness, float* out)
+{
+    // The expressions of HLSToRGB, term for term, so that every colour comes out bit for bit alike.
+    const float m2 = lightness <= 0.5f ? lightness * (1.0f + saturation)
+                                       : lightness + saturation - lightness * saturation;
+    const float m1 = 2.0f * lightness - m2;
+    if (saturation == 0.0f) {
+        for (uint32_t i = 0; i < 3 * count; ++i)
+            out[i] = lightness;
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i, out += 3) {
+        const float hue = hues[i];
+        out[0] = HueToComponent(m1, m2, hue + 120.0f);
+        out[1] = HueToComponent(m1, m2, hue);
+        out[2] = HueToComponent(m1, m2, hue - 120.0f);
+    }
+}
+
 void RGBToHSV(float red, float green, float blue, float& hue, float& saturation, float& value)
 {
     const float maxC = fmaxf(red, fmaxf(green, blue));

@@ -82,6 +82,9 @@ private:
 void    RGBToHLS(float red, float green, float blue, float& hue, float& saturation, float& lightness);
 void    HLSToRGB(float hue, float saturation, float lightness, float& red, float& green, float& blue);
 float   HueToComponent(float m1, float m2, float hue);
+// HLSToRGB of count hues at one saturation and lightness, red, green and blue of each in turn
+// into out (3 x count floats): the same colours, with the work shared by the row done once.
+void    HLSRowToRGB(const float* hues, uint32_t count, float saturation, float lightness, float* out);
 void    RGBToHSV(float red, float green, float blue, float& hue, float& saturation, float& value);
 void    HSVToRGB(float hue, float saturation, float value, float& red, float& green, float& blue);
 void    Clamp01(float& red, float& green, float& blue);

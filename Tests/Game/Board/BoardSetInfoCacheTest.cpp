@@ -300,3 +300,41 @@ TEST_F(BoardSetInfoCacheTest, ARequiredSetThatIsGoneReadsAsNoneUntilTheSetIsLoad
     GetBoardSetArray()->GetItem(1);
     EXPECT_EQ("b,B,100,2,0", Describe(cache->UpdateItem(1))) << "its own set refreshes it";
 }
+
+// A value changed in memory after the last save reaches the file when the program ends through
+// exit(); the normal quit leaves with _exit(), which skips the handler, and relies on the saves
+// made at every change.
+TEST_F(BoardSetInfoCacheTest, TheExitTimeHandlerSavesWhatTheLastSaveMissed)
+{
+    WriteSet("Resources/A.QZT", 1);
+    StartGameLists();
+    ASSERT_EQ("A,A,100,1,-1", Describe(GetBoardSetInfoCache()->UpdateItem(0)));
+    ASSERT_TRUE(FileExists(CBoardSetInfoCache::kFileName)) << "the new item was saved at once";
+
+    struct CCase
+    {
+        const char* m_What;
+        bool        m_Handlers;     // exit() rather than _exit()
+        const char* m_OnDisk;       // the item as the next start reads it
+    };
+    const CCase cases[] = {
+        { "_exit skips the handler: the file keeps the last save", false, "A,A,100,1,-1" },
+        { "exit runs the handler: the change is saved", true, "A,Changed,100,9,-1" },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.m_What);
+        EXPECT_EXIT(
+            {
+                CBoardSetInfoCacheItem* item = GetBoardSetInfoCache()->GetItem(0);
+                item->m_DisplayName = CJString("Changed");
+                item->m_TotalBoardsInSet = 9;
+                if (test.m_Handlers)
+                    exit(0);
+                _exit(0);
+            },
+            testing::ExitedWithCode(0), "");
+        DiscardBoardSetInfoCache();
+        EXPECT_EQ(test.m_OnDisk, Items(GetBoardSetInfoCache()));
+        EXPECT_FALSE(FileExists("Boardsets.dat.damaged"));
+    }
+}

@@ -1,6 +1,7 @@
 // Board cells: the property table and what is never stored, the cell's queries, the per-update
 // slide, ageing and move credit, the layout checksum and the level editor's marks.
 #include "BoardTestSupport.h"
+#include "Game/FrontEnd/FlocktapRulesTestSupport.h"
 
 #include "FontTestSupport.h"
 
@@ -25,7 +26,6 @@
 namespace {
 
 const bool s_FontReset = TestIsolation::AddReset(FontTestSupport::ResetFontState);
-const bool s_RulesReset = TestIsolation::AddReset(ResetFlocktapRules);
 
 std::unique_ptr<CTile> NewTile()
 {
@@ -323,6 +323,7 @@ TEST(Tile, UpdateAgesATileUpToTheLimitAndNotesIncompleteCells)
 // update and loses it on the next; a tile on the move keeps it.
 TEST(Tile, MoveCreditLastsTheExtraTimeOnceTheTileRests)
 {
+    FlocktapRulesTestSupport::UseFlocktapRules();
     ASSERT_EQ(1u, GetExtraTimeForCredit());
     std::unique_ptr<CTile> tile = PlayableTile();
     tile->SetMovedByPlayer(2);
@@ -356,7 +357,7 @@ TEST(Tile, MoveCreditLastsTheExtraTimeOnceTheTileRests)
 // The credit time comes from the multi-mouse rules whenever a tile is credited.
 TEST(Tile, MoveCreditTimeComesFromTheRules)
 {
-    GetFlocktapRules()->m_ExtraTimeForCredit = 3;
+    FlocktapRulesTestSupport::UseFlocktapRules({}, "Extra Time for Credit=3\r\n");
     std::unique_ptr<CTile> tile = PlayableTile();
     tile->SetMovedByPlayer(4);
     EXPECT_EQ(3u, tile->GetStepsUntilClearMovedBy());
@@ -371,6 +372,7 @@ TEST(Tile, MoveCreditTimeComesFromTheRules)
 
 TEST(Tile, ChecksumFeedsTheLayoutBytesInOrder)
 {
+    FlocktapRulesTestSupport::UseFlocktapRules();
     std::unique_ptr<CTile> tile = PlayableTile(7);
     tile->SetPreFilled(true);
     tile->SetLocked(2);

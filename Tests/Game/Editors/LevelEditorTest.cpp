@@ -1,8 +1,10 @@
 // The level editor over a real playfield and a user-made set: opening and closing, the mouse and
 // keys on the cells, rows and columns, the palette's menus and buttons, and what reaches the file.
 #include "Game/Editors/LevelEditorTestSupport.h"
+#include "Game/Scenery/SceneryTestSupport.h"
 
 #include "BoardSetMenu.h"
+#include "EventPump.h"
 #include "Brinewick.h"
 #include "FileFlags.h"
 #include "JListBox.h"
@@ -16,6 +18,9 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <utility>
+#include <vector>
 
 using namespace LevelEditorTestSupport;
 using namespace WindowTestSupport;
@@ -527,3 +532,153 @@ TEST_F(LevelEditorTest, TheGamesKeyCommandsOpenTheEditor)
 }
 
 } // namespace
+
+namespace {
+
+// The player's side of the board in play: the mouse as the event pump leaves it, then one update
+// of the playfield.
+class LevelEditorPlayTest : public LevelEditorTest
+{
+protected:
+    // Four tile kinds dealt by the scene, and the score's balloons with their defaults.
+    void SetUp() override
+    {
+        using namespace BoardTestSupport;
+        WriteSheet("Green");
+        WriteSheet("Yellow");
+        WriteGeneralObject("Point Balloon Display Options", "CPointBalloonDisplayOptions", "");
+        SceneryTestSupport::WriteDefinition("Scene",
+                                            SceneryTestSupport::TileStylesText({ "Blue", "Green", "Red", "Yellow" }));
+        LevelEditorTest::SetUp();
+    }
+
+    void Step(int x, int y, uint32_t buttons)
+    {
+        g_InputTestNow += 17;
+        CMouseState* mouse = GetMouseState();
+        mouse->BeginInput();
+        mouse->OnMouseMoved(x, y);
+        mouse->OnButtonsUp(~buttons);
+        mouse->OnButtonsDown(buttons);
+        m_Playfield->Update();
+    }
+
+    std::vector<uint32_t> Values()
+    {
+        std::vector<uint32_t> values;
+        for (int32_t row = 0; row < Board()->GetRows(); ++row)
+            for (int32_t column = 0; column < Board()->GetColumns(); ++column)
+                values.push_back(Board()->GetTileValue(column, row));
+        return values;
+    }
+
+    // Updates until play runs and the values have stood still for a second; false after a bound.
+    bool Rest()
+    {
+        std::vector<uint32_t> previous;
+        int quiet = 0;
+        for (int update = 0; update < 6000; ++update) {
+            Step(790, 590, 0);
+            if (m_Playfield->GetState() != kPlayfieldPlay) {
+                quiet = 0;
+                continue;
+            }
+            const std::vector<uint32_t> values = Values();
+            quiet = values == previous ? quiet + 1 : 0;
+            previous = values;
+            if (quiet >= 60)
+                return true;
+        }
+        return false;
+    }
+
+    // Press on the cell, move 25 pixels toward its neighbour, let go.
+    void Drag(int32_t column, int32_t row, int32_t toColumn, int32_t toRow)
+    {
+        const CPoint from = Cell(column, row);
+        Step(from.x, from.y, 0);
+        Step(from.x, from.y, 1);
+        Step(from.x + 25 * (toColumn - column), from.y + 25 * (toRow - row), 1);
+        Step(from.x + 25 * (toColumn - column), from.y + 25 * (toRow - row), 0);
+    }
+
+    // Whether swapping the two cells' values makes a run of three through either of them.
+    bool MakesRun(std::vector<uint32_t> values, int32_t column, int32_t row, int32_t toColumn, int32_t toRow)
+    {
+        const int32_t columns = Board()->GetColumns();
+        const int32_t rows = Board()->GetRows();
+        auto at = [&](int32_t c, int32_t r) -> uint32_t {
+            return c < 0 || r < 0 || c >= columns || r >= rows ? 0u : values[size_t(r * columns + c)];
+        };
+        std::swap(values[size_t(row * columns + column)], values[size_t(toRow * columns + toColumn)]);
+        for (const CPoint& cell : { CPoint{ column, row }, CPoint{ toColumn, toRow } }) {
+            const uint32_t value = at(cell.x, cell.y);
+            if (value == 0 || value > 65534)
+                continue;
+            for (const CPoint& d : { CPoint{ 1, 0 }, CPoint{ 0, 1 } }) {
+                int run = 1;
+                for (int k = 1; at(cell.x + k * d.x, cell.y + k * d.y) == value; ++k)
+                    ++run;
+                for (int k = 1; at(cell.x - k * d.x, cell.y - k * d.y) == value; ++k)
+                    ++run;
+                if (run >= 3)
+                    return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// Outside the editor the edited board is played: the row painted unplayable holds no tile and
+// takes no swap, and a swap elsewhere that lines up three resolves.
+TEST_F(LevelEditorPlayTest, TheEditedBoardIsPlayedWithItsPaintedCellsOutOfPlay)
+{
+    g_bAppActive = 1;
+    Open();
+    // The top row made spawn points ("s"), so that tiles fall in; row 3 painted unplayable.
+    for (int32_t column = 0; column < 12; ++column) {
+        SelectCell(column, 0);
+        Type("s");
+        Frame(Cell(column, 0).x, Cell(column, 0).y, 0);
+    }
+    for (int32_t column = 0; column < 12; ++column)
+        Frame(Cell(column, 3).x, Cell(column, 3).y, 2);
+    Frame(Cell(11, 3).x, Cell(11, 3).y, 0);
+    CloseLevelEditor();
+    ASSERT_TRUE(Rest()) << "play never came to rest, state " << m_Playfield->GetState();
+    ASSERT_EQ(12, Board()->GetColumns());
+    for (int32_t column = 0; column < 12; ++column) {
+        EXPECT_EQ(nullptr, Board()->GetPlayableTile(column, 3)) << column;
+        EXPECT_NE(nullptr, Board()->GetPlayableTile(column, 2)) << column;
+    }
+
+    // A drag from row 2 into the painted row swaps nothing.
+    const std::vector<uint32_t> before = Values();
+    Drag(5, 2, 5, 3);
+    EXPECT_FALSE(m_Playfield->IsSwapping(0));
+    ASSERT_TRUE(Rest());
+    EXPECT_EQ(before, Values()) << "the painted row took a swap";
+    const uint32_t score = m_Playfield->GetScore();
+
+    // The first swap between playable neighbours, away from the painted row, that lines up three.
+    int32_t found[4] = { -1, -1, -1, -1 };
+    for (int32_t row = 0; row < 12 && found[0] < 0; ++row)
+        for (int32_t column = 0; column < 12 && found[0] < 0; ++column)
+            for (int direction = 0; direction < 2 && found[0] < 0; ++direction) {
+                const int32_t toColumn = column + (direction == 0), toRow = row + (direction == 1);
+                if (toColumn >= 12 || toRow >= 12 || row == 3 || toRow == 3)
+                    continue;
+                if (MakesRun(before, column, row, toColumn, toRow)) {
+                    found[0] = column, found[1] = row, found[2] = toColumn, found[3] = toRow;
+                }
+            }
+    ASSERT_GE(found[0], 0) << "no swap lines up three: " << testing::PrintToString(before);
+    Drag(found[0], found[1], found[2], found[3]);
+    ASSERT_TRUE(Rest());
+    EXPECT_GT(m_Playfield->GetScore(), score) << "the swap's run scored";
+    EXPECT_NE(before, Values()) << "the run was cleared and refilled";
+    for (int32_t column = 0; column < 12; ++column)
+        EXPECT_EQ(nullptr, Board()->GetPlayableTile(column, 3)) << "the painted row stays out of play";
+}

@@ -85,6 +85,8 @@ protected:
         WriteGeneralObject("Brinewick Rules", "CBrinewickRules", rules);
         WriteGeneralObject("Board Effects", "CBoardEffects", "");
         WriteGeneralObject("Board Transition Options", "CBoardTransitionOptions", "");
+        // The rules of multi-mouse play with their defaults: every draw of the board reads them.
+        FlocktapRulesTestSupport::WriteFlocktapRules();
         WriteTextFile("Resources/Boards/Template.BoardLayout.txt", "CBoardLayout\r\n{\r\nComment=pattern\r\nSize=3,2\r\n}\r\n");
         WriteTextFile("Plain Text Boardsets.txt", "");
         mkdir("Levels", 0700);
@@ -99,6 +101,7 @@ protected:
         // Plain cards that fade out within one frame.
         TutorialTestSupport::WriteCards(false, "Fade Out Time=0.001\r\n");
         StartGameLists();
+        FlocktapRulesTestSupport::ProvideMouseCursorSequence();
         CardRoot() = m_pRoot;
         SetTutorialWindowOpener([](CJWindow* window) { CardRoot()->OpenWindow(window, ePlaceNone); });
         SetClockSource(PlayfieldTestSupport::ReadClock);

@@ -2,6 +2,7 @@
 // the offset the fill and the winner's progress give it, and its drawing: the mouth, the fill
 // tinted in the slot's outline colour and the totem cut off below its clip line.
 #include "Game/Board/BoardTestSupport.h"
+#include "Game/FrontEnd/FlocktapRulesTestSupport.h"
 
 #include "BlitTablesTestSupport.h"
 #include "FlocktapRules.h"
@@ -27,7 +28,6 @@ namespace {
 
 const bool s_TotemReset = TestIsolation::AddReset([] {
     CFrameOverlayFlocktapTotem::SResetDrawParameters();
-    ResetFlocktapRules();
 });
 
 constexpr uint32_t kMouth = 0x2040F0;
@@ -151,6 +151,8 @@ protected:
                                  "Fill Position=20,30\r\nFill Frame=Fill\r\nTotem Winner Boost=10\r\n"
                                  "Totem Retract Amount=40\r\nTotem Clip Y=50\r\n"));
         ASSERT_NE(nullptr, m_Set);
+        // The totem is tinted in a slot's outline colour; the rules have no slots.
+        FlocktapRulesTestSupport::UseFlocktapRules();
     }
 
     void Draw()

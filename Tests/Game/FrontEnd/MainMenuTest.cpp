@@ -133,6 +133,20 @@ protected:
     }
 };
 
+// Player records that cannot be read: a stray brace in "Stats.dat".
+const char kDamagedStats[] = "CStats\r\n{\r\n\tCurrent Player=0\r\n\t{\r\n}\r\n";
+
+class MainMenuDamagedStatsTest : public MainMenuTest
+{
+protected:
+    void WriteFilesBeforeStart() override
+    {
+        MainMenuTest::WriteFilesBeforeStart();
+        DiscardStats();
+        StatsTestSupport::WriteBytes("Stats.dat", kDamagedStats);
+    }
+};
+
 } // namespace
 
 // The six buttons in order in the panel with their texts, help texts (all for the status window)
@@ -303,6 +317,40 @@ TEST_F(MainMenuTest, FlocktapWithoutMiceExplainsItself)
         EXPECT_TRUE(m_Playfield->IsTimedPlay());
         EXPECT_EQ(menu, g_MainMenu);
     });
+}
+
+// Player records found damaged at the start were set aside; the first menu says so once, in a
+// modal box of its own over the menu, and later menus say nothing.
+TEST_F(MainMenuDamagedStatsTest, TheFirstMenuSaysTheRecordsWereSetAside)
+{
+    EXPECT_EQ(kDamagedStats, StatsTestSupport::ReadBytes("Stats.dat.damaged"));
+    CMainMenu* menu = OpenMenu();
+    ShowStatsDamagedNotice(menu);
+    CJMessageBox* box = FrontBox();
+    ASSERT_NE(nullptr, box);
+    const std::string described = Describe(box);
+    EXPECT_EQ(0u, described.find("Player Records|The file holding the players and their progress (\"Stats.dat\") "
+                                 "was damaged and could not be read."))
+        << described;
+    EXPECT_NE(std::string::npos, described.find("set aside as \"Stats.dat.damaged\"")) << described;
+    EXPECT_NE(std::string::npos, described.find("|[OK]")) << described;
+    EXPECT_TRUE(box->IsModal());
+    EXPECT_EQ(menu, g_MainMenu);
+
+    BoxButton(box, "OK")->Click();
+    UpdateRoot();
+    EXPECT_EQ(nullptr, FrontBox());
+    ShowStatsDamagedNotice(menu);
+    EXPECT_EQ(nullptr, FrontBox()) << "said once";
+}
+
+// Records that were read, or were missing, leave nothing to say.
+TEST_F(MainMenuTest, ReadableRecordsLeaveTheMenuAlone)
+{
+    CMainMenu* menu = OpenMenu();
+    ShowStatsDamagedNotice(menu);
+    EXPECT_EQ(nullptr, FrontBox());
+    EXPECT_EQ(menu, m_Root->GetFirstChild());
 }
 
 // The invisible area over the welcome line opens the player selection in place of the menu.

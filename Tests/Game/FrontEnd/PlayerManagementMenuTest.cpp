@@ -73,16 +73,18 @@ protected:
         SetTutorialWindowOpener(nullptr);
         MenuTest::TearDown();
         SetMiceForTests(nullptr);
-        ResetFlocktapRules();
         CBrinewickPlayfield::SetPlayerMenuActive(false);
     }
 
+    // Rules whose player slots have these names, in four colours by turns.
     void AddSlots(const std::vector<const char*>& names)
     {
         const CPixelColor colors[] = { CPixelColor(220, 30, 30, 255), CPixelColor(30, 60, 220, 255),
                                        CPixelColor(230, 190, 40, 255), CPixelColor(40, 200, 60, 255) };
+        std::vector<FlocktapRulesTestSupport::SSlot> slots;
         for (size_t i = 0; i < names.size(); ++i)
-            GetFlocktapRules()->AddPlayerSlot(names[i], colors[i % 4], colors[i % 4]);
+            slots.push_back({ names[i], colors[i % 4], colors[i % 4] });
+        FlocktapRulesTestSupport::UseFlocktapRules(slots);
     }
 
     // The menu, built and opened on the root, updated once.
@@ -157,7 +159,6 @@ TEST_F(PlayerMenuTest, ColourRowsAndTheRemoveButton)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_Name);
-        ResetFlocktapRules();
         AddSlots(c.m_Slots);
         CPlayerManagementMenu* menu = Open(kPlayerManagementFromMain);
         ASSERT_EQ(c.m_Slots.size(), menu->GetColorButtonCount());
@@ -513,14 +514,15 @@ protected:
         PlayerMenuTest::SetUp();
         GetFramesList()->AddEntry(SolidPicture(8, 8, CPixelColor(0, 0, 0, 255)), "Unknown Fish");
         CNamedGeneralObjectBase::SForgetAll();
-        AddSlots({ "Red", "Blue", "Gold" });
-        // The cursor every player shows.
+        // The cursor every player shows, in place of the plain one.
+        GetSequenceList()->RemoveAll();
         for (const char* name : { "!None", "Mouse Cursor" }) {
             CSequence* cursor = new (__FILE__, __LINE__) CSequence;
             cursor->ResetToDefaults();
             cursor->AddFrame(SolidPicture(4, 4, CPixelColor(255, 0, 0, 255)), false, false);
             GetSequenceList()->AddEntry(cursor, name);
         }
+        AddSlots({ "Red", "Blue", "Gold" });
         // The mode's card gets its continue button; the profile has seen no card.
         TutorialTestSupport::WriteCard("Flocktap", "Text=Grab a mouse\r\n");
         CTutorialArray* cards = GetTutorialArray();

@@ -15,8 +15,6 @@ using namespace PlayfieldTestSupport;
 
 namespace {
 
-const bool g_CascadeRulesReset = TestIsolation::AddReset(ResetFlocktapRules);
-
 const char* const kCascadeCues[] = { "Life", "Matched", "Lock", "Box", "Strong" };
 
 class CascadeTest : public PlayfieldTest
@@ -413,11 +411,13 @@ protected:
         WriteGeneralObject("Board Effects", "CBoardEffects", "");
         WriteGeneralObject("Board Transition Options", "CBoardTransitionOptions", "");
         WriteGeneralObject("Point Balloon Display Options", "CPointBalloonDisplayOptions", "");
+        FlocktapRulesTestSupport::WriteFlocktapRules();
         WriteTextFile("Resources/Boards/One.BoardLayout.txt", "CBoardLayout\r\n{\r\nComment=One\r\nSize=3,2\r\n}\r\n");
         WriteTextFile("Resources/Standard.QZT",
                       "CBoardSetSeparateFiles\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=1\r\n"
                       "Board=Boards/One\r\n}\r\n}\r\n");
         StartGameLists();
+        FlocktapRulesTestSupport::ProvideMouseCursorSequence();
         SetClockSource(ReadClock);
         GetStats().AddPlayer(StatsTestSupport::NewPlayer("Ann"));
         InstallRecordingLinks();

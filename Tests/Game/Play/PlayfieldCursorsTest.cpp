@@ -73,7 +73,6 @@ protected:
         SetMiceForTests(nullptr);
         GetMouseState()->SetCursorSequence(nullptr, 1, 0);
         GetMouseState()->SetCursorVisible(m_WasVisible != 0);
-        ResetFlocktapRules();
         GetSequenceList()->RemoveAll();
         ForgetNamedMouseCursor();
     }

@@ -137,7 +137,6 @@ protected:
         CBrinewickPlayfield::SForgetCellPictures();
         GetFontList()->RemoveAll();
         GetFrameOverlayOptionsList()->RemoveAll();
-        ResetFlocktapRules();
     }
 
     // Play on the 5 x 4 board: every cell playable, empty and not completed, at rest.

@@ -37,7 +37,6 @@ protected:
         CFrameOverlayOptionsList* overlays = GetFrameOverlayOptionsList();
         overlays->GetCount();
         overlays->RemoveAll();
-        ResetFlocktapRules();
         GetMouseState()->OnButtonsUp(kMouseButtonLeft | kMouseButtonRight | kMouseButtonMiddle);
         PlayfieldTest::TearDown();
     }
@@ -501,6 +500,9 @@ TEST_F(PlayfieldEndOfLevelTest, CompetitiveResultsAndTheWinner)
         { "the last match decides", { 0, 1, 9, 9, 9, 9 }, { 0, 0 }, 1, 1, "B", "B", 2 },
         { "locks count", { 0, 1, 1, 9, 9, 9 }, { 2, 0 }, 0, 0, "A", "Nobody", 3 },
     };
+    // The players' names come from their slots in the rules.
+    const CPixelColor white(255, 255, 255, 255);
+    FlocktapRulesTestSupport::UseFlocktapRules({ { "A", white, white }, { "B", white, white }, { "C", white, white } });
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_Name);
         StartPlaying(0);
@@ -517,14 +519,10 @@ TEST_F(PlayfieldEndOfLevelTest, CompetitiveResultsAndTheWinner)
             tile->SetPlayable(true);
             tile->SetOwningPlayer(c.m_Owners[size_t(i)] == 9 ? TILE_NO_PLAYER : c.m_Owners[size_t(i)]);
         }
-        // The stand-in rules name every slot alike: the test names them.
         m_Playfield->SetLastMatchPlayer(c.m_LastMatch);
         m_Playfield->m_CountFraction = 1.0f;
         CBrinewickPlayfield::SCompetitiveResults results;
-        m_Playfield->GetCompetitiveResults(results, [](uint32_t slot) {
-            static const char* const s_Names[] = { "A", "B", "C" };
-            return CJString(slot < 3 ? s_Names[slot] : "?");
-        });
+        m_Playfield->GetCompetitiveResults(results);
         EXPECT_STREQ(c.m_Winner, results.m_Winner.GetText());
         EXPECT_STREQ(c.m_LastMatchName, results.m_LastMatchName.GetText());
         EXPECT_EQ(c.m_Best, results.m_Best);

@@ -65,6 +65,9 @@ protected:
         InstallTutorialLinks();
         if (m_WithCardScreen)
             m_Cards.reset(new TutorialTestSupport::CCardScreen);
+        // The rules of multi-mouse play are read while their default cursor is there; one player
+        // never shows the players' cursors, and the tests' own sequences start at index 0.
+        GetFlocktapRules();
         GetSequenceList()->RemoveAll();
         // The system mouse as an earlier test may have left it: no button held, the pointer
         // away from the board and the display.

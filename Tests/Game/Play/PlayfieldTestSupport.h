@@ -14,6 +14,7 @@
 #include "CommandQueue.h"
 #include "Debug.h"
 #include "MouseState.h"
+#include "Game/FrontEnd/FlocktapRulesTestSupport.h"
 #include "Game/FrontEnd/StatsTestSupport.h"
 #include "Playfield.h"
 #include "PlayfieldLinks.h"
@@ -206,6 +207,9 @@ protected:
         WriteGeneralObject("Board Transition Options", "CBoardTransitionOptions", "");
         // Points rise as balloons with their defaults.
         WriteGeneralObject("Point Balloon Display Options", "CPointBalloonDisplayOptions", "");
+        // The rules of multi-mouse play with their defaults and no player slots; their cursor
+        // choices default to the sequence "Mouse Cursor", which the test's sequences then hold.
+        FlocktapRulesTestSupport::WriteFlocktapRules();
         for (const char* board : { "One", "Two", "Three" })
             WriteTextFile(std::string("Resources/Boards/") + board + ".BoardLayout.txt",
                           std::string("CBoardLayout\r\n{\r\nComment=") + board + "\r\nSize=3,2\r\n}\r\n");
@@ -215,6 +219,7 @@ protected:
                       "CBoardSetSeparateFiles\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=3\r\n"
                       "Board=Boards/One\r\nBoard=Boards/Two\r\nBoard=Boards/Three\r\n}\r\n}\r\n");
         StartGameLists();
+        FlocktapRulesTestSupport::ProvideMouseCursorSequence();
         SetClockSource(ReadClock);
         GetStats().AddPlayer(StatsTestSupport::NewPlayer("Ann"));
         InstallRecordingLinks();

@@ -6,10 +6,12 @@
 
 #include "EventPump.h"
 #include "Flocktap.h"
+#include "FlocktapRules.h"
 #include "Frame.h"
 #include "FlocktapLinux.h"
 #include "Game/Board/BoardTestSupport.h"
 #include "Game/Scenery/SceneryTestSupport.h"
+#include "GameStats.h"
 #include "MouseState.h"
 #include "PlayfieldPlayer.h"
 #include "ScriptedMouseSource.h"
@@ -20,6 +22,7 @@
 #include <SDL.h>
 #include <string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -235,6 +238,13 @@ protected:
         m_Playfield->AddPlayerMouse(1, 1);
         ASSERT_EQ(2u, m_Playfield->GetPlayerCount());
         ASSERT_FALSE(m_Playfield->UsesSystemMouse());
+        // Cooperative play, chosen in the rules as the player menu chooses it; the playfield asks
+        // the rules as the game's link does.
+        SPlayfieldLinks links = GetPlayfieldLinks();
+        links.m_IsCompetitiveMode = [] { return GetFlocktapRules()->IsCompetitiveMode(); };
+        SetPlayfieldLinks(links);
+        GetFlocktapRules()->SetCompetitiveMode(false);
+        ASSERT_FALSE(m_Playfield->IsCompetitivePlay());
         m_TwoMice = true;
     }
 
@@ -269,9 +279,13 @@ protected:
         m_Playfield->Update();
         // The game advances the queued steps of the end-of-level screens after the playfield.
         GetCommandQueue()->Update(PLAYFIELD_STEP_SECONDS);
+        m_SawLevelStats = m_SawLevelStats || m_Playfield->GetState() == kPlayfieldLevelStats;
+        m_SawCompetitiveStats = m_SawCompetitiveStats || m_Playfield->GetState() == kPlayfieldCompetitiveStats;
         // Between levels the player continues from the fish collection screen at once.
         if (m_Playfield->GetState() == kPlayfieldBetweenLevels)
             m_Playfield->StartNextLevel();
+        if (m_AfterStep)
+            m_AfterStep();
     }
 
     // A 6 x 6 board lies centred on the 800 x 600 screen in 40-pixel cells.
@@ -389,7 +403,11 @@ protected:
     }
 
     int m_Updates = 0;
+    std::function<void()> m_AfterStep;     // what a test looks at after every update
     bool m_TwoMice = false;
+    // The end-of-level screens the play went through.
+    bool m_SawLevelStats = false;
+    bool m_SawCompetitiveStats = false;
     uint32_t m_Mover = 0;           // the mouse making the current move
     CScriptedMouseSource m_Source;
     CMiceLinux m_Mice { &m_Source };
@@ -425,6 +443,75 @@ TEST_F(ScriptedPlayerTest, PlaysBothLevelsByClicksAndDragsToTheWonSetScreen)
     EXPECT_TRUE(setStats->IsLevelCompleted(1));
 }
 
+// A timed set played through its end: each board gives 10 minutes, which the player beats well
+// before the one-minute warning (the new tiles come from a clock-seeded generator, so a board
+// takes anything from under one to a few minutes). The clock stands while the end-of-level screens count, and each
+// level's screen pays the rules' 500 points for finishing and 15 for every second that was left;
+// no life is spent.
+TEST_F(ScriptedPlayerTest, PlaysATimedSetThroughItsEndAndIsPaidForTheSecondsLeft)
+{
+    for (uint32_t level = 0; level < 2; ++level) {
+        CBoardLayout* board = SetBoard(level);
+        board->SetPropertyFromText("Time to play", CJString("10"), nullptr);
+        ASSERT_EQ(10.0f, board->GetTimeToPlay());
+    }
+    m_Playfield->SetTimedPlay(1);
+
+    struct SLevelClock
+    {
+        float    m_Limit = 0.0f;
+        float    m_Played = 0.0f;       // when the board was complete
+        uint32_t m_ScoreBefore = 0;     // when the end-of-level screen came
+        uint32_t m_ScoreAfter = 0;      // when it had gone
+        bool     m_ClockMoved = false;  // during the end-of-level screen
+    };
+    std::vector<SLevelClock> clocks;
+    bool inStats = false;
+    m_AfterStep = [&] {
+        const bool stats = m_Playfield->GetState() == kPlayfieldLevelStats;
+        CBoardLayout* board = m_Playfield->GetBoard();
+        if (stats && !inStats) {
+            SLevelClock clock;
+            clock.m_Limit = m_Playfield->GetTimeLimitSeconds();
+            clock.m_Played = board ? board->GetSecondsPlayed() : -1.0f;
+            clock.m_ScoreBefore = m_Playfield->GetScore();
+            clocks.push_back(clock);
+        } else if (stats && board && board->GetSecondsPlayed() != clocks.back().m_Played) {
+            clocks.back().m_ClockMoved = true;
+        } else if (!stats && inStats) {
+            clocks.back().m_ScoreAfter = m_Playfield->GetScore();
+        }
+        inStats = stats;
+    };
+    const std::vector<SLevelPlay> levels = PlayThrough();
+    m_AfterStep = nullptr;
+
+    ASSERT_EQ(uint32_t(kPlayfieldWonSet), m_Playfield->GetState())
+        << "after " << m_Updates << " updates, " << levels.size() << " levels";
+    EXPECT_TRUE(m_Playfield->IsTimedPlay());
+    ASSERT_EQ(2u, clocks.size());
+    float played = 0.0f;
+    for (uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const SLevelClock& clock = clocks[i];
+        EXPECT_EQ(600.0f, clock.m_Limit);
+        EXPECT_GT(clock.m_Played, 5.0f) << "the board took some playing";
+        EXPECT_LT(clock.m_Played, 540.0f) << "finished before the warning";
+        EXPECT_FALSE(clock.m_ClockMoved) << "the clock stands on the end-of-level screen";
+        // The rules' 500 points for finishing, and 15 for every second left.
+        const double bonus = 500.0 + double(clock.m_Limit - clock.m_Played) * 15.0;
+        EXPECT_NEAR(bonus, double(clock.m_ScoreAfter) - double(clock.m_ScoreBefore), 1.0)
+            << "the seconds left, paid when the screen counts them";
+        played += clock.m_Played;
+        EXPECT_EQ(0u, GetStats().GetCurrentBoardSetStats()->GetLevelStats(i)->m_TimesFailed);
+    }
+    CGameStats* game = GetStats().GetCurrentGame();
+    EXPECT_EQ(3u, game->m_ExtraLives) << "no life spent";
+    EXPECT_NEAR(played, game->m_SecondsPlayed, 0.5) << "the game's clock is the boards' clocks";
+    EXPECT_EQ(0, CountPlays("NoMatch"));
+    EXPECT_EQ(2, CountPlays("Finished"));
+}
+
 // Two players at one board, each with a mouse of their own: the moves alternate between the
 // mice, clicks are quick taps (press and release before one update), and every move swaps the
 // tiles of its own player's record. The system mouse stays parked meanwhile.
@@ -451,6 +538,16 @@ TEST_F(ScriptedPlayerTest, TwoPlayersWithTheirOwnMicePlayBothLevels)
     EXPECT_EQ(0, CountPlays("NotSwapable"));
     EXPECT_EQ(2, CountPlays("Finished"));
     EXPECT_EQ(2, CountPlays("Lock"));
+    // Cooperative play: the team scores, each level ends with the statistics of one game and is
+    // won for the player.
+    EXPECT_FALSE(m_Playfield->IsCompetitivePlay());
+    EXPECT_GT(m_Playfield->GetScore(), 0u);
+    EXPECT_TRUE(m_SawLevelStats);
+    EXPECT_FALSE(m_SawCompetitiveStats);
+    CPlayerStatsForBoardSet* setStats = GetStats().GetCurrentBoardSetStats();
+    ASSERT_NE(nullptr, setStats);
+    EXPECT_TRUE(setStats->IsLevelCompleted(0));
+    EXPECT_TRUE(setStats->IsLevelCompleted(1));
     const CPoint parked = GetMouseState()->GetPositionAsPoint();
     EXPECT_EQ(300, parked.x);
     EXPECT_EQ(300, parked.y);

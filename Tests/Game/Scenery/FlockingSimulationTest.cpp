@@ -12,6 +12,7 @@
 #include "ValueProperties.h"
 
 #include <math.h>
+#include <string.h>
 
 #include <memory>
 
@@ -533,6 +534,102 @@ TEST_F(FlockingSimulationTest, ScatterGathersTheSchoolAtAPoint)
     const uint32_t draws = Draws();
     simulation.Step(0.0f);
     EXPECT_EQ(blind, Draws() - draws);
+}
+
+// Large schools find their neighbours through a grid of cells, small ones by scanning the school:
+// both give bit for bit the same school, step after step, for random schools packed close or
+// spread thin, gathered at a point, straddling the band, spread over millions of pixels (edge
+// cells), on a lattice with neighbours exactly on the radius, with a boid out of the finite range
+// from the start or swimming out of it (the scan then decides), and with other perception settings.
+TEST_F(FlockingSimulationTest, GridSearchFindsWhatTheScanFinds)
+{
+    struct CRestoreGrid
+    {
+        ~CRestoreGrid() { CFlockingSimulation::SSetGridMinimumBoids(CFlockingSimulation::kGridMinimumBoids); }
+    } restore;
+    enum EShape { kDisc, kPacked, kPoint, kBand, kHuge, kNotFinite, kSwimsToInfinity, kLattice };
+    const struct
+    {
+        EShape      m_Shape;
+        uint32_t    m_Boids;
+        float       m_Perception;
+        float       m_TooClose;
+        int         m_Steps;
+    } cases[] = {
+        { kDisc, 300, 20.0f, 0.5f, 120 },  { kDisc, 60, 20.0f, 0.5f, 200 },   { kPacked, 400, 20.0f, 0.5f, 60 },
+        { kPoint, 200, 20.0f, 0.5f, 60 },  { kBand, 250, 45.0f, 0.8f, 100 },  { kDisc, 150, 100.0f, 0.1f, 100 },
+        { kHuge, 200, 20.0f, 0.5f, 20 },   { kNotFinite, 120, 20.0f, 0.5f, 10 },
+        { kSwimsToInfinity, 120, 20.0f, 0.5f, 10 }, { kLattice, 100, 20.0f, 0.5f, 5 },
+    };
+    CRandomGenerator shapes;
+    for (const auto& c : cases) {
+        shapes.Seed(uint32_t(c.m_Shape) * 1000u + c.m_Boids);
+        std::vector<SBoidPlace> places;
+        for (uint32_t i = 0; i < c.m_Boids; ++i) {
+            const float spread = c.m_Shape == kPacked ? 40.0f : c.m_Shape == kPoint ? 0.0f : 300.0f;
+            SBoidPlace place = { 400.0f + shapes.NextFloat(-spread, spread), 300.0f + shapes.NextFloat(-spread, spread),
+                                 shapes.NextFloat(0.0f, TWO_PI_F), shapes.NextFloat(80.0f, 160.0f) };
+            if (c.m_Shape == kBand)
+                place.m_Y = shapes.NextFloat(0.0f, 80.0f) + (i % 2 ? 0.0f : 460.0f);
+            // 30 by 40 apart: diagonal neighbours exactly 50 away, on the radius.
+            if (c.m_Shape == kLattice) {
+                place.m_X = 250.0f + 30.0f * float(i % 10);
+                place.m_Y = 100.0f + 40.0f * float(i / 10);
+            }
+            if (c.m_Shape == kHuge && i % 3 == 0)
+                place.m_X = shapes.NextFloat(-3.0e6f, 3.0e6f);
+            // Whole and half pixels apart: differences of exactly 50 and neighbours on cell edges.
+            if (i % 7 == 0 && c.m_Shape != kPoint && c.m_Shape != kLattice) {
+                place.m_X = float(int(place.m_X)) + (i % 2 ? 0.5f : 0.0f);
+                place.m_Y = float(int(place.m_Y));
+            }
+            places.push_back(place);
+        }
+        if (c.m_Shape == kPacked)
+            places[5] = places[9];          // two boids at one place
+        if (c.m_Shape == kNotFinite) {
+            places[3].m_X = NAN;
+            places[8].m_Y = INFINITY;
+        }
+        if (c.m_Shape == kSwimsToInfinity) {
+            // They move out of the finite numbers during the first step.
+            places[40].m_Speed = INFINITY;
+            places[80].m_Speed = NAN;
+        }
+        auto run = [&](uint32_t gridMinimum, std::vector<CBoid>& states, uint32_t& draws) {
+            CFlockingSimulation::SSetGridMinimumBoids(gridMinimum);
+            CFlockingSimulation simulation;
+            simulation.m_PerceptionDistance = c.m_Perception;
+            simulation.m_TooCloseRatio = c.m_TooClose;
+            Layout(simulation, places);
+            Seed(77);
+            const uint32_t before = Draws();
+            for (int step = 0; step < c.m_Steps; ++step) {
+                simulation.Step(1.0f / 60.0f);
+                for (uint32_t i = 0; i < simulation.GetBoidCount(); ++i)
+                    states.push_back(simulation.GetBoid(i));
+            }
+            draws = Draws() - before;
+        };
+        std::vector<CBoid> scanned, gridded;
+        uint32_t scanDraws = 0, gridDraws = 0;
+        run(0xFFFFFFFFu, scanned, scanDraws);
+        run(0, gridded, gridDraws);
+        EXPECT_EQ(scanDraws, gridDraws) << "case " << c.m_Shape << "/" << c.m_Boids;
+        ASSERT_EQ(scanned.size(), gridded.size());
+        size_t differences = 0;
+        for (size_t k = 0; k < scanned.size(); ++k)
+            differences += memcmp(&scanned[k], &gridded[k], sizeof(CBoid)) != 0 ? 1 : 0;
+        EXPECT_EQ(0u, differences) << "case " << c.m_Shape << "/" << c.m_Boids << ": first at boid-step "
+                                   << [&] {
+                                          size_t k = 0;
+                                          while (k < scanned.size() && !memcmp(&scanned[k], &gridded[k], sizeof(CBoid)))
+                                              ++k;
+                                          return k;
+                                      }();
+        // The schools mingle: the grid is tested with neighbours found, not only without.
+        EXPECT_LT(scanDraws, c.m_Boids * uint32_t(c.m_Steps)) << "case " << c.m_Shape;
+    }
 }
 
 // Once the shared neighbour list has grown, stepping allocates nothing.

@@ -11,7 +11,9 @@
 #include "Brinewick.h"
 #include "FadeOpacity.h"
 #include "FadingTextControl.h"
+#include "Flocktap.h"
 #include "LayeredSprite.h"
+#include "MainMenu.h"
 #include "MyFishButton.h"
 #include "MyFishOptions.h"
 #include "MyFishWindow.h"
@@ -41,6 +43,20 @@ namespace {
 
 CJWindow* g_FishTestRoot = nullptr;
 
+// A set of mice with none in it: the main menu offers no mouse play.
+class CNoMice : public CFlocktap
+{
+public:
+    uint32_t    GetMouseCount() override            { return 0; }
+    CTapling*   GetMouse(uint32_t) override         { return nullptr; }
+    void        Redetect() override                 {}
+};
+
+int KindMaximumSpeed(size_t kind)
+{
+    return 100 + int(kind);
+}
+
 void OpenInFishTestRoot(CJWindow* window, bool)
 {
     g_FishTestRoot->AddChildInFront(window, ePlaceNone);
@@ -52,15 +68,17 @@ protected:
     void WriteFilesBeforeStart() override
     {
         BoardTestSupport::WriteGeneralObject("Zu Zode Options", "CMyFishOptions");
+        BoardTestSupport::WriteGeneralObject("Main Menu Options", "CMainMenuOptions");
         for (const char* cue : { "Flash", "Partly", "Enabled", "Spawn" })
             WriteRecordingCue(cue);
         for (const char* name : { "Plain", "Reef", "Kelp", "Wreck" })
             WriteDefinition(name);
-        const std::string ai = FishAIText();
         for (size_t i = 0; i < m_Requirements.size(); ++i) {
             const std::string name = std::string("K") + char('A' + i);
+            // Each kind's fish swims at most at a speed of its own: a released fish tells its kind.
             WriteFishKind(name, "Levels Required to Unlock=" + std::to_string(m_Requirements[i]) + "\r\n" +
-                                    "Name=" + name + "\r\nInformation=about " + name + "\r\n" + ai);
+                                    "Name=" + name + "\r\nInformation=about " + name + "\r\n" +
+                                    FishAIText("Maximum Speed=" + std::to_string(KindMaximumSpeed(i)) + "\r\n"));
         }
     }
 
@@ -416,7 +434,7 @@ TEST_F(MyFishWindowTest, ProgressReplaysTheUnlockWithFlashingCueAndTutorial)
     delete window;
 }
 
-// A press releases a fish of the kind 40 pixels into the screen from the button's centre, plays
+// A press releases a fish of the button's kind 40 pixels into the screen from the button's centre, plays
 // its cue and closes the "Spawn Zu Zode" tutorial. A board in play whose boxes hold no fish does
 // not stop it: only a broken box rolls for its fish.
 TEST_F(MyFishTwelveKindsTest, PressingAnUnlockedKindReleasesItsFishBesideTheButton)
@@ -450,6 +468,9 @@ TEST_F(MyFishTwelveKindsTest, PressingAnUnlockedKindReleasesItsFishBesideTheButt
         ASSERT_NE(nullptr, fish);
         EXPECT_EQ(float((rect.left + rect.right) / 2 + test.m_DX), fish->m_Position.x);
         EXPECT_EQ(float((rect.top + rect.bottom) / 2 + test.m_DY), fish->m_Position.y);
+        CFishAI* behaviour = dynamic_cast<CFishAI*>(fish->GetAI());
+        ASSERT_NE(nullptr, behaviour);
+        EXPECT_EQ(float(KindMaximumSpeed(test.m_Kind)), behaviour->m_MaxSpeed) << "a fish of the button's kind";
     }
     EXPECT_EQ(before + 3u, FrontFish());
     delete window;
@@ -601,4 +622,26 @@ TEST_F(MyFishWindowTest, ThePlayfieldOpensItBetweenLevelsAndWaits)
     EXPECT_EQ(1u, m_Playfield->GetLevel());
     EXPECT_NE(uint32_t(kPlayfieldBetweenLevels), m_Playfield->GetState());
     InstallRecordingLinks();
+}
+
+// The main menu's Zu Zode closes the menu at once and opens the screen as from the menu (no
+// Continue), so that the menu neither stays under the aquarium nor takes its hover text back.
+TEST_F(MyFishWindowTest, TheMainMenusZuZodeClosesTheMenuAndOpensTheScreen)
+{
+    CNoMice noMice;
+    SetMiceForTests(&noMice);
+    ForgetChannelLogo();
+    CMainMenu* menu = CreateMainMenu();
+    m_Root->AddChildInFront(menu, ePlaceNone);
+    ASSERT_EQ(menu, g_MainMenu);
+    menu->GetZuZodeButton()->Activate();
+    EXPECT_EQ(nullptr, g_MainMenu) << "the menu was closed";
+    CMyFishWindow* window = GetOpenMyFishWindow();
+    ASSERT_NE(nullptr, window);
+    EXPECT_FALSE(window->WasOpenedDuringGame());
+    EXPECT_TRUE(window->IsModal());
+    EXPECT_EQ(window, m_Root->GetFirstChild());
+    for (CJWindow* w = m_Root->GetFirstChild(); w; w = w->GetNextSibling())
+        EXPECT_EQ(nullptr, dynamic_cast<CMainMenu*>(w)) << "no menu left under the screen";
+    SetMiceForTests(nullptr);
 }

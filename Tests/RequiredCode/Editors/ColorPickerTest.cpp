@@ -9,6 +9,7 @@
 #include "JSlider.h"
 #include "JStatic.h"
 #include "OptionsFile.h"
+#include "Palette.h"
 
 #include <string.h>
 
@@ -308,6 +309,52 @@ TEST_F(ColorPickerTest, FieldAndSwatchDrawTheirColoursUnderALineOfTheFocusBorder
     m_Screen.Fill(CPixelColor(9, 9, 9, 255));
     m_pRoot->Draw(&frame);
     EXPECT_NE(255, int(Pixel(field.left, field.bottom - 1)[0]));
+}
+
+// Every pixel of the field, at every depth and many lightnesses, is the colour of its hue and
+// saturation through HLSToRGB, each channel x 255 truncated, packed as the frame packs it; at 16
+// bits both with the channel tables and without (the two packings differ).
+TEST_F(ColorPickerTest, EveryPixelIsTheConversionOfItsHueAndSaturationAtEveryDepth)
+{
+    const CChannelTables savedTables = g_ChannelTables;
+    const float lightnesses[] = { 0.0f, 1.0f / 128.0f, 0.25f, 0.5f, 65.0f / 128.0f, 0.7f, 127.0f / 128.0f, 1.0f };
+    const struct { uint32_t depth; bool tables; } depths[] = { { 32, false }, { 24, false }, { 16, false }, { 16, true } };
+    auto byte = [](float channel) {
+        const int value = int(channel * 255.0f);
+        return value < 0 ? 0 : value > 255 ? 255 : value;
+    };
+    for (const auto& d : depths) {
+        memset(&g_ChannelTables, 0, sizeof(g_ChannelTables));
+        if (d.tables)
+            BuildChannelTables();
+        SetFrameBitDepth(d.depth);
+        std::unique_ptr<CHueGradientControl> field(new (__FILE__, __LINE__) CHueGradientControl(nullptr));
+        CFrame* image = field->GetImage();
+        ASSERT_EQ(int(d.depth), int(image->GetBitsPerPixel()));
+        for (float lightness : lightnesses) {
+            field->SetLightness(lightness);
+            int differences = 0;
+            for (int y = 0; y < CHueGradientControl::kHeight; ++y) {
+                for (int x = 0; x < CHueGradientControl::kWidth; ++x) {
+                    float r, g, b;
+                    HLSToRGB(float(x) / 255.0f * 360.0f, float(y) / 127.0f, lightness, r, g, b);
+                    if (d.depth == 16) {
+                        differences += image->GetPixel(x, y) != RGBTo565(uint32_t(byte(r)), uint32_t(byte(g)),
+                                                                          uint32_t(byte(b)));
+                        continue;
+                    }
+                    CPixelColor pixel(0, 0, 0, 0);
+                    image->GetPixelColor(x, y, pixel);
+                    differences += pixel.m_Red != byte(r) || pixel.m_Green != byte(g) || pixel.m_Blue != byte(b) ||
+                                   (d.depth == 32 && pixel.m_Alpha != 255);
+                }
+            }
+            EXPECT_EQ(0, differences) << d.depth << " bits" << (d.tables ? " with tables" : "") << ", lightness "
+                                      << lightness;
+        }
+    }
+    g_ChannelTables = savedTables;
+    SetFrameBitDepth(32);
 }
 
 TEST_F(ColorPickerTest, TheFieldTakesTheScreensDepth)

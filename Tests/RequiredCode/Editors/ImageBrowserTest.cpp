@@ -215,6 +215,63 @@ TEST_F(ImageBrowserPane, AnEntrysCellComesFromItsBoundsWidenedToEightyAndRinged)
     EXPECT_EQ(4 + pointSize * wrapped.m_Lines, wrapped.m_Height);
 }
 
+// Names are counted in lines exactly as the font wraps them line after line (blanks at a line's
+// start skipped, long words broken, a newline ending a line), with one measure reused for many
+// names: random names of words, runs of blanks, newlines, long words and 16-bit text, at widths
+// from none through a character's width to very wide (negative).
+TEST_F(ImageBrowserPane, NameLinesAreCountedAsTheFontWrapsThem)
+{
+    CFont* font = m_Pane->GetNameFont();
+    ASSERT_NE(nullptr, font);
+    auto wrappedLines = [font](const CJString& name, int width) {
+        int lines = 0;
+        uint32_t position = 0;
+        for (;;) {
+            while (position < name.GetLength() && name.GetAtUnchecked(position) == ' ')
+                ++position;
+            if (position >= name.GetLength())
+                return lines;
+            const uint32_t taken = font->WrapLine(name.Mid(position), width, nullptr, true);
+            if (taken == 0)
+                return lines;
+            position += taken;
+            ++lines;
+        }
+    };
+    const char* const pieces[] = { "Reef", " ", "  ", "\n", "picture", "0042", "W", "i", "Mm", "a-very-long-name-",
+                                "x", ".png", "\n\n", " \n" };
+    const int widths[] = { -1, 0, 1, 4, 9, 20, 40, 84, 124, 300, 1004 };
+    CImageBrowserNameMeasure measure(font);
+    uint32_t seed = 99;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int multiLine = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        const uint32_t count = next(9);
+        for (uint32_t k = 0; k < count; ++k)
+            text += pieces[next(sizeof(pieces) / sizeof(pieces[0]))];
+        CJString name(text.c_str());
+        if (i % 5 == 0) {
+            // The same text as 16-bit characters, some of them beyond the 8-bit codes.
+            std::vector<uint16_t> wide(text.begin(), text.end());
+            for (uint16_t& c : wide)
+                c = (c == 'i' && i % 10 == 0) ? uint16_t(0x0131) : c;
+            wide.push_back(0);
+            name = CJString(wide.data());
+        }
+        const int width = i % 3 ? widths[next(sizeof(widths) / sizeof(widths[0]))] : int(next(200));
+        const int expected = wrappedLines(name, width);
+        multiLine += expected > 1;
+        ASSERT_EQ(expected, measure.CountLines(name, width)) << "\"" << text << "\" at " << width;
+    }
+    EXPECT_GT(multiLine, 500);
+    CImageBrowserNameMeasure none(nullptr);
+    EXPECT_EQ(0, none.CountLines(CJString("no font"), 84));
+}
+
 TEST_F(ImageBrowserPane, TheFlowLayoutFillsRowsThatShareABottomLine)
 {
     CPictureList list;

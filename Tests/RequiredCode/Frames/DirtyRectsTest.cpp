@@ -261,6 +261,59 @@ TEST(DirtyRectsTest, CopyFromTakesFlagsAndBoxes)
     ExpectBox(grid, 1, 0, { 1, 2, 8, 30 });
 }
 
+// The flag a frame at rest reads in place of walking the grid: whatever any operation leaves
+// dirty, the flag says so; operations that leave every cell clean say "clean", as a new grid does.
+TEST(DirtyRectsTest, TheMayHaveDirtyCellsFlagNeverHidesADirtyCell)
+{
+    struct SCase
+    {
+        const char* m_Name;
+        void (*m_Prepare)(CDirtyRects& grid, CDirtyRects& other);
+        bool m_Clean;                   // every cell clean afterwards, and the flag says so
+    };
+    const SCase cases[] = {
+        { "new grid", [](CDirtyRects&, CDirtyRects&) {}, true },
+        { "a rectangle", [](CDirtyRects& g, CDirtyRects&) { g.AddRect(Rect(40, 40, 41, 41)); }, false },
+        { "a point", [](CDirtyRects& g, CDirtyRects&) { g.AddPoint(95, 63); }, false },
+        { "a rectangle outside", [](CDirtyRects& g, CDirtyRects&) { g.AddRect(Rect(200, 0, 300, 10)); }, true },
+        { "all", [](CDirtyRects& g, CDirtyRects&) { g.MarkAll(); }, false },
+        { "all, then cleared", [](CDirtyRects& g, CDirtyRects&) { g.MarkAll(); g.Clear(); }, true },
+        { "a copy of a dirty grid",
+          [](CDirtyRects& g, CDirtyRects& o) { o.AddRect(Rect(33, 2, 40, 30)); g.CopyFrom(o); }, false },
+        { "a dirty grid given a copy of a clean one",
+          [](CDirtyRects& g, CDirtyRects& o) { g.MarkAll(); g.CopyFrom(o); }, true },
+        { "a merge of a dirty grid",
+          [](CDirtyRects& g, CDirtyRects& o) { o.AddPoint(70, 40); g.Merge(o); }, false },
+        { "a merge of a clean grid into a dirty one",
+          [](CDirtyRects& g, CDirtyRects& o) { g.AddPoint(1, 1); g.Merge(o); }, false },
+        { "a copy of a grid cleared",
+          [](CDirtyRects& g, CDirtyRects& o) { o.MarkAll(); o.Clear(); g.AddPoint(5, 5); g.CopyFrom(o); }, true },
+        { "resized after a change", [](CDirtyRects& g, CDirtyRects&) { g.MarkAll(); g.Resize(96, 64); }, true },
+        { "a cell cleaned by a rectangle, another left",
+          [](CDirtyRects& g, CDirtyRects&) { g.AddPoint(1, 1); g.AddPoint(40, 1); g.ClearPoint(1, 1); }, false },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        CDirtyRects grid, other;
+        grid.Resize(96, 64);
+        other.Resize(96, 64);
+        c.m_Prepare(grid, other);
+        EXPECT_EQ(c.m_Clean, DirtyCount(grid) == 0u);
+        if (DirtyCount(grid) != 0) {
+            EXPECT_TRUE(grid.MayHaveDirtyCells());
+        }
+        if (c.m_Clean) {
+            EXPECT_FALSE(grid.MayHaveDirtyCells());
+        }
+        // Once cleared, marks made afterwards are seen again.
+        grid.Clear();
+        EXPECT_FALSE(grid.MayHaveDirtyCells());
+        grid.AddPoint(50, 50);
+        EXPECT_TRUE(grid.MayHaveDirtyCells());
+        EXPECT_EQ(1u, DirtyCount(grid));
+    }
+}
+
 TEST(DirtyRectsTest, RowRunsJoinOnlyCellsWhoseBoxesLineUp)
 {
     struct

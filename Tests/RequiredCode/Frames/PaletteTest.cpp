@@ -10,8 +10,10 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using FrameTestSupport::CGamePaletteScope;
 
@@ -219,6 +221,47 @@ TEST(ColorSpaceTest, HLSAndHSVOfKnownColours)
     EXPECT_EQ(0.0f, r);
     EXPECT_EQ(0.5f, g);
     EXPECT_EQ(1.0f, b);
+}
+
+// A row converted at once gives HLSToRGB's colours bit for bit: hues on and beyond the sector
+// edges and outside 0 to 360, grey rows, both halves of the lightness formula.
+TEST(ColorSpaceTest, ARowConvertsExactlyAsEachColourAlone)
+{
+    std::vector<float> hues = { 0.0f, 60.0f, 120.0f, 180.0f, 240.0f, 300.0f, 360.0f, -120.0f, -0.5f, 480.0f,
+                                59.99999f, 239.99998f, 1.4117647f };
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < 500; ++i)
+        hues.push_back(next() * 600.0f - 120.0f);
+    std::vector<float> saturations = { 0.0f, 1.0f, 0.5f, 1.0f / 127.0f };
+    std::vector<float> lightnesses = { 0.0f, 0.5f, 1.0f, 0.25f, 0.75f, 65.0f / 128.0f };
+    for (int i = 0; i < 20; ++i) {
+        saturations.push_back(next());
+        lightnesses.push_back(next());
+    }
+    std::vector<float> row(hues.size() * 3, -1.0f);
+    for (float saturation : saturations) {
+        for (float lightness : lightnesses) {
+            HLSRowToRGB(hues.data(), uint32_t(hues.size()), saturation, lightness, row.data());
+            int differences = 0;
+            for (size_t i = 0; i < hues.size(); ++i) {
+                float expected[3];
+                HLSToRGB(hues[i], saturation, lightness, expected[0], expected[1], expected[2]);
+                differences += memcmp(expected, &row[3 * i], sizeof(expected)) != 0;
+            }
+            EXPECT_EQ(0, differences) << "saturation " << saturation << ", lightness " << lightness;
+        }
+    }
+    // Nothing is written past the row's count.
+    row.assign(9, -1.0f);
+    HLSRowToRGB(hues.data(), 2, 0.5f, 0.5f, row.data());
+    EXPECT_EQ(-1.0f, row[6]);
+    HLSRowToRGB(hues.data(), 2, 0.0f, 0.5f, row.data());
+    EXPECT_EQ(0.5f, row[5]);
+    EXPECT_EQ(-1.0f, row[6]);
 }
 
 TEST(ColorBuilderTest, BrightnessRemapMovesEntriesWithinItsRange)

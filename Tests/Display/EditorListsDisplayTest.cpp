@@ -1,0 +1,574 @@
+// The editors' list rows and list windows on a real X display (run under Xvfb by their own ctest
+// entry, with xdotool): a picture row with its chooser (filtered), "Edit", "Browse" and "New"
+// clicked as a user clicks them; the list browser and the asset dependency browser over small
+// fixture lists, read back and double-clicked; and a sound-bank row's "Play", clicked in a child
+// process whose sound OpenAL Soft's "wave" driver records.
+#include "DisplayTestSupport.h"
+#include "WindowTestSupport.h"
+
+#include "../RequiredCode/Editors/ImageBrowserTestSupport.h"
+#include "../RequiredCode/Sound/SoundChildProcess.h"
+#include "../RequiredCode/Sound/SoundFileFixtures.h"
+
+#include "AssetDependencyBrowser.h"
+#include "AudioArray.h"
+#include "ClassInfo.h"
+#include "EventPump.h"
+#include "FileTestSupport.h"
+#include "ImageBrowserFrameWindow.h"
+#include "JButton.h"
+#include "JComboBox.h"
+#include "JEdit.h"
+#include "JHeader.h"
+#include "JListBox.h"
+#include "JPopUpListBox.h"
+#include "ListBrowserWindow.h"
+#include "ListChoiceProperty.h"
+#include "ListFilter.h"
+#include "ListPropertyEditor.h"
+#include "NewFileDialog.h"
+#include "NewFileOptions.h"
+#include "ObjectEditor.h"
+#include "OptionsFile.h"
+#include "ScreenWindow.h"
+#include "SoundList.h"
+
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace DisplayTestSupport;
+using namespace imagebrowsertest;
+
+namespace listshow {
+
+// The pictures the rows choose from; "Wreck" and what it holds are filtered out of the chooser.
+CPictureList g_Pictures;
+
+class CNoWreckFilter : public CListFilter
+{
+public:
+    bool Accept(CVirtualArray* list, uint32_t index) override
+    {
+        const char* name = list->GetName(index);
+        return name && strncmp(name, "Wreck/", 6) != 0;
+    }
+    bool AcceptFolder(const CJString& path) override   { return strcmp(path.GetText(), "Wreck") != 0; }
+};
+CNoWreckFilter g_NoWreck;
+
+class CShownPictureRow : public CObject
+{
+    DECLARE_CLASS_INFO(CShownPictureRow, CObject)
+public:
+                CShownPictureRow() { ResetToDefaults(); }
+                ~CShownPictureRow() override { DestructOwnProperties(); }
+    int32_t     m_Picture = 0;
+};
+
+IMPLEMENT_CLASS_INFO(CShownPictureRow, 1.0f)
+{
+    CLASS_PROPERTY(CListProperty, "Picture", nullptr, m_Picture, PROPERTY_SHOWN, &g_Pictures, nullptr, nullptr, 0);
+}
+
+// A row over the game's sound bank.
+class CShownCueRow : public CObject
+{
+    DECLARE_CLASS_INFO(CShownCueRow, CObject)
+public:
+                CShownCueRow() { ResetToDefaults(); }
+                ~CShownCueRow() override { DestructOwnProperties(); }
+    int32_t     m_Cue = 0;
+};
+
+IMPLEMENT_CLASS_INFO(CShownCueRow, 1.0f)
+{
+    CLASS_PROPERTY(CListProperty, "Cue", nullptr, m_Cue, PROPERTY_SHOWN, &GetAudioArray(), nullptr, nullptr, 0);
+}
+
+// A file-backed list of named objects that it owns.
+class CNamedObjects : public CObjectFileArray
+{
+public:
+    explicit CNamedObjects(const char* listName) : m_ListName(listName), m_Tree(nullptr) {}
+    ~CNamedObjects() override   { Clear(); }
+    void Clear()
+    {
+        for (CObject* object : m_Objects)
+            delete object;
+        m_Objects.clear();
+        m_Names.clear();
+        m_Statistics.clear();
+        m_Tree.Build(this);
+    }
+    void AddItem(const char* name, CObject* object)
+    {
+        m_Names.push_back(name);
+        m_Objects.push_back(object);
+        m_Statistics.resize(m_Names.size());
+        m_Tree.Build(this);
+    }
+    const char*         GetName(uint32_t index) override    { return index < m_Names.size() ? m_Names[index].c_str() : nullptr; }
+    CJString            GetNameString(uint32_t index) override { return CJString(GetName(index)); }
+    uint32_t            GetCount() override                 { return uint32_t(m_Names.size()); }
+    CJString            GetListName() override              { return CJString(m_ListName.c_str()); }
+    bool                IsFileBacked() override             { return true; }
+    bool                IsItemLoaded(uint32_t) override     { return true; }
+    CObject*            GetObject(uint32_t index) override  { return index < m_Objects.size() ? m_Objects[index] : nullptr; }
+    CDirectoryTree*     GetDirectoryTree() override         { return &m_Tree; }
+    CItemStatistics*    GetItemStatistics(uint32_t index) override { return &m_Statistics[index]; }
+    CObject*            GetItemVirtual(uint32_t index) override { return GetObject(index); }
+    void                FreeItemObject(uint32_t) override   {}
+
+    std::string         m_ListName;
+    std::vector<std::string> m_Names;
+    std::vector<CObject*> m_Objects;
+    std::vector<CItemStatistics> m_Statistics;
+    CDirectoryTree      m_Tree;
+};
+
+CNamedObjects g_Art("Art");
+CNamedObjects g_Kinds("Kinds");
+
+// A kind refers to art by two properties and to another kind as its partner.
+class CShownKind : public CObject
+{
+    DECLARE_CLASS_INFO(CShownKind, CObject)
+public:
+                CShownKind() { ResetToDefaults(); }
+                CShownKind(int32_t picture, int32_t backdrop, int32_t partner)
+                {
+                    ResetToDefaults();
+                    m_Picture = picture;
+                    m_Backdrop = backdrop;
+                    m_Partner = partner;
+                }
+                ~CShownKind() override { DestructOwnProperties(); }
+    int32_t     m_Picture = 0;
+    int32_t     m_Backdrop = 0;
+    int32_t     m_Partner = 0;
+};
+
+IMPLEMENT_CLASS_INFO(CShownKind, 1.0f)
+{
+    CLASS_PROPERTY(CListProperty, "Picture", nullptr, m_Picture, PROPERTY_SHOWN, &g_Art, nullptr, nullptr, 0);
+    CLASS_PROPERTY(CListProperty, "Backdrop", nullptr, m_Backdrop, PROPERTY_SHOWN, &g_Art, nullptr, nullptr, 0);
+    CLASS_PROPERTY(CListProperty, "Partner", nullptr, m_Partner, PROPERTY_SHOWN, &g_Kinds, nullptr, nullptr, 0);
+}
+
+} // namespace listshow
+
+using namespace listshow;
+
+namespace {
+
+const uint32_t kToneRate = 22050;
+const double kToneAmplitude = 10000.0;
+
+std::vector<int16_t> Tone()
+{
+    return SoundFileFixtures::Sine(kToneRate / 4, 1, kToneRate, 441.0, kToneAmplitude);
+}
+
+class EditorListsDisplayTest : public WindowTestSupport::CWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        EditObject(nullptr, nullptr);
+        GetRecentObjects().RemoveAll();
+        SetLevelEditorWindow(nullptr);
+        delete m_pScreen;
+        m_pScreen = nullptr;
+        m_pTextures.reset();
+        m_pFolders.reset();
+        for (CObjectFileArray* list : { static_cast<CObjectFileArray*>(&g_Pictures), static_cast<CObjectFileArray*>(&g_Art),
+                                        static_cast<CObjectFileArray*>(&g_Kinds) })
+            GetFileListList()->Unregister(list);
+        for (CPictureList::CItem& item : g_Pictures.m_Items)
+            delete item.m_pObject;
+        g_Pictures.m_Items.clear();
+        g_Pictures.m_Tree.Build(&g_Pictures);
+        g_Art.Clear();
+        g_Kinds.Clear();
+        const_cast<CListPropertyABC*>(PictureProperty())->SetListFilter(nullptr);
+        SetImageBrowserClock(nullptr);
+        SetWindowSettingsFileName(nullptr);
+        DestroyScreenFrame();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void OpenScreen()
+    {
+        OpenX11Window(32);
+        if (testing::Test::HasFatalFailure())
+            return;
+        OpenEditorScreen(m_pScreen, m_pTextures, m_Window);
+        if (testing::Test::HasFatalFailure())
+            return;
+        m_pScreen->SetRectXYWH(0, 0, 800, 600);
+        m_pScreen->SetFocus(true);      // as the game's: the keys reach the window in front
+        FakeNow() = 1000;
+        SetImageBrowserClock(FakeClock);
+        SetWindowSettingsFileName(".\\MW_Editor.ini");
+        m_pFolders.reset(new CFolderFrames);
+        for (const char* name : { "Reef/Clown", "Reef/Tang", "Wreck/Anchor", "Plain" })
+            g_Pictures.AddPicture(name, 20, 20, true);
+        g_Pictures.m_OfferNew = true;
+        g_Pictures.m_RefuseNew = false;
+        GetFileListList()->Register("Pictures", "", &g_Pictures, &NewBoxBridge, 0);
+        const_cast<CListPropertyABC*>(PictureProperty())->SetListFilter(&g_NoWreck);
+    }
+
+    static const CListPropertyABC* PictureProperty()
+    {
+        return dynamic_cast<const CListPropertyABC*>(CShownPictureRow::SGetClassInfo()->FindProperty("Picture"));
+    }
+
+    void Passes(int count)                  { DisplayTestSupport::Passes(m_pScreen, count); }
+    bool PassUntil(const std::function<bool()>& condition)
+    {
+        return DisplayTestSupport::PassUntil(m_pScreen, condition);
+    }
+    bool Xdotool(const std::vector<std::string>& arguments)
+    {
+        return XdotoolWhilePassing(m_pScreen, arguments);
+    }
+    // A held click (or a double click) at a screen point.
+    bool ClickAt(int x, int y, bool twice = false)
+    {
+        std::vector<std::string> a = { "mousemove", "--window", m_Window, std::to_string(x), std::to_string(y),
+                                       "sleep", "0.2" };
+        if (twice)
+            a.insert(a.end(), { "click", "--repeat", "2", "--delay", "80", "1", "sleep", "0.2" });
+        else
+            a.insert(a.end(), { "mousedown", "1", "sleep", "0.12", "mouseup", "1", "sleep", "0.1" });
+        return Xdotool(a);
+    }
+    bool ClickOn(CJWindow* window, bool twice = false)
+    {
+        const CRect& r = window->GetVisibleRect();
+        return ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, twice);
+    }
+    // Each key held for a tenth of a second.
+    bool Keys(const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> arguments;
+        for (const std::string& key : keys)
+            for (const std::string& a : { std::string("keydown"), key, std::string("sleep"), std::string("0.1"),
+                                          std::string("keyup"), key, std::string("sleep"), std::string("0.05") })
+                arguments.push_back(a);
+        return Xdotool(arguments);
+    }
+    // The screen point in the middle of a list box's row showing the item.
+    static CPoint RowPoint(CJListBox* list, int32_t item)
+    {
+        const int32_t row = list->FindRowOfItem(item);
+        EXPECT_GE(row, 0) << item;
+        CPoint at;
+        list->GetRowPosition(row, at);
+        at.x += list->GetAbsoluteRect().left + 30;
+        at.y += list->GetAbsoluteRect().top + list->GetRowHeight() / 2;
+        return at;
+    }
+
+    // Pixels of the window's place that stand out from the colour at its top-left corner.
+    static int CountInk(const CShot& shot, const CRect& r)
+    {
+        const uint32_t background = shot.At(r.left, r.top);
+        auto sum = [](uint32_t c) { return int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF); };
+        int count = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                count += std::abs(sum(shot.At(x, y)) - sum(background)) > 90;
+        return count;
+    }
+    static int CountInk(const CShot& shot, CJWindow* w)   { return CountInk(shot, w->GetVisibleRect()); }
+
+    // The front-most child of the screen of type T, or null.
+    template <class T>
+    T* Front()
+    {
+        for (CJWindow* w = m_pScreen->GetFirstChild(); w; w = w->GetNextSibling())
+            if (T* typed = dynamic_cast<T*>(w))
+                return typed;
+        return nullptr;
+    }
+
+    CListPropertyEditor* Row(CObject* object, const char* name)
+    {
+        return dynamic_cast<CListPropertyEditor*>(FindPropertyEditorByName(object, name, 0));
+    }
+
+    CScreenWindow*  m_pScreen = nullptr;
+    std::unique_ptr<CSolidWindowTextures> m_pTextures;
+    std::unique_ptr<CFolderFrames> m_pFolders;
+    std::string     m_Window;
+};
+
+} // namespace
+
+// The picture row of an object on the screen: chooser, "Edit", "Browse" and "New" drawn in a row;
+// the chooser opened by a click lists no filtered entry, and Down with Enter stores the next
+// picture at once; "Edit" opens the chosen picture; "Browse" opens the list's browser whose
+// "Select" stores its selection; "New" opens "Create new Picture", where a typed name and Enter
+// make the item, which the row stores and the editor opens.
+TEST_F(EditorListsDisplayTest, APictureRowIsChosenEditedBrowsedAndExtendedByAUser)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    CShownPictureRow sample;
+    sample.m_Picture = 3;       // "Plain"
+    EditObject(&sample, &sample);
+    ASSERT_NE(nullptr, g_pObjectEditor);
+    CListPropertyEditor* row = Row(&sample, "Picture");
+    ASSERT_NE(nullptr, row);
+    ASSERT_TRUE(row->GetEditButton() && row->GetBrowseButton() && row->GetNewButton());
+    EXPECT_EQ(nullptr, row->GetCommandButton());
+    Passes(3);
+
+    CShot shot;
+    ASSERT_NO_FATAL_FAILURE(DrawAndTakeShot(m_pScreen, shot, "picture_row.ppm"));
+    int right = row->GetChooser()->GetAbsoluteRect().right;
+    for (CJButton* button : { row->GetEditButton(), row->GetBrowseButton(), row->GetNewButton() }) {
+        SCOPED_TRACE(button->GetTextCString());
+        EXPECT_GT(CountInk(shot, button), 10) << "the caption is drawn";
+        EXPECT_GE(button->GetAbsoluteRect().left, right);
+        EXPECT_EQ(row->GetChooser()->GetAbsoluteRect().top, button->GetAbsoluteRect().top);
+        right = button->GetAbsoluteRect().right;
+    }
+    EXPECT_GT(CountInk(shot, row->GetChooser()), 10) << "\"Plain\" is shown in the chooser";
+
+    // The chooser opened by a click on its button: every entry but the filtered ones.
+    CJComboBox* chooser = row->GetChooser();
+    ASSERT_TRUE(ClickOn(chooser->GetButton())) << "xdotool is needed";
+    ASSERT_TRUE(PassUntil([chooser] { return chooser->IsOpen(); })) << "the chooser did not open";
+    CJPopUpListBox* popUp = chooser->GetPopUp();
+    EXPECT_EQ(-1, popUp->FindRowOfItem(2)) << "Wreck/Anchor is filtered out";
+    CDirectoryTreeNode* wreck = g_Pictures.m_Tree.GetRootNode()->FindChild("Wreck", 5);
+    ASSERT_NE(nullptr, wreck);
+    EXPECT_EQ(-1, popUp->FindRowOfItem(int32_t(g_Pictures.m_Tree.GetNodeHandle(wreck)))) << "so is its folder";
+    EXPECT_GE(popUp->FindRowOfItem(3), 0);
+    ASSERT_NO_FATAL_FAILURE(DrawAndTakeShot(m_pScreen, shot, "picture_chooser.ppm"));
+    EXPECT_GT(CountInk(shot, popUp), 20) << "the open list is drawn";
+
+    // A click on "Reef/Tang" in the open list stores it at once; Enter then closes the list with
+    // the choice kept.
+    const int32_t chosen = 1;
+    ASSERT_GE(popUp->FindRowOfItem(chosen), 0) << "the chosen entry's folder is open";
+    const CPoint tang = RowPoint(popUp, chosen);
+    ASSERT_TRUE(ClickAt(tang.x, tang.y));
+    EXPECT_TRUE(PassUntil([&] { return sample.m_Picture == chosen; })) << "the choice was not stored at once";
+    if (chooser->IsOpen()) {
+        ASSERT_TRUE(Keys({ "Return" }));
+    }
+    EXPECT_TRUE(PassUntil([chooser] { return !chooser->IsOpen(); }));
+    EXPECT_EQ(chosen, sample.m_Picture);
+    EXPECT_EQ(chosen, chooser->GetSelectedItem());
+
+    // Edit: the chosen picture in the object editor.
+    ASSERT_TRUE(ClickOn(row->GetEditButton()));
+    ASSERT_TRUE(PassUntil([&] { return g_pObjectEditor && g_pObjectEditor->GetObject() == g_Pictures.GetObject(uint32_t(chosen)); }))
+        << "Edit did not open the chosen picture";
+
+    // Browse, then the browser's "Select" on another picture.
+    EditObject(&sample, &sample);
+    row = Row(&sample, "Picture");
+    ASSERT_NE(nullptr, row);
+    Passes(3);
+    ASSERT_TRUE(ClickOn(row->GetBrowseButton()));
+    ASSERT_TRUE(PassUntil([&] { return row->GetOpenBrowser() != nullptr; })) << "Browse opened nothing";
+    CImageBrowserFrameWindow* browser = row->GetOpenBrowser();
+    EXPECT_STREQ("Pictures Browser", browser->GetTextCString());
+    EXPECT_EQ(chosen, browser->GetSelectedItem());
+    browser->SelectItem(3);
+    Passes(3);
+    ASSERT_TRUE(ClickOn(browser->GetActionButton()));
+    EXPECT_TRUE(PassUntil([&] { return sample.m_Picture == 3; })) << "Select did not store the browser's choice";
+    EXPECT_EQ(nullptr, row->GetOpenBrowser());
+    EXPECT_EQ(nullptr, Front<CImageBrowserFrameWindow>());
+
+    // New: at the top level (the chosen "Plain" lies there), a name typed and Enter.
+    ASSERT_TRUE(ClickOn(row->GetNewButton()));
+    ASSERT_TRUE(PassUntil([&] { return Front<CNewFileDialog>() != nullptr; })) << "New opened no dialog";
+    CNewFileDialog* dialog = Front<CNewFileDialog>();
+    EXPECT_STREQ("Create new Picture", dialog->GetTextCString());
+    EXPECT_STREQ("", dialog->GetLocationField()->GetTextCString());
+    Passes(3);
+    ASSERT_TRUE(ClickOn(dialog->GetNameField()));
+    ASSERT_TRUE(Keys({ "g", "r", "o", "u", "p", "e", "r", "Return" }));
+    ASSERT_TRUE(PassUntil([] { return g_Pictures.GetCount() == 5; })) << "no item was made";
+    EXPECT_STREQ("grouper", g_Pictures.GetName(4));
+    EXPECT_EQ(4, sample.m_Picture) << "the row stores the new item";
+    ASSERT_NE(nullptr, g_pObjectEditor);
+    EXPECT_EQ(g_Pictures.GetObject(4), g_pObjectEditor->GetObject()) << "and the editor opens it";
+}
+
+// The list browser over the registered pictures: fifteen rows high, the items shown; a double
+// click on an item opens it in the object editor.
+TEST_F(EditorListsDisplayTest, TheListBrowserShowsTheChosenListAndOpensADoubleClickedItem)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    CListBrowserWindow* window = new (__FILE__, __LINE__) CListBrowserWindow(m_pScreen);
+    m_pScreen->AddChildInFront(window, ePlaceNone);
+    EXPECT_STREQ("List Browser", window->GetTextCString());
+    const int32_t pictures = GetFileListList()->IndexOf(&g_Pictures);
+    window->GetListChooser()->SelectItem(pictures, 0);
+    Passes(3);
+    ASSERT_EQ(&g_Pictures, window->GetCurrentList());
+    CJListBox* list = window->GetListBox();
+    EXPECT_GE(list->GetHeight(), 15 * list->GetRowHeight());
+    CShot shot;
+    ASSERT_NO_FATAL_FAILURE(DrawAndTakeShot(m_pScreen, shot, "list_browser.ppm"));
+    EXPECT_GT(CountInk(shot, window->GetListChooser()), 10) << "the list's name is shown";
+    ASSERT_GE(list->FindRowOfItem(3), 0);
+    const CPoint plain = RowPoint(list, 3);
+    CRect rowRect;
+    rowRect.Set(list->GetAbsoluteRect().left + 2, plain.y - list->GetRowHeight() / 2 + 1,
+                list->GetAbsoluteRect().right - 2, plain.y + list->GetRowHeight() / 2 - 1);
+    EXPECT_GT(CountInk(shot, rowRect), 10) << "\"Plain\" is written in its row";
+
+    ASSERT_TRUE(ClickAt(plain.x, plain.y, true)) << "xdotool is needed";
+    EXPECT_TRUE(PassUntil([] { return g_pObjectEditor && g_pObjectEditor->GetObject() == g_Pictures.GetObject(3); }))
+        << "the double click opened nothing";
+}
+
+// The asset dependency browser for the kind "Reef/Tang": the upper list shows what uses it (the
+// partner of "Reef/Clown"), the lower what it uses (its picture and backdrop; its partner is the
+// "!None" entry, which is no reference); a double click on the "used by" row moves both lists to
+// "Reef/Clown".
+TEST_F(EditorListsDisplayTest, TheDependencyBrowserShowsBothListsAndFollowsADoubleClickedRow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    g_Art.AddItem("!None", new (__FILE__, __LINE__) CShownKind);
+    g_Art.AddItem("Sea/Coral", new (__FILE__, __LINE__) CShownKind);
+    g_Kinds.AddItem("!None", new (__FILE__, __LINE__) CShownKind);
+    g_Kinds.AddItem("Reef/Clown", new (__FILE__, __LINE__) CShownKind(1, 0, 2));
+    g_Kinds.AddItem("Reef/Tang", new (__FILE__, __LINE__) CShownKind(1, 1, 0));
+    GetFileListList()->Register("Art", "", &g_Art, nullptr, 0);
+    GetFileListList()->Register("Kinds", "", &g_Kinds, nullptr, 0);
+    CAssetDependencyBrowserWindow* window = new (__FILE__, __LINE__) CAssetDependencyBrowserWindow(m_pScreen);
+    m_pScreen->AddChildInFront(window, ePlaceNone);
+    window->SetTarget(GetFileListList()->IndexOf(&g_Kinds), 2);
+    Passes(3);
+    auto rows = [](CTypedDynamicList<unsigned int>& list) {
+        std::vector<std::string> texts;
+        for (uint32_t i = 0; i < list.GetCount(); ++i)
+            texts.push_back(list.GetName(i));
+        return texts;
+    };
+    EXPECT_EQ(std::vector<std::string>{ "Kinds\tClown\tPartner\tReef/Clown" }, rows(window->GetBackwardFinder().GetRows()));
+    const std::vector<std::string> uses = { "Art\tCoral\tPicture\tSea/Coral", "Art\tCoral\tBackdrop\tSea/Coral" };
+    EXPECT_EQ(uses, rows(window->GetForwardFinder().GetRows()));
+
+    CShot shot;
+    ASSERT_NO_FATAL_FAILURE(DrawAndTakeShot(m_pScreen, shot, "dependencies.ppm"));
+    // Both headers' titles, and each list's rows written in all four columns' places.
+    for (CJHeader* header : { window->GetUpperHeader(), window->GetLowerHeader() })
+        EXPECT_GT(CountInk(shot, header), 20) << "the header's titles are drawn";
+    struct SList
+    {
+        CJListBox*  m_pList;
+        uint32_t    m_Rows;
+    };
+    for (const SList& shown : { SList{ window->GetUsedByList(), 1u }, SList{ window->GetUsesList(), 2u } }) {
+        CJListBox* list = shown.m_pList;
+        ASSERT_EQ(shown.m_Rows, list->GetRowCount());
+        for (uint32_t r = 0; r < shown.m_Rows; ++r) {
+            CPoint at;
+            list->GetRowPosition(int32_t(r), at);
+            const CRect& box = list->GetAbsoluteRect();
+            int left = box.left + at.x;
+            for (int width : { 120, 120, 90 }) {
+                CRect column;
+                column.Set(left + 2, box.top + at.y + 1, left + width - 2, box.top + at.y + list->GetRowHeight() - 1);
+                EXPECT_GT(CountInk(shot, column), 5) << "row " << r << " column at " << left;
+                left += width;
+            }
+        }
+    }
+
+    // The "used by" row double-clicked: both lists move to Reef/Clown.
+    const CPoint used = RowPoint(window->GetUsedByList(), 0);
+    ASSERT_TRUE(ClickAt(used.x, used.y, true)) << "xdotool is needed";
+    EXPECT_TRUE(PassUntil([&] { return window->GetItemList()->GetSelectedItem() == 1; }))
+        << "the double click did not move to Reef/Clown";
+    EXPECT_EQ(&g_Kinds, window->GetChosenList());
+    EXPECT_TRUE(rows(window->GetBackwardFinder().GetRows()).empty()) << "nothing uses Reef/Clown";
+    const std::vector<std::string> clownUses = { "Art\tCoral\tPicture\tSea/Coral", "Kinds\tTang\tPartner\tReef/Tang" };
+    EXPECT_EQ(clownUses, rows(window->GetForwardFinder().GetRows()));
+    delete window;
+}
+
+// ---- the sound bank's "Play", heard ---------------------------------------------------------------
+
+// The child: a sound list of one tone, its automatic cue in the sound bank, a row over the bank on
+// the screen, and its "Play" clicked through the X server; the recording runs until the device
+// closes.
+TEST_F(EditorListsDisplayTest, DISABLED_PlayChild)
+{
+    if (!SoundChildProcess::IsChild())
+        GTEST_SKIP();
+    SoundFileFixtures::CScopedOpenALDevice device;
+    ASSERT_TRUE(device.Opened());
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    ASSERT_EQ(0, mkdir("SoundFiles", 0700));
+    FileTestSupport::WriteDiskFile("SoundFiles/Tone.wav", SoundFileFixtures::Wave16(1, kToneRate, Tone()));
+    ASSERT_EQ(1u, GetSoundList().Load("Sounds", "SoundFiles", ".wav", nullptr));
+    CAudioArray& bank = GetAudioArray();
+    bank.SetFolder("Audio", "Resources", 0);
+    const int32_t tone = bank.FindIndex("Tone", -1);
+    ASSERT_GE(tone, 0);
+    CShownCueRow sample;
+    sample.m_Cue = tone;
+    EditObject(&sample, &sample);
+    CListPropertyEditor* row = Row(&sample, "Cue");
+    ASSERT_NE(nullptr, row);
+    ASSERT_NE(nullptr, row->GetCommandButton());
+    EXPECT_STREQ("Play", row->GetCommandButton()->GetTextCString());
+    EXPECT_NE(nullptr, row->GetEditButton()) << "the bank is file-backed";
+    Passes(3);
+    ASSERT_TRUE(ClickOn(row->GetCommandButton()));
+    Passes(60);     // the tone lasts a quarter of a second
+    EditObject(nullptr, nullptr);
+    bank.RemoveAll();
+    GetSoundList().RemoveAll();
+}
+
+// What the click played, recorded in mono at the tone's rate: the tone sample for sample.
+TEST_F(EditorListsDisplayTest, TheSoundBankRowsPlayIsHeard)
+{
+    char folder[4096];
+    ASSERT_NE(nullptr, getcwd(folder, sizeof folder));
+    const std::string output = std::string(folder) + "/Recorded.wav";
+    const std::string conf = std::string(folder) + "/alsoft.conf";
+    FileTestSupport::WriteDiskFile(conf, "channels = mono\nsample-type = int16\nfrequency = 22050\n[wave]\nfile = " +
+                                   output + "\n");
+    const SoundChildProcess::SResult result = SoundChildProcess::RunTest(
+        "EditorListsDisplayTest.DISABLED_PlayChild",
+        { { "ALSOFT_DRIVERS", "wave" }, { "ALSOFT_CONF", conf }, { "MARLOWIND_SOUND_CHILD", "1" } });
+    ASSERT_EQ(0, result.m_Status) << result.m_Errors;
+
+    const std::string bytes = FileTestSupport::ReadDiskFile(output);
+    const size_t data = bytes.find("data");
+    ASSERT_NE(std::string::npos, data) << "nothing was recorded";
+    std::vector<int16_t> recorded;
+    for (size_t at = data + 8; at + 1 < bytes.size(); at += 2)
+        recorded.push_back(int16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8));
+    auto firstAudible = [](const std::vector<int16_t>& samples) {
+        size_t i = 0;
+        while (i < samples.size() && abs(samples[i]) <= 2)
+            ++i;
+        return i;
+    };
+    const std::vector<int16_t> source = Tone();
+    const size_t sourceStart = firstAudible(source);
+    const size_t start = firstAudible(recorded);
+    ASSERT_GE(recorded.size(), start + source.size() - sourceStart) << "the tone was not played";
+    for (size_t i = sourceStart; i < source.size(); ++i)
+        ASSERT_NEAR(source[i], recorded[start + i - sourceStart], 2) << "sample " << i;
+}

@@ -46,6 +46,9 @@ screenshots: build
 	./Tools/with-xvfb.sh -s "-screen 0 1024x768x24" -- $(BUILD)/Tools/data/marlowind_screenshots \
 	    $(BUILD)/Source/Data.ZIP Docs/Screenshots
 	./Tools/with-xvfb.sh -s "-screen 0 800x600x24" -- ./Tools/game-screenshots.sh $(BUILD)/Source/marlowind Docs/Screenshots
+	mkdir -p $(BUILD)/Recording
+	./Tools/with-xvfb.sh -s "-screen 0 800x600x24" -- $(BUILD)/Tools/data/marlowind_playthrough \
+	    $(BUILD)/Source/Data.ZIP Docs/Screenshots "$(BUILD)/Recording/Menu And Play.wav"
 
 # Includes must go from higher layers to lower ones only (Tools/check_layers.py).
 check-layers:

@@ -51,6 +51,8 @@
 #include "FlockingSimulationAI.h"
 #include "MyFishOptions.h"
 #include "PlanktonAI.h"
+#include "FlocktapTotem.h"
+#include "MainMenuOptions.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -220,6 +222,19 @@ const SRequiredItem kRequiredItems[] = {
     { "Tutorial", "Power-up Ready", "CTutorial" },
     { "Tutorial", "Power-up Selected", "CTutorial" },
     { "Tutorial", "Power-up Not Charged", "CTutorial" },
+    // The editors' pictures and fonts, and the competitive results' totem.
+    { "Frames", "Parent Folder", "CFrame" },
+    { "Frames", "Large Folder", "CFrame" },
+    { "Sequences", "Add Point", "CSequence" },
+    { "Sequences", "New Polygon", "CSequence" },
+    { "Sequences", "Delete", "CSequence" },
+    { "Fonts", "Small Gold", "CFont" },
+    { "Fonts", "Med Gold", "CFont" },
+    { "Fonts", "Character Dialog", "CFont" },
+    { "Fonts", "Hover Info Font", "CFont" },
+    { "Frames", "Totem/Totem Pole", "CFrame" },
+    { "Frames", "Totem/Totem Mouth", "CFrame" },
+    { "Frames", "Totem/Totem Fill", "CFrame" },
     // The rules of multi-mouse play, the players' cursors, the cursor of a mouse without a player
     // and the mode's small logo.
     { "General Objects", "Flocktap Rules", "CFlocktapRules" },
@@ -1985,6 +2000,102 @@ void CheckFishKinds(std::vector<std::string>& problems)
     }
 }
 
+// The editors' pictures, the gold fonts, the unknown fish and the totem, as the code draws them:
+// the polygon editor's pointers act at their centre; the browser's folder icons fit its 80-pixel
+// cell; the gold names read on the window texture; the unknown fish is drawn at its button's
+// centre, under the 55 x 55 button; the main menu's hover text has a font of its own; and one
+// per-player results set holds a totem that hides fully at a score of 0 and rises out of its
+// mouth to stand on the clip line, inside the screen.
+void CheckEditorPicturesAndTotem(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    for (const char* name : { "Add Point", "New Polygon", "Delete" }) {
+        const int32_t index = GetSequenceList()->FindIndex(name, -1);
+        CSequence* pointer = index >= 0 ? GetSequenceList()->GetItem(uint32_t(index)) : nullptr;
+        CFrame* frame = pointer && pointer->GetFrameCount() > 0 ? pointer->GetFrame(0) : nullptr;
+        CRect bounds;
+        if (frame)
+            frame->GetBounds(bounds);
+        if (!frame || bounds.left >= 0 || bounds.top >= 0 || bounds.right <= 0 || bounds.bottom <= 0 ||
+            abs(bounds.left + bounds.right) > 2 || abs(bounds.top + bounds.bottom) > 2)
+            problems.push_back(std::string("the pointer \"") + name + "\" does not act at its centre");
+    }
+    for (const char* name : { "Parent Folder", "Large Folder" }) {
+        const int32_t index = GetFramesList()->FindIndex(name, -1);
+        CFrame* frame = index >= 0 ? GetFramesList()->GetItem(uint32_t(index)) : nullptr;
+        if (frame && (frame->GetWidth() < 32 || frame->GetWidth() > 80 || frame->GetHeight() < 32 || frame->GetHeight() > 80))
+            problems.push_back(std::string("the folder icon \"") + name + "\" is not 32 to 80 pixels on each side");
+    }
+    for (const char* name : { "Small Gold", "Med Gold", "Character Dialog" }) {
+        const int32_t index = GetFontList()->FindIndex(name, -1);
+        CFont* font = index >= 0 ? GetFontList()->GetItem(uint32_t(index)) : nullptr;
+        const SZipEntry* texture = nullptr;
+        for (const SZipEntry& entry : entries)
+            if (entry.m_Name == "Resources/Editor UI/Textures/Window Texture.TGA")
+                texture = &entry;
+        CFrame frame;
+        if (!font || !texture ||
+            !DecodeTGA(&frame, texture->m_Data.data(), uint32_t(texture->m_Data.size()), texture->m_Name.c_str(), nullptr, 32))
+            continue;
+        const CPixelColor& ink = font->GetColor();
+        const double text = Luminance(ink.m_Red, ink.m_Green, ink.m_Blue);
+        double worst = 1e9;
+        const uint8_t* p = frame.GetPixels();
+        for (uint32_t i = 0; i < uint32_t(frame.GetWidth()) * uint32_t(frame.GetHeight()); ++i, p += 4) {
+            const double panel = Luminance(p[0], p[1], p[2]);
+            worst = std::min(worst, (std::max(text, panel) + 0.05) / (std::min(text, panel) + 0.05));
+        }
+        if (worst < 4.5)
+            problems.push_back(std::string("the font \"") + name + "\" has a contrast ratio of only " + std::to_string(worst) +
+                               " on the window texture");
+    }
+    const int32_t unknown = GetFramesList()->FindIndex("Unknown Fish", -1);
+    if (CFrame* fish = unknown >= 0 ? GetFramesList()->GetItem(uint32_t(unknown)) : nullptr) {
+        CRect bounds;
+        fish->GetBounds(bounds);
+        if (fish->GetWidth() != 55 || fish->GetHeight() != 55 || bounds.left != -27 || bounds.top != -27)
+            problems.push_back("the frame \"Unknown Fish\" is not 55 x 55 with its hot spot at its centre");
+    }
+    CGeneralObjectArray* objects = GetGeneralObjectArray();
+    const int32_t menu = objects->FindIndex("Main Menu Options", -1);
+    if (CMainMenuOptions* options = menu >= 0 ? dynamic_cast<CMainMenuOptions*>(objects->GetItem(uint32_t(menu))) : nullptr)
+        if (options->m_HoverInfoFont != GetFontList()->FindIndex("Hover Info Font", -1))
+            problems.push_back("Main Menu Options: \"Hover Info Font\" is not the font \"Hover Info Font\"");
+
+    uint32_t totems = 0;
+    CFrameOverlayOptionsList* sets = GetFrameOverlayOptionsList();
+    for (uint32_t i = 0; i < sets->GetCount(); ++i) {
+        CFrameOverlayOptions* set = sets->GetItem(i);
+        for (uint32_t o = 0; set && o < set->GetOverlayCount(); ++o) {
+            auto* totem = dynamic_cast<CFrameOverlayFlocktapTotem*>(set->GetOverlay(o));
+            if (!totem)
+                continue;
+            const std::string where = std::string(sets->GetNameString(i).GetText()) + ": the totem";
+            if (strcmp(sets->GetNameString(i).GetText(), "End Of Level Competitive Per Player") != 0 &&
+                strcmp(sets->GetNameString(i).GetText(), "End Of Level Competitive Per Player Show Winner") != 0)
+                problems.push_back(where + " stands in a set that is not drawn per player");
+            ++totems;
+            CFrame* pole = totem->m_TotemFrame > 0 ? GetFramesList()->GetItem(uint32_t(totem->m_TotemFrame)) : nullptr;
+            CFrame* mouth = totem->m_MouthFrame > 0 ? GetFramesList()->GetItem(uint32_t(totem->m_MouthFrame)) : nullptr;
+            if (!pole || !mouth || totem->m_FillFrame <= 0) {
+                problems.push_back(where + " lacks its pole, mouth or fill frame");
+                continue;
+            }
+            CRect poleBounds, mouthBounds;
+            pole->GetBounds(poleBounds);
+            mouth->GetBounds(mouthBounds);
+            if (poleBounds.bottom != totem->m_TotemClipY)
+                problems.push_back(where + "'s pole does not stand on the clip line at rest");
+            if (totem->m_TotemRetractAmount < poleBounds.bottom - poleBounds.top)
+                problems.push_back(where + " still shows at a score of 0");
+            if (totem->m_TotemCenter.y + poleBounds.top < 0 || totem->m_TotemCenter.y + mouthBounds.bottom > 600 ||
+                totem->m_TotemCenter.y + totem->m_TotemClipY > totem->m_TotemCenter.y + mouthBounds.bottom)
+                problems.push_back(where + " leaves the screen or rises below its mouth");
+        }
+    }
+    if (totems != 1)
+        problems.push_back("the competitive results hold " + std::to_string(totems) + " totems, not 1");
+}
+
 } // namespace
 
 void CheckDataArchive(const std::string& archive, const std::string& workFolder, std::vector<std::string>& problems)
@@ -2189,6 +2300,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckFishKinds(problems);
     CheckCreditsAndPalette(entries, problems);
     CheckBonusArgument(entries, problems);
+    CheckEditorPicturesAndTotem(entries, problems);
     CheckTutorialCards(entries, problems);
 }
 

@@ -442,6 +442,9 @@ void CBrinewickPlayfield::CheckTutorials()
 {
     if (PlayfieldLinks::GetOpenTutorialIndex() != -1 || m_StateTimer != 0.0f || m_State != kPlayfieldPlay || !m_pBoard)
         return;
+    // The targets belong to the card that points at them. A card that went without the swap it
+    // asked for (another card replaced it) must not leave the board refusing every other press.
+    m_TutorialTargets.SetCount(0);
     CBrinewickRules* rules = GetGameRules();
 
     bool incompleteFound = false, lockedFound = false, undoFound = false;

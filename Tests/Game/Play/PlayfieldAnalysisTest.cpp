@@ -199,6 +199,31 @@ TEST_F(AnalysisTest, TheSwapTutorialWaitsForABoardWithASwap)
     EXPECT_EQ(0u, m_Playfield->GetTutorialTargets().GetCount());
 }
 
+// A swap card that another card replaces leaves no targets behind: once no card is open, a press
+// on a cell outside the old pair is taken again instead of being refused for good.
+TEST_F(AnalysisTest, ASwapCardReplacedByAnotherCardLeavesNoTargets)
+{
+    Lay(kTwoMoveBoard);
+    TutorialTestSupport::ForgetSeenCards();
+    m_Playfield->Update();
+    ASSERT_EQ(Card("Swap to Match 3"), GetOpenTutorialIndex());
+    const CArrayPOD<CPoint>& targets = m_Playfield->GetTutorialTargets();
+    ASSERT_EQ(2u, targets.GetCount());
+    CPoint outside { -1, -1 };
+    for (const CPoint& cell : { CPoint{ 1, 0 }, CPoint{ 5, 0 }, CPoint{ 5, 1 } })
+        if (outside.x < 0 && targets.DoesNotContain(cell))
+            outside = cell;
+    ASSERT_NE(-1, outside.x);
+
+    ShowTutorialOnce(Card("Stuck Section"), nullptr, nullptr, true);
+    ASSERT_EQ(Card("Stuck Section"), GetOpenTutorialIndex());
+    m_Cards->CloseCard();
+    m_Playfield->Update();
+    EXPECT_EQ(-1, GetOpenTutorialIndex());
+    EXPECT_EQ(0u, m_Playfield->GetTutorialTargets().GetCount());
+    EXPECT_TRUE(m_Playfield->OnPress(0, Center(outside.x, outside.y)));
+}
+
 // Cards in their order of priority: a lock before the swap card; the box cards after enough swaps
 // without progress.
 TEST_F(AnalysisTest, TutorialPriorityLockedThenSwapThenBoxes)

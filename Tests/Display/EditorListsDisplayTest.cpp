@@ -13,15 +13,21 @@
 #include "AssetDependencyBrowser.h"
 #include "AudioArray.h"
 #include "ClassInfo.h"
+#include "CustomEditors.h"
 #include "EventPump.h"
 #include "FileTestSupport.h"
+#include "Font.h"
 #include "ImageBrowserFrameWindow.h"
 #include "JButton.h"
+#include "JCheckBox.h"
 #include "JComboBox.h"
 #include "JEdit.h"
 #include "JHeader.h"
 #include "JListBox.h"
+#include "JPictureWindow.h"
 #include "JPopUpListBox.h"
+#include "JStatic.h"
+#include "JTabControl.h"
 #include "ListBrowserWindow.h"
 #include "ListChoiceProperty.h"
 #include "ListFilter.h"
@@ -31,7 +37,10 @@
 #include "ObjectEditor.h"
 #include "OptionsFile.h"
 #include "ScreenWindow.h"
+#include "Sequence.h"
+#include "SequenceBrowserItem.h"
 #include "SoundList.h"
+#include "WindowedBrowsableImage.h"
 
 #include <string.h>
 #include <sys/stat.h>
@@ -531,4 +540,177 @@ TEST_F(EditorListsDisplayTest, TheSoundBankRowsPlayIsHeard)
     ASSERT_GE(recorded.size(), start + source.size() - sourceStart) << "the tone was not played";
     for (size_t i = sourceStart; i < source.size(); ++i)
         ASSERT_NEAR(source[i], recorded[start + i - sourceStart], 2) << "sample " << i;
+}
+
+// ---- the font and sequence panels on the screen ---------------------------------------------------
+
+namespace {
+
+// A font whose glyphs from code 20 on are solid green blocks of 5 x 6 pixels; no face is read.
+class CGreenBlockFont : public CFont
+{
+public:
+    CGreenBlockFont()
+    {
+        SetPointSize(10.0f);
+        SetBlitType(BLIT_TYPE_NORMAL);
+    }
+    ~CGreenBlockFont() override
+    {
+        for (CFrame* glyph : m_Glyphs)
+            delete glyph;
+    }
+    CFrame* BuildGlyph(uint32_t code) override
+    {
+        if (code < 20 || code > 255)
+            return nullptr;
+        CFrame* glyph = new (__FILE__, __LINE__) CFrame;
+        glyph->Create(5, 6, 32);
+        glyph->Fill(CPixelColor(0, 255, 0, 255));
+        m_Glyphs.push_back(glyph);
+        return glyph;
+    }
+    std::vector<CFrame*> m_Glyphs;
+};
+
+// The pane of the open object editor's page that has the name, brought to the front; null if none.
+CJWindow* ShowPage(const char* name)
+{
+    for (uint32_t i = 0; i < g_pObjectEditor->GetGroups().GetCount(); ++i)
+        if (strcmp(g_pObjectEditor->GetGroups()[i]->m_Name.GetText(), name) == 0) {
+            CJWindow* pane = g_pObjectEditor->GetGroups()[i]->m_pPane;
+            g_pObjectEditor->GetTabControl()->SelectPageWindow(pane);
+            return pane;
+        }
+    return nullptr;
+}
+
+template <class T>
+T* FirstChild(CJWindow* parent, const char* text = nullptr)
+{
+    for (CJWindow* w = parent->GetFirstChild(); w; w = w->GetNextSibling())
+        if (T* typed = dynamic_cast<T*>(w))
+            if (!text || strcmp(w->GetTextCString(), text) == 0)
+                return typed;
+    return nullptr;
+}
+
+} // namespace
+
+// A font in the object editor: its "Load" page shows the character table right of "Preview:",
+// a white pixel at each cell's corner and the font's green glyph at the top of every cell from
+// code 20 on, none below.
+TEST_F(EditorListsDisplayTest, TheFontPanelShowsTheCharacterTableOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    CGreenBlockFont font;
+    EditObject(&font, &font);
+    ASSERT_NE(nullptr, g_pObjectEditor);
+    CJWindow* pane = ShowPage("Load");
+    ASSERT_NE(nullptr, pane);
+    CJStatic* label = FirstChild<CJStatic>(pane, "Preview:");
+    CJPictureWindow* table = FirstChild<CJPictureWindow>(pane);
+    ASSERT_TRUE(label && table);
+    Passes(3);
+    const int cellWidth = CFontEditor::GetCellWidth(&font, pane->GetFont());
+    const int cellHeight = 10 + int(pane->GetFont()->GetPointSize());
+    ASSERT_GE(cellWidth, 5);
+
+    CShot shot;
+    ASSERT_NO_FATAL_FAILURE(DrawAndTakeShot(m_pScreen, shot, "font_panel.ppm"));
+    const CRect& at = table->GetAbsoluteRect();
+    EXPECT_GE(at.left, label->GetAbsoluteRect().right) << "the table stands right of the label";
+    ASSERT_LE(at.left + 16 * cellWidth, shot.m_Width);
+    ASSERT_LE(at.top + 16 * cellHeight, shot.m_Height);
+    EXPECT_GT(CountInk(shot, label), 10) << "\"Preview:\" is written";
+    const int glyphLeft = (cellWidth - 5) / 2;
+    for (int code : { 0, 19, 20, int('A'), int('z'), 255 }) {
+        SCOPED_TRACE(code);
+        const int x = at.left + code % 16 * cellWidth;
+        const int y = at.top + code / 16 * cellHeight;
+        ExpectNear(0xFFFFFF, shot.At(x, y));                       // the corner pixel
+        const uint32_t glyph = shot.At(x + glyphLeft + 2, y + 3);
+        if (code >= 20)
+            ExpectNear(0x00FF00, glyph);
+        else
+            EXPECT_LT(shot.Green(x + glyphLeft + 2, y + 3), 200) << "no glyph below code 20";
+    }
+    EditObject(nullptr, nullptr);       // before the font goes
+}
+
+// A sequence of three solid frames in the object editor: its "Image" page shows a frame in the
+// preview below the step buttons, playing; "||" holds it, and each click on ">|" or "|<"
+// shows the next or the previous frame, round past either end.
+TEST_F(EditorListsDisplayTest, TheSequencePanelsStepButtonsChangeThePreviewOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenScreen());
+    const uint32_t colors[] = { 0xE02020, 0x20E020, 0x2020E0 };
+    std::unique_ptr<CSequence> sequence(new (__FILE__, __LINE__) CSequence);
+    sequence->ResetToDefaults();
+    sequence->SetBlitTypeIndex(BLIT_TYPE_NORMAL);
+    for (uint32_t c : colors) {
+        CFrame* frame = new (__FILE__, __LINE__) CFrame;
+        frame->Create(40, 40, 32);
+        frame->Fill(CPixelColor(int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF), 255));
+        sequence->AddFrame(frame, false, false);
+    }
+    EditObject(sequence.get(), sequence.get());
+    ASSERT_NE(nullptr, g_pObjectEditor);
+    CJWindow* pane = ShowPage("Image");
+    ASSERT_NE(nullptr, pane);
+    CJButton* previous = FirstChild<CJButton>(pane, "|<");
+    CJButton* next = FirstChild<CJButton>(pane, ">|");
+    CWindowedBrowsableImage* preview = FirstChild<CWindowedBrowsableImage>(pane);
+    ASSERT_TRUE(previous && next && preview);
+    EXPECT_GE(preview->GetAbsoluteRect().top, next->GetAbsoluteRect().bottom) << "the preview lies below the buttons";
+    Passes(3);
+
+    // The colour in the middle of the shown frame, read back from the display.
+    auto shown = [&](const char* path) -> uint32_t {
+        CShot shot;
+        DrawAndTakeShot(m_pScreen, shot, path);
+        if (testing::Test::HasFatalFailure())
+            return 0;
+        const CPoint origin = preview->GetRestingImagePosition();
+        return shot.At(preview->GetAbsoluteRect().left + origin.x + 20, preview->GetAbsoluteRect().top + origin.y + 20);
+    };
+    {
+        // Playing, the preview shows one of the frames, whichever it has reached.
+        const uint32_t playing = shown("sequence_playing.ppm");
+        EXPECT_TRUE(playing == colors[0] || playing == colors[1] || playing == colors[2]) << std::hex << playing;
+        CShot shot;
+        ASSERT_NO_FATAL_FAILURE(DrawAndTakeShot(m_pScreen, shot, "sequence_buttons.ppm"));
+        for (CJButton* button : { previous, next })
+            EXPECT_GT(CountInk(shot, button), 10) << button->GetTextCString() << " is drawn";
+    }
+
+    CSequenceBrowserItem* item = dynamic_cast<CSequenceBrowserItem*>(preview->GetImage());
+    ASSERT_NE(nullptr, item);
+    CJRadioButton* pause = FirstChild<CJRadioButton>(pane, "||");
+    ASSERT_NE(nullptr, pause);
+
+    // The preview plays at first; "||" clicked holds it on the frame it has reached.
+    ASSERT_TRUE(ClickOn(pause)) << "xdotool is needed";
+    ASSERT_TRUE(PassUntil([item] { return !item->IsPlaying(); })) << "the click on \"||\" did not pause";
+    int frame = int(item->GetPosition());
+    ASSERT_TRUE(frame >= 0 && frame < 3);
+    ExpectNear(colors[frame], shown("sequence_paused.ppm"));
+
+    // Three steps each way go round once: past the last frame to the first and back past it.
+    struct SStep
+    {
+        CJButton*   m_pButton;
+        int         m_Delta;
+    };
+    int path = 0;
+    for (const SStep& step : { SStep{ next, 1 }, SStep{ next, 1 }, SStep{ next, 1 },
+                               SStep{ previous, -1 }, SStep{ previous, -1 }, SStep{ previous, -1 } }) {
+        SCOPED_TRACE(step.m_pButton->GetTextCString());
+        frame = (frame + step.m_Delta + 3) % 3;
+        ASSERT_TRUE(ClickOn(step.m_pButton));
+        EXPECT_TRUE(PassUntil([item, frame] { return int(item->GetPosition()) == frame; })) << "the click did not step";
+        Passes(2);
+        ExpectNear(colors[frame], shown(("sequence_step" + std::to_string(path++) + ".ppm").c_str()));
+    }
+    EditObject(nullptr, nullptr);
 }

@@ -6,6 +6,7 @@
 #include "DisplayTestSupport.h"
 #include "WindowTestSupport.h"
 
+#include "../RequiredCode/Editors/BlockFontTestSupport.h"
 #include "../RequiredCode/Editors/ImageBrowserTestSupport.h"
 #include "../RequiredCode/Sound/SoundChildProcess.h"
 #include "../RequiredCode/Sound/SoundFileFixtures.h"
@@ -546,33 +547,6 @@ TEST_F(EditorListsDisplayTest, TheSoundBankRowsPlayIsHeard)
 
 namespace {
 
-// A font whose glyphs from code 20 on are solid green blocks of 5 x 6 pixels; no face is read.
-class CGreenBlockFont : public CFont
-{
-public:
-    CGreenBlockFont()
-    {
-        SetPointSize(10.0f);
-        SetBlitType(BLIT_TYPE_NORMAL);
-    }
-    ~CGreenBlockFont() override
-    {
-        for (CFrame* glyph : m_Glyphs)
-            delete glyph;
-    }
-    CFrame* BuildGlyph(uint32_t code) override
-    {
-        if (code < 20 || code > 255)
-            return nullptr;
-        CFrame* glyph = new (__FILE__, __LINE__) CFrame;
-        glyph->Create(5, 6, 32);
-        glyph->Fill(CPixelColor(0, 255, 0, 255));
-        m_Glyphs.push_back(glyph);
-        return glyph;
-    }
-    std::vector<CFrame*> m_Glyphs;
-};
-
 // The pane of the open object editor's page that has the name, brought to the front; null if none.
 CJWindow* ShowPage(const char* name)
 {
@@ -603,7 +577,8 @@ T* FirstChild(CJWindow* parent, const char* text = nullptr)
 TEST_F(EditorListsDisplayTest, TheFontPanelShowsTheCharacterTableOnTheScreen)
 {
     ASSERT_NO_FATAL_FAILURE(OpenScreen());
-    CGreenBlockFont font;
+    // Glyphs from code 20 on are solid green blocks of 5 x 6 pixels.
+    CBlockFont font(5, 10.0f, CPixelColor(0, 255, 0, 255), 6);
     EditObject(&font, &font);
     ASSERT_NE(nullptr, g_pObjectEditor);
     CJWindow* pane = ShowPage("Load");

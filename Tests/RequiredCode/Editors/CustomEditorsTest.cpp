@@ -3,6 +3,7 @@
 #include "WindowTestSupport.h"
 
 #include "BlitTablesTestSupport.h"
+#include "BlockFontTestSupport.h"
 #include "SequenceToolsTestSupport.h"
 
 #include "CustomEditors.h"
@@ -28,35 +29,6 @@ using namespace WindowTestSupport;
 using namespace SequenceToolsTestSupport;
 
 namespace {
-
-// A font whose every glyph from code 20 on is a solid block of one width; no face is read.
-class CBlockFont : public CFont
-{
-public:
-    CBlockFont(int width, float pointSize, const CPixelColor& color) : m_Width(width), m_Color(color)
-    {
-        SetPointSize(pointSize);
-        SetBlitType(BLIT_TYPE_NORMAL);
-    }
-    ~CBlockFont() override
-    {
-        for (CFrame* glyph : m_Glyphs)
-            delete glyph;
-    }
-    CFrame* BuildGlyph(uint32_t code) override
-    {
-        if (code < 20 || code > 255)
-            return nullptr;
-        CFrame* glyph = new (__FILE__, __LINE__) CFrame;
-        glyph->Create(uint32_t(m_Width), 3, 32);
-        glyph->Fill(m_Color);
-        m_Glyphs.push_back(glyph);
-        return glyph;
-    }
-    int m_Width;
-    CPixelColor m_Color;
-    std::vector<CFrame*> m_Glyphs;
-};
 
 class CustomEditorsTest : public CClassicRootTest
 {

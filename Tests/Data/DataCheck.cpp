@@ -486,11 +486,13 @@ double Luminance(int red, int green, int blue)
     return 0.2126 * channel(red) + 0.7152 * channel(green) + 0.0722 * channel(blue);
 }
 
-// The window font must read on every pixel of the window texture: a contrast ratio of at least
-// 4.5 to 1 (the relative luminances of the two colours, each plus 0.05, divided).
-void CheckWindowFontContrast(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+// A font must read on every pixel of the window texture: a contrast ratio of at least 4.5 to 1
+// (the relative luminances of the two colours, each plus 0.05, divided). What says "the <what>
+// \"<name>\"" in the problem.
+void CheckFontContrastOnWindowTexture(const std::vector<SZipEntry>& entries, const char* name, const char* what,
+                                      std::vector<std::string>& problems)
 {
-    const int32_t index = GetFontList()->FindIndex("Small Blue", -1);
+    const int32_t index = GetFontList()->FindIndex(name, -1);
     CFont* font = index >= 0 ? GetFontList()->GetItem(uint32_t(index)) : nullptr;
     const SZipEntry* texture = nullptr;
     for (const SZipEntry& entry : entries)
@@ -509,8 +511,13 @@ void CheckWindowFontContrast(const std::vector<SZipEntry>& entries, std::vector<
         worst = std::min(worst, (std::max(text, panel) + 0.05) / (std::min(text, panel) + 0.05));
     }
     if (worst < 4.5)
-        problems.push_back("the window font \"Small Blue\" has a contrast ratio of only " + std::to_string(worst) +
-                           " on the window texture");
+        problems.push_back(std::string("the ") + what + " \"" + name + "\" has a contrast ratio of only " +
+                           std::to_string(worst) + " on the window texture");
+}
+
+void CheckWindowFontContrast(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    CheckFontContrastOnWindowTexture(entries, "Small Blue", "window font", problems);
 }
 
 void CheckForbiddenFiles(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
@@ -2025,29 +2032,8 @@ void CheckEditorPicturesAndTotem(const std::vector<SZipEntry>& entries, std::vec
         if (frame && (frame->GetWidth() < 32 || frame->GetWidth() > 80 || frame->GetHeight() < 32 || frame->GetHeight() > 80))
             problems.push_back(std::string("the folder icon \"") + name + "\" is not 32 to 80 pixels on each side");
     }
-    for (const char* name : { "Small Gold", "Med Gold", "Character Dialog" }) {
-        const int32_t index = GetFontList()->FindIndex(name, -1);
-        CFont* font = index >= 0 ? GetFontList()->GetItem(uint32_t(index)) : nullptr;
-        const SZipEntry* texture = nullptr;
-        for (const SZipEntry& entry : entries)
-            if (entry.m_Name == "Resources/Editor UI/Textures/Window Texture.TGA")
-                texture = &entry;
-        CFrame frame;
-        if (!font || !texture ||
-            !DecodeTGA(&frame, texture->m_Data.data(), uint32_t(texture->m_Data.size()), texture->m_Name.c_str(), nullptr, 32))
-            continue;
-        const CPixelColor& ink = font->GetColor();
-        const double text = Luminance(ink.m_Red, ink.m_Green, ink.m_Blue);
-        double worst = 1e9;
-        const uint8_t* p = frame.GetPixels();
-        for (uint32_t i = 0; i < uint32_t(frame.GetWidth()) * uint32_t(frame.GetHeight()); ++i, p += 4) {
-            const double panel = Luminance(p[0], p[1], p[2]);
-            worst = std::min(worst, (std::max(text, panel) + 0.05) / (std::min(text, panel) + 0.05));
-        }
-        if (worst < 4.5)
-            problems.push_back(std::string("the font \"") + name + "\" has a contrast ratio of only " + std::to_string(worst) +
-                               " on the window texture");
-    }
+    for (const char* name : { "Small Gold", "Med Gold", "Character Dialog" })
+        CheckFontContrastOnWindowTexture(entries, name, "font", problems);
     const int32_t unknown = GetFramesList()->FindIndex("Unknown Fish", -1);
     if (CFrame* fish = unknown >= 0 ? GetFramesList()->GetItem(uint32_t(unknown)) : nullptr) {
         CRect bounds;

@@ -7,7 +7,6 @@
 
 #include "ColorPickerWindow.h"
 #include "ColorPropertyEditor.h"
-#include "EventPump.h"
 #include "FileFlags.h"
 #include "JButton.h"
 #include "JStatic.h"
@@ -27,7 +26,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,49 +35,18 @@ using namespace rowtest;
 
 namespace {
 
-class ColorPickerDisplayTest : public WindowTestSupport::CWindowTest
+class ColorPickerDisplayTest : public CEditorScreenDisplayTest
 {
 protected:
     void SetUp() override
     {
-        WindowTestSupport::CWindowTest::SetUp();
-        AddObjectNameHook(&SavedObjectNameHook);
-        char folder[] = "/tmp/pickershowXXXXXX";
-        m_Folder = mkdtemp(folder);
-        g_SavePath = m_Folder + "/Sample.txt";
+        CEditorScreenDisplayTest::SetUp();
+        m_Folder = StartSavingInNewFolder("/tmp/pickershowXXXXXX", "Sample.txt");
     }
     void TearDown() override
     {
-        EditObject(nullptr, nullptr);
-        GetRecentObjects().RemoveAll();
-        SetLevelEditorWindow(nullptr);
-        RemoveAllObjectHooks();
-        g_pSaved = nullptr;
-        delete m_pScreen;
-        m_pTextures.reset();
-        DestroyScreenFrame();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Folder, ignored);
-    }
-
-    void OpenScreen()
-    {
-        OpenX11Window(32);
-        if (testing::Test::HasFatalFailure())
-            return;
-        OpenEditorScreen(m_pScreen, m_pTextures, m_Window);
-    }
-
-    void Pass()
-    {
-        PumpEvents();
-        m_pScreen->Update(1.0f / 60.0f);
-        SDL_Delay(10);
-    }
-    bool Xdotool(const std::vector<std::string>& arguments)
-    {
-        return XdotoolWhilePassing(m_pScreen, arguments);
+        CEditorScreenDisplayTest::TearDown();
+        StopSavingInFolder(m_Folder);
     }
     std::vector<std::string> MoveTo(int x, int y)
     {
@@ -101,9 +68,6 @@ protected:
         return nullptr;
     }
 
-    CScreenWindow*      m_pScreen = nullptr;
-    std::unique_ptr<CSolidWindowTextures> m_pTextures;
-    std::string         m_Window;
     std::string         m_Folder;
 };
 

@@ -145,17 +145,12 @@ std::vector<int16_t> Tone()
     return SoundFileFixtures::Sine(kToneRate / 4, 1, kToneRate, 441.0, kToneAmplitude);
 }
 
-class EditorListsDisplayTest : public WindowTestSupport::CWindowTest
+class EditorListsDisplayTest : public CEditorScreenDisplayTest
 {
 protected:
     void TearDown() override
     {
-        EditObject(nullptr, nullptr);
-        GetRecentObjects().RemoveAll();
-        SetLevelEditorWindow(nullptr);
-        delete m_pScreen;
-        m_pScreen = nullptr;
-        m_pTextures.reset();
+        CloseEditorScreen();
         m_pFolders.reset();
         for (CObjectFileArray* list : { static_cast<CObjectFileArray*>(&g_Pictures), static_cast<CObjectFileArray*>(&g_Art),
                                         static_cast<CObjectFileArray*>(&g_Kinds) })
@@ -169,17 +164,13 @@ protected:
         const_cast<CListPropertyABC*>(PictureProperty())->SetListFilter(nullptr);
         SetImageBrowserClock(nullptr);
         SetWindowSettingsFileName(nullptr);
-        DestroyScreenFrame();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        CloseDisplay();
     }
 
     void OpenScreen()
     {
-        OpenX11Window(32);
-        if (testing::Test::HasFatalFailure())
-            return;
-        OpenEditorScreen(m_pScreen, m_pTextures, m_Window);
-        if (testing::Test::HasFatalFailure())
+        CEditorScreenDisplayTest::OpenScreen();
+        if (HasFatalFailure())
             return;
         m_pScreen->SetRectXYWH(0, 0, 800, 600);
         m_pScreen->SetFocus(true);      // as the game's: the keys reach the window in front
@@ -200,15 +191,6 @@ protected:
         return dynamic_cast<const CListPropertyABC*>(CShownPictureRow::SGetClassInfo()->FindProperty("Picture"));
     }
 
-    void Passes(int count)                  { DisplayTestSupport::Passes(m_pScreen, count); }
-    bool PassUntil(const std::function<bool()>& condition)
-    {
-        return DisplayTestSupport::PassUntil(m_pScreen, condition);
-    }
-    bool Xdotool(const std::vector<std::string>& arguments)
-    {
-        return XdotoolWhilePassing(m_pScreen, arguments);
-    }
     // A held click (or a double click) at a screen point.
     bool ClickAt(int x, int y, bool twice = false)
     {
@@ -275,10 +257,7 @@ protected:
         return dynamic_cast<CListPropertyEditor*>(FindPropertyEditorByName(object, name, 0));
     }
 
-    CScreenWindow*  m_pScreen = nullptr;
-    std::unique_ptr<CSolidWindowTextures> m_pTextures;
     std::unique_ptr<CFolderFrames> m_pFolders;
-    std::string     m_Window;
 };
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "BitVectorPropertyEditor.h"
 #include "ClassInfoPropertyEditor.h"
 #include "ColorPropertyEditor.h"
-#include "EventPump.h"
 #include "FileFlags.h"
 #include "JCheckBox.h"
 #include "JEdit.h"
@@ -38,7 +37,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,49 +46,18 @@ using namespace rowtest;
 
 namespace {
 
-class PropertyRowsDisplayTest : public WindowTestSupport::CWindowTest
+class PropertyRowsDisplayTest : public CEditorScreenDisplayTest
 {
 protected:
     void SetUp() override
     {
-        WindowTestSupport::CWindowTest::SetUp();
-        AddObjectNameHook(&SavedObjectNameHook);
-        char folder[] = "/tmp/rowshowXXXXXX";
-        m_Folder = mkdtemp(folder);
-        g_SavePath = m_Folder + "/Sample.txt";
+        CEditorScreenDisplayTest::SetUp();
+        m_Folder = StartSavingInNewFolder("/tmp/rowshowXXXXXX", "Sample.txt");
     }
     void TearDown() override
     {
-        EditObject(nullptr, nullptr);
-        GetRecentObjects().RemoveAll();
-        SetLevelEditorWindow(nullptr);
-        RemoveAllObjectHooks();
-        g_pSaved = nullptr;
-        delete m_pScreen;
-        m_pTextures.reset();
-        DestroyScreenFrame();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Folder, ignored);
-    }
-
-    void OpenScreen()
-    {
-        OpenX11Window(32);
-        if (testing::Test::HasFatalFailure())
-            return;
-        OpenEditorScreen(m_pScreen, m_pTextures, m_Window);
-    }
-
-    void Pass()
-    {
-        PumpEvents();
-        m_pScreen->Update(1.0f / 60.0f);
-        SDL_Delay(10);
-    }
-    bool Xdotool(const std::vector<std::string>& arguments)
-    {
-        return XdotoolWhilePassing(m_pScreen, arguments);
+        CEditorScreenDisplayTest::TearDown();
+        StopSavingInFolder(m_Folder);
     }
     // A held click at the middle of the window's place on the screen.
     bool ClickOn(CJWindow* window)
@@ -153,9 +120,6 @@ protected:
         return checked;
     }
 
-    CScreenWindow*      m_pScreen = nullptr;
-    std::unique_ptr<CSolidWindowTextures> m_pTextures;
-    std::string         m_Window;
     std::string         m_Folder;
 };
 

@@ -20,7 +20,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 using namespace WindowTestSupport;
@@ -35,21 +34,15 @@ protected:
     {
         CClassicRootTest::SetUp();
         SetLevelEditorWindow(m_Root);
-        AddObjectNameHook(&SavedObjectNameHook);
-        char folder[] = "/tmp/rowtripXXXXXX";
-        m_Folder = mkdtemp(folder);
-        g_SavePath = m_Folder + "/Holder.txt";
+        m_Folder = StartSavingInNewFolder("/tmp/rowtripXXXXXX", "Holder.txt");
     }
     void TearDown() override
     {
         EditObject(nullptr, nullptr);
         GetRecentObjects().RemoveAll();
         SetLevelEditorWindow(nullptr);
-        RemoveAllObjectHooks();
-        g_pSaved = nullptr;
+        StopSavingInFolder(m_Folder);
         CClassicRootTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Folder, ignored);
     }
 
     std::string m_Folder;

@@ -120,4 +120,10 @@ extern std::string      g_SavePath;
 extern const CObject*   g_pSaved;
 bool                    SavedObjectNameHook(const CObject* object, CJString* name);
 
+// Files the test's object, through the hook above, as the named file in a new folder made under
+// /tmp from the template ("/tmp/nameXXXXXX"); answers the folder.
+std::string             StartSavingInNewFolder(const char* folderTemplate, const char* fileName);
+// Takes the hooks away, forgets the saved object and removes the folder with all it holds.
+void                    StopSavingInFolder(const std::string& folder);
+
 } // namespace rowtest

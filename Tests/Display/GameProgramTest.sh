@@ -224,6 +224,35 @@ wait_for_end() {
 }
 
 
+# Runs the game on the dummy video driver with the arguments (after the expected status and what
+# the failure says it came after) until it ends by itself; it must end with that status.
+headless_run() {  # status, after what, arguments...
+  local expected=$1 after=$2
+  shift 2
+  SDL_VIDEODRIVER=dummy "$game" "$@" >"$work/out" 2>&1 &
+  pid=$!
+  wait_for_end "$pid"
+  status=$?
+  pid=
+  [ "$status" -eq "$expected" ] || { cat "$work/out"; fail "status $status $after, not $expected"; }
+}
+
+# Starts the game on the dummy video driver with the arguments (after what the failure says it
+# came after) and sends it the request to close, as the close box does (SDL turns SIGTERM into it),
+# once SDL has taken the signal; the game must end with status 0.
+headless_quit() {  # after what, arguments...
+  local after=$1
+  shift
+  SDL_VIDEODRIVER=dummy "$game" "$@" >"$work/out" 2>&1 &
+  pid=$!
+  wait_for_handler "$pid" 15 || { kill -KILL "$pid"; fail "SDL never took SIGTERM"; }
+  kill -TERM "$pid"
+  wait_for_end "$pid"
+  status=$?
+  pid=
+  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status $after, not 0"; }
+}
+
 case $check in
 window)
   tree=${3:?the staging tree}
@@ -292,22 +321,10 @@ window)
   [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q, not 0"; }
   ;;
 build-all-data)
-  SDL_VIDEODRIVER=dummy "$game" BuildAllData >"$work/out" 2>&1 &
-  pid=$!
-  wait_for_end "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after BuildAllData, not 0"; }
+  headless_run 0 "after BuildAllData" BuildAllData
   ;;
 quit-request)
-  SDL_VIDEODRIVER=dummy "$game" >"$work/out" 2>&1 &
-  pid=$!
-  wait_for_handler "$pid" 15 || { kill -KILL "$pid"; fail "SDL never took SIGTERM"; }
-  kill -TERM "$pid"          # SDL turns it into the quit request the close box sends
-  wait_for_end "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after the quit request, not 0"; }
+  headless_quit "after the quit request"
   ;;
 sdl-failure)
   SDL_VIDEODRIVER=no-such-driver "$game" >"$work/out" 2>"$work/err"
@@ -574,26 +591,9 @@ data-folder)
   mkdir "$work/run" "$work/empty"
   cp -r "$tree" "$work/run/tree"
   cd "$work/run"
-  SDL_VIDEODRIVER=dummy "$game" --data tree BuildAllData >"$work/out" 2>&1 &
-  pid=$!
-  wait_for_end "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after --data tree BuildAllData, not 0"; }
-  SDL_VIDEODRIVER=dummy "$game" --data "$work/run/tree" >"$work/out" 2>&1 &
-  pid=$!
-  wait_for_handler "$pid" 15 || { kill -KILL "$pid"; fail "SDL never took SIGTERM"; }
-  kill -TERM "$pid"
-  wait_for_end "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after the quit request with --data, not 0"; }
-  SDL_VIDEODRIVER=dummy "$game" --data ../empty >"$work/out" 2>&1 &
-  pid=$!
-  wait_for_end "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 255 ] || { cat "$work/out"; fail "status $status with an empty --data folder, not 255"; }
+  headless_run 0 "after --data tree BuildAllData" --data tree BuildAllData
+  headless_quit "after the quit request with --data" --data "$work/run/tree"
+  headless_run 255 "with an empty --data folder" --data ../empty
   # The first thing the game looks for is the theme song of its music list.
   grep -q 'can not find it.*"theme.ogg"' "$work/out" || { cat "$work/out"; fail "no data message for the empty folder"; }
   for args in "--data $work/no-such-folder" "--data"; do

@@ -52,14 +52,6 @@ protected:
     {
         return { "mousemove", "--window", m_Window, std::to_string(x), std::to_string(y), "sleep", "0.15" };
     }
-    bool ClickOn(CJWindow* window)
-    {
-        const CRect& r = window->GetVisibleRect();
-        std::vector<std::string> steps = MoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        for (const char* a : { "mousedown", "1", "sleep", "0.12", "mouseup", "1", "sleep", "0.1" })
-            steps.push_back(a);
-        return Xdotool(steps);
-    }
     CColorPickerWindow* FindPicker() const
     {
         for (CJWindow* w = m_pScreen->GetFirstChild(); w; w = w->GetNextSibling())
@@ -134,15 +126,11 @@ TEST_F(ColorPickerDisplayTest, ASwatchOpensThePickerWhoseDragIsSavedIntoTheObjec
     ASSERT_TRUE(ClickOn(picker->GetCloseButton()));
     EXPECT_EQ(nullptr, FindPicker()) << "the close button closed the picker";
     EditObject(nullptr, nullptr);
-    CObject* slot = nullptr;
-    CObject* loaded = LoadObjectFromFile(g_SavePath.c_str(), FILE_ABSOLUTE, false, &slot, false);
-    ASSERT_NE(nullptr, loaded);
-    CRowSample* reread = dynamic_cast<CRowSample*>(loaded);
+    std::unique_ptr<CRowSample> reread = ReadBackSaved<CRowSample>();
     ASSERT_NE(nullptr, reread);
     EXPECT_EQ(63, reread->m_Color.m_Red);
     EXPECT_EQ(191, reread->m_Color.m_Green);
     EXPECT_EQ(191, reread->m_Color.m_Blue);
-    delete loaded;
 }
 
 } // namespace

@@ -379,6 +379,33 @@ protected:
     {
         return XdotoolWhilePassing(m_pScreen, arguments);
     }
+    // A held click (or a double click) at a screen point.
+    bool ClickAt(int x, int y, bool twice = false)
+    {
+        std::vector<std::string> a = { "mousemove", "--window", m_Window, std::to_string(x), std::to_string(y),
+                                       "sleep", "0.2" };
+        if (twice)
+            a.insert(a.end(), { "click", "--repeat", "2", "--delay", "80", "1", "sleep", "0.2" });
+        else
+            a.insert(a.end(), { "mousedown", "1", "sleep", "0.12", "mouseup", "1", "sleep", "0.1" });
+        return Xdotool(a);
+    }
+    // The same at the middle of the window's place on the screen.
+    bool ClickOn(CJWindow* window, bool twice = false)
+    {
+        const CRect& r = window->GetVisibleRect();
+        return ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, twice);
+    }
+    // Each key held for a tenth of a second.
+    bool Keys(const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> arguments;
+        for (const std::string& key : keys)
+            for (const std::string& a : { std::string("keydown"), key, std::string("sleep"), std::string("0.1"),
+                                          std::string("keyup"), key, std::string("sleep"), std::string("0.05") })
+                arguments.push_back(a);
+        return Xdotool(arguments);
+    }
 
     CScreenWindow*                          m_pScreen = nullptr;
     std::unique_ptr<CSolidWindowTextures>   m_pTextures;

@@ -191,32 +191,6 @@ protected:
         return dynamic_cast<const CListPropertyABC*>(CShownPictureRow::SGetClassInfo()->FindProperty("Picture"));
     }
 
-    // A held click (or a double click) at a screen point.
-    bool ClickAt(int x, int y, bool twice = false)
-    {
-        std::vector<std::string> a = { "mousemove", "--window", m_Window, std::to_string(x), std::to_string(y),
-                                       "sleep", "0.2" };
-        if (twice)
-            a.insert(a.end(), { "click", "--repeat", "2", "--delay", "80", "1", "sleep", "0.2" });
-        else
-            a.insert(a.end(), { "mousedown", "1", "sleep", "0.12", "mouseup", "1", "sleep", "0.1" });
-        return Xdotool(a);
-    }
-    bool ClickOn(CJWindow* window, bool twice = false)
-    {
-        const CRect& r = window->GetVisibleRect();
-        return ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, twice);
-    }
-    // Each key held for a tenth of a second.
-    bool Keys(const std::vector<std::string>& keys)
-    {
-        std::vector<std::string> arguments;
-        for (const std::string& key : keys)
-            for (const std::string& a : { std::string("keydown"), key, std::string("sleep"), std::string("0.1"),
-                                          std::string("keyup"), key, std::string("sleep"), std::string("0.05") })
-                arguments.push_back(a);
-        return Xdotool(arguments);
-    }
     // The screen point in the middle of a list box's row showing the item.
     static CPoint RowPoint(CJListBox* list, int32_t item)
     {

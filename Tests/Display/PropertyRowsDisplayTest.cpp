@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,24 +59,6 @@ protected:
     {
         CEditorScreenDisplayTest::TearDown();
         StopSavingInFolder(m_Folder);
-    }
-    // A held click at the middle of the window's place on the screen.
-    bool ClickOn(CJWindow* window)
-    {
-        const CRect& r = window->GetVisibleRect();
-        return Xdotool({ "mousemove", "--window", m_Window, std::to_string((r.left + r.right) / 2),
-                         std::to_string((r.top + r.bottom) / 2), "sleep", "0.2", "mousedown", "1", "sleep", "0.12",
-                         "mouseup", "1", "sleep", "0.1" });
-    }
-    // Each key held for a tenth of a second.
-    bool Keys(const std::vector<std::string>& keys)
-    {
-        std::vector<std::string> arguments;
-        for (const std::string& key : keys)
-            for (const std::string& a : { std::string("keydown"), key, std::string("sleep"), std::string("0.1"),
-                                          std::string("keyup"), key, std::string("sleep"), std::string("0.05") })
-                arguments.push_back(a);
-        return Xdotool(arguments);
     }
 
     // Pixels of the window's place that stand out from the colour at its top-left corner.
@@ -170,14 +153,10 @@ TEST_F(PropertyRowsDisplayTest, RowsOfEveryKindShowAndTakeWhatAUserTypes)
 
     // Closing saves; the file holds what was typed.
     EditObject(nullptr, nullptr);
-    CObject* slot = nullptr;
-    CObject* loaded = LoadObjectFromFile(g_SavePath.c_str(), FILE_ABSOLUTE, false, &slot, false);
-    ASSERT_NE(nullptr, loaded);
-    CRowSample* reread = dynamic_cast<CRowSample*>(loaded);
+    std::unique_ptr<CRowSample> reread = ReadBackSaved<CRowSample>();
     ASSERT_NE(nullptr, reread);
     EXPECT_STREQ("kelp", reread->m_Title.GetText());
     EXPECT_EQ(42, reread->m_Count);
-    delete loaded;
 }
 
 TEST_F(PropertyRowsDisplayTest, ThreeSlotsShowApartWithTheirArrayRows)

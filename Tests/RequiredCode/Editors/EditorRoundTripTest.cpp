@@ -20,6 +20,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 using namespace WindowTestSupport;
@@ -93,10 +94,7 @@ TEST_F(EditorRoundTripTest, TheSavedFileHoldsWhatTheRowsDid)
 
     EditObject(nullptr, nullptr);           // closing saves
     ASSERT_EQ(nullptr, g_pObjectEditor);
-    CObject* slot = nullptr;
-    CObject* loaded = LoadObjectFromFile(g_SavePath.c_str(), FILE_ABSOLUTE, false, &slot, false);
-    ASSERT_NE(nullptr, loaded);
-    CRowHolder* reread = dynamic_cast<CRowHolder*>(loaded);
+    std::unique_ptr<CRowHolder> reread = ReadBackSaved<CRowHolder>();
     ASSERT_NE(nullptr, reread);
     ASSERT_EQ(3u, reread->m_Items.GetCount());
     EXPECT_EQ(42, reread->m_Items[0].m_Weight);
@@ -104,7 +102,6 @@ TEST_F(EditorRoundTripTest, TheSavedFileHoldsWhatTheRowsDid)
     EXPECT_EQ(9, reread->m_Items[2].m_Weight);
     ASSERT_NE(nullptr, reread->m_pShape);
     EXPECT_EQ(CSquareRowShape::SGetClassInfo(), reread->m_pShape->GetClassInfo());
-    delete loaded;
 }
 
 } // namespace

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +66,16 @@ public:
     void        Redetect() override                 {}
     uint32_t    m_Count = 0;
 };
+
+// The quit requests waiting in the event queue, taken out of it.
+inline int TakeQuitEvents()
+{
+    int count = 0;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUITMASK) == 1)
+        ++count;
+    return count;
+}
 
 // The main menu's and the fish's options as the shipped defaults, for the lists' first reading.
 inline void WriteMenuOptions()

@@ -42,16 +42,6 @@ int g_EditorOpenings = 0;
 
 const bool g_OptionsMenuReset = TestIsolation::AddReset([] { ForgetChannelSettings(); });
 
-// The quit requests waiting in the event queue, taken out of it.
-int TakeQuitEvents()
-{
-    int count = 0;
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUITMASK) == 1)
-        ++count;
-    return count;
-}
-
 // PATH holds only the test's own "bin" folder while the object lives; with a stand-in opener
 // there, "xdg-open" writes its argument to "opened.txt" in the working folder.
 class CTestOpener

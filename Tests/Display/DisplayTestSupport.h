@@ -32,6 +32,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -229,6 +230,28 @@ inline void ExpectNear(uint32_t expected, uint32_t shown, int tolerance = 8)
         const int e = int(expected >> shift & 0xFF), s = int(shown >> shift & 0xFF);
         EXPECT_NEAR(e, s, tolerance) << std::hex << "expected " << expected << ", shown " << shown;
     }
+}
+
+// The pixels of a rectangle of the shot that stand out from the colour at its top-left corner (its
+// background): the drawn text. *strongest, when asked for, gets the greatest contrast seen.
+inline int CountInk(const CShot& shot, const CRect& r, int* strongest = nullptr)
+{
+    auto sum = [](uint32_t c) { return int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF); };
+    const int back = sum(shot.At(r.left, r.top));
+    int count = 0, contrast = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const int difference = std::abs(sum(shot.At(x, y)) - back);
+            count += difference > 90;
+            contrast = std::max(contrast, difference);
+        }
+    if (strongest)
+        *strongest = contrast;
+    return count;
+}
+inline int CountInk(const CShot& shot, CJWindow* w, int* strongest = nullptr)
+{
+    return CountInk(shot, w->GetVisibleRect(), strongest);
 }
 
 // The window textures as the game's texture list would hold them.

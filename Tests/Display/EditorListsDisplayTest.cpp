@@ -151,7 +151,7 @@ protected:
     void TearDown() override
     {
         CloseEditorScreen();
-        m_pFolders.reset();
+        m_pBrowserSettings.reset();
         for (CObjectFileArray* list : { static_cast<CObjectFileArray*>(&g_Pictures), static_cast<CObjectFileArray*>(&g_Art),
                                         static_cast<CObjectFileArray*>(&g_Kinds) })
             GetFileListList()->Unregister(list);
@@ -162,8 +162,6 @@ protected:
         g_Art.Clear();
         g_Kinds.Clear();
         const_cast<CListPropertyABC*>(PictureProperty())->SetListFilter(nullptr);
-        SetImageBrowserClock(nullptr);
-        SetWindowSettingsFileName(nullptr);
         CloseDisplay();
     }
 
@@ -174,10 +172,7 @@ protected:
             return;
         m_pScreen->SetRectXYWH(0, 0, 800, 600);
         m_pScreen->SetFocus(true);      // as the game's: the keys reach the window in front
-        FakeNow() = 1000;
-        SetImageBrowserClock(FakeClock);
-        SetWindowSettingsFileName(".\\MW_Editor.ini");
-        m_pFolders.reset(new CFolderFrames);
+        m_pBrowserSettings.reset(new CStillBrowserSettings);
         for (const char* name : { "Reef/Clown", "Reef/Tang", "Wreck/Anchor", "Plain" })
             g_Pictures.AddPicture(name, 20, 20, true);
         g_Pictures.m_OfferNew = true;
@@ -203,18 +198,6 @@ protected:
         return at;
     }
 
-    // Pixels of the window's place that stand out from the colour at its top-left corner.
-    static int CountInk(const CShot& shot, const CRect& r)
-    {
-        const uint32_t background = shot.At(r.left, r.top);
-        auto sum = [](uint32_t c) { return int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF); };
-        int count = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                count += std::abs(sum(shot.At(x, y)) - sum(background)) > 90;
-        return count;
-    }
-    static int CountInk(const CShot& shot, CJWindow* w)   { return CountInk(shot, w->GetVisibleRect()); }
 
     // The front-most child of the screen of type T, or null.
     template <class T>
@@ -231,7 +214,7 @@ protected:
         return dynamic_cast<CListPropertyEditor*>(FindPropertyEditorByName(object, name, 0));
     }
 
-    std::unique_ptr<CFolderFrames> m_pFolders;
+    std::unique_ptr<CStillBrowserSettings> m_pBrowserSettings;
 };
 
 } // namespace

@@ -42,13 +42,11 @@ protected:
     void TearDown() override
     {
         CloseEditorScreen();
-        m_pFolders.reset();
+        m_pBrowserSettings.reset();
         CFontList* fonts = GetFontList();
         while (fonts->GetCount() > m_FontsBefore)
             fonts->RemoveEntry(fonts->GetCount() - 1);
         GetFileListList()->Unregister(&m_List);
-        SetImageBrowserClock(nullptr);
-        SetWindowSettingsFileName(nullptr);
         CloseDisplay();
     }
 
@@ -58,11 +56,7 @@ protected:
         if (HasFatalFailure())
             return;
 
-        // No automatic loads while the test looks: the clock stands still.
-        FakeNow() = 1000;
-        SetImageBrowserClock(FakeClock);
-        SetWindowSettingsFileName(".\\MW_Editor.ini");
-        m_pFolders.reset(new CFolderFrames);
+        m_pBrowserSettings.reset(new CStillBrowserSettings);
         CFontList* fonts = GetFontList();
         m_FontsBefore = fonts->GetCount();
         CFont* placeholder = new (__FILE__, __LINE__) CFont;
@@ -140,7 +134,7 @@ protected:
         return count;
     }
 
-    std::unique_ptr<CFolderFrames> m_pFolders;
+    std::unique_ptr<CStillBrowserSettings> m_pBrowserSettings;
     CPictureList    m_List;
     uint32_t        m_FontsBefore = 0;
 };

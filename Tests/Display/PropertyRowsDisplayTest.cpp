@@ -61,18 +61,6 @@ protected:
         StopSavingInFolder(m_Folder);
     }
 
-    // Pixels of the window's place that stand out from the colour at its top-left corner.
-    static int CountInk(const CShot& shot, CJWindow* w)
-    {
-        const CRect& r = w->GetVisibleRect();
-        const uint32_t background = shot.At(r.left, r.top);
-        auto sum = [](uint32_t c) { return int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF); };
-        int count = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                count += std::abs(sum(shot.At(x, y)) - sum(background)) > 90;
-        return count;
-    }
     // Every row of the open editor on its first page: a drawn label, wholly in view, clear of the
     // next row's label and of the page's right edge. Answers the rows checked.
     int ExpectRowsShown(const CShot& shot)

@@ -7,6 +7,8 @@
 #include "HalUnix.h"
 #include "JString.h"
 
+#include "DiskFileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,37 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-void WriteFile(const char* path, const char* text)
-{
-    FILE* f = fopen(path, "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fputs(text, f);
-    fclose(f);
-}
-
-// Whole contents of a file, or "<missing>".
-std::string ReadFile(const char* path)
-{
-    FILE* f = fopen(path, "rb");
-    if (!f)
-        return "<missing>";
-    std::string text;
-    char block[4096];
-    size_t n;
-    while ((n = fread(block, 1, sizeof(block), f)) > 0)
-        text.append(block, n);
-    fclose(f);
-    return text;
-}
-
-bool Exists(const char* path)
-{
-    return access(path, F_OK) == 0;
-}
-
-} // namespace
+using namespace DiskFileTestSupport;
 
 class HalUnixPathCase : public ::testing::Test
 {

@@ -3,6 +3,8 @@
 
 #include "HalUnix.h"
 
+#include "DiskFileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -16,39 +18,13 @@
 #include <string>
 #include <vector>
 
+using namespace DiskFileTestSupport;
+
 namespace {
 
 std::string UserPath(const std::string& relative)
 {
     return std::string(GetUserDataFolder()) + "/" + relative;
-}
-
-int ModeOf(const char* path)
-{
-    struct stat st;
-    return stat(path, &st) == 0 ? (int)(st.st_mode & 07777) : -1;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return "<missing>";
-    std::string text;
-    char block[1024];
-    size_t n;
-    while ((n = fread(block, 1, sizeof(block), f)) > 0)
-        text.append(block, n);
-    fclose(f);
-    return text;
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
 }
 
 // A value file written by hand, as a user or an older version would leave it.

@@ -1,6 +1,8 @@
 // Platform layer: folders, path case, file operations and the document opener.
 #include "HalUnix.h"
 
+#include "DiskFileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,46 +17,14 @@
 #include <time.h>
 #include <unistd.h>
 
+using namespace DiskFileTestSupport;
+
 namespace {
-
-void WriteFile(const char* path, const char* text)
-{
-    FILE* f = fopen(path, "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fputs(text, f);
-    fclose(f);
-}
-
-// Whole contents of a file, or "<missing>".
-std::string ReadFile(const char* path)
-{
-    FILE* f = fopen(path, "rb");
-    if (!f)
-        return "<missing>";
-    std::string text;
-    char block[4096];
-    size_t n;
-    while ((n = fread(block, 1, sizeof(block), f)) > 0)
-        text.append(block, n);
-    fclose(f);
-    return text;
-}
-
-int ModeOf(const char* path)
-{
-    struct stat st;
-    return stat(path, &st) == 0 ? (int)(st.st_mode & 07777) : -1;
-}
 
 bool IsDir(const char* path)
 {
     struct stat st;
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool Exists(const char* path)
-{
-    return access(path, F_OK) == 0;
 }
 
 // Runs `body` in a freshly started copy of the test binary, so state that the platform layer

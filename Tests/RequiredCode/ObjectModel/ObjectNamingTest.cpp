@@ -8,8 +8,6 @@
 #include "ObjectFileArray.h"
 #include "PropertyTypes.h"
 
-#include "DiskFileTestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -192,7 +190,7 @@ TEST_F(ObjectNaming, SavingWritesTheNamedFileWhenItMayBeWritten)
     ASSERT_EQ(0, mkdir("Fish", 0700));
     EXPECT_TRUE(CanSaveObject(m_pObject));
     EXPECT_TRUE(SaveObject(m_pObject));
-    std::string text = DiskFileTestSupport::ReadFile("Fish/Kelp.Sample.txt");
+    std::string text = FileTestSupport::ReadDiskFile("Fish/Kelp.Sample.txt");
     EXPECT_EQ(0u, text.find("CNamedSample")) << text;
     EXPECT_NE(std::string::npos, text.find("Size=7")) << text;
 
@@ -202,6 +200,6 @@ TEST_F(ObjectNaming, SavingWritesTheNamedFileWhenItMayBeWritten)
     CNamedSample* object = m_pObject;
     FileTestSupport::ExpectAsUnprivileged({ "Fish", "Fish/Kelp.Sample.txt" }, [object, text]() {
         return !CanSaveObject(object) && !SaveObject(object) &&
-               DiskFileTestSupport::ReadFile("Fish/Kelp.Sample.txt") == text;
+               FileTestSupport::ReadDiskFile("Fish/Kelp.Sample.txt") == text;
     });
 }

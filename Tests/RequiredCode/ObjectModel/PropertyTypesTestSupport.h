@@ -1,4 +1,4 @@
-// Helpers of the property-type tests: a memory file to write values into, byte dumps, and a
+// Helpers of the property-type tests: a memory file to write values into and read them from, byte dumps, and a
 // reflective sample class per test file.
 #pragma once
 
@@ -32,9 +32,20 @@ public:
             Write(bytes.data(), uint32_t(bytes.size()));
         Seek(0);
     }
+    explicit CMemoryFile(const std::string& bytes) : CMemoryFile()
+    {
+        if (!bytes.empty())
+            Write(bytes.data(), uint32_t(bytes.size()));
+        Seek(0);
+    }
     Bytes Contents() const
     {
         return Bytes(m_pBuffer->GetData(), m_pBuffer->GetData() + m_pBuffer->GetDataSize());
+    }
+    // The same bytes in a string.
+    std::string Text() const
+    {
+        return std::string(reinterpret_cast<const char*>(m_pBuffer->GetData()), m_pBuffer->GetDataSize());
     }
 
 private:

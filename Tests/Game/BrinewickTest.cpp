@@ -92,17 +92,9 @@ void WriteText(const std::string& name, const std::string& text)
 
 void WritePicture(const std::string& name, int width, int height, uint32_t rgb)
 {
-    TgaLayout layout;
-    layout.m_Width = uint32_t(width);
-    layout.m_Height = uint32_t(height);
-    layout.m_Depth = 32;
-    layout.m_Descriptor = 0x28;
-    Bytes pixels;
-    for (int i = 0; i < width * height; ++i)
-        pixels.insert(pixels.end(), { uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 255 });
     const std::string path = DataPath(name);
     MakeFolders(path);
-    WriteBytes(path, Tga(layout, pixels));
+    WriteBytes(path, SolidTga(uint32_t(width), uint32_t(height), uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)));
 }
 
 uint32_t ScreenPixel(int x, int y)

@@ -62,16 +62,8 @@ void WriteText(const std::string& name, const std::string& text)
 void WritePicture(const std::string& name, int width, int height, uint32_t rgb)
 {
     const std::string path = DataPath(name);
-    TgaLayout layout;
-    layout.m_Width = uint32_t(width);
-    layout.m_Height = uint32_t(height);
-    layout.m_Depth = 32;
-    layout.m_Descriptor = 0x28;
-    Bytes pixels;
-    for (int i = 0; i < width * height; ++i)
-        pixels.insert(pixels.end(), { uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 255 });
     MakeFolders(path);
-    WriteBytes(path, Tga(layout, pixels));
+    WriteBytes(path, SolidTga(uint32_t(width), uint32_t(height), uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)));
 }
 
 // The overlay set: the 2 x 2 frame "Dot" at (3, 4) of the picture.

@@ -1,5 +1,6 @@
 // One editing session through the rows, in process: a number typed, a slot appended, slot 2
 // deleted, a class picked with Return; the editor closes, and the file it saved holds the result.
+#include "EditorRootTestSupport.h"
 #include "ScreenWindowTestSupport.h"
 
 #include "ArrayProperty.h"
@@ -28,22 +29,18 @@ using namespace rowtest;
 
 namespace {
 
-class EditorRoundTripTest : public CClassicRootTest
+class EditorRoundTripTest : public editortest::CEditorRootTest
 {
 protected:
     void SetUp() override
     {
-        CClassicRootTest::SetUp();
-        SetLevelEditorWindow(m_Root);
+        CEditorRootTest::SetUp();
         m_Folder = StartSavingInNewFolder("/tmp/rowtripXXXXXX", "Holder.txt");
     }
     void TearDown() override
     {
-        EditObject(nullptr, nullptr);
-        GetRecentObjects().RemoveAll();
-        SetLevelEditorWindow(nullptr);
+        CEditorRootTest::TearDown();
         StopSavingInFolder(m_Folder);
-        CClassicRootTest::TearDown();
     }
 
     std::string m_Folder;

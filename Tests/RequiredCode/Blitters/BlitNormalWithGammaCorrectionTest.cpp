@@ -371,6 +371,33 @@ TEST_F(CGammaFixture, SixteenBitRowsAgreeFromEveryStartAndWidth)
             }
 }
 
+TEST_F(CGammaFixture, RowsBackToBackOnOneSideOnlyLandInTheirOwnRows)
+{
+    // A whole narrow frame onto a wider one, and a block of a wider frame onto a whole narrow
+    // one: each source row lands in its own destination row, and nothing outside the block moves.
+    CFrame narrow, wide;
+    MakePlain(narrow, 40, 3, 16);
+    FillRandom(narrow, 9);
+    MakePlain(wide, 300, 3, 16);
+    FillRandom(wide, 10);
+    for (const CSixteenBitClass& c : SixteenBitClasses()) {
+        c.m_Type->SetAmount(100);
+        CFrame destination;
+        MakePlain(destination, 300, 3, 16, 0xCD);
+        ASSERT_TRUE(Draw(*c.m_Type, narrow, Rect(0, 0, 40, 3), destination, Rect(5, 0, 45, 3)));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 300; ++x)
+                ASSERT_EQ(x >= 5 && x < 45 ? ExpectedCorrection(c, 100, Pixel16(narrow, x - 5, y)) : 0xCDCDu,
+                          Pixel16(destination, x, y)) << c.m_Name << " onto the wide frame at " << x << "," << y;
+        MakePlain(destination, 40, 3, 16, 0xCD);
+        ASSERT_TRUE(Draw(*c.m_Type, wide, Rect(7, 0, 47, 3), destination, Rect(0, 0, 40, 3)));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(ExpectedCorrection(c, 100, Pixel16(wide, x + 7, y)), Pixel16(destination, x, y))
+                    << c.m_Name << " from the wide frame at " << x << "," << y;
+    }
+}
+
 TEST_F(CGammaFixture, AFrameCorrectedOntoItselfIsCorrectedOnce)
 {
     // Source and destination the same pixels: each is read before it is written, whichever form

@@ -23,7 +23,8 @@ int32_t To555Vector(const uint8_t* s, uint8_t* d, int32_t width)
     int32_t x = 0;
     for (; x + 8 <= width; x += 8) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x), _mm_avg_epu16(_mm_and_si128(p, keep), _mm_and_si128(p, blue)));
+        const __m128i q = _mm_avg_epu16(_mm_and_si128(p, keep), _mm_and_si128(p, blue));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x), q);
     }
     return x;
 }

@@ -1,7 +1,8 @@
 // The frame's transformed blit: a fast path through BlitAt with a tinted blend mode for
 // untransformed pictures at whole positions, and an anti-grain path that renders the picture as
 // an image-filled quadrilateral for everything else. Pictures only moved to a position between
-// pixels (nearest sampling) skip the rasteriser: their rows are drawn directly, to its bytes.
+// pixels skip the rasteriser: their rows are drawn directly, sampled nearest or bilinearly, to
+// its bytes.
 // Destinations of 8, 16 and 24 bits get the 32-bit picture converted to their depth.
 #include "Frame.h"
 
@@ -398,8 +399,10 @@ void BlendMovedRow(uint8_t* d, const uint8_t* s, int count, const uint8_t* cover
         memcpy(colours, source, size_t(n) * 4);
         if (Blend == AGG_BLEND_SPAN_NORMAL)
             BlendSpanNormal(p, uint32_t(n), colours, c, 0);
-        else
+        else if (Blend == AGG_BLEND_SPAN_TINTED)
             BlendSpanTinted(p, uint32_t(n), colours, c, 0, tint);
+        else
+            BlendSpanTintedAdditive(p, uint32_t(n), colours, c, 0, tint);
     };
     int i = 0;
 #if defined(__SSE2__)
@@ -427,7 +430,8 @@ void BlendMovedRow(uint8_t* d, const uint8_t* s, int count, const uint8_t* cover
 const int kMovedRowMax = 2048;
 
 // The rows of a moved picture, worked out once: where its edges lie (1/256 pixel), the columns
-// every row covers and the span's pixels that have a source pixel.
+// every row covers, the span's pixels that are drawn (from m_First + m_SkipLeft, m_Inside of
+// them) and the source column of the first of those (under smoothing, of its left neighbour).
 struct CMovedRows
 {
     CAggRenderingBufferFrameProperty::Buffer* m_Destination;
@@ -436,50 +440,79 @@ struct CMovedRows
     const uint8_t*                            m_Tint;
     int m_Top, m_Bottom;
     int m_LeftCell, m_LeftFraction, m_RightCell, m_RightFraction;
-    int m_First, m_SkipLeft, m_Inside, m_SourceFirst, m_SourceHeight;
+    int m_First, m_SkipLeft, m_Inside, m_SourceFirst, m_SourceWidth, m_SourceHeight;
+    int m_FractionX;    // smoothing: the samples' distance right of their left neighbours (1/256)
 };
 
-// The row loop: each row's covers (from the edges at the row's covered height), its source row
-// (the sampler's, at the row's centre) and the row blend given. The AVX2 caller takes it in
-// whole (flatten), so that the loop, rows and all, runs without a change of vector width.
-template <class RowBlend>
-inline void DrawMovedRows(const CMovedRows& rows, const RowBlend& blendRow)
+// The covers of the drawn pixels for a row at the covered height h (1 to 256 in 1/256 pixel):
+// the pixels between the edge cells at that height, then the edge cells.
+inline void SetMovedCovers(const CMovedRows& rows, int covered, uint8_t* covers)
 {
-    // The covers of a row at the covered height h (1 to 256 in 1/256 pixel) for the span's
-    // pixels that have a source pixel; the rows between the top and bottom ones share theirs.
-    uint8_t covers[kMovedRowMax];
-    int coversHeight = -1;
     const int origin = rows.m_First + rows.m_SkipLeft, inside = rows.m_Inside;
     auto set = [&](int x, int area) {
         if (x >= origin && x < origin + inside)
             covers[size_t(x - origin)] = CellAlpha(area);
     };
+    memset(covers, CellAlpha(-covered * 512), size_t(inside));
+    if (rows.m_LeftCell == rows.m_RightCell) {
+        set(rows.m_LeftCell, -2 * covered * (rows.m_RightFraction - rows.m_LeftFraction));
+    } else {
+        if (rows.m_LeftFraction)
+            set(rows.m_LeftCell, -covered * 512 + 2 * rows.m_LeftFraction * covered);
+        set(rows.m_RightCell, -2 * rows.m_RightFraction * covered);
+    }
+}
+
+// The row loop: each row's covers (from the edges at the row's covered height), the sampler's
+// position at the row's centre (1/256 pixel, less shift) and the row drawing given, called
+// with the row, its covered height, its covers and that position. The AVX2 callers take it in
+// whole (flatten), so that the loop, rows and all, runs without a change of vector width.
+template <class RowDraw>
+inline void ForEachMovedRow(const CMovedRows& rows, int shift, const RowDraw& drawRow)
+{
+    uint8_t covers[kMovedRowMax];
+    int coversHeight = -1;
     const int firstRow = rows.m_Top >> 8, lastRow = (rows.m_Bottom - 1) >> 8;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const int covered = std::min(rows.m_Bottom, (row + 1) * 256) - std::max(rows.m_Top, row * 256);
-        if (covered <= 0)
-            continue;
-        double sampleX = rows.m_First + 0.5, sampleY = row + 0.5;
-        rows.m_Inverse->transform(&sampleX, &sampleY);
-        const int sourceRow = RoundHalfAway(sampleY * 256.0) >> 8;
+    // The sampler's rows are worked out a batch of rows ahead of the drawing: each is a chain of
+    // floating-point steps, independent of the others, and worked out inside the row loop they
+    // would wait on one another behind the blends' branches.
+    const int kBatch = 32;
+    int sampleRows[kBatch];
+    for (int batchFirst = firstRow; batchFirst <= lastRow; batchFirst += kBatch) {
+        const int batchCount = std::min(kBatch, lastRow - batchFirst + 1);
+        for (int i = 0; i < batchCount; ++i) {
+            double sampleX = rows.m_First + 0.5, sampleY = batchFirst + i + 0.5;
+            rows.m_Inverse->transform(&sampleX, &sampleY);
+            sampleRows[i] = RoundHalfAway(sampleY * 256.0) - shift;
+        }
+        for (int i = 0; i < batchCount; ++i) {
+            const int row = batchFirst + i;
+            const int covered = std::min(rows.m_Bottom, (row + 1) * 256) - std::max(rows.m_Top, row * 256);
+            if (covered <= 0)
+                continue;
+            if (covered != coversHeight) {
+                SetMovedCovers(rows, covered, covers);
+                coversHeight = covered;
+            }
+            drawRow(row, sampleRows[i], covers);
+        }
+    }
+}
+
+// Nearest sampling: each row's source row (the one under the row's centre), blended through the
+// row blend given.
+template <class RowBlend>
+inline void DrawMovedRows(const CMovedRows& rows, const RowBlend& blendRow)
+{
+    ForEachMovedRow(rows, 0, [&](int row, int sample, const uint8_t* covers) {
+        const int sourceRow = sample >> 8;
         // Outside the source every sample is clear, and clear samples leave the pixel alone.
         if (sourceRow < 0 || sourceRow >= rows.m_SourceHeight)
-            continue;
-        if (covered != coversHeight) {
-            // The pixels between the edge cells at the row's covered height, then the edge cells.
-            memset(covers, CellAlpha(-covered * 512), size_t(inside));
-            if (rows.m_LeftCell == rows.m_RightCell) {
-                set(rows.m_LeftCell, -2 * covered * (rows.m_RightFraction - rows.m_LeftFraction));
-            } else {
-                if (rows.m_LeftFraction)
-                    set(rows.m_LeftCell, -covered * 512 + 2 * rows.m_LeftFraction * covered);
-                set(rows.m_RightCell, -2 * rows.m_RightFraction * covered);
-            }
-            coversHeight = covered;
-        }
-        blendRow(rows.m_Destination->row_ptr(row) + 4 * origin,
-                 rows.m_Source->row_ptr(sourceRow) + 4 * (rows.m_SourceFirst + rows.m_SkipLeft), inside, covers);
-    }
+            return;
+        blendRow(rows.m_Destination->row_ptr(row) + 4 * (rows.m_First + rows.m_SkipLeft),
+                 rows.m_Source->row_ptr(sourceRow) + 4 * (rows.m_SourceFirst + rows.m_SkipLeft), rows.m_Inside,
+                 covers);
+    });
 }
 
 template <EAggFrameBlend Blend>
@@ -505,14 +538,297 @@ __attribute__((target("avx2"), flatten)) void DrawMovedRowsNormalAvx2(const CMov
 }
 #endif
 
-// Draws the moved picture row by row: coverage from the edges, colours by nearest sampling (the
-// source pixel under each pixel's centre, nothing outside the source), through the same blend
-// the rasterised path would use. False, before anything is drawn, when the sampler's steps along
-// a row would not be whole pixels (a rounding tie) or the row is too wide for its buffer, so that
-// the caller takes the rasterised path.
+// ---- smoothed: bilinear samples -------------------------------------------------------------
+// Each pixel is the source sampled between its four nearest source pixels, weighted by the
+// sample's distances from them (1/256 pixel), pixels outside the source counting as clear; each
+// byte is (32,768 + the weighted sum) >> 16. A picture that is only moved has one such distance
+// across for all its pixels and one down for each row, so the weights are worked out per row.
+// Splitting the sum as the sampler's four products would give, but across first and then down,
+// keeps every step within 16 bits: across, u = left x (256 - fx) + right x fx is below 65,536;
+// down, with u = 256 hi + lo, (32,768 + upper x (256 - fy) + lower x fy) >> 16 is
+// (128 + Hi + (Lo >> 8)) >> 8, Hi and Lo the same sums of the his and of the los.
+struct CBilinearRow
+{
+    const uint8_t* m_Upper;     // the two source rows, null outside the source
+    const uint8_t* m_Lower;
+    int            m_Column;    // the source column of the first pixel's left neighbours
+    int            m_FractionX, m_FractionY;
+};
+
+inline const uint8_t* BilinearSource(const uint8_t* row, int column, int width)
+{
+    return row && column >= 0 && column < width ? row + 4 * column : nullptr;
+}
+
+// One pixel, any neighbour possibly outside the source.
+inline void BilinearPixel(const CBilinearRow& row, int column, int width, uint8_t* out)
+{
+    const uint32_t fx = uint32_t(row.m_FractionX), fy = uint32_t(row.m_FractionY);
+    const uint8_t* p[4] = { BilinearSource(row.m_Upper, column, width), BilinearSource(row.m_Upper, column + 1, width),
+                            BilinearSource(row.m_Lower, column, width), BilinearSource(row.m_Lower, column + 1, width) };
+    const uint32_t w[4] = { (256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy };
+    for (int k = 0; k < 4; ++k) {
+        uint32_t sum = 32768;
+        for (int n = 0; n < 4; ++n)
+            sum += p[n] ? w[n] * p[n][k] : 0;
+        out[k] = uint8_t(sum >> 16);
+    }
+}
+
+// The colours of count pixels from the source column given: those whose four neighbours all lie
+// inside the source through the kernel (handed pointers to the first one's left neighbours in
+// both rows, each with one pixel more than the count to read), the rest one by one.
+template <class Kernel>
+inline void BilinearColours(const CBilinearRow& row, int count, int width, uint8_t* out, const Kernel& kernel)
+{
+    // Neighbours inside on both sides: column + j >= 0 and column + j + 1 <= width - 1.
+    const int start = std::max(0, std::min(count, -row.m_Column));
+    const int end = std::max(start, std::min(count, width - 1 - row.m_Column));
+    for (int j = 0; j < start; ++j)
+        BilinearPixel(row, row.m_Column + j, width, out + 4 * j);
+    if (end > start) {
+        static const uint32_t s_ClearRow[kMovedRowMax + 1] = {};
+        const int column = row.m_Column + start;
+        const uint8_t* upper = row.m_Upper ? row.m_Upper + 4 * column : reinterpret_cast<const uint8_t*>(s_ClearRow);
+        const uint8_t* lower = row.m_Lower ? row.m_Lower + 4 * column : reinterpret_cast<const uint8_t*>(s_ClearRow);
+        kernel(upper, lower, end - start, row.m_FractionX, row.m_FractionY, out + 4 * start);
+    }
+    for (int j = end; j < count; ++j)
+        BilinearPixel(row, row.m_Column + j, width, out + 4 * j);
+}
+
+struct CBilinearKernelPortable
+{
+    void operator()(const uint8_t* upper, const uint8_t* lower, int count, int fx, int fy, uint8_t* out) const
+    {
+        const uint32_t w[4] = { uint32_t((256 - fx) * (256 - fy)), uint32_t(fx * (256 - fy)),
+                                uint32_t((256 - fx) * fy), uint32_t(fx * fy) };
+        for (int j = 0; j < count; ++j, upper += 4, lower += 4, out += 4)
+            for (int k = 0; k < 4; ++k)
+                out[k] = uint8_t((32768 + w[0] * upper[k] + w[1] * upper[4 + k] + w[2] * lower[k] +
+                                  w[3] * lower[4 + k]) >> 16);
+    }
+};
+
+#if defined(__SSE2__)
+// Two pixels' bytes in 16-bit lanes: the sample from the left and right neighbours of the upper
+// and lower rows, by the steps above.
+inline __m128i BilinearTwoWide(__m128i upperLeft, __m128i upperRight, __m128i lowerLeft, __m128i lowerRight,
+                               __m128i left, __m128i right, __m128i up, __m128i down)
+{
+    const __m128i upper = _mm_add_epi16(_mm_mullo_epi16(upperLeft, left), _mm_mullo_epi16(upperRight, right));
+    const __m128i lower = _mm_add_epi16(_mm_mullo_epi16(lowerLeft, left), _mm_mullo_epi16(lowerRight, right));
+    const __m128i low = _mm_set1_epi16(255);
+    const __m128i his = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(upper, 8), up),
+                                      _mm_mullo_epi16(_mm_srli_epi16(lower, 8), down));
+    const __m128i los = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(upper, low), up),
+                                      _mm_mullo_epi16(_mm_and_si128(lower, low), down));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(his, _mm_set1_epi16(128)), _mm_srli_epi16(los, 8)), 8);
+}
+
+// Four pixels a step, as the AVX2 kernel below does eight.
+struct CBilinearKernelSse2
+{
+    void operator()(const uint8_t* upper, const uint8_t* lower, int count, int fx, int fy, uint8_t* out) const
+    {
+        if (count < 4) {
+            CBilinearKernelPortable()(upper, lower, count, fx, fy, out);
+            return;
+        }
+        const __m128i left = _mm_set1_epi16(int16_t(256 - fx)), right = _mm_set1_epi16(int16_t(fx));
+        const __m128i up = _mm_set1_epi16(int16_t(256 - fy)), down = _mm_set1_epi16(int16_t(fy));
+        const __m128i zero = _mm_setzero_si128();
+        for (int j = 0;; j += 4) {
+            if (j + 4 > count)
+                j = count - 4;
+            const uint8_t* u = upper + 4 * j;
+            const uint8_t* l = lower + 4 * j;
+            const __m128i upperLeft = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+            const __m128i upperRight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 4));
+            const __m128i lowerLeft = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l));
+            const __m128i lowerRight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + 4));
+            const __m128i most = _mm_max_epu8(_mm_max_epu8(upperLeft, upperRight), _mm_max_epu8(lowerLeft, lowerRight));
+            __m128i pixels = zero;
+            if (_mm_movemask_epi8(_mm_cmpgt_epi32(_mm_srli_epi32(most, 24), _mm_set1_epi32(4))) != 0) {
+                const __m128i first = BilinearTwoWide(
+                    _mm_unpacklo_epi8(upperLeft, zero), _mm_unpacklo_epi8(upperRight, zero),
+                    _mm_unpacklo_epi8(lowerLeft, zero), _mm_unpacklo_epi8(lowerRight, zero), left, right, up, down);
+                const __m128i second = BilinearTwoWide(
+                    _mm_unpackhi_epi8(upperLeft, zero), _mm_unpackhi_epi8(upperRight, zero),
+                    _mm_unpackhi_epi8(lowerLeft, zero), _mm_unpackhi_epi8(lowerRight, zero), left, right, up, down);
+                pixels = _mm_packus_epi16(first, second);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j), pixels);
+            if (j + 4 == count)
+                break;
+        }
+    }
+};
+typedef CBilinearKernelSse2 CBilinearKernelBaseline;
+#else
+typedef CBilinearKernelPortable CBilinearKernelBaseline;
+#endif
+
+#if defined(MW_AVX2_ROWS)
+// A row's colours, down first: for the count + 1 source columns from the first pixel's left
+// neighbours, d = upper x (256 - fy) + lower x fy (below 65,536; 0 outside the source), kept
+// less 32,768 so that it fits a signed 16-bit lane; then each pixel's bytes are
+// (32,768 + d(left) x (256 - fx) + d(right) x fx) >> 16, one multiply-add of the pair. d is
+// worked out as upper x 256 + (lower - upper) x fy, whose 16-bit wrap-around is harmless as
+// the sum fits.
+// Four pixels' bytes in 16-bit lanes from their left and right columns' d, less 32,768.
+__attribute__((target("avx2"))) inline __m256i BilinearAcrossFour(__m256i left, __m256i right, __m256i pair,
+                                                                  __m256i rounding)
+{
+    const __m256i low = _mm256_madd_epi16(_mm256_unpacklo_epi16(left, right), pair);
+    const __m256i high = _mm256_madd_epi16(_mm256_unpackhi_epi16(left, right), pair);
+    return _mm256_packus_epi32(_mm256_srli_epi32(_mm256_add_epi32(low, rounding), 16),
+                               _mm256_srli_epi32(_mm256_add_epi32(high, rounding), 16));
+}
+
+__attribute__((target("avx2"))) void BilinearRowAvx2(const CBilinearRow& row, int count, int width, uint8_t* out)
+{
+    alignas(32) int16_t down[4 * (kMovedRowMax + 1)];
+    const uint8_t* upper = row.m_Upper;
+    const uint8_t* lower = row.m_Lower;
+    const int fx = row.m_FractionX, fy = row.m_FractionY;
+    const int columns = count + 1;
+    // The columns inside the source: k from start to end, column m_Column + k.
+    const int start = std::max(0, std::min(columns, -row.m_Column));
+    const int end = std::max(start, std::min(columns, width - row.m_Column));
+    for (int k = 0; k < start; ++k)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(down + 4 * k), _mm_set1_epi16(-32768));
+    for (int k = end; k < columns; ++k)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(down + 4 * k), _mm_set1_epi16(-32768));
+    const int base = row.m_Column;
+    if (end - start >= 4) {
+        const __m256i weight = _mm256_set1_epi16(int16_t(fy)), bias = _mm256_set1_epi16(-32768);
+        const __m256i zero = _mm256_setzero_si256();
+        // Four columns a step, the last step on the last four.
+        for (int k = start;; k += 4) {
+            if (k + 4 > end)
+                k = end - 4;
+            const size_t at = size_t(4 * (base + k));
+            const __m256i u =
+                upper ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + at))) : zero;
+            const __m256i l =
+                lower ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + at))) : zero;
+            const __m256i d = _mm256_add_epi16(_mm256_slli_epi16(u, 8), _mm256_mullo_epi16(_mm256_sub_epi16(l, u), weight));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(down + 4 * k), _mm256_xor_si256(d, bias));
+            if (k + 4 == end)
+                break;
+        }
+    } else {
+        for (int k = start; k < end; ++k)
+            for (int n = 0; n < 4; ++n) {
+                const size_t at = size_t(4 * (base + k) + n);
+                const uint32_t sum = (upper ? upper[at] * uint32_t(256 - fy) : 0) + (lower ? lower[at] * uint32_t(fy) : 0);
+                down[4 * k + n] = int16_t(int32_t(sum) - 32768);
+            }
+    }
+    // (d(left) - 32,768) x (256 - fx) + (d(right) - 32,768) x fx is the sum less 32,768 x 256.
+    const int32_t offset = 32768 * 256 + 32768;
+    if (count < 8) {
+        for (int j = 0; j < count; ++j)
+            for (int n = 0; n < 4; ++n)
+                out[4 * j + n] = uint8_t((down[4 * j + n] * (256 - fx) + down[4 * j + 4 + n] * fx + offset) >> 16);
+        return;
+    }
+    const __m256i pair = _mm256_set1_epi32(int32_t(uint32_t(256 - fx) | (uint32_t(fx) << 16)));
+    const __m256i rounding = _mm256_set1_epi32(offset);
+    // A pixel's sample alpha is 4 or less when no d alpha of its columns is above 1,151
+    // ((1,151 x 256 + 32,768) >> 16 = 4): such pixels are left alone by every blend.
+    const __m256i clearAtMost = _mm256_set1_epi16(int16_t(1151 - 32768));
+    const int alphaBytes = int(0xC0C0C0C0u);
+    // Eight pixels a step, the last step on the last eight.
+    for (int j = 0;; j += 8) {
+        if (j + 8 > count)
+            j = count - 8;
+        const int16_t* d = down + 4 * j;
+        const __m256i left0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        const __m256i right0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4));
+        const __m256i left1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 16));
+        const __m256i right1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 20));
+        const __m256i most = _mm256_max_epi16(_mm256_max_epi16(left0, right0), _mm256_max_epi16(left1, right1));
+        __m256i pixels = _mm256_setzero_si256();
+        if ((_mm256_movemask_epi8(_mm256_cmpgt_epi16(most, clearAtMost)) & alphaBytes) != 0)
+            // Packing works within each 128-bit half: pixels 0, 1, 4, 5 | 2, 3, 6, 7 put back in order.
+            pixels = _mm256_permute4x64_epi64(_mm256_packus_epi16(BilinearAcrossFour(left0, right0, pair, rounding),
+                                                                  BilinearAcrossFour(left1, right1, pair, rounding)),
+                                              0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * j), pixels);
+        if (j + 8 == count)
+            break;
+    }
+}
+
+struct CBilinearRowAvx2
+{
+    __attribute__((target("avx2"))) void operator()(const CBilinearRow& row, int count, int width, uint8_t* out) const
+    {
+        BilinearRowAvx2(row, count, width, out);
+    }
+};
+#endif
+
+struct CBilinearRowBaseline
+{
+    void operator()(const CBilinearRow& row, int count, int width, uint8_t* out) const
+    {
+        BilinearColours(row, count, width, out, CBilinearKernelBaseline());
+    }
+};
+
+// The smoothed row loop: each row's colours from its two source rows (the sampler's, from the
+// row's centre less half a pixel), then the row blend given.
+template <class ColourRow, class RowBlend>
+inline void DrawMovedBilinearRows(const CMovedRows& rows, const ColourRow& colourRow, const RowBlend& blendRow)
+{
+    alignas(32) uint8_t colours[4 * kMovedRowMax];
+    ForEachMovedRow(rows, 128, [&](int row, int sample, const uint8_t* covers) {
+        const int upperRow = sample >> 8;
+        // Both source rows outside: every sample is clear.
+        if (upperRow < -1 || upperRow >= rows.m_SourceHeight)
+            return;
+        CBilinearRow bilinear;
+        bilinear.m_Upper = upperRow >= 0 ? rows.m_Source->row_ptr(upperRow) : nullptr;
+        bilinear.m_Lower = upperRow + 1 < rows.m_SourceHeight ? rows.m_Source->row_ptr(upperRow + 1) : nullptr;
+        bilinear.m_Column = rows.m_SourceFirst + rows.m_SkipLeft;
+        bilinear.m_FractionX = rows.m_FractionX;
+        bilinear.m_FractionY = sample & 255;
+        colourRow(bilinear, rows.m_Inside, rows.m_SourceWidth, colours);
+        blendRow(rows.m_Destination->row_ptr(row) + 4 * (rows.m_First + rows.m_SkipLeft), colours, rows.m_Inside,
+                 covers);
+    });
+}
+
 template <EAggFrameBlend Blend>
-bool DrawMovedNearest(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* source,
-                      const agg::trans_affine& inverse, const double corners[4][2], const uint8_t tint[4])
+void DrawMovedBilinearPortable(const CMovedRows& rows)
+{
+    DrawMovedBilinearRows(rows, CBilinearRowBaseline(), CMovedRowPortable<Blend>{ rows.m_Tint });
+}
+
+#if defined(MW_AVX2_ROWS)
+__attribute__((target("avx2"), flatten)) void DrawMovedBilinearNormalAvx2(const CMovedRows& rows)
+{
+    DrawMovedBilinearRows(rows, CBilinearRowAvx2(), CMovedRowNormalAvx2());
+}
+
+template <EAggFrameBlend Blend>
+__attribute__((target("avx2"), flatten)) void DrawMovedBilinearAvx2(const CMovedRows& rows)
+{
+    DrawMovedBilinearRows(rows, CBilinearRowAvx2(), CMovedRowPortable<Blend>{ rows.m_Tint });
+}
+#endif
+
+// Draws the moved picture row by row: coverage from the edges, colours by nearest or bilinear
+// sampling (nothing outside the source), through the same blend the rasterised path would use.
+// False, before anything is drawn, when the sampler's steps along a row would not be whole
+// pixels (a rounding tie) or the row is too wide for its buffer, so that the caller takes the
+// rasterised path.
+template <EAggFrameBlend Blend>
+bool DrawMoved(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* source, const agg::trans_affine& inverse,
+               const double corners[4][2], const uint8_t tint[4], bool bilinear)
 {
     const int width = int(destination.width()), height = int(destination.height());
     auto clamp = [](int value, int limit) { return value < 0 ? 0 : value > limit ? limit : value; };
@@ -539,10 +855,13 @@ bool DrawMovedNearest(CAggRenderingBufferFrameProperty::Buffer& destination, CFr
     const int x1 = RoundHalfAway(startX * 256.0), x2 = RoundHalfAway(endX * 256.0);
     if (x2 - x1 != 256 * length)
         return false;
-    // Source column of the span's first pixel; the span's pixels inside the source.
     const int sourceWidth = int(source->GetWidth()), sourceHeight = int(source->GetHeight());
-    const int sourceFirst = x1 >> 8;
-    const int skipLeft = sourceFirst < 0 ? -sourceFirst : 0;
+    // Source column of the span's first pixel (smoothed: of its left neighbours, half a pixel
+    // left of the sample); the span's pixels with a source pixel (smoothed: with one among
+    // their neighbours, columns -1 to the width less 1).
+    const int sourceFirst = bilinear ? (x1 - 128) >> 8 : x1 >> 8;
+    const int lowest = bilinear ? -1 : 0;
+    const int skipLeft = sourceFirst < lowest ? lowest - sourceFirst : 0;
     const int inside = std::min(length, sourceWidth - sourceFirst) - skipLeft;
     if (inside <= 0)
         return true;
@@ -564,14 +883,26 @@ bool DrawMovedNearest(CAggRenderingBufferFrameProperty::Buffer& destination, CFr
     rows.m_SkipLeft = skipLeft;
     rows.m_Inside = inside;
     rows.m_SourceFirst = sourceFirst;
+    rows.m_SourceWidth = sourceWidth;
     rows.m_SourceHeight = sourceHeight;
+    rows.m_FractionX = (x1 - 128) & 255;
 #if defined(MW_AVX2_ROWS)
-    if (Blend == AGG_BLEND_SPAN_NORMAL && g_BlitXMovedRows >= 2 && MovedRowsHaveAvx2()) {
-        DrawMovedRowsNormalAvx2(rows);
+    if (g_BlitXMovedRows >= 2 && MovedRowsHaveAvx2()) {
+        if (bilinear && Blend == AGG_BLEND_SPAN_NORMAL)
+            DrawMovedBilinearNormalAvx2(rows);
+        else if (bilinear)
+            DrawMovedBilinearAvx2<Blend>(rows);
+        else if (Blend == AGG_BLEND_SPAN_NORMAL)
+            DrawMovedRowsNormalAvx2(rows);
+        else
+            DrawMovedRowsPortable<Blend>(rows);
         return true;
     }
 #endif
-    DrawMovedRowsPortable<Blend>(rows);
+    if (bilinear)
+        DrawMovedBilinearPortable<Blend>(rows);
+    else
+        DrawMovedRowsPortable<Blend>(rows);
     return true;
 }
 
@@ -629,13 +960,15 @@ void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, fl
     CAggRenderingBufferFrameProperty::Buffer& movedBuffer =
         CAggRenderingBufferFrameProperty::GetFor(destination)->m_Buffer;
     const bool moved = transform.sx == 1.0 && transform.sy == 1.0 && transform.shx == 0.0 && transform.shy == 0.0;
-    if (moved && bits == 32 && g_BlitXMovedRows && !g_BlitXSmoothing && !additive) {
+    if (moved && bits == 32 && g_BlitXMovedRows) {
         agg::trans_affine inverse = transform;
         inverse.invert();
         const bool white = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
+        const bool bilinear = g_BlitXSmoothing != 0;
         GetFrameMonitors().m_BlitXSetup.Stop();
-        if (white ? DrawMovedNearest<AGG_BLEND_SPAN_NORMAL>(movedBuffer, source, inverse, corners, tint)
-                  : DrawMovedNearest<AGG_BLEND_SPAN_TINTED>(movedBuffer, source, inverse, corners, tint))
+        if (additive ? DrawMoved<AGG_BLEND_SPAN_TINTED_ADDITIVE>(movedBuffer, source, inverse, corners, tint, bilinear)
+            : white  ? DrawMoved<AGG_BLEND_SPAN_NORMAL>(movedBuffer, source, inverse, corners, tint, bilinear)
+                     : DrawMoved<AGG_BLEND_SPAN_TINTED>(movedBuffer, source, inverse, corners, tint, bilinear))
             return;
         GetFrameMonitors().m_BlitXSetup.Start();
     }

@@ -329,11 +329,43 @@ __attribute__((target("avx2"))) inline __m256i BlendEightMoved(__m256i destinati
     return BlendEightByWeights(destination, pixels, a, opaque, _mm256_xor_si256(notClear, _mm256_set1_epi32(-1)));
 }
 
-// The plain blend over a row, eight pixels a step; a row of more than eight whose width is not a
-// multiple of eight ends with a block of its last eight, taken from the destination as it was
-// before the row and stored after it (the pixels it shares with the block before get the same
-// values again). A row of fewer than eight is one masked block: its other lanes read as clear
-// pixels, which the blend leaves alone, and are never stored.
+// The plain blend over a row of more than eight pixels, eight a step, the source's pixels from
+// pixelsAt(i) for the eight from i; a row whose width is not a multiple of eight ends with a
+// block of its last eight, taken from the destination as it was before the row and stored after
+// it (the pixels it shares with the block before get the same values again).
+template <class Pixels>
+__attribute__((target("avx2"))) inline void BlendMovedRowNormalAvx2(uint8_t* d, int count, const uint8_t* covers,
+                                                                   const Pixels& pixelsAt)
+{
+    const bool lastEight = (count & 7) != 0;
+    const int last = count - 8;
+    __m256i lastDestination = _mm256_setzero_si256();
+    if (lastEight)
+        lastDestination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * last));
+    const __m256i clearAbove = _mm256_set1_epi32(4);
+    for (int i = 0; i + 8 <= count; i += 8) {
+        const __m256i pixels = pixelsAt(i);
+        const __m256i alphas = _mm256_srli_epi32(pixels, 24);
+        const __m256i notClear = _mm256_cmpgt_epi32(alphas, clearAbove);
+        // Clear blocks are passed over without a store.
+        if (_mm256_movemask_epi8(notClear) == 0)
+            continue;
+        __m256i* at = reinterpret_cast<__m256i*>(d + 4 * i);
+        _mm256_storeu_si256(at, BlendEightMoved(_mm256_loadu_si256(at), pixels, alphas, notClear, covers + i));
+    }
+    if (!lastEight)
+        return;
+    const __m256i pixels = pixelsAt(last);
+    const __m256i alphas = _mm256_srli_epi32(pixels, 24);
+    const __m256i notClear = _mm256_cmpgt_epi32(alphas, clearAbove);
+    if (_mm256_movemask_epi8(notClear) == 0)
+        return;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * last),
+                        BlendEightMoved(lastDestination, pixels, alphas, notClear, covers + last));
+}
+
+// The plain blend over a row of source pixels. A row of fewer than eight is one masked block:
+// its other lanes read as clear pixels, which the blend leaves alone, and are never stored.
 __attribute__((target("avx2"))) inline void BlendMovedRowNormalAvx2(uint8_t* d, const uint8_t* s, int count,
                                                                    const uint8_t* covers)
 {
@@ -348,31 +380,9 @@ __attribute__((target("avx2"))) inline void BlendMovedRowNormalAvx2(uint8_t* d, 
         _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, BlendEightNormal(destination, pixels, eightCovers));
         return;
     }
-    const bool lastEight = (count & 7) != 0;
-    const int last = count - 8;
-    __m256i lastDestination = _mm256_setzero_si256();
-    if (lastEight)
-        lastDestination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * last));
-    const __m256i clearAbove = _mm256_set1_epi32(4);
-    for (int i = 0; i + 8 <= count; i += 8) {
-        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
-        const __m256i alphas = _mm256_srli_epi32(pixels, 24);
-        const __m256i notClear = _mm256_cmpgt_epi32(alphas, clearAbove);
-        // Clear blocks are passed over without a store.
-        if (_mm256_movemask_epi8(notClear) == 0)
-            continue;
-        __m256i* at = reinterpret_cast<__m256i*>(d + 4 * i);
-        _mm256_storeu_si256(at, BlendEightMoved(_mm256_loadu_si256(at), pixels, alphas, notClear, covers + i));
-    }
-    if (!lastEight)
-        return;
-    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * last));
-    const __m256i alphas = _mm256_srli_epi32(pixels, 24);
-    const __m256i notClear = _mm256_cmpgt_epi32(alphas, clearAbove);
-    if (_mm256_movemask_epi8(notClear) == 0)
-        return;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * last),
-                        BlendEightMoved(lastDestination, pixels, alphas, notClear, covers + last));
+    BlendMovedRowNormalAvx2(d, count, covers, [s](int i) __attribute__((target("avx2"))) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
+    });
 }
 
 // The plain blend's rows for the row loop below, built for AVX2 with it.
@@ -686,12 +696,13 @@ __attribute__((target("avx2"))) inline __m256i BilinearAcrossFour(__m256i left, 
                                _mm256_srli_epi32(_mm256_add_epi32(high, rounding), 16));
 }
 
-__attribute__((target("avx2"))) void BilinearRowAvx2(const CBilinearRow& row, int count, int width, uint8_t* out)
+// The columns' d, less 32,768, for the count + 1 columns from the row's first left neighbours.
+__attribute__((target("avx2"))) inline void BilinearDownAvx2(const CBilinearRow& row, int count, int width,
+                                                             int16_t* down)
 {
-    alignas(32) int16_t down[4 * (kMovedRowMax + 1)];
     const uint8_t* upper = row.m_Upper;
     const uint8_t* lower = row.m_Lower;
-    const int fx = row.m_FractionX, fy = row.m_FractionY;
+    const int fy = row.m_FractionY;
     const int columns = count + 1;
     // The columns inside the source: k from start to end, column m_Column + k.
     const int start = std::max(0, std::min(columns, -row.m_Column));
@@ -701,74 +712,122 @@ __attribute__((target("avx2"))) void BilinearRowAvx2(const CBilinearRow& row, in
     for (int k = end; k < columns; ++k)
         _mm_storel_epi64(reinterpret_cast<__m128i*>(down + 4 * k), _mm_set1_epi16(-32768));
     const int base = row.m_Column;
-    if (end - start >= 4) {
-        const __m256i weight = _mm256_set1_epi16(int16_t(fy)), bias = _mm256_set1_epi16(-32768);
-        const __m256i zero = _mm256_setzero_si256();
-        // Four columns a step, the last step on the last four.
-        for (int k = start;; k += 4) {
-            if (k + 4 > end)
-                k = end - 4;
-            const size_t at = size_t(4 * (base + k));
-            const __m256i u =
-                upper ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + at))) : zero;
-            const __m256i l =
-                lower ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + at))) : zero;
-            const __m256i d = _mm256_add_epi16(_mm256_slli_epi16(u, 8), _mm256_mullo_epi16(_mm256_sub_epi16(l, u), weight));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(down + 4 * k), _mm256_xor_si256(d, bias));
-            if (k + 4 == end)
-                break;
-        }
-    } else {
+    if (end - start < 4) {
         for (int k = start; k < end; ++k)
             for (int n = 0; n < 4; ++n) {
                 const size_t at = size_t(4 * (base + k) + n);
                 const uint32_t sum = (upper ? upper[at] * uint32_t(256 - fy) : 0) + (lower ? lower[at] * uint32_t(fy) : 0);
                 down[4 * k + n] = int16_t(int32_t(sum) - 32768);
             }
-    }
-    // (d(left) - 32,768) x (256 - fx) + (d(right) - 32,768) x fx is the sum less 32,768 x 256.
-    const int32_t offset = 32768 * 256 + 32768;
-    if (count < 8) {
-        for (int j = 0; j < count; ++j)
-            for (int n = 0; n < 4; ++n)
-                out[4 * j + n] = uint8_t((down[4 * j + n] * (256 - fx) + down[4 * j + 4 + n] * fx + offset) >> 16);
         return;
     }
-    const __m256i pair = _mm256_set1_epi32(int32_t(uint32_t(256 - fx) | (uint32_t(fx) << 16)));
-    const __m256i rounding = _mm256_set1_epi32(offset);
-    // A pixel's sample alpha is 4 or less when no d alpha of its columns is above 1,151
-    // ((1,151 x 256 + 32,768) >> 16 = 4): such pixels are left alone by every blend.
-    const __m256i clearAtMost = _mm256_set1_epi16(int16_t(1151 - 32768));
-    const int alphaBytes = int(0xC0C0C0C0u);
-    // Eight pixels a step, the last step on the last eight.
-    for (int j = 0;; j += 8) {
-        if (j + 8 > count)
-            j = count - 8;
-        const int16_t* d = down + 4 * j;
+    // Rows outside the source read as a clear row.
+    static const uint32_t s_ClearRow[kMovedRowMax + 1] = {};
+    const uint8_t* clear = reinterpret_cast<const uint8_t*>(s_ClearRow);
+    const uint8_t* u = upper ? upper + 4 * (base + start) : clear;
+    const uint8_t* l = lower ? lower + 4 * (base + start) : clear;
+    int16_t* out = down + 4 * start;
+    const int inside = end - start;
+    const __m256i weight = _mm256_set1_epi16(int16_t(fy)), bias = _mm256_set1_epi16(-32768);
+    auto four = [&](int m) __attribute__((target("avx2"))) {
+        const __m256i up = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 4 * m)));
+        const __m256i low = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l + 4 * m)));
+        const __m256i d = _mm256_add_epi16(_mm256_slli_epi16(up, 8), _mm256_mullo_epi16(_mm256_sub_epi16(low, up), weight));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * m), _mm256_xor_si256(d, bias));
+    };
+    // Eight columns a step, then four, then the last four.
+    int m = 0;
+    for (; m + 8 <= inside; m += 8) {
+        four(m);
+        four(m + 4);
+    }
+    if (m + 4 <= inside) {
+        four(m);
+        m += 4;
+    }
+    if (m < inside)
+        four(inside - 4);
+}
+
+// (d(left) - 32,768) x (256 - fx) + (d(right) - 32,768) x fx is the sum less 32,768 x 256.
+const int32_t kBilinearOffset = 32768 * 256 + 32768;
+
+// A row of fewer than eight pixels from its columns' d.
+inline void BilinearAcrossFew(const int16_t* down, int count, int fx, uint8_t* out)
+{
+    for (int j = 0; j < count; ++j)
+        for (int n = 0; n < 4; ++n)
+            out[4 * j + n] =
+                uint8_t((down[4 * j + n] * (256 - fx) + down[4 * j + 4 + n] * fx + kBilinearOffset) >> 16);
+}
+
+// The weights across and the constants of the eight-pixel steps.
+struct CBilinearAcross
+{
+    __m256i m_Pair, m_Rounding, m_ClearAtMost;
+
+    __attribute__((target("avx2"))) explicit CBilinearAcross(int fx)
+        : m_Pair(_mm256_set1_epi32(int32_t(uint32_t(256 - fx) | (uint32_t(fx) << 16)))),
+          m_Rounding(_mm256_set1_epi32(kBilinearOffset)),
+          // A pixel's sample alpha is 4 or less when no d alpha of its columns is above 1,151
+          // ((1,151 x 256 + 32,768) >> 16 = 4): such pixels are left alone by every blend.
+          m_ClearAtMost(_mm256_set1_epi16(int16_t(1151 - 32768)))
+    {
+    }
+
+    // Eight pixels from the d of their columns; clear (0) where every blend leaves them alone.
+    __attribute__((target("avx2"))) __m256i Eight(const int16_t* d) const
+    {
         const __m256i left0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
         const __m256i right0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4));
         const __m256i left1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 16));
         const __m256i right1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 20));
         const __m256i most = _mm256_max_epi16(_mm256_max_epi16(left0, right0), _mm256_max_epi16(left1, right1));
-        __m256i pixels = _mm256_setzero_si256();
-        if ((_mm256_movemask_epi8(_mm256_cmpgt_epi16(most, clearAtMost)) & alphaBytes) != 0)
-            // Packing works within each 128-bit half: pixels 0, 1, 4, 5 | 2, 3, 6, 7 put back in order.
-            pixels = _mm256_permute4x64_epi64(_mm256_packus_epi16(BilinearAcrossFour(left0, right0, pair, rounding),
-                                                                  BilinearAcrossFour(left1, right1, pair, rounding)),
-                                              0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * j), pixels);
+        if ((_mm256_movemask_epi8(_mm256_cmpgt_epi16(most, m_ClearAtMost)) & int(0xC0C0C0C0u)) == 0)
+            return _mm256_setzero_si256();
+        // Packing works within each 128-bit half: pixels 0, 1, 4, 5 | 2, 3, 6, 7 put back in order.
+        return _mm256_permute4x64_epi64(
+            _mm256_packus_epi16(BilinearAcrossFour(left0, right0, m_Pair, m_Rounding),
+                                BilinearAcrossFour(left1, right1, m_Pair, m_Rounding)),
+            0xD8);
+    }
+};
+
+// A row's colours into out: eight pixels a step, the last step on the last eight.
+__attribute__((target("avx2"))) void BilinearRowAvx2(const CBilinearRow& row, int count, int width, uint8_t* out)
+{
+    alignas(32) int16_t down[4 * (kMovedRowMax + 1)];
+    BilinearDownAvx2(row, count, width, down);
+    if (count < 8) {
+        BilinearAcrossFew(down, count, row.m_FractionX, out);
+        return;
+    }
+    const CBilinearAcross across(row.m_FractionX);
+    for (int j = 0;; j += 8) {
+        if (j + 8 > count)
+            j = count - 8;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * j), across.Eight(down + 4 * j));
         if (j + 8 == count)
             break;
     }
 }
 
-struct CBilinearRowAvx2
+// Smoothed rows under the plain blend: each block's colours go straight into the blend.
+__attribute__((target("avx2"))) void BilinearRowNormalAvx2(const CBilinearRow& row, int count, int width,
+                                                           uint8_t* destination, const uint8_t* covers)
 {
-    __attribute__((target("avx2"))) void operator()(const CBilinearRow& row, int count, int width, uint8_t* out) const
-    {
-        BilinearRowAvx2(row, count, width, out);
+    alignas(32) int16_t down[4 * (kMovedRowMax + 1)];
+    BilinearDownAvx2(row, count, width, down);
+    if (count < 8) {
+        uint8_t colours[4 * 8];
+        BilinearAcrossFew(down, count, row.m_FractionX, colours);
+        BlendMovedRowNormalAvx2(destination, colours, count, covers);
+        return;
     }
-};
+    const CBilinearAcross across(row.m_FractionX);
+    BlendMovedRowNormalAvx2(destination, count, covers,
+                            [&](int i) __attribute__((target("avx2"))) { return across.Eight(down + 4 * i); });
+}
 #endif
 
 struct CBilinearRowBaseline
@@ -779,12 +838,11 @@ struct CBilinearRowBaseline
     }
 };
 
-// The smoothed row loop: each row's colours from its two source rows (the sampler's, from the
-// row's centre less half a pixel), then the row blend given.
-template <class ColourRow, class RowBlend>
-inline void DrawMovedBilinearRows(const CMovedRows& rows, const ColourRow& colourRow, const RowBlend& blendRow)
+// The smoothed row loop: each row's two source rows (the sampler's, from the row's centre less
+// half a pixel) and the weights down, drawn by the row drawing given.
+template <class RowDraw>
+inline void DrawMovedBilinearRows(const CMovedRows& rows, const RowDraw& drawRow)
 {
-    alignas(32) uint8_t colours[4 * kMovedRowMax];
     ForEachMovedRow(rows, 128, [&](int row, int sample, const uint8_t* covers) {
         const int upperRow = sample >> 8;
         // Both source rows outside: every sample is clear.
@@ -796,28 +854,45 @@ inline void DrawMovedBilinearRows(const CMovedRows& rows, const ColourRow& colou
         bilinear.m_Column = rows.m_SourceFirst + rows.m_SkipLeft;
         bilinear.m_FractionX = rows.m_FractionX;
         bilinear.m_FractionY = sample & 255;
+        drawRow(bilinear, rows.m_Destination->row_ptr(row) + 4 * (rows.m_First + rows.m_SkipLeft), covers);
+    });
+}
+
+// Colours into a row buffer, then the blend's row.
+template <class ColourRow, class RowBlend>
+inline void DrawMovedBilinearThroughBuffer(const CMovedRows& rows, const ColourRow& colourRow, const RowBlend& blendRow)
+{
+    alignas(32) uint8_t colours[4 * kMovedRowMax];
+    DrawMovedBilinearRows(rows, [&](const CBilinearRow& bilinear, uint8_t* destination, const uint8_t* covers) {
         colourRow(bilinear, rows.m_Inside, rows.m_SourceWidth, colours);
-        blendRow(rows.m_Destination->row_ptr(row) + 4 * (rows.m_First + rows.m_SkipLeft), colours, rows.m_Inside,
-                 covers);
+        blendRow(destination, colours, rows.m_Inside, covers);
     });
 }
 
 template <EAggFrameBlend Blend>
 void DrawMovedBilinearPortable(const CMovedRows& rows)
 {
-    DrawMovedBilinearRows(rows, CBilinearRowBaseline(), CMovedRowPortable<Blend>{ rows.m_Tint });
+    DrawMovedBilinearThroughBuffer(rows, CBilinearRowBaseline(), CMovedRowPortable<Blend>{ rows.m_Tint });
 }
 
 #if defined(MW_AVX2_ROWS)
 __attribute__((target("avx2"), flatten)) void DrawMovedBilinearNormalAvx2(const CMovedRows& rows)
 {
-    DrawMovedBilinearRows(rows, CBilinearRowAvx2(), CMovedRowNormalAvx2());
+    DrawMovedBilinearRows(rows, [&](const CBilinearRow& bilinear, uint8_t* destination, const uint8_t* covers)
+                                    __attribute__((target("avx2"))) {
+                                        BilinearRowNormalAvx2(bilinear, rows.m_Inside, rows.m_SourceWidth, destination,
+                                                              covers);
+                                    });
 }
 
 template <EAggFrameBlend Blend>
 __attribute__((target("avx2"), flatten)) void DrawMovedBilinearAvx2(const CMovedRows& rows)
 {
-    DrawMovedBilinearRows(rows, CBilinearRowAvx2(), CMovedRowPortable<Blend>{ rows.m_Tint });
+    DrawMovedBilinearThroughBuffer(
+        rows,
+        [](const CBilinearRow& bilinear, int count, int width, uint8_t* out)
+            __attribute__((target("avx2"))) { BilinearRowAvx2(bilinear, count, width, out); },
+        CMovedRowPortable<Blend>{ rows.m_Tint });
 }
 #endif
 

@@ -3,7 +3,8 @@
 // sprites drawn onto an 800 x 600 32-bit frame; beside it, the raw cost of 500 plain BlitAt calls
 // of the same frames at the same places. The step runs with the sub-pixel switch off (whole
 // pixels through "Transparent Mask") and on (the game's setting: float positions through the
-// transformed blit).
+// transformed blit); the paired figures are given with smoothing off and on (the game turns it
+// on, so its moved sprites are sampled bilinearly).
 #include "AggRenderingBufferFrameProperty.h"
 #include "BenchPaired.h"
 #include "BenchRatio.h"

@@ -150,6 +150,32 @@ TEST_F(CMovedFixture, EdgesOnPixelBoundariesAndOneCellPictures)
     }
 }
 
+TEST_F(CMovedFixture, SourcesWiderThanTheRowsDrawn)
+{
+    // A source wider than the widest row drawn directly: cut by a narrow frame far into the
+    // source (its rows reach past every row buffer), and whole in a frame as wide, where the
+    // rasterised path draws it.
+    std::mt19937 random(2100);
+    CFrame source;
+    source.Create(2100, 3, 32);
+    for (size_t i = 0; i < FrameBytes(source); ++i)
+        source.GetPixels()[i] = uint8_t(random() | 0x10);
+    struct { uint32_t m_Width; float m_X, m_Y; } cases[] = {
+        { 64, -1000.3f, 2.6f }, { 64, -2050.7f, -1.4f }, { 64, -2099.5f, 4.5f }, { 2200, 0.5f, 0.25f },
+    };
+    for (const auto& c : cases) {
+        CFrame background;
+        background.Create(c.m_Width, 8, 32);
+        for (size_t i = 0; i < FrameBytes(background); ++i)
+            background.GetPixels()[i] = uint8_t(random());
+        for (int smoothing = 0; smoothing < 2; ++smoothing) {
+            g_BlitXSmoothing = smoothing;
+            ExpectSameBytes(source, background, c.m_X, c.m_Y, CPixelColor(255, 255, 255, 255), "wide");
+            ExpectSameBytes(source, background, c.m_X, c.m_Y, CPixelColor(30, 250, 120, 200), "wide tinted");
+        }
+    }
+}
+
 TEST_F(CMovedFixture, FaintPixelsOnTheEdgeOfBeingDrawn)
 {
     // Pixels at alphas around the last one every blend leaves alone (4): the direct rows pass

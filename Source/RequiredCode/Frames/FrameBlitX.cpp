@@ -473,10 +473,11 @@ inline void SetMovedCovers(const CMovedRows& rows, int covered, uint8_t* covers)
     }
 }
 
-// The row loop: each row's covers (from the edges at the row's covered height), the sampler's
-// position at the row's centre (1/256 pixel, less shift) and the row drawing given, called
-// with the row, its covered height, its covers and that position. The AVX2 callers take it in
-// whole (flatten), so that the loop, rows and all, runs without a change of vector width.
+// The row loop: each row's covers (from the edges at the row's covered height; the rows between
+// the top and bottom ones share theirs) and the sampler's position down at the row's centre
+// (1/256 pixel, less shift), handed with the row to the row drawing given. The AVX2 callers
+// take it in whole (flatten), so that the loop, rows and all, runs without a change of vector
+// width.
 template <class RowDraw>
 inline void ForEachMovedRow(const CMovedRows& rows, int shift, const RowDraw& drawRow)
 {
@@ -553,10 +554,11 @@ __attribute__((target("avx2"), flatten)) void DrawMovedRowsNormalAvx2(const CMov
 // sample's distances from them (1/256 pixel), pixels outside the source counting as clear; each
 // byte is (32,768 + the weighted sum) >> 16. A picture that is only moved has one such distance
 // across for all its pixels and one down for each row, so the weights are worked out per row.
-// Splitting the sum as the sampler's four products would give, but across first and then down,
-// keeps every step within 16 bits: across, u = left x (256 - fx) + right x fx is below 65,536;
-// down, with u = 256 hi + lo, (32,768 + upper x (256 - fy) + lower x fy) >> 16 is
-// (128 + Hi + (Lo >> 8)) >> 8, Hi and Lo the same sums of the his and of the los.
+// The baseline rows split the sum of the sampler's four products across first and then down,
+// which keeps every step within 16 bits: across, u = left x (256 - fx) + right x fx is below
+// 65,536; down, with u = 256 hi + lo, (32,768 + upper x (256 - fy) + lower x fy) >> 16 is
+// (128 + Hi + (Lo >> 8)) >> 8, Hi and Lo the same sums of the his and of the los. The AVX2 rows
+// go down first (below).
 struct CBilinearRow
 {
     const uint8_t* m_Upper;     // the two source rows, null outside the source
@@ -636,7 +638,8 @@ inline __m128i BilinearTwoWide(__m128i upperLeft, __m128i upperRight, __m128i lo
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(his, _mm_set1_epi16(128)), _mm_srli_epi16(los, 8)), 8);
 }
 
-// Four pixels a step, as the AVX2 kernel below does eight.
+// Four pixels a step, the last step on the last four; clear (0) where no neighbour's alpha is
+// above 4, as the sample's alpha then is 4 or less and every blend leaves such a pixel alone.
 struct CBilinearKernelSse2
 {
     void operator()(const uint8_t* upper, const uint8_t* lower, int count, int fx, int fy, uint8_t* out) const
@@ -686,6 +689,7 @@ typedef CBilinearKernelPortable CBilinearKernelBaseline;
 // (32,768 + d(left) x (256 - fx) + d(right) x fx) >> 16, one multiply-add of the pair. d is
 // worked out as upper x 256 + (lower - upper) x fy, whose 16-bit wrap-around is harmless as
 // the sum fits.
+
 // Four pixels' bytes in 16-bit lanes from their left and right columns' d, less 32,768.
 __attribute__((target("avx2"))) inline __m256i BilinearAcrossFour(__m256i left, __m256i right, __m256i pair,
                                                                   __m256i rounding)

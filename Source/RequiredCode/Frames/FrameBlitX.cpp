@@ -903,8 +903,7 @@ __attribute__((target("avx2"), flatten)) void DrawMovedBilinearAvx2(const CMoved
 // Draws the moved picture row by row: coverage from the edges, colours by nearest or bilinear
 // sampling (nothing outside the source), through the same blend the rasterised path would use.
 // False, before anything is drawn, when the sampler's steps along a row would not be whole
-// pixels (a rounding tie) or the row is too wide for its buffer, so that the caller takes the
-// rasterised path.
+// pixels or the row is too wide for its buffer, so that the caller takes the rasterised path.
 template <EAggFrameBlend Blend>
 bool DrawMoved(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* source, const agg::trans_affine& inverse,
                const double corners[4][2], const uint8_t tint[4], bool bilinear)
@@ -927,12 +926,16 @@ bool DrawMoved(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* so
     if (length <= 0)
         return true;
 
-    // Where the sampler starts and ends a row, as it works them out: whole-pixel steps only.
+    // Where the sampler starts and ends a row, as it works them out. It steps from the start
+    // by (end - start) / length and hands out the remainder one 1/256 at a time, the first
+    // after length steps: with a remainder of 0 or 1 every pixel of the row is a whole number
+    // of pixels from the start. A remainder of 1 comes from a start just left of the first
+    // source pixel on a rounding tie, which rounds away from the end.
     double startX = first + 0.5, startY = 0.5, endX = first + 0.5 + length, endY = 0.5;
     inverse.transform(&startX, &startY);
     inverse.transform(&endX, &endY);
     const int x1 = RoundHalfAway(startX * 256.0), x2 = RoundHalfAway(endX * 256.0);
-    if (x2 - x1 != 256 * length)
+    if (x2 - x1 != 256 * length && x2 - x1 != 256 * length + 1)
         return false;
     const int sourceWidth = int(source->GetWidth()), sourceHeight = int(source->GetHeight());
     // Source column of the span's first pixel (smoothed: of its left neighbours, half a pixel

@@ -127,11 +127,14 @@ TEST_F(CMovedFixture, RandomSmoothedMovesDrawTheRasterisedBytes)
 TEST_F(CMovedFixture, EdgesOnPixelBoundariesAndOneCellPictures)
 {
     // A picture one pixel wide inside a single cell, pictures whose edges fall exactly on pixel
-    // boundaries on one axis only, and pictures cut by each side of the frame.
+    // boundaries on one axis only, pictures cut by each side of the frame and rounding ties.
     struct { uint32_t m_Width, m_Height; float m_X, m_Y; } cases[] = {
         { 1, 1, 3.25f, 4.75f }, { 1, 5, 10.5f, 2.0f }, { 7, 1, 2.0f, 9.125f }, { 9, 9, -4.3f, 3.6f },
         { 9, 9, 3.6f, -4.3f }, { 9, 9, 27.7f, 5.5f }, { 9, 9, 5.5f, 27.7f }, { 40, 40, -5.5f, -5.5f },
         { 3, 3, 31.0f, 0.5f }, { 12, 6, 0.001f, 0.999f }, { 20, 20, 4.998f, 7.002f }, { 33, 2, -0.5f, 30.5f },
+        // Left edges on a rounding tie of the sampler (a 1/512 step past a half): rows start
+        // just left of the first source pixel.
+        { 9, 9, 2.501953125f, 3.25f }, { 9, 9, -3.498046875f, 1.5f }, { 1, 3, 7.501953125f, 2.501953125f },
     };
     std::mt19937 random(77);
     for (const auto& c : cases) {

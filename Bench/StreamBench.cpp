@@ -2,7 +2,8 @@
 // decoding the same file alone: the processor time of the stream's decoding threads (the
 // caller's Play and the service thread, each measured on its own thread clock) per second of
 // audio against ov_read's. A cross-fade of two files against decoding both. The whole process's
-// processor time per second of audio (OpenAL Soft's mixer included) is reported beside them.
+// processor time per second of audio is reported beside them, and apart from it what is neither
+// the caller nor the service thread: OpenAL Soft's mixer, which the goals leave out.
 #include "BenchRatio.h"
 #include "SoundDevice.h"
 #include "SoundOpenAL.h"
@@ -154,6 +155,7 @@ void StreamFiles(benchmark::State& state, const char* second)
     double processTotal = 0.0;
     double callerTotal = 0.0;
     double serviceTotal = 0.0;
+    double othersTotal = 0.0;
     for (auto _ : state) {
         CStreamSound stream;
         const double processStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -166,10 +168,16 @@ void StreamFiles(benchmark::State& state, const char* second)
         while (playing && stream.IsPlaying())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         stream.Reap();
-        processTotal += (ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / duration;
+        const double process = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+        const double callerWhole = ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - callerStart;
+        const double service = stream.GetServiceThreadCPUSeconds();
+        processTotal += process / duration;
         callerTotal += caller;
-        serviceTotal += stream.GetServiceThreadCPUSeconds() / duration;
-        state.SetIterationTime((caller + stream.GetServiceThreadCPUSeconds()) / duration);
+        serviceTotal += service / duration;
+        // Neither the caller (its Play and this loop's waiting) nor the service thread: OpenAL
+        // Soft's mixer thread, which the decoding threads' time leaves out.
+        othersTotal += (process - callerWhole - service) / duration;
+        state.SetIterationTime((caller + service) / duration);
     }
     const double iterations = double(state.iterations());
     state.counters["process_cpu_per_audio_second"] = processTotal / iterations;
@@ -177,6 +185,7 @@ void StreamFiles(benchmark::State& state, const char* second)
     // and the service thread per second of audio.
     state.counters["play_cpu_seconds"] = callerTotal / iterations;
     state.counters["service_cpu_per_audio_second"] = serviceTotal / iterations;
+    state.counters["mixer_cpu_per_audio_second"] = othersTotal / iterations;
 }
 
 void BM_StreamOgg(benchmark::State& state)
@@ -236,10 +245,11 @@ void BM_DecodeTwoOggs(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeTwoOggs)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// What decoding in the stream's batches costs by itself: ov_read of the refill size (40,000
-// bytes; with a second file, the same from it too), then a pause as long as the batch plays, as
-// the stream's service thread works. Caches and predictors go cold between the batches; the
-// stream cannot be cheaper than this, which shows how much of its time is its own.
+// What decoding in batches costs by itself: ov_read of the smallest refill (40,000 bytes, the
+// batch a cross-fading stream refills in; with a second file, the same from it too), then a
+// pause as long as the batch plays, as the stream's service thread works. Caches and predictors
+// go cold in the pauses, which makes each batch dearer than the same bytes decoded in one run:
+// the difference between the stream and ov_read alone that is not the stream's own.
 double DecodeInBatchesSeconds(const char* name, const char* second)
 {
     OggVorbis_File files[2];

@@ -98,6 +98,29 @@ TEST_F(StreamSoundTest, PlayPositionIsTheStartOfTheBufferBeingHeard)
     stream.Stop();
 }
 
+TEST_F(StreamSoundTest, TheServiceThreadWakesOnlyForPassesWithWork)
+{
+    // A thread that looked every 50 ms would run a pass per period of each stream's length (27
+    // and 30 here); one that sleeps until a refill, a played buffer to take off the queue or the
+    // end is due runs a handful, and the stream still ends on time.
+    FileTestSupport::WriteDiskFile("Music.wav", Wave16(2, 44100, Sine(66150, 2, 44100, 440, 8000)));
+    const struct { const char* m_Name; double m_Seconds; uint32_t m_MostPasses; } cases[] = {
+        {"Long.wav", 60000.0 / 44100.0, 8},     // whole in Play's buffers: only the end phase
+        {"Music.wav", 1.5, 20},                 // refilled, then ten buffers of tail
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        CStreamSound stream;
+        ASSERT_TRUE(stream.Play(c.m_Name, 0, false));
+        const double seconds = WaitWhilePlaying(stream, 4.0);
+        EXPECT_GT(seconds, c.m_Seconds - 0.06);
+        EXPECT_LT(seconds, c.m_Seconds + 0.2);
+        stream.Reap();
+        EXPECT_GE(stream.GetServicePassCount(), 2u);
+        EXPECT_LE(stream.GetServicePassCount(), c.m_MostPasses);
+    }
+}
+
 TEST_F(StreamSoundTest, PlayRefusesNamesItCannotRead)
 {
     CStreamSound stream;

@@ -57,6 +57,7 @@ struct COpenALStreamSound
     uint32_t                m_QueueHead = 0;
     uint32_t                m_QueueCount = 0;
     std::atomic<int64_t>    m_ThreadCPUNanos{0};
+    std::atomic<uint32_t>   m_ServicePasses{0};
     int                     m_WakeFd = -1;          // eventfd that ends the service thread's pause
 };
 
@@ -64,6 +65,9 @@ namespace {
 
 const int kPassMilliseconds = 50;     // the service thread's pause between passes
 const uint32_t kRefillBuffers = kStreamRefillBytes / kStreamBufferBytes;
+// Sound that stays queued when a larger refill batch is due: the room the service thread has to
+// be late by before the source runs dry.
+const int64_t kRefillMarginMilliseconds = 150;
 
 std::atomic<bool> g_ThreadStartFails{false};
 
@@ -142,36 +146,80 @@ void NoteUnqueued(COpenALStreamSound* record, uint32_t buffers)
     record->m_QueueCount -= buffers;
 }
 
-// How many pass periods the service thread may sleep before its next pass. A pass refills only
-// once at least four buffers have played, and while the data goes on nothing else can change
-// before that; so while the source plays, the thread sleeps until the first pass of the
-// every-period schedule that would find the batch due, and skips the passes before it, which
-// would have done nothing. Near the end of the data, or when the source is not playing, it is
-// one period, so the end is seen at once.
-int PassPeriodsToWait(COpenALStreamSound* record, bool active)
+// Whole pass periods, rounded up, until the source has played the bytes ahead.
+int64_t PeriodsFor(int64_t ahead, int32_t bytesPerSecond)
 {
-    if (!active || !record->m_Playing.load() || record->m_Finished || record->m_EndOfData ||
-        record->m_BytesPerSecond <= 0 || record->m_SpareCount >= kRefillBuffers)
+    const int64_t periodBytes = (int64_t)bytesPerSecond * kPassMilliseconds;     // per 1000 periods
+    return (ahead * 1000 + periodBytes - 1) / periodBytes;
+}
+
+// How many pass periods the service thread may sleep before its next pass. Between passes the
+// only thing that changes is how much of the queue has played, so the thread sleeps until the
+// first pass of the every-period schedule that would find something to do and skips the passes
+// before it, which would have done nothing:
+// - while the data goes on, the pass that finds a batch of played buffers to refill: four, or for
+//   a stream that mixes in no second file, as many as can play while at least
+//   kRefillMarginMilliseconds of sound stays queued when the pass runs. Each refill decodes after
+//   a pause in which the decoder's tables and code have gone cold, so fewer, larger batches cost
+//   less; a cross-fade keeps the batches of four so that a changing mix is heard in small steps.
+// - after the end of the data, the pass that finds the next played buffer to take off the queue
+//   or the last buffer of real sound played, so the end is seen as soon as it is due.
+// A looping stream at its end, or a source that is not playing, waits one period.
+int PassPeriodsToWait(COpenALStreamSound* record, bool active, ALint knownState)
+{
+    if (!active || !record->m_Playing.load() || record->m_Finished || record->m_BytesPerSecond <= 0)
         return 1;
-    const uint32_t needed = kRefillBuffers - record->m_SpareCount;
-    if (needed > record->m_QueueCount)
+    // Buffers from the head of the queue that must have played before a pass has work.
+    uint32_t needed;
+    bool larger = false;
+    if (record->m_EndOfData) {
+        if (record->m_Loop || record->m_Tail <= 0)
+            return 1;
+        // The tail is charged a whole buffer for each buffer seen played; the played buffers
+        // still queued have been charged already.
+        const int64_t tailBuffers = (record->m_Tail + kStreamBufferBytes - 1) / kStreamBufferBytes;
+        const uint32_t played = (uint32_t)record->m_ChargedProcessed;
+        const uint32_t toEnd = played + (uint32_t)(tailBuffers < kStreamBufferCount ? tailBuffers : kStreamBufferCount);
+        // With a batch's worth of spare buffers every newly played buffer is taken off the queue.
+        const uint32_t toRefill = record->m_SpareCount >= kRefillBuffers ? played + 1
+                                : kRefillBuffers - record->m_SpareCount;
+        needed = toEnd < toRefill ? toEnd : toRefill;
+    } else {
+        if (record->m_SpareCount >= kRefillBuffers)
+            return 1;
+        needed = kRefillBuffers - record->m_SpareCount;
+        larger = !record->m_pNextReader;
+    }
+    if (needed == 0 || needed > record->m_QueueCount)
         return 1;
-    ALint state = 0;
+    ALint state = knownState;
+    if (state == 0)
+        alGetSourcei(record->m_Source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING)
+        return 1;
     ALint offset = -1;
-    alGetSourcei(record->m_Source, AL_SOURCE_STATE, &state);
     alGetSourcei(record->m_Source, AL_BYTE_OFFSET, &offset);
-    if (state != AL_PLAYING || offset < 0)
+    if (offset < 0)
         return 1;
-    int64_t target = 0;
-    for (uint32_t i = 0; i < needed; ++i)
-        target += record->m_QueuedBytes[(record->m_QueueHead + i) % kStreamBufferCount];
-    const int64_t ahead = target - offset;
-    if (ahead <= 0)
-        return 1;
-    // The first pass of the every-period schedule that finds the batch due: whole periods,
-    // rounded up.
-    const int64_t periodBytes = (int64_t)record->m_BytesPerSecond * kPassMilliseconds;
-    const int64_t periods = (ahead * 1000 + periodBytes - 1) / periodBytes;
+    // ends[i]: where the (i + 1)th queued buffer ends, counted like the source's byte offset.
+    int64_t ends[kStreamBufferCount];
+    int64_t end = 0;
+    for (uint32_t i = 0; i < record->m_QueueCount; ++i) {
+        end += record->m_QueuedBytes[(record->m_QueueHead + i) % kStreamBufferCount];
+        ends[i] = end;
+    }
+    int64_t periods = PeriodsFor(ends[needed - 1] - offset, record->m_BytesPerSecond);
+    if (larger) {
+        const int64_t margin = (int64_t)record->m_BytesPerSecond * kRefillMarginMilliseconds / 1000;
+        for (uint32_t n = record->m_QueueCount; n > needed; --n) {
+            const int64_t later = PeriodsFor(ends[n - 1] - offset, record->m_BytesPerSecond);
+            const int64_t heardAtPass = offset + later * record->m_BytesPerSecond * kPassMilliseconds / 1000;
+            if (end - heardAtPass >= margin) {
+                periods = later;
+                break;
+            }
+        }
+    }
     return periods < 1 ? 1 : periods > 100 ? 100 : (int)periods;
 }
 
@@ -224,7 +272,7 @@ int ServiceStream(COpenALStreamSound* record)
         return 1;
     }
     if (due < kStreamRefillBytes || !record->m_pReader)
-        return PassPeriodsToWait(record, active);
+        return PassPeriodsToWait(record, active, 0);
 
     uint8_t* transfer = TransferBuffer();
     const int32_t position = record->m_pReader->Tell();
@@ -271,17 +319,20 @@ int ServiceStream(COpenALStreamSound* record)
     for (uint32_t i = filled; i < listCount; ++i)
         record->m_Spare[record->m_SpareCount++] = list[i];
 
+    // The state read here also serves the schedule below, unless the source had to restart.
+    ALint state = 0;
     if (active && count > 0) {
-        ALint state = 0;
         alGetSourcei(record->m_Source, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING)
+        if (state != AL_PLAYING) {
             alSourcePlay(record->m_Source);
+            state = 0;
+        }
     }
     if ((record->m_BytesRemaining <= 0 || count == 0) && !record->m_EndOfData) {
         record->m_EndOfData = true;
         record->m_Tail = (int64_t)kStreamTransferBytes - ((int64_t)due - count);
     }
-    return PassPeriodsToWait(record, active);
+    return PassPeriodsToWait(record, active, state);
 }
 
 void StreamThreadMain(COpenALStreamSound* record)
@@ -290,6 +341,7 @@ void StreamThreadMain(COpenALStreamSound* record)
     const int64_t start = ThreadCPUNanos();
     while (!record->m_StopFlag.load()) {
         const int periods = ServiceStream(record);
+        record->m_ServicePasses.fetch_add(1, std::memory_order_relaxed);
         record->m_ThreadCPUNanos.store(base + ThreadCPUNanos() - start);
         // 50 ms between passes (or whole multiples of it while no pass could do anything);
         // whoever stops the thread wakes it at once, so that it is not kept waiting for the
@@ -662,4 +714,9 @@ bool CStreamSound::HasServiceThread()
 double CStreamSound::GetServiceThreadCPUSeconds() const
 {
     return m_pRecord ? (double)m_pRecord->m_ThreadCPUNanos.load() / 1e9 : 0.0;
+}
+
+uint32_t CStreamSound::GetServicePassCount() const
+{
+    return m_pRecord ? m_pRecord->m_ServicePasses.load(std::memory_order_relaxed) : 0;
 }

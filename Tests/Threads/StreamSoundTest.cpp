@@ -121,6 +121,26 @@ TEST_F(StreamSoundTest, TheServiceThreadWakesOnlyForPassesWithWork)
     }
 }
 
+TEST_F(StreamSoundTest, AQueuedCrossFadeWakesAThreadSleepingTowardsALargerBatch)
+{
+    // Alone, a 4 s mono stream sleeps until nine of its ten buffers have played (2 s); a cross-fade
+    // queued meanwhile is mixed in at the next batch of four, so its thread runs a pass at once.
+    FileTestSupport::WriteDiskFile("Song.wav", Wave16(1, 22050, Sine(88200, 1, 22050, 441, 8000)));
+    CStreamSound stream;
+    ASSERT_TRUE(stream.Play("Song.wav", 0, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const uint32_t before = stream.GetServicePassCount();
+    EXPECT_LE(before, 1u);
+    ASSERT_TRUE(stream.QueueCrossFade(1.0f, "Long.wav", false));
+    const Clock::time_point start = Clock::now();
+    while (stream.GetServicePassCount() == before && Clock::now() - start < std::chrono::seconds(3))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 0.3);
+    EXPECT_TRUE(stream.IsPlaying());
+    stream.Stop();
+    EXPECT_FALSE(stream.HasServiceThread());
+}
+
 TEST_F(StreamSoundTest, PlayRefusesNamesItCannotRead)
 {
     CStreamSound stream;

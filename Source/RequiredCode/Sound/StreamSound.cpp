@@ -58,6 +58,13 @@ struct COpenALStreamSound
     uint32_t                m_QueueCount = 0;
     std::atomic<int64_t>    m_ThreadCPUNanos{0};
     std::atomic<uint32_t>   m_ServicePasses{0};
+    // The mix ratio of the last refill that mixed the next reader in (valid when the flag is
+    // set), whether the refill before it used the same ratio, and whether the thread sleeps past
+    // the point a batch of four is due.
+    float                   m_MixedRatio = 0.0f;
+    bool                    m_HaveMixedRatio = false;
+    bool                    m_MixSteady = false;
+    bool                    m_LargerWait = false;
     int                     m_WakeFd = -1;          // eventfd that ends the service thread's pause
 };
 
@@ -158,15 +165,18 @@ int64_t PeriodsFor(int64_t ahead, int32_t bytesPerSecond)
 // first pass of the every-period schedule that would find something to do and skips the passes
 // before it, which would have done nothing:
 // - while the data goes on, the pass that finds a batch of played buffers to refill: four, or for
-//   a stream that mixes in no second file, as many as can play while at least
-//   kRefillMarginMilliseconds of sound stays queued when the pass runs. Each refill decodes after
-//   a pause in which the decoder's tables and code have gone cold, so fewer, larger batches cost
-//   less; a cross-fade keeps the batches of four so that a changing mix is heard in small steps.
+//   a stream that mixes in no second file or mixes it at the ratio of its last two refills, as
+//   many as can play while at least kRefillMarginMilliseconds of sound stays queued when the pass
+//   runs. Each refill decodes after a pause in which the decoder's tables and code have gone
+//   cold, so fewer, larger batches cost less; a mix that changes keeps the batches of four so
+//   that a fade is heard in small steps (a new cross-fade or mix wakes a thread that sleeps
+//   longer).
 // - after the end of the data, the pass that finds the next played buffer to take off the queue
 //   or the last buffer of real sound played, so the end is seen as soon as it is due.
 // A looping stream at its end, or a source that is not playing, waits one period.
 int PassPeriodsToWait(COpenALStreamSound* record, bool active, ALint knownState)
 {
+    record->m_LargerWait = false;
     if (!active || !record->m_Playing.load() || record->m_Finished || record->m_BytesPerSecond <= 0)
         return 1;
     // Buffers from the head of the queue that must have played before a pass has work.
@@ -188,7 +198,7 @@ int PassPeriodsToWait(COpenALStreamSound* record, bool active, ALint knownState)
         if (record->m_SpareCount >= kRefillBuffers)
             return 1;
         needed = kRefillBuffers - record->m_SpareCount;
-        larger = !record->m_pNextReader;
+        larger = !record->m_pNextReader || (record->m_MixSteady && record->m_MixedRatio == record->m_MixRatio);
     }
     if (needed == 0 || needed > record->m_QueueCount)
         return 1;
@@ -215,6 +225,7 @@ int PassPeriodsToWait(COpenALStreamSound* record, bool active, ALint knownState)
             const int64_t later = PeriodsFor(ends[n - 1] - offset, record->m_BytesPerSecond);
             const int64_t heardAtPass = offset + later * record->m_BytesPerSecond * kPassMilliseconds / 1000;
             if (end - heardAtPass >= margin) {
+                record->m_LargerWait = later > periods;
                 periods = later;
                 break;
             }
@@ -290,6 +301,9 @@ int ServiceStream(COpenALStreamSound* record)
             record->m_pNextReader->Seek(position < 0 ? 0 : (uint32_t)position);
         }
         record->m_pNextReader->MixInto(record->m_MixRatio, transfer, count, nullptr, 0);
+        record->m_MixSteady = record->m_HaveMixedRatio && record->m_MixedRatio == record->m_MixRatio;
+        record->m_MixedRatio = record->m_MixRatio;
+        record->m_HaveMixedRatio = true;
     }
     record->m_BytesRemaining -= count;
 
@@ -360,6 +374,27 @@ void StreamThreadMain(COpenALStreamSound* record)
     record->m_ThreadCPUNanos.store(base + ThreadCPUNanos() - start);
 }
 
+// Ends the service thread's pause now, so that its next pass comes at once.
+void WakeServiceThread(COpenALStreamSound* record)
+{
+    if (record->m_pThread && record->m_WakeFd >= 0) {
+        const uint64_t one = 1;
+        if (write(record->m_WakeFd, &one, sizeof one) < 0) {
+            // The counter is full, so the thread is awake anyway.
+        }
+    }
+}
+
+// A thread that sleeps towards a larger batch is woken when the mix is about to change, so that
+// the change is mixed in at the next batch of four.
+void WakeForMixChange(COpenALStreamSound* record)
+{
+    if (record->m_LargerWait) {
+        record->m_LargerWait = false;
+        WakeServiceThread(record);
+    }
+}
+
 // Tells the service thread to end, wakes it from its pause and waits for it. Never called under
 // the stream lock: the thread may be waiting for it.
 void EndServiceThread(COpenALStreamSound* record)
@@ -367,12 +402,7 @@ void EndServiceThread(COpenALStreamSound* record)
     if (!record->m_pThread)
         return;
     record->m_StopFlag.store(true);
-    if (record->m_WakeFd >= 0) {
-        const uint64_t one = 1;
-        if (write(record->m_WakeFd, &one, sizeof one) < 0) {
-            // The counter is full, so the thread is awake anyway.
-        }
-    }
+    WakeServiceThread(record);
     record->m_pThread->join();
     delete record->m_pThread;
     record->m_pThread = nullptr;
@@ -575,8 +605,12 @@ bool CStreamSound::QueueCrossFade(float mixRatio, const char* fileName, bool ind
     if (m_pRecord->m_pNextReader && m_pRecord->m_pNextReader->GetFormat(&format)) {
         m_pRecord->m_NextIndependent = independent;
         m_pRecord->m_NextAligned = false;
-        if (FormatFor(format) == m_pRecord->m_ALFormat && (int32_t)format.m_SamplesPerSecond == m_pRecord->m_SampleRate)
+        if (FormatFor(format) == m_pRecord->m_ALFormat && (int32_t)format.m_SamplesPerSecond == m_pRecord->m_SampleRate) {
+            m_pRecord->m_HaveMixedRatio = false;
+            m_pRecord->m_MixSteady = false;
+            WakeForMixChange(m_pRecord);
             return true;
+        }
     }
     delete m_pRecord->m_pNextReader;
     m_pRecord->m_pNextReader = nullptr;
@@ -588,6 +622,8 @@ bool CStreamSound::SetCrossFadeMix(float mixRatio)
     if (!m_pRecord)
         return false;
     CStreamLockGuard lock(GetStreamLock());
+    if (m_pRecord->m_pNextReader && mixRatio != m_pRecord->m_MixRatio)
+        WakeForMixChange(m_pRecord);
     m_pRecord->m_MixRatio = mixRatio;
     return true;
 }

@@ -400,9 +400,9 @@ BENCH_PAIRED_RATIO("Ogg cross-fade (paired): decoding threads' CPU per audio sec
                    "BM_StreamOggCrossFadePaired/iterations:3/manual_time", 1.3);
 
 // Reported only: the stream against the same decoding in batches.
-BENCH_TIME_RATIO("Ogg stream vs ov_read in the stream's batches with its pauses (reported)",
+BENCH_TIME_RATIO("Ogg stream vs ov_read in batches of four buffers with pauses (reported)",
                  "BM_StreamOgg/iterations:1/manual_time", "BM_DecodeOggInBatches/iterations:1/manual_time", 0);
-BENCH_TIME_RATIO("Ogg cross-fade vs both files' ov_read in the stream's batches (reported)",
+BENCH_TIME_RATIO("Ogg cross-fade vs both files' ov_read in batches of four buffers (reported)",
                  "BM_StreamOggCrossFade/iterations:1/manual_time", "BM_DecodeTwoOggsInBatches/iterations:1/manual_time", 0);
 
 } // namespace

@@ -3,6 +3,7 @@
 // into 5-5-5 against pixman's r5g6b5 -> x1r5g5b5 SRC, and the multiplying tint over a
 // sprite-like picture against pixman OVER through a solid mask of the tint.
 #include "BenchFrames.h"
+#include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "BlitNormalTo555.h"
 #include "BlitNormalWithGammaCorrection.h"
@@ -146,6 +147,53 @@ void RunPixmanTint(benchmark::State& state, bool componentAlpha)
 void BM_TintPixmanOverSolidMaskSprite(benchmark::State& state)      { RunPixmanTint(state, false); }
 void BM_TintPixmanOverSolidMaskCASprite(benchmark::State& state)    { RunPixmanTint(state, true); }
 
+// The 16-bit goals again with ours and the yardstick timed in turn inside one benchmark, over the
+// same two frames, so that a slow phase of the shared machine falls on both sides alike.
+void RunPairedWithMemcpy(benchmark::State& state, CBlitType& type)
+{
+    CScreenPair pair(16, 16);
+    BlitFunction function = type.GetBlitFunction(&pair.m_Source, &pair.m_Destination);
+    CRect rect;
+    rect.Set(0, 0, kWidth, kHeight);
+    const size_t bytes = size_t(kWidth) * kHeight * 2;
+    BenchPaired::Run(state, [&] { function(&pair.m_Source, rect, &pair.m_Destination, rect, &type); },
+                     [&] { memcpy(pair.m_Destination.GetPixels(), pair.m_Source.GetPixels(), bytes); });
+}
+void BM_PairedScreenIncreased16To16(benchmark::State& state)
+{
+    CBlitNormalWithIncreasedGammaCorrection::SInstance().SetAmount(64);
+    RunPairedWithMemcpy(state, CBlitNormalWithIncreasedGammaCorrection::SInstance());
+}
+void BM_PairedScreenDecreased16To16(benchmark::State& state)
+{
+    CBlitNormalWithDecreasedGammaCorrection::SInstance().SetAmount(127);
+    RunPairedWithMemcpy(state, CBlitNormalWithDecreasedGammaCorrection::SInstance());
+}
+void BM_PairedScreenNormalTo555(benchmark::State& state)
+{
+    RunPairedWithMemcpy(state, CBlitNormalTo555::SInstance());
+}
+
+void BM_PairedTintMult32To32Sprite(benchmark::State& state)
+{
+    CTintSprite sprite;
+    CBlitTransBlendMultColor type;
+    SetCurrentTintColor(kTint[0], kTint[1], kTint[2], kTint[3]);
+    BlitFunction function = type.GetBlitFunction(&sprite.m_Sprite, &sprite.m_Destination);
+    CRect rect;
+    rect.Set(0, 0, kWidth, kHeight);
+    const pixman_color_t tint = { uint16_t(kTint[0] * 257), uint16_t(kTint[1] * 257), uint16_t(kTint[2] * 257),
+                                  uint16_t(kTint[3] * 257) };
+    pixman_image_t* mask = pixman_image_create_solid_fill(&tint);
+    pixman_image_t* s = BenchFrames::Wrap(sprite.m_Premultiplied, PIXMAN_a8b8g8r8);
+    pixman_image_t* d = BenchFrames::Wrap(sprite.m_Destination, PIXMAN_a8b8g8r8);
+    BenchPaired::Run(state, [&] { function(&sprite.m_Sprite, rect, &sprite.m_Destination, rect, &type); },
+                     [&] { pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d, 0, 0, 0, 0, 0, 0, kWidth, kHeight); });
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    pixman_image_unref(mask);
+}
+
 } // namespace
 
 BENCHMARK(BM_ScreenIncreased32To32);
@@ -161,6 +209,10 @@ BENCHMARK(BM_ScreenPixmanSrc565To555);
 BENCHMARK(BM_TintMult32To32Sprite);
 BENCHMARK(BM_TintPixmanOverSolidMaskSprite);
 BENCHMARK(BM_TintPixmanOverSolidMaskCASprite);
+BENCHMARK(BM_PairedScreenIncreased16To16);
+BENCHMARK(BM_PairedScreenDecreased16To16);
+BENCHMARK(BM_PairedScreenNormalTo555);
+BENCHMARK(BM_PairedTintMult32To32Sprite);
 
 BENCH_THROUGHPUT_GAIN("screen: increased 32->32 vs memcpy", "BM_ScreenIncreased32To32", "BM_ScreenMemcpy32", 0.8);
 BENCH_THROUGHPUT_GAIN("screen: decreased 32->32 vs memcpy", "BM_ScreenDecreased32To32", "BM_ScreenMemcpy32", 0.8);
@@ -177,3 +229,8 @@ BENCH_THROUGHPUT_GAIN("tint: multiplied 32->32 sprite vs pixman OVER, solid mask
                       "BM_TintPixmanOverSolidMaskSprite", 1.0);
 BENCH_THROUGHPUT_GAIN("tint: multiplied 32->32 sprite vs pixman OVER, solid mask, component alpha",
                       "BM_TintMult32To32Sprite", "BM_TintPixmanOverSolidMaskCASprite", 1.0);
+BENCH_PAIRED_GAIN("screen: increased 16->16 vs memcpy (paired)", "BM_PairedScreenIncreased16To16", 0.8);
+BENCH_PAIRED_GAIN("screen: decreased 16->16 vs memcpy (paired)", "BM_PairedScreenDecreased16To16", 0.8);
+BENCH_PAIRED_GAIN("screen: to 5-5-5 16->16 vs memcpy (paired)", "BM_PairedScreenNormalTo555", 0.8);
+BENCH_PAIRED_GAIN("tint: multiplied 32->32 sprite vs pixman OVER, solid mask (paired)", "BM_PairedTintMult32To32Sprite",
+                  1.0);

@@ -3,7 +3,9 @@
 // sprites drawn onto an 800 x 600 32-bit frame; beside it, the raw cost of 500 plain BlitAt calls
 // of the same frames at the same places. The step runs with the sub-pixel switch off (whole
 // pixels through "Transparent Mask") and on (the game's setting: float positions through the
-// transformed blit).
+// transformed blit); the paired figures are given with smoothing off and on (the game turns it
+// on, so its moved sprites are sampled bilinearly).
+#include "AggRenderingBufferFrameProperty.h"
 #include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "BlitTrans.h"
@@ -160,23 +162,27 @@ void BM_SpriteRawBlitAt(benchmark::State& state)
 BENCHMARK(BM_SpriteRawBlitAt)->Unit(benchmark::kMicrosecond);
 
 // The step with the sub-pixel switch on against the step with it off, timed in turn over two
-// scenes built alike.
+// scenes built alike; the argument is the smoothing switch for the switch-on side (the game runs
+// with it on: moved sprites are sampled bilinearly).
 void BM_PairedSpriteStepSubPixel(benchmark::State& state)
 {
     CScene on, off;
+    const int smoothing = int(state.range(0));
     BenchPaired::Run(state,
                      [&] {
                          SetSubPixelSpriteSwitch(1);
+                         g_BlitXSmoothing = smoothing;
                          on.Step();
+                         g_BlitXSmoothing = 0;
                          SetSubPixelSpriteSwitch(0);
                      },
                      [&] { off.Step(); });
     benchmark::DoNotOptimize(on.m_Destination.GetPixels());
 }
-BENCHMARK(BM_PairedSpriteStepSubPixel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PairedSpriteStepSubPixel)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One 64 x 64 soft-edged disc moved to a fractional position through BlitX against BlitAt of it
-// at the whole position, timed in turn.
+// at the whole position, timed in turn; the argument is the smoothing switch for BlitX.
 void BM_PairedSpriteFractional64(benchmark::State& state)
 {
     CBlitType::SInitTables();
@@ -187,22 +193,28 @@ void BM_PairedSpriteFractional64(benchmark::State& state)
     moved.Fill(CPixelColor(30, 60, 90, 255));
     whole.Fill(CPixelColor(30, 60, 90, 255));
     CBlitType* trans = &CBlitTrans::SInstance();
+    const int smoothing = int(state.range(0));
     BenchPaired::Run(state,
                      [&] {
                          CBlitXParams params(disc, 300.37f, 200.61f, 0.0f, 1.0f, 1.0f,
                                              CPixelColor(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
+                         g_BlitXSmoothing = smoothing;
                          moved.BlitX(params);
+                         g_BlitXSmoothing = 0;
                      },
                      [&] { whole.BlitAt(disc, 300, 200, trans); });
     delete disc;
 }
-BENCHMARK(BM_PairedSpriteFractional64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PairedSpriteFractional64)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCH_PAIRED_RATIO("sprite: 64x64 at a fractional position / BlitAt of it (paired)", "BM_PairedSpriteFractional64",
+BENCH_PAIRED_RATIO("sprite: 64x64 at a fractional position / BlitAt of it (paired)", "BM_PairedSpriteFractional64/0",
                    2.0);
-BENCH_PAIRED_RATIO("sprite step, sub-pixel on / off (paired)", "BM_PairedSpriteStepSubPixel", 1.5);
+BENCH_PAIRED_RATIO("sprite step, sub-pixel on / off (paired)", "BM_PairedSpriteStepSubPixel/0", 1.5);
+BENCH_PAIRED_RATIO("sprite: 64x64 at a fractional position, smoothed / BlitAt of it (paired)",
+                   "BM_PairedSpriteFractional64/1", 2.0);
+BENCH_PAIRED_RATIO("sprite step, sub-pixel on, smoothed / off (paired)", "BM_PairedSpriteStepSubPixel/1", 1.5);
 BENCH_TIME_RATIO("sprite step (update, shadows, draw) / raw BlitAt, sub-pixel off",
                  "BM_SpriteSceneStep/0", "BM_SpriteRawBlitAt", 0);
 BENCH_TIME_RATIO("sprite step (update, shadows, draw) / raw BlitAt, sub-pixel on",

@@ -1,5 +1,6 @@
 #include "BlitNormalTo555.h"
 
+#include "BlitRowLoops.h"
 #include "ColorTables.h"
 
 #if defined(__SSE2__)
@@ -12,38 +13,70 @@
 
 namespace {
 
-#if defined(MW_AVX2_ROWS)
+// 5-6-5 to 5-5-5 in three steps: with green's lowest bit cleared, (p + blue + 1) >> 1 moves red
+// and green down a bit and leaves blue as it was (doubled, halved, the 1 carried in falling off).
+#if defined(__SSE2__)
 
-__attribute__((target("avx2"))) int32_t To555Avx2(const uint8_t* s, uint8_t* d, int32_t width)
+int32_t To555Vector(const uint8_t* s, uint8_t* d, int32_t width)
 {
-    const __m256i high = _mm256_set1_epi16(int16_t(0xFFC0)), blue = _mm256_set1_epi16(0x001F);
+    const __m128i keep = _mm_set1_epi16(int16_t(0xFFDF)), blue = _mm_set1_epi16(0x001F);
     int32_t x = 0;
-    for (; x + 16 <= width; x += 16) {
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * x));
-        const __m256i q = _mm256_or_si256(_mm256_srli_epi16(_mm256_and_si256(p, high), 1), _mm256_and_si256(p, blue));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * x), q);
+    for (; x + 8 <= width; x += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * x));
+        const __m128i q = _mm_avg_epu16(_mm_and_si128(p, keep), _mm_and_si128(p, blue));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x), q);
     }
     return x;
 }
 
 #endif
 
-// 5-6-5 to 5-5-5: red and the upper five green bits move down one bit, blue stays.
+#if defined(MW_AVX2_ROWS)
+
+__attribute__((target("avx2"), always_inline)) inline __m256i To555Avx2Step(__m256i p, __m256i keep, __m256i blue)
+{
+    return _mm256_avg_epu16(_mm256_and_si256(p, keep), _mm256_and_si256(p, blue));
+}
+
+// Four registers to a step while the row lasts, as a plain copy's loop would.
+__attribute__((target("avx2"))) int32_t To555Avx2(const uint8_t* s, uint8_t* d, int32_t width)
+{
+    const __m256i keep = _mm256_set1_epi16(int16_t(0xFFDF)), blue = _mm256_set1_epi16(0x001F);
+    const __m256i* from = reinterpret_cast<const __m256i*>(s);
+    __m256i* to = reinterpret_cast<__m256i*>(d);
+    int32_t x = 0;
+    for (; x + 64 <= width; x += 64, from += 4, to += 4) {
+        const __m256i p0 = _mm256_loadu_si256(from), p1 = _mm256_loadu_si256(from + 1);
+        const __m256i p2 = _mm256_loadu_si256(from + 2), p3 = _mm256_loadu_si256(from + 3);
+        _mm256_storeu_si256(to, To555Avx2Step(p0, keep, blue));
+        _mm256_storeu_si256(to + 1, To555Avx2Step(p1, keep, blue));
+        _mm256_storeu_si256(to + 2, To555Avx2Step(p2, keep, blue));
+        _mm256_storeu_si256(to + 3, To555Avx2Step(p3, keep, blue));
+    }
+    for (; x + 16 <= width; x += 16, ++from, ++to)
+        _mm256_storeu_si256(to, To555Avx2Step(_mm256_loadu_si256(from), keep, blue));
+    return x;
+}
+
+#endif
+
+// The pixels one at a time up to a 16-byte boundary of the destination, then the vector steps;
+// with AVX2 one SSE2 step first when that boundary is not also a 32-byte one.
 void To555Row(const uint8_t* s, uint8_t* d, int32_t width)
 {
     int32_t x = 0;
-#if defined(MW_AVX2_ROWS)
-    if (g_BlitVectorRows && BlitRowsHaveAvx2())
-        x = To555Avx2(s, d, width);
-#endif
 #if defined(__SSE2__)
     if (g_BlitVectorRows) {
-        const __m128i high = _mm_set1_epi16(int16_t(0xFFC0)), blue = _mm_set1_epi16(0x001F);
-        for (; x + 8 <= width; x += 8) {
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * x));
-            const __m128i q = _mm_or_si128(_mm_srli_epi16(_mm_and_si128(p, high), 1), _mm_and_si128(p, blue));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x), q);
+        for (const int32_t head = PixelsBeforeAlignedStores(d, 2, 16, width); x < head; ++x)
+            StorePixel16(d + 2 * x, SpanTo555(LoadPixel16(s + 2 * x)));
+#if defined(MW_AVX2_ROWS)
+        if (BlitRowsHaveAvx2()) {
+            if (PixelsBeforeAlignedStores(d + 2 * x, 2, 32, width - x) == 8)
+                x += To555Vector(s + 2 * x, d + 2 * x, 8);
+            x += To555Avx2(s + 2 * x, d + 2 * x, width - x);
         }
+#endif
+        x += To555Vector(s + 2 * x, d + 2 * x, width - x);
     }
 #endif
     for (; x < width; ++x)
@@ -56,7 +89,7 @@ int BlitNormalTo555From16(CFrameInterface* source, const CRect& sourceRect, CFra
     EnterBlitAlpha(blitType);
     CPlainRows rows;
     if (SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        ForEachPlainRow(rows, &To555Row);
+        ForEachPlainRow(JoinBackToBackRows(rows, 2, 2), &To555Row);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "BlitNormal.h"
 #include "BlitNormalTo555.h"
+#include "BlitRowLoops.h"
 #include "ColorTables.h"
 
 #if defined(__SSE2__)
@@ -95,38 +96,50 @@ inline uint32_t Correct16(uint32_t p, const CSteps& steps)
     return t.m_Red[r + 32 - s5] | t.m_Green[g + 64 - s6] | t.m_Blue[b + 32 - s5];
 }
 
-#if defined(__SSE2__)
+// The vector rows step every field in place. With green masked away, red (the top of the high
+// byte) and blue (the bottom of the low byte) both clamp exactly at 0 under one unsigned
+// saturating byte subtraction of their steps; green, which spans both bytes, takes a 16-bit one
+// with its neighbours masked away. An increase is the decrease of the complement,
+// min(c + s, top) = top - max(top - c - s, 0): the complemented fields are masked in and the
+// result complemented back. The 5-5-5 classes step green's five upper bits and turn the 5-6-5
+// result, green's lowest bit clear, into 5-5-5 as (y + blue + 1) >> 1: red and green move down
+// a bit, blue is doubled and halved, and the 1 carried in falls off.
+constexpr uint16_t kRedBlue565 = 0xF81F;
 
-// Eight pixels at a time. Each field is moved to the top of its 16-bit lane, where an unsigned
-// saturating add or subtract of the step moved there clamps it exactly at its largest value or
-// at 0: the bits below the field never change whether the lane saturates, so they need no mask
-// before, only after.
-template <int Kind>
-inline __m128i SaturateTop(__m128i field, __m128i step)
+constexpr uint16_t GreenField(int kind)     { return Is555(kind) ? 0x07C0 : 0x07E0; }
+
+inline uint16_t RedBlueStep(const CSteps& steps)
 {
-    return IsIncrease(Kind) ? _mm_adds_epu16(field, step) : _mm_subs_epu16(field, step);
+    return uint16_t((steps.m_Step5 << 11) | steps.m_Step5);
 }
 
 template <int Kind>
+inline uint16_t GreenStep(const CSteps& steps)
+{
+    return uint16_t(Is555(Kind) ? steps.m_Step5 << 6 : steps.m_Step6 << 5);
+}
+
+#if defined(__SSE2__)
+
+// Eight pixels at a time.
+template <int Kind>
 int32_t Correct16Vector(const uint8_t* s, uint8_t* d, int32_t width, const CSteps& steps)
 {
-    const __m128i step5 = _mm_set1_epi16(int16_t(steps.m_Step5 << 11));
-    const __m128i step6 = _mm_set1_epi16(int16_t(steps.m_Step6 << 10));
-    const __m128i top5 = _mm_set1_epi16(int16_t(0xF800)), top6 = _mm_set1_epi16(int16_t(0xFC00));
+    const __m128i redBlue = _mm_set1_epi16(int16_t(kRedBlue565)), green = _mm_set1_epi16(int16_t(GreenField(Kind)));
+    const __m128i fields = _mm_or_si128(redBlue, green), blue = _mm_set1_epi16(0x001F);
+    const __m128i redBlueStep = _mm_set1_epi16(int16_t(RedBlueStep(steps)));
+    const __m128i greenStep = _mm_set1_epi16(int16_t(GreenStep<Kind>(steps)));
     int32_t x = 0;
     for (; x + 8 <= width; x += 8) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * x));
-        __m128i r = _mm_and_si128(SaturateTop<Kind>(p, step5), top5);
-        const __m128i b = _mm_srli_epi16(SaturateTop<Kind>(_mm_slli_epi16(p, 11), step5), 11);
-        __m128i g;
-        if (Is555(Kind)) {
-            // The upper five green bits; the lowest lies below the field.
-            r = _mm_srli_epi16(r, 1);
-            g = _mm_srli_epi16(_mm_and_si128(SaturateTop<Kind>(_mm_slli_epi16(p, 5), step5), top5), 6);
-        } else {
-            g = _mm_srli_epi16(_mm_and_si128(SaturateTop<Kind>(_mm_slli_epi16(p, 5), step6), top6), 5);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x), _mm_or_si128(_mm_or_si128(r, g), b));
+        const __m128i rb = IsIncrease(Kind) ? _mm_andnot_si128(p, redBlue) : _mm_and_si128(p, redBlue);
+        const __m128i g = IsIncrease(Kind) ? _mm_andnot_si128(p, green) : _mm_and_si128(p, green);
+        __m128i y = _mm_or_si128(_mm_subs_epu8(rb, redBlueStep), _mm_subs_epu16(g, greenStep));
+        if (IsIncrease(Kind))
+            y = _mm_xor_si128(y, fields);
+        if (Is555(Kind))
+            y = _mm_avg_epu16(y, _mm_and_si128(y, blue));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x), y);
     }
     return x;
 }
@@ -135,50 +148,77 @@ int32_t Correct16Vector(const uint8_t* s, uint8_t* d, int32_t width, const CStep
 
 #if defined(MW_AVX2_ROWS)
 
-#define MW_SATURATE_TOP_256(field, step) \
-    (IsIncrease(Kind) ? _mm256_adds_epu16(field, step) : _mm256_subs_epu16(field, step))
+// The same steps as Correct16Vector, sixteen pixels to a register.
+struct CCorrect16Avx2Constants
+{
+    __m256i m_RedBlue, m_Green, m_Fields, m_Blue, m_RedBlueStep, m_GreenStep;
+};
 
-// The same steps as Correct16Vector, sixteen pixels at a time.
+template <int Kind>
+__attribute__((target("avx2"), always_inline)) inline __m256i Correct16Avx2Step(__m256i p,
+                                                                                const CCorrect16Avx2Constants& k)
+{
+    const __m256i rb = IsIncrease(Kind) ? _mm256_andnot_si256(p, k.m_RedBlue) : _mm256_and_si256(p, k.m_RedBlue);
+    const __m256i g = IsIncrease(Kind) ? _mm256_andnot_si256(p, k.m_Green) : _mm256_and_si256(p, k.m_Green);
+    __m256i y = _mm256_or_si256(_mm256_subs_epu8(rb, k.m_RedBlueStep), _mm256_subs_epu16(g, k.m_GreenStep));
+    if (IsIncrease(Kind))
+        y = _mm256_xor_si256(y, k.m_Fields);
+    if (Is555(Kind))
+        y = _mm256_avg_epu16(y, _mm256_and_si256(y, k.m_Blue));
+    return y;
+}
+
+// Four registers to a step while the row lasts: a lone register per step leaves about a tenth
+// of the speed of a plain copy behind.
 template <int Kind>
 __attribute__((target("avx2"))) int32_t Correct16Avx2(const uint8_t* s, uint8_t* d, int32_t width,
                                                       const CSteps& steps)
 {
-    const __m256i step5 = _mm256_set1_epi16(int16_t(steps.m_Step5 << 11));
-    const __m256i step6 = _mm256_set1_epi16(int16_t(steps.m_Step6 << 10));
-    const __m256i top5 = _mm256_set1_epi16(int16_t(0xF800)), top6 = _mm256_set1_epi16(int16_t(0xFC00));
+    CCorrect16Avx2Constants k;
+    k.m_RedBlue = _mm256_set1_epi16(int16_t(kRedBlue565));
+    k.m_Green = _mm256_set1_epi16(int16_t(GreenField(Kind)));
+    k.m_Fields = _mm256_or_si256(k.m_RedBlue, k.m_Green);
+    k.m_Blue = _mm256_set1_epi16(0x001F);
+    k.m_RedBlueStep = _mm256_set1_epi16(int16_t(RedBlueStep(steps)));
+    k.m_GreenStep = _mm256_set1_epi16(int16_t(GreenStep<Kind>(steps)));
+    const __m256i* from = reinterpret_cast<const __m256i*>(s);
+    __m256i* to = reinterpret_cast<__m256i*>(d);
     int32_t x = 0;
-    for (; x + 16 <= width; x += 16) {
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * x));
-        __m256i r = _mm256_and_si256(MW_SATURATE_TOP_256(p, step5), top5);
-        const __m256i b = _mm256_srli_epi16(MW_SATURATE_TOP_256(_mm256_slli_epi16(p, 11), step5), 11);
-        __m256i g;
-        if (Is555(Kind)) {
-            r = _mm256_srli_epi16(r, 1);
-            g = _mm256_srli_epi16(_mm256_and_si256(MW_SATURATE_TOP_256(_mm256_slli_epi16(p, 5), step5), top5), 6);
-        } else {
-            g = _mm256_srli_epi16(_mm256_and_si256(MW_SATURATE_TOP_256(_mm256_slli_epi16(p, 5), step6), top6), 5);
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * x), _mm256_or_si256(_mm256_or_si256(r, g), b));
+    for (; x + 64 <= width; x += 64, from += 4, to += 4) {
+        const __m256i p0 = _mm256_loadu_si256(from), p1 = _mm256_loadu_si256(from + 1);
+        const __m256i p2 = _mm256_loadu_si256(from + 2), p3 = _mm256_loadu_si256(from + 3);
+        _mm256_storeu_si256(to, Correct16Avx2Step<Kind>(p0, k));
+        _mm256_storeu_si256(to + 1, Correct16Avx2Step<Kind>(p1, k));
+        _mm256_storeu_si256(to + 2, Correct16Avx2Step<Kind>(p2, k));
+        _mm256_storeu_si256(to + 3, Correct16Avx2Step<Kind>(p3, k));
     }
+    for (; x + 16 <= width; x += 16, ++from, ++to)
+        _mm256_storeu_si256(to, Correct16Avx2Step<Kind>(_mm256_loadu_si256(from), k));
     return x;
 }
 
-#undef MW_SATURATE_TOP_256
-
 #endif
 
+// The pixels one at a time up to a 16-byte boundary of the destination, then the vector steps;
+// with AVX2 one SSE2 step first when that boundary is not also a 32-byte one.
 template <int Kind>
 void Correct16Row(const uint8_t* s, uint8_t* d, int32_t width)
 {
     const CSteps steps = s_Steps[Kind];
     int32_t x = 0;
-#if defined(MW_AVX2_ROWS)
-    if (g_BlitVectorRows && BlitRowsHaveAvx2())
-        x = Correct16Avx2<Kind>(s, d, width, steps);
-#endif
 #if defined(__SSE2__)
-    if (g_BlitVectorRows)
+    if (g_BlitVectorRows) {
+        for (const int32_t head = PixelsBeforeAlignedStores(d, 2, 16, width); x < head; ++x)
+            StorePixel16(d + 2 * x, Correct16<Kind>(LoadPixel16(s + 2 * x), steps));
+#if defined(MW_AVX2_ROWS)
+        if (BlitRowsHaveAvx2()) {
+            if (PixelsBeforeAlignedStores(d + 2 * x, 2, 32, width - x) == 8)
+                x += Correct16Vector<Kind>(s + 2 * x, d + 2 * x, 8, steps);
+            x += Correct16Avx2<Kind>(s + 2 * x, d + 2 * x, width - x, steps);
+        }
+#endif
         x += Correct16Vector<Kind>(s + 2 * x, d + 2 * x, width - x, steps);
+    }
 #endif
     for (; x < width; ++x)
         StorePixel16(d + 2 * x, Correct16<Kind>(LoadPixel16(s + 2 * x), steps));
@@ -191,7 +231,7 @@ int BlitCorrected16To16(CFrameInterface* source, const CRect& sourceRect, CFrame
     EnterBlitAlpha(blitType);
     CPlainRows rows;
     if (SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
-        ForEachPlainRow(rows, &Correct16Row<Kind>);
+        ForEachPlainRow(JoinBackToBackRows(rows, 2, 2), &Correct16Row<Kind>);
     return 0;
 }
 

@@ -61,6 +61,38 @@ inline void CopyRows(const CPlainRows& rows, uint32_t bytesPerPixel)
         memmove(d, s, rowBytes);
 }
 
+// The rows as one long row when they lie back to back in both frames, as a whole frame's do, and
+// the two blocks do not overlap; otherwise unchanged. Only for row loops whose pixels do not
+// depend on where a row starts: one set-up instead of one per row, and vector steps that run on
+// across the ends of rows.
+inline CPlainRows JoinBackToBackRows(const CPlainRows& rows, uint32_t sourceBytes, uint32_t destinationBytes)
+{
+    const int64_t pixels = int64_t(rows.m_Width) * rows.m_Height;
+    if (rows.m_Height < 2 || pixels > INT32_MAX || rows.m_SourceStep != int64_t(rows.m_Width) * sourceBytes
+        || rows.m_DestinationStep != int64_t(rows.m_Width) * destinationBytes)
+        return rows;
+    const uintptr_t from = uintptr_t(rows.m_pSource), to = uintptr_t(rows.m_pDestination);
+    if (!(to + uint64_t(pixels) * destinationBytes <= from || from + uint64_t(pixels) * sourceBytes <= to))
+        return rows;
+    CPlainRows joined = rows;
+    joined.m_Width = int32_t(pixels);
+    joined.m_Height = 1;
+    return joined;
+}
+
+// How many of a row's first pixels a vector loop takes one at a time so that its steps store on
+// multiples of alignment bytes (a power of two) of the destination d: at most width, and 0 when
+// d is not a whole number of pixels away from such a multiple. A store that straddles two cache
+// lines costs about as much as two.
+inline int32_t PixelsBeforeAlignedStores(const uint8_t* d, uint32_t bytesPerPixel, uint32_t alignment, int32_t width)
+{
+    const uint32_t gap = uint32_t(alignment - (uintptr_t(d) & (alignment - 1))) & (alignment - 1);
+    if (gap % bytesPerPixel)
+        return 0;
+    const int32_t pixels = int32_t(gap / bytesPerPixel);
+    return pixels < width ? pixels : width;
+}
+
 // The run-length pairs of 16- and 24-bit sources: plane 0 through tables[0] (literal) and
 // tables[1] (repeat) when it has data, then planes 4 and 3 through tables[2] and tables[3] when
 // both have data.

@@ -1,7 +1,8 @@
 // The frame's transformed blit: a fast path through BlitAt with a tinted blend mode for
 // untransformed pictures at whole positions, and an anti-grain path that renders the picture as
 // an image-filled quadrilateral for everything else. Pictures only moved to a position between
-// pixels (nearest sampling) skip the rasteriser: their rows are drawn directly, to its bytes.
+// pixels skip the rasteriser: their rows are drawn directly, sampled nearest or bilinearly, to
+// its bytes.
 // Destinations of 8, 16 and 24 bits get the 32-bit picture converted to their depth.
 #include "Frame.h"
 
@@ -328,11 +329,43 @@ __attribute__((target("avx2"))) inline __m256i BlendEightMoved(__m256i destinati
     return BlendEightByWeights(destination, pixels, a, opaque, _mm256_xor_si256(notClear, _mm256_set1_epi32(-1)));
 }
 
-// The plain blend over a row, eight pixels a step; a row of more than eight whose width is not a
-// multiple of eight ends with a block of its last eight, taken from the destination as it was
-// before the row and stored after it (the pixels it shares with the block before get the same
-// values again). A row of fewer than eight is one masked block: its other lanes read as clear
-// pixels, which the blend leaves alone, and are never stored.
+// The plain blend over a row of more than eight pixels, eight a step, the source's pixels from
+// pixelsAt(i) for the eight from i; a row whose width is not a multiple of eight ends with a
+// block of its last eight, taken from the destination as it was before the row and stored after
+// it (the pixels it shares with the block before get the same values again).
+template <class Pixels>
+__attribute__((target("avx2"))) inline void BlendMovedRowNormalAvx2(uint8_t* d, int count, const uint8_t* covers,
+                                                                   const Pixels& pixelsAt)
+{
+    const bool lastEight = (count & 7) != 0;
+    const int last = count - 8;
+    __m256i lastDestination = _mm256_setzero_si256();
+    if (lastEight)
+        lastDestination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * last));
+    const __m256i clearAbove = _mm256_set1_epi32(4);
+    for (int i = 0; i + 8 <= count; i += 8) {
+        const __m256i pixels = pixelsAt(i);
+        const __m256i alphas = _mm256_srli_epi32(pixels, 24);
+        const __m256i notClear = _mm256_cmpgt_epi32(alphas, clearAbove);
+        // Clear blocks are passed over without a store.
+        if (_mm256_movemask_epi8(notClear) == 0)
+            continue;
+        __m256i* at = reinterpret_cast<__m256i*>(d + 4 * i);
+        _mm256_storeu_si256(at, BlendEightMoved(_mm256_loadu_si256(at), pixels, alphas, notClear, covers + i));
+    }
+    if (!lastEight)
+        return;
+    const __m256i pixels = pixelsAt(last);
+    const __m256i alphas = _mm256_srli_epi32(pixels, 24);
+    const __m256i notClear = _mm256_cmpgt_epi32(alphas, clearAbove);
+    if (_mm256_movemask_epi8(notClear) == 0)
+        return;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * last),
+                        BlendEightMoved(lastDestination, pixels, alphas, notClear, covers + last));
+}
+
+// The plain blend over a row of source pixels. A row of fewer than eight is one masked block:
+// its other lanes read as clear pixels, which the blend leaves alone, and are never stored.
 __attribute__((target("avx2"))) inline void BlendMovedRowNormalAvx2(uint8_t* d, const uint8_t* s, int count,
                                                                    const uint8_t* covers)
 {
@@ -347,31 +380,9 @@ __attribute__((target("avx2"))) inline void BlendMovedRowNormalAvx2(uint8_t* d, 
         _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, BlendEightNormal(destination, pixels, eightCovers));
         return;
     }
-    const bool lastEight = (count & 7) != 0;
-    const int last = count - 8;
-    __m256i lastDestination = _mm256_setzero_si256();
-    if (lastEight)
-        lastDestination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * last));
-    const __m256i clearAbove = _mm256_set1_epi32(4);
-    for (int i = 0; i + 8 <= count; i += 8) {
-        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
-        const __m256i alphas = _mm256_srli_epi32(pixels, 24);
-        const __m256i notClear = _mm256_cmpgt_epi32(alphas, clearAbove);
-        // Clear blocks are passed over without a store.
-        if (_mm256_movemask_epi8(notClear) == 0)
-            continue;
-        __m256i* at = reinterpret_cast<__m256i*>(d + 4 * i);
-        _mm256_storeu_si256(at, BlendEightMoved(_mm256_loadu_si256(at), pixels, alphas, notClear, covers + i));
-    }
-    if (!lastEight)
-        return;
-    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * last));
-    const __m256i alphas = _mm256_srli_epi32(pixels, 24);
-    const __m256i notClear = _mm256_cmpgt_epi32(alphas, clearAbove);
-    if (_mm256_movemask_epi8(notClear) == 0)
-        return;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * last),
-                        BlendEightMoved(lastDestination, pixels, alphas, notClear, covers + last));
+    BlendMovedRowNormalAvx2(d, count, covers, [s](int i) __attribute__((target("avx2"))) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
+    });
 }
 
 // The plain blend's rows for the row loop below, built for AVX2 with it.
@@ -398,8 +409,10 @@ void BlendMovedRow(uint8_t* d, const uint8_t* s, int count, const uint8_t* cover
         memcpy(colours, source, size_t(n) * 4);
         if (Blend == AGG_BLEND_SPAN_NORMAL)
             BlendSpanNormal(p, uint32_t(n), colours, c, 0);
-        else
+        else if (Blend == AGG_BLEND_SPAN_TINTED)
             BlendSpanTinted(p, uint32_t(n), colours, c, 0, tint);
+        else
+            BlendSpanTintedAdditive(p, uint32_t(n), colours, c, 0, tint);
     };
     int i = 0;
 #if defined(__SSE2__)
@@ -427,7 +440,8 @@ void BlendMovedRow(uint8_t* d, const uint8_t* s, int count, const uint8_t* cover
 const int kMovedRowMax = 2048;
 
 // The rows of a moved picture, worked out once: where its edges lie (1/256 pixel), the columns
-// every row covers and the span's pixels that have a source pixel.
+// every row covers, the span's pixels that are drawn (from m_First + m_SkipLeft, m_Inside of
+// them) and the source column of the first of those (under smoothing, of its left neighbour).
 struct CMovedRows
 {
     CAggRenderingBufferFrameProperty::Buffer* m_Destination;
@@ -436,50 +450,80 @@ struct CMovedRows
     const uint8_t*                            m_Tint;
     int m_Top, m_Bottom;
     int m_LeftCell, m_LeftFraction, m_RightCell, m_RightFraction;
-    int m_First, m_SkipLeft, m_Inside, m_SourceFirst, m_SourceHeight;
+    int m_First, m_SkipLeft, m_Inside, m_SourceFirst, m_SourceWidth, m_SourceHeight;
+    int m_FractionX;    // smoothing: the samples' distance right of their left neighbours (1/256)
 };
 
-// The row loop: each row's covers (from the edges at the row's covered height), its source row
-// (the sampler's, at the row's centre) and the row blend given. The AVX2 caller takes it in
-// whole (flatten), so that the loop, rows and all, runs without a change of vector width.
-template <class RowBlend>
-inline void DrawMovedRows(const CMovedRows& rows, const RowBlend& blendRow)
+// The covers of the drawn pixels for a row at the covered height h (1 to 256 in 1/256 pixel):
+// the pixels between the edge cells at that height, then the edge cells.
+inline void SetMovedCovers(const CMovedRows& rows, int covered, uint8_t* covers)
 {
-    // The covers of a row at the covered height h (1 to 256 in 1/256 pixel) for the span's
-    // pixels that have a source pixel; the rows between the top and bottom ones share theirs.
-    uint8_t covers[kMovedRowMax];
-    int coversHeight = -1;
     const int origin = rows.m_First + rows.m_SkipLeft, inside = rows.m_Inside;
     auto set = [&](int x, int area) {
         if (x >= origin && x < origin + inside)
             covers[size_t(x - origin)] = CellAlpha(area);
     };
+    memset(covers, CellAlpha(-covered * 512), size_t(inside));
+    if (rows.m_LeftCell == rows.m_RightCell) {
+        set(rows.m_LeftCell, -2 * covered * (rows.m_RightFraction - rows.m_LeftFraction));
+    } else {
+        if (rows.m_LeftFraction)
+            set(rows.m_LeftCell, -covered * 512 + 2 * rows.m_LeftFraction * covered);
+        set(rows.m_RightCell, -2 * rows.m_RightFraction * covered);
+    }
+}
+
+// The row loop: each row's covers (from the edges at the row's covered height; the rows between
+// the top and bottom ones share theirs) and the sampler's position down at the row's centre
+// (1/256 pixel, less shift), handed with the row to the row drawing given. The AVX2 callers
+// take it in whole (flatten), so that the loop, rows and all, runs without a change of vector
+// width.
+template <class RowDraw>
+inline void ForEachMovedRow(const CMovedRows& rows, int shift, const RowDraw& drawRow)
+{
+    uint8_t covers[kMovedRowMax];
+    int coversHeight = -1;
     const int firstRow = rows.m_Top >> 8, lastRow = (rows.m_Bottom - 1) >> 8;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const int covered = std::min(rows.m_Bottom, (row + 1) * 256) - std::max(rows.m_Top, row * 256);
-        if (covered <= 0)
-            continue;
-        double sampleX = rows.m_First + 0.5, sampleY = row + 0.5;
-        rows.m_Inverse->transform(&sampleX, &sampleY);
-        const int sourceRow = RoundHalfAway(sampleY * 256.0) >> 8;
+    // The sampler's rows are worked out a batch of rows ahead of the drawing: each is a chain of
+    // floating-point steps, independent of the others, and worked out inside the row loop they
+    // would wait on one another behind the blends' branches.
+    const int kBatch = 32;
+    int sampleRows[kBatch];
+    for (int batchFirst = firstRow; batchFirst <= lastRow; batchFirst += kBatch) {
+        const int batchCount = std::min(kBatch, lastRow - batchFirst + 1);
+        for (int i = 0; i < batchCount; ++i) {
+            double sampleX = rows.m_First + 0.5, sampleY = batchFirst + i + 0.5;
+            rows.m_Inverse->transform(&sampleX, &sampleY);
+            sampleRows[i] = RoundHalfAway(sampleY * 256.0) - shift;
+        }
+        for (int i = 0; i < batchCount; ++i) {
+            const int row = batchFirst + i;
+            const int covered = std::min(rows.m_Bottom, (row + 1) * 256) - std::max(rows.m_Top, row * 256);
+            if (covered <= 0)
+                continue;
+            if (covered != coversHeight) {
+                SetMovedCovers(rows, covered, covers);
+                coversHeight = covered;
+            }
+            drawRow(row, sampleRows[i], covers);
+        }
+    }
+}
+
+// Nearest sampling: each row's source row (the one under the row's centre), blended through the
+// row blend given.
+template <class RowBlend>
+inline void DrawMovedRows(const CMovedRows& rows, const RowBlend& blendRow)
+{
+    ForEachMovedRow(rows, 0, [&](int row, int sample, const uint8_t* covers) {
+        const int sourceRow = sample >> 8;
         // Outside the source every sample is clear, and clear samples leave the pixel alone.
         if (sourceRow < 0 || sourceRow >= rows.m_SourceHeight)
-            continue;
-        if (covered != coversHeight) {
-            // The pixels between the edge cells at the row's covered height, then the edge cells.
-            memset(covers, CellAlpha(-covered * 512), size_t(inside));
-            if (rows.m_LeftCell == rows.m_RightCell) {
-                set(rows.m_LeftCell, -2 * covered * (rows.m_RightFraction - rows.m_LeftFraction));
-            } else {
-                if (rows.m_LeftFraction)
-                    set(rows.m_LeftCell, -covered * 512 + 2 * rows.m_LeftFraction * covered);
-                set(rows.m_RightCell, -2 * rows.m_RightFraction * covered);
-            }
-            coversHeight = covered;
-        }
-        blendRow(rows.m_Destination->row_ptr(row) + 4 * origin,
-                 rows.m_Source->row_ptr(sourceRow) + 4 * (rows.m_SourceFirst + rows.m_SkipLeft), inside, covers);
-    }
+            return;
+        blendRow(rows.m_Destination->row_ptr(row) + 4 * (rows.m_First + rows.m_SkipLeft),
+                 rows.m_Source->row_ptr(sourceRow) + 4 * (rows.m_SourceFirst + rows.m_SkipLeft), rows.m_Inside,
+                 covers);
+    });
 }
 
 template <EAggFrameBlend Blend>
@@ -505,14 +549,364 @@ __attribute__((target("avx2"), flatten)) void DrawMovedRowsNormalAvx2(const CMov
 }
 #endif
 
-// Draws the moved picture row by row: coverage from the edges, colours by nearest sampling (the
-// source pixel under each pixel's centre, nothing outside the source), through the same blend
-// the rasterised path would use. False, before anything is drawn, when the sampler's steps along
-// a row would not be whole pixels (a rounding tie) or the row is too wide for its buffer, so that
-// the caller takes the rasterised path.
+// ---- smoothed: bilinear samples -------------------------------------------------------------
+// Each pixel is the source sampled between its four nearest source pixels, weighted by the
+// sample's distances from them (1/256 pixel), pixels outside the source counting as clear; each
+// byte is (32,768 + the weighted sum) >> 16. A picture that is only moved has one such distance
+// across for all its pixels and one down for each row, so the weights are worked out per row.
+// The baseline rows split the sum of the sampler's four products across first and then down,
+// which keeps every step within 16 bits: across, u = left x (256 - fx) + right x fx is below
+// 65,536; down, with u = 256 hi + lo, (32,768 + upper x (256 - fy) + lower x fy) >> 16 is
+// (128 + Hi + (Lo >> 8)) >> 8, Hi and Lo the same sums of the his and of the los. The AVX2 rows
+// go down first (below).
+struct CBilinearRow
+{
+    const uint8_t* m_Upper;     // the two source rows, null outside the source
+    const uint8_t* m_Lower;
+    int            m_Column;    // the source column of the first pixel's left neighbours
+    int            m_FractionX, m_FractionY;
+};
+
+inline const uint8_t* BilinearSource(const uint8_t* row, int column, int width)
+{
+    return row && column >= 0 && column < width ? row + 4 * column : nullptr;
+}
+
+// One pixel, any neighbour possibly outside the source.
+inline void BilinearPixel(const CBilinearRow& row, int column, int width, uint8_t* out)
+{
+    const uint32_t fx = uint32_t(row.m_FractionX), fy = uint32_t(row.m_FractionY);
+    const uint8_t* p[4] = { BilinearSource(row.m_Upper, column, width), BilinearSource(row.m_Upper, column + 1, width),
+                            BilinearSource(row.m_Lower, column, width), BilinearSource(row.m_Lower, column + 1, width) };
+    const uint32_t w[4] = { (256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy };
+    for (int k = 0; k < 4; ++k) {
+        uint32_t sum = 32768;
+        for (int n = 0; n < 4; ++n)
+            sum += p[n] ? w[n] * p[n][k] : 0;
+        out[k] = uint8_t(sum >> 16);
+    }
+}
+
+// The colours of count pixels from the source column given: those whose four neighbours all lie
+// inside the source through the kernel (handed pointers to the first one's left neighbours in
+// both rows, each with one pixel more than the count to read), the rest one by one.
+template <class Kernel>
+inline void BilinearColours(const CBilinearRow& row, int count, int width, uint8_t* out, const Kernel& kernel)
+{
+    // Neighbours inside on both sides: column + j >= 0 and column + j + 1 <= width - 1.
+    const int start = std::max(0, std::min(count, -row.m_Column));
+    const int end = std::max(start, std::min(count, width - 1 - row.m_Column));
+    for (int j = 0; j < start; ++j)
+        BilinearPixel(row, row.m_Column + j, width, out + 4 * j);
+    if (end > start) {
+        static const uint32_t s_ClearRow[kMovedRowMax + 1] = {};
+        const int column = row.m_Column + start;
+        const uint8_t* upper = row.m_Upper ? row.m_Upper + 4 * column : reinterpret_cast<const uint8_t*>(s_ClearRow);
+        const uint8_t* lower = row.m_Lower ? row.m_Lower + 4 * column : reinterpret_cast<const uint8_t*>(s_ClearRow);
+        kernel(upper, lower, end - start, row.m_FractionX, row.m_FractionY, out + 4 * start);
+    }
+    for (int j = end; j < count; ++j)
+        BilinearPixel(row, row.m_Column + j, width, out + 4 * j);
+}
+
+struct CBilinearKernelPortable
+{
+    void operator()(const uint8_t* upper, const uint8_t* lower, int count, int fx, int fy, uint8_t* out) const
+    {
+        const uint32_t w[4] = { uint32_t((256 - fx) * (256 - fy)), uint32_t(fx * (256 - fy)),
+                                uint32_t((256 - fx) * fy), uint32_t(fx * fy) };
+        for (int j = 0; j < count; ++j, upper += 4, lower += 4, out += 4)
+            for (int k = 0; k < 4; ++k)
+                out[k] = uint8_t((32768 + w[0] * upper[k] + w[1] * upper[4 + k] + w[2] * lower[k] +
+                                  w[3] * lower[4 + k]) >> 16);
+    }
+};
+
+#if defined(__SSE2__)
+// Two pixels' bytes in 16-bit lanes: the sample from the left and right neighbours of the upper
+// and lower rows, by the steps above.
+inline __m128i BilinearTwoWide(__m128i upperLeft, __m128i upperRight, __m128i lowerLeft, __m128i lowerRight,
+                               __m128i left, __m128i right, __m128i up, __m128i down)
+{
+    const __m128i upper = _mm_add_epi16(_mm_mullo_epi16(upperLeft, left), _mm_mullo_epi16(upperRight, right));
+    const __m128i lower = _mm_add_epi16(_mm_mullo_epi16(lowerLeft, left), _mm_mullo_epi16(lowerRight, right));
+    const __m128i low = _mm_set1_epi16(255);
+    const __m128i his = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(upper, 8), up),
+                                      _mm_mullo_epi16(_mm_srli_epi16(lower, 8), down));
+    const __m128i los = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(upper, low), up),
+                                      _mm_mullo_epi16(_mm_and_si128(lower, low), down));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(his, _mm_set1_epi16(128)), _mm_srli_epi16(los, 8)), 8);
+}
+
+// Four pixels a step, the last step on the last four; clear (0) where no neighbour's alpha is
+// above 4, as the sample's alpha then is 4 or less and every blend leaves such a pixel alone.
+struct CBilinearKernelSse2
+{
+    void operator()(const uint8_t* upper, const uint8_t* lower, int count, int fx, int fy, uint8_t* out) const
+    {
+        if (count < 4) {
+            CBilinearKernelPortable()(upper, lower, count, fx, fy, out);
+            return;
+        }
+        const __m128i left = _mm_set1_epi16(int16_t(256 - fx)), right = _mm_set1_epi16(int16_t(fx));
+        const __m128i up = _mm_set1_epi16(int16_t(256 - fy)), down = _mm_set1_epi16(int16_t(fy));
+        const __m128i zero = _mm_setzero_si128();
+        for (int j = 0;; j += 4) {
+            if (j + 4 > count)
+                j = count - 4;
+            const uint8_t* u = upper + 4 * j;
+            const uint8_t* l = lower + 4 * j;
+            const __m128i upperLeft = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+            const __m128i upperRight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 4));
+            const __m128i lowerLeft = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l));
+            const __m128i lowerRight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + 4));
+            const __m128i most = _mm_max_epu8(_mm_max_epu8(upperLeft, upperRight), _mm_max_epu8(lowerLeft, lowerRight));
+            __m128i pixels = zero;
+            if (_mm_movemask_epi8(_mm_cmpgt_epi32(_mm_srli_epi32(most, 24), _mm_set1_epi32(4))) != 0) {
+                const __m128i first = BilinearTwoWide(
+                    _mm_unpacklo_epi8(upperLeft, zero), _mm_unpacklo_epi8(upperRight, zero),
+                    _mm_unpacklo_epi8(lowerLeft, zero), _mm_unpacklo_epi8(lowerRight, zero), left, right, up, down);
+                const __m128i second = BilinearTwoWide(
+                    _mm_unpackhi_epi8(upperLeft, zero), _mm_unpackhi_epi8(upperRight, zero),
+                    _mm_unpackhi_epi8(lowerLeft, zero), _mm_unpackhi_epi8(lowerRight, zero), left, right, up, down);
+                pixels = _mm_packus_epi16(first, second);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j), pixels);
+            if (j + 4 == count)
+                break;
+        }
+    }
+};
+typedef CBilinearKernelSse2 CBilinearKernelBaseline;
+#else
+typedef CBilinearKernelPortable CBilinearKernelBaseline;
+#endif
+
+#if defined(MW_AVX2_ROWS)
+// A row's colours, down first: for the count + 1 source columns from the first pixel's left
+// neighbours, d = upper x (256 - fy) + lower x fy (below 65,536; 0 outside the source), kept
+// less 32,768 so that it fits a signed 16-bit lane; then each pixel's bytes are
+// (32,768 + d(left) x (256 - fx) + d(right) x fx) >> 16, one multiply-add of the pair. d is
+// worked out as upper x 256 + (lower - upper) x fy, whose 16-bit wrap-around is harmless as
+// the sum fits.
+
+// Four pixels' bytes in 16-bit lanes from their left and right columns' d, less 32,768.
+__attribute__((target("avx2"))) inline __m256i BilinearAcrossFour(__m256i left, __m256i right, __m256i pair,
+                                                                  __m256i rounding)
+{
+    const __m256i low = _mm256_madd_epi16(_mm256_unpacklo_epi16(left, right), pair);
+    const __m256i high = _mm256_madd_epi16(_mm256_unpackhi_epi16(left, right), pair);
+    return _mm256_packus_epi32(_mm256_srli_epi32(_mm256_add_epi32(low, rounding), 16),
+                               _mm256_srli_epi32(_mm256_add_epi32(high, rounding), 16));
+}
+
+// The columns' d, less 32,768, for the count + 1 columns from the row's first left neighbours.
+__attribute__((target("avx2"))) inline void BilinearDownAvx2(const CBilinearRow& row, int count, int width,
+                                                             int16_t* down)
+{
+    const uint8_t* upper = row.m_Upper;
+    const uint8_t* lower = row.m_Lower;
+    const int fy = row.m_FractionY;
+    const int columns = count + 1;
+    // The columns inside the source: k from start to end, column m_Column + k.
+    const int start = std::max(0, std::min(columns, -row.m_Column));
+    const int end = std::max(start, std::min(columns, width - row.m_Column));
+    for (int k = 0; k < start; ++k)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(down + 4 * k), _mm_set1_epi16(-32768));
+    for (int k = end; k < columns; ++k)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(down + 4 * k), _mm_set1_epi16(-32768));
+    const int base = row.m_Column;
+    if (end - start < 4) {
+        for (int k = start; k < end; ++k)
+            for (int n = 0; n < 4; ++n) {
+                const size_t at = size_t(4 * (base + k) + n);
+                const uint32_t sum = (upper ? upper[at] * uint32_t(256 - fy) : 0) + (lower ? lower[at] * uint32_t(fy) : 0);
+                down[4 * k + n] = int16_t(int32_t(sum) - 32768);
+            }
+        return;
+    }
+    // Rows outside the source read as a clear row.
+    static const uint32_t s_ClearRow[kMovedRowMax + 1] = {};
+    const uint8_t* clear = reinterpret_cast<const uint8_t*>(s_ClearRow);
+    const uint8_t* u = upper ? upper + 4 * (base + start) : clear;
+    const uint8_t* l = lower ? lower + 4 * (base + start) : clear;
+    int16_t* out = down + 4 * start;
+    const int inside = end - start;
+    const __m256i weight = _mm256_set1_epi16(int16_t(fy)), bias = _mm256_set1_epi16(-32768);
+    auto four = [&](int m) __attribute__((target("avx2"))) {
+        const __m256i up = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 4 * m)));
+        const __m256i low = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l + 4 * m)));
+        const __m256i d = _mm256_add_epi16(_mm256_slli_epi16(up, 8), _mm256_mullo_epi16(_mm256_sub_epi16(low, up), weight));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * m), _mm256_xor_si256(d, bias));
+    };
+    // Eight columns a step, then four, then the last four.
+    int m = 0;
+    for (; m + 8 <= inside; m += 8) {
+        four(m);
+        four(m + 4);
+    }
+    if (m + 4 <= inside) {
+        four(m);
+        m += 4;
+    }
+    if (m < inside)
+        four(inside - 4);
+}
+
+// (d(left) - 32,768) x (256 - fx) + (d(right) - 32,768) x fx is the sum less 32,768 x 256.
+const int32_t kBilinearOffset = 32768 * 256 + 32768;
+
+// A row of fewer than eight pixels from its columns' d.
+inline void BilinearAcrossFew(const int16_t* down, int count, int fx, uint8_t* out)
+{
+    for (int j = 0; j < count; ++j)
+        for (int n = 0; n < 4; ++n)
+            out[4 * j + n] =
+                uint8_t((down[4 * j + n] * (256 - fx) + down[4 * j + 4 + n] * fx + kBilinearOffset) >> 16);
+}
+
+// The weights across and the constants of the eight-pixel steps.
+struct CBilinearAcross
+{
+    __m256i m_Pair, m_Rounding, m_ClearAtMost;
+
+    __attribute__((target("avx2"))) explicit CBilinearAcross(int fx)
+        : m_Pair(_mm256_set1_epi32(int32_t(uint32_t(256 - fx) | (uint32_t(fx) << 16)))),
+          m_Rounding(_mm256_set1_epi32(kBilinearOffset)),
+          // A pixel's sample alpha is 4 or less when no d alpha of its columns is above 1,151
+          // ((1,151 x 256 + 32,768) >> 16 = 4): such pixels are left alone by every blend.
+          m_ClearAtMost(_mm256_set1_epi16(int16_t(1151 - 32768)))
+    {
+    }
+
+    // Eight pixels from the d of their columns; clear (0) where every blend leaves them alone.
+    __attribute__((target("avx2"))) __m256i Eight(const int16_t* d) const
+    {
+        const __m256i left0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        const __m256i right0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4));
+        const __m256i left1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 16));
+        const __m256i right1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 20));
+        const __m256i most = _mm256_max_epi16(_mm256_max_epi16(left0, right0), _mm256_max_epi16(left1, right1));
+        if ((_mm256_movemask_epi8(_mm256_cmpgt_epi16(most, m_ClearAtMost)) & int(0xC0C0C0C0u)) == 0)
+            return _mm256_setzero_si256();
+        // Packing works within each 128-bit half: pixels 0, 1, 4, 5 | 2, 3, 6, 7 put back in order.
+        return _mm256_permute4x64_epi64(
+            _mm256_packus_epi16(BilinearAcrossFour(left0, right0, m_Pair, m_Rounding),
+                                BilinearAcrossFour(left1, right1, m_Pair, m_Rounding)),
+            0xD8);
+    }
+};
+
+// A row's colours into out: eight pixels a step, the last step on the last eight.
+__attribute__((target("avx2"))) void BilinearRowAvx2(const CBilinearRow& row, int count, int width, uint8_t* out)
+{
+    alignas(32) int16_t down[4 * (kMovedRowMax + 1)];
+    BilinearDownAvx2(row, count, width, down);
+    if (count < 8) {
+        BilinearAcrossFew(down, count, row.m_FractionX, out);
+        return;
+    }
+    const CBilinearAcross across(row.m_FractionX);
+    for (int j = 0;; j += 8) {
+        if (j + 8 > count)
+            j = count - 8;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * j), across.Eight(down + 4 * j));
+        if (j + 8 == count)
+            break;
+    }
+}
+
+// Smoothed rows under the plain blend: each block's colours go straight into the blend.
+__attribute__((target("avx2"))) void BilinearRowNormalAvx2(const CBilinearRow& row, int count, int width,
+                                                           uint8_t* destination, const uint8_t* covers)
+{
+    alignas(32) int16_t down[4 * (kMovedRowMax + 1)];
+    BilinearDownAvx2(row, count, width, down);
+    if (count < 8) {
+        uint8_t colours[4 * 8];
+        BilinearAcrossFew(down, count, row.m_FractionX, colours);
+        BlendMovedRowNormalAvx2(destination, colours, count, covers);
+        return;
+    }
+    const CBilinearAcross across(row.m_FractionX);
+    BlendMovedRowNormalAvx2(destination, count, covers,
+                            [&](int i) __attribute__((target("avx2"))) { return across.Eight(down + 4 * i); });
+}
+#endif
+
+struct CBilinearRowBaseline
+{
+    void operator()(const CBilinearRow& row, int count, int width, uint8_t* out) const
+    {
+        BilinearColours(row, count, width, out, CBilinearKernelBaseline());
+    }
+};
+
+// The smoothed row loop: each row's two source rows (the sampler's, from the row's centre less
+// half a pixel) and the weights down, drawn by the row drawing given.
+template <class RowDraw>
+inline void DrawMovedBilinearRows(const CMovedRows& rows, const RowDraw& drawRow)
+{
+    ForEachMovedRow(rows, 128, [&](int row, int sample, const uint8_t* covers) {
+        const int upperRow = sample >> 8;
+        // Both source rows outside: every sample is clear.
+        if (upperRow < -1 || upperRow >= rows.m_SourceHeight)
+            return;
+        CBilinearRow bilinear;
+        bilinear.m_Upper = upperRow >= 0 ? rows.m_Source->row_ptr(upperRow) : nullptr;
+        bilinear.m_Lower = upperRow + 1 < rows.m_SourceHeight ? rows.m_Source->row_ptr(upperRow + 1) : nullptr;
+        bilinear.m_Column = rows.m_SourceFirst + rows.m_SkipLeft;
+        bilinear.m_FractionX = rows.m_FractionX;
+        bilinear.m_FractionY = sample & 255;
+        drawRow(bilinear, rows.m_Destination->row_ptr(row) + 4 * (rows.m_First + rows.m_SkipLeft), covers);
+    });
+}
+
+// Colours into a row buffer, then the blend's row.
+template <class ColourRow, class RowBlend>
+inline void DrawMovedBilinearThroughBuffer(const CMovedRows& rows, const ColourRow& colourRow, const RowBlend& blendRow)
+{
+    alignas(32) uint8_t colours[4 * kMovedRowMax];
+    DrawMovedBilinearRows(rows, [&](const CBilinearRow& bilinear, uint8_t* destination, const uint8_t* covers) {
+        colourRow(bilinear, rows.m_Inside, rows.m_SourceWidth, colours);
+        blendRow(destination, colours, rows.m_Inside, covers);
+    });
+}
+
 template <EAggFrameBlend Blend>
-bool DrawMovedNearest(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* source,
-                      const agg::trans_affine& inverse, const double corners[4][2], const uint8_t tint[4])
+void DrawMovedBilinearPortable(const CMovedRows& rows)
+{
+    DrawMovedBilinearThroughBuffer(rows, CBilinearRowBaseline(), CMovedRowPortable<Blend>{ rows.m_Tint });
+}
+
+#if defined(MW_AVX2_ROWS)
+__attribute__((target("avx2"), flatten)) void DrawMovedBilinearNormalAvx2(const CMovedRows& rows)
+{
+    DrawMovedBilinearRows(rows, [&](const CBilinearRow& bilinear, uint8_t* destination, const uint8_t* covers)
+                                    __attribute__((target("avx2"))) {
+                                        BilinearRowNormalAvx2(bilinear, rows.m_Inside, rows.m_SourceWidth, destination,
+                                                              covers);
+                                    });
+}
+
+template <EAggFrameBlend Blend>
+__attribute__((target("avx2"), flatten)) void DrawMovedBilinearAvx2(const CMovedRows& rows)
+{
+    DrawMovedBilinearThroughBuffer(
+        rows,
+        [](const CBilinearRow& bilinear, int count, int width, uint8_t* out)
+            __attribute__((target("avx2"))) { BilinearRowAvx2(bilinear, count, width, out); },
+        CMovedRowPortable<Blend>{ rows.m_Tint });
+}
+#endif
+
+// Draws the moved picture row by row: coverage from the edges, colours by nearest or bilinear
+// sampling (nothing outside the source), through the same blend the rasterised path would use.
+// False, before anything is drawn, when the sampler's steps along a row would not be whole
+// pixels or the row is too wide for its buffer, so that the caller takes the rasterised path.
+template <EAggFrameBlend Blend>
+bool DrawMoved(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* source, const agg::trans_affine& inverse,
+               const double corners[4][2], const uint8_t tint[4], bool bilinear)
 {
     const int width = int(destination.width()), height = int(destination.height());
     auto clamp = [](int value, int limit) { return value < 0 ? 0 : value > limit ? limit : value; };
@@ -532,17 +926,24 @@ bool DrawMovedNearest(CAggRenderingBufferFrameProperty::Buffer& destination, CFr
     if (length <= 0)
         return true;
 
-    // Where the sampler starts and ends a row, as it works them out: whole-pixel steps only.
+    // Where the sampler starts and ends a row, as it works them out. It steps from the start
+    // by (end - start) / length and hands out the remainder one 1/256 at a time, the first
+    // after length steps: with a remainder of 0 or 1 every pixel of the row is a whole number
+    // of pixels from the start. A remainder of 1 comes from a start just left of the first
+    // source pixel on a rounding tie, which rounds away from the end.
     double startX = first + 0.5, startY = 0.5, endX = first + 0.5 + length, endY = 0.5;
     inverse.transform(&startX, &startY);
     inverse.transform(&endX, &endY);
     const int x1 = RoundHalfAway(startX * 256.0), x2 = RoundHalfAway(endX * 256.0);
-    if (x2 - x1 != 256 * length)
+    if (x2 - x1 != 256 * length && x2 - x1 != 256 * length + 1)
         return false;
-    // Source column of the span's first pixel; the span's pixels inside the source.
     const int sourceWidth = int(source->GetWidth()), sourceHeight = int(source->GetHeight());
-    const int sourceFirst = x1 >> 8;
-    const int skipLeft = sourceFirst < 0 ? -sourceFirst : 0;
+    // Source column of the span's first pixel (smoothed: of its left neighbours, half a pixel
+    // left of the sample); the span's pixels with a source pixel (smoothed: with one among
+    // their neighbours, columns -1 to the width less 1).
+    const int sourceFirst = bilinear ? (x1 - 128) >> 8 : x1 >> 8;
+    const int lowest = bilinear ? -1 : 0;
+    const int skipLeft = sourceFirst < lowest ? lowest - sourceFirst : 0;
     const int inside = std::min(length, sourceWidth - sourceFirst) - skipLeft;
     if (inside <= 0)
         return true;
@@ -564,14 +965,26 @@ bool DrawMovedNearest(CAggRenderingBufferFrameProperty::Buffer& destination, CFr
     rows.m_SkipLeft = skipLeft;
     rows.m_Inside = inside;
     rows.m_SourceFirst = sourceFirst;
+    rows.m_SourceWidth = sourceWidth;
     rows.m_SourceHeight = sourceHeight;
+    rows.m_FractionX = (x1 - 128) & 255;
 #if defined(MW_AVX2_ROWS)
-    if (Blend == AGG_BLEND_SPAN_NORMAL && g_BlitXMovedRows >= 2 && MovedRowsHaveAvx2()) {
-        DrawMovedRowsNormalAvx2(rows);
+    if (g_BlitXMovedRows >= 2 && MovedRowsHaveAvx2()) {
+        if (bilinear && Blend == AGG_BLEND_SPAN_NORMAL)
+            DrawMovedBilinearNormalAvx2(rows);
+        else if (bilinear)
+            DrawMovedBilinearAvx2<Blend>(rows);
+        else if (Blend == AGG_BLEND_SPAN_NORMAL)
+            DrawMovedRowsNormalAvx2(rows);
+        else
+            DrawMovedRowsPortable<Blend>(rows);
         return true;
     }
 #endif
-    DrawMovedRowsPortable<Blend>(rows);
+    if (bilinear)
+        DrawMovedBilinearPortable<Blend>(rows);
+    else
+        DrawMovedRowsPortable<Blend>(rows);
     return true;
 }
 
@@ -629,13 +1042,15 @@ void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, fl
     CAggRenderingBufferFrameProperty::Buffer& movedBuffer =
         CAggRenderingBufferFrameProperty::GetFor(destination)->m_Buffer;
     const bool moved = transform.sx == 1.0 && transform.sy == 1.0 && transform.shx == 0.0 && transform.shy == 0.0;
-    if (moved && bits == 32 && g_BlitXMovedRows && !g_BlitXSmoothing && !additive) {
+    if (moved && bits == 32 && g_BlitXMovedRows) {
         agg::trans_affine inverse = transform;
         inverse.invert();
         const bool white = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
+        const bool bilinear = g_BlitXSmoothing != 0;
         GetFrameMonitors().m_BlitXSetup.Stop();
-        if (white ? DrawMovedNearest<AGG_BLEND_SPAN_NORMAL>(movedBuffer, source, inverse, corners, tint)
-                  : DrawMovedNearest<AGG_BLEND_SPAN_TINTED>(movedBuffer, source, inverse, corners, tint))
+        if (additive ? DrawMoved<AGG_BLEND_SPAN_TINTED_ADDITIVE>(movedBuffer, source, inverse, corners, tint, bilinear)
+            : white  ? DrawMoved<AGG_BLEND_SPAN_NORMAL>(movedBuffer, source, inverse, corners, tint, bilinear)
+                     : DrawMoved<AGG_BLEND_SPAN_TINTED>(movedBuffer, source, inverse, corners, tint, bilinear))
             return;
         GetFrameMonitors().m_BlitXSetup.Start();
     }

@@ -4,6 +4,7 @@
 #include "BlitTablesTestSupport.h"
 #include "BlitNormalTo555.h"
 #include "ColorTables.h"
+#include "RowFormsTestSupport.h"
 
 using namespace BlitTestFrames;
 
@@ -18,6 +19,7 @@ struct CTo555Fixture : public ::testing::Test
     {
         m_Type.SetAlpha(1.0f);
         GetGamePalette().Free();
+        g_BlitAvx2Rows = true;
     }
 };
 
@@ -58,6 +60,29 @@ TEST_F(CTo555Fixture, NarrowAndOddRowsConvertLikeAWideAlignedRow)
             }
     }
     ExpectVectorMatchesPerPixel(m_Type, 16, 16, 77);
+}
+
+TEST_F(CTo555Fixture, EverySixteenBitPixelConvertsAlikeInEveryRowForm)
+{
+    // The whole frame, rows back to back, then rows that are not, starting at every 2-byte offset
+    // of a 32-byte block with widths around each vector step.
+    CFrame source, destination;
+    MakeEveryPixel16(source);
+    MakePlain(destination, 256, 256, 16);
+    const CRect whole = Rect(0, 0, 256, 256);
+    ExpectRowFormsAgree(m_Type, source, whole, destination, whole, "every pixel");
+    for (uint32_t value = 0; value < 65536; ++value)
+        ASSERT_EQ(((value >> 11) << 10) | (((value >> 6) & 31) << 5) | (value & 31),
+                  Pixel16(destination, int(value & 255), int(value >> 8))) << std::hex << value;
+    for (int32_t left = 0; left <= 16; ++left)
+        for (int32_t width : { 1, 8, 9, 16, 17, 63, 64, 65, 80, 150, 239 }) {
+            CFrame narrow;
+            MakePlain(narrow, 256, 2, 16, 0xCD);
+            ExpectRowFormsAgree(m_Type, source, Rect(3, 0, 3 + width, 2), narrow, Rect(left, 0, left + width, 2),
+                                "at " + std::to_string(left) + " width " + std::to_string(width));
+            if (HasFailure())
+                return;
+        }
 }
 
 TEST_F(CTo555Fixture, TrueColourSourcesRoundFrom24BitsAndCutFrom32)

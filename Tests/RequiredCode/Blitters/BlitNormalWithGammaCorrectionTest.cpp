@@ -8,6 +8,7 @@
 #include "BlitNormalTo555.h"
 #include "BlitNormalWithGammaCorrection.h"
 #include "ColorTables.h"
+#include "RowFormsTestSupport.h"
 #include "TestIsolation.h"
 
 using namespace BlitTestFrames;
@@ -19,6 +20,7 @@ namespace {
 const bool s_TintReset = TestIsolation::AddReset([] {
     SetCurrentTintColor(255, 255, 255, 255);
     g_BlitVectorRows = true;
+    g_BlitAvx2Rows = true;
 });
 
 typedef CBlitNormalWithIncreasedGammaCorrection         CIncreased;
@@ -284,6 +286,140 @@ TEST_F(CGammaFixture, IncreasedRunLengthRunsAreCorrectedThenStoredOrBlended)
     EXPECT_EQ(Pack565(28, 16, 8), Pixel16(destination, 1));
     EXPECT_EQ(Pack565(8, 56, 8), Pixel16(destination, 2));
     EXPECT_EQ(0xAAAAu, Pixel16(destination, 3));
+}
+
+// The four classes of 16-bit rows with what each does to one pixel, written out channel by
+// channel: every channel stepped by s5 = a >> 3 (5-6-5 green by s6 = a >> 2), clamped at its
+// top or at 0; the 5-5-5 classes drop green's lowest bit first.
+struct CSixteenBitClass
+{
+    CBlitGammaCorrectionBase*   m_Type;
+    const char*                 m_Name;
+    bool                        m_Increase, m_To555;
+};
+
+std::vector<CSixteenBitClass> SixteenBitClasses()
+{
+    return { { &CIncreased::SInstance(), "increased", true, false },
+             { &CDecreased::SInstance(), "decreased", false, false },
+             { &CIncreased555::SInstance(), "increased 5-5-5", true, true },
+             { &CDecreased555::SInstance(), "decreased 5-5-5", false, true } };
+}
+
+uint32_t ExpectedCorrection(const CSixteenBitClass& c, int32_t amount, uint32_t pixel)
+{
+    const int32_t s5 = amount >> 3, s6 = amount >> 2;
+    auto step = [&c](int32_t value, int32_t by, int32_t top) {
+        const int32_t v = c.m_Increase ? value + by : value - by;
+        return uint32_t(v < 0 ? 0 : v > top ? top : v);
+    };
+    const int32_t r = int32_t(pixel >> 11), g = int32_t((pixel >> 5) & 63), b = int32_t(pixel & 31);
+    if (c.m_To555)
+        return Pack555(step(r, s5, 31), step(g >> 1, s5, 31), step(b, s5, 31));
+    return Pack565(step(r, s5, 31), step(g, s6, 63), step(b, s5, 31));
+}
+
+TEST_F(CGammaFixture, SixteenBitRowsCorrectEveryPixelAtEveryPairOfSteps)
+{
+    // The whole frame, rows back to back: every form of the rows agrees, and the pixels are the
+    // channel arithmetic's. The rows see an amount only as its two steps, so 0 and every amount
+    // that ends a run of equal steps (3, 7, ..., 255) between them hold every pair there is.
+    CFrame source, destination;
+    MakeEveryPixel16(source);
+    MakePlain(destination, 256, 256, 16);
+    const CRect whole = Rect(0, 0, 256, 256);
+    const uint8_t* pixels = destination.GetPixels();
+    for (const CSixteenBitClass& c : SixteenBitClasses())
+        for (int32_t amount = 0; amount < 256; amount += amount == 0 ? 3 : 4) {
+            c.m_Type->SetAmount(amount);
+            ExpectRowFormsAgree(*c.m_Type, source, whole, destination, whole,
+                                std::string(c.m_Name) + " by " + std::to_string(amount));
+            if (HasFailure())
+                return;
+            for (uint32_t value = 0; value < 65536; ++value)
+                ASSERT_EQ(ExpectedCorrection(c, amount, value), LoadPixel16(pixels + 2 * value))
+                    << c.m_Name << " by " << amount << " on " << std::hex << value;
+        }
+}
+
+TEST_F(CGammaFixture, SixteenBitRowsAgreeFromEveryStartAndWidth)
+{
+    // Rows that are not back to back, starting at every 2-byte offset of a 32-byte block, over
+    // widths around each vector step (8, 16 and the 64 of four registers), at amounts at the
+    // edges of the steps.
+    CFrame source;
+    MakePlain(source, 300, 3, 16);
+    FillRandom(source, 64);
+    const int32_t widths[] = { 1, 7, 8, 9, 15, 16, 17, 24, 63, 64, 65, 79, 80, 100, 150, 279 };
+    const int32_t amounts[] = { 0, 7, 8, 127, 248, 255 };
+    int round = 0;
+    for (const CSixteenBitClass& c : SixteenBitClasses())
+        for (int32_t left = 0; left <= 16; ++left)
+            for (int32_t width : widths) {
+                const int32_t amount = amounts[round++ % 6];
+                c.m_Type->SetAmount(amount);
+                CFrame destination;
+                MakePlain(destination, 300, 3, 16);
+                FillRandom(destination, uint32_t(round));
+                const int32_t sourceLeft = (left * 5 + width) % (300 - width);
+                ExpectRowFormsAgree(*c.m_Type, source, Rect(sourceLeft, 0, sourceLeft + width, 3), destination,
+                                    Rect(left, 0, left + width, 3),
+                                    std::string(c.m_Name) + " by " + std::to_string(amount) + " at " +
+                                        std::to_string(left) + " width " + std::to_string(width));
+                if (HasFailure())
+                    return;
+            }
+}
+
+TEST_F(CGammaFixture, RowsBackToBackOnOneSideOnlyLandInTheirOwnRows)
+{
+    // A whole narrow frame onto a wider one, and a block of a wider frame onto a whole narrow
+    // one: each source row lands in its own destination row, and nothing outside the block moves.
+    CFrame narrow, wide;
+    MakePlain(narrow, 40, 3, 16);
+    FillRandom(narrow, 9);
+    MakePlain(wide, 300, 3, 16);
+    FillRandom(wide, 10);
+    for (const CSixteenBitClass& c : SixteenBitClasses()) {
+        c.m_Type->SetAmount(100);
+        CFrame destination;
+        MakePlain(destination, 300, 3, 16, 0xCD);
+        ASSERT_TRUE(Draw(*c.m_Type, narrow, Rect(0, 0, 40, 3), destination, Rect(5, 0, 45, 3)));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 300; ++x)
+                ASSERT_EQ(x >= 5 && x < 45 ? ExpectedCorrection(c, 100, Pixel16(narrow, x - 5, y)) : 0xCDCDu,
+                          Pixel16(destination, x, y)) << c.m_Name << " onto the wide frame at " << x << "," << y;
+        MakePlain(destination, 40, 3, 16, 0xCD);
+        ASSERT_TRUE(Draw(*c.m_Type, wide, Rect(7, 0, 47, 3), destination, Rect(0, 0, 40, 3)));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(ExpectedCorrection(c, 100, Pixel16(wide, x + 7, y)), Pixel16(destination, x, y))
+                    << c.m_Name << " from the wide frame at " << x << "," << y;
+    }
+}
+
+TEST_F(CGammaFixture, AFrameCorrectedOntoItselfIsCorrectedOnce)
+{
+    // Source and destination the same pixels: each is read before it is written, whichever form
+    // the rows take.
+    CFrame original;
+    MakeEveryPixel16(original);
+    const CRect whole = Rect(0, 0, 256, 256);
+    for (const CSixteenBitClass& c : SixteenBitClasses())
+        for (int form = 0; form < 3; ++form) {
+            c.m_Type->SetAmount(100);
+            CFrame frame;
+            MakeEveryPixel16(frame);
+            g_BlitAvx2Rows = form == 0;
+            g_BlitVectorRows = form < 2;
+            const bool drawn = Draw(*c.m_Type, frame, whole, frame, whole);
+            g_BlitAvx2Rows = true;
+            g_BlitVectorRows = true;
+            ASSERT_TRUE(drawn);
+            for (uint32_t value = 0; value < 65536; ++value)
+                ASSERT_EQ(ExpectedCorrection(c, 100, value), Pixel16(frame, int(value & 255), int(value >> 8)))
+                    << c.m_Name << " form " << form << " pixel " << std::hex << value;
+        }
 }
 
 TEST_F(CGammaFixture, VectorRowsWriteTheSamePixelsAsThePerPixelLoop)

@@ -5,6 +5,7 @@
 #include "BlitTablesTestSupport.h"
 #include "BlitTrans.h"
 #include "BlitTransBlendMultColor.h"
+#include "RowFormsTestSupport.h"
 
 using namespace BlitTestFrames;
 
@@ -20,6 +21,7 @@ struct CTintFixture : public ::testing::Test
     {
         SetCurrentTintColor(255, 255, 255, 255);
         CBlitTrans::SInstance().SetAlpha(1.0f);
+        g_BlitAvx2Rows = true;
     }
 
     // One source pixel over one destination pixel under the tint; the destination's four bytes.
@@ -163,6 +165,34 @@ TEST_F(CTintFixture, VectorRowsWriteTheSamePixelsAsThePerPixelLoop)
             SetCurrentTintColor(tint[0], tint[1], tint[2], tint[3]);
             ExpectVectorMatchesPerPixel(*type, 32, 32, tint[0] + tint[3], &SkewAlpha);
             ExpectVectorMatchesPerPixel(*type, 32, 32, tint[1] + 7, nullptr);
+        }
+}
+
+TEST_F(CTintFixture, EveryTintAlphaMeetsEverySourceAlphaAlikeInEveryRowForm)
+{
+    // Row y holds every source alpha, in an order that puts skipped, blended and stored pixels
+    // side by side in every vector step; each tint alpha moves where the three cases begin.
+    const int32_t width = 256, height = 3;
+    CFrame source;
+    MakePlain(source, width, height, 32);
+    FillRandom(source, 31);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            Bytes(source, x, y)[3] = uint8_t(y == 0 ? x : (x * (y == 1 ? 37 : 101) + y) & 255);
+    std::mt19937 random(64);
+    for (CBlitType* type : { static_cast<CBlitType*>(&m_Mult), static_cast<CBlitType*>(&m_Add) })
+        for (uint32_t tintAlpha = 0; tintAlpha < 256; ++tintAlpha) {
+            SetCurrentTintColor(uint8_t(random()), uint8_t(random()), uint8_t(random()), uint8_t(tintAlpha));
+            CFrame destination;
+            MakePlain(destination, uint32_t(width + 3), height, 32);
+            FillRandom(destination, tintAlpha);
+            // Whole rows, then rows cut to an odd width one pixel in.
+            ExpectRowFormsAgree(*type, source, Rect(0, 0, width, height), destination, Rect(0, 0, width, height),
+                                "tint alpha " + std::to_string(tintAlpha));
+            ExpectRowFormsAgree(*type, source, Rect(2, 0, width - 1, height), destination,
+                                Rect(1, 0, width - 2, height), "cut, tint alpha " + std::to_string(tintAlpha));
+            if (HasFailure())
+                return;
         }
 }
 

@@ -1,6 +1,6 @@
 // Pictures that BlitX only moves (no scale, turn or mirror) to a position between pixels: the
 // direct row path against the rasterised path, byte for byte, over random pictures, positions
-// (off every edge, on rounding ties), tints and alphas.
+// (off every edge, on rounding ties), tints and alphas, with nearest and with bilinear sampling.
 #include "AggRenderingBufferFrameProperty.h"
 #include "BlitTablesTestSupport.h"
 #include "BlitType.h"
@@ -20,28 +20,32 @@ size_t FrameBytes(CFrame& frame)
 
 struct CMovedFixture : public ::testing::Test
 {
-    void TearDown() override    { g_BlitXMovedRows = 2; }
+    void TearDown() override
+    {
+        g_BlitXMovedRows = 2;
+        g_BlitXSmoothing = 0;
+    }
 
     CBlitTablesScope m_Tables;  // built for the blends, zeroed again for the tests after this one
 
     // Draws source onto copies of background through the direct rows (the widest the processor
     // has, then the baseline ones) and through the rasteriser; a failure when they differ.
     static void ExpectSameBytes(CFrame& source, CFrame& background, float x, float y, const CPixelColor& tint,
-                                const char* what)
+                                const char* what, uint32_t flags = 0)
     {
-        ExpectRowsDrawTheRasterisedBytes(2, source, background, x, y, tint, what);
-        ExpectRowsDrawTheRasterisedBytes(1, source, background, x, y, tint, what);
+        ExpectRowsDrawTheRasterisedBytes(2, source, background, x, y, tint, what, flags);
+        ExpectRowsDrawTheRasterisedBytes(1, source, background, x, y, tint, what, flags);
     }
 
-    static void ExpectRowsDrawTheRasterisedBytes(int rows, CFrame& source, CFrame& background, float x, float y, const CPixelColor& tint,
-                                const char* what)
+    static void ExpectRowsDrawTheRasterisedBytes(int rows, CFrame& source, CFrame& background, float x, float y,
+                                                 const CPixelColor& tint, const char* what, uint32_t flags)
     {
         CFrame direct, rasterised;
         direct.Create(background.GetWidth(), background.GetHeight(), 32);
         rasterised.Create(background.GetWidth(), background.GetHeight(), 32);
         memcpy(direct.GetPixels(), background.GetPixels(), FrameBytes(background));
         memcpy(rasterised.GetPixels(), background.GetPixels(), FrameBytes(background));
-        CBlitXParams directParams(&source, x, y, 0.0f, 1.0f, 1.0f, tint, 0, 0.0f, 0.0f, 1);
+        CBlitXParams directParams(&source, x, y, 0.0f, 1.0f, 1.0f, tint, flags, 0.0f, 0.0f, 1);
         CBlitXParams rasterisedParams = directParams;
         g_BlitXMovedRows = rows;
         direct.BlitX(directParams);
@@ -51,8 +55,9 @@ struct CMovedFixture : public ::testing::Test
         EXPECT_EQ(rasterisedParams.m_DestRect.left, directParams.m_DestRect.left);
         EXPECT_EQ(rasterisedParams.m_DestRect.bottom, directParams.m_DestRect.bottom);
         ASSERT_EQ(0, memcmp(direct.GetPixels(), rasterised.GetPixels(), FrameBytes(direct)))
-            << what << " rows " << rows << " at " << x << ", " << y << " tint " << int(tint.m_Red) << " " << int(tint.m_Alpha)
-            << " size " << source.GetWidth() << "x" << source.GetHeight();
+            << what << " rows " << rows << " smoothing " << g_BlitXSmoothing << " flags " << flags << " at " << x << ", "
+            << y << " tint " << int(tint.m_Red) << " " << int(tint.m_Alpha) << " size " << source.GetWidth() << "x"
+            << source.GetHeight();
     }
 };
 
@@ -62,8 +67,11 @@ uint8_t RandomAlpha(std::mt19937& random)
     return random() % 2 ? edges[random() % 8] : uint8_t(random());
 }
 
-TEST_F(CMovedFixture, RandomMovesDrawTheRasterisedBytes)
+// Random pictures, backgrounds, positions and tints through both paths, with the smoothing
+// switch given; under smoothing every third case is drawn additively too.
+void ExpectRandomMovesDrawTheRasterisedBytes(int smoothing)
 {
+    g_BlitXSmoothing = smoothing;
     std::mt19937 random(6406);
     for (int round = 0; round < 400; ++round) {
         const uint32_t width = 1 + random() % 70, height = 1 + random() % 70;
@@ -96,20 +104,37 @@ TEST_F(CMovedFixture, RandomMovesDrawTheRasterisedBytes)
                                : pick == 1 ? CPixelColor(255, 255, 255, uint8_t(40 + random() % 216))
                                            : CPixelColor(uint8_t(random()), uint8_t(random()), uint8_t(random()),
                                                          uint8_t(40 + random() % 216));
-        ExpectSameBytes(source, background, x, y, tint, "random");
-        if (HasFatalFailure())
+        CMovedFixture::ExpectSameBytes(source, background, x, y, tint, "random");
+        // Additive tints are drawn only when smoothing.
+        if (smoothing && round % 3 == 0)
+            CMovedFixture::ExpectSameBytes(source, background, x, y, tint, "random additive",
+                                           CBlitXParams::kAdditiveTint);
+        if (::testing::Test::HasFatalFailure())
             return;
     }
+}
+
+TEST_F(CMovedFixture, RandomMovesDrawTheRasterisedBytes)
+{
+    ExpectRandomMovesDrawTheRasterisedBytes(0);
+}
+
+TEST_F(CMovedFixture, RandomSmoothedMovesDrawTheRasterisedBytes)
+{
+    ExpectRandomMovesDrawTheRasterisedBytes(1);
 }
 
 TEST_F(CMovedFixture, EdgesOnPixelBoundariesAndOneCellPictures)
 {
     // A picture one pixel wide inside a single cell, pictures whose edges fall exactly on pixel
-    // boundaries on one axis only, and pictures cut by each side of the frame.
+    // boundaries on one axis only, pictures cut by each side of the frame and rounding ties.
     struct { uint32_t m_Width, m_Height; float m_X, m_Y; } cases[] = {
         { 1, 1, 3.25f, 4.75f }, { 1, 5, 10.5f, 2.0f }, { 7, 1, 2.0f, 9.125f }, { 9, 9, -4.3f, 3.6f },
         { 9, 9, 3.6f, -4.3f }, { 9, 9, 27.7f, 5.5f }, { 9, 9, 5.5f, 27.7f }, { 40, 40, -5.5f, -5.5f },
-        { 3, 3, 31.0f, 0.5f }, { 12, 6, 0.001f, 0.999f },
+        { 3, 3, 31.0f, 0.5f }, { 12, 6, 0.001f, 0.999f }, { 20, 20, 4.998f, 7.002f }, { 33, 2, -0.5f, 30.5f },
+        // Left edges on a rounding tie of the sampler (a 1/512 step past a half): rows start
+        // just left of the first source pixel.
+        { 9, 9, 2.501953125f, 3.25f }, { 9, 9, -3.498046875f, 1.5f }, { 1, 3, 7.501953125f, 2.501953125f },
     };
     std::mt19937 random(77);
     for (const auto& c : cases) {
@@ -120,8 +145,64 @@ TEST_F(CMovedFixture, EdgesOnPixelBoundariesAndOneCellPictures)
         background.Create(32, 32, 32);
         for (size_t i = 0; i < FrameBytes(background); ++i)
             background.GetPixels()[i] = uint8_t(random());
-        ExpectSameBytes(source, background, c.m_X, c.m_Y, CPixelColor(255, 255, 255, 255), "edge case");
-        ExpectSameBytes(source, background, c.m_X, c.m_Y, CPixelColor(200, 100, 50, 180), "edge case tinted");
+        for (int smoothing = 0; smoothing < 2; ++smoothing) {
+            g_BlitXSmoothing = smoothing;
+            ExpectSameBytes(source, background, c.m_X, c.m_Y, CPixelColor(255, 255, 255, 255), "edge case");
+            ExpectSameBytes(source, background, c.m_X, c.m_Y, CPixelColor(200, 100, 50, 180), "edge case tinted");
+        }
+    }
+}
+
+TEST_F(CMovedFixture, SourcesWiderThanTheRowsDrawn)
+{
+    // A source wider than the widest row drawn directly: cut by a narrow frame far into the
+    // source (its rows reach past every row buffer), and whole in a frame as wide, where the
+    // rasterised path draws it.
+    std::mt19937 random(2100);
+    CFrame source;
+    source.Create(2100, 3, 32);
+    for (size_t i = 0; i < FrameBytes(source); ++i)
+        source.GetPixels()[i] = uint8_t(random() | 0x10);
+    struct { uint32_t m_Width; float m_X, m_Y; } cases[] = {
+        { 64, -1000.3f, 2.6f }, { 64, -2050.7f, -1.4f }, { 64, -2099.5f, 4.5f }, { 2200, 0.5f, 0.25f },
+    };
+    for (const auto& c : cases) {
+        CFrame background;
+        background.Create(c.m_Width, 8, 32);
+        for (size_t i = 0; i < FrameBytes(background); ++i)
+            background.GetPixels()[i] = uint8_t(random());
+        for (int smoothing = 0; smoothing < 2; ++smoothing) {
+            g_BlitXSmoothing = smoothing;
+            ExpectSameBytes(source, background, c.m_X, c.m_Y, CPixelColor(255, 255, 255, 255), "wide");
+            ExpectSameBytes(source, background, c.m_X, c.m_Y, CPixelColor(30, 250, 120, 200), "wide tinted");
+        }
+    }
+}
+
+TEST_F(CMovedFixture, FaintPixelsOnTheEdgeOfBeingDrawn)
+{
+    // Pixels at alphas around the last one every blend leaves alone (4): the direct rows pass
+    // over blocks they judge clear, which must be exactly those the blends would leave. One
+    // opaque pixel keeps the picture from being passed over as too faint to see.
+    const uint8_t levels[] = { 4, 5, 6 };
+    const float positions[][2] = { { 3.3f, 2.6f }, { 10.5f, 4.25f }, { -2.75f, 7.125f } };
+    std::mt19937 random(9);
+    for (uint8_t level : levels) {
+        CFrame source, background;
+        source.Create(37, 11, 32);
+        for (size_t i = 0; i < FrameBytes(source); ++i)
+            source.GetPixels()[i] = (i & 3) == 3 ? level : uint8_t(random());
+        source.GetPixels()[3] = 255;
+        background.Create(48, 24, 32);
+        for (size_t i = 0; i < FrameBytes(background); ++i)
+            background.GetPixels()[i] = uint8_t(random());
+        for (const auto& position : positions)
+            for (int smoothing = 0; smoothing < 2; ++smoothing) {
+                g_BlitXSmoothing = smoothing;
+                ExpectSameBytes(source, background, position[0], position[1], CPixelColor(255, 255, 255, 255), "faint");
+                ExpectSameBytes(source, background, position[0], position[1], CPixelColor(90, 200, 160, 255),
+                                "faint tinted");
+            }
     }
 }
 

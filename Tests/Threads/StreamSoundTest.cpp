@@ -121,6 +121,22 @@ TEST_F(StreamSoundTest, TheServiceThreadWakesOnlyForPassesWithWork)
     }
 }
 
+TEST_F(StreamSoundTest, ANewServiceThreadSleepsUntilItsFirstPassHasWork)
+{
+    // Play's ten buffers of a 1.36 s mono file last until the stream's end phase: nothing is due
+    // before four of them (0.9 s) have played.
+    CStreamSound stream;
+    ASSERT_TRUE(stream.Play("Long.wav", 0, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(0u, stream.GetServicePassCount());
+    EXPECT_TRUE(stream.IsPlaying());
+    // A stop is not kept waiting for the planned pause.
+    const Clock::time_point start = Clock::now();
+    stream.Stop();
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 0.2);
+    EXPECT_FALSE(stream.HasServiceThread());
+}
+
 TEST_F(StreamSoundTest, AQueuedCrossFadeWakesAThreadSleepingTowardsALargerBatch)
 {
     // Alone, a 4 s mono stream sleeps until nine of its ten buffers have played (2 s); a cross-fade

@@ -58,6 +58,8 @@ struct COpenALStreamSound
     uint32_t                m_QueueCount = 0;
     std::atomic<int64_t>    m_ThreadCPUNanos{0};
     std::atomic<uint32_t>   m_ServicePasses{0};
+    // Periods a new service thread sleeps before its first pass, planned by Play.
+    std::atomic<int>        m_FirstWaitPeriods{0};
     // The mix ratio of the last refill that mixed the next reader in (valid when the flag is
     // set), whether the refill before it used the same ratio, and whether the thread sleeps past
     // the point a batch of four is due.
@@ -173,11 +175,12 @@ int64_t PeriodsFor(int64_t ahead, int32_t bytesPerSecond)
 //   longer).
 // - after the end of the data, the pass that finds the next played buffer to take off the queue
 //   or the last buffer of real sound played, so the end is seen as soon as it is due.
-// A looping stream at its end, or a source that is not playing, waits one period.
-int PassPeriodsToWait(COpenALStreamSound* record, bool active, ALint knownState)
+// A looping stream at its end, or a source that is not playing, waits one period. Play plans the
+// first pause for the queue it is about to start, from its beginning.
+int PassPeriodsToWait(COpenALStreamSound* record, bool active, ALint knownState, bool planned = false)
 {
     record->m_LargerWait = false;
-    if (!active || !record->m_Playing.load() || record->m_Finished || record->m_BytesPerSecond <= 0)
+    if (!active || !(planned || record->m_Playing.load()) || record->m_Finished || record->m_BytesPerSecond <= 0)
         return 1;
     // Buffers from the head of the queue that must have played before a pass has work.
     uint32_t needed;
@@ -202,13 +205,14 @@ int PassPeriodsToWait(COpenALStreamSound* record, bool active, ALint knownState)
     }
     if (needed == 0 || needed > record->m_QueueCount)
         return 1;
-    ALint state = knownState;
+    ALint state = planned ? AL_PLAYING : knownState;
     if (state == 0)
         alGetSourcei(record->m_Source, AL_SOURCE_STATE, &state);
     if (state != AL_PLAYING)
         return 1;
-    ALint offset = -1;
-    alGetSourcei(record->m_Source, AL_BYTE_OFFSET, &offset);
+    ALint offset = planned ? 0 : -1;
+    if (!planned)
+        alGetSourcei(record->m_Source, AL_BYTE_OFFSET, &offset);
     if (offset < 0)
         return 1;
     // ends[i]: where the (i + 1)th queued buffer ends, counted like the source's byte offset.
@@ -353,10 +357,15 @@ void StreamThreadMain(COpenALStreamSound* record)
 {
     const int64_t base = record->m_ThreadCPUNanos.load();
     const int64_t start = ThreadCPUNanos();
+    // A new thread sleeps first, as Play planned: the pass it would run now could do nothing,
+    // and it would only wait for the lock Play still holds.
+    int periods = record->m_FirstWaitPeriods.exchange(0);
     while (!record->m_StopFlag.load()) {
-        const int periods = ServiceStream(record);
-        record->m_ServicePasses.fetch_add(1, std::memory_order_relaxed);
-        record->m_ThreadCPUNanos.store(base + ThreadCPUNanos() - start);
+        if (periods <= 0) {
+            periods = ServiceStream(record);
+            record->m_ServicePasses.fetch_add(1, std::memory_order_relaxed);
+            record->m_ThreadCPUNanos.store(base + ThreadCPUNanos() - start);
+        }
         // 50 ms between passes (or whole multiples of it while no pass could do anything);
         // whoever stops the thread wakes it at once, so that it is not kept waiting for the
         // rest of the pause.
@@ -370,6 +379,7 @@ void StreamThreadMain(COpenALStreamSound* record)
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(periods * kPassMilliseconds));
         }
+        periods = 0;
     }
     record->m_ThreadCPUNanos.store(base + ThreadCPUNanos() - start);
 }
@@ -531,8 +541,13 @@ bool CStreamSound::Play(const char* fileName, uint32_t startOffset, bool loop)
         return false;
     }
 
+    // The ten buffers queued below, all of them to be played from their start.
+    ForgetQueue(record);
+    for (uint32_t i = 0; i < kStreamBufferCount; ++i)
+        NoteQueued(record, kStreamBufferBytes);
     if (!record->m_pThread) {
         record->m_StopFlag.store(false);
+        record->m_FirstWaitPeriods.store(PassPeriodsToWait(record, true, AL_PLAYING, true));
         if (record->m_WakeFd < 0)
             record->m_WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         try {
@@ -552,9 +567,6 @@ bool CStreamSound::Play(const char* fileName, uint32_t startOffset, bool loop)
     alSourcef(record->m_Source, AL_GAIN, GainFor(record->m_Attenuation));
     alSourcei(record->m_Source, AL_BUFFER, 0);
     alSourceQueueBuffers(record->m_Source, (ALsizei)kStreamBufferCount, record->m_Buffers);
-    ForgetQueue(record);
-    for (uint32_t i = 0; i < kStreamBufferCount; ++i)
-        NoteQueued(record, kStreamBufferBytes);
     alSourcePlay(record->m_Source);
     record->m_Playing.store(true);
     return true;

@@ -14,6 +14,10 @@
 #include "SlideShow.h"
 #include "ScreenWindow.h"
 #include "Playfield.h"
+#include "PlayfieldPlayer.h"
+#include "Hud.h"
+#include "JMessageBox.h"
+#include "Rect.h"
 #include "SoundHooks.h"
 #include "Tile.h"
 #include "TileStyleSheet.h"
@@ -119,13 +123,34 @@ void MakeFolders(const std::string& path)
     mkdir(path.c_str(), 0700);
 }
 
-// What the player sees of one cell.
+// What the player sees of one cell: the cell's box, and the tile standing in it. A box belongs to
+// the cell; a tile moves when it is swapped or falls.
 struct SCellView
 {
-    uint32_t m_Kind = BOARD_NO_VALUE;  // the tile's kind; BOARD_NO_VALUE: no tile to match with
-    bool     m_Movable = false;        // a tile without a chain
+    bool     m_Playable = false;       // the cell belongs to the play area
     bool     m_Done = false;           // its box is broken
+    bool     m_Tile = false;           // a tile stands in the cell (possibly of no kind)
+    bool     m_Movable = false;        // the tile has no chain: it can be swapped, and it falls
+    uint32_t m_Kind = BOARD_NO_VALUE;  // the tile's kind; BOARD_NO_VALUE: matches nothing
 };
+
+// The tile of one cell moves to another; the boxes stay where they are.
+void MoveTile(SCellView& to, SCellView& from)
+{
+    to.m_Tile = from.m_Tile;
+    to.m_Movable = from.m_Movable;
+    to.m_Kind = from.m_Kind;
+    from.m_Tile = false;
+    from.m_Movable = false;
+    from.m_Kind = BOARD_NO_VALUE;
+}
+
+void SwapTiles(SCellView& a, SCellView& b)
+{
+    std::swap(a.m_Tile, b.m_Tile);
+    std::swap(a.m_Movable, b.m_Movable);
+    std::swap(a.m_Kind, b.m_Kind);
+}
 
 struct SSwap
 {
@@ -139,6 +164,17 @@ struct SSwap
     }
 };
 
+// What a move is worth to a player who wants every box broken: an unbroken box broken by the
+// move's own runs counts 1, one broken by the runs of the falling tiles after it a little less, a
+// run over broken boxes only a little; a move that breaks nothing may still set up one that does.
+constexpr double kBoxBroken = 1.0;
+constexpr double kBoxBrokenByCascade = 0.8;
+constexpr double kBrokenCellCleared = 0.05;
+constexpr double kChainLoosened = 0.5;
+constexpr double kSetUpShare = 0.5;
+// Runs of falling tiles looked at after a move; more are rare and the new tiles are unknown.
+constexpr int kCascadeWaves = 6;
+
 class CBoardView
 {
 public:
@@ -148,14 +184,15 @@ public:
             for (int32_t column = 0; column < m_Columns; ++column) {
                 CTile* tile = board->GetTile(column, row);
                 SCellView cell;
+                cell.m_Playable = tile->IsPlayable();
+                cell.m_Done = tile->HasBeenCompleted();
                 const uint32_t value = board->GetTileValue(column, row);
+                cell.m_Tile = cell.m_Playable && value != 0;
+                cell.m_Movable = cell.m_Tile && tile->GetLocked() == 0;
                 const CTileStyleSheet* sheet = value >= 1 && value < TILE_STYLE_LIMIT ? tile->GetTileStyleSheet() : nullptr;
                 // The undo tile is no kind: three of them make no run.
-                if (sheet && !sheet->IsUndoTileStyle()) {
+                if (sheet && !sheet->IsUndoTileStyle())
                     cell.m_Kind = value;
-                    cell.m_Movable = tile->GetLocked() == 0;
-                }
-                cell.m_Done = tile->HasBeenCompleted();
                 m_Cells.push_back(cell);
             }
     }
@@ -186,11 +223,76 @@ public:
         return true;
     }
 
-    // The swap whose runs break the most unbroken boxes (a run over broken ones still counts a
-    // little); false when no swap makes a run.
-    bool ChooseSwap(const std::set<SSwap>& refused, SSwap& chosen) const
+    // The best swap that makes a run and was not given back; false when no swap makes a run.
+    bool ChooseSwap(const std::set<SSwap>& refused, SSwap& chosen, double* boxesBroken = nullptr) const
+    {
+        double best = 0.0, bestDirect = 0.0;
+        for (const SSwap& swap : Swaps()) {
+            if (refused.count(swap))
+                continue;
+            std::vector<SCellView> after = m_Cells;
+            const double direct = Play(after, swap);
+            if (direct <= 0.0)
+                continue;
+            double score = direct + Nearness(swap);
+            // Nothing broken yet: what the best next swap would break on the board this one leaves.
+            if (direct < kBoxBrokenByCascade)
+                score += kSetUpShare * BestBreak(after);
+            if (score > best) {
+                best = score;
+                bestDirect = direct;
+                chosen = swap;
+            }
+        }
+        if (boxesBroken)
+            *boxesBroken = bestDirect;
+        return best > 0.0;
+    }
+
+    // The tile whose clearing (the power-up) lets the tiles above fall into runs that break the
+    // most unbroken boxes; false when no clearing breaks one.
+    bool ChooseTileToClear(CPoint& chosen) const
     {
         double best = 0.0;
+        for (int32_t row = 0; row < m_Rows; ++row)
+            for (int32_t column = 0; column < m_Columns; ++column) {
+                if (!At(column, row).m_Movable)
+                    continue;
+                std::vector<SCellView> after = m_Cells;
+                after[Index(column, row)].m_Tile = false;
+                after[Index(column, row)].m_Movable = false;
+                after[Index(column, row)].m_Kind = BOARD_NO_VALUE;
+                Fall(after);
+                const double score = Cascade(after, 1);
+                if (score > best) {
+                    best = score;
+                    chosen = CPoint { column, row };
+                }
+            }
+        return best >= kBoxBrokenByCascade;
+    }
+
+    // The lowest tile without a chain standing on an unbroken box: clearing it lets a new tile
+    // fall into the box's cell. False when every box is broken.
+    bool FindTileOverUnbrokenBox(CPoint& chosen) const
+    {
+        for (int32_t row = m_Rows - 1; row >= 0; --row)
+            for (int32_t column = 0; column < m_Columns; ++column)
+                if (At(column, row).m_Playable && !At(column, row).m_Done && At(column, row).m_Movable) {
+                    chosen = CPoint { column, row };
+                    return true;
+                }
+        return false;
+    }
+
+private:
+    size_t Index(int32_t column, int32_t row) const           { return size_t(row * m_Columns + column); }
+    const SCellView& At(int32_t column, int32_t row) const    { return m_Cells[Index(column, row)]; }
+
+    // Every swap of two neighbouring tiles without chains.
+    std::vector<SSwap> Swaps() const
+    {
+        std::vector<SSwap> swaps;
         for (int32_t row = 0; row < m_Rows; ++row)
             for (int32_t column = 0; column < m_Columns; ++column)
                 for (int direction = 0; direction < 2; ++direction) {
@@ -199,58 +301,173 @@ public:
                     swap.m_Row = row;
                     swap.m_ToColumn = column + (direction == 0);
                     swap.m_ToRow = row + (direction == 1);
-                    if (swap.m_ToColumn >= m_Columns || swap.m_ToRow >= m_Rows || refused.count(swap) ||
-                        !At(column, row).m_Movable || !At(swap.m_ToColumn, swap.m_ToRow).m_Movable)
-                        continue;
-                    const double score = Score(swap);
-                    if (score > best) {
-                        best = score;
-                        chosen = swap;
-                    }
+                    if (swap.m_ToColumn < m_Columns && swap.m_ToRow < m_Rows && At(column, row).m_Movable &&
+                        At(swap.m_ToColumn, swap.m_ToRow).m_Movable)
+                        swaps.push_back(swap);
                 }
-        return best > 0.0;
+        return swaps;
     }
 
-private:
-    const SCellView& At(int32_t column, int32_t row) const    { return m_Cells[size_t(row * m_Columns + column)]; }
-
-    double Score(const SSwap& swap) const
+    // The swap on the cells and everything it sets off; what it broke (0: the swap makes no run
+    // and the board gives the tiles back).
+    double Play(std::vector<SCellView>& cells, const SSwap& swap) const
     {
-        std::vector<SCellView> after = m_Cells;
-        std::swap(after[size_t(swap.m_Row * m_Columns + swap.m_Column)], after[size_t(swap.m_ToRow * m_Columns + swap.m_ToColumn)]);
-        std::set<int32_t> cells;
-        RunsThrough(after, swap.m_Column, swap.m_Row, cells);
-        RunsThrough(after, swap.m_ToColumn, swap.m_ToRow, cells);
+        SwapTiles(cells[Index(swap.m_Column, swap.m_Row)], cells[Index(swap.m_ToColumn, swap.m_ToRow)]);
+        return Cascade(cells, 0);
+    }
+
+    // The most unbroken boxes one swap breaks on these cells.
+    double BestBreak(const std::vector<SCellView>& cells) const
+    {
+        CBoardView next(*this);
+        next.m_Cells = cells;
+        double best = 0.0;
+        for (const SSwap& swap : next.Swaps()) {
+            std::vector<SCellView> after = cells;
+            const double broken = next.Play(after, swap);
+            if (broken >= kBoxBrokenByCascade && broken > best)
+                best = broken;
+        }
+        return best;
+    }
+
+    // A small preference for swaps near the unbroken boxes: the tiles around a box change only
+    // when tiles at or below them are cleared.
+    double Nearness(const SSwap& swap) const
+    {
+        int32_t nearest = -1;
+        for (int32_t row = 0; row < m_Rows; ++row)
+            for (int32_t column = 0; column < m_Columns; ++column)
+                if (At(column, row).m_Playable && !At(column, row).m_Done) {
+                    const int32_t distance = abs(column - swap.m_Column) + abs(row - swap.m_Row);
+                    if (nearest < 0 || distance < nearest)
+                        nearest = distance;
+                }
+        return nearest < 0 ? 0.0 : 0.02 / (1.0 + nearest);
+    }
+
+    // The runs on the cells, cleared wave after wave with the tiles above falling into the gaps
+    // (new tiles are of no known kind); the worth of what they broke. The first wave counts as
+    // the move's own runs unless the waves start with falling tiles.
+    double Cascade(std::vector<SCellView>& cells, int firstWave) const
+    {
         double score = 0.0;
-        for (int32_t cell : cells)
-            score += after[size_t(cell)].m_Done ? 0.05 : 1.0;
+        for (int wave = firstWave; wave < firstWave + kCascadeWaves; ++wave) {
+            std::set<size_t> runs;
+            Runs(cells, runs);
+            if (runs.empty())
+                break;
+            for (size_t index : runs) {
+                SCellView& cell = cells[index];
+                if (!cell.m_Movable) {
+                    // A chain comes off; the tile stays.
+                    score += kChainLoosened;
+                    cell.m_Movable = true;
+                    continue;
+                }
+                if (!cell.m_Done)
+                    score += wave == 0 ? kBoxBroken : kBoxBrokenByCascade;
+                else if (wave == 0)
+                    score += kBrokenCellCleared;
+                cell.m_Done = true;
+                cell.m_Tile = false;
+                cell.m_Movable = false;
+                cell.m_Kind = BOARD_NO_VALUE;
+            }
+            Fall(cells);
+        }
         return score;
     }
 
-    void RunsThrough(const std::vector<SCellView>& cells, int32_t column, int32_t row, std::set<int32_t>& found) const
+    // Every cell in a row or column run of three or more tiles of one kind.
+    void Runs(const std::vector<SCellView>& cells, std::set<size_t>& found) const
     {
-        const uint32_t kind = cells[size_t(row * m_Columns + column)].m_Kind;
-        if (kind == BOARD_NO_VALUE)
-            return;
-        auto same = [&](int32_t c, int32_t r) {
-            return c >= 0 && r >= 0 && c < m_Columns && r < m_Rows && cells[size_t(r * m_Columns + c)].m_Kind == kind;
-        };
         const int32_t directions[2][2] = { { 1, 0 }, { 0, 1 } };
-        for (const auto& d : directions) {
-            int32_t first = 0, last = 0;
-            while (same(column - (first + 1) * d[0], row - (first + 1) * d[1]))
-                ++first;
-            while (same(column + (last + 1) * d[0], row + (last + 1) * d[1]))
-                ++last;
-            if (first + last + 1 >= 3)
-                for (int32_t i = -first; i <= last; ++i)
-                    found.insert((row + i * d[1]) * m_Columns + column + i * d[0]);
+        for (const auto& d : directions)
+            for (int32_t row = 0; row < m_Rows; ++row)
+                for (int32_t column = 0; column < m_Columns; ++column) {
+                    const uint32_t kind = cells[Index(column, row)].m_Kind;
+                    if (kind == BOARD_NO_VALUE)
+                        continue;
+                    // Only from the start of a run.
+                    const int32_t pc = column - d[0], pr = row - d[1];
+                    if (pc >= 0 && pr >= 0 && cells[Index(pc, pr)].m_Kind == kind)
+                        continue;
+                    int32_t length = 1;
+                    while (column + length * d[0] < m_Columns && row + length * d[1] < m_Rows &&
+                           cells[Index(column + length * d[0], row + length * d[1])].m_Kind == kind)
+                        ++length;
+                    if (length >= 3)
+                        for (int32_t i = 0; i < length; ++i)
+                            found.insert(Index(column + i * d[0], row + i * d[1]));
+                }
+    }
+
+    // Tiles fall straight down into empty cells, held by cells outside the play area and by
+    // chained tiles; the cells left empty get new tiles of no known kind.
+    void Fall(std::vector<SCellView>& cells) const
+    {
+        for (int32_t column = 0; column < m_Columns; ++column) {
+            int32_t write = m_Rows - 1;
+            for (int32_t row = m_Rows - 1; row >= -1; --row) {
+                const bool blocker = row < 0 || !cells[Index(column, row)].m_Playable ||
+                                     (cells[Index(column, row)].m_Tile && !cells[Index(column, row)].m_Movable);
+                if (blocker) {
+                    for (int32_t r = write; r > row; --r) {
+                        SCellView& cell = cells[Index(column, r)];
+                        cell.m_Tile = true;
+                        cell.m_Movable = true;
+                        cell.m_Kind = BOARD_NO_VALUE;
+                    }
+                    write = row - 1;
+                    continue;
+                }
+                if (cells[Index(column, row)].m_Tile) {
+                    if (write != row)
+                        MoveTile(cells[Index(column, write)], cells[Index(column, row)]);
+                    --write;
+                }
+            }
         }
     }
 
     int32_t                 m_Columns, m_Rows;
     std::vector<SCellView>  m_Cells;
 };
+
+// The board as the player sees it, one line per row, for a report of a stalled game: per cell
+// the tile's kind (".." no tile, "##" outside the play area), then "L" for a lock, "*" for a
+// broken box, "!" for the no-move mark.
+std::string DescribeBoard(CBoardLayout* board)
+{
+    std::string text;
+    for (int32_t row = 0; row < board->GetRows(); ++row) {
+        for (int32_t column = 0; column < board->GetColumns(); ++column) {
+            CTile* tile = board->GetTile(column, row);
+            char cell[16];
+            const uint32_t value = board->GetTileValue(column, row);
+            if (!tile->IsPlayable())
+                snprintf(cell, sizeof(cell), " ##   ");
+            else if (value == BOARD_NO_VALUE)
+                snprintf(cell, sizeof(cell), " ..%c%c%c", tile->GetLocked() ? 'L' : ' ', tile->HasBeenCompleted() ? '*' : ' ', ' ');
+            else
+                snprintf(cell, sizeof(cell), " %2u%c%c%c", unsigned(value % 100), tile->GetLocked() ? 'L' : ' ',
+                         tile->HasBeenCompleted() ? '*' : ' ', tile->ShowsNoMoveMark() ? '!' : ' ');
+            text += cell;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// A message box among the windows in front of the game; null when none is open.
+CJMessageBox* FindMessageBox()
+{
+    for (CJWindow* window = g_Game->GetScreenWindow()->GetFirstChild(); window; window = window->GetNextSibling())
+        if (CJMessageBox* box = dynamic_cast<CJMessageBox*>(window))
+            return box;
+    return nullptr;
+}
 
 // A board whose view has not changed for this many passes is at rest: longer than the pause and
 // the fading of a cleared run.
@@ -372,6 +589,13 @@ bool CScriptedSession::PlayUntilLevelEnds(int maxPasses, std::string& error)
             error = "the level ended in state " + std::to_string(state) + " instead of its statistics";
             return false;
         }
+        // A box in front of the board (the time running out) stops the game until it is
+        // answered: the player was too slow.
+        if (CJMessageBox* box = FindMessageBox()) {
+            error = "the box \"" + std::string(box->GetText().GetText()) + "\" came up after " + std::to_string(m_Moves) +
+                    " moves; the board:\n" + DescribeBoard(playfield->GetBoard());
+            return false;
+        }
         // A card with a button waits for it; the button works once its delay has run out.
         if (g_TutorialWindow && g_TutorialWindow->HasContinueButton() && !g_TutorialWindow->IsClosing()) {
             if (g_TutorialWindow->GetContinueDelay() <= 0.0f) {
@@ -404,32 +628,60 @@ bool CScriptedSession::PlayUntilLevelEnds(int maxPasses, std::string& error)
         // A tutorial's arrows point at the cells to swap, and the board takes no other press
         // meanwhile: the player follows them.
         const CArrayPOD<CPoint>& targets = playfield->GetTutorialTargets();
-        // A card without a button that points at one thing (the power-up, the cell to use it on,
-        // a stuck tile) waits for a press there.
+        // A card without a button waits for a press where its arrow points: the power-up in the
+        // display (the board takes no press until it is selected), the cell to use it on, a stuck
+        // tile. Cards that teach a swap point between two cells: those are swapped below.
+        // Without such a card, one cell pointed at is the one to press.
         CPoint pointed;
-        if (targets.GetCount() == 1)
+        bool press = false;
+        if (targets.GetCount() != 2 && g_TutorialWindow && !g_TutorialWindow->IsClosing() &&
+            !g_TutorialWindow->HasContinueButton())
+            press = g_TutorialWindow->GetTarget(pointed);
+        if (!press && targets.GetCount() == 1) {
             playfield->GetCellCenter(targets[0].x, targets[0].y, pointed);
-        if ((targets.GetCount() == 1 || (targets.GetCount() == 0 && g_TutorialWindow && !g_TutorialWindow->IsClosing() &&
-                                         g_TutorialWindow->GetTarget(pointed))) &&
-            (targets.GetCount() == 1 || !g_TutorialWindow->HasContinueButton())) {
-            PushMouse(SDL_MOUSEMOTION, pointed.x, pointed.y);
-            Pass();
-            PushMouse(SDL_MOUSEBUTTONDOWN, pointed.x, pointed.y);
-            Pass();
-            PushMouse(SDL_MOUSEBUTTONUP, pointed.x, pointed.y);
-            Pass();
+            press = true;
+        }
+        // The power-up in hand (its cursor shows): the tile whose clearing drops others into runs
+        // over boxes, else the lowest tile over an unbroken box.
+        CPoint clear;
+        if (!press && targets.GetCount() == 0 && playfield->GetPlayer(0)->m_PowerUpSelected) {
+            if (!view.ChooseTileToClear(clear) && !view.FindTileOverUnbrokenBox(clear))
+                clear = CPoint { 0, 0 };
+            playfield->GetCellCenter(clear.x, clear.y, pointed);
+            press = true;
+        }
+        if (press) {
+            PressAt(pointed);
             ++m_Moves;
             quiet = 0;
             previous.clear();
             continue;
         }
         SSwap swap;
+        double broken = 0.0;
+        bool found = true;
         if (targets.GetCount() == 2 && abs(targets[0].x - targets[1].x) + abs(targets[0].y - targets[1].y) == 1) {
             swap.m_Column = targets[0].x;
             swap.m_Row = targets[0].y;
             swap.m_ToColumn = targets[1].x;
             swap.m_ToRow = targets[1].y;
-        } else if (!view.ChooseSwap(refused, swap)) {
+            broken = kBoxBroken;
+        } else {
+            found = view.ChooseSwap(refused, swap, &broken);
+        }
+        // No swap breaks a box, but a charged power-up can: it is picked up from the display
+        // first, and used on the next look at the board.
+        if (broken < kBoxBrokenByCascade && targets.GetCount() == 0 && !g_TutorialWindow &&
+            playfield->IsPowerUpCharged() && view.ChooseTileToClear(clear)) {
+            CRect icon;
+            playfield->GetHud()->GetPowerUpRect(icon);
+            PressAt(CPoint { (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2 });
+            ++m_PowerUpsUsed;
+            quiet = 0;
+            previous.clear();
+            continue;
+        }
+        if (!found) {
             // No run left to make: the board marks its stuck tiles, and a press on one takes it
             // away (an unbroken box's first). Moves given back may be tried again later.
             if (quiet > 10 * kQuietPasses)
@@ -448,12 +700,7 @@ bool CScriptedSession::PlayUntilLevelEnds(int maxPasses, std::string& error)
             }
             CPoint centre;
             playfield->GetCellCenter(stuck.x, stuck.y, centre);
-            PushMouse(SDL_MOUSEMOTION, centre.x, centre.y);
-            Pass();
-            PushMouse(SDL_MOUSEBUTTONDOWN, centre.x, centre.y);
-            Pass();
-            PushMouse(SDL_MOUSEBUTTONUP, centre.x, centre.y);
-            Pass();
+            PressAt(centre);
             ++m_Moves;
             quiet = 0;
             previous.clear();
@@ -478,7 +725,22 @@ bool CScriptedSession::PlayUntilLevelEnds(int maxPasses, std::string& error)
     }
     error = "the level did not end within " + std::to_string(maxPasses) + " passes (" + std::to_string(m_Moves) +
             " moves, state " + std::to_string(playfield->GetState()) + ")";
+    if (CBoardLayout* board = playfield->GetBoard())
+        error += "; open card " + std::to_string(GetOpenTutorialIndex()) + ", " +
+                 std::to_string(playfield->GetTutorialTargets().GetCount()) + " cells pointed at, " +
+                 std::to_string(playfield->GetMoveCount()) + " swaps the board sees, " + std::to_string(refused.size()) +
+                 " refused; the board:\n" + DescribeBoard(board);
     return false;
+}
+
+void CScriptedSession::PressAt(const CPoint& point)
+{
+    PushMouse(SDL_MOUSEMOTION, point.x, point.y);
+    Pass();
+    PushMouse(SDL_MOUSEBUTTONDOWN, point.x, point.y);
+    Pass();
+    PushMouse(SDL_MOUSEBUTTONUP, point.x, point.y);
+    Pass();
 }
 
 bool CScriptedSession::OpenZuZode(std::string& error)

@@ -254,6 +254,15 @@ void BM_PairedMallocFourThreadsVsOne(benchmark::State& state)
 }
 BENCHMARK(BM_PairedMallocFourThreadsVsOne)->UseRealTime();
 
+// The mixed-size pool goals above compare runs made at different moments, which on a shared
+// machine can fall on a busy and a quiet phase; the same comparison paired, reported beside them.
+void BM_PairedPoolFourThreadsVsOne(benchmark::State& state)
+{
+    WarmPools();
+    FourThreadsAgainstOne(state, PoolRounds);
+}
+BENCHMARK(BM_PairedPoolFourThreadsVsOne)->UseRealTime();
+
 // Bursts: each thread holds 256 live 64-byte blocks at once, more than a thread's cache of a
 // pool held when the pools were first given caches.
 const int kBurst = 256;
@@ -287,6 +296,10 @@ BENCH_PAIRED_GAIN("malloc: 4 threads' throughput vs 1 thread's, this machine",
                              "BM_PairedMallocFourThreadsVsOne/real_time", 0);
 BENCH_PAIRED_CPU_RATIO("malloc: 4 threads' processor time per item vs 1's",
                        "BM_PairedMallocFourThreadsVsOne/real_time", 0);
+BENCH_PAIRED_GAIN("pool: 16-500 B, 4 threads' throughput vs 1 thread's, paired (reported)",
+                  "BM_PairedPoolFourThreadsVsOne/real_time", 0);
+BENCH_PAIRED_CPU_RATIO("pool: 16-500 B, 4 threads' processor time per item vs 1's, paired (reported)",
+                       "BM_PairedPoolFourThreadsVsOne/real_time", 0);
 BENCH_PAIRED_RATIO("pool: allocate+free 16-500 B, 1 thread, vs malloc",
                         "BM_PairedPoolVsMalloc", 0.5);
 BENCH_PAIRED_GAIN("pool: bursts of 256 x 64 B, 4 threads vs 1 thread",

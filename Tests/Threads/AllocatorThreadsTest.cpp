@@ -129,4 +129,56 @@ TEST(AllocatorThreads, PoolBurstsOnFourThreads)
     EXPECT_EQ(inUse, pool->GetElementsInUse());
 }
 
+// Four threads taking and releasing blocks of mixed sizes while this thread's cache holds most
+// of the free elements of the pools they use, so that they start refused and earn caches as
+// they go: every block is whole and distinct while held, and every count comes back.
+TEST(AllocatorThreads, MixedSizesOnFourThreadsBesideAHoardingThread)
+{
+    CMemoryPoolArray* array = GetMemoryPoolArray();
+    const size_t hoarded[] = {200, 320, 500};
+    uint32_t inUse[CMemoryPoolArray::kCachedPoolCount];
+    for (uint32_t i = 0; i < array->GetPoolCount(); ++i)
+        inUse[i] = array->GetPool(i)->GetElementsInUse();
+    // Bursts teach this thread's cache to keep what they release.
+    for (size_t size : hoarded) {
+        std::vector<void*> burst(300);
+        for (int round = 0; round < 3; ++round) {
+            for (void*& block : burst)
+                block = array->Allocate(size, "T", 1);
+            for (void* block : burst)
+                array->Free(block, size);
+        }
+    }
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            const int kBatch = 16;
+            uint8_t* held[kBatch];
+            size_t sizes[kBatch];
+            uint32_t seed = uint32_t(t) * 7919u + 1;
+            for (int round = 0; round < 2000; ++round) {
+                for (int i = 0; i < kBatch; ++i) {
+                    seed = seed * 1103515245u + 12345u;
+                    // Every fourth block from a pool the hoarding thread holds.
+                    sizes[i] = i % 4 == 0 ? hoarded[(seed >> 8) % 3] : 16 + (seed >> 8) % 485;
+                    held[i] = static_cast<uint8_t*>(array->Allocate(sizes[i], "T", 2));
+                    memset(held[i], (t * kBatch + i) & 0xFF, sizes[i]);
+                }
+                for (int i = 0; i < kBatch; ++i)
+                    if (held[i][0] != uint8_t((t * kBatch + i) & 0xFF)
+                        || held[i][sizes[i] - 1] != uint8_t((t * kBatch + i) & 0xFF))
+                        wrong.fetch_add(1);
+                for (int i = 0; i < kBatch; ++i)
+                    array->Free(held[i], sizes[i]);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, wrong.load());
+    for (uint32_t i = 0; i < array->GetPoolCount(); ++i)
+        EXPECT_EQ(inUse[i], array->GetPool(i)->GetElementsInUse()) << i;
+}
+
 } // namespace

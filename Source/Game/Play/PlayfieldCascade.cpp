@@ -32,6 +32,40 @@ constexpr float kClearStep = 1.0f / 30.0f;
 constexpr float kClearStart = 0.01f;
 constexpr uint32_t kMaxRunValue = 65534;
 
+// Runs of three or more equal tile values along lines (rows or columns) of cells: a run ends at a
+// different value, an empty or unplayable cell (value 0 or above kMaxRunValue) or the line's end.
+// `mark` gets each run's line, its last cell and its length; the answer is the cells in runs.
+template <class Value, class Mark>
+uint32_t ScanRuns(int32_t lines, int32_t cells, Value value, Mark mark)
+{
+    uint32_t total = 0;
+    uint32_t previous = 0;
+    int32_t length = 1;
+    int32_t lastLine = 0;
+    int32_t lastCell = 0;
+    auto endRun = [&] {
+        if (length > 2) {
+            total += uint32_t(length);
+            mark(lastLine, lastCell, length);
+        }
+        length = 1;
+    };
+    for (int32_t line = 0; line < lines; ++line)
+        for (int32_t cell = 0; cell < cells; ++cell) {
+            const uint32_t current = value(line, cell);
+            if (current >= 1 && current <= kMaxRunValue && current == previous && cell != 0) {
+                ++length;
+                lastLine = line;
+                lastCell = cell;
+            } else {
+                endRun();
+            }
+            previous = current;
+        }
+    endRun();
+    return total;
+}
+
 bool IsAtRest(const CTile* tile)
 {
     return tile->m_DrawOffsetX == 0.0f && tile->m_DrawOffsetY == 0.0f;
@@ -318,56 +352,16 @@ uint32_t CBrinewickPlayfield::ClearMatches()
         return 0;
     const int32_t columns = m_pBoard->GetColumns();
     const int32_t rows = m_pBoard->GetRows();
-    uint32_t total = 0;
 
-    // Rows: a run ends at a different value, an empty or unplayable cell, or the row's end.
-    uint32_t previous = 0;
-    int32_t length = 1;
-    int32_t lastColumn = 0;
-    int32_t lastRow = 0;
-    for (int32_t row = 0; row < rows; ++row)
-        for (int32_t column = 0; column < columns; ++column) {
-            const uint32_t value = m_pBoard->GetTileValue(column, row);
-            if (value >= 1 && value <= kMaxRunValue && value == previous && column != 0) {
-                ++length;
-                lastColumn = column;
-                lastRow = row;
-            } else {
-                if (length > 2) {
-                    total += uint32_t(length);
-                    MarkRowRun(lastColumn - length + 1, lastRow, length);
-                }
-                length = 1;
-            }
-            previous = value;
-        }
-    if (length > 2) {
-        total += uint32_t(length);
-        MarkRowRun(lastColumn - length + 1, lastRow, length);
-    }
-
-    previous = 0;
-    length = 1;
-    for (int32_t column = 0; column < columns; ++column)
-        for (int32_t row = 0; row < rows; ++row) {
-            const uint32_t value = m_pBoard->GetTileValue(column, row);
-            if (value >= 1 && value <= kMaxRunValue && value == previous && row != 0) {
-                ++length;
-                lastColumn = column;
-                lastRow = row;
-            } else {
-                if (length > 2) {
-                    total += uint32_t(length);
-                    MarkColumnRun(lastColumn, lastRow - length + 1, length);
-                }
-                length = 1;
-            }
-            previous = value;
-        }
-    if (length > 2) {
-        total += uint32_t(length);
-        MarkColumnRun(lastColumn, lastRow - length + 1, length);
-    }
+    // Rows first, then columns: a cell in both a row run and a column run is marked by both.
+    uint32_t total = ScanRuns(rows, columns, [this](int32_t row, int32_t column) { return m_pBoard->GetTileValue(column, row); },
+                              [this](int32_t row, int32_t lastColumn, int32_t length) {
+                                  MarkRowRun(lastColumn - length + 1, row, length);
+                              });
+    total += ScanRuns(columns, rows, [this](int32_t column, int32_t row) { return m_pBoard->GetTileValue(column, row); },
+                      [this](int32_t column, int32_t lastRow, int32_t length) {
+                          MarkColumnRun(column, lastRow - length + 1, length);
+                      });
 
     SScanCounts counts;
     if (total > 0)

@@ -105,11 +105,7 @@ int BlitShadow32To32(CFrameInterface* source, const CRect& sourceRect, CFrameInt
     CPlainRows rows;
     if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
         return 0;
-    const CShadowWeights weights(table);
-    const uint8_t* s = rows.m_pSource;
-    uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        ShadowDarkenRow32(d, s, uint32_t(rows.m_Width), weights);
+    ShadowDarkenRows32(rows, CShadowWeights(table));
     return 0;
 }
 
@@ -126,13 +122,6 @@ inline __m128i Darken565x8(__m128i pixels, __m128i a5, __m128i a6)
     g = _mm_sub_epi16(g, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(g, a6), round6), 6));
     b = _mm_sub_epi16(b, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, a5), round5), 5));
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
-}
-
-// Two 32-bit pixels widened to 16-bit lanes, darkened by the weights of their lanes.
-inline __m128i Darken32x2(__m128i wide, __m128i weights)
-{
-    const __m128i loss = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(wide, weights), _mm_set1_epi16(255)), 8);
-    return _mm_sub_epi16(wide, loss);
 }
 
 #endif
@@ -228,6 +217,7 @@ void ShadowDarkenKeyed565(uint8_t* destination, const uint8_t* source, uint32_t 
     ShadowDarkenKeyed565Portable(destination + 2 * i, source + 2 * i, count - i, weight);
 }
 
+
 namespace {
 
 // How a row finds the weight of each pixel: from the alpha bytes by the rule at blit alpha 1.0,
@@ -238,6 +228,13 @@ enum EWeightsBy { WEIGHTS_BY_RULE, WEIGHTS_BY_SCALED_RULE, WEIGHTS_BY_TABLE };
 // is ((x + 1) x 257) >> 16 for every x up to 255 x 100.
 const int16_t kHundredthsOf255 = 25701;
 const int16_t kOver255 = 257;
+
+// The vector rows darken a colour byte c by a weight w as (c x (256 - w)) >> 8, which is
+// c - ceil(c x w / 256), the portable rule: two products per 16-bit lane, one for the even
+// bytes (blue, red) shifted to the top of their lane and one for the odd bytes (green, alpha)
+// with the even ones masked off, so that the high half of each product is the darkened byte.
+// The factor for alpha is 256, which keeps it.
+const int32_t kKeepAlpha = 256 << 16;
 
 // The weights of four pixels, one to a 32-bit lane, from the pixels themselves.
 template <EWeightsBy By>
@@ -259,96 +256,201 @@ inline __m128i RowWeights4(__m128i pixels, const uint8_t* s, const CShadowWeight
     return _mm_mulhi_epu16(product, _mm_set1_epi32(kOver255));
 }
 
-// Four pixels darkened by their weights (one to a 32-bit lane): each weight goes to the three
-// colour lanes of its widened pixel, 0 to the alpha lane.
+// Four pixels darkened by their weights (one to a 32-bit lane).
 inline __m128i DarkenFour32(__m128i pixels, __m128i weights)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i pairs = _mm_or_si128(weights, _mm_slli_epi32(weights, 16));
-    return _mm_packus_epi16(Darken32x2(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(pairs, weights)),
-                            Darken32x2(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(pairs, weights)));
+    const __m128i keep = _mm_sub_epi32(_mm_set1_epi32(256), weights);
+    const __m128i even = _mm_mulhi_epu16(_mm_slli_epi16(pixels, 8), _mm_or_si128(keep, _mm_slli_epi32(keep, 16)));
+    const __m128i odd = _mm_mulhi_epu16(_mm_and_si128(pixels, _mm_set1_epi16(int16_t(0xFF00))),
+                                        _mm_or_si128(keep, _mm_set1_epi32(kKeepAlpha)));
+    return _mm_or_si128(even, _mm_slli_epi16(odd, 8));
 }
 
+// Sixteen pixels a step, left alone when all their weights are 0 (one test for the four blocks
+// of four, for the reason the AVX2 row gives below), then four a step, then pixel by pixel.
 template <EWeightsBy By>
 void DarkenRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t count, const CShadowWeights& weights)
 {
     const __m128i scale = _mm_set1_epi32(weights.m_Scale);
     uint32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m128i w[4];
+        for (int k = 0; k < 4; ++k) {
+            const uint8_t* s = source + 4 * i + 16 * k;
+            w[k] = RowWeights4<By>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), s, weights, scale);
+        }
+        const __m128i any = _mm_or_si128(_mm_or_si128(w[0], w[1]), _mm_or_si128(w[2], w[3]));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        for (int k = 0; k < 4; ++k) {
+            __m128i* at = reinterpret_cast<__m128i*>(destination + 4 * i + 16 * k);
+            _mm_storeu_si128(at, DarkenFour32(_mm_loadu_si128(at), w[k]));
+        }
+    }
     for (; i + 4 <= count; i += 4) {
         const uint8_t* s = source + 4 * i;
         const __m128i w = RowWeights4<By>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), s, weights, scale);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(w, _mm_setzero_si128())) == 0xFFFF)
-            continue;
         __m128i* at = reinterpret_cast<__m128i*>(destination + 4 * i);
         _mm_storeu_si128(at, DarkenFour32(_mm_loadu_si128(at), w));
     }
     ShadowDarkenRow32Portable(destination + 4 * i, source + 4 * i, count - i, weights.m_Bytes);
 }
 
+// The keep factors 256 - w of alpha bytes one to a 16-bit lane, w being their weights by the
+// rule, scaled or not.
 template <EWeightsBy By>
-__attribute__((target("avx2"))) inline __m256i RowWeights8(__m256i pixels, const CShadowWeights& weights,
-                                                           __m256i scale)
+__attribute__((target("avx2"))) inline __m256i KeepByRule(__m256i alphas, __m256i scale)
 {
-    const __m256i alphas = _mm256_srli_epi32(pixels, 24);
-    if (By == WEIGHTS_BY_TABLE)
-        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(weights.m_Wide), alphas, 4);
-    const __m256i opaque = _mm256_cmpgt_epi32(alphas, _mm256_set1_epi32(int32_t(ALPHA_BAND_OPAQUE_MIN) - 1));
-    const __m256i visible = _mm256_cmpgt_epi32(alphas, _mm256_set1_epi32(int32_t(ALPHA_BAND_VISIBLE_MIN) - 1));
-    const __m256i literal = _mm256_mulhi_epu16(alphas, _mm256_set1_epi32(kHundredthsOf255));
-    const __m256i base = _mm256_and_si256(
-        visible, _mm256_or_si256(_mm256_andnot_si256(opaque, literal),
-                                 _mm256_and_si256(opaque, _mm256_set1_epi32(SHADOW_OPAQUE_WEIGHT))));
-    if (By == WEIGHTS_BY_RULE)
-        return base;
-    const __m256i product = _mm256_add_epi32(_mm256_mullo_epi16(base, scale), _mm256_set1_epi32(1));
-    return _mm256_mulhi_epu16(product, _mm256_set1_epi32(kOver255));
+    const __m256i opaque = _mm256_cmpgt_epi16(alphas, _mm256_set1_epi16(int16_t(ALPHA_BAND_OPAQUE_MIN - 1)));
+    const __m256i visible = _mm256_cmpgt_epi16(alphas, _mm256_set1_epi16(int16_t(ALPHA_BAND_VISIBLE_MIN - 1)));
+    const __m256i literal = _mm256_mulhi_epu16(alphas, _mm256_set1_epi16(kHundredthsOf255));
+    // Under opaque pixels the literal weight is at most the opaque one, so the larger of the two
+    // is the opaque weight there and the literal one elsewhere.
+    __m256i w = _mm256_and_si256(
+        visible, _mm256_max_epi16(literal, _mm256_and_si256(opaque, _mm256_set1_epi16(SHADOW_OPAQUE_WEIGHT))));
+    if (By == WEIGHTS_BY_SCALED_RULE)
+        w = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(w, scale), _mm256_set1_epi16(1)),
+                               _mm256_set1_epi16(kOver255));
+    return _mm256_sub_epi16(_mm256_set1_epi16(256), w);
 }
 
-__attribute__((target("avx2"))) inline __m256i DarkenEight32(__m256i pixels, __m256i weights)
+// The keep factors of eight pixels, in both 16-bit halves of each pixel's lane (the factor of
+// its even bytes).
+template <EWeightsBy By>
+__attribute__((target("avx2"))) inline __m256i KeepFactors8(__m256i pixels, const CShadowWeights& weights,
+                                                            __m256i scale)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i pairs = _mm256_or_si256(weights, _mm256_slli_epi32(weights, 16));
-    const __m256i low = _mm256_unpacklo_epi8(pixels, zero), high = _mm256_unpackhi_epi8(pixels, zero);
-    const __m256i lossLow = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(low, _mm256_unpacklo_epi32(pairs, weights)), _mm256_set1_epi16(255)), 8);
-    const __m256i lossHigh = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(high, _mm256_unpackhi_epi32(pairs, weights)), _mm256_set1_epi16(255)), 8);
-    return _mm256_packus_epi16(_mm256_sub_epi16(low, lossLow), _mm256_sub_epi16(high, lossHigh));
+    if (By == WEIGHTS_BY_TABLE) {
+        const __m256i w = _mm256_i32gather_epi32(reinterpret_cast<const int*>(weights.m_Wide),
+                                                 _mm256_srli_epi32(pixels, 24), 4);
+        return _mm256_sub_epi16(_mm256_set1_epi16(256), _mm256_or_si256(w, _mm256_slli_epi32(w, 16)));
+    }
+    const __m256i alphaTwice = _mm256_set_epi8(-1, 15, -1, 15, -1, 11, -1, 11, -1, 7, -1, 7, -1, 3, -1, 3,
+                                               -1, 15, -1, 15, -1, 11, -1, 11, -1, 7, -1, 7, -1, 3, -1, 3);
+    return KeepByRule<By>(_mm256_shuffle_epi8(pixels, alphaTwice), scale);
 }
 
-// Thirty-two pixels a step, left alone where all their weights are 0 and otherwise darkened
-// whole (a weight of 0 keeps its pixel): a test for every block of eight would be mispredicted
-// at every edge of a sprite's soft and clear runs and cost more than it saves. Then eight a
-// step. Unpacking works within each 128-bit half, for the pixels and their weights alike, so
-// each pixel meets its own weight.
+// The same for two blocks of eight, the rule worked once on their alphas packed side by side.
+template <EWeightsBy By>
+__attribute__((target("avx2"))) inline void KeepFactors16(__m256i first, __m256i second,
+                                                          const CShadowWeights& weights, __m256i scale,
+                                                          __m256i& keepFirst, __m256i& keepSecond)
+{
+    if (By == WEIGHTS_BY_TABLE) {
+        keepFirst = KeepFactors8<By>(first, weights, scale);
+        keepSecond = KeepFactors8<By>(second, weights, scale);
+        return;
+    }
+    // Within each 128-bit half: the first block's four alphas, then the second's.
+    const __m256i keep = KeepByRule<By>(
+        _mm256_packus_epi32(_mm256_srli_epi32(first, 24), _mm256_srli_epi32(second, 24)), scale);
+    keepFirst = _mm256_unpacklo_epi16(keep, keep);
+    keepSecond = _mm256_unpackhi_epi16(keep, keep);
+}
+
+// Eight pixels darkened by the factors of their even bytes (blue, red) and odd ones (green,
+// alpha).
+__attribute__((target("avx2"))) inline __m256i DarkenEight32(__m256i pixels, __m256i even, __m256i odd)
+{
+    const __m256i low = _mm256_mulhi_epu16(_mm256_slli_epi16(pixels, 8), even);
+    const __m256i high = _mm256_mulhi_epu16(_mm256_and_si256(pixels, _mm256_set1_epi16(int16_t(0xFF00))), odd);
+    return _mm256_or_si256(low, _mm256_slli_epi16(high, 8));
+}
+
+// The same by the keep factors of KeepFactors8, alpha kept.
+__attribute__((target("avx2"))) inline __m256i DarkenEight32(__m256i pixels, __m256i keep)
+{
+    return DarkenEight32(pixels, keep, _mm256_blend_epi16(keep, _mm256_set1_epi32(kKeepAlpha), 0xAA));
+}
+
+// The last 1 to 7 pixels of a row as one block: loads and stores touch only the row's pixels.
+template <EWeightsBy By>
+__attribute__((target("avx2"))) inline void DarkenLastFew32Avx2(uint8_t* destination, const uint8_t* source,
+                                                                uint32_t count, const CShadowWeights& weights,
+                                                                __m256i scale)
+{
+    const __m256i lanes =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(count)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i keep = KeepFactors8<By>(_mm256_maskload_epi32(reinterpret_cast<const int*>(source), lanes),
+                                          weights, scale);
+    int* at = reinterpret_cast<int*>(destination);
+    _mm256_maskstore_epi32(at, lanes, DarkenEight32(_mm256_maskload_epi32(at, lanes), keep));
+}
+
+// Thirty-two pixels a step: left alone, the destination untouched, when every alpha byte is
+// transparent, and otherwise darkened pixel by pixel (a weight of 0 keeps its pixel). Neither a
+// test for every block of eight nor one for a whole opaque step pays: at every edge of a
+// sprite's soft and clear runs it is mispredicted, and an opaque step saves only the weights,
+// not the memory traffic that bounds a large blit. Then eight a step, then the last few as one
+// block. Packs, shuffles and blends work within each 128-bit half, for the pixels and their
+// factors alike, so each pixel meets its own factor.
 template <EWeightsBy By>
 __attribute__((target("avx2"))) void DarkenRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count,
-                                                     const CShadowWeights& weights)
+                                                     const CShadowWeights& weights, __m256i scale)
 {
-    const __m256i scale = _mm256_set1_epi32(weights.m_Scale);
+    const __m256i all = _mm256_set1_epi32(-1);
     uint32_t i = 0;
     for (; i + 32 <= count; i += 32) {
-        __m256i w[4];
+        __m256i p[4];
         for (int k = 0; k < 4; ++k)
-            w[k] = RowWeights8<By>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 4 * i + 32 * k)),
-                                   weights, scale);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(w[0], w[1]), _mm256_or_si256(w[2], w[3]));
-        if (_mm256_testz_si256(any, any))
-            continue;
+            p[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 4 * i + 32 * k));
+        if (By != WEIGHTS_BY_TABLE) {
+            // The highest alpha of each lane over the four blocks.
+            const __m256i highest = _mm256_srli_epi32(
+                _mm256_max_epu8(_mm256_max_epu8(p[0], p[1]), _mm256_max_epu8(p[2], p[3])), 24);
+            if (_mm256_testc_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(ALPHA_BAND_VISIBLE_MIN)), highest),
+                                   all))
+                continue;
+        }
+        __m256i keep[4];
+        KeepFactors16<By>(p[0], p[1], weights, scale, keep[0], keep[1]);
+        KeepFactors16<By>(p[2], p[3], weights, scale, keep[2], keep[3]);
+        if (By == WEIGHTS_BY_TABLE) {
+            const __m256i full = _mm256_set1_epi16(256);
+            const __m256i kept = _mm256_and_si256(
+                _mm256_and_si256(_mm256_cmpeq_epi16(keep[0], full), _mm256_cmpeq_epi16(keep[1], full)),
+                _mm256_and_si256(_mm256_cmpeq_epi16(keep[2], full), _mm256_cmpeq_epi16(keep[3], full)));
+            if (_mm256_testc_si256(kept, all))
+                continue;
+        }
         for (int k = 0; k < 4; ++k) {
             __m256i* at = reinterpret_cast<__m256i*>(destination + 4 * i + 32 * k);
-            _mm256_storeu_si256(at, DarkenEight32(_mm256_loadu_si256(at), w[k]));
+            _mm256_storeu_si256(at, DarkenEight32(_mm256_loadu_si256(at), keep[k]));
         }
     }
     for (; i + 8 <= count; i += 8) {
-        const __m256i w = RowWeights8<By>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 4 * i)),
-                                          weights, scale);
-        if (_mm256_testz_si256(w, w))
-            continue;
+        const __m256i keep = KeepFactors8<By>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 4 * i)),
+                                              weights, scale);
         __m256i* at = reinterpret_cast<__m256i*>(destination + 4 * i);
-        _mm256_storeu_si256(at, DarkenEight32(_mm256_loadu_si256(at), w));
+        _mm256_storeu_si256(at, DarkenEight32(_mm256_loadu_si256(at), keep));
     }
-    DarkenRow32Sse2<By>(destination + 4 * i, source + 4 * i, count - i, weights);
+    if (i < count)
+        DarkenLastFew32Avx2<By>(destination + 4 * i, source + 4 * i, count - i, weights, scale);
+}
+
+// Every row of a blit, the loop itself built for AVX2 so that no row pays for a change between
+// vector widths.
+template <EWeightsBy By>
+__attribute__((target("avx2"))) void DarkenRows32Avx2(const uint8_t* source, int32_t sourceStep, uint8_t* destination,
+                                                      int32_t destinationStep, uint32_t width, int32_t height,
+                                                      const CShadowWeights& weights)
+{
+    const __m256i scale = _mm256_set1_epi16(int16_t(weights.m_Scale));
+    for (int32_t y = 0; y < height; ++y, source += sourceStep, destination += destinationStep)
+        DarkenRow32Avx2<By>(destination, source, width, weights, scale);
+}
+
+// The AVX2 rows of the rule the weights keep, or of their table.
+void DarkenRows32ByWeightsAvx2(const uint8_t* source, int32_t sourceStep, uint8_t* destination,
+                               int32_t destinationStep, uint32_t width, int32_t height, const CShadowWeights& weights)
+{
+    if (weights.m_Scale == 255)
+        DarkenRows32Avx2<WEIGHTS_BY_RULE>(source, sourceStep, destination, destinationStep, width, height, weights);
+    else if (weights.m_Scale >= 0)
+        DarkenRows32Avx2<WEIGHTS_BY_SCALED_RULE>(source, sourceStep, destination, destinationStep, width, height,
+                                                 weights);
+    else
+        DarkenRows32Avx2<WEIGHTS_BY_TABLE>(source, sourceStep, destination, destinationStep, width, height, weights);
 }
 
 } // namespace
@@ -365,12 +467,7 @@ void ShadowDarkenRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t
 
 void ShadowDarkenRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count, const CShadowWeights& weights)
 {
-    if (weights.m_Scale == 255)
-        DarkenRow32Avx2<WEIGHTS_BY_RULE>(destination, source, count, weights);
-    else if (weights.m_Scale >= 0)
-        DarkenRow32Avx2<WEIGHTS_BY_SCALED_RULE>(destination, source, count, weights);
-    else
-        DarkenRow32Avx2<WEIGHTS_BY_TABLE>(destination, source, count, weights);
+    DarkenRows32ByWeightsAvx2(source, 0, destination, 0, count, 1, weights);
 }
 
 void ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count, const CShadowWeights& weights)
@@ -379,6 +476,23 @@ void ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t cou
         ShadowDarkenRow32Avx2(destination, source, count, weights);
     else
         ShadowDarkenRow32Sse2(destination, source, count, weights);
+}
+
+void ShadowDarkenRows32(const CPlainRows& rows, const CShadowWeights& weights)
+{
+    if (g_BlitVectorRows && BlitRowsHaveAvx2()) {
+        DarkenRows32ByWeightsAvx2(rows.m_pSource, rows.m_SourceStep, rows.m_pDestination, rows.m_DestinationStep,
+                                  uint32_t(rows.m_Width), rows.m_Height, weights);
+        return;
+    }
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep) {
+        if (g_BlitVectorRows)
+            ShadowDarkenRow32Sse2(d, s, uint32_t(rows.m_Width), weights);
+        else
+            ShadowDarkenRow32Portable(d, s, uint32_t(rows.m_Width), weights.m_Bytes);
+    }
 }
 
 #else
@@ -396,6 +510,14 @@ void ShadowDarkenKeyed565(uint8_t* destination, const uint8_t* source, uint32_t 
 void ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count, const CShadowWeights& weights)
 {
     ShadowDarkenRow32Portable(destination, source, count, weights.m_Bytes);
+}
+
+void ShadowDarkenRows32(const CPlainRows& rows, const CShadowWeights& weights)
+{
+    const uint8_t* s = rows.m_pSource;
+    uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        ShadowDarkenRow32Portable(d, s, uint32_t(rows.m_Width), weights.m_Bytes);
 }
 
 #endif

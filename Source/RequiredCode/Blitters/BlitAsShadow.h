@@ -69,9 +69,12 @@ void    ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t 
                           const CShadowWeights& weights);
 void    ShadowDarkenRow32Portable(uint8_t* destination, const uint8_t* source, uint32_t count,
                                   const uint8_t* weights);
+// Every row of a 32 -> 32 blit: the AVX2 rows where the processor has them, otherwise the
+// four-a-step rows, and the portable ones while g_BlitVectorRows is clear.
+void    ShadowDarkenRows32(const CPlainRows& rows, const CShadowWeights& weights);
 #if defined(__SSE2__)
-// The vector forms the 32-bit row chooses between: four pixels a step, and eight a step on a
-// processor that has AVX2 (ask BlitRowsHaveAvx2 before calling it).
+// The vector forms the 32-bit rows choose between: four pixels a step, and eight a step on a
+// processor that has AVX2 (ask BlitRowsHaveAvx2 before calling them).
 void    ShadowDarkenRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t count,
                               const CShadowWeights& weights);
 void    ShadowDarkenRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count,

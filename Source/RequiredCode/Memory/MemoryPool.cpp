@@ -126,20 +126,46 @@ CPoolThreadCache* g_PoolCaches = nullptr;
 pthread_key_t     g_PoolCacheKey;
 bool              g_PoolCacheKeyMade = false;
 
+// The limit of a thread's cache of a pool before any other consideration:
+// about 4 KB of elements, 8 to 128 of them.
+inline uint32_t UsualLimit(const CMemoryPool& pool)
+{
+    const uint32_t limit = 4096 / pool.GetElementSize();
+    return limit < 8 ? 8 : (limit > 128 ? 128 : limit);
+}
+
 // How many elements a thread may keep for a pool, judged whenever it goes to
 // the pool: about 4 KB of elements (8 to 128 of them), but never more than an
 // eighth of the pool's free elements. A pool with few free elements is not
-// cached at all, so the caches do not make a pool grow where it would not
+// cached at first, so the caches do not make a pool grow where it would not
 // have grown without them. A thread that releases more than its cache holds,
 // again and again (bursts of many live blocks), has shown that it will take
 // them again: its limit for the pool doubles each time, up to about 64 KB of
 // elements, and stays so, so that its bursts go by without the lock.
 inline uint32_t CacheLimit(const CMemoryPool& pool, uint32_t spare, uint32_t learned)
 {
-    uint32_t limit = 4096 / pool.GetElementSize();
-    limit = limit < 8 ? 8 : (limit > 128 ? 128 : limit);
+    uint32_t limit = UsualLimit(pool);
     limit = limit > spare >> 3 ? spare >> 3 : limit;
     return learned > limit ? learned : limit;
+}
+
+// A thread refused a cache comes to the lock for each of its blocks, and while
+// the pool has free elements it never grows, so the refusal would last as long
+// as the thread: one thread holding most of a pool's free elements in its cache
+// (after a burst) made every other thread using the pool take the lock twice
+// per block. A thread that comes this often to the lock of a pool it may not
+// cache has shown that it uses the pool: it earns the usual limit however few
+// elements are free, and learns from its bursts from there on.
+const uint32_t kRefusalsBeforeCaching = 8;
+
+// Counts a trip to the lock that found the pool not cached for the thread
+// (limit 0) and answers the limit the thread has after it.
+inline uint32_t AfterRefusal(CPoolCacheBin& bin, const CMemoryPool& pool, uint32_t limit)
+{
+    if (limit != 0 || ++bin.m_Refused < kRefusalsBeforeCaching)
+        return limit;
+    bin.m_Learned = UsualLimit(pool);
+    return bin.m_Learned;
 }
 
 // The next limit of a thread that found its cache full.
@@ -174,6 +200,7 @@ void FlushCache(CPoolThreadCache& cache, CMemoryPool* pools, uint32_t poolCount)
         SetCount(bin, 0);
         bin.m_Limit = 0;    // the next release goes through the array and registers again
         bin.m_Learned = 0;
+        bin.m_Refused = 0;
     }
 }
 
@@ -304,7 +331,8 @@ void* CMemoryPoolArray::AllocateThroughCache(uint32_t index)
     CPoolCacheBin& bin = cache.m_Bins[index];
     pthread_mutex_lock(&m_Lock);
     void* first = pool.Allocate();
-    bin.m_Limit = CacheLimit(pool, pool.m_TotalElements - pool.m_ElementsInUse, bin.m_Learned);
+    const uint32_t spare = pool.m_TotalElements - pool.m_ElementsInUse;
+    bin.m_Limit = AfterRefusal(bin, pool, CacheLimit(pool, spare, bin.m_Learned));
     const uint32_t batch = bin.m_Limit / 2 + 1;   // with the element handed out
     void* last = first;
     for (uint32_t i = 1; i < batch; ++i) {
@@ -338,7 +366,8 @@ void CMemoryPoolArray::FreeThroughCache(void* block, uint32_t index)
     const uint32_t count = GetCount(bin);
     if (bin.m_Limit != 0 && count >= bin.m_Limit)
         bin.m_Learned = LearnedLimit(pool, bin.m_Limit);
-    bin.m_Limit = CacheLimit(pool, pool.m_TotalElements - pool.m_ElementsInUse + 1, bin.m_Learned);
+    const uint32_t spare = pool.m_TotalElements - pool.m_ElementsInUse + 1;
+    bin.m_Limit = AfterRefusal(bin, pool, CacheLimit(pool, spare, bin.m_Learned));
     if (count >= bin.m_Limit) {
         const uint32_t keep = bin.m_Limit / 2;
         void* rest;

@@ -22,6 +22,7 @@ struct CPoolCacheBin
     std::atomic<uint32_t> m_Count;
     uint32_t              m_Limit;   // elements the cache may hold; set under the array's lock
     uint32_t              m_Learned; // the limit this thread's bursts have shown it needs; 0 at first
+    uint32_t              m_Refused; // trips to the array's lock that found the pool not cached for this thread
 };
 
 // A thread's caches, one per pool of the process-wide array. Zero-initialised and trivially

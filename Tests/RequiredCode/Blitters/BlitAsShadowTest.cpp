@@ -20,8 +20,23 @@ struct CShadowFixture : public ::testing::Test
 {
     CBlitTablesScope m_Tables;
     CBlitAsShadow& m_Shadow = CBlitAsShadow::SInstance();
-    void TearDown() override        { m_Shadow.SetAlpha(1.0f); }
+    void TearDown() override
+    {
+        m_Shadow.SetAlpha(1.0f);
+        g_BlitAvx2Rows = true;
+        g_BlitVectorRows = true;
+    }
 };
+
+// The row forms of 32-bit pictures onto 32 bits: the AVX2 rows (where the processor has them),
+// the four-a-step rows and the portable rows.
+const char* const kRowForms[] = { "avx2", "four a step", "portable" };
+
+void UseRowForm(int form)
+{
+    g_BlitAvx2Rows = form == 0;
+    g_BlitVectorRows = form < 2;
+}
 
 // One row of 5 pixels: plane 0 holds a literal run of 2 and a repeat run of 2 of the colours
 // given, then skips one pixel.
@@ -243,6 +258,109 @@ TEST_F(CShadowFixture, PlainPictureDarkensAsItsRunLengthForm)
             Draw(m_Shadow, encoded, rect, viaRunLength, rect);
             EXPECT_TRUE(SamePixels(viaPlain, viaRunLength)) << alpha << " " << rect.left;
         }
+}
+
+TEST_F(CShadowFixture, ThirtyTwoBitBlitsMatchTheRuleByteForByteOnEveryRowForm)
+{
+    // Random pictures with alphas in stretches (transparent, opaque, soft, and the band edges 5,
+    // 6, 250 and 251), widths around every step of the vector rows, source rectangles cut at the
+    // picture's edges and moved on the destination, at blit alphas 1.0, 0.5, 0 and random ones:
+    // the AVX2 rows, the four-a-step rows and the portable rows each leave every byte of the
+    // destination, padding and alpha bytes included, as the rule darkens it pixel by pixel.
+    std::mt19937 random(6464);
+    const uint8_t edges[] = { 5, 6, 250, 251, 1, 254 };
+    const float blitAlphas[] = { 1.0f, 0.5f, 0.0f };
+    int darkened = 0;
+    for (int round = 0; round < 400; ++round) {
+        const uint32_t sourceWidth = 1 + random() % 100, sourceHeight = 1 + random() % 3;
+        const uint32_t destinationWidth = 1 + random() % 110, destinationHeight = 1 + random() % 4;
+        CFrame source, destination;
+        MakeRandom(source, sourceWidth, sourceHeight, 32, random());
+        MakeRandom(destination, destinationWidth, destinationHeight, 32, random());
+        uint8_t* pixels = source.GetPixels();
+        const size_t count = size_t(source.GetStride()) * sourceHeight;
+        for (size_t i = 0; i < count;) {
+            const uint32_t kind = random() % 5, length = 1 + random() % (random() % 4 == 0 ? 70 : 12);
+            for (uint32_t k = 0; k < length && i < count; ++k, ++i)
+                pixels[4 * i + 3] = kind == 0 ? uint8_t(random() % 6) : kind == 1 ? uint8_t(251 + random() % 5)
+                                  : kind == 2 ? uint8_t(random()) : kind == 3 ? edges[random() % 6]
+                                  : uint8_t(random() % 2 ? 0 : 255);
+        }
+        // The destination rectangle lies inside its frame; the source rectangle may start before
+        // the picture or reach past it.
+        const int32_t left = int32_t(random() % destinationWidth), top = int32_t(random() % destinationHeight);
+        const int32_t width = 1 + int32_t(random() % (destinationWidth - uint32_t(left)));
+        const int32_t height = 1 + int32_t(random() % (destinationHeight - uint32_t(top)));
+        const int32_t sourceLeft = random() % 4 == 0 ? -1 - int32_t(random() % 4)
+                                                     : int32_t(random() % (sourceWidth + 2));
+        const int32_t sourceTop = random() % 4 == 0 ? -1 : int32_t(random() % sourceHeight);
+        const CRect sourceRect = Rect(sourceLeft, sourceTop, sourceLeft + width, sourceTop + height);
+        const CRect destinationRect = Rect(left, top, left + width, top + height);
+        const float blitAlpha = round % 4 < 3 ? blitAlphas[round % 4] : float(random() % 256) / 255.0f;
+        m_Shadow.SetAlpha(blitAlpha);
+
+        const size_t bytes = size_t(destination.GetStride()) * destinationHeight * 4;
+        std::vector<uint8_t> expected(destination.GetPixels(), destination.GetPixels() + bytes);
+        const std::vector<uint8_t> before = expected;
+        uint8_t weights[256];
+        ShadowWeights(EnterBlitAlpha(&m_Shadow), weights);
+        CPlainRows rows;
+        if (SetUpPlainRows(&source, sourceRect, &destination, destinationRect, rows)) {
+            const size_t first = size_t(rows.m_pDestination - destination.GetPixels());
+            for (int32_t y = 0; y < rows.m_Height; ++y)
+                for (int32_t x = 0; x < rows.m_Width; ++x) {
+                    const uint8_t alpha = rows.m_pSource[size_t(y) * size_t(rows.m_SourceStep) + 4 * size_t(x) + 3];
+                    uint8_t* d = &expected[first + size_t(y) * size_t(rows.m_DestinationStep) + 4 * size_t(x)];
+                    for (int c = 0; c < 3; ++c)
+                        d[c] = uint8_t(ShadowDarkenByte(d[c], weights[alpha]));
+                }
+        }
+        darkened += expected != before;
+
+        for (int form = 0; form < 3; ++form) {
+            CFrame drawn;
+            MakePlain(drawn, destinationWidth, destinationHeight, 32);
+            memcpy(drawn.GetPixels(), before.data(), before.size());
+            UseRowForm(form);
+            Draw(m_Shadow, source, sourceRect, drawn, destinationRect);
+            UseRowForm(0);
+            ASSERT_EQ(0, memcmp(expected.data(), drawn.GetPixels(), expected.size()))
+                << kRowForms[form] << ": round " << round << ", " << width << " x " << height << " from " << sourceLeft
+                << "," << sourceTop << " of " << sourceWidth << " x " << sourceHeight << " to " << left << "," << top
+                << ", blit alpha " << blitAlpha;
+        }
+    }
+    EXPECT_GT(darkened, 150) << "half the rounds at a blit alpha above 0 darken something";
+}
+
+TEST_F(CShadowFixture, OneVisiblePixelAmongTransparentOnesStillDarkens)
+{
+    // A row of 40 pixels of alphas 0 to 5 but one, at every place (in every step of the vector
+    // rows and in the tail): only that pixel darkens, and not at all where it is 5 itself.
+    const struct { uint8_t m_Alpha, m_Expected; } cases[] = {
+        { 6, 198 },         // weight 2, the lightest that darkens
+        { 128, 160 },       // weight 50
+        { 251, 121 },       // weight 100
+        { 5, 200 },
+    };
+    std::mt19937 random(65);
+    for (const auto& c : cases)
+        for (int place = 0; place < 40; ++place)
+            for (int form = 0; form < 3; ++form) {
+                CFrame source, destination;
+                MakeRandom(source, 40, 1, 32, random());
+                for (int x = 0; x < 40; ++x)
+                    Bytes(source, x)[3] = x == place ? c.m_Alpha : uint8_t(random() % 6);
+                MakePlain(destination, 40, 1, 32, 200);
+                UseRowForm(form);
+                DrawWhole(m_Shadow, source, destination);
+                UseRowForm(0);
+                for (int x = 0; x < 40; ++x)
+                    for (int i = 0; i < 4; ++i)
+                        ASSERT_EQ(x == place && i < 3 ? c.m_Expected : 200, Bytes(destination, x)[i])
+                            << kRowForms[form] << ": alpha " << int(c.m_Alpha) << " at " << place << ", byte " << i
+                            << " of " << x;
+            }
 }
 
 TEST_F(CShadowFixture, SpanEntriesOfCountZeroWriteNothing)

@@ -249,10 +249,18 @@ TEST(MemoryPoolDeathTest, ProcessExitWithLiveElementsIsClean)
 TEST(MemoryPool, SelfTestLeavesNothingBehind)
 {
     uint64_t before = CurrentBytes();
-    uint32_t next = GetAllocationCounter();
-    EXPECT_EQ(0, TestMemoryPool(nullptr));
+    // On a thread of its own, whose first block starts a run of sequence numbers: on this one,
+    // two blocks can straddle the end of a run and skip the numbers other threads took since.
+    uint32_t next = 0, after = 0;
+    int answer = -1;
+    std::thread([&] {
+        next = GetAllocationCounter();
+        answer = TestMemoryPool(nullptr);
+        after = GetAllocationCounter();
+    }).join();
+    EXPECT_EQ(0, answer);
     EXPECT_EQ(before, CurrentBytes());
-    EXPECT_EQ(next + 2, GetAllocationCounter());   // two chunks came and went
+    EXPECT_EQ(next + 2, after);   // two chunks came and went
 }
 
 // Sound threads release blocks that the main thread made and the other way round: blocks
@@ -317,6 +325,68 @@ TEST(MemoryPool, AThreadGetsItsLastReleasedElementFirst)
         array->Free(a, size);
         array->Free(b, size);
     }
+}
+
+// A pool whose free elements are nearly all held by other threads (live, or ready in their own
+// caches after a burst): a thread that uses it once in a while is not given a cache (the pool
+// does not grow for it), but one that keeps using it gets one, rather than taking the array's
+// lock for every block as long as it runs.
+TEST(MemoryPool, AThreadThatKeepsUsingANearlyExhaustedPoolCachesIt)
+{
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
+    const size_t size = 500;
+    CMemoryPoolArray* array = GetMemoryPoolArray();
+    const uint32_t index = CMemoryPoolArray::SPoolIndex(size);
+    CMemoryPool* pool = array->GetPool(index);
+    const uint32_t inUseBefore = pool->GetElementsInUse();
+    // Whatever this thread's cache holds stays there, out of other threads' reach.
+    const uint32_t ownCached = t_PoolCache.m_Bins[index].m_Count.load();
+    // A fresh thread takes the pool's free elements, growing it by a chunk at most once, until
+    // 1 to 7 are left and its own cache is empty.
+    std::vector<void*> held;
+    uint32_t poolFree = 0;
+    std::thread([&] {
+        const CPoolCacheBin& bin = t_PoolCache.m_Bins[index];
+        auto freeInPool = [&] {
+            return pool->GetTotalElements() - pool->GetElementsInUse() - ownCached - bin.m_Count.load();
+        };
+        while ((freeInPool() >= 8 || bin.m_Count.load() > 0) && held.size() < 100000)
+            held.push_back(array->Allocate(size, "T", 1));
+        if (freeInPool() == 0)
+            held.push_back(array->Allocate(size, "T", 1));
+        while (bin.m_Count.load() > 0)
+            held.push_back(array->Allocate(size, "T", 1));
+        poolFree = freeInPool();
+    }).join();
+    ASSERT_GE(poolFree, 1u);
+    ASSERT_LE(poolFree, 7u);
+    const uint32_t totalBefore = pool->GetTotalElements();
+
+    uint32_t limitAfterFew = 0, totalAfterFew = 0, limit = 0, cached = 0;
+    std::thread user([&] {
+        const CPoolCacheBin& bin = t_PoolCache.m_Bins[index];
+        for (int k = 0; k < 40; ++k) {
+            if (k == 3) {
+                limitAfterFew = bin.m_Limit;
+                totalAfterFew = pool->GetTotalElements();
+            }
+            void* block = array->Allocate(size, "T", 2);
+            memset(block, k, size);
+            array->Free(block, size);
+        }
+        limit = bin.m_Limit;
+        cached = bin.m_Count.load();
+    });
+    user.join();
+    EXPECT_EQ(0u, limitAfterFew);
+    EXPECT_EQ(totalBefore, totalAfterFew);
+    EXPECT_GE(limit, 8u);
+    EXPECT_GT(cached, 0u);
+    EXPECT_LE(pool->GetTotalElements(), totalBefore + pool->GetElementsPerChunk());
+
+    for (void* block : held)
+        array->Free(block, size);
+    EXPECT_EQ(inUseBefore, pool->GetElementsInUse());
 }
 
 // Bursts of live blocks, below and well above what a thread first caches of a pool: once the

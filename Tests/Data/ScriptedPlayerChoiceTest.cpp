@@ -61,7 +61,7 @@ std::string Describe(const SSwap& swap)
 
 // Two swaps make a run of three: the first over three unbroken boxes, the second over a broken
 // one. A player that moved the boxes along with the tiles would see it the other way round.
-TEST(ScriptedPlayerTest, TheBoxesStayInTheirCellsWhenATileMoves)
+TEST(ScriptedPlayerChoiceTest, TheBoxesStayInTheirCellsWhenATileMoves)
 {
     const CBoardView view = MakeView({ "1* 2 1 1 5 3 4* 3 3" });
     SSwap chosen;
@@ -81,7 +81,7 @@ const std::vector<std::string> kFallingBoard = {
     "6* 7  6* 8*",
 };
 
-TEST(ScriptedPlayerTest, TheBoxesThatTheFallingTilesBreakCount)
+TEST(ScriptedPlayerChoiceTest, TheBoxesThatTheFallingTilesBreakCount)
 {
     const CBoardView view = MakeView(kFallingBoard);
     SSwap chosen;
@@ -91,7 +91,7 @@ TEST(ScriptedPlayerTest, TheBoxesThatTheFallingTilesBreakCount)
     EXPECT_DOUBLE_EQ(3 * kBrokenCellCleared + kBoxBrokenByCascade, broken);
 }
 
-TEST(ScriptedPlayerTest, WhichSwapIsChosen)
+TEST(ScriptedPlayerChoiceTest, WhichSwapIsChosen)
 {
     struct SCase
     {
@@ -124,7 +124,7 @@ TEST(ScriptedPlayerTest, WhichSwapIsChosen)
 
 // No swap breaks the box at once. The run of 8s beside the box clears broken boxes and leaves
 // nothing; the run of 7s further off drops the 1 above it into place for a run of 1s over the box.
-TEST(ScriptedPlayerTest, ASwapThatSetsUpABreakBeatsANearerOneThatDoesNot)
+TEST(ScriptedPlayerChoiceTest, ASwapThatSetsUpABreakBeatsANearerOneThatDoesNot)
 {
     const CBoardView view = MakeView({
         "2* 3* 8* 9* 1* 7* 4*",
@@ -138,7 +138,7 @@ TEST(ScriptedPlayerTest, ASwapThatSetsUpABreakBeatsANearerOneThatDoesNot)
     EXPECT_DOUBLE_EQ(3 * kBrokenCellCleared, broken);
 }
 
-TEST(ScriptedPlayerTest, ThePowerUpClearsTheTileThatDropsARunOntoABox)
+TEST(ScriptedPlayerChoiceTest, ThePowerUpClearsTheTileThatDropsARunOntoABox)
 {
     CPoint chosen { -1, -1 };
     ASSERT_TRUE(MakeView(kFallingBoard).ChooseTileToClear(chosen));

@@ -35,7 +35,8 @@ namespace {
 
 const std::string kArchive = MARLOWIND_DATA_ZIP;
 // Far more than the level needs (about 17 minutes of game time); a game that stops making
-// progress fails here instead of hanging.
+// progress fails here instead of hanging. A player too slow for the level's time fails earlier,
+// when the one-minute warning comes up.
 constexpr int kMaxPasses = 60000;
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
@@ -102,6 +103,7 @@ void PlayFirstLevel(const std::string& work, std::vector<std::string>& findings)
         findings.push_back("the level ended with a score of 0");
     findings.push_back("reached after " + std::to_string(session.GetMovesMade()) + " moves, " +
                        std::to_string(session.GetCardsContinued()) + " cards, " +
+                       std::to_string(session.GetPowerUpsUsed()) + " power-ups, " +
                        std::to_string(session.GetPassCount()) + " passes on \"" + comment + "\"");
 }
 
@@ -142,9 +144,7 @@ std::vector<std::string> PlayInChild()
     return findings;
 }
 
-// Disabled for now: about half of the runs stall with the board in play (the scripted player
-// finds no move the board takes) before the level ends; run it with --gtest_also_run_disabled_tests.
-TEST(ShippedFirstLevelTest, DISABLED_AScriptedPlayerFinishesStandard01FromTheMainMenuToTheStatistics)
+TEST(ShippedFirstLevelTest, AScriptedPlayerFinishesStandard01FromTheMainMenuToTheStatistics)
 {
     const std::vector<std::string> findings = PlayInChild();
     std::string problems, reached;

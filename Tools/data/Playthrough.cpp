@@ -6,9 +6,10 @@
 // It starts the game over the archive, rests on the main menu, opens the Zu Zode screen ("Zu
 // Zode.png"), goes back to the menu, starts a game as a new player and plays the first level with
 // the scripted player until the end-of-level statistics have come up ("End Of Level
-// Statistics.png"), and goes on until a minute has passed. Everything the game plays meanwhile is
-// recorded through OpenAL Soft's "wave" driver into the recording, which is then checked: a WAV
-// file of at least 55 seconds whose sound is not silence. Status 1, with the reason, otherwise.
+// Statistics.png", once the level bonus is added), and goes on until at least a minute has passed.
+// Everything the game plays meanwhile is recorded through OpenAL Soft's "wave" driver into the
+// recording, which is then checked: a WAV file of at least 55 seconds whose sound is not silence,
+// neither over the main menu nor while the level is played. Status 1, with the reason, otherwise.
 #include "ScriptedSession.h"
 
 #include "Brinewick.h"
@@ -17,6 +18,7 @@
 #include "JWindow.h"
 #include "MainMenu.h"
 #include "MyFishWindow.h"
+#include "Playfield.h"
 
 #include <SDL.h>
 #include <ftw.h>
@@ -80,6 +82,16 @@ void TakeShot(const std::string& path)
         Fail("import could not read the display into " + path);
 }
 
+// Below this RMS (about -60 dB of full scale) a stretch of the recording counts as silence.
+constexpr double kSilentRms = 0.001;
+
+// A part of the run, in seconds from the start of the recording.
+struct SStretch
+{
+    std::string m_Name;
+    double      m_From, m_To;
+};
+
 uint32_t ReadLE(const std::vector<uint8_t>& bytes, size_t at, int size)
 {
     uint32_t value = 0;
@@ -97,7 +109,7 @@ void WriteLE32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
 // Checks the recording: 16-bit PCM, at least the length, and louder than silence. The writer
 // fills in its size fields when the device closes; a program that ends without closing it
 // leaves them short, so they are set from the file's length first.
-std::string CheckRecording(const std::string& path, double minimumSeconds)
+std::string CheckRecording(const std::string& path, double minimumSeconds, const std::vector<SStretch>& stretches)
 {
     FILE* file = fopen(path.c_str(), "rb");
     if (!file)
@@ -136,18 +148,52 @@ std::string CheckRecording(const std::string& path, double minimumSeconds)
     const double seconds = double(samples) / double(channels) / double(rate);
     double sum = 0.0;
     int32_t peak = 0;
+    size_t clipped = 0;
+    // The loudness of every whole second, and of the stretches the game spent in each part.
+    const size_t perSecond = size_t(channels) * rate;
+    std::vector<double> secondRms;
+    double secondSum = 0.0;
     for (size_t i = 0; i < samples; ++i) {
         const int16_t value = int16_t(ReadLE(bytes, data + i * 2, 2));
-        sum += double(value) * double(value);
+        const double square = double(value) * double(value);
+        sum += square;
+        secondSum += square;
         peak = std::max(peak, int32_t(abs(int32_t(value))));
+        clipped += value == 32767 || value == -32768;
+        if ((i + 1) % perSecond == 0) {
+            secondRms.push_back(sqrt(secondSum / double(perSecond)) / 32768.0);
+            secondSum = 0.0;
+        }
     }
     const double rms = samples ? sqrt(sum / double(samples)) / 32768.0 : 0.0;
-    printf("%s: %.1f s, %u channels at %u Hz, peak %.3f, RMS %.4f\n", path.c_str(), seconds, channels, rate,
-           double(peak) / 32768.0, rms);
+    printf("%s: %.1f s, %u channels at %u Hz, peak %.3f (%zu samples at full scale), RMS %.4f\n", path.c_str(), seconds,
+           channels, rate, double(peak) / 32768.0, clipped, rms);
     if (seconds < minimumSeconds)
         return path + " holds only " + std::to_string(seconds) + " s";
-    if (peak < 328 || rms < 0.001)
+    if (peak < 328 || rms < kSilentRms)
         return path + " is silent";
+    size_t silent = 0;
+    for (double value : secondRms)
+        silent += value < kSilentRms;
+    std::vector<double> sorted = secondRms;
+    std::sort(sorted.begin(), sorted.end());
+    printf("  per second: lowest RMS %.4f, median %.4f, highest %.4f; %zu of %zu seconds below %.3f\n", sorted.front(),
+           sorted[sorted.size() / 2], sorted.back(), silent, sorted.size(), kSilentRms);
+    for (const SStretch& stretch : stretches) {
+        const size_t first = size_t(std::max(0.0, stretch.m_From)), last = std::min(secondRms.size(), size_t(stretch.m_To));
+        double stretchSum = 0.0, lowest = 1.0;
+        for (size_t second = first; second < last; ++second) {
+            stretchSum += secondRms[second] * secondRms[second];
+            lowest = std::min(lowest, secondRms[second]);
+        }
+        if (last <= first)
+            return "the recording does not reach " + stretch.m_Name;
+        const double stretchRms = sqrt(stretchSum / double(last - first));
+        printf("  %s (%.0f-%.0f s): RMS %.4f, quietest second %.4f\n", stretch.m_Name.c_str(), stretch.m_From, stretch.m_To,
+               stretchRms, lowest);
+        if (stretchRms < kSilentRms)
+            return stretch.m_Name + " is silent in the recording";
+    }
     return std::string();
 }
 
@@ -182,6 +228,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!session.Start(archive, g_WorkFolder, error))
         Fail(error);
+    const double menuOpen = Seconds() - start;
     PassFor(session, 12.0);
 
     if (!session.OpenZuZode(error))
@@ -197,18 +244,32 @@ int main(int argc, char** argv)
         Fail("\"Main Menu\" did not lead back to the main menu");
     PassFor(session, 2.0);
 
-    if (!session.StartFirstLevel("Ann", error) || !session.PlayUntilLevelEnds(60 * 60 * 10, error))
+    const double menuEnd = Seconds() - start;
+    if (!session.StartFirstLevel("Ann", error))
         Fail(error);
-    // The statistics fade in and count the bonus.
-    PassFor(session, 5.0);
+    const double playStart = Seconds() - start;
+    if (!session.PlayUntilLevelEnds(60 * 60 * 10, error))
+        Fail(error);
+    const double playEnd = Seconds() - start;
+    // The statistics fade in and count the bonus; the shot shows them once the bonus is added.
+    CBrinewickPlayfield* playfield = g_Game->GetPlayfield();
+    if (!session.PassUntil([playfield] { return playfield->m_StatsPhase >= 3; }, 60 * 30))
+        Fail("the statistics never added the level bonus");
+    PassFor(session, 0.5);
+    if (playfield->GetState() != kPlayfieldLevelStats || playfield->m_StatsPhase != 3)
+        Fail("the statistics were gone before the shot");
     TakeShot(std::string(output) + "/End Of Level Statistics.png");
     PassFor(session, std::max(1.0, 62.0 - (Seconds() - start)));
-    printf("played %d moves and continued %d cards in %.1f s\n", session.GetMovesMade(), session.GetCardsContinued(),
-           Seconds() - start);
+    printf("played %d moves, continued %d cards, used %d power-ups; main menu from %.1f s, menus until %.1f s, level "
+           "%.1f-%.1f s, %.1f s in all\n", session.GetMovesMade(), session.GetCardsContinued(), session.GetPowerUpsUsed(),
+           menuOpen, menuEnd, playStart, playEnd, Seconds() - start);
 
     if (GetGameSoundHooks().m_CloseDevice)
         GetGameSoundHooks().m_CloseDevice();
-    const std::string problem = CheckRecording(recording, 55.0);
+    // The device opens as the game starts: the recording's clock is the run's, give or take the
+    // start-up. The first seconds of each part are left out, where the sound changes over.
+    const std::vector<SStretch> stretches = { { "the main menu", menuOpen + 1.0, menuOpen + 12.0 }, { "the level in play", playStart + 2.0, playEnd } };
+    const std::string problem = CheckRecording(recording, 55.0, stretches);
     if (!problem.empty())
         Fail(problem);
     nftw(g_WorkFolder, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);

@@ -1,6 +1,7 @@
 #include "ScriptedSession.h"
 
 #include "BoardLayout.h"
+#include "BoardView.h"
 #include "Brinewick.h"
 #include "Debug.h"
 #include "GameBaseServices.h"
@@ -14,6 +15,10 @@
 #include "SlideShow.h"
 #include "ScreenWindow.h"
 #include "Playfield.h"
+#include "PlayfieldPlayer.h"
+#include "Hud.h"
+#include "JMessageBox.h"
+#include "Rect.h"
 #include "SoundHooks.h"
 #include "Tile.h"
 #include "TileStyleSheet.h"
@@ -119,138 +124,39 @@ void MakeFolders(const std::string& path)
     mkdir(path.c_str(), 0700);
 }
 
-// What the player sees of one cell.
-struct SCellView
+// The board as the player sees it, one line per row, for a report of a stalled game: per cell
+// the tile's kind (".." no tile, "##" outside the play area), then "L" for a lock, "*" for a
+// broken box, "!" for the no-move mark.
+std::string DescribeBoard(CBoardLayout* board)
 {
-    uint32_t m_Kind = BOARD_NO_VALUE;  // the tile's kind; BOARD_NO_VALUE: no tile to match with
-    bool     m_Movable = false;        // a tile without a chain
-    bool     m_Done = false;           // its box is broken
-};
-
-struct SSwap
-{
-    int32_t m_Column = 0, m_Row = 0, m_ToColumn = 0, m_ToRow = 0;
-    bool operator<(const SSwap& o) const
-    {
-        return m_Column != o.m_Column ? m_Column < o.m_Column
-             : m_Row != o.m_Row       ? m_Row < o.m_Row
-             : m_ToColumn != o.m_ToColumn ? m_ToColumn < o.m_ToColumn
-                                          : m_ToRow < o.m_ToRow;
-    }
-};
-
-class CBoardView
-{
-public:
-    explicit CBoardView(CBoardLayout* board) : m_Columns(board->GetColumns()), m_Rows(board->GetRows())
-    {
-        for (int32_t row = 0; row < m_Rows; ++row)
-            for (int32_t column = 0; column < m_Columns; ++column) {
-                CTile* tile = board->GetTile(column, row);
-                SCellView cell;
-                const uint32_t value = board->GetTileValue(column, row);
-                const CTileStyleSheet* sheet = value >= 1 && value < TILE_STYLE_LIMIT ? tile->GetTileStyleSheet() : nullptr;
-                // The undo tile is no kind: three of them make no run.
-                if (sheet && !sheet->IsUndoTileStyle()) {
-                    cell.m_Kind = value;
-                    cell.m_Movable = tile->GetLocked() == 0;
-                }
-                cell.m_Done = tile->HasBeenCompleted();
-                m_Cells.push_back(cell);
-            }
-    }
-
-    bool operator==(const CBoardView& o) const
-    {
-        if (m_Cells.size() != o.m_Cells.size())
-            return false;
-        for (size_t i = 0; i < m_Cells.size(); ++i)
-            if (m_Cells[i].m_Kind != o.m_Cells[i].m_Kind || m_Cells[i].m_Done != o.m_Cells[i].m_Done)
-                return false;
-        return true;
-    }
-
-    // Every playable cell shows a tile standing still in its place: nothing falls, slides or
-    // fades.
-    bool IsAtRest(CBoardLayout* board) const
-    {
-        for (int32_t row = 0; row < m_Rows; ++row)
-            for (int32_t column = 0; column < m_Columns; ++column) {
-                const CTile* tile = board->GetTile(column, row);
-                if (!tile->IsPlayable())
-                    continue;
-                if (board->GetTileValue(column, row) == BOARD_NO_VALUE || tile->m_Matched != 0 ||
-                    tile->m_ClearProgress > 0.0f || fabsf(tile->m_DrawOffsetX) + fabsf(tile->m_DrawOffsetY) > 0.01f)
-                    return false;
-            }
-        return true;
-    }
-
-    // The swap whose runs break the most unbroken boxes (a run over broken ones still counts a
-    // little); false when no swap makes a run.
-    bool ChooseSwap(const std::set<SSwap>& refused, SSwap& chosen) const
-    {
-        double best = 0.0;
-        for (int32_t row = 0; row < m_Rows; ++row)
-            for (int32_t column = 0; column < m_Columns; ++column)
-                for (int direction = 0; direction < 2; ++direction) {
-                    SSwap swap;
-                    swap.m_Column = column;
-                    swap.m_Row = row;
-                    swap.m_ToColumn = column + (direction == 0);
-                    swap.m_ToRow = row + (direction == 1);
-                    if (swap.m_ToColumn >= m_Columns || swap.m_ToRow >= m_Rows || refused.count(swap) ||
-                        !At(column, row).m_Movable || !At(swap.m_ToColumn, swap.m_ToRow).m_Movable)
-                        continue;
-                    const double score = Score(swap);
-                    if (score > best) {
-                        best = score;
-                        chosen = swap;
-                    }
-                }
-        return best > 0.0;
-    }
-
-private:
-    const SCellView& At(int32_t column, int32_t row) const    { return m_Cells[size_t(row * m_Columns + column)]; }
-
-    double Score(const SSwap& swap) const
-    {
-        std::vector<SCellView> after = m_Cells;
-        std::swap(after[size_t(swap.m_Row * m_Columns + swap.m_Column)], after[size_t(swap.m_ToRow * m_Columns + swap.m_ToColumn)]);
-        std::set<int32_t> cells;
-        RunsThrough(after, swap.m_Column, swap.m_Row, cells);
-        RunsThrough(after, swap.m_ToColumn, swap.m_ToRow, cells);
-        double score = 0.0;
-        for (int32_t cell : cells)
-            score += after[size_t(cell)].m_Done ? 0.05 : 1.0;
-        return score;
-    }
-
-    void RunsThrough(const std::vector<SCellView>& cells, int32_t column, int32_t row, std::set<int32_t>& found) const
-    {
-        const uint32_t kind = cells[size_t(row * m_Columns + column)].m_Kind;
-        if (kind == BOARD_NO_VALUE)
-            return;
-        auto same = [&](int32_t c, int32_t r) {
-            return c >= 0 && r >= 0 && c < m_Columns && r < m_Rows && cells[size_t(r * m_Columns + c)].m_Kind == kind;
-        };
-        const int32_t directions[2][2] = { { 1, 0 }, { 0, 1 } };
-        for (const auto& d : directions) {
-            int32_t first = 0, last = 0;
-            while (same(column - (first + 1) * d[0], row - (first + 1) * d[1]))
-                ++first;
-            while (same(column + (last + 1) * d[0], row + (last + 1) * d[1]))
-                ++last;
-            if (first + last + 1 >= 3)
-                for (int32_t i = -first; i <= last; ++i)
-                    found.insert((row + i * d[1]) * m_Columns + column + i * d[0]);
+    std::string text;
+    for (int32_t row = 0; row < board->GetRows(); ++row) {
+        for (int32_t column = 0; column < board->GetColumns(); ++column) {
+            CTile* tile = board->GetTile(column, row);
+            char cell[16];
+            const uint32_t value = board->GetTileValue(column, row);
+            if (!tile->IsPlayable())
+                snprintf(cell, sizeof(cell), " ##   ");
+            else if (value == BOARD_NO_VALUE)
+                snprintf(cell, sizeof(cell), " ..%c%c%c", tile->GetLocked() ? 'L' : ' ', tile->HasBeenCompleted() ? '*' : ' ', ' ');
+            else
+                snprintf(cell, sizeof(cell), " %2u%c%c%c", unsigned(value % 100), tile->GetLocked() ? 'L' : ' ',
+                         tile->HasBeenCompleted() ? '*' : ' ', tile->ShowsNoMoveMark() ? '!' : ' ');
+            text += cell;
         }
+        text += "\n";
     }
+    return text;
+}
 
-    int32_t                 m_Columns, m_Rows;
-    std::vector<SCellView>  m_Cells;
-};
+// A message box among the windows in front of the game; null when none is open.
+CJMessageBox* FindMessageBox()
+{
+    for (CJWindow* window = g_Game->GetScreenWindow()->GetFirstChild(); window; window = window->GetNextSibling())
+        if (CJMessageBox* box = dynamic_cast<CJMessageBox*>(window))
+            return box;
+    return nullptr;
+}
 
 // A board whose view has not changed for this many passes is at rest: longer than the pause and
 // the fading of a cleared run.
@@ -372,6 +278,13 @@ bool CScriptedSession::PlayUntilLevelEnds(int maxPasses, std::string& error)
             error = "the level ended in state " + std::to_string(state) + " instead of its statistics";
             return false;
         }
+        // A box in front of the board (the time running out) stops the game until it is
+        // answered: the player was too slow.
+        if (CJMessageBox* box = FindMessageBox()) {
+            error = "the box \"" + std::string(box->GetText().GetText()) + "\" came up after " + std::to_string(m_Moves) +
+                    " moves; the board:\n" + DescribeBoard(playfield->GetBoard());
+            return false;
+        }
         // A card with a button waits for it; the button works once its delay has run out.
         if (g_TutorialWindow && g_TutorialWindow->HasContinueButton() && !g_TutorialWindow->IsClosing()) {
             if (g_TutorialWindow->GetContinueDelay() <= 0.0f) {
@@ -390,7 +303,7 @@ bool CScriptedSession::PlayUntilLevelEnds(int maxPasses, std::string& error)
             continue;
         }
         const CBoardView view(board);
-        quiet = view.IsAtRest(board) && !playfield->IsSwapping(0) && !previous.empty() && previous[0] == view ? quiet + 1 : 0;
+        quiet = CBoardView::IsAtRest(board) && !playfield->IsSwapping(0) && !previous.empty() && previous[0] == view ? quiet + 1 : 0;
         previous.assign(1, view);
         if (quiet < kQuietPasses) {
             Pass();
@@ -404,32 +317,60 @@ bool CScriptedSession::PlayUntilLevelEnds(int maxPasses, std::string& error)
         // A tutorial's arrows point at the cells to swap, and the board takes no other press
         // meanwhile: the player follows them.
         const CArrayPOD<CPoint>& targets = playfield->GetTutorialTargets();
-        // A card without a button that points at one thing (the power-up, the cell to use it on,
-        // a stuck tile) waits for a press there.
+        // A card without a button waits for a press where its arrow points: the power-up in the
+        // display (the board takes no press until it is selected), the cell to use it on, a stuck
+        // tile. Cards that teach a swap point between two cells: those are swapped below.
+        // Without such a card, one cell pointed at is the one to press.
         CPoint pointed;
-        if (targets.GetCount() == 1)
+        bool press = false;
+        if (targets.GetCount() != 2 && g_TutorialWindow && !g_TutorialWindow->IsClosing() &&
+            !g_TutorialWindow->HasContinueButton())
+            press = g_TutorialWindow->GetTarget(pointed);
+        if (!press && targets.GetCount() == 1) {
             playfield->GetCellCenter(targets[0].x, targets[0].y, pointed);
-        if ((targets.GetCount() == 1 || (targets.GetCount() == 0 && g_TutorialWindow && !g_TutorialWindow->IsClosing() &&
-                                         g_TutorialWindow->GetTarget(pointed))) &&
-            (targets.GetCount() == 1 || !g_TutorialWindow->HasContinueButton())) {
-            PushMouse(SDL_MOUSEMOTION, pointed.x, pointed.y);
-            Pass();
-            PushMouse(SDL_MOUSEBUTTONDOWN, pointed.x, pointed.y);
-            Pass();
-            PushMouse(SDL_MOUSEBUTTONUP, pointed.x, pointed.y);
-            Pass();
+            press = true;
+        }
+        // The power-up in hand (its cursor shows): the tile whose clearing drops others into runs
+        // over boxes, else the lowest tile over an unbroken box.
+        CPoint clear;
+        if (!press && targets.GetCount() == 0 && playfield->GetPlayer(0)->m_PowerUpSelected) {
+            if (!view.ChooseTileToClear(clear) && !view.FindTileOverUnbrokenBox(clear))
+                clear = CPoint { 0, 0 };
+            playfield->GetCellCenter(clear.x, clear.y, pointed);
+            press = true;
+        }
+        if (press) {
+            PressAt(pointed);
             ++m_Moves;
             quiet = 0;
             previous.clear();
             continue;
         }
         SSwap swap;
+        double broken = 0.0;
+        bool found = true;
         if (targets.GetCount() == 2 && abs(targets[0].x - targets[1].x) + abs(targets[0].y - targets[1].y) == 1) {
             swap.m_Column = targets[0].x;
             swap.m_Row = targets[0].y;
             swap.m_ToColumn = targets[1].x;
             swap.m_ToRow = targets[1].y;
-        } else if (!view.ChooseSwap(refused, swap)) {
+            broken = kBoxBroken;
+        } else {
+            found = view.ChooseSwap(refused, swap, &broken);
+        }
+        // No swap breaks a box, but a charged power-up can: it is picked up from the display
+        // first, and used on the next look at the board.
+        if (broken < kBoxBrokenByCascade && targets.GetCount() == 0 && !g_TutorialWindow &&
+            playfield->IsPowerUpCharged() && view.ChooseTileToClear(clear)) {
+            CRect icon;
+            playfield->GetHud()->GetPowerUpRect(icon);
+            PressAt(CPoint { (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2 });
+            ++m_PowerUpsUsed;
+            quiet = 0;
+            previous.clear();
+            continue;
+        }
+        if (!found) {
             // No run left to make: the board marks its stuck tiles, and a press on one takes it
             // away (an unbroken box's first). Moves given back may be tried again later.
             if (quiet > 10 * kQuietPasses)
@@ -448,12 +389,7 @@ bool CScriptedSession::PlayUntilLevelEnds(int maxPasses, std::string& error)
             }
             CPoint centre;
             playfield->GetCellCenter(stuck.x, stuck.y, centre);
-            PushMouse(SDL_MOUSEMOTION, centre.x, centre.y);
-            Pass();
-            PushMouse(SDL_MOUSEBUTTONDOWN, centre.x, centre.y);
-            Pass();
-            PushMouse(SDL_MOUSEBUTTONUP, centre.x, centre.y);
-            Pass();
+            PressAt(centre);
             ++m_Moves;
             quiet = 0;
             previous.clear();
@@ -478,7 +414,22 @@ bool CScriptedSession::PlayUntilLevelEnds(int maxPasses, std::string& error)
     }
     error = "the level did not end within " + std::to_string(maxPasses) + " passes (" + std::to_string(m_Moves) +
             " moves, state " + std::to_string(playfield->GetState()) + ")";
+    if (CBoardLayout* board = playfield->GetBoard())
+        error += "; open card " + std::to_string(GetOpenTutorialIndex()) + ", " +
+                 std::to_string(playfield->GetTutorialTargets().GetCount()) + " cells pointed at, " +
+                 std::to_string(playfield->GetMoveCount()) + " swaps the board sees, " + std::to_string(refused.size()) +
+                 " refused; the board:\n" + DescribeBoard(board);
     return false;
+}
+
+void CScriptedSession::PressAt(const CPoint& point)
+{
+    PushMouse(SDL_MOUSEMOTION, point.x, point.y);
+    Pass();
+    PushMouse(SDL_MOUSEBUTTONDOWN, point.x, point.y);
+    Pass();
+    PushMouse(SDL_MOUSEBUTTONUP, point.x, point.y);
+    Pass();
 }
 
 bool CScriptedSession::OpenZuZode(std::string& error)

@@ -1,7 +1,9 @@
 // The real game, started in this process over a data archive and played through SDL's events as
 // a person plays it: the main menu's buttons are clicked, a new player's name is typed, and a
-// scripted player that looks only at what the board shows (the tile kinds, the chains on locked
-// tiles, the open tutorial card) drags tiles until the level ends. Used by the test that plays
+// scripted player that looks only at what the board shows (the tile kinds, the boxes still to
+// break, the chains on locked tiles, the open tutorial card, the power-up's display) drags tiles
+// until the level ends: it aims at the unbroken boxes, looks one move ahead when no swap breaks
+// one, and spends a charged power-up where the falling tiles will break a box. Used by the test that plays
 // the shipped first level and by `make screenshots`. Starting the game changes the process for
 // good (working folder, lists, clocks): one session per process.
 #pragma once
@@ -10,6 +12,7 @@
 #include <string>
 
 class CJWindow;
+struct CPoint;
 
 class CScriptedSession
 {
@@ -39,6 +42,8 @@ public:
 
     // Moves the mouse to the middle of the window on the screen and clicks it.
     void                Click(CJWindow* window);
+    // Moves the mouse to the screen point and clicks there.
+    void                PressAt(const CPoint& point);
     // Types the text, each character a key stroke, then Return.
     void                TypeLine(const char* text);
 
@@ -46,8 +51,10 @@ public:
     // play. False with the reason otherwise.
     bool                StartFirstLevel(const char* playerName, std::string& error);
     // Plays the board in play until the level ends (the end-of-level statistics come up), within
-    // the number of passes. Continues open tutorial cards with their button. False with the
-    // reason otherwise.
+    // the number of passes. Continues open tutorial cards with their button and follows the
+    // arrows of those without one. False with the reason otherwise: a box in front of the board
+    // (the one-minute warning: the player was too slow), or no end within the passes; with the
+    // board as the player saw it.
     bool                PlayUntilLevelEnds(int maxPasses, std::string& error);
     // From the main menu: the Zu Zode button, until the screen is open.
     bool                OpenZuZode(std::string& error);
@@ -55,10 +62,13 @@ public:
     int                 GetPassCount() const                { return m_Passes; }
     int                 GetMovesMade() const                { return m_Moves; }
     int                 GetCardsContinued() const           { return m_CardsContinued; }
+    // Times the player picked up the power-up on its own account (not for a card).
+    int                 GetPowerUpsUsed() const             { return m_PowerUpsUsed; }
 
 private:
     bool                m_FixedStep;
     int                 m_Passes = 0;
     int                 m_Moves = 0;
     int                 m_CardsContinued = 0;
+    int                 m_PowerUpsUsed = 0;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <spawn.h>
@@ -293,28 +295,39 @@ TEST(TrackedAlloc, PlacedOperatorsRecordTheCaller)
     delete[] many;
 }
 
+// Runs checks of consecutive sequence numbers on a thread of its own, whose first block starts a
+// run of numbers: on a thread that allocated before, two blocks can straddle the end of its run
+// and skip the numbers other threads took since.
+template <class Checks>
+void OnAFreshThread(Checks checks)
+{
+    std::thread(checks).join();
+}
+
 TEST(TrackedAlloc, ListLinksAndChecksums)
 {
-    void* first = TrackedAlloc(10, "F", 1, kAllocObject);
-    void* second = TrackedAlloc(20, "F", 2, kAllocObject);
-    CMemoryBlockHeader* h1 = GetBlockHeader(first);
-    CMemoryBlockHeader* h2 = GetBlockHeader(second);
-    EXPECT_EQ(h1, h2->m_Next);
-    EXPECT_EQ(h2, h1->m_Previous);
-    EXPECT_EQ(nullptr, h2->m_Previous);
-    EXPECT_EQ(h1->m_SequenceNumber + 1, h2->m_SequenceNumber);
-    EXPECT_TRUE(ValidateBlockHeader(h1));
-    EXPECT_TRUE(ValidateBlockHeader(h2));
-    EXPECT_EQ(ComputeBlockChecksum(h2), h2->m_Checksum);
+    OnAFreshThread([] {
+        void* first = TrackedAlloc(10, "F", 1, kAllocObject);
+        void* second = TrackedAlloc(20, "F", 2, kAllocObject);
+        CMemoryBlockHeader* h1 = GetBlockHeader(first);
+        CMemoryBlockHeader* h2 = GetBlockHeader(second);
+        EXPECT_EQ(h1, h2->m_Next);
+        EXPECT_EQ(h2, h1->m_Previous);
+        EXPECT_EQ(nullptr, h2->m_Previous);
+        EXPECT_EQ(h1->m_SequenceNumber + 1, h2->m_SequenceNumber);
+        EXPECT_TRUE(ValidateBlockHeader(h1));
+        EXPECT_TRUE(ValidateBlockHeader(h2));
+        EXPECT_EQ(ComputeBlockChecksum(h2), h2->m_Checksum);
 
-    CMemoryBlockHeader* older = h1->m_Next;
-    TrackedFree(first, kAllocObject);
-    EXPECT_EQ(older, h2->m_Next);
-    EXPECT_TRUE(ValidateBlockHeader(h2));
-    if (older) {
-        EXPECT_TRUE(ValidateBlockHeader(older));
-    }
-    TrackedFree(second, kAllocObject);
+        CMemoryBlockHeader* older = h1->m_Next;
+        TrackedFree(first, kAllocObject);
+        EXPECT_EQ(older, h2->m_Next);
+        EXPECT_TRUE(ValidateBlockHeader(h2));
+        if (older) {
+            EXPECT_TRUE(ValidateBlockHeader(older));
+        }
+        TrackedFree(second, kAllocObject);
+    });
 }
 
 TEST(TrackedAlloc, ChecksumIsTheWrappingSumWithoutSequence)
@@ -334,19 +347,21 @@ TEST(TrackedAlloc, ChecksumIsTheWrappingSumWithoutSequence)
 
 TEST(TrackedAlloc, SequenceNumbersCountEveryAllocation)
 {
-    uint32_t next = GetAllocationCounter();
-    void* a = ::operator new(1);
-    void* b = ::operator new[](1);
-    void* c = TrackedAlloc(1, "F", 1, kAllocMemoryPool);
-    EXPECT_EQ(next, GetBlockHeader(a)->m_SequenceNumber);
-    EXPECT_EQ(next + 1, GetBlockHeader(b)->m_SequenceNumber);
-    EXPECT_EQ(next + 2, GetBlockHeader(c)->m_SequenceNumber);
-    TrackedFree(c, kAllocMemoryPool);
-    ::operator delete[](b);
-    ::operator delete(a);
-    // Allocations of static initialisers came first, so the counter did not
-    // start with this test.
-    EXPECT_GT(next, 0u);
+    OnAFreshThread([] {
+        uint32_t next = GetAllocationCounter();
+        void* a = ::operator new(1);
+        void* b = ::operator new[](1);
+        void* c = TrackedAlloc(1, "F", 1, kAllocMemoryPool);
+        EXPECT_EQ(next, GetBlockHeader(a)->m_SequenceNumber);
+        EXPECT_EQ(next + 1, GetBlockHeader(b)->m_SequenceNumber);
+        EXPECT_EQ(next + 2, GetBlockHeader(c)->m_SequenceNumber);
+        TrackedFree(c, kAllocMemoryPool);
+        ::operator delete[](b);
+        ::operator delete(a);
+        // Allocations of static initialisers came first, so the counter did not
+        // start with this test.
+        EXPECT_GT(next, 0u);
+    });
 }
 
 TEST(TrackedAlloc, ReleaseThroughAnInteriorPointer)
@@ -450,13 +465,21 @@ TEST(TrackedAlloc, CallocIsFilledNotCleared)
     TrackedFree(p, kAllocMemoryPool);
 }
 
+// Live bytes of the tracked blocks other than the pools' chunks: a pool may grow for a thread
+// that earns a cache of it, and keeps the chunk for good.
+uint64_t LiveObjectBytes()
+{
+    uint64_t bytes = 0;
+    WalkAllocations([](CMemoryBlockHeader* h, void* total) {
+        if (!h->m_AllocFile || strcmp(h->m_AllocFile, "Source/RequiredCode/MemoryPool") != 0)
+            *static_cast<uint64_t*>(total) += h->m_Size;
+    }, &bytes);
+    return bytes;
+}
+
 TEST(TrackedAlloc, ConcurrentThreadsKeepTheListWhole)
 {
-    // Give every pool a chunk first: chunks stay once made, and each holds
-    // more elements than the four threads can hold at once.
-    for (size_t size = 0; size <= 500; size += 4)
-        GetMemoryPoolArray()->Free(GetMemoryPoolArray()->Allocate(size, "T", 1), size);
-    Counters before = Counters::Now();
+    const uint64_t before = LiveObjectBytes();
     auto worker = [](void*) -> void* {
         void* held[16] = {};
         for (int i = 0; i < 20000; ++i) {
@@ -475,7 +498,7 @@ TEST(TrackedAlloc, ConcurrentThreadsKeepTheListWhole)
         ASSERT_EQ(0, pthread_create(&t, nullptr, worker, nullptr));
     for (pthread_t& t : threads)
         pthread_join(t, nullptr);
-    EXPECT_EQ(before.current, Counters::Now().current);
+    EXPECT_EQ(before, LiveObjectBytes());
     bool whole = true;
     WalkAllocations([](CMemoryBlockHeader* h, void* ok) {
         if (!ValidateBlockHeader(h))

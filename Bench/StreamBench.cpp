@@ -2,7 +2,8 @@
 // decoding the same file alone: the processor time of the stream's decoding threads (the
 // caller's Play and the service thread, each measured on its own thread clock) per second of
 // audio against ov_read's. A cross-fade of two files against decoding both. The whole process's
-// processor time per second of audio (OpenAL Soft's mixer included) is reported beside them.
+// processor time per second of audio is reported beside them, and apart from it what is neither
+// the caller nor the service thread: OpenAL Soft's mixer, which the goals leave out.
 #include "BenchRatio.h"
 #include "SoundDevice.h"
 #include "SoundOpenAL.h"
@@ -19,6 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -143,6 +145,40 @@ CStreamBenchSetup& Setup()
     return s_Setup;
 }
 
+// One stream of the file (with the second cross-faded into it) until it ends: processor seconds
+// per second of audio.
+struct SStreamRun
+{
+    double  m_Caller;       // the caller's Play (and QueueCrossFade), in seconds
+    double  m_Decoding;     // the caller's part and the service thread's, per audio second
+    double  m_Service;
+    double  m_Process;
+    double  m_Others;       // neither the caller nor the service thread: OpenAL Soft's mixer
+};
+
+SStreamRun StreamOnce(const char* second)
+{
+    CStreamSound stream;
+    const double processStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double callerStart = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const bool playing = stream.Play("A.ogg", 0, false);
+    if (second)
+        stream.QueueCrossFade(0.5f, second, false);
+    const double caller = ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - callerStart;
+    const double duration = stream.GetDuration();
+    while (playing && stream.IsPlaying())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stream.Reap();
+    const double process = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+    // The caller's whole time includes this loop's waiting.
+    const double callerWhole = ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - callerStart;
+    const double service = stream.GetServiceThreadCPUSeconds();
+    if (duration <= 0)
+        return SStreamRun{caller, 0, 0, 0, 0};
+    return SStreamRun{caller, (caller + service) / duration, service / duration, process / duration,
+                      (process - callerWhole - service) / duration};
+}
+
 // Streams the file (and cross-fades the second into it) until it ends; the manual time is the
 // decoding threads' processor time per second of audio.
 void StreamFiles(benchmark::State& state, const char* second)
@@ -151,32 +187,23 @@ void StreamFiles(benchmark::State& state, const char* second)
         state.SkipWithError("no OpenAL device");
         return;
     }
-    double processTotal = 0.0;
-    double callerTotal = 0.0;
-    double serviceTotal = 0.0;
+    SStreamRun total = {};
     for (auto _ : state) {
-        CStreamSound stream;
-        const double processStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        const double callerStart = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const bool playing = stream.Play("A.ogg", 0, false);
-        if (second)
-            stream.QueueCrossFade(0.5f, second, false);
-        const double caller = ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - callerStart;
-        const double duration = stream.GetDuration();
-        while (playing && stream.IsPlaying())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        stream.Reap();
-        processTotal += (ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / duration;
-        callerTotal += caller;
-        serviceTotal += stream.GetServiceThreadCPUSeconds() / duration;
-        state.SetIterationTime((caller + stream.GetServiceThreadCPUSeconds()) / duration);
+        const SStreamRun run = StreamOnce(second);
+        total.m_Caller += run.m_Caller;
+        total.m_Service += run.m_Service;
+        total.m_Process += run.m_Process;
+        total.m_Others += run.m_Others;
+        state.SetIterationTime(run.m_Decoding);
     }
     const double iterations = double(state.iterations());
-    state.counters["process_cpu_per_audio_second"] = processTotal / iterations;
+    state.counters["process_cpu_per_audio_second"] = total.m_Process / iterations;
     // The two parts of the manual time: the caller's Play (and QueueCrossFade) once, in seconds,
     // and the service thread per second of audio.
-    state.counters["play_cpu_seconds"] = callerTotal / iterations;
-    state.counters["service_cpu_per_audio_second"] = serviceTotal / iterations;
+    state.counters["play_cpu_seconds"] = total.m_Caller / iterations;
+    state.counters["service_cpu_per_audio_second"] = total.m_Service / iterations;
+    // What the goals leave out: OpenAL Soft's mixer thread.
+    state.counters["mixer_cpu_per_audio_second"] = total.m_Others / iterations;
 }
 
 void BM_StreamOgg(benchmark::State& state)
@@ -236,10 +263,68 @@ void BM_DecodeTwoOggs(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeTwoOggs)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// What decoding in the stream's batches costs by itself: ov_read of the refill size (40,000
-// bytes; with a second file, the same from it too), then a pause as long as the batch plays, as
-// the stream's service thread works. Caches and predictors go cold between the batches; the
-// stream cannot be cheaper than this, which shows how much of its time is its own.
+// The stream and ov_read alone in turn, the order swapped every pair, so that a busy phase of a
+// shared machine falls on both sides alike: each pair compares one stream with the same files
+// decoded five times in a row (after one untimed decode), and the median ratio is the figure.
+double DecodeHotPerAudioSecond(bool both)
+{
+    DecodeSeconds("A.ogg");
+    if (both)
+        DecodeSeconds("B.ogg");
+    const int kRuns = 5;
+    const double start = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    double seconds = 0.0;
+    for (int run = 0; run < kRuns; ++run) {
+        seconds += DecodeSeconds("A.ogg");
+        if (both)
+            DecodeSeconds("B.ogg");
+    }
+    return seconds > 0 ? (ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - start) / seconds : 0.0;
+}
+
+void StreamPaired(benchmark::State& state, const char* second)
+{
+    if (!Setup().Ready()) {
+        state.SkipWithError("no OpenAL device");
+        return;
+    }
+    std::vector<double> ratios;
+    bool streamFirst = true;
+    for (auto _ : state) {
+        double yardstick = 0.0;
+        if (!streamFirst)
+            yardstick = DecodeHotPerAudioSecond(second != nullptr);
+        const SStreamRun run = StreamOnce(second);
+        if (streamFirst)
+            yardstick = DecodeHotPerAudioSecond(second != nullptr);
+        if (yardstick > 0)
+            ratios.push_back(run.m_Decoding / yardstick);
+        state.SetIterationTime(run.m_Decoding);
+        streamFirst = !streamFirst;
+    }
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["pair_ratio"] = ratios[ratios.size() / 2];
+}
+
+void BM_StreamOggPaired(benchmark::State& state)
+{
+    StreamPaired(state, nullptr);
+}
+BENCHMARK(BM_StreamOggPaired)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_StreamOggCrossFadePaired(benchmark::State& state)
+{
+    StreamPaired(state, "B.ogg");
+}
+BENCHMARK(BM_StreamOggCrossFadePaired)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// What decoding in batches costs by itself: ov_read of the smallest refill (40,000 bytes, the
+// batch a cross-fading stream refills in; with a second file, the same from it too), then a
+// pause as long as the batch plays, as the stream's service thread works. Caches and predictors
+// go cold in the pauses, which makes each batch dearer than the same bytes decoded in one run:
+// the difference between the stream and ov_read alone that is not the stream's own.
 double DecodeInBatchesSeconds(const char* name, const char* second)
 {
     OggVorbis_File files[2];
@@ -308,10 +393,16 @@ BENCH_TIME_RATIO("Ogg stream: decoding threads' CPU per audio second vs ov_read 
 BENCH_TIME_RATIO("Ogg cross-fade: decoding threads' CPU per audio second vs decoding both",
                  "BM_StreamOggCrossFade/iterations:1/manual_time", "BM_DecodeTwoOggs/iterations:20/manual_time", 1.3);
 
-// Reported only: the stream against the same decoding in its batches.
-BENCH_TIME_RATIO("Ogg stream vs ov_read in the stream's batches with its pauses (reported)",
+// The same goals from pairs timed in turn.
+BENCH_PAIRED_RATIO("Ogg stream (paired): decoding threads' CPU per audio second vs ov_read alone",
+                   "BM_StreamOggPaired/iterations:3/manual_time", 1.3);
+BENCH_PAIRED_RATIO("Ogg cross-fade (paired): decoding threads' CPU per audio second vs decoding both",
+                   "BM_StreamOggCrossFadePaired/iterations:3/manual_time", 1.3);
+
+// Reported only: the stream against the same decoding in batches.
+BENCH_TIME_RATIO("Ogg stream vs ov_read in batches of four buffers with pauses (reported)",
                  "BM_StreamOgg/iterations:1/manual_time", "BM_DecodeOggInBatches/iterations:1/manual_time", 0);
-BENCH_TIME_RATIO("Ogg cross-fade vs both files' ov_read in the stream's batches (reported)",
+BENCH_TIME_RATIO("Ogg cross-fade vs both files' ov_read in batches of four buffers (reported)",
                  "BM_StreamOggCrossFade/iterations:1/manual_time", "BM_DecodeTwoOggsInBatches/iterations:1/manual_time", 0);
 
 } // namespace

@@ -116,7 +116,6 @@ void WriteThemeFile()
 TEST(AlphaThemeDisplayTest, BorderedFrameWindowWithCaptionAndPressedButton)
 {
     OpenX11Window(32);
-    CScreenFrame* screen = GetScreenFrame();
 
     CFont* font = NewTenPixelWindowFont();
     ASSERT_EQ(10, font->GetCharHeight());
@@ -150,15 +149,8 @@ TEST(AlphaThemeDisplayTest, BorderedFrameWindowWithCaptionAndPressedButton)
     ASSERT_EQ(1, pressed->HandleMouseDown(0, centre));
     ASSERT_TRUE(pressed->IsPressed() && pressed->IsPointerInside());
 
-    screen->Fill(CPixelColor(0, 0x5A, 0, 255));
-    COffsetClippedProxyFrame proxy(screen);
-    root->Draw(&proxy);
-    CRect all;
-    all.Set(0, 0, 800, 600);
-    screen->AddDirtyRect(all);
     CShot shot;
-    ASSERT_NO_FATAL_FAILURE(FlipAndTakeShot(shot, "alpha.ppm"));
-    ASSERT_GE(shot.m_Width, 800);
+    ASSERT_NO_FATAL_FAILURE(DrawOverAndTakeShot(root, CPixelColor(0, 0x5A, 0, 255), shot, "alpha.ppm"));
     auto at = [&](int x, int y) { return shot.At(kLeft + x, kTop + y); };
 
     // The corners: outside the discs the masks are clear and the screen shows through; inside

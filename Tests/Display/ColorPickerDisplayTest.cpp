@@ -7,7 +7,6 @@
 
 #include "ColorPickerWindow.h"
 #include "ColorPropertyEditor.h"
-#include "EventPump.h"
 #include "FileFlags.h"
 #include "JButton.h"
 #include "JStatic.h"
@@ -27,7 +26,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,61 +35,22 @@ using namespace rowtest;
 
 namespace {
 
-class ColorPickerDisplayTest : public WindowTestSupport::CWindowTest
+class ColorPickerDisplayTest : public CEditorScreenDisplayTest
 {
 protected:
     void SetUp() override
     {
-        WindowTestSupport::CWindowTest::SetUp();
-        AddObjectNameHook(&SavedObjectNameHook);
-        char folder[] = "/tmp/pickershowXXXXXX";
-        m_Folder = mkdtemp(folder);
-        g_SavePath = m_Folder + "/Sample.txt";
+        CEditorScreenDisplayTest::SetUp();
+        m_Folder = StartSavingInNewFolder("/tmp/pickershowXXXXXX", "Sample.txt");
     }
     void TearDown() override
     {
-        EditObject(nullptr, nullptr);
-        GetRecentObjects().RemoveAll();
-        SetLevelEditorWindow(nullptr);
-        RemoveAllObjectHooks();
-        g_pSaved = nullptr;
-        delete m_pScreen;
-        m_pTextures.reset();
-        DestroyScreenFrame();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Folder, ignored);
-    }
-
-    void OpenScreen()
-    {
-        OpenX11Window(32);
-        if (testing::Test::HasFatalFailure())
-            return;
-        OpenEditorScreen(m_pScreen, m_pTextures, m_Window);
-    }
-
-    void Pass()
-    {
-        PumpEvents();
-        m_pScreen->Update(1.0f / 60.0f);
-        SDL_Delay(10);
-    }
-    bool Xdotool(const std::vector<std::string>& arguments)
-    {
-        return XdotoolWhilePassing(m_pScreen, arguments);
+        CEditorScreenDisplayTest::TearDown();
+        StopSavingInFolder(m_Folder);
     }
     std::vector<std::string> MoveTo(int x, int y)
     {
         return { "mousemove", "--window", m_Window, std::to_string(x), std::to_string(y), "sleep", "0.15" };
-    }
-    bool ClickOn(CJWindow* window)
-    {
-        const CRect& r = window->GetVisibleRect();
-        std::vector<std::string> steps = MoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        for (const char* a : { "mousedown", "1", "sleep", "0.12", "mouseup", "1", "sleep", "0.1" })
-            steps.push_back(a);
-        return Xdotool(steps);
     }
     CColorPickerWindow* FindPicker() const
     {
@@ -101,9 +60,6 @@ protected:
         return nullptr;
     }
 
-    CScreenWindow*      m_pScreen = nullptr;
-    std::unique_ptr<CSolidWindowTextures> m_pTextures;
-    std::string         m_Window;
     std::string         m_Folder;
 };
 
@@ -170,15 +126,11 @@ TEST_F(ColorPickerDisplayTest, ASwatchOpensThePickerWhoseDragIsSavedIntoTheObjec
     ASSERT_TRUE(ClickOn(picker->GetCloseButton()));
     EXPECT_EQ(nullptr, FindPicker()) << "the close button closed the picker";
     EditObject(nullptr, nullptr);
-    CObject* slot = nullptr;
-    CObject* loaded = LoadObjectFromFile(g_SavePath.c_str(), FILE_ABSOLUTE, false, &slot, false);
-    ASSERT_NE(nullptr, loaded);
-    CRowSample* reread = dynamic_cast<CRowSample*>(loaded);
+    std::unique_ptr<CRowSample> reread = ReadBackSaved<CRowSample>();
     ASSERT_NE(nullptr, reread);
     EXPECT_EQ(63, reread->m_Color.m_Red);
     EXPECT_EQ(191, reread->m_Color.m_Green);
     EXPECT_EQ(191, reread->m_Color.m_Blue);
-    delete loaded;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Shared by the tests on a real X display (run under Xvfb by their own ctest entries): opening
 // SDL's X11 window with the screen frame over it, reading back what the display shows with
 // ImageMagick's "import", a user's input through SDL's queue or through the X server (xdotool),
-// and the main loop's passes over a screen window.
+// the main loop's passes over a screen window, and the fixtures of a window tree, a dialog and the
+// editors on the display.
 #pragma once
 
 #include "BlitType.h"
@@ -13,6 +14,7 @@
 #include "JWindow.h"
 #include "JWindowClassicTheme.h"
 #include "KeyboardState.h"
+#include "ObjectEditor.h"
 #include "ObjectFileArray.h"
 #include "OffsetClippedProxyFrame.h"
 #include "ScreenFrame.h"
@@ -30,6 +32,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -229,6 +232,28 @@ inline void ExpectNear(uint32_t expected, uint32_t shown, int tolerance = 8)
     }
 }
 
+// The pixels of a rectangle of the shot that stand out from the colour at its top-left corner (its
+// background): the drawn text. *strongest, when asked for, gets the greatest contrast seen.
+inline int CountInk(const CShot& shot, const CRect& r, int* strongest = nullptr)
+{
+    auto sum = [](uint32_t c) { return int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF); };
+    const int back = sum(shot.At(r.left, r.top));
+    int count = 0, contrast = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const int difference = std::abs(sum(shot.At(x, y)) - back);
+            count += difference > 90;
+            contrast = std::max(contrast, difference);
+        }
+    if (strongest)
+        *strongest = contrast;
+    return count;
+}
+inline int CountInk(const CShot& shot, CJWindow* w, int* strongest = nullptr)
+{
+    return CountInk(shot, w->GetVisibleRect(), strongest);
+}
+
 // The window textures as the game's texture list would hold them.
 class CTextureList : public CObjectFileArray
 {
@@ -272,6 +297,15 @@ private:
     CTextureList    m_List;
 };
 
+// The window tree drawn over a screen filled with the colour, shown and read back from the display,
+// which must show the whole 800 x 600 screen.
+inline void DrawOverAndTakeShot(CJWindow* root, const CPixelColor& background, CShot& shot, const char* path)
+{
+    GetScreenFrame()->Fill(background);
+    ASSERT_NO_FATAL_FAILURE(DrawAndTakeShot(root, shot, path));
+    ASSERT_GE(shot.m_Width, 800);
+}
+
 // The editors' screen on the open X window: the classic theme with plain textures, a screen window
 // the editors open on (also the level-editor window they look for), input taken; *window is the X
 // window's id for xdotool.
@@ -289,6 +323,117 @@ inline void OpenEditorScreen(CScreenWindow*& screen, std::unique_ptr<CSolidWindo
     ASSERT_EQ(SDL_GetWMInfo(&info), 1) << SDL_GetError();
     window = std::to_string(info.info.x11.wmwindow);
 }
+
+// A window tree on the real display over the classic theme with its solid window textures and the
+// ten-pixel font: m_pRoot is 800 x 600 and has the focus. The tree, the font, the textures, the
+// screen frame and SDL's video go when the test ends.
+class CClassicRootDisplayTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OpenX11Window(32);
+        if (HasFatalFailure())
+            return;
+        m_pFont.reset(NewTenPixelWindowFont());
+        ASSERT_EQ(10, m_pFont->GetCharHeight());
+        m_pTextures.reset(new CSolidWindowTextures);
+        m_pRoot = new (__FILE__, __LINE__) CJWindow(nullptr);
+        m_pRoot->SetRectXYWH(0, 0, 800, 600);
+        m_pRoot->SetFocus(true);
+    }
+    void TearDown() override
+    {
+        delete m_pRoot;
+        m_pFont.reset();
+        m_pTextures.reset();
+        DestroyScreenFrame();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    std::unique_ptr<CFont>                  m_pFont;
+    std::unique_ptr<CSolidWindowTextures>   m_pTextures;
+    CJWindow*                               m_pRoot = nullptr;
+};
+
+// The editors on the real display: OpenScreen opens the X window and the editors' screen over it
+// (see OpenEditorScreen). The editors, the screen window, its textures, the screen frame and SDL's
+// video go when the test ends; a test with more to undo overrides TearDown and undoes it between
+// CloseEditorScreen and CloseDisplay.
+class CEditorScreenDisplayTest : public WindowTestSupport::CWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        CloseEditorScreen();
+        CloseDisplay();
+    }
+
+    void OpenScreen()
+    {
+        OpenX11Window(32);
+        if (HasFatalFailure())
+            return;
+        OpenEditorScreen(m_pScreen, m_pTextures, m_Window);
+    }
+
+    void CloseEditorScreen()
+    {
+        EditObject(nullptr, nullptr);
+        GetRecentObjects().RemoveAll();
+        SetLevelEditorWindow(nullptr);
+        delete m_pScreen;
+        m_pScreen = nullptr;
+        m_pTextures.reset();
+    }
+
+    static void CloseDisplay()
+    {
+        DestroyScreenFrame();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool PassUntil(const std::function<bool()>& condition)
+    {
+        return DisplayTestSupport::PassUntil(m_pScreen, condition);
+    }
+    void Passes(int count)                  { DisplayTestSupport::Passes(m_pScreen, count); }
+    bool Xdotool(const std::vector<std::string>& arguments)
+    {
+        return XdotoolWhilePassing(m_pScreen, arguments);
+    }
+    // A held click (or a double click) at a screen point.
+    bool ClickAt(int x, int y, bool twice = false)
+    {
+        std::vector<std::string> a = { "mousemove", "--window", m_Window, std::to_string(x), std::to_string(y),
+                                       "sleep", "0.2" };
+        if (twice)
+            a.insert(a.end(), { "click", "--repeat", "2", "--delay", "80", "1", "sleep", "0.2" });
+        else
+            a.insert(a.end(), { "mousedown", "1", "sleep", "0.12", "mouseup", "1", "sleep", "0.1" });
+        return Xdotool(a);
+    }
+    // The same at the middle of the window's place on the screen.
+    bool ClickOn(CJWindow* window, bool twice = false)
+    {
+        const CRect& r = window->GetVisibleRect();
+        return ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, twice);
+    }
+    // Each key held for a tenth of a second.
+    bool Keys(const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> arguments;
+        for (const std::string& key : keys)
+            for (const std::string& a : { std::string("keydown"), key, std::string("sleep"), std::string("0.1"),
+                                          std::string("keyup"), key, std::string("sleep"), std::string("0.05") })
+                arguments.push_back(a);
+        return Xdotool(arguments);
+    }
+
+    CScreenWindow*                          m_pScreen = nullptr;
+    std::unique_ptr<CSolidWindowTextures>   m_pTextures;
+    std::string                             m_Window;       // the X window's id for xdotool
+};
 
 // A window test on the real display: the test opens the X window and builds its tree under
 // m_pRoot; the tree, the screen frame and SDL's video go when it ends.

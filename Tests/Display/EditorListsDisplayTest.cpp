@@ -145,18 +145,13 @@ std::vector<int16_t> Tone()
     return SoundFileFixtures::Sine(kToneRate / 4, 1, kToneRate, 441.0, kToneAmplitude);
 }
 
-class EditorListsDisplayTest : public WindowTestSupport::CWindowTest
+class EditorListsDisplayTest : public CEditorScreenDisplayTest
 {
 protected:
     void TearDown() override
     {
-        EditObject(nullptr, nullptr);
-        GetRecentObjects().RemoveAll();
-        SetLevelEditorWindow(nullptr);
-        delete m_pScreen;
-        m_pScreen = nullptr;
-        m_pTextures.reset();
-        m_pFolders.reset();
+        CloseEditorScreen();
+        m_pBrowserSettings.reset();
         for (CObjectFileArray* list : { static_cast<CObjectFileArray*>(&g_Pictures), static_cast<CObjectFileArray*>(&g_Art),
                                         static_cast<CObjectFileArray*>(&g_Kinds) })
             GetFileListList()->Unregister(list);
@@ -167,26 +162,17 @@ protected:
         g_Art.Clear();
         g_Kinds.Clear();
         const_cast<CListPropertyABC*>(PictureProperty())->SetListFilter(nullptr);
-        SetImageBrowserClock(nullptr);
-        SetWindowSettingsFileName(nullptr);
-        DestroyScreenFrame();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        CloseDisplay();
     }
 
     void OpenScreen()
     {
-        OpenX11Window(32);
-        if (testing::Test::HasFatalFailure())
-            return;
-        OpenEditorScreen(m_pScreen, m_pTextures, m_Window);
-        if (testing::Test::HasFatalFailure())
+        CEditorScreenDisplayTest::OpenScreen();
+        if (HasFatalFailure())
             return;
         m_pScreen->SetRectXYWH(0, 0, 800, 600);
         m_pScreen->SetFocus(true);      // as the game's: the keys reach the window in front
-        FakeNow() = 1000;
-        SetImageBrowserClock(FakeClock);
-        SetWindowSettingsFileName(".\\MW_Editor.ini");
-        m_pFolders.reset(new CFolderFrames);
+        m_pBrowserSettings.reset(new CStillBrowserSettings);
         for (const char* name : { "Reef/Clown", "Reef/Tang", "Wreck/Anchor", "Plain" })
             g_Pictures.AddPicture(name, 20, 20, true);
         g_Pictures.m_OfferNew = true;
@@ -200,41 +186,6 @@ protected:
         return dynamic_cast<const CListPropertyABC*>(CShownPictureRow::SGetClassInfo()->FindProperty("Picture"));
     }
 
-    void Passes(int count)                  { DisplayTestSupport::Passes(m_pScreen, count); }
-    bool PassUntil(const std::function<bool()>& condition)
-    {
-        return DisplayTestSupport::PassUntil(m_pScreen, condition);
-    }
-    bool Xdotool(const std::vector<std::string>& arguments)
-    {
-        return XdotoolWhilePassing(m_pScreen, arguments);
-    }
-    // A held click (or a double click) at a screen point.
-    bool ClickAt(int x, int y, bool twice = false)
-    {
-        std::vector<std::string> a = { "mousemove", "--window", m_Window, std::to_string(x), std::to_string(y),
-                                       "sleep", "0.2" };
-        if (twice)
-            a.insert(a.end(), { "click", "--repeat", "2", "--delay", "80", "1", "sleep", "0.2" });
-        else
-            a.insert(a.end(), { "mousedown", "1", "sleep", "0.12", "mouseup", "1", "sleep", "0.1" });
-        return Xdotool(a);
-    }
-    bool ClickOn(CJWindow* window, bool twice = false)
-    {
-        const CRect& r = window->GetVisibleRect();
-        return ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, twice);
-    }
-    // Each key held for a tenth of a second.
-    bool Keys(const std::vector<std::string>& keys)
-    {
-        std::vector<std::string> arguments;
-        for (const std::string& key : keys)
-            for (const std::string& a : { std::string("keydown"), key, std::string("sleep"), std::string("0.1"),
-                                          std::string("keyup"), key, std::string("sleep"), std::string("0.05") })
-                arguments.push_back(a);
-        return Xdotool(arguments);
-    }
     // The screen point in the middle of a list box's row showing the item.
     static CPoint RowPoint(CJListBox* list, int32_t item)
     {
@@ -247,18 +198,6 @@ protected:
         return at;
     }
 
-    // Pixels of the window's place that stand out from the colour at its top-left corner.
-    static int CountInk(const CShot& shot, const CRect& r)
-    {
-        const uint32_t background = shot.At(r.left, r.top);
-        auto sum = [](uint32_t c) { return int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF); };
-        int count = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                count += std::abs(sum(shot.At(x, y)) - sum(background)) > 90;
-        return count;
-    }
-    static int CountInk(const CShot& shot, CJWindow* w)   { return CountInk(shot, w->GetVisibleRect()); }
 
     // The front-most child of the screen of type T, or null.
     template <class T>
@@ -275,10 +214,7 @@ protected:
         return dynamic_cast<CListPropertyEditor*>(FindPropertyEditorByName(object, name, 0));
     }
 
-    CScreenWindow*  m_pScreen = nullptr;
-    std::unique_ptr<CSolidWindowTextures> m_pTextures;
-    std::unique_ptr<CFolderFrames> m_pFolders;
-    std::string     m_Window;
+    std::unique_ptr<CStillBrowserSettings> m_pBrowserSettings;
 };
 
 } // namespace

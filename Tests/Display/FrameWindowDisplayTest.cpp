@@ -28,20 +28,12 @@ using namespace DisplayTestSupport;
 
 namespace {
 
-TEST(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
+using FrameWindowDisplayTest = CClassicRootDisplayTest;
+
+TEST_F(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
 {
-    OpenX11Window(32);
-    CScreenFrame* screen = GetScreenFrame();
-
-    CFont* font = NewTenPixelWindowFont();
-    ASSERT_EQ(10, font->GetCharHeight());
-
-    CSolidWindowTextures textures;
-
-    CJWindow* root = new (__FILE__, __LINE__) CJWindow(nullptr);
+    CJWindow* root = m_pRoot;
     ASSERT_EQ(GetClassicSkinTheme(), root->GetSkinTheme());
-    root->SetRectXYWH(0, 0, 800, 600);
-    root->SetFocus(true);
     CJFrameWindow* window = new (__FILE__, __LINE__) CJFrameWindow(root, CJString("Harbour"));
     root->AddChild(window, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
     window->SetRectXYWH(200, 150, 400, 300);
@@ -51,15 +43,8 @@ TEST(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
     root->AddChildInFront(box, ePlaceCentered, nullptr, kDefaultMargin, kDefaultMargin, 0);
     window->SetFocus(true);     // drawn active under the box
 
-    screen->Fill(CPixelColor(0, 0, 0, 255));
-    COffsetClippedProxyFrame proxy(screen);
-    root->Draw(&proxy);
-    CRect all;
-    all.Set(0, 0, 800, 600);
-    screen->AddDirtyRect(all);
     CShot shot;
-    ASSERT_NO_FATAL_FAILURE(FlipAndTakeShot(shot, "windows.ppm"));
-    ASSERT_GE(shot.m_Width, 800);
+    ASSERT_NO_FATAL_FAILURE(DrawOverAndTakeShot(root, CPixelColor(0, 0, 0, 255), shot, "windows.ppm"));
     // The title band {3, 3, W - 3, 18} in the title tile, clear of the caption.
     for (int x : { 204, 220, 595 })
         for (int y : { 153, 167 }) {
@@ -74,7 +59,7 @@ TEST(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
     EXPECT_NEAR(Lightened(120), shot.Blue(250, 170), 2);
     EXPECT_EQ(160, shot.Red(250, 171));
     // The caption in the font's white, centred over the band.
-    const int half = font->GetTextWidth(CJString("Harbour")) / 2;
+    const int half = m_pFont->GetTextWidth(CJString("Harbour")) / 2;
     int caption = 0;
     int outside = 0;
     for (int y = 153; y < 168; ++y)
@@ -94,11 +79,6 @@ TEST(FrameWindowDisplayTest, CaptionAndMessageBoxAreShown)
     EXPECT_NEAR(Lightened(140), shot.Green(ok.left, ok.top + 3), 2);
     EXPECT_NEAR(Darkened(160), shot.Red(ok.right - 1, ok.bottom - 4), 2);
     EXPECT_NEAR(Darkened(120), shot.Blue(ok.left + 4, ok.bottom - 1), 2);
-
-    delete root;
-    delete font;
-    DestroyScreenFrame();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace

@@ -82,8 +82,59 @@ find_game_window() {
 # Every press is held for a while, as a hand holds it, and the program gets time to see it.
 key() { timeout 10 xdotool keydown "$1" sleep 0.12 keyup "$1" sleep 0.3 || fail "xdotool could not type $1"; }
 
-# Waits up to the seconds given for the section's own "shows" to answer yes about what it is asked.
-wait_for() {  # what, seconds
+# Starts the game, its output in $work/out, and waits for its window (the argument: the failure's
+# text).
+start_game() {
+  "$game" >"$work/out" 2>&1 &
+  pid=$!
+  find_game_window "$@"
+}
+
+# A click at x, y of the 800 x 600 picture with the button given (1 by default), held as a hand
+# holds it.
+click() {
+  timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown "${3:-1}" sleep 0.12 mouseup "${3:-1}" sleep 0.3 ||
+    fail "xdotool could not click"
+}
+
+ctrl_q() {
+  timeout 10 xdotool keydown ctrl sleep 0.1 keydown q sleep 0.12 keyup q keyup ctrl || fail "xdotool could not type"
+}
+
+# Waits (at most 20 s) for the game to end after what the argument names; it must end with status
+# 0. Not with wait_for_end: its watchdog's subshell, when killed, would run this script's exit trap
+# and remove the folder still to be checked.
+game_ends() {
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+  pid=
+  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after $1, not 0"; }
+}
+
+# The questions about screenshots and saved files, in one Python helper beside this script.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+inspect() { python3 "$here/GameProgramCheck.py" "$@"; }
+
+# A screenshot of the whole screen: $work/<name>.ppm, "shot" unless named.
+shoot() { timeout 20 import -window root "$work/${1:-shot}.ppm" || fail "import failed"; }
+
+# Asks the last screenshot (or the one named second) a question about the game's picture (see
+# GameProgramCheck.py for what each question looks at).
+ask() { inspect ask "$work/${2:-shot}.ppm" "$x" "$y" "$1"; }
+
+# A new screenshot answers yes.
+shows() { shoot && ask "$1"; }
+
+# The colour at a point of a picture file, as ImageMagick names it ("srgb(r,g,b)").
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+
+# Waits up to the seconds given for a new screenshot to answer yes.
+wait_for() {  # question, seconds
   for _ in $(seq $(($2 * 2))); do
     shows "$1" && return 0
     sleep 0.5
@@ -91,7 +142,7 @@ wait_for() {  # what, seconds
   return 1
 }
 
-# Past the loading screen, which waits for a key, to the main menu (the section's "shows menu").
+# Past the loading screen, which waits for a key, to the main menu.
 reach_main_menu() {
   sleep 2
   timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
@@ -101,6 +152,29 @@ reach_main_menu() {
     sleep 1
   done
   shows menu || { cat "$work/out"; fail "no main menu"; }
+}
+
+# Past the loading screen (its dark blue at (20, 20)) into play: a key ends the slide show's wait;
+# the board has 3 s to come in.
+reach_play() {
+  for _ in $(seq 60); do
+    shoot
+    case $(pixel "$work/shot.ppm" $((x + 20)) $((y + 20))) in srgb\(14,44,78\)) break ;; esac
+    sleep 0.5
+  done
+  timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+  key space
+  for _ in $(seq 60); do
+    shoot
+    case $(pixel "$work/shot.ppm" $((x + 20)) $((y + 20))) in srgb\(14,44,78\)) sleep 0.5 ;; *) break ;; esac
+  done
+  sleep 3
+}
+
+# "Stats.dat" with the one player "Ann"; the argument: more of her lines, with printf's escapes.
+ann_stats() {
+  printf "CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n${1:-}}\r\n}\r\nCurrent Player=0\r\n}\r\n" \
+    > "$XDG_DATA_HOME/Marlowind/Stats.dat"
 }
 
 # The lines of a profile that has seen every tutorial card (for printf): the checks drive the
@@ -149,6 +223,36 @@ wait_for_end() {
   return $status
 }
 
+
+# Runs the game on the dummy video driver with the arguments (after the expected status and what
+# the failure says it came after) until it ends by itself; it must end with that status.
+headless_run() {  # status, after what, arguments...
+  local expected=$1 after=$2
+  shift 2
+  SDL_VIDEODRIVER=dummy "$game" "$@" >"$work/out" 2>&1 &
+  pid=$!
+  wait_for_end "$pid"
+  status=$?
+  pid=
+  [ "$status" -eq "$expected" ] || { cat "$work/out"; fail "status $status $after, not $expected"; }
+}
+
+# Starts the game on the dummy video driver with the arguments (after what the failure says it
+# came after) and sends it the request to close, as the close box does (SDL turns SIGTERM into it),
+# once SDL has taken the signal; the game must end with status 0.
+headless_quit() {  # after what, arguments...
+  local after=$1
+  shift
+  SDL_VIDEODRIVER=dummy "$game" "$@" >"$work/out" 2>&1 &
+  pid=$!
+  wait_for_handler "$pid" 15 || { kill -KILL "$pid"; fail "SDL never took SIGTERM"; }
+  kill -TERM "$pid"
+  wait_for_end "$pid"
+  status=$?
+  pid=
+  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status $after, not 0"; }
+}
+
 case $check in
 window)
   tree=${3:?the staging tree}
@@ -170,7 +274,6 @@ window)
   geometry=$(echo "$info" | grep -o '800x600+[0-9]*+[0-9]*')
   x=$(echo "$geometry" | cut -d+ -f2)
   y=$(echo "$geometry" | cut -d+ -f3)
-  pixel() { convert "$work/shot.ppm" -format "%[pixel:p{$1,$2}]" info:; }
   # The first scene's back picture at the two places the check looks at.
   scene="$tree/Resources/Scenery/Sunlit Shallows Back.TGA"
   [ -f "$scene" ] || fail "no back picture of the first scene $scene"
@@ -183,7 +286,7 @@ window)
   # runs through darker copies of it first).
   loading=
   for _ in $(seq 40); do
-    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
+    shoot
     convert "$work/shot.ppm" -crop "${region%%+*}+$((x + 20))+$((y + 20))" +repage "$work/shown.ppm"
     differing=$(compare -metric AE -fuzz 2% "$work/expected.ppm" "$work/shown.ppm" null: 2>&1)
     # At most one pixel in a thousand may differ.
@@ -200,12 +303,12 @@ window)
   timeout 10 xdotool key space || { kill -KILL "$pid"; fail "xdotool could not type"; }
   for _ in $(seq 40); do
     sleep 0.5
-    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
-    inside=$(pixel $((x + 200)) $((y + 150)))
-    corner=$(pixel $((x + 20)) $((y + 20)))
+    shoot
+    inside=$(pixel "$work/shot.ppm" $((x + 200)) $((y + 150)))
+    corner=$(pixel "$work/shot.ppm" $((x + 20)) $((y + 20)))
     is_scene "$inside" "$scene_inside" && is_scene "$corner" "$scene_corner" && break
   done
-  outside=$(pixel $((x + 850)) $((y + 650)))
+  outside=$(pixel "$work/shot.ppm" $((x + 850)) $((y + 650)))
   echo "window at $x,$y; inside $inside, corner $corner, root $outside"
   [ "$outside" != "$inside" ] || fail "the window's picture is the root's colour"
   is_scene "$inside" "$scene_inside" && is_scene "$corner" "$scene_corner" ||
@@ -218,22 +321,10 @@ window)
   [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q, not 0"; }
   ;;
 build-all-data)
-  SDL_VIDEODRIVER=dummy "$game" BuildAllData >"$work/out" 2>&1 &
-  pid=$!
-  wait_for_end "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after BuildAllData, not 0"; }
+  headless_run 0 "after BuildAllData" BuildAllData
   ;;
 quit-request)
-  SDL_VIDEODRIVER=dummy "$game" >"$work/out" 2>&1 &
-  pid=$!
-  wait_for_handler "$pid" 15 || { kill -KILL "$pid"; fail "SDL never took SIGTERM"; }
-  kill -TERM "$pid"          # SDL turns it into the quit request the close box sends
-  wait_for_end "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after the quit request, not 0"; }
+  headless_quit "after the quit request"
   ;;
 sdl-failure)
   SDL_VIDEODRIVER=no-such-driver "$game" >"$work/out" 2>"$work/err"
@@ -258,63 +349,17 @@ level-editor)
   levels=$XDG_DATA_HOME/Marlowind/Levels
   mkdir -p "$levels"
   # Ann has seen every tutorial card: a card with a continue button would hold the input.
-  history=$(seen_cards_history)
-  printf "CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\nSelected BoardSet=./Levels/Mine\r\n${history}}\r\n}\r\nCurrent Player=0\r\n}\r\n" \
-    > "$XDG_DATA_HOME/Marlowind/Stats.dat"
-  python3 - "$levels/Mine.qzt" <<'PYTHON'
-import sys
-def board(comment, size):
-    tiles = "".join("Tile=CTile\r\n{\r\nIs Playable=1\r\n}\r\n" for _ in range(size * size))
-    return ("Board=CBoardLayout\r\n{\r\nComment=%s\r\nSize=%d,%d\r\nTiles=Array\r\n{\r\nItem Count=%d\r\n%s}\r\n}\r\n"
-            % (comment, size, size, size * size, tiles))
-text = ("CBoardSetUserMade\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=2\r\n"
-        + board("First", 6) + board("Second", 5) + "}\r\n}\r\n")
-open(sys.argv[1], "w", newline="").write(text)
-PYTHON
-  "$game" >"$work/out" 2>&1 &
-  pid=$!
-  find_game_window
-  pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
-  click() {  # window x, window y, button
-    timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown "$3" sleep 0.12 mouseup "$3" sleep 0.3 ||
-      fail "xdotool could not click"
-  }
+  ann_stats "Selected BoardSet=./Levels/Mine\r\n$(seen_cards_history)"
+  inspect board-set "$levels/Mine.qzt" First:6 Second:5
+  start_game
   # The loading screen, then a key ends the slide show's wait and play starts on "First".
-  for _ in $(seq 60); do
-    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
-    case $(pixel "$work/shot.ppm" $((x + 20)) $((y + 20))) in srgb\(14,44,78\)) break ;; esac
-    sleep 0.5
-  done
-  timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
-  key space
-  for _ in $(seq 60); do
-    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
-    case $(pixel "$work/shot.ppm" $((x + 20)) $((y + 20))) in srgb\(14,44,78\)) sleep 0.5 ;; *) break ;; esac
-  done
-  sleep 3
-  timeout 20 import -window root "$work/before.ppm" || fail "import failed"
+  reach_play
+  shoot before
   key F6
   sleep 1
-  timeout 20 import -window root "$work/editor.ppm" || fail "import failed"
+  shoot editor
   # The palette stands at (550, 100) of the screen: its place changed.
-  changed=$(python3 - "$work/before.ppm" "$work/editor.ppm" $((x + 560)) $((y + 105)) <<'PYTHON'
-import sys
-def read(path):
-    data = open(path, "rb").read()
-    parts = data.split(maxsplit=4)
-    # import writes 16-bit channels on some servers
-    return int(parts[1]), (6 if int(parts[3]) > 255 else 3), parts[4]
-w, size, a = read(sys.argv[1])
-_, _, b = read(sys.argv[2])
-x0, y0 = int(sys.argv[3]), int(sys.argv[4])
-count = 0
-for y in range(y0, y0 + 20):
-    for x in range(x0, x0 + 150):
-        i = (y * w + x) * size
-        count += a[i:i + size] != b[i:i + size]
-print(count)
-PYTHON
-)
+  changed=$(inspect changed "$work/before.ppm" "$work/editor.ppm" $((x + 560)) $((y + 105)) 150 20)
   [ "$changed" -gt 300 ] || { cat "$work/out"; fail "no palette after F6 ($changed pixels changed)"; }
   # The 6 x 6 board stands at (280, 180); cell (c, r) has its centre at (300 + 40c, 200 + 40r).
   click 300 200 1                       # cell (0, 0) selected
@@ -332,83 +377,27 @@ PYTHON
   key Return                            # the row in play: the table only closes
   key Escape
   kill -0 "$pid" 2>/dev/null || { cat "$work/out"; fail "the game ended during the edits"; }
-  timeout 10 xdotool keydown ctrl sleep 0.1 keydown q sleep 0.12 keyup q keyup ctrl || fail "xdotool could not type"
-  # Waited for here, not with wait_for_end: its watchdog's subshell, when killed, would run this
-  # script's exit trap and remove the folder still to be checked.
-  for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q, not 0"; }
-  python3 - "$levels/Mine.qzt" <<'PYTHON' || { cat "$work/out"; fail "the set's file does not hold the edits"; }
-import sys, zlib
-data = open(sys.argv[1], "rb").read()
-text = zlib.decompress(data[9:]).decode("latin-1") if data[:1] == b"\x01" else data.decode("latin-1")
-second, first = text.find("Comment=Second"), text.find("Comment=First")
-problems = []
-if not (0 <= second < first):
-    problems.append("board order: Second at %d, First at %d" % (second, first))
-board = text[first:]
-if "Size=7,6" not in board:
-    problems.append("no 7 x 6 size")
-playable = board.count("Is Playable=1")
-if playable != 30:
-    problems.append("%d playable cells, not 30" % playable)
-if board.count("Locked=1") != 1:
-    problems.append("%d cells locked once, not 1" % board.count("Locked=1"))
-if problems:
-    print("\n".join(problems))
-    sys.exit(1)
-PYTHON
+  ctrl_q
+  game_ends Ctrl+Q
+  # "Second" now first; "First" 7 x 6 with 30 playable cells, one of them locked once.
+  inspect edited-set "$levels/Mine.qzt" || { cat "$work/out"; fail "the set's file does not hold the edits"; }
   # After a restart F6 shows the edits: board 1 is now "Second" (5 x 5 from (300, 200)), and ">"
   # steps to "First", now 7 x 6 from (260, 180): the inserted column at its right edge and the
   # painted bottom row without boxes.
-  "$game" >"$work/out" 2>&1 &
-  pid=$!
-  find_game_window "no game window after the restart"
-  for _ in $(seq 60); do
-    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
-    case $(pixel "$work/shot.ppm" $((x + 20)) $((y + 20))) in srgb\(14,44,78\)) break ;; esac
-    sleep 0.5
-  done
-  timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
-  key space
-  for _ in $(seq 60); do
-    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
-    case $(pixel "$work/shot.ppm" $((x + 20)) $((y + 20))) in srgb\(14,44,78\)) sleep 0.5 ;; *) break ;; esac
-  done
-  sleep 3
+  start_game "no game window after the restart"
+  reach_play
   key F6
   sleep 1
-  timeout 20 import -window root "$work/restarted.ppm" || fail "import failed"
+  shoot restarted
   # Whether the cells at the points (x,y ...) of the last screenshot show a box: wooden brown,
   # red above blue, where the scene is blue.
-  boxes() {
-    python3 - "$work/restarted.ppm" "$x" "$y" "$@" <<'PYTHON'
-import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(maxsplit=4)
-width, size, pixels = int(parts[1]), (6 if int(parts[3]) > 255 else 3), parts[4]
-ox, oy = int(sys.argv[2]), int(sys.argv[3])
-points = [tuple(int(v) for v in p.split(",")) for p in sys.argv[4:]]
-def box(px, py):
-    i = ((oy + py) * width + ox + px) * size
-    r, g, b = (pixels[i + k * (size // 3)] for k in range(3))
-    return r > b + 40
-print(" ".join("1" if box(px, py) else "0" for px, py in points))
-PYTHON
-  }
+  boxes() { inspect boxes "$work/restarted.ppm" "$x" "$y" "$@"; }
   # Inside board 1 at its corners and centre; just outside it, left and right.
   first=$(boxes 310,210 490,390 400,300 290,300 510,300)
   [ "$first" = "1 1 1 0 0" ] || { cat "$work/out"; fail "board 1 after the restart is not the 5 x 5 \"Second\" ($first)"; }
-  timeout 10 xdotool mousemove $((x + 772)) $((y + 140)) sleep 0.2 mousedown 1 sleep 0.12 mouseup 1 sleep 0.3 ||
-    fail "xdotool could not click"       # ">"
+  click 772 140                         # ">"
   sleep 1
-  timeout 20 import -window root "$work/restarted.ppm" || fail "import failed"
+  shoot restarted
   # Columns 0 and 5 of rows 0 and 4 (column 0 from 260: the board is 7 columns wide); column 1
   # and 5 of the painted row 5; left of column 0; the inserted column 6, unplayable as new cells are.
   second=$(boxes 270,200 480,200 270,360 480,360 300,400 480,400 250,300 520,200)
@@ -416,61 +405,13 @@ PYTHON
     { cat "$work/out"; fail "board 2 after the restart does not show the 7 columns and the painted row ($second)"; }
   key Escape
   kill -0 "$pid" 2>/dev/null || { cat "$work/out"; fail "the game ended after the restart"; }
-  timeout 10 xdotool keydown ctrl sleep 0.1 keydown q sleep 0.12 keyup q keyup ctrl || fail "xdotool could not type"
-  for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q after the restart, not 0"; }
+  ctrl_q
+  game_ends "Ctrl+Q after the restart"
   ;;
 pause-menu)
   # Ann has seen every tutorial card: a card with a continue button would take the Escape.
-  history=$(seen_cards_history)
-  printf "CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n${history}}\r\n}\r\nCurrent Player=0\r\n}\r\n" \
-    > "$XDG_DATA_HOME/Marlowind/Stats.dat"
-  "$game" >"$work/out" 2>&1 &
-  pid=$!
-  find_game_window
-  click() {  # window x, window y
-    timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown 1 sleep 0.12 mouseup 1 sleep 0.3 ||
-      fail "xdotool could not click"
-  }
-  # What the screen shows, by a few pixels of the window (coordinates of the 800 x 600 screen):
-  #   menu     the main menu's panel caption (the shipped theme's beige) at (320, 310)
-  #   welcome  the welcome line's light text in the band (300..500, 20..45)
-  #   board    the board's top-left cell at (270, 170), not the scene's blue
-  #   paused   the pause menu's pale body on both sides of its buttons, (345, 300) and (453, 300),
-  #            where the board shows the cells' wooden edges
-  shows() {
-    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
-    python3 - "$work/shot.ppm" "$x" "$y" "$1" <<'PYTHON'
-import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(maxsplit=4)
-width, depth, pixels = int(parts[1]), int(parts[3]), parts[4]
-size = 6 if depth > 255 else 3
-ox, oy = int(sys.argv[2]), int(sys.argv[3])
-def at(px, py):
-    i = ((oy + py) * width + ox + px) * size
-    return tuple(pixels[i + k * (size // 3)] for k in range(3))
-def near(c, e, t=14):
-    return all(abs(a - b) <= t for a, b in zip(c, e))
-what = sys.argv[4]
-if what == "menu":
-    ok = near(at(320, 310), (213, 188, 137))
-elif what == "welcome":
-    ok = sum(1 for py in range(20, 45) for px in range(300, 500) if min(at(px, py)) > 200) > 40
-elif what == "board":
-    ok = not near(at(270, 170), (16, 58, 96), 4)
-elif what == "paused":
-    ok = all(c[1] > 200 and c[2] > 200 for c in (at(345, 300), at(453, 300)))
-sys.exit(0 if ok else 1)
-PYTHON
-  }
+  ann_stats "$(seen_cards_history)"
+  start_game
   # The loading screen waits for a key; the main menu follows.
   reach_main_menu
   shows welcome || fail "no welcome line on the main menu"
@@ -491,21 +432,8 @@ PYTHON
   shows welcome || fail "no welcome line after Stop Game"
   kill -0 "$pid" 2>/dev/null || { cat "$work/out"; fail "the game ended"; }
   click 394 458                         # "Exit"
-  for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Exit, not 0"; }
-  python3 - "$XDG_DATA_HOME/Marlowind/Stats.dat" <<'PYTHON' || fail "Stats.dat does not hold Ann"
-import sys, zlib
-data = open(sys.argv[1], "rb").read()
-text = zlib.decompress(data[9:]).decode("latin-1") if data[:1] == b"\x01" else data.decode("latin-1")
-sys.exit(0 if "Name=Ann" in text else 1)
-PYTHON
+  game_ends Exit
+  inspect holds "$XDG_DATA_HOME/Marlowind/Stats.dat" Name=Ann || fail "Stats.dat does not hold Ann"
   ;;
 main-menu)
   # The first start without "Stats.dat": the main menu's panel stands centred with its top at
@@ -515,140 +443,29 @@ main-menu)
   # "Stats.dat": the menu without a welcome line, a message box over it that Return closes, and
   # "Stats.dat.damaged" beside.
   stats=$XDG_DATA_HOME/Marlowind/Stats.dat
-  start_game() {
-    "$game" >"$work/out" 2>&1 &
-    pid=$!
-    find_game_window
-  }
-  shot() { timeout 20 import -window root "$work/$1.ppm" || fail "import failed"; }
-  # Asks the screenshot a question (coordinates of the 800 x 600 screen):
-  #   menu     the main menu's panel caption (the shipped theme's beige) at (320, 310)
-  #   panel    the panel stands out from the dark blue scene: above its caption at x 370, 400
-  #            and 430 (the median of the three, as a fish may pass) from 3 pixels above y 300,
-  #            where the caption plate that straddles its top edge begins; its body centred on
-  #            x 400
-  #   asked    "New Player" in place of the menu: its caption plate at (320, 262), no panel
-  #   box      a message box over the menu: its pale body left and right of the panel, at
-  #            (150, 340) and (650, 340), below its text
-  #   welcome  the welcome line's light text in the band (300..500, 20..45)
-  #   board    the board's top-left cell at (270, 170), not the scene's blue
-  #   changed  (second shot) at least 150 pixels of the box (600, 250)-(780, 330) differ
-  #   boxed    (second shot) the middle of the screen (250..550, 200..400) differs in at least
-  #            4000 pixels: a window stood there in one of the two shots
-  asks() {
-    python3 - "$work/$1.ppm" "${3:-$work/$1.ppm}" "$x" "$y" "$2" <<'PYTHON'
-import sys
-def load(path):
-    data = open(path, "rb").read()
-    parts = data.split(maxsplit=4)
-    return int(parts[1]), int(parts[3]), parts[4]
-width, depth, pixels = load(sys.argv[1])
-_, _, other = load(sys.argv[2])
-size = 6 if depth > 255 else 3
-ox, oy = int(sys.argv[3]), int(sys.argv[4])
-def at(px, py, source=pixels):
-    i = ((oy + py) * width + ox + px) * size
-    return tuple(source[i + k * (size // 3)] for k in range(3))
-def near(c, e, t=14):
-    return all(abs(a - b) <= t for a, b in zip(c, e))
-beige = (213, 188, 137)
-def differing(left, top, right, bottom):
-    return sum(1 for py in range(top, bottom) for px in range(left, right) if at(px, py) != at(px, py, other))
-what = sys.argv[5]
-if what == "menu":
-    ok = near(at(320, 310), beige)
-elif what == "panel":
-    def scene(c):
-        return c[2] > c[0] + 30 and max(c) < 150
-    def top(px):
-        py = 310
-        while py > 200 and not scene(at(px, py - 1)):
-            py -= 1
-        return py
-    tops = sorted(top(px) for px in (370, 400, 430))
-    def centre(py):
-        left = right = 400
-        while left > 0 and not scene(at(left - 1, py)):
-            left -= 1
-        while right < 799 and not scene(at(right + 1, py)):
-            right += 1
-        return (left + right) / 2
-    centres = [centre(py) for py in (400, 440, 470)]
-    ok = tops[1] == 297 and any(abs(c - 400) <= 1 for c in centres)
-    if not ok:
-        print("panel: tops", tops, "centres", centres)
-elif what == "asked":
-    c = at(320, 262)
-    ok = c[0] > 190 and c[0] > c[1] > c[2] > 90 and not near(at(320, 310), beige)
-elif what == "box":
-    ok = all(min(at(px, 340)) > 170 for px in (150, 650))
-elif what == "welcome":
-    ok = sum(1 for py in range(20, 45) for px in range(300, 500) if min(at(px, py)) > 200) > 40
-elif what == "board":
-    ok = not near(at(270, 170), (16, 58, 96), 4)
-elif what == "changed":
-    ok = differing(600, 250, 780, 330) >= 150
-elif what == "boxed":
-    ok = differing(250, 200, 550, 400) >= 4000
-sys.exit(0 if ok else 1)
-PYTHON
-  }
-  wait_for() {  # what, seconds
-    for _ in $(seq $(($2 * 2))); do
-      shot now
-      asks now "$1" && return 0
-      sleep 0.5
-    done
-    return 1
-  }
-  # The loading screen waits for a key; the main menu follows.
-  to_menu() {
-    sleep 2
-    timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
-    for _ in $(seq 30); do
-      shot now
-      asks now menu && break
-      key space
-      sleep 1
-    done
-    asks now menu || { cat "$work/out"; fail "no main menu"; }
-  }
-  ended() {
-    for _ in $(seq 200); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid"
-    status=$?
-    pid=
-  }
+  # How many pixels of the box (left, top, width, height of the picture) differ between two
+  # screenshots.
+  differing() { inspect changed "$work/$1.ppm" "$work/$2.ppm" $((x + $3)) $((y + $4)) "$5" "$6"; }
 
   start_game
-  to_menu
+  reach_main_menu
   sleep 1
-  shot calm
-  asks calm panel || fail "the panel is not centred with its top at y 300"
-  asks calm welcome && fail "a welcome line without a player"
+  shoot calm
+  ask panel calm || fail "the panel is not centred with its top at y 300"
+  ask welcome calm && fail "a welcome line without a player"
   timeout 10 xdotool mousemove $((x + 394)) $((y + 340)) sleep 0.5 || fail "xdotool could not move"
-  shot hover
-  asks hover changed "$work/calm.ppm" || fail "the hover box did not change within 0.5 s over Play Game"
+  shoot hover
+  [ "$(differing hover calm 600 250 180 80)" -ge 150 ] || fail "the hover box did not change within 0.5 s over Play Game"
   timeout 10 xdotool mousedown 1 sleep 0.12 mouseup 1 sleep 1 || fail "xdotool could not click"
-  shot asked
-  asks asked asked || fail "Play Game opened no \"New Player\" in place of the menu"
+  shoot asked
+  ask asked asked || fail "Play Game opened no \"New Player\" in place of the menu"
   timeout 10 xdotool type --delay 120 Ann || fail "xdotool could not type"
   key Return
   wait_for board 20 || { cat "$work/out"; fail "no board after the new player's Return"; }
-  asks now menu && fail "the panel is still shown over the board"
-  timeout 10 xdotool keydown ctrl sleep 0.1 keydown q sleep 0.12 keyup q keyup ctrl || fail "xdotool could not type"
-  ended
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q, not 0"; }
-  python3 - "$stats" <<'PYTHON' || fail "Stats.dat does not hold Ann"
-import sys, zlib
-data = open(sys.argv[1], "rb").read()
-text = zlib.decompress(data[9:]).decode("latin-1") if data[:1] == b"\x01" else data.decode("latin-1")
-sys.exit(0 if "Name=Ann" in text else 1)
-PYTHON
+  ask menu && fail "the panel is still shown over the board"
+  ctrl_q
+  game_ends Ctrl+Q
+  inspect holds "$stats" Name=Ann || fail "Stats.dat does not hold Ann"
 
   # Records that cannot be read: a stray brace. The loading screen waits for a key; the menu
   # follows with the box over it.
@@ -658,25 +475,25 @@ PYTHON
   sleep 2
   timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
   for _ in $(seq 30); do
-    shot boxed
-    asks boxed box && break
-    asks boxed menu && break
+    shoot boxed
+    ask message-box boxed && break
+    ask menu boxed && break
     key space
     sleep 1
   done
-  asks boxed box || { cat "$work/out"; fail "no message box over the first main menu"; }
-  asks boxed welcome && fail "a welcome line over records that were set aside"
+  ask message-box boxed || { cat "$work/out"; fail "no message box over the first main menu"; }
+  ask welcome boxed && fail "a welcome line over records that were set aside"
   cmp -s "$work/damaged" "$stats.damaged" || fail "no Stats.dat.damaged beside with the damaged bytes"
   grep -q 'Stats.dat.damaged' "$work/out" || { cat "$work/out"; fail "standard error does not name Stats.dat.damaged"; }
   key Return
   sleep 1
-  shot closed
-  asks closed box && fail "Return did not close the message box"
-  asks closed boxed "$work/boxed.ppm" || fail "the message box left the screen as it was"
-  asks closed menu || fail "no main menu after the message box"
-  timeout 10 xdotool keydown ctrl sleep 0.1 keydown q sleep 0.12 keyup q keyup ctrl || fail "xdotool could not type"
-  ended
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q, not 0"; }
+  shoot closed
+  ask message-box closed && fail "Return did not close the message box"
+  # A window stood in the middle of the screen in one of the two shots.
+  [ "$(differing closed boxed 250 200 300 200)" -ge 4000 ] || fail "the message box left the screen as it was"
+  ask menu closed || fail "no main menu after the message box"
+  ctrl_q
+  game_ends Ctrl+Q
   ;;
 display-options)
   # The display dialog opened from the pause menu over play. Its "General" page shows the rows
@@ -686,71 +503,9 @@ display-options)
   # box then shows what the screen really is: a screen that took the whole 1024 x 768 display
   # shows the 800 x 600 picture in its middle, and "Full Screen" is stored as 1.
   # Ann has seen every tutorial card: a card with a continue button would take the Escape.
-  history=$(seen_cards_history)
-  printf "CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n${history}}\r\n}\r\nCurrent Player=0\r\n}\r\n" \
-    > "$XDG_DATA_HOME/Marlowind/Stats.dat"
+  ann_stats "$(seen_cards_history)"
   settings=$XDG_DATA_HOME/Marlowind/INI/Marlowind.CFG/Options
-  "$game" >"$work/out" 2>&1 &
-  pid=$!
-  find_game_window
-  click() {  # screen x, screen y (of the 800 x 600 picture)
-    timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown 1 sleep 0.12 mouseup 1 sleep 0.3 ||
-      fail "xdotool could not click"
-  }
-  # Questions about the last screenshot, in coordinates of the 800 x 600 picture at (x, y):
-  #   menu / board / paused / dialog   what shows (the main menu's beige caption, a board
-  #            cell that is not the scene's blue, the pause menu's pale body, the dialog's caption)
-  #   rows     the three rows' dark texts in their bands below the slider, nothing between them
-  #   black    the scene at the corners and beside the board is black
-  #   boxdiff  how many pixels of the full-screen box differ from the first picture of the dialog
-  ask() {
-    python3 - "$work/shot.ppm" "$x" "$y" "$1" "$work/dialog.ppm" "${dialog_x:-0}" "${dialog_y:-0}" <<'PYTHON'
-import sys
-def read(path):
-    data = open(path, "rb").read()
-    parts = data.split(maxsplit=4)
-    return int(parts[1]), (6 if int(parts[3]) > 255 else 3), parts[4]
-width, size, pixels = read(sys.argv[1])
-ox, oy = int(sys.argv[2]), int(sys.argv[3])
-def at(px, py, image=None, origin=None):
-    w, s, p = image or (width, size, pixels)
-    bx, by = origin or (ox, oy)
-    i = ((by + py) * w + bx + px) * s
-    return tuple(p[i + k * (s // 3)] for k in range(3))
-def near(c, e, t=14):
-    return all(abs(a - b) <= t for a, b in zip(c, e))
-def dark(x0, y0, x1, y1):
-    return sum(1 for py in range(y0, y1) for px in range(x0, x1) if sum(at(px, py)) < 360)
-what = sys.argv[4]
-if what == "menu":
-    ok = near(at(320, 310), (213, 188, 137))
-elif what == "board":
-    ok = not near(at(270, 170), (16, 58, 96), 4)
-elif what == "paused":
-    ok = all(c[1] > 200 and c[2] > 200 for c in (at(345, 300), at(453, 300)))
-elif what == "dialog":
-    ok = near(at(330, 205), (215, 189, 136)) and near(at(460, 205), (218, 192, 138))
-elif what == "rows":
-    bands = {"Background:": (285, 296, 366, 309), "Fish:": (330, 322, 366, 335), "Full Screen": (374, 344, 442, 357),
-             "Ocean Floor": (377, 296, 450, 309), "Stay in Background": (377, 322, 497, 335)}
-    counts = {name: dark(*band) for name, band in bands.items()}
-    slider = dark(370, 266, 465, 286)
-    print(counts, "slider", slider)
-    # Nothing dark between the rows: the texts are in their own bands, not drawn over each other.
-    gaps = dark(285, 311, 366, 319) + dark(285, 338, 366, 343)
-    ok = all(count > 25 for count in counts.values()) and slider > 10 and gaps == 0
-elif what == "black":
-    ok = all(at(px, py) == (0, 0, 0) for px, py in ((20, 20), (780, 20), (700, 300), (100, 300)))
-elif what == "boxdiff":
-    before = read(sys.argv[5])
-    bx, by = int(sys.argv[6]), int(sys.argv[7])
-    print(sum(1 for py in range(345, 357) for px in range(358, 370) if at(px, py) != at(px, py, before, (bx, by))))
-    ok = True
-sys.exit(0 if ok else 1)
-PYTHON
-  }
-  shoot() { timeout 20 import -window root "$work/shot.ppm" || fail "import failed"; }
-  shows() { shoot; ask "$1" >/dev/null; }
+  start_game
   reach_main_menu
   click 394 340                         # "Play Game"
   wait_for board 20 || { cat "$work/out"; fail "no board after Play Game"; }
@@ -783,7 +538,9 @@ PYTHON
     ask dialog || { cat "$work/out"; fail "the dialog is neither in the window nor centred on the display"; }
     full=1
   fi
-  changed=$(ask boxdiff)
+  # How many pixels of the full-screen box differ from the first picture of the dialog.
+  changed=$(inspect changed "$work/shot.ppm" "$work/dialog.ppm" $((x + 358)) $((y + 345)) 12 12 \
+    $((dialog_x + 358)) $((dialog_y + 345)))
   echo "full screen: $full; box pixels changed: $changed; stored: $(cat "$settings/Full Screen")"
   if [ "$full" = 1 ]; then
     [ "$changed" -gt 8 ] || fail "full screen, but the box is not checked"
@@ -795,16 +552,8 @@ PYTHON
   wait_for paused 5 || fail "Done did not bring back the pause menu"
   shows black || fail "the scene is no longer black after Done"
   kill -0 "$pid" 2>/dev/null || { cat "$work/out"; fail "the game ended"; }
-  timeout 10 xdotool keydown ctrl sleep 0.1 keydown q sleep 0.12 keyup q keyup ctrl || fail "xdotool could not type"
-  for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q, not 0"; }
+  ctrl_q
+  game_ends Ctrl+Q
   [ "$(cat "$settings/Background Image")" = 0 ] || fail "\"Background Image\" is no longer 0 after the end"
   ;;
 boardsets-save)
@@ -812,89 +561,28 @@ boardsets-save)
   # four per-user sets make "Play Game" open the set chooser, which sums up every set; "Cancel"
   # and "Exit" end the game (status 0), and "Boardsets.dat" (a compressed block) holds all six
   # sets; a second start reads it without setting it aside as damaged.
-  printf 'CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n}\r\n}\r\nCurrent Player=0\r\n}\r\n' \
-    > "$XDG_DATA_HOME/Marlowind/Stats.dat"
+  ann_stats
   levels=$XDG_DATA_HOME/Marlowind/Levels
   mkdir -p "$levels"
   for name in Alpha Beta Gamma Delta; do
-    python3 - "$levels/$name.qzt" "$name" <<'PYTHON'
-import sys
-tiles = "".join("Tile=CTile\r\n{\r\nIs Playable=1\r\n}\r\n" for _ in range(25))
-board = "Board=CBoardLayout\r\n{\r\nComment=%s\r\nSize=5,5\r\nTiles=Array\r\n{\r\nItem Count=25\r\n%s}\r\n}\r\n" % (sys.argv[2], tiles)
-open(sys.argv[1], "w", newline="").write(
-    "CBoardSetUserMade\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=1\r\n" + board + "}\r\n}\r\n")
-PYTHON
+    inspect board-set "$levels/$name.qzt" "$name:5"
   done
   cache=$XDG_DATA_HOME/Marlowind/Boardsets.dat
-  run_to_main_menu() {
-    "$game" >"$work/out" 2>&1 &
-    pid=$!
-    find_game_window
-    sleep 2
-    timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
-    for _ in $(seq 30); do
-      shows 320 310 213 188 137 && return 0      # the main menu's beige caption
-      key space
-      sleep 1
-    done
-    cat "$work/out"
-    fail "no main menu"
-  }
-  click() {
-    timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown 1 sleep 0.12 mouseup 1 sleep 0.3 ||
-      fail "xdotool could not click"
-  }
-  shows() {  # screen x, screen y, red, green, blue: the pixel is that colour (within 14)
-    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
-    python3 - "$work/shot.ppm" $((x + $1)) $((y + $2)) "$3" "$4" "$5" <<'PYTHON'
-import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(maxsplit=4)
-width, size = int(parts[1]), (6 if int(parts[3]) > 255 else 3)
-i = (int(sys.argv[3]) * width + int(sys.argv[2])) * size
-pixel = [parts[4][i + k * (size // 3)] for k in range(3)]
-sys.exit(0 if all(abs(a - int(b)) <= 14 for a, b in zip(pixel, sys.argv[4:7])) else 1)
-PYTHON
-  }
-  end_game() {
-    for _ in $(seq 200); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid"
-    status=$?
-    pid=
-    [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Exit, not 0"; }
-  }
-  run_to_main_menu
+  start_game
+  reach_main_menu
   [ -e "$cache" ] && fail "\"Boardsets.dat\" exists before the set chooser opened"
   click 394 340                         # "Play Game": the set chooser
-  chooser=
-  for _ in $(seq 20); do
-    shows 330 165 215 189 136 && { chooser=yes; break; }
-    sleep 0.5
-  done
-  [ -n "$chooser" ] || { cat "$work/out"; fail "Play Game opened no set chooser"; }
+  wait_for chooser 10 || { cat "$work/out"; fail "Play Game opened no set chooser"; }
   click 512 424                         # "Cancel"
   sleep 1
-  shows 320 310 213 188 137 || fail "Cancel brought back no main menu"
+  shows menu || fail "Cancel brought back no main menu"
   click 394 458                         # "Exit"
-  end_game
-  python3 - "$cache" <<'PYTHON' || fail "\"Boardsets.dat\" does not hold the six sets"
-import sys, zlib
-data = open(sys.argv[1], "rb").read()
-if data[:1] != b"\x01":
-    print("the file does not begin with byte 1")
-    sys.exit(1)
-text = zlib.decompress(data[9:]).decode("latin-1")
-names = sorted(line.strip()[len("File Name="):] for line in text.splitlines() if line.strip().startswith("File Name="))
-print(names)
-sys.exit(0 if names == ["Alpha", "Beta", "Deep Water", "Delta", "Gamma", "Standard"] and "Item Count=6" in text else 1)
-PYTHON
-  run_to_main_menu
+  game_ends Exit
+  inspect summaries "$cache" || fail "\"Boardsets.dat\" does not hold the six sets"
+  start_game
+  reach_main_menu
   click 394 458                         # "Exit"
-  end_game
+  game_ends Exit
   [ -e "$cache.damaged" ] && { cat "$work/out"; fail "the saved \"Boardsets.dat\" was set aside as damaged"; }
   [ -s "$cache" ] || fail "\"Boardsets.dat\" is gone after a second start"
   ;;
@@ -903,26 +591,9 @@ data-folder)
   mkdir "$work/run" "$work/empty"
   cp -r "$tree" "$work/run/tree"
   cd "$work/run"
-  SDL_VIDEODRIVER=dummy "$game" --data tree BuildAllData >"$work/out" 2>&1 &
-  pid=$!
-  wait_for_end "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after --data tree BuildAllData, not 0"; }
-  SDL_VIDEODRIVER=dummy "$game" --data "$work/run/tree" >"$work/out" 2>&1 &
-  pid=$!
-  wait_for_handler "$pid" 15 || { kill -KILL "$pid"; fail "SDL never took SIGTERM"; }
-  kill -TERM "$pid"
-  wait_for_end "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after the quit request with --data, not 0"; }
-  SDL_VIDEODRIVER=dummy "$game" --data ../empty >"$work/out" 2>&1 &
-  pid=$!
-  wait_for_end "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 255 ] || { cat "$work/out"; fail "status $status with an empty --data folder, not 255"; }
+  headless_run 0 "after --data tree BuildAllData" --data tree BuildAllData
+  headless_quit "after the quit request with --data" --data "$work/run/tree"
+  headless_run 255 "with an empty --data folder" --data ../empty
   # The first thing the game looks for is the theme song of its music list.
   grep -q 'can not find it.*"theme.ogg"' "$work/out" || { cat "$work/out"; fail "no data message for the empty folder"; }
   for args in "--data $work/no-such-folder" "--data"; do
@@ -942,36 +613,12 @@ loading-display)
   # Alt+Return switches to full screen and back: both reach the half-started game through the
   # display's event pump. The load still finishes, a key brings the main menu, Ctrl+Q ends the
   # game with status 0.
-  printf 'CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n}\r\n}\r\nCurrent Player=0\r\n}\r\n' \
-    > "$XDG_DATA_HOME/Marlowind/Stats.dat"
+  ann_stats
   MARLOWIND_SLOW_LOADING=${MARLOWIND_SLOW_LOADING:-25} "$game" >"$work/out" 2>&1 &
   pid=$!
   find_game_window
-  shoot() { timeout 20 import -window root "$work/shot.ppm" || fail "import failed"; }
   # The bar in the last screenshot: "<filled width> <outline whole: 1/0> <right of it untouched: 1/0>".
-  bar() {
-    python3 - "$work/shot.ppm" "$x" "$y" <<'PYTHON'
-import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(maxsplit=4)
-width, size, pixels = int(parts[1]), (6 if int(parts[3]) > 255 else 3), parts[4]
-ox, oy = int(sys.argv[2]), int(sys.argv[3])
-def at(px, py):
-    i = ((oy + py) * width + ox + px) * size
-    return tuple(pixels[i + k * (size // 3)] for k in range(3))
-def near(c, e, t=10):
-    return all(abs(a - b) <= t for a, b in zip(c, e))
-fill, outline = (15, 15, 150), (25, 50, 200)
-filled = 0
-while filled < 200 and all(near(at(300 + filled, py), fill) for py in (565, 570, 574)):
-    filled += 1
-edges = [(299, 564), (299, 570), (299, 575), (400, 564), (400, 575), (500, 564), (500, 570), (500, 575)]
-whole = all(near(at(px, py), outline) for px, py in edges)
-clean = not any(near(at(px, py), fill) or near(at(px, py), outline)
-                for px in range(502, 560, 3) for py in range(562, 579, 4))
-print(filled, int(whole), int(clean))
-PYTHON
-  }
+  bar() { inspect bar "$work/shot.ppm" "$x" "$y"; }
   widths=()
   toggled=
   same=0
@@ -1019,30 +666,13 @@ PYTHON
   timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
   menu=
   for _ in $(seq 30); do
-    shoot
-    python3 - "$work/shot.ppm" $((x + 320)) $((y + 310)) <<'PYTHON' && { menu=yes; break; }
-import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(maxsplit=4)
-width, size = int(parts[1]), (6 if int(parts[3]) > 255 else 3)
-i = (int(sys.argv[3]) * width + int(sys.argv[2])) * size
-pixel = [parts[4][i + k * (size // 3)] for k in range(3)]
-sys.exit(0 if all(abs(a - b) <= 14 for a, b in zip(pixel, (213, 188, 137))) else 1)
-PYTHON
+    shows menu && { menu=yes; break; }
     key space
     sleep 1
   done
   [ -n "$menu" ] || { cat "$work/out"; fail "no main menu after the load"; }
-  timeout 10 xdotool keydown ctrl sleep 0.1 keydown q sleep 0.12 keyup q keyup ctrl || fail "xdotool could not type"
-  for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Ctrl+Q, not 0"; }
+  ctrl_q
+  game_ends Ctrl+Q
   ;;
 out-of-time)
   # "Stop For Now" in the real game. Ann (every tutorial card seen) plays the per-user set "Timed",
@@ -1053,59 +683,9 @@ out-of-time)
   # level failed once.
   levels=$XDG_DATA_HOME/Marlowind/Levels
   mkdir -p "$levels"
-  history=$(seen_cards_history)
-  printf "CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=1\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\nSelected BoardSet=./Levels/Timed\r\n${history}}\r\n}\r\nCurrent Player=0\r\n}\r\n" \
-    > "$XDG_DATA_HOME/Marlowind/Stats.dat"
-  python3 - "$levels/Timed.qzt" <<'PYTHON'
-import sys
-def board(comment, minutes):
-    tiles = "".join("Tile=CTile\r\n{\r\nIs Playable=1\r\n}\r\n" for _ in range(25))
-    return ("Board=CBoardLayout\r\n{\r\nComment=%s\r\nTime to play=%s\r\nSize=5,5\r\nTiles=Array\r\n{\r\nItem Count=25\r\n%s}\r\n}\r\n"
-            % (comment, minutes, tiles))
-open(sys.argv[1], "w", newline="").write(
-    "CBoardSetUserMade\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=2\r\n" + board("Short", "0.05") + board("Long", "10")
-    + "}\r\n}\r\n")
-PYTHON
-  "$game" >"$work/out" 2>&1 &
-  pid=$!
-  find_game_window
-  click() {  # screen x, screen y (of the 800 x 600 picture)
-    timeout 10 xdotool mousemove $((x + $1)) $((y + $2)) sleep 0.2 mousedown 1 sleep 0.12 mouseup 1 sleep 0.3 ||
-      fail "xdotool could not click"
-  }
-  # What the screen shows, in coordinates of the 800 x 600 picture:
-  #   menu     the main menu's beige caption at (320, 310)
-  #   board    the 5 x 5 board's top-left cell at (310, 210), not the scene's blue
-  #   box      the message box: its pale body across the middle of the screen, at (160, 280) and (640, 280)
-#   chooser  the set chooser's beige caption at (330, 165)
-#   levels   the level chooser's caption, higher up at (330, 132)
-  shows() {
-    timeout 20 import -window root "$work/shot.ppm" || fail "import failed"
-    python3 - "$work/shot.ppm" "$x" "$y" "$1" <<'PYTHON'
-import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(maxsplit=4)
-width, size, pixels = int(parts[1]), (6 if int(parts[3]) > 255 else 3), parts[4]
-ox, oy = int(sys.argv[2]), int(sys.argv[3])
-def at(px, py):
-    i = ((oy + py) * width + ox + px) * size
-    return tuple(pixels[i + k * (size // 3)] for k in range(3))
-def near(c, e, t=14):
-    return all(abs(a - b) <= t for a, b in zip(c, e))
-what = sys.argv[4]
-if what == "menu":
-    ok = near(at(320, 310), (213, 188, 137))
-elif what == "board":
-    ok = not near(at(310, 210), (16, 58, 96), 4)
-elif what == "box":
-    ok = all(c[1] > 200 and c[2] > 200 for c in (at(160, 280), at(640, 280)))
-elif what == "chooser":
-    ok = near(at(330, 165), (215, 189, 136))
-elif what == "levels":
-    ok = near(at(330, 132), (216, 192, 139)) and not near(at(330, 165), (215, 189, 136))
-sys.exit(0 if ok else 1)
-PYTHON
-  }
+  ann_stats "Selected BoardSet=./Levels/Timed\r\n$(seen_cards_history)"
+  inspect board-set "$levels/Timed.qzt" Short:5:0.05 Long:5:10
+  start_game
   reach_main_menu
   click 394 340                         # "Play Game": the set chooser, "Timed" first
   wait_for chooser 10 || { cat "$work/out"; fail "Play Game opened no set chooser"; }
@@ -1114,34 +694,16 @@ PYTHON
   click 371 456                         # "Play": the first board of "Timed"
   sleep 1
   shows levels && fail "the level chooser is still open after Play"
-  wait_for board 20 || { cat "$work/out"; fail "no board after Play Game"; }
-  wait_for box 20 || { cat "$work/out"; fail "no box when the 3 seconds ran out"; }
+  wait_for small-board 20 || { cat "$work/out"; fail "no board after Play Game"; }
+  wait_for out-of-time-box 20 || { cat "$work/out"; fail "no box when the 3 seconds ran out"; }
   sleep 0.5
   click 448 327                         # "Stop For Now", right of "Try Again" on the box's one row
   wait_for menu 5 || { cat "$work/out"; fail "\"Stop For Now\" brought back no main menu"; }
-  shows box && fail "the box is still open over the main menu"
+  shows out-of-time-box && fail "the box is still open over the main menu"
   kill -0 "$pid" 2>/dev/null || { cat "$work/out"; fail "the game ended"; }
   click 394 458                         # "Exit"
-  for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid"
-  status=$?
-  pid=
-  [ "$status" -eq 0 ] || { cat "$work/out"; fail "status $status after Exit, not 0"; }
-  python3 - "$XDG_DATA_HOME/Marlowind/Stats.dat" <<'PYTHON' || fail "Stats.dat does not hold the stopped game"
-import re, sys, zlib
-data = open(sys.argv[1], "rb").read()
-text = zlib.decompress(data[9:]).decode("latin-1") if data[:1] == b"\x01" else data.decode("latin-1")
-lines = [line.strip() for line in text.splitlines()]
-game = text[text.find("Current Game="):]
-lives = re.search(r"Extra Lives=(\d+)", game)
-failed = [line for line in lines if line.startswith("Times Failed=")]
-print("extra lives:", lives and lives.group(1), "times failed:", failed)
-sys.exit(0 if lives and lives.group(1) == "2" and "Times Failed=1" in failed else 1)
-PYTHON
+  game_ends Exit
+  inspect stopped-game "$XDG_DATA_HOME/Marlowind/Stats.dat" || fail "Stats.dat does not hold the stopped game"
   ;;
 *)
   fail "unknown check $check"

@@ -36,41 +36,27 @@ const uint32_t kParentIcon = 0xC80000;
 const uint32_t kFolderIcon = 0x0000C8;
 const uint32_t kThumbnail = 0x00C800;
 
-class ImageBrowserDisplayTest : public WindowTestSupport::CWindowTest
+class ImageBrowserDisplayTest : public CEditorScreenDisplayTest
 {
 protected:
     void TearDown() override
     {
-        EditObject(nullptr, nullptr);
-        GetRecentObjects().RemoveAll();
-        SetLevelEditorWindow(nullptr);
-        delete m_pScreen;
-        m_pTextures.reset();
-        m_pFolders.reset();
+        CloseEditorScreen();
+        m_pBrowserSettings.reset();
         CFontList* fonts = GetFontList();
         while (fonts->GetCount() > m_FontsBefore)
             fonts->RemoveEntry(fonts->GetCount() - 1);
         GetFileListList()->Unregister(&m_List);
-        SetImageBrowserClock(nullptr);
-        SetWindowSettingsFileName(nullptr);
-        DestroyScreenFrame();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        CloseDisplay();
     }
 
     void OpenScreen()
     {
-        OpenX11Window(32);
-        if (testing::Test::HasFatalFailure())
-            return;
-        OpenEditorScreen(m_pScreen, m_pTextures, m_Window);
-        if (testing::Test::HasFatalFailure())
+        CEditorScreenDisplayTest::OpenScreen();
+        if (HasFatalFailure())
             return;
 
-        // No automatic loads while the test looks: the clock stands still.
-        FakeNow() = 1000;
-        SetImageBrowserClock(FakeClock);
-        SetWindowSettingsFileName(".\\MW_Editor.ini");
-        m_pFolders.reset(new CFolderFrames);
+        m_pBrowserSettings.reset(new CStillBrowserSettings);
         CFontList* fonts = GetFontList();
         m_FontsBefore = fonts->GetCount();
         CFont* placeholder = new (__FILE__, __LINE__) CFont;
@@ -93,25 +79,6 @@ protected:
         return browser;
     }
 
-    void Pass()
-    {
-        PumpEvents();
-        m_pScreen->Update(1.0f / 60.0f);
-        SDL_Delay(10);
-    }
-    void Passes(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Pass();
-    }
-    bool PassUntil(const std::function<bool()>& condition)
-    {
-        return DisplayTestSupport::PassUntil(m_pScreen, condition);
-    }
-    bool Xdotool(const std::vector<std::string>& arguments)
-    {
-        return XdotoolWhilePassing(m_pScreen, arguments);
-    }
     // The screen point in the middle of a folder row.
     CPoint RowPoint(CJListBox* list, uint32_t node)
     {
@@ -167,12 +134,9 @@ protected:
         return count;
     }
 
-    CScreenWindow*  m_pScreen = nullptr;
-    std::unique_ptr<CSolidWindowTextures> m_pTextures;
-    std::unique_ptr<CFolderFrames> m_pFolders;
+    std::unique_ptr<CStillBrowserSettings> m_pBrowserSettings;
     CPictureList    m_List;
     uint32_t        m_FontsBefore = 0;
-    std::string     m_Window;
 };
 
 TEST_F(ImageBrowserDisplayTest, TheBrowserAsAUserSeesAndUsesIt)

@@ -27,19 +27,11 @@ using namespace DisplayTestSupport;
 
 namespace {
 
-TEST(MenuDisplayTest, HighlightArrowAndSelectedTabAreShown)
+using MenuDisplayTest = CClassicRootDisplayTest;
+
+TEST_F(MenuDisplayTest, HighlightArrowAndSelectedTabAreShown)
 {
-    OpenX11Window(32);
-    CScreenFrame* screen = GetScreenFrame();
-
-    CFont* font = NewTenPixelWindowFont();
-    ASSERT_EQ(10, font->GetCharHeight());
-
-    CSolidWindowTextures textures;
-
-    CJWindow* root = new (__FILE__, __LINE__) CJWindow(nullptr);
-    root->SetRectXYWH(0, 0, 800, 600);
-    root->SetFocus(true);
+    CJWindow* root = m_pRoot;
     CJTabControl* tabs = new (__FILE__, __LINE__) CJTabControl(root);
     root->AddChild(tabs, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
     tabs->MoveTo(400, 300);
@@ -74,15 +66,8 @@ TEST(MenuDisplayTest, HighlightArrowAndSelectedTabAreShown)
     root->HandleMouseMove(over, CPoint(), cursor);
     ASSERT_TRUE(more->IsHighlighted());
 
-    screen->Fill(CPixelColor(0, 0, 0, 255));
-    COffsetClippedProxyFrame proxy(screen);
-    root->Draw(&proxy);
-    CRect all;
-    all.Set(0, 0, 800, 600);
-    screen->AddDirtyRect(all);
     CShot shot;
-    ASSERT_NO_FATAL_FAILURE(FlipAndTakeShot(shot, "menus.ppm"));
-    ASSERT_GE(shot.m_Width, 800);
+    ASSERT_NO_FATAL_FAILURE(DrawOverAndTakeShot(root, CPixelColor(0, 0, 0, 255), shot, "menus.ppm"));
     // The highlighted item darkened over the menu's texture, the other item not.
     const CRect m = more->GetAbsoluteRect();
     const CRect w = close->GetAbsoluteRect();
@@ -90,7 +75,7 @@ TEST(MenuDisplayTest, HighlightArrowAndSelectedTabAreShown)
     EXPECT_NEAR(Darkened(140), shot.Green(m.left + 1, m.bottom - 1), 2);
     EXPECT_EQ(160, shot.Red(w.left + 1, w.bottom - 1));
     // The arrow glyph at the right end of the item with a sub-menu, none on the other item.
-    const int arrowWidth = font->GetTextWidth(CJString(u"\u25BA"));
+    const int arrowWidth = m_pFont->GetTextWidth(CJString(u"\u25BA"));
     const int ts = more->GetTextSpacing();
     auto glyphs = [&](const CRect& r, int base) {
         int count = 0;
@@ -114,11 +99,6 @@ TEST(MenuDisplayTest, HighlightArrowAndSelectedTabAreShown)
     const int strip = tabs->GetStripHeight();
     EXPECT_GT(shot.Red(ox, 300 + strip), 0);
     EXPECT_EQ(0, shot.Red(sx, 300 + strip));
-
-    delete root;
-    delete font;
-    DestroyScreenFrame();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace

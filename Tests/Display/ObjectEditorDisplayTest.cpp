@@ -201,26 +201,6 @@ protected:
         }
     }
 
-    // The pixels of a window's rectangle on the screen that stand out from the colour at its
-    // top-left corner (its background): the drawn text.
-    static int CountInk(const CShot& shot, CJWindow* w, int* strongest = nullptr)
-    {
-        const CRect& r = w->GetVisibleRect();
-        const uint32_t background = shot.At(r.left, r.top);
-        int count = 0, contrast = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                const uint32_t c = shot.At(x, y);
-                const int sum = int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF);
-                const int back = int(background >> 16 & 0xFF) + int(background >> 8 & 0xFF) + int(background & 0xFF);
-                if (std::abs(sum - back) > 90)
-                    ++count;
-                contrast = std::max(contrast, std::abs(sum - back));
-            }
-        if (strongest)
-            *strongest = contrast;
-        return count;
-    }
     static int Sum(uint32_t c) { return int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF); }
 
     CScreenSample   m_Sample;

@@ -27,24 +27,9 @@ using namespace editortest;
 
 namespace {
 
-class ObjectEditorKeysDisplayTest : public WindowTestSupport::CWindowTest
+class ObjectEditorKeysDisplayTest : public CEditorScreenDisplayTest
 {
 protected:
-    void TearDown() override
-    {
-        EditObject(nullptr, nullptr);
-        GetRecentObjects().RemoveAll();
-        SetLevelEditorWindow(nullptr);
-        delete m_pScreen;
-        DestroyScreenFrame();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-    bool PassUntil(const std::function<bool()>& condition)
-    {
-        return DisplayTestSupport::PassUntil(m_pScreen, condition);
-    }
-    void Passes(int count)                  { DisplayTestSupport::Passes(m_pScreen, count); }
     // A user's chord: the modifier held over a few passes, the key typed, the modifier let go.
     bool Chord(const char* modifier, const char* key, const std::function<bool()>& done)
     {
@@ -57,7 +42,6 @@ protected:
         return result;
     }
 
-    CScreenWindow*  m_pScreen = nullptr;
     CEditSample     m_Sample;
 };
 

@@ -10,7 +10,6 @@
 #include "BitVectorPropertyEditor.h"
 #include "ClassInfoPropertyEditor.h"
 #include "ColorPropertyEditor.h"
-#include "EventPump.h"
 #include "FileFlags.h"
 #include "JCheckBox.h"
 #include "JEdit.h"
@@ -38,8 +37,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,81 +47,20 @@ using namespace rowtest;
 
 namespace {
 
-class PropertyRowsDisplayTest : public WindowTestSupport::CWindowTest
+class PropertyRowsDisplayTest : public CEditorScreenDisplayTest
 {
 protected:
     void SetUp() override
     {
-        WindowTestSupport::CWindowTest::SetUp();
-        AddObjectNameHook(&SavedObjectNameHook);
-        char folder[] = "/tmp/rowshowXXXXXX";
-        m_Folder = mkdtemp(folder);
-        g_SavePath = m_Folder + "/Sample.txt";
+        CEditorScreenDisplayTest::SetUp();
+        m_Folder = StartSavingInNewFolder("/tmp/rowshowXXXXXX", "Sample.txt");
     }
     void TearDown() override
     {
-        EditObject(nullptr, nullptr);
-        GetRecentObjects().RemoveAll();
-        SetLevelEditorWindow(nullptr);
-        RemoveAllObjectHooks();
-        g_pSaved = nullptr;
-        delete m_pScreen;
-        m_pTextures.reset();
-        DestroyScreenFrame();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Folder, ignored);
+        CEditorScreenDisplayTest::TearDown();
+        StopSavingInFolder(m_Folder);
     }
 
-    void OpenScreen()
-    {
-        OpenX11Window(32);
-        if (testing::Test::HasFatalFailure())
-            return;
-        OpenEditorScreen(m_pScreen, m_pTextures, m_Window);
-    }
-
-    void Pass()
-    {
-        PumpEvents();
-        m_pScreen->Update(1.0f / 60.0f);
-        SDL_Delay(10);
-    }
-    bool Xdotool(const std::vector<std::string>& arguments)
-    {
-        return XdotoolWhilePassing(m_pScreen, arguments);
-    }
-    // A held click at the middle of the window's place on the screen.
-    bool ClickOn(CJWindow* window)
-    {
-        const CRect& r = window->GetVisibleRect();
-        return Xdotool({ "mousemove", "--window", m_Window, std::to_string((r.left + r.right) / 2),
-                         std::to_string((r.top + r.bottom) / 2), "sleep", "0.2", "mousedown", "1", "sleep", "0.12",
-                         "mouseup", "1", "sleep", "0.1" });
-    }
-    // Each key held for a tenth of a second.
-    bool Keys(const std::vector<std::string>& keys)
-    {
-        std::vector<std::string> arguments;
-        for (const std::string& key : keys)
-            for (const std::string& a : { std::string("keydown"), key, std::string("sleep"), std::string("0.1"),
-                                          std::string("keyup"), key, std::string("sleep"), std::string("0.05") })
-                arguments.push_back(a);
-        return Xdotool(arguments);
-    }
-
-    // Pixels of the window's place that stand out from the colour at its top-left corner.
-    static int CountInk(const CShot& shot, CJWindow* w)
-    {
-        const CRect& r = w->GetVisibleRect();
-        const uint32_t background = shot.At(r.left, r.top);
-        auto sum = [](uint32_t c) { return int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF); };
-        int count = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                count += std::abs(sum(shot.At(x, y)) - sum(background)) > 90;
-        return count;
-    }
     // Every row of the open editor on its first page: a drawn label, wholly in view, clear of the
     // next row's label and of the page's right edge. Answers the rows checked.
     int ExpectRowsShown(const CShot& shot)
@@ -153,9 +91,6 @@ protected:
         return checked;
     }
 
-    CScreenWindow*      m_pScreen = nullptr;
-    std::unique_ptr<CSolidWindowTextures> m_pTextures;
-    std::string         m_Window;
     std::string         m_Folder;
 };
 
@@ -206,14 +141,10 @@ TEST_F(PropertyRowsDisplayTest, RowsOfEveryKindShowAndTakeWhatAUserTypes)
 
     // Closing saves; the file holds what was typed.
     EditObject(nullptr, nullptr);
-    CObject* slot = nullptr;
-    CObject* loaded = LoadObjectFromFile(g_SavePath.c_str(), FILE_ABSOLUTE, false, &slot, false);
-    ASSERT_NE(nullptr, loaded);
-    CRowSample* reread = dynamic_cast<CRowSample*>(loaded);
+    std::unique_ptr<CRowSample> reread = ReadBackSaved<CRowSample>();
     ASSERT_NE(nullptr, reread);
     EXPECT_STREQ("kelp", reread->m_Title.GetText());
     EXPECT_EQ(42, reread->m_Count);
-    delete loaded;
 }
 
 TEST_F(PropertyRowsDisplayTest, ThreeSlotsShowApartWithTheirArrayRows)

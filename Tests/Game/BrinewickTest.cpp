@@ -3,6 +3,7 @@
 // that ends on missing data. Each case runs in a child: the game object changes the process for good.
 #include "Brinewick.h"
 
+#include "DataFolderTestSupport.h"
 #include "GameBaseTestSupport.h"
 #include "RecordingSoundDevice.h"
 #include "SoundFileFixtures.h"
@@ -72,38 +73,7 @@ using namespace ImageFileTestSupport;
 
 const uint32_t kLoadingColor = 0x123456;
 
-std::string DataPath(const std::string& name)
-{
-    return std::string(GetUserDataFolder()) + "/Data/" + name;
-}
-
-void MakeFolders(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0700);
-}
-
-void WriteText(const std::string& name, const std::string& text)
-{
-    const std::string path = DataPath(name);
-    MakeFolders(path);
-    WriteBytes(path, Bytes(text.begin(), text.end()));
-}
-
-void WritePicture(const std::string& name, int width, int height, uint32_t rgb)
-{
-    TgaLayout layout;
-    layout.m_Width = uint32_t(width);
-    layout.m_Height = uint32_t(height);
-    layout.m_Depth = 32;
-    layout.m_Descriptor = 0x28;
-    Bytes pixels;
-    for (int i = 0; i < width * height; ++i)
-        pixels.insert(pixels.end(), { uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 255 });
-    const std::string path = DataPath(name);
-    MakeFolders(path);
-    WriteBytes(path, Tga(layout, pixels));
-}
+using namespace DataFolderTestSupport;
 
 uint32_t ScreenPixel(int x, int y)
 {

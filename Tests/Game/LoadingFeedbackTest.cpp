@@ -52,16 +52,8 @@ const uint32_t kFrameColors[] = { 0xC00000, 0x00C000, 0x0000C0 };
 
 void WriteSolidTga(const std::string& path, int width, int height, uint32_t rgb)
 {
-    TgaLayout layout;
-    layout.m_Width = uint32_t(width);
-    layout.m_Height = uint32_t(height);
-    layout.m_Depth = 32;
-    layout.m_Descriptor = 0x28;
-    Bytes pixels;
-    for (int i = 0; i < width * height; ++i)
-        pixels.insert(pixels.end(), { uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 255 });
     WriteTextFile(path, "");
-    WriteBytes(path, Tga(layout, pixels));
+    WriteBytes(path, SolidTga(uint32_t(width), uint32_t(height), uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)));
 }
 
 // Sequences "Bubbles" (20 frames a second) and "Slow" (5), each of three 10 x 10 solid frames with

@@ -98,6 +98,65 @@ TEST_F(StreamSoundTest, PlayPositionIsTheStartOfTheBufferBeingHeard)
     stream.Stop();
 }
 
+TEST_F(StreamSoundTest, TheServiceThreadWakesOnlyForPassesWithWork)
+{
+    // A thread that looked every 50 ms would run a pass per period of each stream's length (27
+    // and 30 here); one that sleeps until a refill, a played buffer to take off the queue or the
+    // end is due runs a handful, and the stream still ends on time.
+    FileTestSupport::WriteDiskFile("Music.wav", Wave16(2, 44100, Sine(66150, 2, 44100, 440, 8000)));
+    const struct { const char* m_Name; double m_Seconds; uint32_t m_MostPasses; } cases[] = {
+        {"Long.wav", 60000.0 / 44100.0, 8},     // whole in Play's buffers: only the end phase
+        {"Music.wav", 1.5, 20},                 // refilled, then ten buffers of tail
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        CStreamSound stream;
+        ASSERT_TRUE(stream.Play(c.m_Name, 0, false));
+        const double seconds = WaitWhilePlaying(stream, 4.0);
+        EXPECT_GT(seconds, c.m_Seconds - 0.06);
+        EXPECT_LT(seconds, c.m_Seconds + 0.2);
+        stream.Reap();
+        EXPECT_GE(stream.GetServicePassCount(), 2u);
+        EXPECT_LE(stream.GetServicePassCount(), c.m_MostPasses);
+    }
+}
+
+TEST_F(StreamSoundTest, ANewServiceThreadSleepsUntilItsFirstPassHasWork)
+{
+    // Play's ten buffers of a 1.36 s mono file last until the stream's end phase: nothing is due
+    // before four of them (0.9 s) have played.
+    CStreamSound stream;
+    ASSERT_TRUE(stream.Play("Long.wav", 0, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(0u, stream.GetServicePassCount());
+    EXPECT_TRUE(stream.IsPlaying());
+    // A stop is not kept waiting for the planned pause.
+    const Clock::time_point start = Clock::now();
+    stream.Stop();
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 0.2);
+    EXPECT_FALSE(stream.HasServiceThread());
+}
+
+TEST_F(StreamSoundTest, AQueuedCrossFadeWakesAThreadSleepingTowardsALargerBatch)
+{
+    // Alone, a 4 s mono stream sleeps until nine of its ten buffers have played (2 s); a cross-fade
+    // queued meanwhile is mixed in at the next batch of four, so its thread runs a pass at once.
+    FileTestSupport::WriteDiskFile("Song.wav", Wave16(1, 22050, Sine(88200, 1, 22050, 441, 8000)));
+    CStreamSound stream;
+    ASSERT_TRUE(stream.Play("Song.wav", 0, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const uint32_t before = stream.GetServicePassCount();
+    EXPECT_LE(before, 1u);
+    ASSERT_TRUE(stream.QueueCrossFade(1.0f, "Long.wav", false));
+    const Clock::time_point start = Clock::now();
+    while (stream.GetServicePassCount() == before && Clock::now() - start < std::chrono::seconds(3))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 0.3);
+    EXPECT_TRUE(stream.IsPlaying());
+    stream.Stop();
+    EXPECT_FALSE(stream.HasServiceThread());
+}
+
 TEST_F(StreamSoundTest, PlayRefusesNamesItCannotRead)
 {
     CStreamSound stream;

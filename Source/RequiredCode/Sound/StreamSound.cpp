@@ -57,6 +57,16 @@ struct COpenALStreamSound
     uint32_t                m_QueueHead = 0;
     uint32_t                m_QueueCount = 0;
     std::atomic<int64_t>    m_ThreadCPUNanos{0};
+    std::atomic<uint32_t>   m_ServicePasses{0};
+    // Periods a new service thread sleeps before its first pass, planned by Play.
+    std::atomic<int>        m_FirstWaitPeriods{0};
+    // The mix ratio of the last refill that mixed the next reader in (valid when the flag is
+    // set), whether the refill before it used the same ratio, and whether the thread sleeps past
+    // the point a batch of four is due.
+    float                   m_MixedRatio = 0.0f;
+    bool                    m_HaveMixedRatio = false;
+    bool                    m_MixSteady = false;
+    bool                    m_LargerWait = false;
     int                     m_WakeFd = -1;          // eventfd that ends the service thread's pause
 };
 
@@ -64,6 +74,9 @@ namespace {
 
 const int kPassMilliseconds = 50;     // the service thread's pause between passes
 const uint32_t kRefillBuffers = kStreamRefillBytes / kStreamBufferBytes;
+// Sound that stays queued when a larger refill batch is due: the room the service thread has to
+// be late by before the source runs dry.
+const int64_t kRefillMarginMilliseconds = 150;
 
 std::atomic<bool> g_ThreadStartFails{false};
 
@@ -142,36 +155,86 @@ void NoteUnqueued(COpenALStreamSound* record, uint32_t buffers)
     record->m_QueueCount -= buffers;
 }
 
-// How many pass periods the service thread may sleep before its next pass. A pass refills only
-// once at least four buffers have played, and while the data goes on nothing else can change
-// before that; so while the source plays, the thread sleeps until the first pass of the
-// every-period schedule that would find the batch due, and skips the passes before it, which
-// would have done nothing. Near the end of the data, or when the source is not playing, it is
-// one period, so the end is seen at once.
-int PassPeriodsToWait(COpenALStreamSound* record, bool active)
+// Whole pass periods, rounded up, until the source has played the bytes ahead.
+int64_t PeriodsFor(int64_t ahead, int32_t bytesPerSecond)
 {
-    if (!active || !record->m_Playing.load() || record->m_Finished || record->m_EndOfData ||
-        record->m_BytesPerSecond <= 0 || record->m_SpareCount >= kRefillBuffers)
+    const int64_t periodBytes = (int64_t)bytesPerSecond * kPassMilliseconds;     // per 1000 periods
+    return (ahead * 1000 + periodBytes - 1) / periodBytes;
+}
+
+// How many pass periods the service thread may sleep before its next pass. Between passes the
+// only thing that changes is how much of the queue has played, so the thread sleeps until the
+// first pass of the every-period schedule that would find something to do and skips the passes
+// before it, which would have done nothing:
+// - while the data goes on, the pass that finds a batch of played buffers to refill: four, or for
+//   a stream that mixes in no second file or mixes it at the ratio of its last two refills, as
+//   many as can play while at least kRefillMarginMilliseconds of sound stays queued when the pass
+//   runs. Each refill decodes after a pause in which the decoder's tables and code have gone
+//   cold, so fewer, larger batches cost less; a mix that changes keeps the batches of four so
+//   that a fade is heard in small steps (a new cross-fade or mix wakes a thread that sleeps
+//   longer).
+// - after the end of the data, the pass that finds the next played buffer to take off the queue
+//   or the last buffer of real sound played, so the end is seen as soon as it is due.
+// A looping stream at its end, or a source that is not playing, waits one period. Play plans the
+// first pause for the queue it is about to start, from its beginning.
+int PassPeriodsToWait(COpenALStreamSound* record, bool active, ALint knownState, bool planned = false)
+{
+    record->m_LargerWait = false;
+    if (!active || !(planned || record->m_Playing.load()) || record->m_Finished || record->m_BytesPerSecond <= 0)
         return 1;
-    const uint32_t needed = kRefillBuffers - record->m_SpareCount;
-    if (needed > record->m_QueueCount)
+    // Buffers from the head of the queue that must have played before a pass has work.
+    uint32_t needed;
+    bool larger = false;
+    if (record->m_EndOfData) {
+        if (record->m_Loop || record->m_Tail <= 0)
+            return 1;
+        // The tail is charged a whole buffer for each buffer seen played; the played buffers
+        // still queued have been charged already.
+        const int64_t tailBuffers = (record->m_Tail + kStreamBufferBytes - 1) / kStreamBufferBytes;
+        const uint32_t played = (uint32_t)record->m_ChargedProcessed;
+        const uint32_t toEnd = played + (uint32_t)(tailBuffers < kStreamBufferCount ? tailBuffers : kStreamBufferCount);
+        // With a batch's worth of spare buffers every newly played buffer is taken off the queue.
+        const uint32_t toRefill = record->m_SpareCount >= kRefillBuffers ? played + 1
+                                : kRefillBuffers - record->m_SpareCount;
+        needed = toEnd < toRefill ? toEnd : toRefill;
+    } else {
+        if (record->m_SpareCount >= kRefillBuffers)
+            return 1;
+        needed = kRefillBuffers - record->m_SpareCount;
+        larger = !record->m_pNextReader || (record->m_MixSteady && record->m_MixedRatio == record->m_MixRatio);
+    }
+    if (needed == 0 || needed > record->m_QueueCount)
         return 1;
-    ALint state = 0;
-    ALint offset = -1;
-    alGetSourcei(record->m_Source, AL_SOURCE_STATE, &state);
-    alGetSourcei(record->m_Source, AL_BYTE_OFFSET, &offset);
-    if (state != AL_PLAYING || offset < 0)
+    ALint state = planned ? AL_PLAYING : knownState;
+    if (state == 0)
+        alGetSourcei(record->m_Source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING)
         return 1;
-    int64_t target = 0;
-    for (uint32_t i = 0; i < needed; ++i)
-        target += record->m_QueuedBytes[(record->m_QueueHead + i) % kStreamBufferCount];
-    const int64_t ahead = target - offset;
-    if (ahead <= 0)
+    ALint offset = planned ? 0 : -1;
+    if (!planned)
+        alGetSourcei(record->m_Source, AL_BYTE_OFFSET, &offset);
+    if (offset < 0)
         return 1;
-    // The first pass of the every-period schedule that finds the batch due: whole periods,
-    // rounded up.
-    const int64_t periodBytes = (int64_t)record->m_BytesPerSecond * kPassMilliseconds;
-    const int64_t periods = (ahead * 1000 + periodBytes - 1) / periodBytes;
+    // ends[i]: where the (i + 1)th queued buffer ends, counted like the source's byte offset.
+    int64_t ends[kStreamBufferCount];
+    int64_t end = 0;
+    for (uint32_t i = 0; i < record->m_QueueCount; ++i) {
+        end += record->m_QueuedBytes[(record->m_QueueHead + i) % kStreamBufferCount];
+        ends[i] = end;
+    }
+    int64_t periods = PeriodsFor(ends[needed - 1] - offset, record->m_BytesPerSecond);
+    if (larger) {
+        const int64_t margin = (int64_t)record->m_BytesPerSecond * kRefillMarginMilliseconds / 1000;
+        for (uint32_t n = record->m_QueueCount; n > needed; --n) {
+            const int64_t later = PeriodsFor(ends[n - 1] - offset, record->m_BytesPerSecond);
+            const int64_t heardAtPass = offset + later * record->m_BytesPerSecond * kPassMilliseconds / 1000;
+            if (end - heardAtPass >= margin) {
+                record->m_LargerWait = later > periods;
+                periods = later;
+                break;
+            }
+        }
+    }
     return periods < 1 ? 1 : periods > 100 ? 100 : (int)periods;
 }
 
@@ -224,7 +287,7 @@ int ServiceStream(COpenALStreamSound* record)
         return 1;
     }
     if (due < kStreamRefillBytes || !record->m_pReader)
-        return PassPeriodsToWait(record, active);
+        return PassPeriodsToWait(record, active, 0);
 
     uint8_t* transfer = TransferBuffer();
     const int32_t position = record->m_pReader->Tell();
@@ -242,6 +305,9 @@ int ServiceStream(COpenALStreamSound* record)
             record->m_pNextReader->Seek(position < 0 ? 0 : (uint32_t)position);
         }
         record->m_pNextReader->MixInto(record->m_MixRatio, transfer, count, nullptr, 0);
+        record->m_MixSteady = record->m_HaveMixedRatio && record->m_MixedRatio == record->m_MixRatio;
+        record->m_MixedRatio = record->m_MixRatio;
+        record->m_HaveMixedRatio = true;
     }
     record->m_BytesRemaining -= count;
 
@@ -271,26 +337,35 @@ int ServiceStream(COpenALStreamSound* record)
     for (uint32_t i = filled; i < listCount; ++i)
         record->m_Spare[record->m_SpareCount++] = list[i];
 
+    // The state read here also serves the schedule below, unless the source had to restart.
+    ALint state = 0;
     if (active && count > 0) {
-        ALint state = 0;
         alGetSourcei(record->m_Source, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING)
+        if (state != AL_PLAYING) {
             alSourcePlay(record->m_Source);
+            state = 0;
+        }
     }
     if ((record->m_BytesRemaining <= 0 || count == 0) && !record->m_EndOfData) {
         record->m_EndOfData = true;
         record->m_Tail = (int64_t)kStreamTransferBytes - ((int64_t)due - count);
     }
-    return PassPeriodsToWait(record, active);
+    return PassPeriodsToWait(record, active, state);
 }
 
 void StreamThreadMain(COpenALStreamSound* record)
 {
     const int64_t base = record->m_ThreadCPUNanos.load();
     const int64_t start = ThreadCPUNanos();
+    // A new thread sleeps first, as Play planned: the pass it would run now could do nothing,
+    // and it would only wait for the lock Play still holds.
+    int periods = record->m_FirstWaitPeriods.exchange(0);
     while (!record->m_StopFlag.load()) {
-        const int periods = ServiceStream(record);
-        record->m_ThreadCPUNanos.store(base + ThreadCPUNanos() - start);
+        if (periods <= 0) {
+            periods = ServiceStream(record);
+            record->m_ServicePasses.fetch_add(1, std::memory_order_relaxed);
+            record->m_ThreadCPUNanos.store(base + ThreadCPUNanos() - start);
+        }
         // 50 ms between passes (or whole multiples of it while no pass could do anything);
         // whoever stops the thread wakes it at once, so that it is not kept waiting for the
         // rest of the pause.
@@ -304,8 +379,30 @@ void StreamThreadMain(COpenALStreamSound* record)
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(periods * kPassMilliseconds));
         }
+        periods = 0;
     }
     record->m_ThreadCPUNanos.store(base + ThreadCPUNanos() - start);
+}
+
+// Ends the service thread's pause now, so that its next pass comes at once.
+void WakeServiceThread(COpenALStreamSound* record)
+{
+    if (record->m_pThread && record->m_WakeFd >= 0) {
+        const uint64_t one = 1;
+        if (write(record->m_WakeFd, &one, sizeof one) < 0) {
+            // The counter is full, so the thread is awake anyway.
+        }
+    }
+}
+
+// A thread that sleeps towards a larger batch is woken when the mix is about to change, so that
+// the change is mixed in at the next batch of four.
+void WakeForMixChange(COpenALStreamSound* record)
+{
+    if (record->m_LargerWait) {
+        record->m_LargerWait = false;
+        WakeServiceThread(record);
+    }
 }
 
 // Tells the service thread to end, wakes it from its pause and waits for it. Never called under
@@ -315,12 +412,7 @@ void EndServiceThread(COpenALStreamSound* record)
     if (!record->m_pThread)
         return;
     record->m_StopFlag.store(true);
-    if (record->m_WakeFd >= 0) {
-        const uint64_t one = 1;
-        if (write(record->m_WakeFd, &one, sizeof one) < 0) {
-            // The counter is full, so the thread is awake anyway.
-        }
-    }
+    WakeServiceThread(record);
     record->m_pThread->join();
     delete record->m_pThread;
     record->m_pThread = nullptr;
@@ -449,8 +541,13 @@ bool CStreamSound::Play(const char* fileName, uint32_t startOffset, bool loop)
         return false;
     }
 
+    // The ten buffers queued below, all of them to be played from their start.
+    ForgetQueue(record);
+    for (uint32_t i = 0; i < kStreamBufferCount; ++i)
+        NoteQueued(record, kStreamBufferBytes);
     if (!record->m_pThread) {
         record->m_StopFlag.store(false);
+        record->m_FirstWaitPeriods.store(PassPeriodsToWait(record, true, AL_PLAYING, true));
         if (record->m_WakeFd < 0)
             record->m_WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         try {
@@ -470,9 +567,6 @@ bool CStreamSound::Play(const char* fileName, uint32_t startOffset, bool loop)
     alSourcef(record->m_Source, AL_GAIN, GainFor(record->m_Attenuation));
     alSourcei(record->m_Source, AL_BUFFER, 0);
     alSourceQueueBuffers(record->m_Source, (ALsizei)kStreamBufferCount, record->m_Buffers);
-    ForgetQueue(record);
-    for (uint32_t i = 0; i < kStreamBufferCount; ++i)
-        NoteQueued(record, kStreamBufferBytes);
     alSourcePlay(record->m_Source);
     record->m_Playing.store(true);
     return true;
@@ -523,8 +617,12 @@ bool CStreamSound::QueueCrossFade(float mixRatio, const char* fileName, bool ind
     if (m_pRecord->m_pNextReader && m_pRecord->m_pNextReader->GetFormat(&format)) {
         m_pRecord->m_NextIndependent = independent;
         m_pRecord->m_NextAligned = false;
-        if (FormatFor(format) == m_pRecord->m_ALFormat && (int32_t)format.m_SamplesPerSecond == m_pRecord->m_SampleRate)
+        if (FormatFor(format) == m_pRecord->m_ALFormat && (int32_t)format.m_SamplesPerSecond == m_pRecord->m_SampleRate) {
+            m_pRecord->m_HaveMixedRatio = false;
+            m_pRecord->m_MixSteady = false;
+            WakeForMixChange(m_pRecord);
             return true;
+        }
     }
     delete m_pRecord->m_pNextReader;
     m_pRecord->m_pNextReader = nullptr;
@@ -536,6 +634,8 @@ bool CStreamSound::SetCrossFadeMix(float mixRatio)
     if (!m_pRecord)
         return false;
     CStreamLockGuard lock(GetStreamLock());
+    if (m_pRecord->m_pNextReader && mixRatio != m_pRecord->m_MixRatio)
+        WakeForMixChange(m_pRecord);
     m_pRecord->m_MixRatio = mixRatio;
     return true;
 }
@@ -662,4 +762,9 @@ bool CStreamSound::HasServiceThread()
 double CStreamSound::GetServiceThreadCPUSeconds() const
 {
     return m_pRecord ? (double)m_pRecord->m_ThreadCPUNanos.load() / 1e9 : 0.0;
+}
+
+uint32_t CStreamSound::GetServicePassCount() const
+{
+    return m_pRecord ? m_pRecord->m_ServicePasses.load(std::memory_order_relaxed) : 0;
 }

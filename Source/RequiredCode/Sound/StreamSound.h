@@ -54,6 +54,8 @@ public:
 
     // CPU seconds the stream's service threads have used so far (their own thread clock).
     double          GetServiceThreadCPUSeconds() const;
+    // Passes the stream's service threads have run so far.
+    uint32_t        GetServicePassCount() const;
 
 private:
     COpenALStreamSound* m_pRecord;

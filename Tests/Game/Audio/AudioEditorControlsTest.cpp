@@ -1,4 +1,5 @@
 // A cue's "Play" button in the object editor.
+#include "EditorRootTestSupport.h"
 #include "WindowTestSupport.h"
 
 #include "Audio.h"
@@ -46,21 +47,9 @@ namespace {
 
 using namespace audioeditortest;
 
-class AudioEditorControlsTest : public CClassicRootTest
+class AudioEditorControlsTest : public editortest::CEditorRootTest
 {
 protected:
-    void SetUp() override
-    {
-        CClassicRootTest::SetUp();
-        SetLevelEditorWindow(m_Root);
-    }
-    void TearDown() override
-    {
-        EditObject(nullptr, nullptr);
-        GetRecentObjects().RemoveAll();
-        SetLevelEditorWindow(nullptr);
-        CClassicRootTest::TearDown();
-    }
     CCountedCue m_Cue;
     CBareCue m_Bare;
 };

@@ -166,15 +166,9 @@ TEST(TileStyleSheet, ValueLeadsToSheetAndPicture)
 {
     using namespace ImageFileTestSupport;
     SetFrameBitDepth(32);
-    TgaLayout layout;
-    layout.m_Width = 5;
-    layout.m_Height = 3;
-    layout.m_Depth = 32;
-    layout.m_Descriptor = 0x28;
     WriteTextFile("Resources/Pictures/.keep", "");
-    WriteBytes("Resources/Pictures/Blue.tga", Tga(layout, Bytes(5 * 3 * 4, 0x80)));
-    layout.m_Width = 7;
-    WriteBytes("Resources/Pictures/Red.tga", Tga(layout, Bytes(7 * 3 * 4, 0x40)));
+    WriteBytes("Resources/Pictures/Blue.tga", SolidTga(5, 3, 0x80, 0x80, 0x80, 0x80));
+    WriteBytes("Resources/Pictures/Red.tga", SolidTga(7, 3, 0x40, 0x40, 0x40, 0x40));
     GetFramesList()->SetFolder("Frames", "Resources", 0);
     ASSERT_EQ(2u, GetFramesList()->GetCount());
 

@@ -34,16 +34,6 @@ const int kKeyEscape = 27;
 
 const bool g_BoardSetMenuReset = TestIsolation::AddReset([] { SDL_SetModState(KMOD_NONE); });
 
-// The quit requests waiting in the event queue, taken out of it.
-int TakeQuitEvents()
-{
-    int count = 0;
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUITMASK) == 1)
-        ++count;
-    return count;
-}
-
 class CCountingCommand : public CCommand
 {
 public:

@@ -39,15 +39,6 @@ using namespace MenuTestSupport;
 
 namespace {
 
-// A set of mice with none in it.
-class CNoMice : public CFlocktap
-{
-public:
-    uint32_t    GetMouseCount() override            { return 0; }
-    CTapling*   GetMouse(uint32_t) override         { return nullptr; }
-    void        Redetect() override                 {}
-};
-
 std::string RectText(const CRect& rect)
 {
     return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
@@ -92,8 +83,7 @@ protected:
     void SetUp() override
     {
         MenuTest::SetUp();
-        GetFramesList()->AddEntry(SolidPicture(8, 8, CPixelColor(0, 0, 0, 255)), "Unknown Fish");
-        CNamedGeneralObjectBase::SForgetAll();
+        AddUnknownFishAndRereadObjects();
         ForgetChannelLogo();
         SetMiceForTests(&m_NoMice);
     }
@@ -120,7 +110,7 @@ protected:
     }
 
     bool        m_FourSets = false;
-    CNoMice     m_NoMice;
+    CCountedMice m_NoMice;
 };
 
 class MainMenuFourSetsTest : public MainMenuTest

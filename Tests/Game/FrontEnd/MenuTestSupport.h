@@ -1,22 +1,30 @@
 // What the front-end menu tests share: the playfield tests' small game (the set "Standard" of
 // three boards, the player "Ann", a current playfield, recording cues) with a first set "!None"
 // that no menu lists, the "Template" board, the cell pictures a board preview draws, the skin
-// theme of the level picture and the toolkit over the classic theme with an 800 x 600 root.
+// theme of the level picture and the toolkit over the classic theme with an 800 x 600 root; the
+// menus' own options, a set of mice of a chosen count, and the windows a menu opens in its place.
 #pragma once
 
 #include "Game/Play/PlayfieldTestSupport.h"
 #include "SkinThemeTestSupport.h"
 #include "WindowTestSupport.h"
 
+#include "AudioOptionsBrinewick.h"
+#include "Flocktap.h"
 #include "Frame.h"
 #include "FrameList.h"
 #include "FrameOverlayOptions.h"
 #include "JButton.h"
 #include "JMessageBox.h"
 #include "JWindowClassicTheme.h"
+#include "MenuWindow.h"
+#include "NamedGeneralObject.h"
 #include "Playfield.h"
+#include "VideoOptionsBrinewick.h"
 
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <memory>
 #include <string>
@@ -47,6 +55,40 @@ inline void WriteBoardsSet(const std::string& path, int boards, const std::strin
         text += "Board=Boards/One\r\n";
     text += "}\r\n";
     WriteSet(path, "CBoardSetSeparateFiles", text);
+}
+
+// A set of mice with a fixed number of mice (none at first) and none to read.
+class CCountedMice : public CFlocktap
+{
+public:
+    uint32_t    GetMouseCount() override            { return m_Count; }
+    CTapling*   GetMouse(uint32_t) override         { return nullptr; }
+    void        Redetect() override                 {}
+    uint32_t    m_Count = 0;
+};
+
+// The quit requests waiting in the event queue, taken out of it.
+inline int TakeQuitEvents()
+{
+    int count = 0;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUITMASK) == 1)
+        ++count;
+    return count;
+}
+
+// The main menu's and the fish's options as the shipped defaults, for the lists' first reading.
+inline void WriteMenuOptions()
+{
+    BoardTestSupport::WriteGeneralObject("Main Menu Options", "CMainMenuOptions");
+    BoardTestSupport::WriteGeneralObject("Zu Zode Options", "CMyFishOptions");
+}
+
+// The picture a fish of no known kind shows, and the named objects read afresh from their files.
+inline void AddUnknownFishAndRereadObjects()
+{
+    GetFramesList()->AddEntry(SolidPicture(8, 8, CPixelColor(0, 0, 0, 255)), "Unknown Fish");
+    CNamedGeneralObjectBase::SForgetAll();
 }
 
 class MenuTest : public PlayfieldTestSupport::PlayfieldTest
@@ -156,6 +198,35 @@ protected:
     void UpdateRoot(float seconds = 0.01f)
     {
         m_Root->Update(seconds);
+    }
+
+    // Clicks the menu's button: a window of that class must open in front in the menu's place,
+    // its way back leading to the menu. The window, or null (and a failure) when none opened.
+    template <class TWindow>
+    TWindow* OpenInPlaceOf(CMenuWindow* menu, CJButton* button)
+    {
+        button->Click();
+        TWindow* window = dynamic_cast<TWindow*>(m_Root->GetFirstChild());
+        EXPECT_NE(nullptr, window) << RootWindows();
+        if (window) {
+            EXPECT_EQ(menu, window->GetBackMenu());
+        }
+        return window;
+    }
+
+    // The menu's sound and display dialogs replace it, and it comes back when they close.
+    template <class TMenu>
+    void ExpectSoundAndDisplayDialogsInPlaceOf(TMenu* menu)
+    {
+        CAudioOptionsBrinewick* sound = OpenInPlaceOf<CAudioOptionsBrinewick>(menu, menu->GetAudioOptionButton());
+        ASSERT_NE(nullptr, sound);
+        delete sound;
+        EXPECT_EQ(menu, m_Root->GetFirstChild());
+
+        CVideoOptionsBrinewick* display = OpenInPlaceOf<CVideoOptionsBrinewick>(menu, menu->GetDisplayOptionButton());
+        ASSERT_NE(nullptr, display);
+        delete display;
+        EXPECT_EQ(menu, m_Root->GetFirstChild());
     }
 
     CBlitTablesScope            m_Tables;

@@ -6,25 +6,21 @@
 
 #include "MenuTestSupport.h"
 
-#include "AudioOptionsBrinewick.h"
 #include "BoardSet.h"
 #include "BoardSetMenu.h"
 #include "BoardTransitionOptions.h"
 #include "Brinewick.h"
 #include "Credits.h"
-#include "Flocktap.h"
 #include "FontList.h"
 #include "Frame.h"
 #include "HalUnix.h"
 #include "JWindowClassicTheme.h"
 #include "LevelEditor.h"
 #include "MainMenu.h"
-#include "NamedGeneralObject.h"
 #include "OffsetClippedProxyFrame.h"
 #include "OptionsFile.h"
 #include "Stats.h"
 #include "StatsDisplayWindow.h"
-#include "VideoOptionsBrinewick.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +41,6 @@ namespace {
 int g_EditorOpenings = 0;
 
 const bool g_OptionsMenuReset = TestIsolation::AddReset([] { ForgetChannelSettings(); });
-
-// The quit requests waiting in the event queue, taken out of it.
-int TakeQuitEvents()
-{
-    int count = 0;
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUITMASK) == 1)
-        ++count;
-    return count;
-}
 
 // PATH holds only the test's own "bin" folder while the object lives; with a stand-in opener
 // there, "xdg-open" writes its argument to "opened.txt" in the working folder.
@@ -100,8 +86,7 @@ class OptionsMenuTest : public MenuTest
 protected:
     void WriteFilesBeforeStart() override
     {
-        BoardTestSupport::WriteGeneralObject("Main Menu Options", "CMainMenuOptions");
-        BoardTestSupport::WriteGeneralObject("Zu Zode Options", "CMyFishOptions");
+        WriteMenuOptions();
         BoardTestSupport::WriteTextFile("Resources/Fonts/Small Blue.FONT.TXT",
                                         "CFont\r\n{\r\nFont Family=!default.ttf\r\nPoint Size=12\r\n}\r\n");
     }
@@ -109,8 +94,7 @@ protected:
     void SetUp() override
     {
         MenuTest::SetUp();
-        GetFramesList()->AddEntry(SolidPicture(8, 8, CPixelColor(0, 0, 0, 255)), "Unknown Fish");
-        CNamedGeneralObjectBase::SForgetAll();
+        AddUnknownFishAndRereadObjects();
         SetMiceForTests(&m_NoMice);
         ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
         TakeQuitEvents();
@@ -173,15 +157,7 @@ protected:
         ASSERT_TRUE(GetChannelSettings()->WriteString(key, CJString(value)));
     }
 
-    class CNoMice : public CFlocktap
-    {
-    public:
-        uint32_t    GetMouseCount() override        { return 0; }
-        CTapling*   GetMouse(uint32_t) override     { return nullptr; }
-        void        Redetect() override             {}
-    };
-
-    CNoMice     m_NoMice;
+    CCountedMice m_NoMice;
     CMainMenu*  m_MainMenu = nullptr;
     SGameWindowCalls m_SavedCalls = {};
 };
@@ -347,18 +323,14 @@ TEST_F(OptionsMenuTest, TheLevelEditorDirectlyOrThroughTheSetChooser)
 TEST_F(OptionsMenuTest, HighScoresAndCreditsOpenInPlaceOfTheMenu)
 {
     CBrinewickOptionsMenu* menu = Open();
-    menu->GetHighScoresButton()->Click();
-    CStatsDisplayWindow* scores = dynamic_cast<CStatsDisplayWindow*>(m_Root->GetFirstChild());
+    CStatsDisplayWindow* scores = OpenInPlaceOf<CStatsDisplayWindow>(menu, menu->GetHighScoresButton());
     ASSERT_NE(nullptr, scores);
-    EXPECT_EQ(menu, scores->GetBackMenu());
     scores->GetCloseButton()->Click();
     EXPECT_EQ(menu, m_Root->GetFirstChild());
 
     EXPECT_TRUE(g_MainMenu->IsFrameOverlayShown());
-    menu->GetCreditsButton()->Click();
-    CCreditsWindow* credits = dynamic_cast<CCreditsWindow*>(m_Root->GetFirstChild());
+    CCreditsWindow* credits = OpenInPlaceOf<CCreditsWindow>(menu, menu->GetCreditsButton());
     ASSERT_NE(nullptr, credits);
-    EXPECT_EQ(menu, credits->GetBackMenu());
     EXPECT_FALSE(g_MainMenu->IsFrameOverlayShown());
 
     // The credits and the options menu drawing leave it hidden; the main menu's own next
@@ -379,18 +351,5 @@ TEST_F(OptionsMenuTest, HighScoresAndCreditsOpenInPlaceOfTheMenu)
 // The sound and display dialogs replace the menu, which comes back when they close.
 TEST_F(OptionsMenuTest, TheSoundAndDisplayDialogsOpenInPlaceOfTheMenu)
 {
-    CBrinewickOptionsMenu* menu = Open();
-    menu->GetAudioOptionButton()->Click();
-    CAudioOptionsBrinewick* sound = dynamic_cast<CAudioOptionsBrinewick*>(m_Root->GetFirstChild());
-    ASSERT_NE(nullptr, sound);
-    EXPECT_EQ(menu, sound->GetBackMenu());
-    delete sound;
-    EXPECT_EQ(menu, m_Root->GetFirstChild());
-
-    menu->GetDisplayOptionButton()->Click();
-    CVideoOptionsBrinewick* display = dynamic_cast<CVideoOptionsBrinewick*>(m_Root->GetFirstChild());
-    ASSERT_NE(nullptr, display);
-    EXPECT_EQ(menu, display->GetBackMenu());
-    delete display;
-    EXPECT_EQ(menu, m_Root->GetFirstChild());
+    ExpectSoundAndDisplayDialogsInPlaceOf(Open());
 }

@@ -6,17 +6,13 @@
 
 #include "MenuTestSupport.h"
 
-#include "AudioOptionsBrinewick.h"
 #include "Brinewick.h"
-#include "Flocktap.h"
 #include "GameStats.h"
 #include "MainMenu.h"
-#include "NamedGeneralObject.h"
 #include "PlayerStats.h"
 #include "Stats.h"
 #include "StatsDisplayWindow.h"
 #include "SuspendedGameStats.h"
-#include "VideoOptionsBrinewick.h"
 
 #include <gtest/gtest.h>
 
@@ -38,16 +34,6 @@ const bool g_PauseMenuReset = TestIsolation::AddReset([] {
     SetMiceForTests(nullptr);
 });
 
-// A set of mice with a fixed number of mice and none to read.
-class CCountedMice : public CFlocktap
-{
-public:
-    uint32_t    GetMouseCount() override            { return m_Count; }
-    CTapling*   GetMouse(uint32_t) override         { return nullptr; }
-    void        Redetect() override                 {}
-    uint32_t    m_Count = 0;
-};
-
 // Where the front end's game windows go in these tests: the root, as the game's root window.
 CJWindow* g_TestRoot = nullptr;
 std::vector<std::string> g_Opened;      // "<text> centred" or "<text> placed"
@@ -63,15 +49,13 @@ class PauseMenuTest : public MenuTest
 protected:
     void WriteFilesBeforeStart() override
     {
-        BoardTestSupport::WriteGeneralObject("Main Menu Options", "CMainMenuOptions");
-        BoardTestSupport::WriteGeneralObject("Zu Zode Options", "CMyFishOptions");
+        WriteMenuOptions();
     }
 
     void SetUp() override
     {
         MenuTest::SetUp();
-        GetFramesList()->AddEntry(SolidPicture(8, 8, CPixelColor(0, 0, 0, 255)), "Unknown Fish");
-        CNamedGeneralObjectBase::SForgetAll();
+        AddUnknownFishAndRereadObjects();
         g_TestRoot = m_Root;
         g_Opened.clear();
         SetFrontEndWindowOpener(OpenInTestRoot);
@@ -304,10 +288,8 @@ TEST_F(PauseMenuTest, StopGameSuspendsAndReturnsToTheMainMenu)
 TEST_F(PauseMenuTest, HighScoresOpenInPlaceOfTheMenu)
 {
     CBrinewickPauseMenu* menu = Open();
-    menu->GetHighScoresButton()->Click();
-    CStatsDisplayWindow* scores = dynamic_cast<CStatsDisplayWindow*>(m_Root->GetFirstChild());
+    CStatsDisplayWindow* scores = OpenInPlaceOf<CStatsDisplayWindow>(menu, menu->GetHighScoresButton());
     ASSERT_NE(nullptr, scores);
-    EXPECT_EQ(menu, scores->GetBackMenu());
     EXPECT_EQ(nullptr, scores->GetPane()->GetHighlight());
     EXPECT_EQ(nullptr, scores->GetMessage());
     EXPECT_FALSE(IsInTree(menu));
@@ -349,18 +331,5 @@ TEST_F(PauseMenuTest, AStoppedGameIsResumedFromTheMainMenu)
 // The sound and display dialogs replace the menu, which comes back when they close.
 TEST_F(PauseMenuTest, TheSoundAndDisplayDialogsOpenInPlaceOfTheMenu)
 {
-    CBrinewickPauseMenu* menu = Open();
-    menu->GetAudioOptionButton()->Click();
-    CAudioOptionsBrinewick* sound = dynamic_cast<CAudioOptionsBrinewick*>(m_Root->GetFirstChild());
-    ASSERT_NE(nullptr, sound);
-    EXPECT_EQ(menu, sound->GetBackMenu());
-    delete sound;
-    EXPECT_EQ(menu, m_Root->GetFirstChild());
-
-    menu->GetDisplayOptionButton()->Click();
-    CVideoOptionsBrinewick* display = dynamic_cast<CVideoOptionsBrinewick*>(m_Root->GetFirstChild());
-    ASSERT_NE(nullptr, display);
-    EXPECT_EQ(menu, display->GetBackMenu());
-    delete display;
-    EXPECT_EQ(menu, m_Root->GetFirstChild());
+    ExpectSoundAndDisplayDialogsInPlaceOf(Open());
 }

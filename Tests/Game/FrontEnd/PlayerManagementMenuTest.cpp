@@ -505,15 +505,13 @@ class FlocktapFlowTest : public PlayerMenuTest
 protected:
     void WriteFilesBeforeStart() override
     {
-        BoardTestSupport::WriteGeneralObject("Main Menu Options", "CMainMenuOptions");
-        BoardTestSupport::WriteGeneralObject("Zu Zode Options", "CMyFishOptions");
+        WriteMenuOptions();
     }
 
     void SetUp() override
     {
         PlayerMenuTest::SetUp();
-        GetFramesList()->AddEntry(SolidPicture(8, 8, CPixelColor(0, 0, 0, 255)), "Unknown Fish");
-        CNamedGeneralObjectBase::SForgetAll();
+        AddUnknownFishAndRereadObjects();
         // The cursor every player shows, in place of the plain one.
         GetSequenceList()->RemoveAll();
         for (const char* name : { "!None", "Mouse Cursor" }) {

@@ -306,11 +306,9 @@ TEST_F(StatsDisplayWindowTest, OneWindowWaitsForTheMainMenu)
 // Scores" over it with that game's row selected and its rank below the list.
 TEST_F(StatsDisplayWindowTest, TheEndOfAGameOpensTheHighScoresOverTheMainMenu)
 {
-    BoardTestSupport::WriteGeneralObject("Main Menu Options", "CMainMenuOptions");
-    BoardTestSupport::WriteGeneralObject("Zu Zode Options", "CMyFishOptions");
+    WriteMenuOptions();
     GetGeneralObjectArray()->SetFolder("General Objects", "Resources", 0);
-    CNamedGeneralObjectBase::SForgetAll();
-    GetFramesList()->AddEntry(SolidPicture(8, 8, CPixelColor(0, 0, 0, 255)), "Unknown Fish");
+    AddUnknownFishAndRereadObjects();
 
     // An earlier window still waiting is replaced.
     SetPendingStatsDisplayWindow(new (__FILE__, __LINE__) CStatsDisplayWindow(nullptr, nullptr, nullptr));

@@ -1,5 +1,6 @@
 // One editing session through the rows, in process: a number typed, a slot appended, slot 2
 // deleted, a class picked with Return; the editor closes, and the file it saved holds the result.
+#include "EditorRootTestSupport.h"
 #include "ScreenWindowTestSupport.h"
 
 #include "ArrayProperty.h"
@@ -20,7 +21,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 
 using namespace WindowTestSupport;
@@ -28,28 +29,18 @@ using namespace rowtest;
 
 namespace {
 
-class EditorRoundTripTest : public CClassicRootTest
+class EditorRoundTripTest : public editortest::CEditorRootTest
 {
 protected:
     void SetUp() override
     {
-        CClassicRootTest::SetUp();
-        SetLevelEditorWindow(m_Root);
-        AddObjectNameHook(&SavedObjectNameHook);
-        char folder[] = "/tmp/rowtripXXXXXX";
-        m_Folder = mkdtemp(folder);
-        g_SavePath = m_Folder + "/Holder.txt";
+        CEditorRootTest::SetUp();
+        m_Folder = StartSavingInNewFolder("/tmp/rowtripXXXXXX", "Holder.txt");
     }
     void TearDown() override
     {
-        EditObject(nullptr, nullptr);
-        GetRecentObjects().RemoveAll();
-        SetLevelEditorWindow(nullptr);
-        RemoveAllObjectHooks();
-        g_pSaved = nullptr;
-        CClassicRootTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Folder, ignored);
+        CEditorRootTest::TearDown();
+        StopSavingInFolder(m_Folder);
     }
 
     std::string m_Folder;
@@ -100,10 +91,7 @@ TEST_F(EditorRoundTripTest, TheSavedFileHoldsWhatTheRowsDid)
 
     EditObject(nullptr, nullptr);           // closing saves
     ASSERT_EQ(nullptr, g_pObjectEditor);
-    CObject* slot = nullptr;
-    CObject* loaded = LoadObjectFromFile(g_SavePath.c_str(), FILE_ABSOLUTE, false, &slot, false);
-    ASSERT_NE(nullptr, loaded);
-    CRowHolder* reread = dynamic_cast<CRowHolder*>(loaded);
+    std::unique_ptr<CRowHolder> reread = ReadBackSaved<CRowHolder>();
     ASSERT_NE(nullptr, reread);
     ASSERT_EQ(3u, reread->m_Items.GetCount());
     EXPECT_EQ(42, reread->m_Items[0].m_Weight);
@@ -111,7 +99,6 @@ TEST_F(EditorRoundTripTest, TheSavedFileHoldsWhatTheRowsDid)
     EXPECT_EQ(9, reread->m_Items[2].m_Weight);
     ASSERT_NE(nullptr, reread->m_pShape);
     EXPECT_EQ(CSquareRowShape::SGetClassInfo(), reread->m_pShape->GetClassInfo());
-    delete loaded;
 }
 
 } // namespace

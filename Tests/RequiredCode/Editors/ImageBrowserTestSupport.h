@@ -15,6 +15,7 @@
 #include "ImageBrowser.h"
 #include "ImageBrowserBridges.h"
 #include "ImageBrowserItemBridge.h"
+#include "JWindow.h"
 #include "NewFileOptions.h"
 #include "ObjectFileArray.h"
 
@@ -204,6 +205,28 @@ public:
         CFrameList* frames = GetFramesList();
         return frames->GetItem(frames->FindIndexOrDie(name, -1));
     }
+};
+
+// The browser as the editors open it on the display, while the object lives: the clock stands
+// still at 1000 (no automatic loads while a test looks), the window settings go to the editors'
+// file and the folder frames are in place.
+class CStillBrowserSettings
+{
+public:
+    CStillBrowserSettings()
+    {
+        FakeNow() = 1000;
+        SetImageBrowserClock(FakeClock);
+        SetWindowSettingsFileName(".\\MW_Editor.ini");
+    }
+    ~CStillBrowserSettings()
+    {
+        SetImageBrowserClock(nullptr);
+        SetWindowSettingsFileName(nullptr);
+    }
+
+private:
+    CFolderFrames   m_Folders;
 };
 
 // A window test with the fake clock and the folder frames.

@@ -1,5 +1,6 @@
 // The rows of object pointers and arrays: choosing, opening, deleting, pasting and converting
 // held objects, and deleting, inserting and appending array slots with the focus following.
+#include "EditorRootTestSupport.h"
 #include "ScreenWindowTestSupport.h"
 
 #include "ArrayProperty.h"
@@ -39,22 +40,14 @@ typedef CAddNewElementPropertyEditor<CObjectArrayProperty> CItemsAdd;
 typedef CTopArrayPropertyEditor<CPropertyArrayProperty> CScoresTop;
 typedef CAddNewElementPropertyEditor<CPropertyArrayProperty> CScoresAdd;
 
-class PointerArrayRowsTest : public CClassicRootTest
+class PointerArrayRowsTest : public editortest::CEditorRootTest
 {
 protected:
     void SetUp() override
     {
-        CClassicRootTest::SetUp();
-        SetLevelEditorWindow(m_Root);
+        CEditorRootTest::SetUp();
         CRoundRowShape::SGetClassInfo()->SetDescription("A disc of any size");
         CRoundRowShape::SGetClassInfo()->SetCategory("Curved");
-    }
-    void TearDown() override
-    {
-        EditObject(nullptr, nullptr);
-        GetRecentObjects().RemoveAll();
-        SetLevelEditorWindow(nullptr);
-        CClassicRootTest::TearDown();
     }
 
     void Open(CObject* object)

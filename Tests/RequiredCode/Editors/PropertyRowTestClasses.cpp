@@ -3,10 +3,18 @@
 #include "ArrayProperty.h"
 #include "Formula.h"
 #include "ObjectPointerProperty.h"
+#include "ObjectNaming.h"
 #include "ObjectReferenceProperty.h"
 #include "PropertyTypes.h"
 #include "ValueProperties.h"
 #include "VirtualArray.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
 
 namespace rowtest {
 
@@ -104,6 +112,24 @@ bool SavedObjectNameHook(const CObject* object, CJString* name)
         return false;
     *name = g_SavePath.c_str();
     return true;
+}
+
+std::string StartSavingInNewFolder(const char* folderTemplate, const char* fileName)
+{
+    AddObjectNameHook(&SavedObjectNameHook);
+    std::string name = folderTemplate;
+    const char* folder = mkdtemp(&name[0]);
+    EXPECT_NE(nullptr, folder) << folderTemplate;
+    g_SavePath = name + "/" + fileName;
+    return name;
+}
+
+void StopSavingInFolder(const std::string& folder)
+{
+    RemoveAllObjectHooks();
+    g_pSaved = nullptr;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 } // namespace rowtest

@@ -4,13 +4,18 @@
 
 #include "ArrayPOD.h"
 #include "ClassInfo.h"
+#include "FileFlags.h"
 #include "JString.h"
 #include "Object.h"
+#include "ObjectFile.h"
 #include "PixelColor.h"
 #include "Point.h"
 
+#include <gtest/gtest.h>
+
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 
 namespace rowtest {
@@ -119,5 +124,25 @@ public:
 extern std::string      g_SavePath;
 extern const CObject*   g_pSaved;
 bool                    SavedObjectNameHook(const CObject* object, CJString* name);
+
+// Files the test's object, through the hook above, as the named file in a new folder made under
+// /tmp from the template ("/tmp/nameXXXXXX"); answers the folder.
+std::string             StartSavingInNewFolder(const char* folderTemplate, const char* fileName);
+// Takes the hooks away, forgets the saved object and removes the folder with all it holds.
+void                    StopSavingInFolder(const std::string& folder);
+
+// The file at g_SavePath read back as an object of the class; null, and a failure, when it holds
+// none.
+template <class T>
+std::unique_ptr<T> ReadBackSaved()
+{
+    CObject* slot = nullptr;
+    std::unique_ptr<CObject> loaded(LoadObjectFromFile(g_SavePath.c_str(), FILE_ABSOLUTE, false, &slot, false));
+    std::unique_ptr<T> object(dynamic_cast<T*>(loaded.get()));
+    if (object)
+        loaded.release();
+    EXPECT_NE(nullptr, object) << "no " << T::SGetClassInfo()->GetClassName() << " in " << g_SavePath;
+    return object;
+}
 
 } // namespace rowtest

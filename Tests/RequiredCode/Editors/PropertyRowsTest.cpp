@@ -1,5 +1,6 @@
 // The rows of numbers, yes/no values, texts, class choices, colours and points, driven through a
 // real object editor over a plain full-screen window standing in for the level editor's.
+#include "EditorRootTestSupport.h"
 #include "ScreenWindowTestSupport.h"
 
 #include "ClassInfoPropertyEditor.h"
@@ -27,22 +28,14 @@ using namespace rowtest;
 
 namespace {
 
-class PropertyRowsTest : public CClassicRootTest
+class PropertyRowsTest : public editortest::CEditorRootTest
 {
 protected:
     void SetUp() override
     {
-        CClassicRootTest::SetUp();
-        SetLevelEditorWindow(m_Root);
+        CEditorRootTest::SetUp();
         CRoundRowShape::SGetClassInfo()->SetDescription("A disc of any size");
         CRoundRowShape::SGetClassInfo()->SetCategory("Curved");
-    }
-    void TearDown() override
-    {
-        EditObject(nullptr, nullptr);
-        GetRecentObjects().RemoveAll();
-        SetLevelEditorWindow(nullptr);
-        CClassicRootTest::TearDown();
     }
 
     void Open()

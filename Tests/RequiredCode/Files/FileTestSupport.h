@@ -1,5 +1,6 @@
-// Small helpers of the file tests: disk files written and read around the code under test, and
-// checks that need file permissions to mean something.
+// Small helpers of the file and platform tests: disk files written and read around the code under
+// test, whether a path exists and its permission bits, and checks that need file permissions to
+// mean something.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,6 +34,18 @@ inline std::string ReadDiskFile(const std::string& path)
         text += (char)c;
     fclose(stream);
     return text;
+}
+
+inline bool Exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// The permission bits of what the path names, or -1 when there is nothing.
+inline int ModeOf(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (int)(st.st_mode & 07777) : -1;
 }
 
 // Root ignores write protection, and tests may run as root. The check runs in a child process

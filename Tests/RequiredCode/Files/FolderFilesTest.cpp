@@ -7,6 +7,8 @@
 #include "HalUnix.h"
 #include "JString.h"
 
+#include "FileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,37 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-void WriteFile(const char* path, const char* text)
-{
-    FILE* f = fopen(path, "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fputs(text, f);
-    fclose(f);
-}
-
-// Whole contents of a file, or "<missing>".
-std::string ReadFile(const char* path)
-{
-    FILE* f = fopen(path, "rb");
-    if (!f)
-        return "<missing>";
-    std::string text;
-    char block[4096];
-    size_t n;
-    while ((n = fread(block, 1, sizeof(block), f)) > 0)
-        text.append(block, n);
-    fclose(f);
-    return text;
-}
-
-bool Exists(const char* path)
-{
-    return access(path, F_OK) == 0;
-}
-
-} // namespace
+using namespace FileTestSupport;
 
 class HalUnixPathCase : public ::testing::Test
 {
@@ -54,7 +26,7 @@ protected:
     {
         mkdir("Data", 0700);
         mkdir("Data/Frames", 0700);
-        WriteFile("Data/Frames/Button.frm", "button");
+        WriteDiskFile("Data/Frames/Button.frm", "button");
     }
 };
 
@@ -79,7 +51,7 @@ TEST(HalUnixFolders, ListingIsSortedIgnoringCaseAndFilteredByPrefix)
     const char* files[] = { "Art/zebra.tga", "Art/Apple.tga", "Art/banana.TGA", "Art/BANANA.tga",
                             "Art/-notes.txt" };
     for (const char* file : files)
-        WriteFile(file, "");
+        WriteDiskFile(file, "");
 
     auto list = [](const char* folder, const char* prefix) {
         CArray<CJString> names;
@@ -99,25 +71,25 @@ TEST(HalUnixFolders, ListingIsSortedIgnoringCaseAndFilteredByPrefix)
 TEST(HalUnixFiles, FolderWideCopyAndDeleteKeepToTheFolderItself)
 {
     ASSERT_TRUE(CreateFolderPath("Src/Sub"));
-    WriteFile("Src/a.txt", "A");
-    WriteFile("Src/B.TXT", "B");
-    WriteFile("Src/c.dat", "C");
-    WriteFile("Src/Sub/d.txt", "D");
+    WriteDiskFile("Src/a.txt", "A");
+    WriteDiskFile("Src/B.TXT", "B");
+    WriteDiskFile("Src/c.dat", "C");
+    WriteDiskFile("Src/Sub/d.txt", "D");
     chmod("Src/c.dat", 0444);
 
     EXPECT_EQ(CopyAllFilesInFolder("Src", 0, "Dst", FILE_CREATE_FOLDERS, "txt"), 2u);
-    EXPECT_EQ(ReadFile("Dst/a.txt"), "A");
-    EXPECT_EQ(ReadFile("Dst/B.TXT"), "B");
+    EXPECT_EQ(ReadDiskFile("Dst/a.txt"), "A");
+    EXPECT_EQ(ReadDiskFile("Dst/B.TXT"), "B");
     EXPECT_FALSE(Exists("Dst/c.dat"));                    // another extension
     EXPECT_FALSE(Exists("Dst/d.txt"));                    // a sub-folder's file
     EXPECT_FALSE(Exists("Dst/Sub"));
     EXPECT_EQ(CopyAllFilesInFolder("Src", 0, "Dst2", FILE_CREATE_FOLDERS, ""), 3u);
-    EXPECT_EQ(ReadFile("Dst2/c.dat"), "C");
+    EXPECT_EQ(ReadDiskFile("Dst2/c.dat"), "C");
 
     EXPECT_EQ(DeleteAllFilesInFolder("src/", true), 3u);
     EXPECT_FALSE(Exists("Src/a.txt"));
     EXPECT_FALSE(Exists("Src/c.dat"));
-    EXPECT_EQ(ReadFile("Src/Sub/d.txt"), "D");
+    EXPECT_EQ(ReadDiskFile("Src/Sub/d.txt"), "D");
     EXPECT_EQ(DeleteAllFilesInFolder("Src", false), 0u);
     EXPECT_EQ(DeleteAllFilesInFolder("Missing", false), 0u);
     EXPECT_EQ(CopyAllFilesInFolder("Missing", 0, "Dst", FILE_CREATE_FOLDERS, ""), 0u);

@@ -3,6 +3,8 @@
 
 #include "HalUnix.h"
 
+#include "FileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -16,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace FileTestSupport;
+
 namespace {
 
 std::string UserPath(const std::string& relative)
@@ -23,40 +27,12 @@ std::string UserPath(const std::string& relative)
     return std::string(GetUserDataFolder()) + "/" + relative;
 }
 
-int ModeOf(const char* path)
-{
-    struct stat st;
-    return stat(path, &st) == 0 ? (int)(st.st_mode & 07777) : -1;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return "<missing>";
-    std::string text;
-    char block[1024];
-    size_t n;
-    while ((n = fread(block, 1, sizeof(block), f)) > 0)
-        text.append(block, n);
-    fclose(f);
-    return text;
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
-
 // A value file written by hand, as a user or an older version would leave it.
 void PlaceValue(const char* file, const char* section, const char* key, const std::string& text)
 {
     std::string folder = UserPath(std::string("INI/") + file + "/" + section);
     ASSERT_TRUE(CreateFolderPath(folder.c_str()));
-    WriteFile(folder + "/" + key, text);
+    WriteDiskFile(folder + "/" + key, text);
 }
 
 std::vector<std::string> FolderEntries(const std::string& path)
@@ -82,7 +58,7 @@ public:
         EXPECT_TRUE(GetResourceFolder(folder, sizeof(folder)));
         m_Name = "TestImport" + std::to_string(getpid()) + ".ini";
         m_Path = std::string(folder) + "/" + m_Name;
-        WriteFile(m_Path, text);
+        WriteDiskFile(m_Path, text);
     }
     ~CResourceIni() { unlink(m_Path.c_str()); }
 
@@ -99,7 +75,7 @@ public:
 TEST(SettingsStore, IntegerGoesToItsOwnFileUnderTheUserFolder)
 {
     EXPECT_TRUE(WriteSettingInt("./Marlowind.CFG", "Options", "Screen Bit Depth", 42));
-    EXPECT_EQ(ReadFile(UserPath("INI/./Marlowind.CFG/Options/Screen Bit Depth")), "42");
+    EXPECT_EQ(ReadDiskFile(UserPath("INI/./Marlowind.CFG/Options/Screen Bit Depth")), "42");
     EXPECT_EQ(ReadSettingInt("./Marlowind.CFG", "Options", "Screen Bit Depth", 0), 42);
     EXPECT_EQ(ReadSettingInt("./Marlowind.CFG", "Options", "Screen Bit Depth", -7), 42);
     // The section's leading blanks are not part of it; names are found whatever their case.
@@ -114,7 +90,7 @@ TEST(SettingsStore, RewritingReplacesTheValueWhateverTheCaseOfItsName)
     EXPECT_TRUE(WriteSettingInt("./Game.CFG", "Options", "Volume", 1));
     EXPECT_TRUE(WriteSettingInt("./game.cfg", "options", "VOLUME", 2));
     EXPECT_EQ(FolderEntries(UserPath("INI/./Game.CFG/Options")), std::vector<std::string>{ "Volume" });
-    EXPECT_EQ(ReadFile(UserPath("INI/./Game.CFG/Options/Volume")), "2");
+    EXPECT_EQ(ReadDiskFile(UserPath("INI/./Game.CFG/Options/Volume")), "2");
     EXPECT_EQ(FolderEntries(UserPath("INI/.")), std::vector<std::string>{ "Game.CFG" });
 }
 
@@ -143,15 +119,15 @@ TEST(SettingsStore, BooleansAndFloatsHaveTheirTextForms)
 {
     EXPECT_TRUE(WriteSettingBool("F", "S", "On", true));
     EXPECT_TRUE(WriteSettingBool("F", "S", "Off", false));
-    EXPECT_EQ(ReadFile(UserPath("INI/F/S/On")), "1");
-    EXPECT_EQ(ReadFile(UserPath("INI/F/S/Off")), "0");
+    EXPECT_EQ(ReadDiskFile(UserPath("INI/F/S/On")), "1");
+    EXPECT_EQ(ReadDiskFile(UserPath("INI/F/S/Off")), "0");
     PlaceValue("F", "S", "Seven", "7");
     EXPECT_TRUE(ReadSettingBool("F", "S", "Seven", false));
     EXPECT_FALSE(ReadSettingBool("F", "S", "Off", true));
     EXPECT_TRUE(ReadSettingBool("F", "S", "Missing", true));
 
     EXPECT_TRUE(WriteSettingFloat("F", "S", "Half", 0.5f));
-    EXPECT_EQ(ReadFile(UserPath("INI/F/S/Half")), "0.500000");
+    EXPECT_EQ(ReadDiskFile(UserPath("INI/F/S/Half")), "0.500000");
     EXPECT_EQ(ReadSettingFloat("F", "S", "Half", 3.0f), 0.5f);
 }
 
@@ -165,7 +141,7 @@ TEST(SettingsStore, StringsKeepTheDefaultOnlyWhenNothingIsStored)
     EXPECT_STREQ(buffer, "");
 
     EXPECT_TRUE(WriteSettingString("F", "S", "Name", "A rather long player name"));
-    EXPECT_EQ(ReadFile(UserPath("INI/F/S/Name")), "A rather long player name");
+    EXPECT_EQ(ReadDiskFile(UserPath("INI/F/S/Name")), "A rather long player name");
     ReadSettingString("F", "S", "Name", buffer, sizeof(buffer));
     EXPECT_STREQ(buffer, "A rather long p");             // size - 1 characters
 }
@@ -173,7 +149,7 @@ TEST(SettingsStore, StringsKeepTheDefaultOnlyWhenNothingIsStored)
 TEST(SettingsStore, FlagCharacterIsRemovedAndCanBeAskedForByTheDefault)
 {
     EXPECT_TRUE(WriteSettingString("F", "S\x01", "Na\x01me", "v\x01" "a\x01" "l"));
-    EXPECT_EQ(ReadFile(UserPath("INI/F/S/Name")), "val");
+    EXPECT_EQ(ReadDiskFile(UserPath("INI/F/S/Name")), "val");
     char plain[16] = "x";
     ReadSettingString("F", "S", "\x01Name", plain, sizeof(plain));
     EXPECT_STREQ(plain, "val");
@@ -197,7 +173,7 @@ TEST(SettingsStore, FailedWriteIsReportedAndKeepsTheOldValue)
     EXPECT_TRUE(WriteSettingInt("F", "S", "Key", 5));
     // A file where the section folder should be: nothing can be written below it.
     ASSERT_TRUE(CreateFolderPath(UserPath("INI/Blocked").c_str()));
-    WriteFile(UserPath("INI/Blocked/S"), "");
+    WriteDiskFile(UserPath("INI/Blocked/S"), "");
     EXPECT_FALSE(WriteSettingInt("Blocked", "S", "Key", 1));
     EXPECT_EQ(ReadSettingInt("Blocked", "S", "Key", -1), -1);
     // A folder where the value file should be cannot be replaced either.
@@ -225,7 +201,7 @@ TEST(SettingsStore, SectionsAndKeysStayInsideTheStore)
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(WriteSettingString("F", c.section, c.key, c.key)) << c.key;
-        EXPECT_EQ(ReadFile(UserPath(c.stored)), c.key) << c.stored;
+        EXPECT_EQ(ReadDiskFile(UserPath(c.stored)), c.key) << c.stored;
         char buffer[64] = "";
         ReadSettingString("F", c.section, c.key, buffer, sizeof(buffer));
         EXPECT_STREQ(buffer, c.key);
@@ -300,8 +276,8 @@ TEST(SettingsImport, StoresOnlyWellFormedValuesOfASection)
     EXPECT_EQ(FolderEntries(UserPath(file + "/Sound")), (std::vector<std::string>{ "Music", "Volume" }));
     EXPECT_EQ(ReadSettingInt(ini.m_Name.c_str(), "Sound", "Volume", 0), 80);
     EXPECT_EQ(ReadSettingInt(ini.m_Name.c_str(), " Sound", "Volume", 0), 80);
-    EXPECT_EQ(ReadFile(UserPath(file + "/Sound/Music")), "on");
-    EXPECT_EQ(ReadFile(UserPath(file + "/Video/Width")), "1024 x 768");
+    EXPECT_EQ(ReadDiskFile(UserPath(file + "/Sound/Music")), "on");
+    EXPECT_EQ(ReadDiskFile(UserPath(file + "/Video/Width")), "1024 x 768");
     EXPECT_EQ(FolderEntries(UserPath(file + "/Long")), std::vector<std::string>{ "After" });
 }
 
@@ -358,7 +334,7 @@ TEST(OptionsFile, BindsFileAndSection)
     EXPECT_TRUE(options.ReadBool("Full Screen", false));
     EXPECT_EQ(options.ReadFloat("Music Volume", 1.0f), 0.25f);
     EXPECT_TRUE(options.WriteStringIn("Editor", "Last", CJString("Reef")));
-    EXPECT_EQ(ReadFile(UserPath("INI/./Marlowind.CFG/Editor/Last")), "Reef");
+    EXPECT_EQ(ReadDiskFile(UserPath("INI/./Marlowind.CFG/Editor/Last")), "Reef");
 
     options.SetSection("Other");
     EXPECT_EQ(options.ReadInt("Screen Width", -1), -1);
@@ -371,7 +347,7 @@ TEST(OptionsFile, WideTextTravelsInItsEscapedForm)
     COptionsFile options;
     const uint16_t wide[] = { 'A', 500, 0 };
     EXPECT_TRUE(options.WriteString("Player", CJString(wide)));
-    EXPECT_EQ(ReadFile(UserPath("INI/./Config.INI/Options/Player")), "UNICODE-HEX<004101F4>");
+    EXPECT_EQ(ReadDiskFile(UserPath("INI/./Config.INI/Options/Player")), "UNICODE-HEX<004101F4>");
     CJString back("default");
     options.ReadString("Player", back);
     ASSERT_TRUE(back.IsWide());
@@ -391,7 +367,7 @@ TEST(OptionsFile, WideTextTravelsInItsEscapedForm)
 TEST(Registry, KeyPathBecomesFolders)
 {
     EXPECT_TRUE(RegistryWriteString("SOFTWARE\\A\\B", "InstallPath", "/opt/marlowind"));
-    EXPECT_EQ(ReadFile(UserPath("Registry/SOFTWARE/A/B/InstallPath")), "/opt/marlowind");
+    EXPECT_EQ(ReadDiskFile(UserPath("Registry/SOFTWARE/A/B/InstallPath")), "/opt/marlowind");
     bool ok = false;
     EXPECT_STREQ(RegistryReadString("software\\a\\b", "installpath", &ok).GetText(), "/opt/marlowind");
     EXPECT_TRUE(ok);
@@ -404,7 +380,7 @@ TEST(Registry, KeyPathBecomesFolders)
 TEST(Registry, EmptyStringAndMissingValues)
 {
     EXPECT_FALSE(RegistryWriteString("K", "Empty", ""));
-    EXPECT_EQ(ReadFile(UserPath("Registry/K/Empty")), "");
+    EXPECT_EQ(ReadDiskFile(UserPath("Registry/K/Empty")), "");
     bool ok = false;
     EXPECT_TRUE(RegistryReadString("K", "Empty", &ok).IsEmpty());
     EXPECT_TRUE(ok);
@@ -418,7 +394,7 @@ TEST(Registry, EmptyStringAndMissingValues)
 TEST(Registry, IntegersAreDecimalText)
 {
     EXPECT_TRUE(RegistryWriteInt("K", "Count", -12));
-    EXPECT_EQ(ReadFile(UserPath("Registry/K/Count")), "-12");
+    EXPECT_EQ(ReadDiskFile(UserPath("Registry/K/Count")), "-12");
     bool ok = false;
     EXPECT_EQ(RegistryReadInt("K", "Count", &ok), -12);
     EXPECT_TRUE(ok);
@@ -430,8 +406,8 @@ TEST(Registry, IntegersAreDecimalText)
 TEST(Registry, NamesStayInsideTheRegistryFolder)
 {
     EXPECT_TRUE(RegistryWriteString("..\\..\\..\\Out", "..", "x"));
-    EXPECT_EQ(ReadFile(UserPath("Registry/%2E%2E/%2E%2E/%2E%2E/Out/%2E%2E")), "x");
+    EXPECT_EQ(ReadDiskFile(UserPath("Registry/%2E%2E/%2E%2E/%2E%2E/Out/%2E%2E")), "x");
     EXPECT_TRUE(RegistryWriteString("K", "a/b", "y"));
-    EXPECT_EQ(ReadFile(UserPath("Registry/K/a%2Fb")), "y");
+    EXPECT_EQ(ReadDiskFile(UserPath("Registry/K/a%2Fb")), "y");
     EXPECT_EQ(FolderEntries(UserPath("")), std::vector<std::string>{ "Registry" });
 }

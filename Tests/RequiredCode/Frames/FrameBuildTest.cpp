@@ -75,20 +75,6 @@ void ResetBuildState()
 
 const bool s_Registered = TestIsolation::AddReset(&ResetBuildState);
 
-// A solid 32-bit TGA, top row first.
-Bytes SolidTga(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
-{
-    TgaLayout layout;
-    layout.m_Width = width;
-    layout.m_Height = height;
-    layout.m_Depth = 32;
-    layout.m_Descriptor = 0x28;
-    Bytes pixels;
-    for (uint32_t i = 0; i < width * height; ++i)
-        pixels.insert(pixels.end(), { b, g, r, a });
-    return Tga(layout, pixels);
-}
-
 void MakeFolder(const std::string& path)
 {
     std::string partial;

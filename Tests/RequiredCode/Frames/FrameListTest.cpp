@@ -41,19 +41,6 @@ std::vector<int> ChainIds(CFrameFilter& chain, int* dither = nullptr)
     return ids;
 }
 
-Bytes SolidTga(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b)
-{
-    TgaLayout layout;
-    layout.m_Width = width;
-    layout.m_Height = height;
-    layout.m_Depth = 32;
-    layout.m_Descriptor = 0x28;
-    Bytes pixels;
-    for (uint32_t i = 0; i < width * height; ++i)
-        pixels.insert(pixels.end(), { b, g, r, 255 });
-    return Tga(layout, pixels);
-}
-
 void WriteResources()
 {
     mkdir("Data", 0700);

@@ -79,6 +79,20 @@ inline Bytes Tga(const TgaLayout& layout, const Bytes& data)
     return bytes;
 }
 
+// A 32-bit TGA of one colour, top row first.
+inline Bytes SolidTga(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
+{
+    TgaLayout layout;
+    layout.m_Width = width;
+    layout.m_Height = height;
+    layout.m_Depth = 32;
+    layout.m_Descriptor = 0x28;
+    Bytes pixels;
+    for (uint32_t i = 0; i < width * height; ++i)
+        pixels.insert(pixels.end(), { b, g, r, a });
+    return Tga(layout, pixels);
+}
+
 // ---- RLA --------------------------------------------------------------------------------------
 
 // One channel block that stores its bytes as raw runs of up to 128 bytes.

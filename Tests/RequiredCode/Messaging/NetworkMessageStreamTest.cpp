@@ -536,24 +536,7 @@ TEST(NetworkMessageStream, FilesTravelWithTheirSize)
 // Objects
 // ---------------------------------------------------------------------------------------------
 
-class ObjectBitStreamTest : public testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        for (uint32_t i = 0; i < m_Made.GetCount(); ++i)
-            delete m_Made[i];
-    }
-    template <class T>
-    T* Make()
-    {
-        T* object = new (__FILE__, __LINE__) T;
-        object->ResetToDefaults();
-        m_Made.Add(object);
-        return object;
-    }
-    CArrayPOD<CObject*> m_Made;
-};
+using ObjectBitStreamTest = CMadeObjectsTest;
 
 TEST_F(ObjectBitStreamTest, EveryPropertyTypeRoundTrips)
 {

@@ -1,6 +1,6 @@
-// What the engine's tests change for the whole process, put back around every test: the file
-// system's data folder, archives and open hook, the translation table and the registered texts,
-// the data build log, the object naming hooks and the profiler.
+// What the engine's tests (and the thread tests) change for the whole process, put back around
+// every test: the file system's data folder, archives and open hook, the translation table and the
+// registered texts, the data build log, the object naming hooks and the profiler.
 #include "DataBuildLog.h"
 #include "FileSystem.h"
 #include "LocalizedTextTable.h"

@@ -12,6 +12,7 @@
 #include "PropertyTypes.h"
 #include "StaticContentsList.h"
 
+#include "ObjectListTestSupport.h"
 #include "ZipTestSupport.h"
 
 #include "TestIsolation.h"
@@ -26,6 +27,7 @@
 #include <vector>
 
 using ZipTestSupport::MakeFolders;
+using namespace ObjectListTestSupport;
 using ZipTestSupport::ReadDiskFile;
 
 // ---------------------------------------------------------------------------------------------
@@ -139,31 +141,9 @@ public:
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& text)
-{
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos)
-        MakeFolders(path.substr(0, slash));
-    ZipTestSupport::WriteDiskFile(path, text);
-}
-
-std::string ItemText(const char* className)
-{
-    return std::string(className) + "\r\n{\r\n}\r\n";
-}
-
 bool Exists(const std::string& path)
 {
     return access(path.c_str(), F_OK) == 0;
-}
-
-template <class TList>
-std::vector<std::string> Names(TList& list)
-{
-    std::vector<std::string> names;
-    for (uint32_t i = 0; i < list.GetCount(); ++i)
-        names.push_back(list.GetName(i));
-    return names;
 }
 
 std::string ItemPath(CVirtualArray& list, uint32_t index)

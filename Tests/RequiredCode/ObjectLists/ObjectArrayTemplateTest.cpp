@@ -7,6 +7,7 @@
 #include "LoadingProgress.h"
 #include "ObjectArrayTemplate.h"
 
+#include "ObjectListTestSupport.h"
 #include "ZipTestSupport.h"
 
 #include "TestIsolation.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 using ZipTestSupport::MakeFolders;
+using namespace ObjectListTestSupport;
 
 // ---------------------------------------------------------------------------------------------
 // Item classes and lists of the tests
@@ -132,31 +134,6 @@ public:
 };
 
 namespace {
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos)
-        MakeFolders(path.substr(0, slash));
-    ZipTestSupport::WriteDiskFile(path, text);
-}
-
-std::string ItemText(const char* className, const char* extraLine = nullptr)
-{
-    std::string text = std::string(className) + "\r\n{\r\n";
-    if (extraLine)
-        text += std::string("\t") + extraLine + "\r\n";
-    return text + "}\r\n";
-}
-
-template <class TList>
-std::vector<std::string> Names(TList& list)
-{
-    std::vector<std::string> names;
-    for (uint32_t i = 0; i < list.GetCount(); ++i)
-        names.push_back(list.GetName(i));
-    return names;
-}
 
 std::vector<std::string> g_Progress;
 void RecordProgress(const char* text) { g_Progress.push_back(text); }

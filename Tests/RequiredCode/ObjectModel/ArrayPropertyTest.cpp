@@ -3,6 +3,7 @@
 #include "ArrayProperty.h"
 
 #include "PropertyTypes.h"
+#include "PropertyTypesTestSupport.h"
 #include "StructPropsTestSupport.h"
 #include "ValueProperties.h"
 
@@ -14,6 +15,8 @@
 
 
 namespace structprops {
+
+using proptest::CMemoryFile;
 
 CNameList* Slots()
 {
@@ -287,36 +290,15 @@ TEST_F(ArrayPropertyTest, BinaryRoundTripSizesExactly)
     EXPECT_TRUE(copy.IsEqual(&m_Sheet));
 }
 
-// The value of one property in a plain memory file.
-class CPropertyFile : public CFile
-{
-public:
-    explicit CPropertyFile(const std::string& bytes = std::string())
-    {
-        m_pBuffer = new (__FILE__, __LINE__) CMemFileBuf;
-        Attach(m_pBuffer, FILE_READ | FILE_WRITE);
-        if (!bytes.empty())
-            Write(bytes.data(), uint32_t(bytes.size()));
-        Seek(0);
-    }
-    std::string Contents() const
-    {
-        return std::string(reinterpret_cast<const char*>(m_pBuffer->GetData()), m_pBuffer->GetDataSize());
-    }
-
-private:
-    CMemFileBuf* m_pBuffer;
-};
-
 TEST_F(ArrayPropertyTest, BinaryNamesAndDamagedCounts)
 {
     const CPropertyArrayProperty* slots = Property<CPropertyArrayProperty>("Slots");
-    CPropertyFile written;
+    CMemoryFile written;
     slots->WriteBinary(&m_Sheet, written);
     EXPECT_EQ(std::string("\0\0\0\x03" "\0\0\0\x03" "Red" "\0\0\0\x07" "\0\0\0\x05" "Green" "\0\0\0\x07"
-                          "\0\0\0\x04" "Blue" "\0\0\0\x07", 40), written.Contents());
+                          "\0\0\0\x04" "Blue" "\0\0\0\x07", 40), written.Text());
 
-    CPropertyFile unknown(std::string("\0\0\0\x01" "\0\0\0\x04" "Pink" "\0\0\0\x01", 16));
+    CMemoryFile unknown(std::string("\0\0\0\x01" "\0\0\0\x04" "Pink" "\0\0\0\x01", 16));
     EXPECT_FALSE(slots->ReadBinary(&m_Sheet, unknown));
 
     // A count the data cannot hold fails before anything is allocated; the array is untouched.
@@ -329,12 +311,12 @@ TEST_F(ArrayPropertyTest, BinaryNamesAndDamagedCounts)
         std::string("\0\0", 2),
     };
     for (const std::string& bytes : counts) {
-        CPropertyFile damaged(bytes);
+        CMemoryFile damaged(bytes);
         EXPECT_FALSE(scores->ReadBinary(&m_Sheet, damaged));
         EXPECT_EQ((std::vector<int32_t>{ 5 }), Values(m_Sheet.m_Scores));
     }
     // A plausible count whose values run out fails too.
-    CPropertyFile truncated(std::string("\0\0\0\x03" "\0\0\0\x01" "\0\0\0\x02", 12));
+    CMemoryFile truncated(std::string("\0\0\0\x03" "\0\0\0\x01" "\0\0\0\x02", 12));
     EXPECT_FALSE(scores->ReadBinary(&m_Sheet, truncated));
 }
 
@@ -474,7 +456,7 @@ TEST_F(ArrayPropertyTest, ObjectArrayRemoveInsertAndCopy)
 TEST_F(ArrayPropertyTest, ObjectArrayDamagedBinaryCount)
 {
     Items()->SetCount(&m_Sheet, 1);
-    CPropertyFile damaged(std::string("\x10\x00\x00\x00" "\0\0\0\0", 8));
+    CMemoryFile damaged(std::string("\x10\x00\x00\x00" "\0\0\0\0", 8));
     EXPECT_FALSE(Items()->ReadBinary(&m_Sheet, damaged));
     EXPECT_EQ(1u, m_Sheet.m_Items.m_Count);
 }

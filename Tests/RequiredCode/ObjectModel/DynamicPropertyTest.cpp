@@ -48,7 +48,7 @@ CClassInfo* GetLateRecord()
     return s_Record;
 }
 
-class DynamicPropertyTest : public testing::Test
+class DynamicPropertyTest : public CMadeObjectsTest
 {
 protected:
     void SetUp() override
@@ -56,20 +56,6 @@ protected:
         m_Comment = GetCommentProperty();
         m_Mood = GetMoodProperty();
         m_Depth = GetDepthProperty();
-    }
-    void TearDown() override
-    {
-        for (uint32_t i = 0; i < m_Made.GetCount(); ++i)
-            delete m_Made[i];
-    }
-
-    template <class T>
-    T* Make()
-    {
-        T* object = new (__FILE__, __LINE__) T;
-        object->ResetToDefaults();
-        m_Made.Add(object);
-        return object;
     }
 
     static void SetComment(CObject* object, const char* text)
@@ -93,7 +79,6 @@ protected:
     CJStringProperty*     m_Comment = nullptr;
     CTestIntProperty*     m_Mood = nullptr;
     CTestIntProperty*     m_Depth = nullptr;
-    CArrayPOD<CObject*>   m_Made;
 };
 
 // ---------------------------------------------------------------------------------------------

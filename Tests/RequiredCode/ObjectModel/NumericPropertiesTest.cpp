@@ -49,29 +49,12 @@ IMPLEMENT_CLASS_INFO(CNumberSample, 1.0f)
 template <class TProperty>
 TProperty* Find(const char* name)
 {
-    CProperty* property = CNumberSample::SGetClassInfo()->FindProperty(name);
-    EXPECT_NE(nullptr, property) << name;
-    return static_cast<TProperty*>(property);
+    return FindProperty<TProperty, CNumberSample>(name);
 }
 
-// Objects made by a test are deleted at its end.
-class NumericProperties : public testing::Test
+class NumericProperties : public CSamplesTest<CNumberSample>
 {
 protected:
-    void TearDown() override
-    {
-        for (CNumberSample* sample : m_Made)
-            delete sample;
-    }
-    CNumberSample* Make()
-    {
-        CNumberSample* sample = new (__FILE__, __LINE__) CNumberSample;
-        sample->ResetToDefaults();
-        m_Made.push_back(sample);
-        return sample;
-    }
-
-    std::vector<CNumberSample*> m_Made;
     CFloatProperty* m_pRatio = Find<CFloatProperty>("Ratio");
     CFloatProperty* m_pSpeed = Find<CFloatProperty>("Speed");
     CDoubleProperty* m_pPrecise = Find<CDoubleProperty>("Precise");

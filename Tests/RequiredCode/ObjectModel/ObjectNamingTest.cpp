@@ -86,19 +86,6 @@ bool SaveHookRefuse(const CObject*, bool& result)   { g_Calls.push_back("save0")
 bool CanSaveHookDecline(const CObject*, bool&)      { g_Calls.push_back("can-"); return false; }
 bool CanSaveHookYes(const CObject*, bool& result)   { g_Calls.push_back("can1"); result = true; return true; }
 
-std::string ReadWholeFile(const char* path)
-{
-    std::string text;
-    FILE* f = fopen(path, "rb");
-    if (!f)
-        return "<missing>";
-    char block[1024];
-    size_t n;
-    while ((n = fread(block, 1, sizeof(block), f)) > 0)
-        text.append(block, n);
-    fclose(f);
-    return text;
-}
 
 class ObjectNaming : public testing::Test
 {
@@ -203,7 +190,7 @@ TEST_F(ObjectNaming, SavingWritesTheNamedFileWhenItMayBeWritten)
     ASSERT_EQ(0, mkdir("Fish", 0700));
     EXPECT_TRUE(CanSaveObject(m_pObject));
     EXPECT_TRUE(SaveObject(m_pObject));
-    std::string text = ReadWholeFile("Fish/Kelp.Sample.txt");
+    std::string text = FileTestSupport::ReadDiskFile("Fish/Kelp.Sample.txt");
     EXPECT_EQ(0u, text.find("CNamedSample")) << text;
     EXPECT_NE(std::string::npos, text.find("Size=7")) << text;
 
@@ -213,6 +200,6 @@ TEST_F(ObjectNaming, SavingWritesTheNamedFileWhenItMayBeWritten)
     CNamedSample* object = m_pObject;
     FileTestSupport::ExpectAsUnprivileged({ "Fish", "Fish/Kelp.Sample.txt" }, [object, text]() {
         return !CanSaveObject(object) && !SaveObject(object) &&
-               ReadWholeFile("Fish/Kelp.Sample.txt") == text;
+               FileTestSupport::ReadDiskFile("Fish/Kelp.Sample.txt") == text;
     });
 }

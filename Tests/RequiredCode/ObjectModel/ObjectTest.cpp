@@ -16,27 +16,7 @@ using namespace testprops;
 
 namespace {
 
-// Objects made by a test are deleted at its end.
-class ObjectTest : public testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        for (uint32_t i = 0; i < m_Made.GetCount(); ++i)
-            delete m_Made[i];
-    }
-
-    template <class T>
-    T* Make()
-    {
-        T* object = new (__FILE__, __LINE__) T;
-        object->ResetToDefaults();
-        m_Made.Add(object);
-        return object;
-    }
-
-    CArrayPOD<CObject*> m_Made;
-};
+using ObjectTest = CMadeObjectsTest;
 
 std::string Description(const CObject* object, const char* textToRemove = nullptr)
 {

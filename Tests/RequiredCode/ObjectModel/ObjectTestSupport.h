@@ -1,8 +1,9 @@
 // Test-only property types and reflective classes shared by the object, descriptor, dynamic
-// property and bit-stream tests. The real property types live in their own modules; these are
-// just enough to drive the generic protocol.
+// property and bit-stream tests, and their fixture that deletes the objects a test made. The real
+// property types live in their own modules; these are just enough to drive the generic protocol.
 #pragma once
 
+#include "ArrayPOD.h"
 #include "ClassInfo.h"
 #include "DynamicProperty.h"
 #include "File.h"
@@ -11,6 +12,8 @@
 #include "NetworkMessageStream.h"
 #include "Object.h"
 #include "Property.h"
+
+#include <gtest/gtest.h>
 
 #include <new>
 #include <string>
@@ -242,6 +245,28 @@ public:
 class CObjTestAbstract : public CObject
 {
     DECLARE_CLASS_INFO(CObjTestAbstract, CObject)
+};
+
+// Objects made by a test, reset to their defaults, are deleted at its end.
+class CMadeObjectsTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (uint32_t i = 0; i < m_Made.GetCount(); ++i)
+            delete m_Made[i];
+    }
+
+    template <class T>
+    T* Make()
+    {
+        T* object = new (__FILE__, __LINE__) T;
+        object->ResetToDefaults();
+        m_Made.Add(object);
+        return object;
+    }
+
+    CArrayPOD<CObject*> m_Made;
 };
 
 } // namespace testprops

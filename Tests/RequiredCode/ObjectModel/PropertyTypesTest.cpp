@@ -66,30 +66,20 @@ IMPLEMENT_CLASS_INFO(CIntegerSample, 1.0f)
 template <class TProperty>
 TProperty* Find(const char* name)
 {
-    CProperty* property = CIntegerSample::SGetClassInfo()->FindProperty(name);
-    EXPECT_NE(nullptr, property) << name;
-    return static_cast<TProperty*>(property);
+    return FindProperty<TProperty, CIntegerSample>(name);
 }
 
-class PropertyTypes : public testing::Test
+class PropertyTypes : public CSamplesTest<CIntegerSample>
 {
 protected:
-    void TearDown() override
-    {
-        for (CIntegerSample* sample : m_Made)
-            delete sample;
-    }
-    // Reset, with the setter counts and texts that the reset caused cleared.
+    // Reset, with the setter counts that the reset caused cleared.
     CIntegerSample* Make()
     {
-        CIntegerSample* sample = new (__FILE__, __LINE__) CIntegerSample;
-        sample->ResetToDefaults();
+        CIntegerSample* sample = CSamplesTest::Make();
         sample->m_SetterCalls = 0;
-        m_Made.push_back(sample);
         return sample;
     }
 
-    std::vector<CIntegerSample*> m_Made;
     CIntProperty* m_pCount = Find<CIntProperty>("Count");
     CIntProperty* m_pOffset = Find<CIntProperty>("Offset");
     CLongProperty* m_pSize = Find<CLongProperty>("Size");

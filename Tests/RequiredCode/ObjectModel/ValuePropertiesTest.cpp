@@ -2,6 +2,7 @@
 // comparison, and the round trip of every text through the object text form.
 #include "ValueProperties.h"
 
+#include "PropertyTypesTestSupport.h"
 #include "StructPropsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 
 namespace structprops {
+
+using proptest::CMemoryFile;
 
 CNameList* Colours()
 {
@@ -69,32 +72,12 @@ std::string TextOf(const CProperty* property, const void* object)
     return text.GetText();
 }
 
-// A plain CFile over memory, for the binary forms of single properties.
-class CMemoryFile : public CFile
-{
-public:
-    explicit CMemoryFile(const std::string& bytes = std::string())
-    {
-        m_pBuffer = new (__FILE__, __LINE__) CMemFileBuf;
-        Attach(m_pBuffer, FILE_READ | FILE_WRITE);
-        if (!bytes.empty())
-            Write(bytes.data(), uint32_t(bytes.size()));
-        Seek(0);
-    }
-    std::string Contents() const
-    {
-        return std::string(reinterpret_cast<const char*>(m_pBuffer->GetData()), m_pBuffer->GetDataSize());
-    }
-
-private:
-    CMemFileBuf* m_pBuffer;     // owned by the file
-};
 
 std::string BinaryOf(const CProperty* property, const void* object)
 {
     CMemoryFile file;
     property->WriteBinary(object, file);
-    return file.Contents();
+    return file.Text();
 }
 
 class ValuePropertiesTest : public testing::Test

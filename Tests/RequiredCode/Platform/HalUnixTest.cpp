@@ -1,6 +1,8 @@
 // Platform layer: folders, path case, file operations and the document opener.
 #include "HalUnix.h"
 
+#include "FileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,46 +17,14 @@
 #include <time.h>
 #include <unistd.h>
 
+using namespace FileTestSupport;
+
 namespace {
-
-void WriteFile(const char* path, const char* text)
-{
-    FILE* f = fopen(path, "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fputs(text, f);
-    fclose(f);
-}
-
-// Whole contents of a file, or "<missing>".
-std::string ReadFile(const char* path)
-{
-    FILE* f = fopen(path, "rb");
-    if (!f)
-        return "<missing>";
-    std::string text;
-    char block[4096];
-    size_t n;
-    while ((n = fread(block, 1, sizeof(block), f)) > 0)
-        text.append(block, n);
-    fclose(f);
-    return text;
-}
-
-int ModeOf(const char* path)
-{
-    struct stat st;
-    return stat(path, &st) == 0 ? (int)(st.st_mode & 07777) : -1;
-}
 
 bool IsDir(const char* path)
 {
     struct stat st;
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool Exists(const char* path)
-{
-    return access(path, F_OK) == 0;
 }
 
 // Runs `body` in a freshly started copy of the test binary, so state that the platform layer
@@ -153,9 +123,9 @@ TEST(HalUnixResourceFolder, FindInPathListSkipsEntriesWithoutAnExecutable)
     mkdir("bin1", 0700);
     mkdir("bin2", 0700);
     mkdir("bin3", 0700);
-    WriteFile("bin1/tool", "not executable");
+    WriteDiskFile("bin1/tool", "not executable");
     chmod("bin1/tool", 0600);
-    WriteFile("bin3/tool", "#!/bin/sh\n");
+    WriteDiskFile("bin3/tool", "#!/bin/sh\n");
     chmod("bin3/tool", 0700);
 
     struct Case { const char* list; uint32_t size; bool found; const char* folder; };
@@ -217,7 +187,7 @@ protected:
     {
         mkdir("Data", 0700);
         mkdir("Data/Frames", 0700);
-        WriteFile("Data/Frames/Button.frm", "button");
+        WriteDiskFile("Data/Frames/Button.frm", "button");
     }
 };
 
@@ -253,7 +223,7 @@ TEST_F(HalUnixPathCase, AbsolutePathsAreCorrectedBelowTheRoot)
 
 TEST_F(HalUnixPathCase, ChoosesTheExactSpellingElseTheFirstInByteOrder)
 {
-    WriteFile("Data/Frames/BUTTON.frm", "upper");
+    WriteDiskFile("Data/Frames/BUTTON.frm", "upper");
     char exact[] = "Data/Frames/Button.frm";
     EXPECT_TRUE(FindFileIgnoringCase(exact));
     EXPECT_STREQ(exact, "Data/Frames/Button.frm");
@@ -296,7 +266,7 @@ TEST(HalUnixFolders, CreateFolderPathReusesAFolderOfAnotherCase)
 
 TEST(HalUnixFolders, CreateFolderPathFailsOverAFile)
 {
-    WriteFile("plain", "x");
+    WriteDiskFile("plain", "x");
     EXPECT_FALSE(CreateFolderPath("plain/sub"));
     EXPECT_FALSE(CreateFolderPath("plain"));
     EXPECT_FALSE(CreateFolderPath(""));
@@ -305,7 +275,7 @@ TEST(HalUnixFolders, CreateFolderPathFailsOverAFile)
 TEST(HalUnixFolders, RemoveFolderTreeRemovesEmptyFoldersFromTheInside)
 {
     ASSERT_TRUE(CreateFolderPath("a/b/c"));
-    WriteFile("a/b/vssver.scc", "");
+    WriteDiskFile("a/b/vssver.scc", "");
     EXPECT_TRUE(RemoveFolderTree("a/b/c/"));
     EXPECT_FALSE(Exists("a"));
 }
@@ -313,11 +283,11 @@ TEST(HalUnixFolders, RemoveFolderTreeRemovesEmptyFoldersFromTheInside)
 TEST(HalUnixFolders, RemoveFolderTreeStopsAtAFolderThatIsNotEmpty)
 {
     ASSERT_TRUE(CreateFolderPath("a/b/c"));
-    WriteFile("a/b/keep.txt", "keep");
-    WriteFile("a/vssver.scc", "");
+    WriteDiskFile("a/b/keep.txt", "keep");
+    WriteDiskFile("a/vssver.scc", "");
     EXPECT_TRUE(RemoveFolderTree("a/b/c/"));
     EXPECT_FALSE(Exists("a/b/c"));
-    EXPECT_EQ(ReadFile("a/b/keep.txt"), "keep");
+    EXPECT_EQ(ReadDiskFile("a/b/keep.txt"), "keep");
     // b stayed, so a (which holds b) was not tried and keeps its marker file.
     EXPECT_TRUE(Exists("a/vssver.scc"));
 }
@@ -341,20 +311,20 @@ TEST(HalUnixFiles, CopyFileCopiesBytesAndPermissions)
     for (size_t i = 0; i < sizeof(big) - 1; ++i)
         big[i] = (char)('a' + i % 26);
     big[sizeof(big) - 1] = 0;
-    WriteFile("Source.txt", big);
+    WriteDiskFile("Source.txt", big);
     chmod("Source.txt", 0640);
     mkdir("Out", 0700);
 
     EXPECT_TRUE(HalCopyFile("source.TXT", "out/Copy.txt", false));
-    EXPECT_TRUE(ReadFile("Out/Copy.txt") == big);
+    EXPECT_TRUE(ReadDiskFile("Out/Copy.txt") == big);
     EXPECT_EQ(ModeOf("Out/Copy.txt"), 0640);
 
     // An existing target is replaced unless the caller forbids it.
-    WriteFile("Small.txt", "small");
+    WriteDiskFile("Small.txt", "small");
     EXPECT_FALSE(HalCopyFile("Small.txt", "Out/Copy.txt", true));
-    EXPECT_TRUE(ReadFile("Out/Copy.txt") == big);
+    EXPECT_TRUE(ReadDiskFile("Out/Copy.txt") == big);
     EXPECT_TRUE(HalCopyFile("Small.txt", "Out/copy.txt", false));
-    EXPECT_EQ(ReadFile("Out/Copy.txt"), "small");
+    EXPECT_EQ(ReadDiskFile("Out/Copy.txt"), "small");
     EXPECT_FALSE(Exists("Out/copy.txt"));
 }
 
@@ -365,14 +335,14 @@ TEST(HalUnixFiles, FailedCopyLeavesNoTargetAndNoTemporaryFile)
     EXPECT_FALSE(Exists("Out/Copy.txt"));
     mkdir("Folder", 0700);
     EXPECT_FALSE(HalCopyFile("Folder", "Out/Copy.txt", false));
-    WriteFile("Source.txt", "x");
+    WriteDiskFile("Source.txt", "x");
     EXPECT_FALSE(HalCopyFile("Source.txt", "NoSuchFolder/Copy.txt", false));
     EXPECT_TRUE(RemoveFolderTree("Out/"));                // Out was left empty
 }
 
 TEST(HalUnixFiles, WritabilityAndReadOnlyFlag)
 {
-    WriteFile("File.txt", "x");
+    WriteDiskFile("File.txt", "x");
     mkdir("Folder", 0700);
     EXPECT_TRUE(CanWriteFile("file.txt"));
     EXPECT_TRUE(CanWriteFile("New.txt"));                 // the working folder exists
@@ -396,31 +366,31 @@ TEST(HalUnixFiles, BackupMovesTheFileUnderBackupReplacingAnOlderOne)
 {
     ASSERT_TRUE(CreateFolderPath("Levels"));
     ASSERT_TRUE(CreateFolderPath("Backup/Levels"));
-    WriteFile("Backup/Levels/my.qzt.BAK", "old backup");
-    WriteFile("Levels/my.qzt", "current");
+    WriteDiskFile("Backup/Levels/my.qzt.BAK", "old backup");
+    WriteDiskFile("Levels/my.qzt", "current");
 
     EXPECT_TRUE(HalBackupFile("levels/MY.qzt"));
     EXPECT_FALSE(Exists("Levels/my.qzt"));
-    EXPECT_EQ(ReadFile("Backup/Levels/my.qzt.BAK"), "current");
+    EXPECT_EQ(ReadDiskFile("Backup/Levels/my.qzt.BAK"), "current");
 
     EXPECT_FALSE(HalBackupFile("Levels/my.qzt"));         // gone now
-    WriteFile("Top.txt", "top");
+    WriteDiskFile("Top.txt", "top");
     EXPECT_TRUE(HalBackupFile("Top.txt"));
-    EXPECT_EQ(ReadFile("Backup/Top.txt.BAK"), "top");
+    EXPECT_EQ(ReadDiskFile("Backup/Top.txt.BAK"), "top");
 }
 
 TEST(HalUnixFiles, BackupRefusesAPathThatWouldLeaveTheBackupFolder)
 {
     mkdir("inner", 0700);
-    WriteFile("Outside.txt", "x");
+    WriteDiskFile("Outside.txt", "x");
     EXPECT_FALSE(HalBackupFile("inner/../Outside.txt"));
-    EXPECT_EQ(ReadFile("Outside.txt"), "x");
+    EXPECT_EQ(ReadDiskFile("Outside.txt"), "x");
 }
 
 TEST(HalUnixFiles, MakeUniqueFileNameTakesTheFirstFreeNumber)
 {
-    WriteFile("Shot 00.jpg", "");
-    WriteFile("SHOT 01.JPG", "");                         // taken, whatever its case
+    WriteDiskFile("Shot 00.jpg", "");
+    WriteDiskFile("SHOT 01.JPG", "");                         // taken, whatever its case
     char name[64];
     ASSERT_TRUE(HalMakeUniqueFileName(name, sizeof(name), "Shot %02d.jpg"));
     EXPECT_STREQ(name, "Shot 02.jpg");
@@ -452,7 +422,7 @@ TEST(HalUnixFileTime, DosDateAndTimeAreLocalTime)
 
 TEST(HalUnixFileTime, SetsAndReadsTimesOnDisk)
 {
-    WriteFile("Timed.txt", "x");
+    WriteDiskFile("Timed.txt", "x");
     int64_t modified = PosixTimeToFileTime(1000000000);
     int64_t accessed = PosixTimeToFileTime(1100000000);
     EXPECT_TRUE(SetFileTimeOnDisk("timed.TXT", modified, 4));
@@ -471,8 +441,8 @@ TEST(HalUnixFileTime, SetsAndReadsTimesOnDisk)
 
 TEST(HalUnixFileTime, IsFileNewerComparesWholeSeconds)
 {
-    WriteFile("Old.txt", "");
-    WriteFile("New.txt", "");
+    WriteDiskFile("Old.txt", "");
+    WriteDiskFile("New.txt", "");
     ASSERT_TRUE(SetFileTimeOnDisk("Old.txt", PosixTimeToFileTime(1000), 4));
     ASSERT_TRUE(SetFileTimeOnDisk("New.txt", PosixTimeToFileTime(1001), 4));
     EXPECT_TRUE(IsFileNewer("new.txt", "OLD.txt"));
@@ -498,7 +468,7 @@ protected:
         mkdir("fakebin", 0700);
         std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
                              m_Log + ".part'\nmv '" + m_Log + ".part' '" + m_Log + "'\n";
-        WriteFile("fakebin/xdg-open", script.c_str());
+        WriteDiskFile("fakebin/xdg-open", script.c_str());
         chmod("fakebin/xdg-open", 0700);
         std::string path = std::string(cwd) + "/fakebin:" + (getenv("PATH") ? getenv("PATH") : "");
         setenv("PATH", path.c_str(), 1);
@@ -509,7 +479,7 @@ protected:
     {
         for (int i = 0; i < 500 && !Exists(m_Log.c_str()); ++i)
             usleep(10000);
-        return ReadFile(m_Log.c_str());
+        return ReadDiskFile(m_Log.c_str());
     }
 
     std::string m_Log;
@@ -524,7 +494,7 @@ TEST_F(HalUnixOpenDocument, PassesAWebAddressAsOneArgument)
 
 TEST_F(HalUnixOpenDocument, PassesAnExistingFileAsItsAbsolutePath)
 {
-    WriteFile("Documentation.htm", "<html></html>");
+    WriteDiskFile("Documentation.htm", "<html></html>");
     EXPECT_EQ(OpenDocument("documentation.HTM", false), 0);
     char cwd[PATH_MAX];
     ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);

@@ -7,6 +7,7 @@
 #include "ScreenTestSupport.h"
 
 #include "ColorTables.h"
+#include "DataFolderTestSupport.h"
 #include "FileListList.h"
 #include "FontList.h"
 #include "FrameList.h"
@@ -38,41 +39,7 @@ using namespace ImageFileTestSupport;
 
 const uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00;
 
-// Disk data lies in "Data" below the per-user folder, which is the working folder once the game
-// object has mounted the data.
-std::string DataPath(const std::string& name)
-{
-    return std::string(GetUserDataFolder()) + "/Data/" + name;
-}
-
-void MakeFolders(const std::string& path)
-{
-    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0700);
-}
-
-void WriteText(const std::string& name, const std::string& text)
-{
-    const std::string path = DataPath(name);
-    MakeFolders(path);
-    WriteBytes(path, Bytes(text.begin(), text.end()));
-}
-
-// A 32-bit TGA picture of one colour.
-void WritePicture(const std::string& name, int width, int height, uint32_t rgb)
-{
-    const std::string path = DataPath(name);
-    TgaLayout layout;
-    layout.m_Width = uint32_t(width);
-    layout.m_Height = uint32_t(height);
-    layout.m_Depth = 32;
-    layout.m_Descriptor = 0x28;
-    Bytes pixels;
-    for (int i = 0; i < width * height; ++i)
-        pixels.insert(pixels.end(), { uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 255 });
-    MakeFolders(path);
-    WriteBytes(path, Tga(layout, pixels));
-}
+using namespace DataFolderTestSupport;
 
 // The overlay set: the 2 x 2 frame "Dot" at (3, 4) of the picture.
 const char kDotOverlays[] =

@@ -290,15 +290,7 @@ TEST_F(SlideShowTest, AFrameLoadedByNameIsOwnedByTheShowAtTheScreensDepth)
 {
     using namespace ImageFileTestSupport;
     mkdir("Resources", 0700);
-    TgaLayout layout;
-    layout.m_Width = 6;
-    layout.m_Height = 4;
-    layout.m_Depth = 32;
-    layout.m_Descriptor = 0x28;
-    Bytes pixels;
-    for (int i = 0; i < 6 * 4; ++i)
-        pixels.insert(pixels.end(), { 0, 0, 255, 255 });
-    WriteBytes("Resources/Logo.TGA", Tga(layout, pixels));
+    WriteBytes("Resources/Logo.TGA", SolidTga(6, 4, 255, 0, 0));
     CSlideShow show;
     ASSERT_TRUE(show.ShowFrameByName("Resources", "Logo", nullptr));
     ASSERT_NE(nullptr, show.GetCurrentFrame());

@@ -34,6 +34,8 @@
 #include "SequenceList.h"
 #include "SkinTheme.h"
 #include "FrameOverlayOptions.h"
+#include "FrameOverlayJWindowOverlay.h"
+#include "FrameOverlayTextOverlay.h"
 #include "BoardLayout.h"
 #include "BoardEffects.h"
 #include "BoardSet.h"
@@ -487,22 +489,21 @@ double Luminance(int red, int green, int blue)
 }
 
 // A font must read on every pixel of the window texture: a contrast ratio of at least 4.5 to 1
-// (the relative luminances of the two colours, each plus 0.05, divided). What says "the <what>
-// \"<name>\"" in the problem.
-void CheckFontContrastOnWindowTexture(const std::vector<SZipEntry>& entries, const char* name, const char* what,
-                                      std::vector<std::string>& problems)
+// (the relative luminances of the two colours, each plus 0.05, divided).
+const double kWindowTextContrast = 4.5;
+
+// The lowest contrast ratio of the ink over the pixels of the window texture; a negative value when
+// the archive holds no readable window texture (the table of names reports it).
+double WorstContrastOnWindowTexture(const std::vector<SZipEntry>& entries, const CPixelColor& ink)
 {
-    const int32_t index = GetFontList()->FindIndex(name, -1);
-    CFont* font = index >= 0 ? GetFontList()->GetItem(uint32_t(index)) : nullptr;
     const SZipEntry* texture = nullptr;
     for (const SZipEntry& entry : entries)
         if (entry.m_Name == "Resources/Editor UI/Textures/Window Texture.TGA")
             texture = &entry;
     CFrame frame;
-    if (!font || !texture ||
+    if (!texture ||
         !DecodeTGA(&frame, texture->m_Data.data(), uint32_t(texture->m_Data.size()), texture->m_Name.c_str(), nullptr, 32))
-        return;     // missing items are reported by the table of names
-    const CPixelColor& ink = font->GetColor();
+        return -1.0;
     const double text = Luminance(ink.m_Red, ink.m_Green, ink.m_Blue);
     double worst = 1e9;
     const uint8_t* p = frame.GetPixels();
@@ -510,9 +511,60 @@ void CheckFontContrastOnWindowTexture(const std::vector<SZipEntry>& entries, con
         const double panel = Luminance(p[0], p[1], p[2]);
         worst = std::min(worst, (std::max(text, panel) + 0.05) / (std::min(text, panel) + 0.05));
     }
-    if (worst < 4.5)
+    return worst;
+}
+
+// What says "the <what> \"<name>\"" in the problem.
+void CheckFontContrastOnWindowTexture(const std::vector<SZipEntry>& entries, const char* name, const char* what,
+                                      std::vector<std::string>& problems)
+{
+    const int32_t index = GetFontList()->FindIndex(name, -1);
+    CFont* font = index >= 0 ? GetFontList()->GetItem(uint32_t(index)) : nullptr;
+    if (!font)
+        return;     // missing items are reported by the table of names
+    const double worst = WorstContrastOnWindowTexture(entries, font->GetColor());
+    if (worst >= 0.0 && worst < kWindowTextContrast)
         problems.push_back(std::string("the ") + what + " \"" + name + "\" has a contrast ratio of only " +
                            std::to_string(worst) + " on the window texture");
+}
+
+// A text of an overlay set that lies wholly on a window panel of the same set (its box one line of
+// its font high) is drawn on the window texture: its font, its own or the set's, must read there.
+void CheckPanelTextFonts(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    CFrameOverlayOptionsList* sets = GetFrameOverlayOptionsList();
+    for (uint32_t i = 0; i < sets->GetCount(); ++i) {
+        CFrameOverlayOptions* set = sets->GetItem(i);
+        std::vector<CRect> panels;
+        for (uint32_t o = 0; set && o < set->GetOverlayCount(); ++o)
+            if (auto* window = dynamic_cast<CFrameOverlayJWindowOverlay*>(set->GetOverlay(o))) {
+                const CPoint& at = window->GetPosition();
+                panels.emplace_back();
+                panels.back().Set(at.x, at.y, at.x + window->GetSize().x, at.y + window->GetSize().y);
+            }
+        for (uint32_t o = 0; !panels.empty() && o < set->GetOverlayCount(); ++o) {
+            auto* text = dynamic_cast<CFrameOverlayTextOverlay*>(set->GetOverlay(o));
+            CFont* font = text ? text->ChooseFont(set) : nullptr;
+            if (!font)
+                continue;
+            const CPoint& topLeft = text->GetBoxTopLeft();
+            const int32_t right = topLeft.x + int32_t(text->GetBoxWidth()), bottom = topLeft.y + font->GetLineHeight();
+            const bool onPanel = std::any_of(panels.begin(), panels.end(), [&](const CRect& panel) {
+                return topLeft.x >= panel.left && topLeft.y >= panel.top && right <= panel.right && bottom <= panel.bottom;
+            });
+            const double worst = onPanel ? WorstContrastOnWindowTexture(entries, font->GetColor()) : -1.0;
+            if (worst < 0.0 || worst >= kWindowTextContrast)
+                continue;
+            CJString fontName;
+            int32_t list = -1, item = -1;
+            if (GetFileListList()->FindObject(font, list, item))
+                fontName = GetFileListList()->GetEntry(uint32_t(list))->m_pList->GetNameString(uint32_t(item));
+            problems.push_back(std::string(sets->GetNameString(i).GetText()) + ": the text \"" +
+                               text->GetText().GetEnglish().GetText() + "\" lies on a window in the font \"" +
+                               fontName.GetText() + "\", whose contrast ratio on the window texture is only " +
+                               std::to_string(worst));
+        }
+    }
 }
 
 void CheckWindowFontContrast(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
@@ -2271,6 +2323,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckForbiddenFiles(entries, problems);
     CheckGlyphs(entries, problems);
     CheckWindowFontContrast(entries, problems);
+    CheckPanelTextFonts(entries, problems);
     CheckTileKinds(entries, problems);
     CheckFrameRuns(entries, problems);
     CheckSounds(entries, problems);

@@ -225,6 +225,22 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               ReplaceText(Find(e, "Resources/Fonts/Small Blue.FONT.TXT"), "Generated Color=22,52,104", "Generated Color=140,170,190");
           },
           "contrast ratio" },
+        { "a text on a statistics panel in the white HUD font",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/End Of Level Stats Part 2a.FOO"),
+                          "Text String=Time\r\n\t\t\tText Font=Fonts/Panel Text",
+                          "Text String=Time\r\n\t\t\tText Font=Fonts/HUD White");
+          },
+          "End Of Level Stats Part 2a: the text \"Time\" lies on a window in the font \"Fonts/HUD White\"" },
+        { "a title on a panel that takes the set's font, the white HUD font",
+          [](std::vector<SZipEntry>& e) {
+              SZipEntry* set = Find(e, "Resources/Beat Level Set.FOO");
+              ReplaceText(set, "\tText Font=Fonts/Panel Text\r\n\tFrame To Preview On",
+                          "\tText Font=Fonts/HUD White\r\n\tFrame To Preview On");
+              ReplaceText(set, "Text String=Congratulations!\r\n\t\t\tText Font=Fonts/Panel Title",
+                          "Text String=Congratulations!\r\n\t\t\tText Font=Fonts/!None");
+          },
+          "Beat Level Set: the text \"Congratulations!\" lies on a window in the font \"Fonts/HUD White\"" },
         { "a theme that leaves out its window font",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "\t\tGeneral Font=Fonts/Small Blue\r\n", "");

@@ -165,15 +165,15 @@ def bar(shot):
 
 
 def board_set(path, boards):
-    def board(spec):
-        comment, size, *minutes = spec.split(":")
+    def board(described):   # "comment:size[:minutes]"
+        comment, size, *minutes = described.split(":")
         size = int(size)
         tiles = "".join("Tile=CTile\r\n{\r\nIs Playable=1\r\n}\r\n" for _ in range(size * size))
         time = "Time to play=%s\r\n" % minutes[0] if minutes else ""
         return ("Board=CBoardLayout\r\n{\r\nComment=%s\r\n%sSize=%d,%d\r\nTiles=Array\r\n{\r\nItem Count=%d\r\n%s}\r\n}\r\n"
                 % (comment, time, size, size, size * size, tiles))
     text = ("CBoardSetUserMade\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=%d\r\n" % len(boards)
-            + "".join(board(spec) for spec in boards) + "}\r\n}\r\n")
+            + "".join(board(described) for described in boards) + "}\r\n}\r\n")
     open(path, "w", newline="").write(text)
 
 

@@ -99,7 +99,7 @@ PAIRS ?= 40
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DMARLOWIND_DATA=OFF >/dev/null
 	cmake --build $(BUILD)-bench -j$(JOBS) --target engine_bench marlowind idle_yardstick archive_read plain_start
-	./$(BUILD)-bench/Bench/engine_bench $(BENCH_ARGS)
+	DATA_ARCHIVE=$(abspath $(BUILD)/Source/Data.ZIP) ./$(BUILD)-bench/Bench/engine_bench $(BENCH_ARGS)
 	IDLE_SECONDS=$(IDLE_SECONDS) PAIRS=$(PAIRS) DATA_ARCHIVE=$(BUILD)/Source/Data.ZIP \
 	  python3 Bench/whole_process.py $(BUILD)-bench
 

@@ -18,6 +18,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <assert.h>
@@ -174,9 +177,41 @@ bool FindChannelShifts(const SDL_Surface* from, const SDL_Surface* to, SChannelS
     return true;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Eight pixels a step through a byte shuffle (each channel's byte to its place, the unused byte
+// cleared); answers how many pixels it did.
+__attribute__((target("avx2"))) int ConvertRowAvx2(const uint32_t* from, uint32_t* to, int width,
+                                                   const SChannelShifts& shifts)
+{
+    int8_t order[32];
+    for (int i = 0; i < 32; ++i)
+        order[i] = int8_t(0x80);
+    for (int pixel = 0; pixel < 8; ++pixel)
+        for (int c = 0; c < 3; ++c)
+            order[pixel * 4 + shifts.m_To[c] / 8] = int8_t((pixel % 4) * 4 + shifts.m_From[c] / 8);
+    const __m256i shuffle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order));
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_shuffle_epi8(p, shuffle));
+    }
+    return x;
+}
+
+bool HasAvx2()
+{
+    static const bool s_Avx2 = __builtin_cpu_supports("avx2") != 0;
+    return s_Avx2;
+}
+#endif
+
 void ConvertRow(const uint32_t* from, uint32_t* to, int width, const SChannelShifts& shifts)
 {
     int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2())
+        x = ConvertRowAvx2(from, to, width, shifts);
+#endif
 #if defined(__SSE2__)
     const __m128i byte = _mm_set1_epi32(0xFF);
     __m128i fromShift[3], toShift[3];

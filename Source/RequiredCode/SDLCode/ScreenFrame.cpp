@@ -145,8 +145,10 @@ uint8_t AddClamped(uint8_t channel, int amount)
 // writes it. Any other pair of formats is left to SDL.
 struct SChannelShifts
 {
-    int m_From[3];      // bit position of red, green and blue in a drawing-surface pixel
-    int m_To[3];        // and in a display pixel
+    int     m_From[3];      // bit position of red, green and blue in a drawing-surface pixel
+    int     m_To[3];        // and in a display pixel
+    int8_t  m_Order[32];    // the byte shuffle of eight pixels: each display byte's source byte,
+                            // negative for the unused byte; built once, not per row
 };
 
 bool IsByteChannel(uint32_t mask, uint8_t shift, uint8_t loss)
@@ -174,6 +176,12 @@ bool FindChannelShifts(const SDL_Surface* from, const SDL_Surface* to, SChannelS
     shifts.m_To[0] = b->Rshift;
     shifts.m_To[1] = b->Gshift;
     shifts.m_To[2] = b->Bshift;
+    for (int i = 0; i < 32; ++i)
+        shifts.m_Order[i] = int8_t(0x80);
+    // The shuffle works within each half of 16 bytes: four pixels each.
+    for (int pixel = 0; pixel < 8; ++pixel)
+        for (int c = 0; c < 3; ++c)
+            shifts.m_Order[pixel * 4 + shifts.m_To[c] / 8] = int8_t((pixel % 4) * 4 + shifts.m_From[c] / 8);
     return true;
 }
 
@@ -183,13 +191,7 @@ bool FindChannelShifts(const SDL_Surface* from, const SDL_Surface* to, SChannelS
 __attribute__((target("avx2"))) int ConvertRowAvx2(const uint32_t* from, uint32_t* to, int width,
                                                    const SChannelShifts& shifts)
 {
-    int8_t order[32];
-    for (int i = 0; i < 32; ++i)
-        order[i] = int8_t(0x80);
-    for (int pixel = 0; pixel < 8; ++pixel)
-        for (int c = 0; c < 3; ++c)
-            order[pixel * 4 + shifts.m_To[c] / 8] = int8_t((pixel % 4) * 4 + shifts.m_From[c] / 8);
-    const __m256i shuffle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order));
+    const __m256i shuffle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shifts.m_Order));
     int x = 0;
     for (; x + 8 <= width; x += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));

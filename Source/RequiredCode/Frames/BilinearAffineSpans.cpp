@@ -1,5 +1,6 @@
 #include "BilinearAffineSpans.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #if defined(__SSE2__)
@@ -54,6 +55,9 @@ void SampleClipped(const CAggRenderingBufferFrameProperty::Buffer& source, const
     }
 }
 
+// Spans are sampled in chunks of this many pixels.
+const int kChunk = 64;
+
 inline int32_t WeightPair(int f)
 {
     return int32_t(uint32_t(256 - f) | (uint32_t(f) << 16));
@@ -102,34 +106,110 @@ bool AffineSpansHaveAvx2()
     return s_HasAvx2;
 }
 
-// Two samples whose neighbours all lie inside, one in each 128-bit half, by the steps of
-// SampleInside; out gets both pixels.
-__attribute__((target("avx2"))) inline void SampleTwoInside(const uint8_t* upper0, const uint8_t* lower0,
-                                                            const CSamplePosition& at0, const uint8_t* upper1,
-                                                            const uint8_t* lower1, const CSamplePosition& at1,
-                                                            uint8_t* out)
+// The bytes that lead each 16-bit lane of a pixel's channel pairs (left, right) out of the two
+// neighbours of one row (8 bytes, left then right): the first pixel's of a 128-bit half, or the
+// second's.
+__attribute__((target("avx2"))) inline __m256i ChannelPairs(__m256i neighbours, int second)
 {
-    const __m256i u = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper0)),
-                                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper1))));
-    const __m256i l = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower0)),
-                                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower1))));
-    const __m256i across = _mm256_setr_m128i(_mm_set1_epi32(WeightPair(at0.m_FX)), _mm_set1_epi32(WeightPair(at1.m_FX)));
-    const __m256i down = _mm256_setr_m128i(_mm_set1_epi32(WeightPair(at0.m_FY)), _mm_set1_epi32(WeightPair(at1.m_FY)));
-    const __m256i uUpper = _mm256_madd_epi16(_mm256_unpacklo_epi16(u, _mm256_unpackhi_epi64(u, u)), across);
-    const __m256i uLower = _mm256_madd_epi16(_mm256_unpacklo_epi16(l, _mm256_unpackhi_epi64(l, l)), across);
+    const __m256i first = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,
+                                           0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+    const __m256i next = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1,
+                                          8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+    return _mm256_shuffle_epi8(neighbours, second ? next : first);
+}
+
+// Two pixels' bytes in 32-bit lanes, one pixel in each 128-bit half, from their channel pairs in
+// both rows and their weight pairs across and down, by the steps of SampleInside.
+__attribute__((target("avx2"))) inline __m256i SampleTwo(__m256i upperPairs, __m256i lowerPairs, __m256i across,
+                                                         __m256i down)
+{
+    const __m256i uUpper = _mm256_madd_epi16(upperPairs, across);
+    const __m256i uLower = _mm256_madd_epi16(lowerPairs, across);
     const __m256i pairs = _mm256_xor_si256(_mm256_or_si256(uUpper, _mm256_slli_epi32(uLower, 16)),
                                            _mm256_set1_epi32(int32_t(0x80008000u)));
     const __m256i sums = _mm256_madd_epi16(pairs, down);
-    const __m256i bytes = _mm256_srli_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(kDownOffset)), 16);
-    const __m256i words = _mm256_packs_epi32(bytes, bytes);
-    const __m256i packed = _mm256_packus_epi16(words, words);
-    const __m128i both = _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), both);
+    return _mm256_srli_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(kDownOffset)), 16);
+}
+
+// A span's samples, four a step where all four pixels' neighbours lie inside: both rows'
+// neighbour pairs gathered at once, pixels 0 and 2 worked out in one register, 1 and 3 in the
+// other. The source's rows are one stride apart and its offsets fit 32 bits (the caller checks).
+__attribute__((target("avx2"), flatten)) void GenerateWide(const CAggRenderingBufferFrameProperty::Buffer& source,
+                                                           CBilinearAffineSpans::Interpolator& interpolator,
+                                                           unsigned len, uint8_t* out)
+{
+    const int stride = source.stride();
+    const uint8_t* base = source.buf();
+    const int lastX = int(source.width()) - 1, lastY = int(source.height()) - 1;
+    const __m128i limitX = _mm_set1_epi32(lastX), limitY = _mm_set1_epi32(lastY);
+    const __m128i low = _mm_set1_epi32(255), minusOne = _mm_set1_epi32(-1);
+    const __m128i strides = _mm_set1_epi32(stride);
+    const __m256i firstOf = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2), secondOf = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+    alignas(16) int xs[kChunk], ys[kChunk];
+    for (unsigned done = 0; done < len;) {
+        const int count = int(len - done < unsigned(kChunk) ? len - done : unsigned(kChunk));
+        for (int i = 0; i < count; ++i, ++interpolator) {
+            interpolator.coordinates(&xs[i], &ys[i]);
+            xs[i] -= 128;
+            ys[i] -= 128;
+        }
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const __m128i hx = _mm_load_si128(reinterpret_cast<const __m128i*>(xs + i));
+            const __m128i hy = _mm_load_si128(reinterpret_cast<const __m128i*>(ys + i));
+            const __m128i lx = _mm_srai_epi32(hx, 8), ly = _mm_srai_epi32(hy, 8);
+            const __m128i inside = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(lx, minusOne), _mm_cmpgt_epi32(limitX, lx)),
+                                                 _mm_and_si128(_mm_cmpgt_epi32(ly, minusOne), _mm_cmpgt_epi32(limitY, ly)));
+            if (_mm_movemask_epi8(inside) != 0xFFFF) {
+                for (int k = i; k < i + 4; ++k) {
+                    const CSamplePosition at = SplitPosition(xs[k], ys[k]);
+                    if (unsigned(at.m_X) < unsigned(lastX) && unsigned(at.m_Y) < unsigned(lastY)) {
+                        const uint32_t pixel = SampleInside(source.row_ptr(at.m_Y) + 4 * at.m_X,
+                                                            source.row_ptr(at.m_Y + 1) + 4 * at.m_X, at.m_FX, at.m_FY);
+                        memcpy(out + 4 * k, &pixel, 4);
+                    } else {
+                        SampleClipped(source, at, out + 4 * k);
+                    }
+                }
+                continue;
+            }
+            const __m128i offsets = _mm_add_epi32(_mm_mullo_epi32(ly, strides), _mm_slli_epi32(lx, 2));
+            const __m256i upper = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(base), offsets, 1);
+            const __m256i lower = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(base + stride), offsets, 1);
+            // Weight pairs (256 - f, f) of the four pixels, spread to the halves of each register.
+            const __m128i fx = _mm_and_si128(hx, low), fy = _mm_and_si128(hy, low);
+            const __m128i two56 = _mm_set1_epi32(256);
+            const __m256i across = _mm256_castsi128_si256(_mm_or_si128(_mm_sub_epi32(two56, fx), _mm_slli_epi32(fx, 16)));
+            const __m256i down = _mm256_castsi128_si256(_mm_or_si128(_mm_sub_epi32(two56, fy), _mm_slli_epi32(fy, 16)));
+            const __m256i even = SampleTwo(ChannelPairs(upper, 0), ChannelPairs(lower, 0),
+                                           _mm256_permutevar8x32_epi32(across, firstOf),
+                                           _mm256_permutevar8x32_epi32(down, firstOf));
+            const __m256i odd = SampleTwo(ChannelPairs(upper, 1), ChannelPairs(lower, 1),
+                                          _mm256_permutevar8x32_epi32(across, secondOf),
+                                          _mm256_permutevar8x32_epi32(down, secondOf));
+            // Halves: pixels 0, 1 | 2, 3 as words, then bytes; the low 8 bytes of each half.
+            const __m256i words = _mm256_packs_epi32(even, odd);
+            const __m256i bytes = _mm256_packus_epi16(words, words);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                             _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08)));
+        }
+        for (; i < count; ++i) {
+            const CSamplePosition at = SplitPosition(xs[i], ys[i]);
+            if (unsigned(at.m_X) < unsigned(lastX) && unsigned(at.m_Y) < unsigned(lastY)) {
+                const uint32_t pixel = SampleInside(source.row_ptr(at.m_Y) + 4 * at.m_X,
+                                                    source.row_ptr(at.m_Y + 1) + 4 * at.m_X, at.m_FX, at.m_FY);
+                memcpy(out + 4 * i, &pixel, 4);
+            } else {
+                SampleClipped(source, at, out + 4 * i);
+            }
+        }
+        out += 4 * count;
+        done += unsigned(count);
+    }
 }
 #endif
 
 // The sampler's positions of up to kChunk pixels of a span, stepped as the interpolator steps.
-const int kChunk = 64;
 
 inline void StepPositions(CBilinearAffineSpans::Interpolator& interpolator, int count, CSamplePosition* at)
 {
@@ -161,25 +241,19 @@ void CBilinearAffineSpans::generate(color_type* span, int x, int y, unsigned len
         return unsigned(at.m_X) < lastX && unsigned(at.m_Y) < lastY;
     };
 #if defined(MW_AFFINE_AVX2)
-    const bool wide = m_Level >= 2 && AffineSpansHaveAvx2();
+    // The gathers take 32-bit offsets from the first row: rows one stride apart, all within reach.
+    if (m_Level >= 2 && AffineSpansHaveAvx2() && m_Source.stride() > 0 &&
+        int64_t(m_Source.stride()) * m_Source.height() < int64_t(INT32_MAX) &&
+        m_Source.row_ptr(0) == m_Source.buf()) {
+        GenerateWide(m_Source, m_Interpolator, len, out);
+        return;
+    }
 #endif
     CSamplePosition at[kChunk];
     for (unsigned done = 0; done < len;) {
         const int count = int(len - done < unsigned(kChunk) ? len - done : unsigned(kChunk));
         StepPositions(m_Interpolator, count, at);
         for (int i = 0; i < count;) {
-#if defined(MW_AFFINE_AVX2)
-            if (wide && i + 1 < count && inside(at[i]) && inside(at[i + 1])) {
-                const CSamplePosition& first = at[i];
-                const CSamplePosition& second = at[i + 1];
-                SampleTwoInside(m_Source.row_ptr(first.m_Y) + 4 * first.m_X,
-                                m_Source.row_ptr(first.m_Y + 1) + 4 * first.m_X, first,
-                                m_Source.row_ptr(second.m_Y) + 4 * second.m_X,
-                                m_Source.row_ptr(second.m_Y + 1) + 4 * second.m_X, second, out + 4 * i);
-                i += 2;
-                continue;
-            }
-#endif
             if (inside(at[i])) {
                 const uint32_t pixel = SampleInside(m_Source.row_ptr(at[i].m_Y) + 4 * at[i].m_X,
                                                     m_Source.row_ptr(at[i].m_Y + 1) + 4 * at[i].m_X, at[i].m_FX,

@@ -96,6 +96,20 @@ inline uint32_t SampleInside(const uint8_t* upper, const uint8_t* lower, int fx,
 }
 #endif
 
+// One sample through the vector kernel when its neighbours all lie inside, one by one when not:
+// the upper left neighbour of an inside sample is from (0, 0) to (w - 2, h - 2).
+inline void SampleOne(const CAggRenderingBufferFrameProperty::Buffer& source, const CSamplePosition& at,
+                      unsigned lastX, unsigned lastY, uint8_t* out)
+{
+    if (unsigned(at.m_X) < lastX && unsigned(at.m_Y) < lastY) {
+        const uint32_t pixel = SampleInside(source.row_ptr(at.m_Y) + 4 * at.m_X, source.row_ptr(at.m_Y + 1) + 4 * at.m_X,
+                                            at.m_FX, at.m_FY);
+        memcpy(out, &pixel, 4);
+    } else {
+        SampleClipped(source, at, out);
+    }
+}
+
 #if defined(MW_AFFINE_AVX2)
 bool AffineSpansHaveAvx2()
 {
@@ -161,16 +175,8 @@ __attribute__((target("avx2"), flatten)) void GenerateWide(const CAggRenderingBu
             const __m128i inside = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(lx, minusOne), _mm_cmpgt_epi32(limitX, lx)),
                                                  _mm_and_si128(_mm_cmpgt_epi32(ly, minusOne), _mm_cmpgt_epi32(limitY, ly)));
             if (_mm_movemask_epi8(inside) != 0xFFFF) {
-                for (int k = i; k < i + 4; ++k) {
-                    const CSamplePosition at = SplitPosition(xs[k], ys[k]);
-                    if (unsigned(at.m_X) < unsigned(lastX) && unsigned(at.m_Y) < unsigned(lastY)) {
-                        const uint32_t pixel = SampleInside(source.row_ptr(at.m_Y) + 4 * at.m_X,
-                                                            source.row_ptr(at.m_Y + 1) + 4 * at.m_X, at.m_FX, at.m_FY);
-                        memcpy(out + 4 * k, &pixel, 4);
-                    } else {
-                        SampleClipped(source, at, out + 4 * k);
-                    }
-                }
+                for (int k = i; k < i + 4; ++k)
+                    SampleOne(source, SplitPosition(xs[k], ys[k]), unsigned(lastX), unsigned(lastY), out + 4 * k);
                 continue;
             }
             const __m128i offsets = _mm_add_epi32(_mm_mullo_epi32(ly, strides), _mm_slli_epi32(lx, 2));
@@ -193,16 +199,8 @@ __attribute__((target("avx2"), flatten)) void GenerateWide(const CAggRenderingBu
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i),
                              _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08)));
         }
-        for (; i < count; ++i) {
-            const CSamplePosition at = SplitPosition(xs[i], ys[i]);
-            if (unsigned(at.m_X) < unsigned(lastX) && unsigned(at.m_Y) < unsigned(lastY)) {
-                const uint32_t pixel = SampleInside(source.row_ptr(at.m_Y) + 4 * at.m_X,
-                                                    source.row_ptr(at.m_Y + 1) + 4 * at.m_X, at.m_FX, at.m_FY);
-                memcpy(out + 4 * i, &pixel, 4);
-            } else {
-                SampleClipped(source, at, out + 4 * i);
-            }
-        }
+        for (; i < count; ++i)
+            SampleOne(source, SplitPosition(xs[i], ys[i]), unsigned(lastX), unsigned(lastY), out + 4 * i);
         out += 4 * count;
         done += unsigned(count);
     }
@@ -210,7 +208,6 @@ __attribute__((target("avx2"), flatten)) void GenerateWide(const CAggRenderingBu
 #endif
 
 // The sampler's positions of up to kChunk pixels of a span, stepped as the interpolator steps.
-
 inline void StepPositions(CBilinearAffineSpans::Interpolator& interpolator, int count, CSamplePosition* at)
 {
     for (int i = 0; i < count; ++i, ++interpolator) {
@@ -235,11 +232,7 @@ void CBilinearAffineSpans::generate(color_type* span, int x, int y, unsigned len
     // The span's first and one-past-last pixel centres, as the anti-grain generator asks for them.
     m_Interpolator.begin(x + 0.5, y + 0.5, len);
     uint8_t* out = reinterpret_cast<uint8_t*>(span);
-    // Neighbour pairs inside on both axes: the upper left neighbour from (0, 0) to (w - 2, h - 2).
     const unsigned lastX = unsigned(m_Source.width()) - 1, lastY = unsigned(m_Source.height()) - 1;
-    auto inside = [lastX, lastY](const CSamplePosition& at) {
-        return unsigned(at.m_X) < lastX && unsigned(at.m_Y) < lastY;
-    };
 #if defined(MW_AFFINE_AVX2)
     // The gathers take 32-bit offsets from the first row: rows one stride apart, all within reach.
     if (m_Level >= 2 && AffineSpansHaveAvx2() && m_Source.stride() > 0 &&
@@ -253,17 +246,8 @@ void CBilinearAffineSpans::generate(color_type* span, int x, int y, unsigned len
     for (unsigned done = 0; done < len;) {
         const int count = int(len - done < unsigned(kChunk) ? len - done : unsigned(kChunk));
         StepPositions(m_Interpolator, count, at);
-        for (int i = 0; i < count;) {
-            if (inside(at[i])) {
-                const uint32_t pixel = SampleInside(m_Source.row_ptr(at[i].m_Y) + 4 * at[i].m_X,
-                                                    m_Source.row_ptr(at[i].m_Y + 1) + 4 * at[i].m_X, at[i].m_FX,
-                                                    at[i].m_FY);
-                memcpy(out + 4 * i, &pixel, 4);
-            } else {
-                SampleClipped(m_Source, at[i], out + 4 * i);
-            }
-            ++i;
-        }
+        for (int i = 0; i < count; ++i)
+            SampleOne(m_Source, at[i], lastX, lastY, out + 4 * i);
         out += 4 * count;
         done += unsigned(count);
     }

@@ -9,8 +9,9 @@
 #include <agg_span_interpolator_linear.h>
 #include <agg_trans_affine.h>
 
-// 0: transformed blits sample through the anti-grain generator itself (tests compare with it);
-// 1: the baseline vector kernel; 2 (the default): the widest the processor has.
+// How the rasterised path of transformed blits samples and blends: 0, through the anti-grain
+// bilinear generator and the blends pixel by pixel (tests compare with it); 1, through these spans
+// and the vector blend rows, baseline kernels; 2 (the default), the widest the processor has.
 extern int g_BlitXAffineSpans;
 
 class CBilinearAffineSpans

@@ -6,10 +6,12 @@
 #include "BilinearAffineSpans.h"
 #include "BlitTablesTestSupport.h"
 #include "Frame.h"
+#include "FrameTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 #include <string.h>
 
 namespace {
@@ -44,8 +46,9 @@ struct CAffineFixture : public ::testing::Test
         g_BlitXSmoothing = m_Smoothing;
     }
 
-    CBlitTablesScope m_Tables;
-    int              m_Smoothing = 0;
+    CBlitTablesScope                    m_Tables;
+    FrameTestSupport::CGamePaletteScope m_Palette;  // for 8-bit destinations
+    int                                 m_Smoothing = 0;
 };
 
 // Draws params' picture onto copies of background with each kernel and with the anti-grain
@@ -78,6 +81,13 @@ void ExpectSameBytes(const CBlitXParams& params, CFrame& background, const char*
 TEST_F(CAffineFixture, RandomTransformsDrawTheGeneratorsBytes)
 {
     std::mt19937 random(6407);
+    // 8-bit destinations widen and narrow their pixels through the game palette.
+    std::vector<std::vector<int>> entries;
+    for (int i = 0; i < 256; ++i)
+        entries.push_back({ i, int(random() % 256), int(random() % 256), int(random() % 256) });
+    CColorTable palette;
+    FrameTestSupport::CGamePaletteScope::SetEntries(palette, entries);
+    SetGamePalette(palette);
     for (int round = 0; round < 300; ++round) {
         const uint32_t width = 1 + random() % 60, height = 1 + random() % 60;
         CFrame source;
@@ -89,9 +99,9 @@ TEST_F(CAffineFixture, RandomTransformsDrawTheGeneratorsBytes)
         // One opaque pixel keeps the picture from being passed over as too faint to see.
         source.GetPixels()[3] = 255;
 
-        static const uint32_t depths[] = { 32, 32, 24, 16 };
+        static const uint32_t depths[] = { 32, 32, 24, 16, 32, 8 };
         CFrame background;
-        background.Create(50 + random() % 40, 40 + random() % 40, depths[round % 4]);
+        background.Create(50 + random() % 40, 40 + random() % 40, depths[round % 6]);
         FillRandom(background, random);
 
         // Anywhere around the frame, so that every edge cuts some pictures.

@@ -2,7 +2,9 @@
 // untransformed pictures at whole positions, and an anti-grain path that renders the picture as
 // an image-filled quadrilateral for everything else. Pictures only moved to a position between
 // pixels skip the rasteriser: their rows are drawn directly, sampled nearest or bilinearly, to
-// its bytes.
+// its bytes. Turned and scaled pictures keep the rasteriser's coverage; their bilinear samples
+// come from the engine's own span kernels and their 32-bit blends from the vector rows, both to
+// the bytes of the anti-grain generator and the blends pixel by pixel.
 // Destinations of 8, 16 and 24 bits get the 32-bit picture converted to their depth.
 #include "Frame.h"
 

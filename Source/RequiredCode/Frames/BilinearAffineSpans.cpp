@@ -36,25 +36,6 @@ inline CSamplePosition SplitPosition(int x, int y)
     return { x >> 8, y >> 8, x & 255, y & 255 };
 }
 
-// One sample, any neighbour possibly outside the picture.
-void SampleClipped(const CAggRenderingBufferFrameProperty::Buffer& source, const CSamplePosition& at, uint8_t* out)
-{
-    const int width = int(source.width()), height = int(source.height());
-    auto pixel = [&](int x, int y) -> const uint8_t* {
-        return x >= 0 && x < width && y >= 0 && y < height ? source.row_ptr(y) + 4 * x : nullptr;
-    };
-    const uint8_t* p[4] = { pixel(at.m_X, at.m_Y), pixel(at.m_X + 1, at.m_Y), pixel(at.m_X, at.m_Y + 1),
-                            pixel(at.m_X + 1, at.m_Y + 1) };
-    const uint32_t fx = uint32_t(at.m_FX), fy = uint32_t(at.m_FY);
-    const uint32_t w[4] = { (256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy };
-    for (int k = 0; k < 4; ++k) {
-        uint32_t sum = 32768;
-        for (int n = 0; n < 4; ++n)
-            sum += p[n] ? w[n] * p[n][k] : 0;
-        out[k] = uint8_t(sum >> 16);
-    }
-}
-
 // Spans are sampled in chunks of this many pixels.
 const int kChunk = 64;
 
@@ -95,6 +76,26 @@ inline uint32_t SampleInside(const uint8_t* upper, const uint8_t* lower, int fx,
     return pixel;
 }
 #endif
+
+// One sample, any neighbour possibly outside the picture: the kernel on a copy of the four
+// neighbours with those outside clear, which weighs them in as nothing.
+void SampleClipped(const CAggRenderingBufferFrameProperty::Buffer& source, const CSamplePosition& at, uint8_t* out)
+{
+    const int width = int(source.width()), height = int(source.height());
+    uint8_t rows[2][8] = {};
+    for (int down = 0; down < 2; ++down) {
+        const int y = at.m_Y + down;
+        if (y < 0 || y >= height)
+            continue;
+        for (int across = 0; across < 2; ++across) {
+            const int x = at.m_X + across;
+            if (x >= 0 && x < width)
+                memcpy(rows[down] + 4 * across, source.row_ptr(y) + 4 * x, 4);
+        }
+    }
+    const uint32_t pixel = SampleInside(rows[0], rows[1], at.m_FX, at.m_FY);
+    memcpy(out, &pixel, 4);
+}
 
 // One sample through the vector kernel when its neighbours all lie inside, one by one when not:
 // the upper left neighbour of an inside sample is from (0, 0) to (w - 2, h - 2).

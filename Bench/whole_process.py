@@ -5,7 +5,12 @@ in the same run, printed with its goal and met / missed:
   idle      marlowind's window under Xvfb against an SDL 1.2 program that shows an 800 x 600
             picture at 60 steps a second and sleeps until its next step, both running at once:
             processor time of the whole process over the idle stretch, and marlowind's steps
-            per second (both from the programs' step logs, which leave the start-up out);
+            per second (both from the programs' step logs, which leave the start-up out). The
+            goal is measured on the game's still screen: a paused level, reached with real keys
+            and clicks (xdotool), without a sound device (the yardstick has none either); two
+            screenshots a second apart must be identical before the stretch and after it, and
+            the picture the same at both ends, or the run fails. Beside it, reported only: the
+            animated main menu with its music on the null sound driver;
   start-up  a program linked with the engine's layers up to the files, started and ended,
             against a plain C++ program;
   archive   that program reading every entry of a 50 MB stored archive against cat of it.

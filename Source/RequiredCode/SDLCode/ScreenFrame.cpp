@@ -5,6 +5,7 @@
 #include "BlitNormal.h"
 #include "BlitNormalTo555.h"
 #include "BlitNormalWithGammaCorrection.h"
+#include "BlitShared.h"
 #include "ColorTables.h"
 #include "Debug.h"
 #include "DirtyRectFrame.h"
@@ -572,10 +573,48 @@ void CScreenFrame::Unlock()
 
 int CScreenFrame::Blit(CFrameInterface* source, CRect& sourceRect, CRect& destinationRect, CBlitType* blitType)
 {
-    AddDirtyRect(destinationRect);
     CBlitType* type = SelectBlitType(blitType);
     CScreenLockScope lock(*this);
+    // A still screen, composed anew every step, would otherwise be copied, converted and sent
+    // to the display every step although not one pixel changed.
+    if (HoldsAlready(source, sourceRect, destinationRect, type))
+        return 1;
+    AddDirtyRect(destinationRect);
     return CFrame::Blit(source, sourceRect, destinationRect, type);
+}
+
+// True when the blit would be a plain copy of bytes the drawing surface already holds: nothing
+// is then written or marked for the display, and the rectangles are left as the copy leaves
+// them. The display shows the drawing surface wherever nothing is marked (the first Flip of a
+// mode shows all of it), so an area left unmarked is already on the display.
+bool CScreenFrame::HoldsAlready(CFrameInterface* source, CRect& sourceRect, CRect& destinationRect,
+                                CBlitType* type)
+{
+    if (!GetPixels() || type->GetBlitFunction(source, this) != &Blit32Copy)
+        return false;
+    CRect from = sourceRect, to = destinationRect, bounds;
+    from.left -= source->GetXOffset();
+    from.right -= source->GetXOffset();
+    from.top -= source->GetYOffset();
+    from.bottom -= source->GetYOffset();
+    GetBounds(bounds);
+    if (!ClipBlitRects(bounds, from, to))
+        return false;
+    to.left -= GetXOffset();
+    to.right -= GetXOffset();
+    to.top -= GetYOffset();
+    to.bottom -= GetYOffset();
+    CPlainRows rows;
+    if (!SetUpPlainRows(source, from, this, to, rows))
+        return false;
+    const uint8_t* s = rows.m_pSource;
+    const uint8_t* d = rows.m_pDestination;
+    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
+        if (memcmp(s, d, size_t(rows.m_Width) * 4) != 0)
+            return false;
+    sourceRect = from;
+    destinationRect = to;
+    return true;
 }
 
 CBlitType* CScreenFrame::SelectBlitType(CBlitType* requested)

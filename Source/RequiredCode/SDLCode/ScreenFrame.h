@@ -120,6 +120,8 @@ private:
     };
 
     void                AddDirtyArea(int left, int top, int right, int bottom);
+    bool                HoldsAlready(CFrameInterface* source, CRect& sourceRect, CRect& destinationRect,
+                                     CBlitType* type);
     void                ReleaseDirtyRecords();
     void                FillOpaque(const CRect& rect, const CPixelColor& color);
     void                FreeDrawingSurface();

@@ -11,9 +11,13 @@ namespace {
 class BackBufferScreenTest : public ScreenTestBase
 {
 protected:
-    // Copies the current buffer to the screen and tells which areas the screen shows.
+    // Copies the current buffer to the screen and tells which areas the screen shows. The screen
+    // leaves out areas whose bytes it already holds: it starts black, so that every copied area
+    // differs and shows.
     std::vector<CRect> CopyAndFlip(CDirtyRectFrame& back)
     {
+        m_Screen->Clear();
+        m_Screen->Flip();
         back.CopyDirtyToScreen(m_Screen, GetNormalBlitType());
         const std::vector<CRect> shown = DirtyRects(m_Screen);
         m_Screen->Flip();

@@ -335,6 +335,8 @@ TEST_F(ScreenFrameTest, BlitsAndFillsRecordWhatChangedAndWorkLockedOrUnlocked)
     for (bool locked : {false, true}) {
         for (const DrawCase& c : cases) {
             SCOPED_TRACE(std::string(c.m_Name) + (locked ? " locked" : " unlocked"));
+            // A blit of bytes the screen already holds records nothing: start from a clear screen.
+            m_Screen->Clear();
             m_Screen->Flip();
             if (locked)
                 m_Screen->Lock();
@@ -601,6 +603,118 @@ TEST_F(ScreenFrameTest, FlipPutsOnEveryDisplayOrderWhatSDLsOwnBlitPuts)
         SDL_FreeSurface(display);
         m_Screen = GetScreenFrame();
     }
+}
+
+// A screen composed anew every step: a plain blit of bytes the drawing surface already holds is
+// neither written nor recorded, so an unchanged picture costs no display update. Over random
+// steps (unchanged pictures, changed areas, a single pixel, areas reaching past the screen,
+// drawing straight onto the screen between blits) the display always shows exactly what SDL's
+// own blit of the whole drawing surface shows, and the drawing surface what was blitted.
+TEST_F(ScreenFrameTest, BlitsOfWhatTheScreenHoldsAreNotSentAgainAndTheDisplayStaysTrue)
+{
+    g_DisplayFormat = {"x-red-green-blue", {0x00FF0000, 0x0000FF00, 0x000000FF, 0}, 0};
+    SetVideoModeSetter(MakeDisplay);
+    ASSERT_TRUE(OpenWindow(32, 32));
+    SDL_Surface* display = m_Screen->GetVideoSurface();
+    SDL_Surface* drawing = m_Screen->GetDrawingSurface();
+    SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    ASSERT_NE(nullptr, reference);
+    CFrame picture;
+    picture.Create(800, 600, 32);
+    std::mt19937 random(2026);
+    auto paint = [&](const CRect& area) {
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) {
+                const uint32_t value = random();
+                memcpy(picture.GetPixels() + (size_t(y) * 800 + x) * 4, &value, 4);
+            }
+    };
+    auto composed = [&]() {
+        for (int y = 0; y < 600; ++y)
+            if (memcmp(picture.GetPixels() + size_t(y) * 3200, static_cast<uint8_t*>(drawing->pixels) + y * drawing->pitch,
+                       3200) != 0)
+                return ::testing::AssertionFailure() << "row " << y << " differs from the picture";
+        return ::testing::AssertionSuccess();
+    };
+    auto shows = [&]() {
+        m_Screen->Flip();
+        SDL_BlitSurface(drawing, nullptr, reference, nullptr);
+        return SameDisplayBytes(display, reference);
+    };
+    paint(Rect(0, 0, 800, 600));
+
+    // The first picture goes out whole, a copy of the same bytes records nothing.
+    m_Screen->BlitAt(&picture, 0, 0, &CBlitNormal::SInstance());
+    ASSERT_TRUE(shows());
+    m_Screen->BlitAt(&picture, 0, 0, &CBlitNormal::SInstance());
+    EXPECT_EQ(0, m_Screen->GetDirtyRectCount());
+    ASSERT_TRUE(shows());
+
+    struct Step
+    {
+        const char*         m_Name;
+        std::vector<CRect>  m_Changed;  // painted anew in the picture
+        bool                m_Direct;   // a pixel drawn straight onto the screen first
+        bool                m_Recorded; // the whole-screen blit records an area
+    };
+    const Step steps[] = {
+        {"unchanged", {}, false, false},
+        {"one area", {Rect(17, 40, 54, 71)}, false, true},
+        {"unchanged again", {}, false, false},
+        {"the last pixel", {Rect(799, 599, 800, 600)}, false, true},
+        {"the first pixel", {Rect(0, 0, 1, 1)}, false, true},
+        {"a pixel drawn on the screen", {}, true, true},
+        {"two areas", {Rect(0, 300, 800, 302), Rect(600, 10, 640, 20)}, false, true},
+        {"unchanged at last", {}, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.m_Name);
+        for (const CRect& area : step.m_Changed)
+            paint(area);
+        if (step.m_Direct)
+            m_Screen->SetPixel(400, 300, kRed);     // unrecorded: the blit below puts it right
+        m_Screen->BlitAt(&picture, 0, 0, &CBlitNormal::SInstance());
+        EXPECT_EQ(step.m_Recorded, m_Screen->GetDirtyRectCount() > 0);
+        EXPECT_TRUE(composed());
+        EXPECT_TRUE(shows());
+    }
+
+    // Areas reaching past the screen leave the rectangles clipped as a copy leaves them, held or not.
+    CFrame plain;
+    plain.Create(800, 600, 32);
+    for (bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "changed");
+        if (!held)
+            paint(Rect(780, 0, 800, 30));
+        CRect from = Rect(780, -10, 820, 20), to = from;
+        CRect plainFrom = from, plainTo = to;
+        EXPECT_EQ(plain.Blit(&picture, plainFrom, plainTo, &CBlitNormal::SInstance()),
+                  m_Screen->Blit(&picture, from, to, &CBlitNormal::SInstance()));
+        EXPECT_TRUE(SameRect(plainFrom, from));
+        EXPECT_TRUE(SameRect(plainTo, to));
+        EXPECT_EQ(held ? 0 : 1, m_Screen->GetDirtyRectCount());
+        EXPECT_TRUE(shows());
+    }
+    m_Screen->BlitAt(&picture, 0, 0, &CBlitNormal::SInstance());
+    EXPECT_TRUE(composed());
+    EXPECT_TRUE(shows());
+
+    // Another brightness changes the bytes: the same picture is drawn and sent again.
+    m_Screen->SetBrightness(1.5f);
+    m_Screen->BlitAt(&picture, 0, 0, &CBlitNormal::SInstance());
+    EXPECT_GT(m_Screen->GetDirtyRectCount(), 0);
+    EXPECT_FALSE(composed());
+    EXPECT_TRUE(shows());
+    m_Screen->SetBrightness(1.0f);
+    m_Screen->BlitAt(&picture, 0, 0, &CBlitNormal::SInstance());
+    EXPECT_GT(m_Screen->GetDirtyRectCount(), 0);
+    EXPECT_TRUE(composed());
+    EXPECT_TRUE(shows());
+
+    SDL_FreeSurface(reference);
+    ResetScreenState();
+    SDL_FreeSurface(display);
+    m_Screen = GetScreenFrame();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -621,28 +621,6 @@ TEST_F(PlayfieldFrameDisplayTest, TheBoardAtRestASwapHalfWayAndTheFramesAfter)
     }
 }
 
-// A 30-pixel square of one colour that the depth lists place, as they place a fish: a fish that
-// swims out of the scene hides itself and waits in its list until the playfield shows it again.
-class CSceneSquare : public CSprite
-{
-public:
-    explicit CSceneSquare(const CPixelColor& color)
-    {
-        m_Picture.Create(30, 30, 32);
-        m_Picture.Fill(color);
-        SetFlags(kSceneSpriteFlag);
-    }
-
-    void Draw(CFrameInterface* destination) override
-    {
-        if (GetFlags() & SPRITE_VISIBLE)
-            destination->BlitAt(&m_Picture, int32_t(m_Position.x), int32_t(m_Position.y), &CBlitTrans::SInstance());
-    }
-
-private:
-    CFrame m_Picture;
-};
-
 // Fish that come back into the scene while an end-of-level or won-set screen is up swim behind its
 // panel, in frames composed as the game composes them: where a fish crosses the panel the panel
 // shows, just below the panel the fish.
@@ -692,7 +670,7 @@ TEST_F(PlayfieldFrameDisplayTest, FishComingBackSwimBehindTheEndScreenPanels)
         for (CSpriteList* list : { m_Playfield->GetMiddleSprites(), m_Playfield->GetBackSprites() }) {
             list->DeleteAll();
             for (int i = 0; i < 2; ++i) {
-                fish.push_back(new (__FILE__, __LINE__) CSceneSquare(orange));
+                fish.push_back(new (__FILE__, __LINE__) CPlainSceneSprite(orange, 30));
                 list->AddToFront(fish.back());
             }
         }

@@ -322,28 +322,6 @@ TEST_F(PlayfieldDrawingTest, ASettledBoardMakesNoAreaDirty)
     EXPECT_TRUE(DirtyAt(frame.GetDrawnSet(frame.GetCurrentBuffer()), 360, 265));
 }
 
-// A scene sprite: a plain picture at its position, made the way the scene makes its sprites (not
-// yet shown, so that the depth lists place it).
-class CPlainSceneSprite : public CSprite
-{
-public:
-    explicit CPlainSceneSprite(const CPixelColor& color)
-    {
-        m_Picture.Create(40, 40, 32);
-        m_Picture.Fill(color);
-        SetFlags(kSceneSpriteFlag);
-    }
-
-    void Draw(CFrameInterface* destination) override
-    {
-        if (GetFlags() & SPRITE_VISIBLE)
-            destination->BlitAt(&m_Picture, int32_t(m_Position.x), int32_t(m_Position.y), &CBlitTrans::SInstance());
-    }
-
-private:
-    CFrame m_Picture;
-};
-
 void DrawPlayfieldLayer(CFrameInterface* frame, uint32_t layer, void* playfield)
 {
     static_cast<CBrinewickPlayfield*>(playfield)->DrawLayer(frame, int32_t(layer));
@@ -361,8 +339,8 @@ TEST_F(PlayfieldDrawingTest, SceneSpritesDriftBehindTheBoard)
     m_Playfield->NewGame(0);
     ASSERT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState());
     // Two of them, so that the alternation between the depth lists cannot hide a wrong list.
-    CSprite* sprites[] = { new (__FILE__, __LINE__) CPlainSceneSprite(leaf),
-                           new (__FILE__, __LINE__) CPlainSceneSprite(leaf) };
+    CSprite* sprites[] = { new (__FILE__, __LINE__) CPlainSceneSprite(leaf, 40),
+                           new (__FILE__, __LINE__) CPlainSceneSprite(leaf, 40) };
     for (CSprite* sprite : sprites)
         m_Playfield->GetBackSprites()->AddToFront(sprite);
     for (int update = 0; update < 2000 && m_Playfield->GetState() == kPlayfieldFadeIn; ++update)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Audio.h"
+#include "BlitTrans.h"
 #include "AudioArray.h"
 #include "Game/Board/BoardTestSupport.h"
 #include "BoardLayout.h"
@@ -13,6 +14,7 @@
 #include "BrinewickRules.h"
 #include "CommandQueue.h"
 #include "Debug.h"
+#include "Frame.h"
 #include "MouseState.h"
 #include "Game/FrontEnd/FlocktapRulesTestSupport.h"
 #include "Game/FrontEnd/StatsTestSupport.h"
@@ -24,6 +26,7 @@
 #include "Tile.h"
 #include "Game/FrontEnd/TutorialTestSupport.h"
 #include "Tutorials.h"
+#include "Sprite.h"
 #include "ValueProperties.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,28 @@ namespace PlayfieldTestSupport {
 using SdlEventTestSupport::PushEvent;
 using SdlEventTestSupport::PushLeftButton;
 using SdlEventTestSupport::PushMouseMotion;
+
+// A scene sprite: a square of one colour at its position, made the way the scene makes its sprites
+// (not yet shown, so that the depth lists place it, as they place a fish).
+class CPlainSceneSprite : public CSprite
+{
+public:
+    CPlainSceneSprite(const CPixelColor& color, int32_t size)
+    {
+        m_Picture.Create(size, size, 32);
+        m_Picture.Fill(color);
+        SetFlags(kSceneSpriteFlag);
+    }
+
+    void Draw(CFrameInterface* destination) override
+    {
+        if (GetFlags() & SPRITE_VISIBLE)
+            destination->BlitAt(&m_Picture, int32_t(m_Position.x), int32_t(m_Position.y), &CBlitTrans::SInstance());
+    }
+
+private:
+    CFrame m_Picture;
+};
 
 // One play of a cue: its label and the play parameters.
 struct SCuePlay

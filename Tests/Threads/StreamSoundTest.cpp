@@ -101,12 +101,13 @@ TEST_F(StreamSoundTest, PlayPositionIsTheStartOfTheBufferBeingHeard)
 TEST_F(StreamSoundTest, TheServiceThreadWakesOnlyForPassesWithWork)
 {
     // A thread that looked every 50 ms would run a pass per period of each stream's length (27
-    // and 30 here); one that sleeps until a refill, a played buffer to take off the queue or the
-    // end is due runs a handful, and the stream still ends on time.
+    // and 30 here); one that sleeps until a refill or the end is due runs a handful (the end
+    // may take a second look when the mixer marks the last buffer played late), and the stream
+    // still ends on time.
     FileTestSupport::WriteDiskFile("Music.wav", Wave16(2, 44100, Sine(66150, 2, 44100, 440, 8000)));
     const struct { const char* m_Name; double m_Seconds; uint32_t m_MostPasses; } cases[] = {
-        {"Long.wav", 60000.0 / 44100.0, 8},     // whole in Play's buffers: only the end phase
-        {"Music.wav", 1.5, 20},                 // refilled, then ten buffers of tail
+        {"Long.wav", 60000.0 / 44100.0, 2},     // whole in Play's buffers: only the end
+        {"Music.wav", 1.5, 6},                  // three refills of seven buffers, then the end
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_Name);
@@ -116,7 +117,7 @@ TEST_F(StreamSoundTest, TheServiceThreadWakesOnlyForPassesWithWork)
         EXPECT_GT(seconds, c.m_Seconds - 0.06);
         EXPECT_LT(seconds, c.m_Seconds + 0.2);
         stream.Reap();
-        EXPECT_GE(stream.GetServicePassCount(), 2u);
+        EXPECT_GE(stream.GetServicePassCount(), 1u);
         EXPECT_LE(stream.GetServicePassCount(), c.m_MostPasses);
     }
 }

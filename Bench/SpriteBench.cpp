@@ -207,6 +207,31 @@ void BM_PairedSpriteFractional64(benchmark::State& state)
 }
 BENCHMARK(BM_PairedSpriteFractional64)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The same disc turned by 30 degrees about its centre at a fractional position, smoothed as the
+// game draws, against BlitAt of it, timed in turn.
+void BM_PairedSpriteTurned64(benchmark::State& state)
+{
+    CBlitType::SInitTables();
+    CFrame* disc = MakeDiscFrame(1);
+    CFrame turned, whole;
+    turned.Create(800, 600, 32);
+    whole.Create(800, 600, 32);
+    turned.Fill(CPixelColor(30, 60, 90, 255));
+    whole.Fill(CPixelColor(30, 60, 90, 255));
+    CBlitType* trans = &CBlitTrans::SInstance();
+    BenchPaired::Run(state,
+                     [&] {
+                         CBlitXParams params(disc, 300.37f, 200.61f, 30.0f, 1.0f, 1.0f,
+                                             CPixelColor(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
+                         g_BlitXSmoothing = 1;
+                         turned.BlitX(params);
+                         g_BlitXSmoothing = 0;
+                     },
+                     [&] { whole.BlitAt(disc, 300, 200, trans); });
+    delete disc;
+}
+BENCHMARK(BM_PairedSpriteTurned64)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCH_PAIRED_RATIO("sprite: 64x64 at a fractional position / BlitAt of it (paired)", "BM_PairedSpriteFractional64/0",
@@ -215,6 +240,8 @@ BENCH_PAIRED_RATIO("sprite step, sub-pixel on / off (paired)", "BM_PairedSpriteS
 BENCH_PAIRED_RATIO("sprite: 64x64 at a fractional position, smoothed / BlitAt of it (paired)",
                    "BM_PairedSpriteFractional64/1", 2.0);
 BENCH_PAIRED_RATIO("sprite step, sub-pixel on, smoothed / off (paired)", "BM_PairedSpriteStepSubPixel/1", 1.5);
+BENCH_PAIRED_RATIO("sprite: 64x64 turned 30 degrees, smoothed / BlitAt of it (paired) (reported)",
+                   "BM_PairedSpriteTurned64", 0);
 BENCH_TIME_RATIO("sprite step (update, shadows, draw) / raw BlitAt, sub-pixel off",
                  "BM_SpriteSceneStep/0", "BM_SpriteRawBlitAt", 0);
 BENCH_TIME_RATIO("sprite step (update, shadows, draw) / raw BlitAt, sub-pixel on",

@@ -1,7 +1,8 @@
 // The yardstick of the idle main loop: an SDL 1.2 program as such programs are usually
-// written. It opens an 800 x 600 window, shows a picture, then at 60 steps a second empties the
-// event queue and sleeps until its next step; SIGTERM (SDL's quit event) ends it. With a file
-// named, it logs like the game's step log: clock and processor time in microseconds, steps.
+// written. It opens an 800 x 600 window and draws a picture once; then at 60 steps a second it
+// empties the event queue, shows the whole picture (SDL_Flip) and sleeps until its next step.
+// SIGTERM (SDL's quit event) ends it. With a file named, it logs like the game's step log: clock
+// and processor time in microseconds, steps.
 #include <SDL.h>
 
 #include <stdint.h>
@@ -44,7 +45,6 @@ int main(int argc, char** argv)
     }
     SDL_WM_SetCaption("Idle yardstick", "Idle yardstick");
     DrawPicture(screen);
-    SDL_Flip(screen);
 
     FILE* log = argc > 1 ? fopen(argv[1], "w") : nullptr;
     const Uint32 start = SDL_GetTicks();
@@ -57,9 +57,8 @@ int main(int argc, char** argv)
                 SDL_Quit();
                 return 0;
             }
-            if (event.type == SDL_VIDEOEXPOSE)
-                SDL_Flip(screen);
         }
+        SDL_Flip(screen);
         ++steps;
         const int64_t now = Microseconds(CLOCK_MONOTONIC);
         if (log && now >= nextLog) {

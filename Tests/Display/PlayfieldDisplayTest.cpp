@@ -8,6 +8,7 @@
 
 #include "Game/Play/PlayfieldTestSupport.h"
 
+#include "BlitTrans.h"
 #include "EventPump.h"
 #include "Frame.h"
 #include "FontList.h"
@@ -25,6 +26,7 @@
 #include "KeyboardState.h"
 #include "PlayerStats.h"
 #include "ScreenWindow.h"
+#include "SpriteList.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -616,6 +618,105 @@ TEST_F(PlayfieldFrameDisplayTest, TheBoardAtRestASwapHalfWayAndTheFramesAfter)
                 }
         EXPECT_EQ(0, different) << "first stale pixel at " << firstX << "," << firstY;
         // The full redraw left the same screen, so the next incremental frame goes on from it.
+    }
+}
+
+// A 30-pixel square of one colour that the depth lists place, as they place a fish: a fish that
+// swims out of the scene hides itself and waits in its list until the playfield shows it again.
+class CSceneSquare : public CSprite
+{
+public:
+    explicit CSceneSquare(const CPixelColor& color)
+    {
+        m_Picture.Create(30, 30, 32);
+        m_Picture.Fill(color);
+        SetFlags(kSceneSpriteFlag);
+    }
+
+    void Draw(CFrameInterface* destination) override
+    {
+        if (GetFlags() & SPRITE_VISIBLE)
+            destination->BlitAt(&m_Picture, int32_t(m_Position.x), int32_t(m_Position.y), &CBlitTrans::SInstance());
+    }
+
+private:
+    CFrame m_Picture;
+};
+
+// Fish that come back into the scene while an end-of-level or won-set screen is up swim behind its
+// panel, in frames composed as the game composes them: where a fish crosses the panel the panel
+// shows, just below the panel the fish.
+TEST_F(PlayfieldFrameDisplayTest, FishComingBackSwimBehindTheEndScreenPanels)
+{
+    if (HasFatalFailure())
+        return;
+    CFrame* panel = new (__FILE__, __LINE__) CFrame;
+    panel->Create(200, 100, 32);
+    panel->Fill(CPixelColor(0, 128, 128, 255));
+    GetFramesList()->AddEntry(panel, "Panel");
+    // Each screen's first panel at (60, 40) to (260, 140); the rest drawn off the screen or not at
+    // all (their fades stay 0).
+    AddSet("End Of Level Stats Part 1", "Panel", 60, 40);
+    AddSet("End Of Level Stats Part 2a", "White", 900, 0);
+    AddSet("End Of Level Competitive", "Panel", 60, 40);
+    AddSet("End Of Level Competitive Show Winner", "White", 900, 0);
+    AddSet("End Of Level Competitive Per Player", "White", 900, 0);
+    AddSet("End Of Level Competitive Per Player Show Winner", "White", 900, 0);
+    AddSet("Beat Game Screen", "Panel", 60, 40);
+    AddSet("Beat Game Screen Part 2", "White", 900, 0);
+    PlayOnEmptyBoard();
+    Game()->m_PointsScored = 10;
+    ASSERT_TRUE(GetStats().RecordWinTotals());      // what the won-set screen shows
+    SPlayfieldLinks links = GetPlayfieldLinks();
+    links.m_AreBackgroundFishShown = [] { return true; };
+    SetPlayfieldLinks(links);
+
+    const struct
+    {
+        const char* m_Screen;
+        uint32_t    m_State;
+    } cases[] = { { "level statistics", kPlayfieldLevelStats },
+                  { "competitive statistics", kPlayfieldCompetitiveStats },
+                  { "won set", kPlayfieldWonSet } };
+    const CPixelColor orange(255, 128, 0, 255);
+    CGameComposition composition;
+    StartComposition(composition);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.m_Screen);
+        m_Playfield->SetState(test.m_State);
+        m_Playfield->m_Part1Fade = 1.0f;
+        m_Playfield->m_Part2Fade = 0.0f;
+        // Two fish gone from the middle list and two from the back list, so that the alternation
+        // between the lists they return to cannot hide a wrong one.
+        std::vector<CSprite*> fish;
+        for (CSpriteList* list : { m_Playfield->GetMiddleSprites(), m_Playfield->GetBackSprites() }) {
+            list->DeleteAll();
+            for (int i = 0; i < 2; ++i) {
+                fish.push_back(new (__FILE__, __LINE__) CSceneSquare(orange));
+                list->AddToFront(fish.back());
+            }
+        }
+        m_Playfield->GetFrontSprites()->DeleteAll();
+        for (int update = 0; update < 8; ++update)
+            m_Playfield->UpdateSpriteLists();
+        for (CSprite* sprite : fish)
+            ASSERT_TRUE(sprite->GetFlags() & SPRITE_VISIBLE) << "every fish back in the scene";
+
+        // Each fish across the panel's lower edge, at x = 80, 130, 180 and 230.
+        for (size_t i = 0; i < fish.size(); ++i)
+            fish[i]->SetPosition(float(80 + 50 * int(i)), 125.0f);
+        ComposeScene(composition, m_Playfield);
+        ComposeScene(composition, m_Playfield);
+        CShot shot;
+        FlipAndTakeShot(shot);
+        if (HasFatalFailure())
+            return;
+        for (size_t i = 0; i < fish.size(); ++i) {
+            const int x = 80 + 50 * int(i) + 15;
+            SCOPED_TRACE(testing::Message() << "fish " << i);
+            ExpectNear(0x008080, shot.At(x, 130));      // the panel over the fish
+            ExpectNear(0xFF8000, shot.At(x, 150));      // the fish below the panel
+        }
     }
 }
 

@@ -199,7 +199,8 @@ CMainMenu::CMainMenu(CJWindow* parent)
       m_pOptionsButton(nullptr),
       m_pExitButton(nullptr),
       m_pHoverInfo(nullptr),
-      m_OverlayShown(1)
+      m_OverlayShown(1),
+      m_VersionTextRead(false)
 {
     SetRectXYWH(0, 0, kMenuWidth, kMenuHeight);
     SetDraggable(false);
@@ -510,6 +511,15 @@ CJString GetMainMenuVersionText()
     return JoinVersionText(version, ChannelSetting(kVersionSuffixKey, ""));
 }
 
+const CJString& CMainMenu::GetOverlayVersionText()
+{
+    if (!m_VersionTextRead) {
+        m_VersionText = GetMainMenuVersionText();
+        m_VersionTextRead = true;
+    }
+    return m_VersionText;
+}
+
 void ScaleChannelLogoSize(int width, int height, int maxWidth, int maxHeight, int& outWidth, int& outHeight)
 {
     float scale = 1.0f;
@@ -536,7 +546,7 @@ void DrawMainMenuFrameOverlay(CMainMenu* menu, CFrameInterface* frame)
         return;
     CMainMenuOptions* options = GetMainMenuOptions();
     CTextSubstitutionList version;
-    AddFrameOverlayArgument(version, kVersionArgument, GetMainMenuVersionText());
+    AddFrameOverlayArgument(version, kVersionArgument, menu->GetOverlayVersionText());
     DrawOverlaySet(options->m_FrameOverlay, frame, version);
 
     DrawChannelLogo(options, frame);

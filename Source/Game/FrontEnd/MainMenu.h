@@ -45,6 +45,9 @@ public:
     // The overlay is left out (and the screen redrawn) until the menu next draws.
     void                HideFrameOverlay();
     bool                IsFrameOverlayShown() const         { return m_OverlayShown != 0; }
+    // The overlay's version text, read once for the menu's life: the channel's suffix lives in a
+    // settings file that nothing changes while the program runs, and the overlay is drawn each step.
+    const CJString&     GetOverlayVersionText();
 
     // The button commands.
     void                OnPlay(bool timed);
@@ -79,6 +82,8 @@ private:
     CJButton*           m_pExitButton;
     CFadingTextControl* m_pHoverInfo;           // child of the menu; the screen's status window
     uint32_t            m_OverlayShown;         // 0 while the credits cover the screen
+    CJString            m_VersionText;          // GetMainMenuVersionText once asked for
+    bool                m_VersionTextRead;
 };
 
 // The open main menu, or null.

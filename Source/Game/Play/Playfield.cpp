@@ -304,9 +304,14 @@ void CBrinewickPlayfield::UpdateSpriteLists()
     // While the board is on screen (fading in, in play, fading out) new scene sprites join the two
     // lists drawn behind it. A shown sprite never changes list, so one placed in the front list
     // as a level fades in would drift over the board's boxes and tiles for the whole level.
+    // The end-of-level and won-set panels are drawn under the front list (which keeps the effects
+    // over them), so a fish coming back into the scene while they show joins the lists behind
+    // them too: one in the front list would cross the figures and leave them unreadable.
     const bool boardShown = m_State == kPlayfieldFadeIn || m_State == kPlayfieldPlay ||
                             m_State == kPlayfieldBoardFinished;
-    if (m_pBoard && boardShown) {
+    const bool panelsShown = m_State == kPlayfieldLevelStats || m_State == kPlayfieldCompetitiveStats ||
+                             m_State == kPlayfieldWonSet;
+    if ((m_pBoard && boardShown) || panelsShown) {
         DistributeNewSprites(m_pMiddleSprites, m_pMiddleSprites, 1, m_pBackSprites, 2, 4);
         DistributeNewSprites(m_pBackSprites, m_pMiddleSprites, 1, m_pBackSprites, 2, 5);
     } else {

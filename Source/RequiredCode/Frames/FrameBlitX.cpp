@@ -2,11 +2,14 @@
 // untransformed pictures at whole positions, and an anti-grain path that renders the picture as
 // an image-filled quadrilateral for everything else. Pictures only moved to a position between
 // pixels skip the rasteriser: their rows are drawn directly, sampled nearest or bilinearly, to
-// its bytes.
+// its bytes. Turned and scaled pictures keep the rasteriser's coverage; their bilinear samples
+// come from the engine's own span kernels and their 32-bit blends from the vector rows, both to
+// the bytes of the anti-grain generator and the blends pixel by pixel.
 // Destinations of 8, 16 and 24 bits get the 32-bit picture converted to their depth.
 #include "Frame.h"
 
 #include "AggRenderingBufferFrameProperty.h"
+#include "BilinearAffineSpans.h"
 #include "BlitType.h"
 #include "ColorPacking.h"
 #include "ColorTables.h"
@@ -60,11 +63,73 @@ typedef agg::pixfmt_alpha_blend_rgba<agg::blender_rgba32, CAggRenderingBufferFra
 typedef agg::image_accessor_clip<SourceFormat> SourceAccessor;
 typedef agg::span_interpolator_linear<> Interpolator;
 
-// Renders the rasterised outline with samples of the source through the blend.
+template <EAggFrameBlend Blend>
+void BlendMovedRow(uint8_t* d, const uint8_t* s, int count, const uint8_t* covers, const uint8_t tint[4]);
+#if defined(__x86_64__) || defined(__i386__)
+bool MovedRowsHaveAvx2();
+void BlendRowNormalAvx2(uint8_t* d, const uint8_t* s, int count, const uint8_t* covers);
+#endif
+
+// The blends of a 32-bit destination through the vector rows of moved pictures, which give the
+// blends' bytes a block of pixels at a time (clear blocks passed over, opaque ones stored).
+template <EAggFrameBlend Blend>
+class CAggRowPixelFormat
+{
+public:
+    typedef agg::rgba8 color_type;
+    typedef agg::row_info<agg::int8u> row_data;
+    typedef CAggRenderingBufferFrameProperty::Buffer rbuf_type;
+
+                        CAggRowPixelFormat(rbuf_type& buffer, const uint8_t* tint, bool wide)
+                        : m_Buffer(buffer), m_Plain(buffer, tint), m_Tint(tint), m_Wide(wide)
+                        {
+                        }
+
+    unsigned            width() const   { return m_Buffer.width(); }
+    unsigned            height() const  { return m_Buffer.height(); }
+
+    void                blend_color_hspan(int x, int y, unsigned len, const color_type* colors,
+                                          const agg::int8u* covers, agg::int8u cover)
+                        {
+                            // Spans of one cover for all come only from other scan lines.
+                            if (!covers) {
+                                m_Plain.blend_color_hspan(x, y, len, colors, covers, cover);
+                                return;
+                            }
+                            uint8_t* p = m_Buffer.row_ptr(y) + 4 * x;
+                            const uint8_t* s = reinterpret_cast<const uint8_t*>(colors);
+#if defined(__x86_64__) || defined(__i386__)
+                            if (Blend == AGG_BLEND_SPAN_NORMAL && m_Wide) {
+                                BlendRowNormalAvx2(p, s, int(len), covers);
+                                return;
+                            }
+#endif
+                            BlendMovedRow<Blend>(p, s, int(len), covers, m_Tint);
+                        }
+
+private:
+    rbuf_type&                  m_Buffer;
+    CAggFramePixelFormat<Blend> m_Plain;
+    const uint8_t*              m_Tint;
+    bool                        m_Wide;     // the AVX2 rows of the plain blend
+};
+
+// Renders the rasterised outline with samples of the source through the blend: the vector rows
+// when rows is set, else the blends pixel by pixel.
 template <EAggFrameBlend Blend, class SpanGenerator>
 void RenderSpans(CBlitXRenderState& state, CAggRenderingBufferFrameProperty::Buffer& destination,
-                 SpanGenerator& spans, const uint8_t tint[4])
+                 SpanGenerator& spans, const uint8_t tint[4], bool rows)
 {
+    if (rows) {
+        bool wide = false;
+#if defined(__x86_64__) || defined(__i386__)
+        wide = g_BlitXAffineSpans >= 2 && MovedRowsHaveAvx2();
+#endif
+        CAggRowPixelFormat<Blend> format(destination, tint, wide);
+        agg::renderer_base<CAggRowPixelFormat<Blend>> renderer(format);
+        agg::render_scanlines_aa(state.m_Rasterizer, state.m_Scanline, renderer, state.m_Spans, spans);
+        return;
+    }
     CAggFramePixelFormat<Blend> format(destination, tint);
     agg::renderer_base<CAggFramePixelFormat<Blend>> renderer(format);
     agg::render_scanlines_aa(state.m_Rasterizer, state.m_Scanline, renderer, state.m_Spans, spans);
@@ -75,12 +140,13 @@ void RenderWithBlender(CBlitXRenderState& state, CAggRenderingBufferFramePropert
                        SpanGenerator& spans, const uint8_t tint[4], bool additive)
 {
     const bool white = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
+    const bool rows = g_BlitXAffineSpans != 0;
     if (additive)
-        RenderSpans<AGG_BLEND_SPAN_TINTED_ADDITIVE>(state, destination, spans, tint);
+        RenderSpans<AGG_BLEND_SPAN_TINTED_ADDITIVE>(state, destination, spans, tint, rows);
     else if (white)
-        RenderSpans<AGG_BLEND_SPAN_NORMAL>(state, destination, spans, tint);
+        RenderSpans<AGG_BLEND_SPAN_NORMAL>(state, destination, spans, tint, rows);
     else
-        RenderSpans<AGG_BLEND_SPAN_TINTED>(state, destination, spans, tint);
+        RenderSpans<AGG_BLEND_SPAN_TINTED>(state, destination, spans, tint, rows);
 }
 
 // ---- destinations of 8, 16 and 24 bits ------------------------------------------------------
@@ -383,6 +449,12 @@ __attribute__((target("avx2"))) inline void BlendMovedRowNormalAvx2(uint8_t* d, 
     BlendMovedRowNormalAvx2(d, count, covers, [s](int i) __attribute__((target("avx2"))) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
     });
+}
+
+__attribute__((target("avx2"))) void BlendRowNormalAvx2(uint8_t* d, const uint8_t* s, int count,
+                                                        const uint8_t* covers)
+{
+    BlendMovedRowNormalAvx2(d, s, count, covers);
 }
 
 // The plain blend's rows for the row loop below, built for AVX2 with it.
@@ -1077,7 +1149,10 @@ void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, fl
     SourceAccessor accessor(sourceFormat, agg::rgba8(0, 0, 0, 0));
     GetFrameMonitors().m_BlitXSetup.Stop();
 
-    if (g_BlitXSmoothing) {
+    if (g_BlitXSmoothing && g_BlitXAffineSpans) {
+        CBilinearAffineSpans spans(sourceBuffer, interpolator, g_BlitXAffineSpans);
+        RenderAnyDepth(state, destinationBuffer, bits, spans, tint, additive, palette);
+    } else if (g_BlitXSmoothing) {
         agg::span_image_filter_rgba_bilinear<SourceAccessor, Interpolator> spans(accessor, interpolator);
         RenderAnyDepth(state, destinationBuffer, bits, spans, tint, additive, palette);
     } else {

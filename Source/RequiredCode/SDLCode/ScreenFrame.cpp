@@ -15,6 +15,13 @@
 
 #include <SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <assert.h>
 #include <stdlib.h>
@@ -129,6 +136,147 @@ int CountBits(uint32_t mask)
 uint8_t AddClamped(uint8_t channel, int amount)
 {
     return uint8_t(std::clamp(int(channel) + amount, 0, 255));
+}
+
+// The copy of the 32-bit drawing surface to a 32-bit display of another channel order. SDL
+// converts such a pair pixel by pixel through its generic blitter, which is most of the cost
+// of showing a changed area; each channel here is a whole byte on both sides, so the copy
+// moves bytes, a block of pixels at a time. The display's unused byte is written 0, as SDL
+// writes it. Any other pair of formats is left to SDL.
+struct SChannelShifts
+{
+    int     m_From[3];      // bit position of red, green and blue in a drawing-surface pixel
+    int     m_To[3];        // and in a display pixel
+    int8_t  m_Order[32];    // the byte shuffle of eight pixels: each display byte's source byte,
+                            // negative for the unused byte; built once, not per row
+};
+
+bool IsByteChannel(uint32_t mask, uint8_t shift, uint8_t loss)
+{
+    return loss == 0 && shift % 8 == 0 && mask == uint32_t(0xFF) << shift;
+}
+
+bool FindChannelShifts(const SDL_Surface* from, const SDL_Surface* to, SChannelShifts& shifts)
+{
+    const SDL_PixelFormat* a = from->format;
+    const SDL_PixelFormat* b = to->format;
+    if (a->BytesPerPixel != 4 || b->BytesPerPixel != 4 || a->Amask != 0 || b->Amask != 0 || a->palette ||
+        b->palette || (from->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)))
+        return false;
+    // The same order is a plain copy in SDL already.
+    if (a->Rmask == b->Rmask && a->Gmask == b->Gmask && a->Bmask == b->Bmask)
+        return false;
+    if (!IsByteChannel(a->Rmask, a->Rshift, a->Rloss) || !IsByteChannel(a->Gmask, a->Gshift, a->Gloss) ||
+        !IsByteChannel(a->Bmask, a->Bshift, a->Bloss) || !IsByteChannel(b->Rmask, b->Rshift, b->Rloss) ||
+        !IsByteChannel(b->Gmask, b->Gshift, b->Gloss) || !IsByteChannel(b->Bmask, b->Bshift, b->Bloss))
+        return false;
+    shifts.m_From[0] = a->Rshift;
+    shifts.m_From[1] = a->Gshift;
+    shifts.m_From[2] = a->Bshift;
+    shifts.m_To[0] = b->Rshift;
+    shifts.m_To[1] = b->Gshift;
+    shifts.m_To[2] = b->Bshift;
+    for (int i = 0; i < 32; ++i)
+        shifts.m_Order[i] = int8_t(0x80);
+    // The shuffle works within each half of 16 bytes: four pixels each.
+    for (int pixel = 0; pixel < 8; ++pixel)
+        for (int c = 0; c < 3; ++c)
+            shifts.m_Order[pixel * 4 + shifts.m_To[c] / 8] = int8_t((pixel % 4) * 4 + shifts.m_From[c] / 8);
+    return true;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight pixels a step through a byte shuffle (each channel's byte to its place, the unused byte
+// cleared); answers how many pixels it did.
+__attribute__((target("avx2"))) int ConvertRowAvx2(const uint32_t* from, uint32_t* to, int width,
+                                                   const SChannelShifts& shifts)
+{
+    const __m256i shuffle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shifts.m_Order));
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_shuffle_epi8(p, shuffle));
+    }
+    return x;
+}
+
+bool HasAvx2()
+{
+    static const bool s_Avx2 = __builtin_cpu_supports("avx2") != 0;
+    return s_Avx2;
+}
+#endif
+
+void ConvertRow(const uint32_t* from, uint32_t* to, int width, const SChannelShifts& shifts)
+{
+    int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2())
+        x = ConvertRowAvx2(from, to, width, shifts);
+#endif
+#if defined(__SSE2__)
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    __m128i fromShift[3], toShift[3];
+    for (int c = 0; c < 3; ++c) {
+        fromShift[c] = _mm_cvtsi32_si128(shifts.m_From[c]);
+        toShift[c] = _mm_cvtsi32_si128(shifts.m_To[c]);
+    }
+    for (; x + 4 <= width; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        __m128i q = _mm_sll_epi32(_mm_and_si128(_mm_srl_epi32(p, fromShift[0]), byte), toShift[0]);
+        q = _mm_or_si128(q, _mm_sll_epi32(_mm_and_si128(_mm_srl_epi32(p, fromShift[1]), byte), toShift[1]));
+        q = _mm_or_si128(q, _mm_sll_epi32(_mm_and_si128(_mm_srl_epi32(p, fromShift[2]), byte), toShift[2]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), q);
+    }
+#endif
+    for (; x < width; ++x) {
+        const uint32_t p = from[x];
+        to[x] = ((p >> shifts.m_From[0]) & 0xFF) << shifts.m_To[0] | ((p >> shifts.m_From[1]) & 0xFF) << shifts.m_To[1] |
+                ((p >> shifts.m_From[2]) & 0xFF) << shifts.m_To[2];
+    }
+}
+
+// Copies the area of the drawing surface onto the display, clipped to both; false (nothing
+// done) when the pair is not one this copy handles or the display cannot be locked.
+bool ConvertToDisplay(SDL_Surface* from, SDL_Surface* to, const SDL_Rect& area)
+{
+    SChannelShifts shifts;
+    if (!FindChannelShifts(from, to, shifts))
+        return false;
+    const int left = std::max<int>(area.x, 0), top = std::max<int>(area.y, 0);
+    const int right = std::min({ int(area.x) + int(area.w), from->w, to->w });
+    const int bottom = std::min({ int(area.y) + int(area.h), from->h, to->h });
+    if (right <= left || bottom <= top)
+        return true;
+    if (SDL_MUSTLOCK(to) && SDL_LockSurface(to) != 0)
+        return false;
+    const uint8_t* source = static_cast<const uint8_t*>(from->pixels);
+    uint8_t* target = static_cast<uint8_t*>(to->pixels);
+    for (int y = top; y < bottom; ++y)
+        ConvertRow(reinterpret_cast<const uint32_t*>(source + y * from->pitch) + left,
+                   reinterpret_cast<uint32_t*>(target + y * to->pitch) + left, right - left, shifts);
+    if (SDL_MUSTLOCK(to))
+        SDL_UnlockSurface(to);
+    return true;
+}
+
+// The area (all of it when null) of the drawing surface onto the display.
+void CopyToDisplay(SDL_Surface* from, SDL_Surface* to, const SDL_Rect* area)
+{
+    SDL_Rect whole;
+    whole.x = 0;
+    whole.y = 0;
+    whole.w = uint16_t(from->w);
+    whole.h = uint16_t(from->h);
+    if (ConvertToDisplay(from, to, area ? *area : whole))
+        return;
+    if (!area) {
+        SDL_BlitSurface(from, nullptr, to, nullptr);
+        return;
+    }
+    // SDL clips the rectangles it is given in place.
+    SDL_Rect source = *area, destination = *area;
+    SDL_BlitSurface(from, &source, to, &destination);
 }
 
 // The hooks through which lower layers reach the screen. They never create the singleton.
@@ -653,16 +801,13 @@ void CScreenFrame::Flip()
                 rects[count].y = m_DirtyPool[i].m_Y;
                 rects[count].w = m_DirtyPool[i].m_Width;
                 rects[count].h = m_DirtyPool[i].m_Height;
-                if (separate) {
-                    // SDL clips the rectangles it is given in place.
-                    SDL_Rect from = rects[count], to = rects[count];
-                    SDL_BlitSurface(m_pDrawingSurface, &from, m_pVideoSurface, &to);
-                }
+                if (separate)
+                    CopyToDisplay(m_pDrawingSurface, m_pVideoSurface, &rects[count]);
             }
             SDL_UpdateRects(m_pVideoSurface, count, rects);
         } else {
             if (separate)
-                SDL_BlitSurface(m_pDrawingSurface, nullptr, m_pVideoSurface, nullptr);
+                CopyToDisplay(m_pDrawingSurface, m_pVideoSurface, nullptr);
             SDL_Flip(m_pVideoSurface);
         }
     }

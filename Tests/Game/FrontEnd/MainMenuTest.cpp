@@ -452,6 +452,27 @@ TEST(MainMenuVersion, TheSuffixFollowsASingleHyphen)
     });
 }
 
+// The overlay, drawn every step, reads the channel's suffix once for the menu's life; a new
+// menu reads it again.
+TEST_F(MainMenuTest, TheOverlaysVersionTextIsReadOncePerMenu)
+{
+    GameBaseTestSupport::InChild([&] {
+        ASSERT_TRUE(GetChannelSettings()->WriteString("Version Number Suffix", CJString("CD")));
+        CMainMenu* menu = OpenMenu();
+        const CJString first = menu->GetOverlayVersionText();
+        EXPECT_STREQ(GetMainMenuVersionText().GetText(), first.GetText());
+        EXPECT_EQ(first.GetLength() - 3, first.Find("-CD"));
+
+        ASSERT_TRUE(GetChannelSettings()->WriteString("Version Number Suffix", CJString("XY")));
+        EXPECT_STREQ(first.GetText(), menu->GetOverlayVersionText().GetText());
+        CloseMainMenu();
+        menu = OpenMenu();
+        EXPECT_STREQ(GetMainMenuVersionText().GetText(), menu->GetOverlayVersionText().GetText());
+        EXPECT_NE(-1, menu->GetOverlayVersionText().Find("-XY"));
+        CloseMainMenu();
+    });
+}
+
 // Changing "A" to "B" and back within the fade: "A" is current again from 0 while "B" fades out
 // from where it stood; the box lasts while either text shows.
 TEST_F(MainMenuTest, TheHoverTextCrossFades)

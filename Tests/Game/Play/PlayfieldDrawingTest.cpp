@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 using namespace PlayfieldTestSupport;
@@ -875,6 +876,58 @@ TEST_F(PlayfieldTest, NewSpritesAlternateBetweenTheDepthLists)
     EXPECT_EQ(std::vector<CSprite*>({ shown }), SpritesOf(front));
     EXPECT_EQ(std::vector<CSprite*>({ b, a }), SpritesOf(m_Playfield->GetMiddleSprites()));
     EXPECT_EQ(0, CBrinewickPlayfield::GetPlacementToggle(1));
+}
+
+// Sprites that come back into the scene (hidden in the middle or back list, as a fish leaves
+// itself when it swims out) join the lists drawn behind the end-of-level and won-set panels while
+// those are up, with or without the board; between levels and games the front list takes its share.
+TEST_F(PlayfieldTest, ReturningSpritesStayBehindTheEndScreens)
+{
+    struct SCase
+    {
+        const char* m_Name;
+        uint32_t    m_State;
+        bool        m_WithBoard;
+        bool        m_FrontTakesSome;
+    };
+    const SCase cases[] = {
+        { "level statistics", kPlayfieldLevelStats, true, false },
+        { "competitive statistics", kPlayfieldCompetitiveStats, true, false },
+        { "won set", kPlayfieldWonSet, false, false },
+        { "won set, board still held", kPlayfieldWonSet, true, false },
+        { "between levels", kPlayfieldBetweenLevels, false, true },
+        { "no game", kPlayfieldIdle, false, true },
+    };
+    std::unique_ptr<CBoardLayout> board(new (__FILE__, __LINE__) CBoardLayout);
+    board->SetPropertyFromText("Size", CJString("3,2"), nullptr);
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.m_Name);
+        m_Playfield->UseBoardForTest(test.m_WithBoard ? board.get() : nullptr);
+        m_Playfield->SetState(test.m_State);
+        std::vector<CSprite*> returning;
+        for (CSpriteList* list :
+             { m_Playfield->GetFrontSprites(), m_Playfield->GetMiddleSprites(), m_Playfield->GetBackSprites() })
+            list->DeleteAll();
+        // Two in each list, so that the alternation between the lists cannot hide a wrong one.
+        for (CSpriteList* list : { m_Playfield->GetMiddleSprites(), m_Playfield->GetBackSprites() })
+            for (int i = 0; i < 2; ++i) {
+                returning.push_back(new (__FILE__, __LINE__) CSprite);
+                returning.back()->SetVisible(false);
+                list->Add(returning.back());
+            }
+        for (int update = 0; update < 8; ++update)
+            m_Playfield->UpdateSpriteLists();
+        size_t inFront = 0;
+        for (CSprite* sprite : returning) {
+            EXPECT_TRUE(sprite->GetFlags() & SPRITE_VISIBLE);
+            inFront += m_Playfield->GetFrontSprites()->Contains(sprite);
+        }
+        if (test.m_FrontTakesSome)
+            EXPECT_GT(inFront, 0u);
+        else
+            EXPECT_EQ(0u, inFront);
+    }
+    m_Playfield->UseBoardForTest(nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // direct row path against the rasterised path, byte for byte, over random pictures, positions
 // (off every edge, on rounding ties), tints and alphas, with nearest and with bilinear sampling.
 #include "AggRenderingBufferFrameProperty.h"
+#include "BilinearAffineSpans.h"
 #include "BlitTablesTestSupport.h"
 #include "BlitType.h"
 #include "Frame.h"
@@ -49,9 +50,12 @@ struct CMovedFixture : public ::testing::Test
         CBlitXParams rasterisedParams = directParams;
         g_BlitXMovedRows = rows;
         direct.BlitX(directParams);
+        // The reference: the rasteriser with the anti-grain generator and the blends pixel by pixel.
         g_BlitXMovedRows = 0;
+        g_BlitXAffineSpans = 0;
         rasterised.BlitX(rasterisedParams);
         g_BlitXMovedRows = 2;
+        g_BlitXAffineSpans = 2;
         EXPECT_EQ(rasterisedParams.m_DestRect.left, directParams.m_DestRect.left);
         EXPECT_EQ(rasterisedParams.m_DestRect.bottom, directParams.m_DestRect.bottom);
         ASSERT_EQ(0, memcmp(direct.GetPixels(), rasterised.GetPixels(), FrameBytes(direct)))

@@ -15,7 +15,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 
 using namespace ScreenTest;
@@ -491,6 +493,112 @@ TEST_F(ScreenFrameTest, TheFirstFlipAfterANewModeShowsTheWholePicture)
         m_Screen->Flip();
         EXPECT_EQ(0u, SurfaceRGB(video, 20, 20)) << "the same mode again is no new picture";
         ResetScreenState();
+        m_Screen = GetScreenFrame();
+    }
+}
+
+// Displays of other channel orders than the drawing surface's: what Flip puts on them is byte
+// for byte what SDL's own blit of the same areas puts there, the unused byte included, and
+// nothing outside the areas changes.
+struct DisplayFormat
+{
+    const char* m_Name;
+    uint32_t    m_Masks[4];     // red, green, blue, alpha
+    int         m_ExtraPitch;   // bytes past each row of the display
+};
+
+DisplayFormat g_DisplayFormat;
+std::vector<uint8_t> g_DisplayPixels;
+
+SDL_Surface* MakeDisplay(int width, int height, int depth, uint32_t)
+{
+    if (depth != 32)
+        return nullptr;
+    const int pitch = width * 4 + g_DisplayFormat.m_ExtraPitch;
+    g_DisplayPixels.assign(size_t(pitch) * height, 0);
+    const uint32_t* m = g_DisplayFormat.m_Masks;
+    return SDL_CreateRGBSurfaceFrom(g_DisplayPixels.data(), width, height, 32, pitch, m[0], m[1], m[2], m[3]);
+}
+
+void FillRandom(SDL_Surface* surface, std::mt19937& random)
+{
+    SDL_LockSurface(surface);
+    uint8_t* bytes = static_cast<uint8_t*>(surface->pixels);
+    for (size_t i = 0, n = size_t(surface->pitch) * surface->h; i < n; i += 4) {
+        const uint32_t value = random();
+        memcpy(bytes + i, &value, std::min<size_t>(4, n - i));
+    }
+    SDL_UnlockSurface(surface);
+}
+
+// The display's bytes against the reference's, row by row (the rows' padding left out); the
+// first difference is reported.
+::testing::AssertionResult SameDisplayBytes(SDL_Surface* display, SDL_Surface* reference)
+{
+    for (int y = 0; y < display->h; ++y) {
+        const uint8_t* a = static_cast<const uint8_t*>(display->pixels) + y * display->pitch;
+        const uint8_t* b = static_cast<const uint8_t*>(reference->pixels) + y * reference->pitch;
+        for (int i = 0; i < display->w * 4; ++i)
+            if (a[i] != b[i])
+                return ::testing::AssertionFailure() << "pixel (" << i / 4 << ", " << y << ") byte " << i % 4
+                                                     << ": " << int(a[i]) << " against SDL's " << int(b[i]);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(ScreenFrameTest, FlipPutsOnEveryDisplayOrderWhatSDLsOwnBlitPuts)
+{
+    const DisplayFormat formats[] = {
+        {"x-red-green-blue", {0x00FF0000, 0x0000FF00, 0x000000FF, 0}, 0},
+        {"x-red-green-blue, padded rows", {0x00FF0000, 0x0000FF00, 0x000000FF, 0}, 12},
+        {"blue-green-red-x", {0x0000FF00, 0x00FF0000, 0xFF000000, 0}, 0},
+        {"red-green-blue-x", {0xFF000000, 0x00FF0000, 0x0000FF00, 0}, 4},
+        {"the drawing surface's own order", {0x000000FF, 0x0000FF00, 0x00FF0000, 0}, 0},
+        {"with an alpha channel", {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, 0},
+    };
+    // Widths from 1 to past a block of pixels, odd starts, the screen's edges, and an overlap
+    // the list splits.
+    const std::vector<CRect> areas = {
+        Rect(0, 0, 1, 1),     Rect(3, 5, 6, 9),       Rect(17, 40, 54, 71),   Rect(790, 590, 800, 600),
+        Rect(0, 300, 800, 302), Rect(40, 60, 45, 100), Rect(20, 50, 60, 65),  Rect(799, 0, 800, 600),
+    };
+    std::mt19937 random(64);
+    for (const DisplayFormat& format : formats) {
+        SCOPED_TRACE(format.m_Name);
+        g_DisplayFormat = format;
+        SetVideoModeSetter(MakeDisplay);
+        ASSERT_TRUE(OpenWindow(32, 32));
+        SDL_Surface* display = m_Screen->GetVideoSurface();
+        SDL_Surface* drawing = m_Screen->GetDrawingSurface();
+        ASSERT_NE(display, drawing);
+        SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, format.m_Masks[0],
+                                                      format.m_Masks[1], format.m_Masks[2], format.m_Masks[3]);
+        ASSERT_NE(nullptr, reference);
+
+        // The first picture goes whole.
+        FillRandom(display, random);
+        FillRandom(drawing, random);
+        SDL_BlitSurface(display, nullptr, reference, nullptr);
+        m_Screen->Flip();
+        SDL_BlitSurface(drawing, nullptr, reference, nullptr);
+        EXPECT_TRUE(SameDisplayBytes(display, reference)) << "whole picture";
+
+        // Then only the recorded areas.
+        FillRandom(drawing, random);
+        for (const CRect& area : areas)
+            m_Screen->AddDirtyRect(area);
+        for (const CRect& area : DirtyRects(m_Screen)) {
+            SDL_Rect from = { int16_t(area.left), int16_t(area.top), uint16_t(area.right - area.left),
+                              uint16_t(area.bottom - area.top) };
+            SDL_Rect to = from;
+            SDL_BlitSurface(drawing, &from, reference, &to);
+        }
+        m_Screen->Flip();
+        EXPECT_TRUE(SameDisplayBytes(display, reference)) << "recorded areas";
+
+        SDL_FreeSurface(reference);
+        ResetScreenState();
+        SDL_FreeSurface(display);
         m_Screen = GetScreenFrame();
     }
 }

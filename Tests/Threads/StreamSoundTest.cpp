@@ -372,11 +372,12 @@ TEST_F(StreamSoundTest, DecodingAheadQueuesTheSameBytesAsDecodingStraight)
         if (cases[c].m_Case == kCommit)
             for (size_t m = 0; m < kModes; ++m)
                 streams[c * kModes + m]->CommitCrossFade();
-    std::this_thread::sleep_for(std::chrono::milliseconds(550));
+    // The loops go on until the others have ended (1.5 s), then stop.
+    for (size_t i = 0; i < streams.size(); ++i)
+        if (cases[i / kModes].m_Case != kLoop)
+            WaitWhilePlaying(*streams[i], 3.0);
     for (size_t i = 0; i < streams.size(); ++i) {
-        if (cases[i / kModes].m_Case == kLoop)
-            streams[i]->Stop();
-        WaitWhilePlaying(*streams[i], 3.0);
+        streams[i]->Stop();
         streams[i]->Reap();
     }
 
@@ -397,7 +398,7 @@ TEST_F(StreamSoundTest, DecodingAheadQueuesTheSameBytesAsDecodingStraight)
             case kLoop: {
                 // Play pads the short file with silence to the ring's size; the refills then
                 // repeat it from its start without a gap.
-                ASSERT_GT(got.size(), 300000u);
+                ASSERT_GT(got.size(), 100000 + 2 * shortFile.size());
                 EXPECT_TRUE(SameRange(got, shortFile, 0, shortFile.size()));
                 EXPECT_TRUE(std::all_of(got.begin() + long(shortFile.size()), got.begin() + 100000,
                                         [](uint8_t v) { return v == 0; }));

@@ -14,6 +14,11 @@
 
 #include <vector>
 
+#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#include <emmintrin.h>
+#define MARLOWIND_SOUND_SSE2 1
+#endif
+
 namespace {
 
 CPerformanceMonitor g_SoundLoadMonitor("SoundLoad");
@@ -202,6 +207,75 @@ void MixSilence(uint8_t* target, uint32_t samples, float weight)
         const int16_t out = MixOne(d, 0, weight);
         memcpy(target + i * 2, &out, 2);
     }
+}
+
+#if MARLOWIND_SOUND_SSE2
+// libvorbisfile on x86-64 turns a float sample s into cvtsd2si(double(s * 32768)) clamped to 16
+// bits: the product in float, rounded to the nearest (even) integer. cvtss2si and cvtps2dq
+// round the same float the same way, out-of-range values and NaN give the same 0x80000000, and
+// the saturating pack clamps as its comparisons do, so these are its bytes.
+int16_t Sample16(float sample)
+{
+    const int32_t value = _mm_cvtss_si32(_mm_set_ss(sample * 32768.0f));
+    return (int16_t)(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
+}
+
+__m128i Samples16(const float* samples, __m128 scale)
+{
+    return _mm_packs_epi32(_mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(samples), scale)),
+                           _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(samples + 4), scale)));
+}
+
+// One or two channels of float samples to interleaved 16-bit little-endian ones.
+void ConvertToPcm16(float* const* pcm, int channels, long frames, uint8_t* out)
+{
+    const __m128 scale = _mm_set1_ps(32768.0f);
+    long j = 0;
+    if (channels == 2) {
+        for (; j + 8 <= frames; j += 8) {
+            const __m128i left = Samples16(pcm[0] + j, scale);
+            const __m128i right = Samples16(pcm[1] + j, scale);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j * 4), _mm_unpacklo_epi16(left, right));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j * 4 + 16), _mm_unpackhi_epi16(left, right));
+        }
+        for (; j < frames; ++j) {
+            const int16_t pair[2] = {Sample16(pcm[0][j]), Sample16(pcm[1][j])};
+            memcpy(out + j * 4, pair, 4);
+        }
+    } else {
+        for (; j + 8 <= frames; j += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j * 2), Samples16(pcm[0] + j, scale));
+        for (; j < frames; ++j) {
+            const int16_t one = Sample16(pcm[0][j]);
+            memcpy(out + j * 2, &one, 2);
+        }
+    }
+}
+#endif
+
+// ov_read of 16-bit signed little-endian samples: the same answer and the same bytes. One or two
+// channels are converted here from the decoder's floats, eight samples at a time, where ov_read
+// converts one at a time; that is a good part of decoding.
+long ReadPcm16(OggVorbis_File* decoder, uint8_t* out, int want)
+{
+#if MARLOWIND_SOUND_SSE2
+    const vorbis_info* info = ov_info(decoder, -1);
+    const int channels = info ? info->channels : 0;
+    if (channels == 1 || channels == 2) {
+        const int frames = want / (channels * 2);
+        if (frames <= 0)
+            return OV_EINVAL;       // as ov_read answers for less than one frame
+        float** pcm = nullptr;
+        int section = 0;
+        const long got = ov_read_float(decoder, &pcm, frames, &section);
+        if (got <= 0)
+            return got;
+        ConvertToPcm16(pcm, channels, got, out);
+        return got * channels * 2;
+    }
+#endif
+    int section = 0;
+    return ov_read(decoder, reinterpret_cast<char*>(out), want, 0, 2, 1, &section);
 }
 
 } // namespace
@@ -524,9 +598,8 @@ uint32_t COggSoundReader::Decode(void* buffer, uint32_t count)
     uint32_t done = 0;
     int holes = 0;
     while (done < count) {
-        int section = 0;
         const uint32_t want = count - done < 0x7FFFFFFF ? count - done : 0x7FFFFFFF;
-        long got = ov_read(m_pDecoder, static_cast<char*>(buffer) + done, (int)want, 0, 2, 1, &section);
+        const long got = ReadPcm16(m_pDecoder, static_cast<uint8_t*>(buffer) + done, (int)want);
         if (got == 0)
             break;
         if (got == OV_HOLE || got == OV_EBADLINK) {

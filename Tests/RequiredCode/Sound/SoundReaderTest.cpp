@@ -8,6 +8,7 @@
 #include "SoundReader.h"
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
 #include <fcntl.h>
 #include <string.h>
@@ -216,6 +217,73 @@ std::string DecodeAheadHole()
     ogg[damaged + 30] = char(ogg[damaged + 30] ^ 0x5A);
     ogg[damaged + 40] = char(ogg[damaged + 40] ^ 0x5A);
     return ogg;
+}
+
+// Every byte libvorbisfile's ov_read gives for the file, 16-bit signed little-endian.
+std::vector<uint8_t> OvReadWhole(const char* name)
+{
+    std::vector<uint8_t> all;
+    OggVorbis_File file;
+    if (ov_fopen(name, &file) != 0)
+        return all;
+    char chunk[4096];
+    for (;;) {
+        int section = 0;
+        const long got = ov_read(&file, chunk, sizeof chunk, 0, 2, 1, &section);
+        if (got == OV_HOLE || got == OV_EBADLINK)
+            continue;
+        if (got <= 0)
+            break;
+        all.insert(all.end(), chunk, chunk + got);
+    }
+    ov_clear(&file);
+    return all;
+}
+
+// The reader converts the decoder's samples itself, several at a time: its bytes are ov_read's,
+// for one and two channels, soft and clipping loud, noise, and a file with a hole, whatever the
+// sizes of the reads (a frame and a half, odd counts, whole blocks).
+TEST(SoundReaderTest, OggSamplesAreTheBytesOvReadGives)
+{
+    std::mt19937 random(64);
+    std::vector<int16_t> noise(44100 * 2);
+    for (int16_t& sample : noise)
+        sample = int16_t(int32_t(random() % 65536) - 32768);
+    std::vector<int16_t> loud = Sine(30000, 2, 44100, 97, 32767);
+    for (int16_t& sample : loud)
+        sample = sample > 0 ? 32767 : -32768;       // a square wave: decoded, it overshoots and clips
+    const struct { const char* m_Name; std::string m_Bytes; } cases[] = {
+        {"Pcm16Stereo.ogg", EncodeOgg(2, 44100, Sine(44100, 2, 44100, 440, 9000))},
+        {"Pcm16Mono.ogg", EncodeOgg(1, 22050, Sine(30000, 1, 22050, 441, 12000))},
+        {"Pcm16Loud.ogg", EncodeOgg(2, 44100, loud)},
+        {"Pcm16Noise.ogg", EncodeOgg(2, 44100, noise)},
+        {"Pcm16Hole.ogg", DecodeAheadHole()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        std::unique_ptr<CSoundReader> reader = Open(c.m_Name, c.m_Bytes);
+        ASSERT_TRUE(reader);
+        const std::vector<uint8_t> expected = OvReadWhole(c.m_Name);
+        ASSERT_GT(expected.size(), 40000u);
+        std::vector<uint8_t> got(expected.size() + 10000);
+        uint32_t done = 0;
+        const uint32_t sizes[] = {6, 4097, 1, 30001, 12, 65536, 333};
+        for (uint32_t step = 0; done < expected.size() + 100 && step < 1000; ++step) {
+            const uint32_t size = std::min<uint32_t>(sizes[step % 7], uint32_t(got.size()) - done);
+            const uint32_t n = reader->Read(got.data() + done, size);
+            if (n == 0 && size >= 4)
+                break;
+            done += n;
+        }
+        ASSERT_EQ(expected.size(), done);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin()));
+        if (std::string(c.m_Name) == "Pcm16Loud.ogg") {
+            const int16_t* samples = reinterpret_cast<const int16_t*>(expected.data());
+            const size_t count = expected.size() / 2;
+            EXPECT_TRUE(std::count(samples, samples + count, int16_t(32767)) > 100 &&
+                        std::count(samples, samples + count, int16_t(-32768)) > 100) << "the clipping is tested";
+        }
+    }
 }
 
 // A reader that decodes ahead answers every Read, Tell and Seek as one that decodes straight into

@@ -1,5 +1,5 @@
 // Sound files from memory: the reader chosen by content (RIFF WAVE, else Ogg Vorbis by the name),
-// the whole data read, a seek, a position and a mix.
+// the whole data read, a seek, a position and a mix; an Ogg reader again while decoding ahead.
 #include "FuzzSupport.h"
 
 #include "SoundReader.h"
@@ -34,6 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             reader->MixInto(0.5f, mix, sizeof mix, nullptr, 0);
             reader->Seek(0);
             reader->ReadSplit(chunk.data(), 100, chunk.data() + 100, 300);
+            // Decoding ahead, as a stream reads: pieces, a seek back inside the block, the position.
+            if (COggSoundReader* ogg = dynamic_cast<COggSoundReader*>(reader)) {
+                ogg->SetDecodeAhead(1000 + uint32_t(data[size - 1]) * 997);
+                reader->Seek(reader->GetLength() / 3);
+                for (uint32_t piece = 0; piece < 8; ++piece)
+                    if (reader->Read(chunk.data(), 7001 + piece * 3001) == 0)
+                        break;
+                reader->Seek(reader->GetLength() / 3 + 5000);
+                reader->Tell();
+                reader->MixInto(0.5f, mix, sizeof mix, nullptr, 0);
+            }
             delete reader;
         }
         DeleteFileBufFromName(name.GetText());

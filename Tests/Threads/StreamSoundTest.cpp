@@ -5,13 +5,19 @@
 
 #include "FileTestSupport.h"
 #include "SoundDevice.h"
+#include "SoundReader.h"
 #include "StreamSound.h"
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -101,12 +107,13 @@ TEST_F(StreamSoundTest, PlayPositionIsTheStartOfTheBufferBeingHeard)
 TEST_F(StreamSoundTest, TheServiceThreadWakesOnlyForPassesWithWork)
 {
     // A thread that looked every 50 ms would run a pass per period of each stream's length (27
-    // and 30 here); one that sleeps until a refill, a played buffer to take off the queue or the
-    // end is due runs a handful, and the stream still ends on time.
+    // and 30 here); one that sleeps until a refill or the end is due runs a handful (the end
+    // may take a second look when the mixer marks the last buffer played late), and the stream
+    // still ends on time.
     FileTestSupport::WriteDiskFile("Music.wav", Wave16(2, 44100, Sine(66150, 2, 44100, 440, 8000)));
     const struct { const char* m_Name; double m_Seconds; uint32_t m_MostPasses; } cases[] = {
-        {"Long.wav", 60000.0 / 44100.0, 8},     // whole in Play's buffers: only the end phase
-        {"Music.wav", 1.5, 20},                 // refilled, then ten buffers of tail
+        {"Long.wav", 60000.0 / 44100.0, 2},     // whole in Play's buffers: only the end
+        {"Music.wav", 1.5, 6},                  // three refills of seven buffers, then the end
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_Name);
@@ -116,7 +123,7 @@ TEST_F(StreamSoundTest, TheServiceThreadWakesOnlyForPassesWithWork)
         EXPECT_GT(seconds, c.m_Seconds - 0.06);
         EXPECT_LT(seconds, c.m_Seconds + 0.2);
         stream.Reap();
-        EXPECT_GE(stream.GetServicePassCount(), 2u);
+        EXPECT_GE(stream.GetServicePassCount(), 1u);
         EXPECT_LE(stream.GetServicePassCount(), c.m_MostPasses);
     }
 }
@@ -245,6 +252,203 @@ TEST_F(StreamSoundTest, ManyPlayCrossFadeStopReapCyclesOnTwoStreams)
     EXPECT_FALSE(first.HasServiceThread());
     EXPECT_FALSE(second.HasServiceThread());
     EXPECT_EQ(2u, GetStreamSoundCount());
+}
+
+// ---- what a stream queues, with and without decoding ahead ------------------------------------
+
+typedef std::vector<uint8_t> Bytes;
+
+// The bytes a stream hands to the output, in queue order.
+void CollectUpload(void* context, const uint8_t* bytes, uint32_t count)
+{
+    Bytes* sink = static_cast<Bytes*>(context);
+    sink->insert(sink->end(), bytes, bytes + count);
+}
+
+// Everything a reader without decode-ahead delivers from the file, read in one go.
+Bytes DecodeWhole(const char* name)
+{
+    std::unique_ptr<CSoundReader> reader(OpenSoundReader(name, 0));
+    if (!reader)
+        return Bytes();
+    Bytes all(reader->GetLength());
+    all.resize(reader->Read(all.data(), uint32_t(all.size())));
+    return all;
+}
+
+// The base's samples from `from` on, mixed at 0.5 with the file's samples from `nextStart` on, by a
+// reader of that file without decode-ahead.
+Bytes MixedFrom(Bytes base, uint32_t from, const char* next, uint32_t nextStart)
+{
+    std::unique_ptr<CSoundReader> reader(OpenSoundReader(next, 0));
+    if (!reader)
+        return Bytes();
+    reader->Seek(nextStart);
+    for (uint32_t at = from; at < base.size(); at += 50000) {
+        const uint32_t count = std::min<uint32_t>(50000, uint32_t(base.size()) - at);
+        reader->MixInto(0.5f, base.data() + at, count, nullptr, 0);
+    }
+    return base;
+}
+
+// The first byte from `from` on where the two differ (the end of the shorter one when none does).
+size_t FirstDifference(const Bytes& a, const Bytes& b, size_t from)
+{
+    const size_t end = std::min(a.size(), b.size());
+    for (size_t i = from; i < end; ++i)
+        if (a[i] != b[i])
+            return i;
+    return end;
+}
+
+bool SameRange(const Bytes& got, const Bytes& expected, size_t from, size_t to)
+{
+    return to <= got.size() && to <= expected.size() &&
+           std::equal(got.begin() + long(from), got.begin() + long(to), expected.begin() + long(from));
+}
+
+enum EStreamCase { kPlain, kLoop, kOffset, kOddOffset, kAligned, kIndependent, kCommit, kShort, kHole };
+
+struct SQueuedCase
+{
+    const char*     m_Name;
+    EStreamCase     m_Case;
+    const char*     m_File;
+    uint32_t        m_Offset;
+};
+
+// Each case is streamed three times at once, decoding straight into the transfer buffer, in blocks
+// smaller than a refill and in the full one-second blocks, and each stream's queued bytes must be
+// what the file's own samples (and the mix of the second file) say they are: a loop repeats the
+// file without a gap, a start offset starts there, an aligned cross-fade mixes the second file at
+// the same position, an independent one from its start, a commit goes on with the second file's
+// own bytes at the same position, and a damaged file gives what the decoder gives.
+TEST_F(StreamSoundTest, DecodingAheadQueuesTheSameBytesAsDecodingStraight)
+{
+    FileTestSupport::WriteDiskFile("QA.ogg", EncodeOgg(2, 44100, Sine(66150, 2, 44100, 440, 9000)));     // 1.5 s
+    FileTestSupport::WriteDiskFile("QB.ogg", EncodeOgg(2, 44100, Sine(66150, 2, 44100, 660, 7000)));
+    FileTestSupport::WriteDiskFile("QShort.ogg", EncodeOgg(2, 44100, Sine(13230, 2, 44100, 550, 9000)));  // 0.3 s
+    std::string hole = EncodeOgg(2, 44100, Sine(44100, 2, 44100, 330, 9000));
+    const std::vector<size_t> pages = OggPageOffsets(hole);
+    ASSERT_GT(pages.size(), 6u);
+    const size_t damaged = pages[pages.size() / 2];
+    hole[damaged + 30] = char(hole[damaged + 30] ^ 0x5A);
+    hole[damaged + 40] = char(hole[damaged + 40] ^ 0x5A);
+    FileTestSupport::WriteDiskFile("QHole.ogg", hole);
+
+    const SQueuedCase cases[] = {
+        {"plain", kPlain, "QA.ogg", 0},
+        {"loop", kLoop, "QShort.ogg", 0},
+        {"start offset", kOffset, "QA.ogg", 40000},
+        {"start offset inside a frame", kOddOffset, "QA.ogg", 40002},
+        {"cross-fade aligned", kAligned, "QA.ogg", 0},
+        {"cross-fade independent", kIndependent, "QA.ogg", 0},
+        {"commit mid-stream", kCommit, "QA.ogg", 0},
+        {"shorter than a block and the ring", kShort, "QShort.ogg", 0},
+        {"a hole in the file", kHole, "QHole.ogg", 0},
+    };
+    const uint32_t blocks[] = {0, 24000, kSoundDecodeAheadSize};
+    const size_t kCases = sizeof(cases) / sizeof(cases[0]);
+    const size_t kModes = sizeof(blocks) / sizeof(blocks[0]);
+    std::vector<std::unique_ptr<CStreamSound>> streams;
+    std::vector<Bytes> queued(kCases * kModes);
+    for (size_t c = 0; c < kCases; ++c)
+        for (size_t m = 0; m < kModes; ++m) {
+            SetStreamDecodeAheadBytes(blocks[m]);
+            streams.emplace_back(new CStreamSound);
+            CStreamSound& stream = *streams.back();
+            stream.SetUploadHook(CollectUpload, &queued[c * kModes + m]);
+            ASSERT_TRUE(stream.Play(cases[c].m_File, cases[c].m_Offset, cases[c].m_Case == kLoop));
+            const EStreamCase kind = cases[c].m_Case;
+            if (kind == kAligned || kind == kCommit || kind == kIndependent) {
+                ASSERT_TRUE(stream.QueueCrossFade(0.5f, "QB.ogg", kind == kIndependent));
+            }
+        }
+    SetStreamDecodeAheadBytes(kSoundDecodeAheadSize);
+
+    // The commit comes after the first refill has mixed, well before the end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(650));
+    for (size_t c = 0; c < kCases; ++c)
+        if (cases[c].m_Case == kCommit)
+            for (size_t m = 0; m < kModes; ++m)
+                streams[c * kModes + m]->CommitCrossFade();
+    // The loops go on until the others have ended (1.5 s), then stop.
+    for (size_t i = 0; i < streams.size(); ++i)
+        if (cases[i / kModes].m_Case != kLoop)
+            WaitWhilePlaying(*streams[i], 3.0);
+    for (size_t i = 0; i < streams.size(); ++i) {
+        streams[i]->Stop();
+        streams[i]->Reap();
+    }
+
+    const Bytes a = DecodeWhole("QA.ogg");
+    const Bytes b = DecodeWhole("QB.ogg");
+    const Bytes shortFile = DecodeWhole("QShort.ogg");
+    const Bytes holed = DecodeWhole("QHole.ogg");
+    ASSERT_EQ(264600u, a.size());
+    ASSERT_EQ(52920u, shortFile.size());
+    for (size_t c = 0; c < kCases; ++c)
+        for (size_t m = 0; m < kModes; ++m) {
+            SCOPED_TRACE(testing::Message() << cases[c].m_Name << ", block " << blocks[m]);
+            const Bytes& got = queued[c * kModes + m];
+            switch (cases[c].m_Case) {
+            case kPlain:
+                EXPECT_TRUE(got == a);
+                break;
+            case kLoop: {
+                // Play pads the short file with silence to the ring's size; the refills then
+                // repeat it from its start without a gap.
+                ASSERT_GT(got.size(), 100000 + 2 * shortFile.size());
+                EXPECT_TRUE(SameRange(got, shortFile, 0, shortFile.size()));
+                EXPECT_TRUE(std::all_of(got.begin() + long(shortFile.size()), got.begin() + 100000,
+                                        [](uint8_t v) { return v == 0; }));
+                for (size_t i = 100000; i < got.size(); ++i)
+                    ASSERT_EQ(shortFile[(i - 100000) % shortFile.size()], got[i]) << "byte " << i;
+                break;
+            }
+            case kOffset:
+                EXPECT_TRUE(got == Bytes(a.begin() + 40000, a.end()));
+                break;
+            case kOddOffset:
+                // The decoder starts at the frame that holds the offset; the stream counts the
+                // bytes left from the offset itself and ends on the last whole frame before.
+                ASSERT_EQ(a.size() - 40004, got.size());
+                EXPECT_TRUE(std::equal(got.begin(), got.end(), a.begin() + 40000));
+                break;
+            case kAligned:
+            case kIndependent:
+            case kCommit: {
+                // Play's ring is the first file alone; the first refill starts the mix.
+                const size_t start = FirstDifference(got, a, 0);
+                EXPECT_EQ(100000u, start);
+                ASSERT_EQ(a.size(), got.size());
+                const Bytes mixed = MixedFrom(a, uint32_t(start), "QB.ogg",
+                                              cases[c].m_Case == kIndependent ? 0 : uint32_t(start));
+                const size_t committed = FirstDifference(got, mixed, start);
+                if (cases[c].m_Case == kCommit) {
+                    EXPECT_GT(committed, start) << "mixed before the commit";
+                    EXPECT_LT(committed, a.size() - 20000) << "committed well before the end";
+                    EXPECT_TRUE(SameRange(got, b, committed, a.size())) << "the second file's own bytes from " << committed;
+                } else {
+                    EXPECT_EQ(a.size(), committed) << "mixed to the end";
+                }
+                break;
+            }
+            case kShort:
+                ASSERT_EQ(100000u, got.size());
+                EXPECT_TRUE(SameRange(got, shortFile, 0, shortFile.size()));
+                EXPECT_TRUE(std::all_of(got.begin() + long(shortFile.size()), got.end(), [](uint8_t v) { return v == 0; }));
+                break;
+            case kHole:
+                EXPECT_GT(holed.size(), 100000u);
+                EXPECT_TRUE(got == holed);
+                break;
+            }
+            // Every stream's queue also matches the one that decodes straight.
+            EXPECT_TRUE(cases[c].m_Case == kLoop || cases[c].m_Case == kCommit || got == queued[c * kModes]);
+        }
+    streams.clear();
+    EXPECT_EQ(GetDecodeAheadPoolCount(), GetDecodeAheadPoolFree()) << "every block back in the pool";
 }
 
 } // namespace

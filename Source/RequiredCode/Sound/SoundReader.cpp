@@ -14,15 +14,22 @@
 
 #include <vector>
 
+#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#include <emmintrin.h>
+#define MARLOWIND_SOUND_SSE2 1
+#endif
+
 namespace {
 
 CPerformanceMonitor g_SoundLoadMonitor("SoundLoad");
 
-// Entries of a pool of fixed-size things, made three at a time on first use, reused, freed at exit.
+// Entries of a pool of fixed-size things, the first few made together on first use, reused,
+// freed at exit.
 template <typename T>
 class CReusePool
 {
 public:
+    explicit CReusePool(int made) : m_FirstMade(made) {}
     ~CReusePool()
     {
         for (SEntry& entry : m_Entries)
@@ -31,7 +38,7 @@ public:
     T* Take()
     {
         if (m_Entries.empty())
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < m_FirstMade; ++i)
                 m_Entries.push_back(SEntry{new T(), true});
         for (SEntry& entry : m_Entries)
             if (entry.m_Free) {
@@ -63,6 +70,7 @@ private:
         bool    m_Free;
     };
     std::vector<SEntry> m_Entries;
+    int                 m_FirstMade;        // entries made by the first Take
 };
 
 struct SScratch
@@ -70,16 +78,30 @@ struct SScratch
     uint8_t m_Bytes[kSoundScratchSize];
 };
 
-// Both pools are shared by the main thread and the stream service threads: used under the stream lock.
+struct SDecodeAheadBlock
+{
+    SDecodeAheadBlock() {}      // left unfilled: the decoder writes before anything reads
+    uint8_t m_Bytes[kSoundDecodeAheadSize];
+};
+
+// The pools are shared by the main thread and the stream service threads: used under the stream lock.
 CReusePool<SScratch>& ScratchPool()
 {
-    static CReusePool<SScratch> s_Pool;
+    static CReusePool<SScratch> s_Pool(3);
     return s_Pool;
 }
 
 CReusePool<OggVorbis_File>& DecoderPool()
 {
-    static CReusePool<OggVorbis_File> s_Pool;
+    static CReusePool<OggVorbis_File> s_Pool(3);
+    return s_Pool;
+}
+
+// Decode-ahead blocks, made as streams first need them (a stream has at most two readers) and
+// kept, so that starting a stream neither allocates nor fills a large block.
+CReusePool<SDecodeAheadBlock>& DecodeAheadPool()
+{
+    static CReusePool<SDecodeAheadBlock> s_Pool(0);
     return s_Pool;
 }
 
@@ -187,6 +209,75 @@ void MixSilence(uint8_t* target, uint32_t samples, float weight)
     }
 }
 
+#if MARLOWIND_SOUND_SSE2
+// libvorbisfile on x86-64 turns a float sample s into cvtsd2si(double(s * 32768)) clamped to 16
+// bits: the product in float, rounded to the nearest (even) integer. cvtss2si and cvtps2dq
+// round the same float the same way, out-of-range values and NaN give the same 0x80000000, and
+// the saturating pack clamps as its comparisons do, so these are its bytes.
+int16_t Sample16(float sample)
+{
+    const int32_t value = _mm_cvtss_si32(_mm_set_ss(sample * 32768.0f));
+    return (int16_t)(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
+}
+
+__m128i Samples16(const float* samples, __m128 scale)
+{
+    return _mm_packs_epi32(_mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(samples), scale)),
+                           _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(samples + 4), scale)));
+}
+
+// One or two channels of float samples to interleaved 16-bit little-endian ones.
+void ConvertToPcm16(float* const* pcm, int channels, long frames, uint8_t* out)
+{
+    const __m128 scale = _mm_set1_ps(32768.0f);
+    long j = 0;
+    if (channels == 2) {
+        for (; j + 8 <= frames; j += 8) {
+            const __m128i left = Samples16(pcm[0] + j, scale);
+            const __m128i right = Samples16(pcm[1] + j, scale);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j * 4), _mm_unpacklo_epi16(left, right));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j * 4 + 16), _mm_unpackhi_epi16(left, right));
+        }
+        for (; j < frames; ++j) {
+            const int16_t pair[2] = {Sample16(pcm[0][j]), Sample16(pcm[1][j])};
+            memcpy(out + j * 4, pair, 4);
+        }
+    } else {
+        for (; j + 8 <= frames; j += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j * 2), Samples16(pcm[0] + j, scale));
+        for (; j < frames; ++j) {
+            const int16_t one = Sample16(pcm[0][j]);
+            memcpy(out + j * 2, &one, 2);
+        }
+    }
+}
+#endif
+
+// ov_read of 16-bit signed little-endian samples: the same answer and the same bytes. One or two
+// channels are converted here from the decoder's floats, eight samples at a time, where ov_read
+// converts one at a time; that is a good part of decoding.
+long ReadPcm16(OggVorbis_File* decoder, uint8_t* out, int want)
+{
+#if MARLOWIND_SOUND_SSE2
+    const vorbis_info* info = ov_info(decoder, -1);
+    const int channels = info ? info->channels : 0;
+    if (channels == 1 || channels == 2) {
+        const int frames = want / (channels * 2);
+        if (frames <= 0)
+            return OV_EINVAL;       // as ov_read answers for less than one frame
+        float** pcm = nullptr;
+        int section = 0;
+        const long got = ov_read_float(decoder, &pcm, frames, &section);
+        if (got <= 0)
+            return got;
+        ConvertToPcm16(pcm, channels, got, out);
+        return got * channels * 2;
+    }
+#endif
+    int section = 0;
+    return ov_read(decoder, reinterpret_cast<char*>(out), want, 0, 2, 1, &section);
+}
+
 } // namespace
 
 void LittleEndianToHost16(void* data, uint32_t sampleCount)
@@ -214,6 +305,18 @@ uint32_t GetScratchPoolFree()
 {
     CStreamLockGuard lock(GetStreamLock());
     return ScratchPool().Free();
+}
+
+uint32_t GetDecodeAheadPoolCount()
+{
+    CStreamLockGuard lock(GetStreamLock());
+    return DecodeAheadPool().Count();
+}
+
+uint32_t GetDecodeAheadPoolFree()
+{
+    CStreamLockGuard lock(GetStreamLock());
+    return DecodeAheadPool().Free();
 }
 
 // ---- CSoundReader ----------------------------------------------------------------------------------
@@ -401,7 +504,9 @@ bool CWaveSoundReader::Open(CFile* file)
 
 // ---- COggSoundReader -----------------------------------------------------------------------------------
 
-COggSoundReader::COggSoundReader() : m_pDecoder(nullptr), m_Open(false), m_Busy(false)
+COggSoundReader::COggSoundReader()
+    : m_pDecoder(nullptr), m_Open(false), m_Busy(false), m_pAhead(nullptr), m_AheadSize(0), m_AheadFill(0),
+      m_AheadUsed(0), m_AheadStart(0)
 {
     CStreamLockGuard lock(GetStreamLock());
     m_pDecoder = DecoderPool().Take();
@@ -442,18 +547,59 @@ bool COggSoundReader::Open(CFile* file)
     return true;
 }
 
+void COggSoundReader::SetDecodeAhead(uint32_t bytes)
+{
+    if (m_Busy)
+        return;
+    // Bytes decoded but not delivered yet are given up: the decoder goes back to where the
+    // caller stands.
+    if (m_pAhead && m_AheadUsed < m_AheadFill && m_pFormat && m_pFormat->m_BlockAlign) {
+        const int32_t position = Tell();
+        m_AheadFill = m_AheadUsed = 0;
+        if (position >= 0)
+            ov_pcm_seek(m_pDecoder, position / m_pFormat->m_BlockAlign);
+    }
+    FreeDecodeAhead();
+    if (!m_Open || !m_pFormat || m_pFormat->m_BlockAlign == 0)
+        return;
+    const uint32_t capped = bytes < kSoundDecodeAheadSize ? bytes : kSoundDecodeAheadSize;
+    const uint32_t size = capped - capped % m_pFormat->m_BlockAlign;
+    if (size == 0)
+        return;
+    CStreamLockGuard lock(GetStreamLock());
+    m_pAhead = DecodeAheadPool().Take()->m_Bytes;
+    m_AheadSize = size;
+}
+
+void COggSoundReader::FreeDecodeAhead()
+{
+    if (m_pAhead) {
+        CStreamLockGuard lock(GetStreamLock());
+        DecodeAheadPool().Give(reinterpret_cast<SDecodeAheadBlock*>(m_pAhead));
+    }
+    m_pAhead = nullptr;
+    m_AheadSize = m_AheadFill = m_AheadUsed = 0;
+    m_AheadStart = 0;
+}
+
 uint32_t COggSoundReader::Read(void* buffer, uint32_t count)
 {
     if (m_Busy || !m_Open)
         return 0;
     CMonitorScope timed(g_SoundLoadMonitor);
     m_Busy = true;
+    const uint32_t done = m_pAhead ? ReadAhead(static_cast<uint8_t*>(buffer), count) : Decode(buffer, count);
+    m_Busy = false;
+    return done;
+}
+
+uint32_t COggSoundReader::Decode(void* buffer, uint32_t count)
+{
     uint32_t done = 0;
     int holes = 0;
     while (done < count) {
-        int section = 0;
         const uint32_t want = count - done < 0x7FFFFFFF ? count - done : 0x7FFFFFFF;
-        long got = ov_read(m_pDecoder, static_cast<char*>(buffer) + done, (int)want, 0, 2, 1, &section);
+        const long got = ReadPcm16(m_pDecoder, static_cast<uint8_t*>(buffer) + done, (int)want);
         if (got == 0)
             break;
         if (got == OV_HOLE || got == OV_EBADLINK) {
@@ -463,10 +609,35 @@ uint32_t COggSoundReader::Read(void* buffer, uint32_t count)
             continue;
         }
         if (got < 0)
-            break;      // any other decoder error ends this read, its bytes uncounted
+            break;      // any other decoder error (a count below one frame too) ends this read uncounted
         done += (uint32_t)got;
     }
-    m_Busy = false;
+    return done;
+}
+
+// Serves the read from the decode-ahead block, decoding the next block whenever this one is used
+// up. Only whole frames, as the decoder itself delivers. A block that comes back short (the end of
+// the data or a decoder error) still gives what it holds; one that brings nothing ends the read.
+uint32_t COggSoundReader::ReadAhead(uint8_t* buffer, uint32_t count)
+{
+    const uint32_t frame = m_pFormat->m_BlockAlign;
+    count -= count % frame;
+    uint32_t done = 0;
+    while (done < count) {
+        if (m_AheadUsed == m_AheadFill) {
+            const ogg_int64_t samples = ov_pcm_tell(m_pDecoder);
+            m_AheadStart = samples < 0 ? -1 : (int64_t)samples * frame;
+            m_AheadUsed = 0;
+            m_AheadFill = Decode(m_pAhead, m_AheadSize);
+            if (m_AheadFill == 0)
+                break;
+        }
+        const uint32_t left = m_AheadFill - m_AheadUsed;
+        const uint32_t bytes = count - done < left ? count - done : left;
+        memcpy(buffer + done, m_pAhead + m_AheadUsed, bytes);
+        m_AheadUsed += bytes;
+        done += bytes;
+    }
     return done;
 }
 
@@ -474,21 +645,44 @@ int32_t COggSoundReader::Tell()
 {
     if (!m_Open || !m_pFormat)
         return -1;
-    const ogg_int64_t samples = ov_pcm_tell(m_pDecoder);
-    if (samples < 0)
-        return -1;
-    const uint64_t bytes = (uint64_t)samples * m_pFormat->m_BlockAlign;
+    int64_t bytes;
+    if (m_AheadUsed < m_AheadFill && m_AheadStart >= 0) {
+        bytes = m_AheadStart + m_AheadUsed;
+    } else {
+        const ogg_int64_t samples = ov_pcm_tell(m_pDecoder);
+        if (samples < 0)
+            return -1;
+        bytes = (int64_t)samples * m_pFormat->m_BlockAlign;
+    }
     return bytes > INT32_MAX ? INT32_MAX : (int32_t)bytes;
 }
 
 void COggSoundReader::Seek(uint32_t position)
 {
-    if (m_Open && m_pFormat && m_pFormat->m_BlockAlign)
-        ov_pcm_seek(m_pDecoder, position / m_pFormat->m_BlockAlign);
+    if (!m_Open || !m_pFormat || m_pFormat->m_BlockAlign == 0)
+        return;
+    const uint32_t frame = m_pFormat->m_BlockAlign;
+    if (m_AheadFill > 0) {
+        // Inside the block the decoded bytes are reused: decoding from there again gives the same.
+        const int64_t target = (int64_t)(position / frame) * frame;
+        if (m_AheadStart >= 0 && target >= m_AheadStart && target < m_AheadStart + m_AheadFill) {
+            m_AheadUsed = (uint32_t)(target - m_AheadStart);
+            return;
+        }
+        const int32_t current = Tell();
+        const bool behind = m_AheadUsed < m_AheadFill;
+        m_AheadFill = m_AheadUsed = 0;
+        // The decoder stands after the block: a refused seek must leave the caller where it was.
+        if (ov_pcm_seek(m_pDecoder, position / frame) != 0 && behind && current >= 0)
+            ov_pcm_seek(m_pDecoder, current / frame);
+        return;
+    }
+    ov_pcm_seek(m_pDecoder, position / frame);
 }
 
 void COggSoundReader::Close()
 {
+    FreeDecodeAhead();
     if (m_Open) {
         ov_clear(m_pDecoder);
         m_Open = false;

@@ -22,6 +22,9 @@ struct SWaveFormat
 };
 
 const uint32_t kSoundScratchSize = 100000;     // bytes of one scratch buffer
+// Bytes of one decode-ahead block, the most a reader decodes in one go: one second of 44,100 Hz
+// stereo, about a millisecond of decoding (under the stream lock, for a stream's readers).
+const uint32_t kSoundDecodeAheadSize = 176400;
 
 // Converts 16-bit little-endian samples to host order in place (nothing on little-endian hosts).
 void LittleEndianToHost16(void* data, uint32_t sampleCount);
@@ -92,16 +95,37 @@ public:
 
     CFile*              GetFile() const     { return m_pFile; }
 
+    // Decodes ahead in blocks of this many bytes (at most kSoundDecodeAheadSize, whole sample
+    // frames) once the reader is open, so that a caller reading small pieces after pauses wakes
+    // the decoder once per block instead of once per piece; 0 decodes straight into the caller's
+    // buffer again. Read, Tell and Seek answer as without it. The block comes from a pool that
+    // the stream service threads share; Close gives it back.
+    void                SetDecodeAhead(uint32_t bytes);
+    uint32_t            GetDecodeAheadSize() const  { return m_AheadSize; }
+
 private:
+    uint32_t            Decode(void* buffer, uint32_t count);
+    uint32_t            ReadAhead(uint8_t* buffer, uint32_t count);
+    void                FreeDecodeAhead();
+
     OggVorbis_File*     m_pDecoder;         // borrowed from the decoder pool
     bool                m_Open;
     bool                m_Busy;             // a read of this reader is running
+    // The decode-ahead block: m_AheadFill bytes decoded from data position m_AheadStart, of which
+    // the first m_AheadUsed have been delivered. The decoder itself stands after the block.
+    uint8_t*            m_pAhead;           // borrowed from the block pool; null without decode-ahead
+    uint32_t            m_AheadSize;
+    uint32_t            m_AheadFill;
+    uint32_t            m_AheadUsed;
+    int64_t             m_AheadStart;
 };
 
 // The reader for a file (the read flag is added to the flags), or null when the file is missing
 // or not readable as sound.
 CSoundReader* OpenSoundReader(const char* fileName, uint32_t fileFlags);
 
-// Entries of the two pools (for tests): made and free.
+// Entries of the pools (for tests): made and free.
 uint32_t GetScratchPoolCount();
 uint32_t GetScratchPoolFree();
+uint32_t GetDecodeAheadPoolCount();
+uint32_t GetDecodeAheadPoolFree();

@@ -68,6 +68,8 @@ struct COpenALStreamSound
     bool                    m_MixSteady = false;
     bool                    m_LargerWait = false;
     int                     m_WakeFd = -1;          // eventfd that ends the service thread's pause
+    CStreamSound::UploadHook m_UploadHook = nullptr;
+    void*                   m_pUploadContext = nullptr;
 };
 
 namespace {
@@ -79,6 +81,9 @@ const uint32_t kRefillBuffers = kStreamRefillBytes / kStreamBufferBytes;
 const int64_t kRefillMarginMilliseconds = 150;
 
 std::atomic<bool> g_ThreadStartFails{false};
+// Refills come in batches of at most the ring's 0.57 s, each after a pause in which the decoder's
+// code and tables go cold; a decode-ahead block that serves several of them pays that once.
+std::atomic<uint32_t> g_DecodeAheadBytes{kSoundDecodeAheadSize};
 
 CList<COpenALStreamSound*>& StreamList()
 {
@@ -133,6 +138,20 @@ void EnsureALObjects(COpenALStreamSound* record)
     alGenBuffers((ALsizei)kStreamBufferCount, record->m_Buffers);
 }
 
+// A stream reads its files in pieces after pauses: a decoding reader decodes ahead in large blocks.
+void PrepareStreamReader(CSoundReader* reader)
+{
+    if (COggSoundReader* ogg = dynamic_cast<COggSoundReader*>(reader))
+        ogg->SetDecodeAhead(g_DecodeAheadBytes.load());
+}
+
+void UploadBuffer(COpenALStreamSound* record, uint32_t buffer, const uint8_t* bytes, uint32_t count)
+{
+    alBufferData(buffer, record->m_ALFormat, bytes, (ALsizei)count, record->m_SampleRate);
+    if (record->m_UploadHook)
+        record->m_UploadHook(record->m_pUploadContext, bytes, count);
+}
+
 void ForgetQueue(COpenALStreamSound* record)
 {
     record->m_QueueHead = 0;
@@ -173,8 +192,9 @@ int64_t PeriodsFor(int64_t ahead, int32_t bytesPerSecond)
 //   cold, so fewer, larger batches cost less; a mix that changes keeps the batches of four so
 //   that a fade is heard in small steps (a new cross-fade or mix wakes a thread that sleeps
 //   longer).
-// - after the end of the data, the pass that finds the next played buffer to take off the queue
-//   or the last buffer of real sound played, so the end is seen as soon as it is due.
+// - after the end of the data, the pass that finds the last buffer of real sound played, so the
+//   end is seen as soon as it is due. Nothing is read any more: taking played buffers off the
+//   queue before then would only cost wakes, and the play position does not depend on it.
 // A looping stream at its end, or a source that is not playing, waits one period. Play plans the
 // first pause for the queue it is about to start, from its beginning.
 int PassPeriodsToWait(COpenALStreamSound* record, bool active, ALint knownState, bool planned = false)
@@ -192,11 +212,7 @@ int PassPeriodsToWait(COpenALStreamSound* record, bool active, ALint knownState,
         // still queued have been charged already.
         const int64_t tailBuffers = (record->m_Tail + kStreamBufferBytes - 1) / kStreamBufferBytes;
         const uint32_t played = (uint32_t)record->m_ChargedProcessed;
-        const uint32_t toEnd = played + (uint32_t)(tailBuffers < kStreamBufferCount ? tailBuffers : kStreamBufferCount);
-        // With a batch's worth of spare buffers every newly played buffer is taken off the queue.
-        const uint32_t toRefill = record->m_SpareCount >= kRefillBuffers ? played + 1
-                                : kRefillBuffers - record->m_SpareCount;
-        needed = toEnd < toRefill ? toEnd : toRefill;
+        needed = played + (uint32_t)(tailBuffers < kStreamBufferCount ? tailBuffers : kStreamBufferCount);
     } else {
         if (record->m_SpareCount >= kRefillBuffers)
             return 1;
@@ -326,7 +342,7 @@ int ServiceStream(COpenALStreamSound* record)
     while (offset < count && filled < listCount) {
         const uint32_t bytes = count - offset < kStreamBufferBytes ? count - offset : kStreamBufferBytes;
         if (active)
-            alBufferData(list[filled], record->m_ALFormat, transfer + offset, (ALsizei)bytes, record->m_SampleRate);
+            UploadBuffer(record, list[filled], transfer + offset, bytes);
         NoteQueued(record, bytes);
         offset += bytes;
         ++filled;
@@ -431,6 +447,11 @@ void SetStreamThreadStartFails(bool fails)
     g_ThreadStartFails.store(fails);
 }
 
+void SetStreamDecodeAheadBytes(uint32_t bytes)
+{
+    g_DecodeAheadBytes.store(bytes);
+}
+
 uint32_t GetStreamSoundCount()
 {
     CStreamLockGuard lock(GetStreamLock());
@@ -493,6 +514,7 @@ bool CStreamSound::Play(const char* fileName, uint32_t startOffset, bool loop)
     SuspendFileOpenHook("Stream sound");
     record->m_pReader = OpenSoundReader(fileName, kStreamFileFlags);
     ResumeFileOpenHook();
+    PrepareStreamReader(record->m_pReader);
     SWaveFormat format;
     if (!record->m_pReader || !record->m_pReader->GetFormat(&format)) {
         DeleteReaders(record);
@@ -532,8 +554,7 @@ bool CStreamSound::Play(const char* fileName, uint32_t startOffset, bool loop)
         LittleEndianToHost16(transfer, (count & ~1u) / 2);
     alGetError();
     for (uint32_t i = 0; i < kStreamBufferCount; ++i)
-        alBufferData(record->m_Buffers[i], record->m_ALFormat, transfer + i * kStreamBufferBytes,
-                     (ALsizei)kStreamBufferBytes, record->m_SampleRate);
+        UploadBuffer(record, record->m_Buffers[i], transfer + i * kStreamBufferBytes, kStreamBufferBytes);
     if (alGetError() != AL_NO_ERROR) {
         // More than two channels or a rate the output refuses: nothing to play.
         DeleteReaders(record);
@@ -618,6 +639,7 @@ bool CStreamSound::QueueCrossFade(float mixRatio, const char* fileName, bool ind
         m_pRecord->m_NextIndependent = independent;
         m_pRecord->m_NextAligned = false;
         if (FormatFor(format) == m_pRecord->m_ALFormat && (int32_t)format.m_SamplesPerSecond == m_pRecord->m_SampleRate) {
+            PrepareStreamReader(m_pRecord->m_pNextReader);
             m_pRecord->m_HaveMixedRatio = false;
             m_pRecord->m_MixSteady = false;
             WakeForMixChange(m_pRecord);
@@ -767,4 +789,13 @@ double CStreamSound::GetServiceThreadCPUSeconds() const
 uint32_t CStreamSound::GetServicePassCount() const
 {
     return m_pRecord ? m_pRecord->m_ServicePasses.load(std::memory_order_relaxed) : 0;
+}
+
+void CStreamSound::SetUploadHook(UploadHook hook, void* context)
+{
+    if (!m_pRecord)
+        return;
+    CStreamLockGuard lock(GetStreamLock());
+    m_pRecord->m_UploadHook = hook;
+    m_pRecord->m_pUploadContext = context;
 }

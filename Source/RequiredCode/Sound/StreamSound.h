@@ -57,6 +57,11 @@ public:
     // Passes the stream's service threads have run so far.
     uint32_t        GetServicePassCount() const;
 
+    // For tests: every block of bytes handed to the output, in the order queued, is also given to
+    // the hook (under the stream lock; null ends it).
+    typedef void    (*UploadHook)(void* context, const uint8_t* bytes, uint32_t count);
+    void            SetUploadHook(UploadHook hook, void* context);
+
 private:
     COpenALStreamSound* m_pRecord;
 };
@@ -66,3 +71,5 @@ uint32_t GetStreamSoundCount();
 // For tests: starting a service thread fails from now on as it does when the system refuses a
 // new thread.
 void SetStreamThreadStartFails(bool fails);
+// For tests: the decode-ahead block of the stream readers opened from now on (0: none).
+void SetStreamDecodeAheadBytes(uint32_t bytes);

@@ -8,6 +8,7 @@
 #include "SoundReader.h"
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
 #include <fcntl.h>
 #include <string.h>
@@ -199,6 +200,192 @@ TEST(SoundReaderTest, OggWithADamagedPageReadsPastTheHole)
     EXPECT_GT(more, 0u);
     EXPECT_LT(more, length);
     EXPECT_EQ(0u, reader->Read(rest.data(), length));
+}
+
+// Ogg files for the decode-ahead cases: stereo with many small pages, and mono with one page
+// damaged in the middle (a hole the decoder skips).
+std::string DecodeAheadStereo()
+{
+    return EncodeOgg(2, 44100, Sine(44100, 2, 44100, 440, 9000));
+}
+
+std::string DecodeAheadHole()
+{
+    std::string ogg = EncodeOgg(1, 22050, Sine(22050 * 2, 1, 22050, 441, 8000));
+    const std::vector<size_t> pages = OggPageOffsets(ogg);
+    const size_t damaged = pages[pages.size() / 2];
+    ogg[damaged + 30] = char(ogg[damaged + 30] ^ 0x5A);
+    ogg[damaged + 40] = char(ogg[damaged + 40] ^ 0x5A);
+    return ogg;
+}
+
+// Every byte libvorbisfile's ov_read gives for the file, 16-bit signed little-endian.
+std::vector<uint8_t> OvReadWhole(const char* name)
+{
+    std::vector<uint8_t> all;
+    OggVorbis_File file;
+    if (ov_fopen(name, &file) != 0)
+        return all;
+    char chunk[4096];
+    for (;;) {
+        int section = 0;
+        const long got = ov_read(&file, chunk, sizeof chunk, 0, 2, 1, &section);
+        if (got == OV_HOLE || got == OV_EBADLINK)
+            continue;
+        if (got <= 0)
+            break;
+        all.insert(all.end(), chunk, chunk + got);
+    }
+    ov_clear(&file);
+    return all;
+}
+
+// The reader converts the decoder's samples itself, several at a time: its bytes are ov_read's,
+// for one and two channels, soft and clipping loud, noise, and a file with a hole, whatever the
+// sizes of the reads (a frame and a half, odd counts, whole blocks).
+TEST(SoundReaderTest, OggSamplesAreTheBytesOvReadGives)
+{
+    std::mt19937 random(64);
+    std::vector<int16_t> noise(44100 * 2);
+    for (int16_t& sample : noise)
+        sample = int16_t(int32_t(random() % 65536) - 32768);
+    std::vector<int16_t> loud = Sine(30000, 2, 44100, 97, 32767);
+    for (int16_t& sample : loud)
+        sample = sample > 0 ? 32767 : -32768;       // a square wave: decoded, it overshoots and clips
+    const struct { const char* m_Name; std::string m_Bytes; } cases[] = {
+        {"Pcm16Stereo.ogg", EncodeOgg(2, 44100, Sine(44100, 2, 44100, 440, 9000))},
+        {"Pcm16Mono.ogg", EncodeOgg(1, 22050, Sine(30000, 1, 22050, 441, 12000))},
+        {"Pcm16Loud.ogg", EncodeOgg(2, 44100, loud)},
+        {"Pcm16Noise.ogg", EncodeOgg(2, 44100, noise)},
+        {"Pcm16Hole.ogg", DecodeAheadHole()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        std::unique_ptr<CSoundReader> reader = Open(c.m_Name, c.m_Bytes);
+        ASSERT_TRUE(reader);
+        const std::vector<uint8_t> expected = OvReadWhole(c.m_Name);
+        ASSERT_GT(expected.size(), 40000u);
+        std::vector<uint8_t> got(expected.size() + 10000);
+        uint32_t done = 0;
+        const uint32_t sizes[] = {6, 4097, 1, 30001, 12, 65536, 333};
+        for (uint32_t step = 0; done < expected.size() + 100 && step < 1000; ++step) {
+            const uint32_t size = std::min<uint32_t>(sizes[step % 7], uint32_t(got.size()) - done);
+            const uint32_t n = reader->Read(got.data() + done, size);
+            if (n == 0 && size >= 4)
+                break;
+            done += n;
+        }
+        ASSERT_EQ(expected.size(), done);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin()));
+        if (std::string(c.m_Name) == "Pcm16Loud.ogg") {
+            const int16_t* samples = reinterpret_cast<const int16_t*>(expected.data());
+            const size_t count = expected.size() / 2;
+            EXPECT_TRUE(std::count(samples, samples + count, int16_t(32767)) > 100 &&
+                        std::count(samples, samples + count, int16_t(-32768)) > 100) << "the clipping is tested";
+        }
+    }
+}
+
+// A reader that decodes ahead answers every Read, Tell and Seek as one that decodes straight into
+// the caller's buffer: random reads of any size (odd ones and ones below a frame included) and
+// seeks inside the block, behind it, ahead of it and past the end, compared step by step.
+TEST(SoundReaderTest, DecodeAheadAnswersLikeTheDecoderItself)
+{
+    const struct
+    {
+        const char*     m_Name;
+        std::string     m_Bytes;
+        uint32_t        m_Block;
+        // A file with a hole is read straight through: after a seek near the hole the decoder's
+        // own position counts the samples lost in it, the block only what it delivered.
+        bool            m_Seeks;
+    } cases[] = {
+        {"AheadSmall.ogg", DecodeAheadStereo(), 4099, true},        // reads span many blocks
+        {"AheadLarge.ogg", DecodeAheadStereo(), 60000, true},
+        {"AheadWhole.ogg", DecodeAheadStereo(), kSoundDecodeAheadSize, true},  // the file in one block
+        {"AheadHole.ogg", DecodeAheadHole(), 9000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        std::unique_ptr<CSoundReader> plain = Open(c.m_Name, c.m_Bytes);
+        std::unique_ptr<CSoundReader> ahead = Open(c.m_Name, c.m_Bytes);
+        ASSERT_TRUE(plain && ahead);
+        COggSoundReader* ogg = dynamic_cast<COggSoundReader*>(ahead.get());
+        ASSERT_TRUE(ogg);
+        ogg->SetDecodeAhead(c.m_Block);
+        ASSERT_GT(ogg->GetDecodeAheadSize(), 0u);
+        EXPECT_LE(ogg->GetDecodeAheadSize(), c.m_Block);
+
+        const uint32_t length = plain->GetLength();
+        std::mt19937 random(77);
+        std::vector<uint8_t> expected(40000);
+        std::vector<uint8_t> got(40000);
+        uint32_t delivered = 0;
+        for (int step = 0; step < 400; ++step) {
+            SCOPED_TRACE(step);
+            const uint32_t kind = random() % 8;
+            if (c.m_Seeks && kind == 0) {
+                const uint32_t position = random() % (length + 2000);
+                plain->Seek(position);
+                ahead->Seek(position);
+            } else if (c.m_Seeks && kind == 1) {
+                // Just behind or ahead of where both stand: inside the block when it holds it.
+                const int32_t here = plain->Tell();
+                const int32_t position = std::max(0, here + int32_t(random() % 20000) - 10000);
+                plain->Seek(uint32_t(position));
+                ahead->Seek(uint32_t(position));
+            } else {
+                const uint32_t count = kind == 2 ? random() % 8 : random() % 30000;
+                const uint32_t fromPlain = plain->Read(expected.data(), count);
+                const uint32_t fromAhead = ahead->Read(got.data(), count);
+                ASSERT_EQ(fromPlain, fromAhead) << "read of " << count;
+                ASSERT_EQ(0, memcmp(expected.data(), got.data(), fromPlain));
+                delivered += fromPlain;
+            }
+            ASSERT_EQ(plain->Tell(), ahead->Tell());
+        }
+        if (c.m_Seeks) {
+            EXPECT_GT(delivered, length) << "the reads went through the file more than once";
+        } else {
+            EXPECT_GT(delivered, length / 2);
+            EXPECT_EQ(0u, ahead->Read(got.data(), 1000)) << "read through to the end";
+        }
+    }
+}
+
+// Turning decode-ahead off, or on with another size, in the middle of the data goes on from the
+// byte the caller stands at, and every block goes back to the pool when its reader closes.
+TEST(SoundReaderTest, DecodeAheadChangesMidFileAndGivesItsBlockBack)
+{
+    const std::string bytes = DecodeAheadStereo();
+    std::unique_ptr<CSoundReader> plain = Open("Switch.ogg", bytes);
+    ASSERT_TRUE(plain);
+    std::vector<uint8_t> all(plain->GetLength());
+    ASSERT_EQ(all.size(), plain->Read(all.data(), uint32_t(all.size())));
+    const uint32_t freeBefore = GetDecodeAheadPoolFree();
+    const uint32_t madeBefore = GetDecodeAheadPoolCount();
+    {
+        std::unique_ptr<CSoundReader> reader = Open("Switch.ogg", bytes);
+        COggSoundReader* ogg = dynamic_cast<COggSoundReader*>(reader.get());
+        ASSERT_TRUE(ogg);
+        const uint32_t sizes[] = {30000, 0, 7000, kSoundDecodeAheadSize + 1000, 0, 12000};
+        std::vector<uint8_t> got(all.size());
+        uint32_t done = 0;
+        for (uint32_t size : sizes) {
+            SCOPED_TRACE(size);
+            ogg->SetDecodeAhead(size);
+            EXPECT_LE(ogg->GetDecodeAheadSize(), kSoundDecodeAheadSize);
+            EXPECT_EQ(int32_t(done), reader->Tell());
+            const uint32_t n = reader->Read(got.data() + done, 10000);
+            ASSERT_EQ(10000u, n);
+            ASSERT_EQ(0, memcmp(all.data() + done, got.data() + done, n));
+            done += n;
+        }
+        EXPECT_EQ(int32_t(done), reader->Tell());
+        EXPECT_EQ(GetDecodeAheadPoolCount() - 1, GetDecodeAheadPoolFree());
+    }
+    EXPECT_GE(GetDecodeAheadPoolCount(), std::max(madeBefore, 1u));
+    EXPECT_EQ(GetDecodeAheadPoolCount() - madeBefore + freeBefore, GetDecodeAheadPoolFree());
 }
 
 // A memory file that, once armed, reads from the reader it feeds while that reader is decoding:

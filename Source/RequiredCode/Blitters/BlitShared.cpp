@@ -3,6 +3,7 @@
 
 #include "BlitRowLoops.h"
 #include "ColorTables.h"
+#include "Processor.h"
 
 #include <string.h>
 
@@ -72,15 +73,7 @@ bool g_BlitAvx2Rows = true;
 
 bool BlitRowsHaveAvx2()
 {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool s_HasAvx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return s_HasAvx2 && g_BlitAvx2Rows;
-#else
-    return false;
-#endif
+    return ProcessorHasAvx2() && g_BlitAvx2Rows;
 }
 
 const SpanTable g_TableBlendSpanTables[10] = {

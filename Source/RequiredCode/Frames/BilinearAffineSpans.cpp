@@ -1,5 +1,7 @@
 #include "BilinearAffineSpans.h"
 
+#include "Processor.h"
+
 #include <stdint.h>
 #include <string.h>
 
@@ -114,11 +116,7 @@ inline void SampleOne(const CAggRenderingBufferFrameProperty::Buffer& source, co
 #if defined(MW_AFFINE_AVX2)
 bool AffineSpansHaveAvx2()
 {
-    static const bool s_HasAvx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return s_HasAvx2;
+    return ProcessorHasAvx2();
 }
 
 // The bytes that lead each 16-bit lane of a pixel's channel pairs (left, right) out of the two

@@ -17,6 +17,7 @@
 #include "MaxAlphaFrameProperty.h"
 #include "MipMapFrameProperty.h"
 #include "PerformanceMonitor.h"
+#include "Processor.h"
 #include "TintColor.h"
 
 #include <agg_image_accessors.h>
@@ -318,11 +319,7 @@ inline int RoundHalfAway(double value)
 
 bool MovedRowsHaveAvx2()
 {
-    static const bool s_HasAvx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return s_HasAvx2;
+    return ProcessorHasAvx2();
 }
 
 // Four pixels widened to 16-bit lanes (two to each 128-bit half) moved by their weights w

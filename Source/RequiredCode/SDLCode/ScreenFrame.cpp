@@ -13,6 +13,7 @@
 #include "GameBase.h"
 #include "HalUnix.h"
 #include "OptionsFile.h"
+#include "Processor.h"
 
 #include <SDL.h>
 
@@ -200,19 +201,13 @@ __attribute__((target("avx2"))) int ConvertRowAvx2(const uint32_t* from, uint32_
     }
     return x;
 }
-
-bool HasAvx2()
-{
-    static const bool s_Avx2 = __builtin_cpu_supports("avx2") != 0;
-    return s_Avx2;
-}
 #endif
 
 void ConvertRow(const uint32_t* from, uint32_t* to, int width, const SChannelShifts& shifts)
 {
     int x = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (HasAvx2())
+    if (ProcessorHasAvx2())
         x = ConvertRowAvx2(from, to, width, shifts);
 #endif
 #if defined(__SSE2__)

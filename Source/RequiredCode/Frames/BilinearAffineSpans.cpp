@@ -114,11 +114,6 @@ inline void SampleOne(const CAggRenderingBufferFrameProperty::Buffer& source, co
 }
 
 #if defined(MW_AFFINE_AVX2)
-bool AffineSpansHaveAvx2()
-{
-    return ProcessorHasAvx2();
-}
-
 // The bytes that lead each 16-bit lane of a pixel's channel pairs (left, right) out of the two
 // neighbours of one row (8 bytes, left then right): the first pixel's of a 128-bit half, or the
 // second's.
@@ -234,7 +229,7 @@ void CBilinearAffineSpans::generate(color_type* span, int x, int y, unsigned len
     const unsigned lastX = unsigned(m_Source.width()) - 1, lastY = unsigned(m_Source.height()) - 1;
 #if defined(MW_AFFINE_AVX2)
     // The gathers take 32-bit offsets from the first row: rows one stride apart, all within reach.
-    if (m_Level >= 2 && AffineSpansHaveAvx2() && m_Source.stride() > 0 &&
+    if (m_Level >= 2 && ProcessorHasAvx2() && m_Source.stride() > 0 &&
         int64_t(m_Source.stride()) * m_Source.height() < int64_t(INT32_MAX) &&
         m_Source.row_ptr(0) == m_Source.buf()) {
         GenerateWide(m_Source, m_Interpolator, len, out);

@@ -67,7 +67,6 @@ typedef agg::span_interpolator_linear<> Interpolator;
 template <EAggFrameBlend Blend>
 void BlendMovedRow(uint8_t* d, const uint8_t* s, int count, const uint8_t* covers, const uint8_t tint[4]);
 #if defined(__x86_64__) || defined(__i386__)
-bool MovedRowsHaveAvx2();
 void BlendRowNormalAvx2(uint8_t* d, const uint8_t* s, int count, const uint8_t* covers);
 #endif
 
@@ -124,7 +123,7 @@ void RenderSpans(CBlitXRenderState& state, CAggRenderingBufferFrameProperty::Buf
     if (rows) {
         bool wide = false;
 #if defined(__x86_64__) || defined(__i386__)
-        wide = g_BlitXAffineSpans >= 2 && MovedRowsHaveAvx2();
+        wide = g_BlitXAffineSpans >= 2 && ProcessorHasAvx2();
 #endif
         CAggRowPixelFormat<Blend> format(destination, tint, wide);
         agg::renderer_base<CAggRowPixelFormat<Blend>> renderer(format);
@@ -316,11 +315,6 @@ inline int RoundHalfAway(double value)
 
 #if defined(__x86_64__) || defined(__i386__)
 #define MW_AVX2_ROWS 1
-
-bool MovedRowsHaveAvx2()
-{
-    return ProcessorHasAvx2();
-}
 
 // Four pixels widened to 16-bit lanes (two to each 128-bit half) moved by their weights w
 // (below 65,536, one per colour lane, 0 on the alpha lane): floor((S - D) x w / 65,536) is the
@@ -1038,7 +1032,7 @@ bool DrawMoved(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* so
     rows.m_SourceHeight = sourceHeight;
     rows.m_FractionX = (x1 - 128) & 255;
 #if defined(MW_AVX2_ROWS)
-    if (g_BlitXMovedRows >= 2 && MovedRowsHaveAvx2()) {
+    if (g_BlitXMovedRows >= 2 && ProcessorHasAvx2()) {
         if (bilinear && Blend == AGG_BLEND_SPAN_NORMAL)
             DrawMovedBilinearNormalAvx2(rows);
         else if (bilinear)

@@ -68,7 +68,6 @@ const char kFlocktapTroubleshootKey[] = "Flocktap Troubleshoot";
 // No web page exists: the troubleshooting sentence sends the player to the shipped documentation.
 const char kFlocktapTroubleshootDefault[] =
     "See the section on playing with several mice in \"Documentation.htm\" for help with connecting them.";
-const char kStandardSetName[] = "Standard";
 const char kChannelLogoFile[] = "Channelm.jpg";
 const char kLogoThemeName[] = "BrinewickAffiliate";
 const int kMenuWidth = 800;

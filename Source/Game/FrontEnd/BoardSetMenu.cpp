@@ -54,7 +54,6 @@ const char kAdditionalLevelsToolTipKey[] = "Additional Levels Button Tool Tip";
 const char kAdditionalLevelsAddressKey[] = "Additional Levels URL";
 const char kFileNameToken[] = "%s[FileName]";
 const char kUserLevelsFolder[] = "./Levels";
-const char kTemplateBoardName[] = "Template";
 // Not among the translated texts: they explain why a name cannot become a file.
 const char kRefusedCharactersText[] = "A level set's name may not contain any of these characters: / \\ : ; * ? \" > < |";
 const char kLeadingDotText[] = "A level set's name may not begin with \".\".";

@@ -70,7 +70,7 @@ public:
 
 private:
     CCreditsScroller*   m_pScroller;    // owned
-    int32_t             m_Framed;       // always 0 in this game: no border, no background
+    [[maybe_unused]] int32_t m_Framed;  // always 0 in this game: no border, no background
 };
 
 // The borderless credits menu: the scene stays visible behind the text, and any key or mouse

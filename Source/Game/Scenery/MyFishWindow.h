@@ -42,7 +42,7 @@ private:
     void                BuildBottomRow();
     void                BuildHoverText();
 
-    CJButton*           m_pScreenSaverButton;   // never made: this platform has no screen-saver folder
+    [[maybe_unused]] CJButton* m_pScreenSaverButton;   // never made: this platform has no screen-saver folder
     CJButton*           m_pContinueButton;
     CJButton*           m_pHideButtonsButton;
     CJButton*           m_pMainMenuButton;

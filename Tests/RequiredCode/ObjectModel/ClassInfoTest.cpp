@@ -328,12 +328,16 @@ TEST(ClassDeclaration, MemberOffsetsAndTypeCheck)
 {
     CDerivedWithVirtuals object;
     const char* base = reinterpret_cast<const char*>(&object);
+    // The offsets of a class with virtual functions, as the engine's property tables take them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
     EXPECT_EQ(uint32_t(reinterpret_cast<const char*>(&object.m_First) - base),
               CLASS_MEMBER_OFFSET(CDerivedWithVirtuals, m_First));
     EXPECT_EQ(uint32_t(reinterpret_cast<const char*>(&object.m_Second) - base),
               CLASS_MEMBER_OFFSET(CDerivedWithVirtuals, m_Second));
     EXPECT_EQ(uint32_t(reinterpret_cast<const char*>(&object.m_Fourth) - base),
               CLASS_MEMBER_OFFSET(CDerivedWithVirtuals, m_Fourth));
+#pragma GCC diagnostic pop
 
     static_assert(TPropertyAcceptsMember<CIntValueProperty, decltype(CWithVirtuals::m_First)>::value, "");
     static_assert(!TPropertyAcceptsMember<CIntValueProperty, decltype(CWithVirtuals::m_Second)>::value, "");

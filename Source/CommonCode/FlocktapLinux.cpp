@@ -2,6 +2,7 @@
 #include "FlocktapLinux.h"
 
 #include "EvdevMouseSource.h"
+#include "EventPump.h"
 #include "SystemCursor.h"
 #include "TrackedAllocator.h"
 
@@ -115,8 +116,10 @@ CTapling* CMiceLinux::GetMouse(uint32_t index)
         return nullptr;
     CMouseRawInputLinux* mouse = m_Mice[index];
     CMouseInput input;
-    while (m_Source->ReadInput(mouse->GetDevice(), input))
+    while (m_Source->ReadInput(mouse->GetDevice(), input)) {
         mouse->Apply(input);
+        NoteInputActivity();    // these mice send SDL no events
+    }
     return mouse;
 }
 

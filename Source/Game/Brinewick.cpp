@@ -599,6 +599,11 @@ int CBrinewick::Draw()
     return flipped;
 }
 
+bool CBrinewick::IsDrawForced()
+{
+    return (m_pComposition && m_pComposition->IsRedrawPending()) || IsLevelEditorOpen() || g_ShowDirtyRectangles;
+}
+
 void CBrinewick::RenderDirtyCells(CFrame* layer, uint32_t layerNumber)
 {
     m_pComposition->SetBackgroundImageShown(IsBackgroundImageShown());

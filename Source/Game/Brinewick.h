@@ -28,6 +28,8 @@ public:
     void                Update(float seconds) override;
     // One frame; 1 when the screen was flipped (every frame ends with a flip).
     int                 Draw() override;
+    // Invalidated cells, the level editor and the dirty-rectangle display draw every step.
+    bool                IsDrawForced() override;
     void                OnScreenModeChanged() override;
     bool                SetActive(bool active) override;
     bool                OnKeyTyped(int keyCode) override;

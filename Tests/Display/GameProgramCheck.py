@@ -103,6 +103,8 @@ def rows(shot):
 
 # The questions, in coordinates of the 800 x 600 picture.
 QUESTIONS = {
+    # the loading screen's sky at (20, 20), once it has faded in
+    "loading": lambda s: near(s.at(20, 20), (153, 191, 222), 12),
     # the main menu's panel caption at (320, 310)
     "menu": lambda s: near(s.at(320, 310), BEIGE),
     # the welcome line above the scene

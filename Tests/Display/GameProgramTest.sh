@@ -154,19 +154,18 @@ reach_main_menu() {
   shows menu || { cat "$work/out"; fail "no main menu"; }
 }
 
-# Past the loading screen (its dark blue at (20, 20)) into play: a key ends the slide show's wait;
+# Past the loading screen (its sky at (20, 20)) into play: a key ends the slide show's wait;
 # the board has 3 s to come in.
 reach_play() {
   for _ in $(seq 60); do
-    shoot
-    case $(pixel "$work/shot.ppm" $((x + 20)) $((y + 20))) in srgb\(14,44,78\)) break ;; esac
+    shows loading && break
     sleep 0.5
   done
   timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
   key space
   for _ in $(seq 60); do
-    shoot
-    case $(pixel "$work/shot.ppm" $((x + 20)) $((y + 20))) in srgb\(14,44,78\)) sleep 0.5 ;; *) break ;; esac
+    shows loading || break
+    sleep 0.5
   done
   sleep 3
 }

@@ -352,8 +352,11 @@ TEST(BrinewickTest, InvalidatedCellsAreRedrawnBlackWithoutTheBackgroundPicture)
         EXPECT_EQ(0xFF0000u, ScreenPixel(10, 10));
         EXPECT_EQ(0xFF0000u, ScreenPixel(790, 590));
 
+        EXPECT_FALSE(g_Game->IsDrawForced());
         g_Game->InvalidateRect(780, 580, 900, 700);
+        EXPECT_TRUE(g_Game->IsDrawForced()) << "invalidated cells are drawn even while the picture rests";
         g_Game->Draw();
+        EXPECT_FALSE(g_Game->IsDrawForced());
         for (CFrame* layer : { &composition->GetBackgroundLayer(), &composition->GetSceneLayer() }) {
             const CArea area = FindColor(*layer, black);
             EXPECT_EQ(780, area.left);

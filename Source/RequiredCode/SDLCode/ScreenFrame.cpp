@@ -395,7 +395,7 @@ CScreenFrame::CScreenFrame()
       m_FullScreen(false), m_Green6(true), m_BuffersInVideoMemory(false), m_BackBufferCount(0),
       m_Brightness(1.0f), m_FadeState(kFadeDone), m_FadeLevel(1.0f), m_FadeDuration(0.0f),
       m_FadeRemaining(0.0f), m_BlackScreenLimit(5.0f), m_FirstDirty(-1), m_FirstFree(0), m_DirtyCount(0),
-      m_WholeScreenPending(false)
+      m_WholeScreenPending(false), m_UnrecordedChange(false), m_LastFlipChanged(true)
 {
     // Plane 0 is the surface's memory, never the frame's to free.
     SetFormat(GetFormat() | FRAME_MAPPED_PLANES);
@@ -711,6 +711,7 @@ void CScreenFrame::DrawBevelRect(const CRect& rect, const CPixelColor& light, co
 void CScreenFrame::DrawLine(int x0, int y0, int x1, int y1, const CPixelColor& color)
 {
     CScreenLockScope lock(*this);
+    m_UnrecordedChange = true;
     CFrame::DrawLine(x0, y0, x1, y1, color);
 }
 
@@ -718,6 +719,7 @@ void CScreenFrame::DrawAntiAliasedLine(float x0, float y0, float x1, float y1, c
                                        float width)
 {
     CScreenLockScope lock(*this);
+    m_UnrecordedChange = true;
     CFrame::DrawAntiAliasedLine(x0, y0, x1, y1, color, width);
 }
 
@@ -736,13 +738,23 @@ bool CScreenFrame::GetPixelColor(int x, int y, CPixelColor& color)
 void CScreenFrame::SetPixel(int x, int y, const CPixelColor& color)
 {
     CScreenLockScope lock(*this);
+    m_UnrecordedChange = true;
     CFrame::SetPixel(x, y, color);
 }
 
 void CScreenFrame::FillRectBlend(const CRect& rect, const CColorTable& remap)
 {
     CScreenLockScope lock(*this);
+    m_UnrecordedChange = true;
     CFrame::FillRectBlend(rect, remap);
+}
+
+// Whoever writes pixels directly records the area themselves, if at all; the next Flip still
+// counts as a change of the picture.
+uint8_t* CScreenFrame::GetPixelsForWrite(const CRect& area)
+{
+    m_UnrecordedChange = true;
+    return CFrame::GetPixelsForWrite(area);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -822,6 +834,8 @@ void CScreenFrame::ReleaseDirtyRecords()
 
 void CScreenFrame::Flip()
 {
+    m_LastFlipChanged = m_DirtyCount > 0 || m_WholeScreenPending || m_UnrecordedChange;
+    m_UnrecordedChange = false;
     if (m_DirtyCount == 0 && !m_WholeScreenPending)
         return;
     if (m_pVideoSurface) {

@@ -44,6 +44,7 @@ public:
     bool                GetPixelColor(int x, int y, CPixelColor& color) override;
     void                SetPixel(int x, int y, const CPixelColor& color) override;
     void                FillRectBlend(const CRect& rect, const CColorTable& remap) override;
+    uint8_t*            GetPixelsForWrite(const CRect& area) override;
     void                ClearRect(const CRect& rect) override;                  // opaque black
     virtual void        DrawRectOutline(const CRect& rect, const CPixelColor& color);
     virtual void        DrawBevelRect(const CRect& rect, const CPixelColor& light, const CPixelColor& dark);
@@ -78,6 +79,10 @@ public:
     // Shows the recorded areas (the whole screen when the pool overflowed, and the first time
     // after a new mode was set) and forgets them.
     void                Flip();
+    // Whether the last Flip had anything to show: a recorded area, a new mode, or pixels set,
+    // lines or blended fills drawn since the flip before (those record no area). False means
+    // the picture on the display stayed exactly what it was. True before the first Flip.
+    bool                DidLastFlipChangePicture() const        { return m_LastFlipChanged; }
     int                 GetDirtyRectCount() const               { return m_DirtyCount; }
     // The recorded areas in list order (by top edge); index below GetDirtyRectCount.
     void                GetDirtyRect(int index, CRect& rect) const;
@@ -149,6 +154,8 @@ private:
     int16_t             m_FirstFree;            // -1 when all 100 are dirty
     int                 m_DirtyCount;
     bool                m_WholeScreenPending;   // a new mode not yet shown: the next Flip shows it all
+    bool                m_UnrecordedChange;     // pixels changed since the last Flip without a record
+    bool                m_LastFlipChanged;      // the last Flip had something to show
     CFrame              m_Snapshot;             // the picture RunFadeToEnd redraws
 };
 

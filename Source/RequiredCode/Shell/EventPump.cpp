@@ -213,13 +213,26 @@ void RunQuitHook(EQuitHook step)
     _exit(0);
 }
 
+uint32_t g_InputActivity = 0;      // events and other input noted so far
+
 } // namespace
+
+void NoteInputActivity()
+{
+    ++g_InputActivity;
+}
+
+uint32_t GetInputActivityCount()
+{
+    return g_InputActivity;
+}
 
 void PumpEvents()
 {
     GetMouseState()->BeginInput();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        NoteInputActivity();
         switch (event.type) {
         case SDL_ACTIVEEVENT:     HandleFocus(event.active); break;
         case SDL_KEYDOWN:         HandleKeyDown(event.key); break;

@@ -12,6 +12,11 @@ struct SDL_KeyboardEvent;
 extern int g_bAppActive;
 
 void        PumpEvents();
+// Counts input as it arrives: every event the pump takes from SDL, and what the other input
+// sources (joysticks, the mice read apart from SDL) note. A game that rests on a still picture
+// draws again at the first step after the count moves.
+void        NoteInputActivity();
+uint32_t    GetInputActivityCount();
 // The engine key code of a key event: the small codes of the special keys, otherwise the event's
 // 16-bit character (0 for a key without one).
 uint32_t    MapSDLKey(const SDL_KeyboardEvent& event);

@@ -163,7 +163,8 @@ CGameBase::CGameBase(float minimumStep, float fixedStep, float maximumStep, CSli
                      const char* startupMusic, const char* const* introNames)
     : m_DisplayFPS(false), m_RealTime(1), m_UpdatesPerDraw(1), m_DebugTextLine(0),
       m_HardPauses(0), m_SoftPauses(0), m_pFrameRateFont(nullptr), m_pScreenWindow(nullptr),
-      m_UpdateCount(0), m_DrawCount(0), m_TotalTime(0.0), m_LastClock(0.0), m_Remainder(0.0f),
+      m_UpdateCount(0), m_DrawCount(0), m_StillDraws(0), m_StepsSinceDraw(0), m_InputAtDraw(0),
+      m_TotalTime(0.0), m_LastClock(0.0), m_Remainder(0.0f),
       m_MinimumStep(minimumStep), m_FixedStep(fixedStep), m_MaximumStep(maximumStep), m_Active(1),
       m_IdlePlugIn(this, &CGameBase::OnIdleMessage, int32_t(CDoIdleProcessingMessage::SGetType())),
       m_CharacterPlugIn(this, &CGameBase::OnCharacterTypedMessage,
@@ -539,12 +540,23 @@ float CGameBase::Tick()
         if (++g_TickCounter >= m_UpdatesPerDraw)
         {
             g_TickCounter = 0;
-            CMonitorScope section(g_DrawMonitor);
-            Draw();
+            if (IsDrawDue())
+            {
+                CMonitorScope section(g_DrawMonitor);
+                Draw();
+            }
         }
     }
     m_Remainder = left;
     return m_MinimumStep - left;
+}
+
+bool CGameBase::IsDrawDue()
+{
+    if (m_StillDraws < kStillDrawsBeforeResting || m_DisplayFPS || IsDrawForced() ||
+        GetInputActivityCount() != m_InputAtDraw)
+        return true;
+    return ++m_StepsSinceDraw >= kRestingDrawInterval;
 }
 
 void CGameBase::Update(float seconds)
@@ -609,6 +621,9 @@ int CGameBase::Draw()
         return 0;
     // Every draw ends with a flip; the game advances its back-buffer ring on this answer.
     g_pServices->FlipScreen();
+    m_StillDraws = g_pServices->DidLastFlipChangePicture() ? 0 : m_StillDraws + 1;
+    m_StepsSinceDraw = 0;
+    m_InputAtDraw = GetInputActivityCount();
     return 1;
 }
 

@@ -37,6 +37,9 @@ public:
     virtual void            BeginScreenOverlay() = 0;
     virtual void            UpdateScreenFade(float seconds) = 0;
     virtual void            FlipScreen() = 0;
+    // Whether the last flip changed what the display shows. A game rests while its flips change
+    // nothing; without an answer every flip counts as a change.
+    virtual bool            DidLastFlipChangePicture()          { return true; }
     // The root window: made for a drawing frame and font, updated (input and the tree), drawn,
     // deleted. Every call but the first takes a window the first made.
     virtual CScreenWindow*  CreateScreenWindow(CFrame* drawingFrame, CFont* defaultFont) = 0;
@@ -137,9 +140,19 @@ public:
 
     // ---- the main loop ------------------------------------------------------------------------
     // One pass: runs as many whole updates as the time since the last tick allows (at most the
-    // maximum step's worth), then one draw when an update ran. Answers the minimum step minus
-    // the time carried to the next tick.
+    // maximum step's worth), then one draw when an update ran and a draw is due. Answers the
+    // minimum step minus the time carried to the next tick.
     float                   Tick();
+    // Whether the step that just updated draws. Composing a picture that comes out the same
+    // as the one on the display costs nearly all of an idle game's time, so once two draws in
+    // a row changed nothing on the display the game rests: it draws at once when input arrives
+    // or the game forces a draw, and otherwise only every kRestingDrawInterval steps, which
+    // finds a change that came without input (a timer, an animation starting).
+    bool                    IsDrawDue();
+    // The game's own reasons to draw at every step, resting or not.
+    virtual bool            IsDrawForced()                      { return false; }
+    static const uint32_t   kStillDrawsBeforeResting = 2;
+    static const uint32_t   kRestingDrawInterval = 8;
     void                    MarkUpdateFrame();
     void                    MarkDrawFrame();
     static void             ResetFrameRateCounters();
@@ -189,6 +202,9 @@ protected:
     CScreenWindow*          m_pScreenWindow;    // owned
     uint32_t                m_UpdateCount;
     uint32_t                m_DrawCount;
+    uint32_t                m_StillDraws;       // draws in a row whose flip changed nothing shown
+    uint32_t                m_StepsSinceDraw;   // steps that rested since the last draw
+    uint32_t                m_InputAtDraw;      // GetInputActivityCount at the last draw
     double                  m_TotalTime;        // seconds of all updates
     double                  m_LastClock;        // microsecond ticks
     float                   m_Remainder;        // seconds carried to the next tick

@@ -2,6 +2,7 @@
 #include "Joystick.h"
 
 #include "Debug.h"
+#include "EventPump.h"
 #include "LocalizedString.h"
 #include "MathUtil.h"
 #include "StringParse.h"
@@ -129,6 +130,7 @@ CJoystick::CJoystick(int index)
       m_Y(0.0f),
       m_ReleasedMask(0),
       m_PreviousBits(0),
+      m_LastPolled(0),
       m_IdleStarted(false),
       m_SignificantTime(0),
       m_Steering(false),
@@ -230,7 +232,12 @@ uint32_t CJoystick::Poll()
     }
     // A button held while the joystick was opened counts only once it has been let go.
     m_ReleasedMask |= ~bits;
-    return bits & m_ReleasedMask;
+    const uint32_t polled = bits & m_ReleasedMask;
+    // A joystick sends no events: held or just let go, it is input the picture may answer.
+    if (polled != 0 || m_LastPolled != 0)
+        NoteInputActivity();
+    m_LastPolled = polled;
+    return polled;
 }
 
 uint32_t CJoystick::GetButtons(uint32_t edgeMask, uint32_t repeatMask)

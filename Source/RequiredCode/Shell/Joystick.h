@@ -92,6 +92,7 @@ private:
     float               m_Y;
     uint32_t            m_ReleasedMask;         // bits seen released since the joystick was opened
     uint32_t            m_PreviousBits;         // the polled word of the last GetButtons
+    uint32_t            m_LastPolled;           // the word the last Poll answered
     uint32_t            m_RepeatDeadlines[32];  // per bit, the tick of its next repeat; 0 = none
     bool                m_IdleStarted;          // the idle rule has its first position
     CFPoint             m_SignificantPosition;  // the stick's last position that moved it by > 0.35

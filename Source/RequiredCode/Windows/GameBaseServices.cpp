@@ -25,6 +25,7 @@ public:
         GetScreenFrame()->UpdateFade(seconds);
     }
     void FlipScreen() override                  { GetScreenFrame()->Flip(); }
+    bool DidLastFlipChangePicture() override    { return GetScreenFrame()->DidLastFlipChangePicture(); }
 
     CScreenWindow* CreateScreenWindow(CFrame* drawingFrame, CFont* defaultFont) override
     {

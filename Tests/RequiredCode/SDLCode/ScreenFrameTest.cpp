@@ -331,6 +331,7 @@ TEST_F(ScreenFrameTest, BlitsAndFillsRecordWhatChangedAndWorkLockedOrUnlocked)
         {"DrawLine", [](CScreenFrame* s) { s->DrawLine(0, 0, 50, 50, kRed); }, {}},
         {"DrawBevelRect", [](CScreenFrame* s) { s->DrawBevelRect(Rect(0, 0, 9, 9), kRed, kRed); }, {}},
         {"FillRectBlend", [&](CScreenFrame* s) { s->FillRectBlend(Rect(0, 0, 9, 9), remap); }, {}},
+        {"GetPixelsForWrite", [](CScreenFrame* s) { s->GetPixelsForWrite(Rect(0, 0, 9, 9)); }, {}},
     };
     for (bool locked : {false, true}) {
         for (const DrawCase& c : cases) {
@@ -348,6 +349,12 @@ TEST_F(ScreenFrameTest, BlitsAndFillsRecordWhatChangedAndWorkLockedOrUnlocked)
             for (size_t i = 0; i < dirty.size(); ++i)
                 EXPECT_TRUE(SameRect(c.m_Dirty[i], dirty[i])) << i;
             m_Screen->Unlock();
+            // Recorded or not, the drawing changed the picture the next flip leaves on the
+            // display; the flip after it, with nothing drawn, changed nothing.
+            m_Screen->Flip();
+            EXPECT_TRUE(m_Screen->DidLastFlipChangePicture());
+            m_Screen->Flip();
+            EXPECT_FALSE(m_Screen->DidLastFlipChangePicture());
         }
     }
     // Whatever the lock, each drawing reached the surface.
@@ -365,6 +372,11 @@ TEST_F(ScreenFrameTest, BlitsAndFillsRecordWhatChangedAndWorkLockedOrUnlocked)
     EXPECT_TRUE(m_Screen->GetPixelColor(3, 3, read));
     EXPECT_EQ(255, read.m_Red);
     EXPECT_FALSE(m_Screen->IsLocked());
+
+    // A new mode is shown whole by its first flip.
+    ASSERT_TRUE(OpenWindow(16, 16));
+    m_Screen->Flip();
+    EXPECT_TRUE(m_Screen->DidLastFlipChangePicture());
 }
 
 TEST_F(ScreenFrameTest, OpaqueFillsMapTheColourInTheDrawingSurfacesOwnFormat)
@@ -649,6 +661,7 @@ TEST_F(ScreenFrameTest, BlitsOfWhatTheScreenHoldsAreNotSentAgainAndTheDisplaySta
     m_Screen->BlitAt(&picture, 0, 0, &CBlitNormal::SInstance());
     EXPECT_EQ(0, m_Screen->GetDirtyRectCount());
     ASSERT_TRUE(shows());
+    EXPECT_FALSE(m_Screen->DidLastFlipChangePicture());
 
     struct Step
     {
@@ -677,6 +690,7 @@ TEST_F(ScreenFrameTest, BlitsOfWhatTheScreenHoldsAreNotSentAgainAndTheDisplaySta
         EXPECT_EQ(step.m_Recorded, m_Screen->GetDirtyRectCount() > 0);
         EXPECT_TRUE(composed());
         EXPECT_TRUE(shows());
+        EXPECT_EQ(step.m_Recorded, m_Screen->DidLastFlipChangePicture());
     }
 
     // Areas reaching past the screen leave the rectangles clipped as a copy leaves them, held or not.

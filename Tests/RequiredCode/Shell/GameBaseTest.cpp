@@ -6,6 +6,7 @@
 #include "GameBaseTestSupport.h"
 #include "Command.h"
 #include "Debug.h"
+#include "EventPump.h"
 #include "Font.h"
 #include "FontTestSupport.h"
 #include "Frame.h"
@@ -42,6 +43,7 @@ public:
     void BeginScreenOverlay() override                  { ++m_Overlays; }
     void UpdateScreenFade(float seconds) override       { m_FadeTime += seconds; }
     void FlipScreen() override                          { ++m_Flips; }
+    bool DidLastFlipChangePicture() override            { return m_FlipsChange; }
     CScreenWindow* CreateScreenWindow(CFrame* frame, CFont*) override
     {
         m_pWindowFrame = frame;
@@ -60,6 +62,7 @@ public:
     int     m_Loads = 0, m_Locks = 0, m_Overlays = 0, m_Flips = 0;
     int     m_WindowDraws = 0, m_WindowDeletes = 0;
     bool    m_Ready = true;
+    bool    m_FlipsChange = true;
     bool    m_HasFront = false;
     float   m_Opacity = 0.0f;
     float   m_FadeTime = 0.0f;
@@ -82,6 +85,7 @@ public:
         s_Now += m_UpdateWork;
     }
     int     Draw() override                 { ++m_Draws; return CGameBase::Draw(); }
+    bool    IsDrawForced() override         { return m_Forced; }
 
     // Ticks after the clock moved on; answers the number of updates the tick ran.
     size_t  TickAfter(int64_t microseconds)
@@ -94,6 +98,7 @@ public:
 
     std::vector<float> m_Steps;
     int     m_Draws = 0;
+    bool    m_Forced = false;
     int64_t m_UpdateWork = 0;
 };
 
@@ -190,6 +195,56 @@ TEST(GameBaseTest, WithSeveralUpdatesPerDrawATickRunsOneUpdateAndEveryThirdDraws
             draws += char('0' + game.m_Draws);
         }
         EXPECT_EQ("0011122", draws);
+    });
+}
+
+// A picture that comes out the same as the one shown is not composed at every step: after two
+// draws whose flips changed nothing the game rests, drawing every eighth step to look for a
+// change, at once when input arrives or the game forces it, and at every step again once a flip
+// changed the picture. The updates go on at every step.
+TEST(GameBaseTest, AStillPictureRestsTheDrawsUntilInputAChangeOrEveryEighthStep)
+{
+    InChild([] {
+        StartClock();
+        CFakeServices services;
+        SetGameBaseServices(&services);
+        CTestGame game;
+        game.SetRealTime(0);
+        // 'D' a step that drew, '.' one that rested.
+        auto run = [&](int steps) {
+            std::string drawn;
+            for (int i = 0; i < steps; ++i) {
+                const int before = game.m_Draws;
+                EXPECT_EQ(1u, game.TickAfter(16667));
+                drawn += game.m_Draws > before ? 'D' : '.';
+            }
+            return drawn;
+        };
+        EXPECT_EQ("DDDD", run(4)) << "every flip changes the picture";
+        services.m_FlipsChange = false;
+        EXPECT_EQ("DD.......D.......D..", run(20));
+        NoteInputActivity();
+        EXPECT_EQ("D...", run(4)) << "input draws in the step it arrives";
+        NoteInputActivity();
+        NoteInputActivity();
+        EXPECT_EQ("D..", run(3));
+
+        // A change found by the eighth step's draw: every step draws until two flips are still.
+        services.m_FlipsChange = true;
+        EXPECT_EQ(".....DDD", run(8));
+        services.m_FlipsChange = false;
+        EXPECT_EQ("DD...", run(5));
+
+        game.m_Forced = true;
+        EXPECT_EQ("DDD", run(3));
+        game.m_Forced = false;
+        EXPECT_EQ("...", run(3));
+        game.SetDisplayFPS(true);
+        EXPECT_EQ("DDD", run(3)) << "the frame-rate line changes at every draw";
+        game.SetDisplayFPS(false);
+        EXPECT_EQ(".", run(1));
+        EXPECT_EQ(game.m_Steps.size(), size_t(game.GetUpdateCount()));
+        EXPECT_EQ(game.m_Draws, services.m_Flips);
     });
 }
 

@@ -307,7 +307,9 @@ TEST(StatsSave, ASaveKilledAtAnyMomentLeavesOneWholeTree)
     std::mt19937 random(69);
     int sawA = 0;
     int sawB = 0;
-    for (int round = 0; round < 50; ++round) {
+    // Fifty kills, and more (up to 400) while one of the trees was never caught: on a busy
+    // machine a child can be killed before its first save is through, time after time.
+    for (int round = 0; round < 400 && (round < 50 || sawA == 0 || sawB == 0); ++round) {
         pid_t child = fork();
         if (child == 0)
             SaveTreesForever(nullptr);

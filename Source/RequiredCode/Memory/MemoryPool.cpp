@@ -18,9 +18,6 @@ CMemoryPool::CMemoryPool()
     , m_TotalElements(0)
     , m_ElementsInUse(0)
     , m_Owner(nullptr)
-    , m_FreeRuns(nullptr)
-    , m_FreeRunCount(0)
-    , m_RunLength(0)
 {
 }
 
@@ -59,34 +56,10 @@ static inline void StoreLink(void* element, void* link)
     memcpy(element, &link, sizeof link);
 }
 
-// The first element of a free run: after its element link, the link to the next run and the
-// run's last element.
-enum ERunWord { kRunNext = 1, kRunLast = 2 };
-
-static inline void* LoadRunWord(const void* head, ERunWord word)
-{
-    void* link;
-    memcpy(&link, static_cast<const uint8_t*>(head) + word * sizeof link, sizeof link);
-    return link;
-}
-
-static inline void StoreRunWord(void* head, ERunWord word, void* link)
-{
-    memcpy(static_cast<uint8_t*>(head) + word * sizeof link, &link, sizeof link);
-}
-
 void* CMemoryPool::Allocate()
 {
-    if (!m_FreeList) {
-        // A run given back whole becomes the free list before the pool grows.
-        if (m_FreeRuns) {
-            m_FreeList = m_FreeRuns;
-            m_FreeRuns = LoadRunWord(m_FreeList, kRunNext);
-            --m_FreeRunCount;
-        } else {
-            Grow();
-        }
-    }
+    if (!m_FreeList)
+        Grow();
     ++m_ElementsInUse;
     void* element = m_FreeList;
     m_FreeList = LoadLink(element);
@@ -129,8 +102,6 @@ void CMemoryPool::ReleaseAll()
         delete[] chunk;
     }
     m_FreeList = nullptr;
-    m_FreeRuns = nullptr;
-    m_FreeRunCount = 0;
     m_TotalElements = 0;
 }
 
@@ -204,14 +175,6 @@ inline uint32_t LearnedLimit(const CMemoryPool& pool, uint32_t limit)
     most = most < 128 ? 128 : (most > 1024 ? 1024 : most);
     const uint32_t doubled = limit < 8 ? 16 : 2 * limit;
     return doubled > most ? most : doubled;
-}
-
-// Elements per run that caches give back and take whole: half a usual cache, 4 to 64 of them,
-// so that a cache at its usual limit gives back one run when it is full.
-inline uint32_t RunLength(const CMemoryPool& pool)
-{
-    const uint32_t length = UsualLimit(pool) / 2;
-    return length < 4 ? 4 : (length > 64 ? 64 : length);
 }
 
 inline void SetCount(CPoolCacheBin& bin, uint32_t count)
@@ -353,10 +316,8 @@ bool RegisterCache(CPoolThreadCache& cache, CMemoryPoolArray* array);
 } // namespace
 
 // The thread's cache of the pool is empty (or not yet set up): a batch of
-// elements comes from the pool in one locked step. Whole runs that other
-// caches gave back come first and cost one step each under the lock, however
-// long they are; they are joined into the cache's list after the lock is
-// released. The rest comes from the free list element by element.
+// elements comes from the pool in one locked step, in the order the pool
+// hands them out.
 void* CMemoryPoolArray::AllocateThroughCache(uint32_t index)
 {
     CPoolThreadCache& cache = t_PoolCache;
@@ -369,121 +330,26 @@ void* CMemoryPoolArray::AllocateThroughCache(uint32_t index)
     }
     CPoolCacheBin& bin = cache.m_Bins[index];
     pthread_mutex_lock(&m_Lock);
-    if (!pool.m_FreeList && !pool.m_FreeRuns)
-        pool.Grow();
-    // The element handed out counts as taken when the limit is judged.
-    const uint32_t spare = pool.m_TotalElements - pool.m_ElementsInUse - 1;
+    void* first = pool.Allocate();
+    const uint32_t spare = pool.m_TotalElements - pool.m_ElementsInUse;
     bin.m_Limit = AfterRefusal(bin, pool, CacheLimit(pool, spare, bin.m_Learned));
     const uint32_t batch = bin.m_Limit / 2 + 1;   // with the element handed out
-    const uint32_t runLength = pool.m_RunLength;
-    void* runs = nullptr;
-    uint32_t runCount = 0;
-    if (runLength != 0 && pool.m_FreeRuns && batch >= runLength) {
-        runs = pool.m_FreeRuns;
-        void* lastRun = runs;
-        runCount = 1;
-        while (runCount < pool.m_FreeRunCount && (runCount + 1) * runLength <= batch) {
-            lastRun = LoadRunWord(lastRun, kRunNext);
-            ++runCount;
-        }
-        pool.m_FreeRuns = LoadRunWord(lastRun, kRunNext);
-        pool.m_FreeRunCount -= runCount;
-        pool.m_ElementsInUse += runCount * runLength;
-    }
-    const uint32_t single = batch - runCount * runLength;
-    void* first = nullptr;
-    void* last = nullptr;
-    for (uint32_t i = 0; i < single; ++i) {
+    void* last = first;
+    for (uint32_t i = 1; i < batch; ++i) {
         void* element = pool.Allocate();
-        if (last)
-            StoreLink(last, element);
-        else
-            first = element;
+        StoreLink(last, element);
         last = element;
     }
-    // The list below is the thread's own; only the count is read by others, under the lock.
+    StoreLink(last, bin.m_Head);
+    bin.m_Head = LoadLink(first);
     SetCount(bin, GetCount(bin) + batch - 1);
     pthread_mutex_unlock(&m_Lock);
-    void* rest = bin.m_Head;
-    if (last)
-        StoreLink(last, rest);
-    if (first)
-        rest = first;
-    if (runs) {
-        // Each run's last element leads on to the next run, the last run's to the rest.
-        void* run = runs;
-        for (uint32_t i = 0; i < runCount; ++i) {
-            void* next = i + 1 < runCount ? LoadRunWord(run, kRunNext) : rest;
-            StoreLink(LoadRunWord(run, kRunLast), next);
-            run = next;
-        }
-        rest = runs;
-    }
-    bin.m_Head = LoadLink(rest);
-    return rest;
+    return first;
 }
-
-namespace {
-
-// Cuts the cache's list after `keep` elements and makes the `count` elements behind them into
-// runs of `runLength` (chained through their first elements) and a shorter remainder. Works on
-// the thread's own list only, so it runs outside the array's lock.
-struct CFlushedRuns
-{
-    void*    m_Runs = nullptr;       // the first run, or null
-    void*    m_LastRun = nullptr;    // the last run's first element
-    uint32_t m_RunCount = 0;
-    void*    m_Single = nullptr;     // the remainder, linked and ending in null, or null
-    void*    m_LastSingle = nullptr;
-};
-
-CFlushedRuns CutIntoRuns(CPoolCacheBin& bin, uint32_t keep, uint32_t count, uint32_t runLength)
-{
-    void* rest;
-    if (keep == 0) {
-        rest = bin.m_Head;
-        bin.m_Head = nullptr;
-    } else {
-        void* cut = bin.m_Head;
-        for (uint32_t i = 1; i < keep; ++i)
-            cut = LoadLink(cut);
-        rest = LoadLink(cut);
-        StoreLink(cut, nullptr);
-    }
-    CFlushedRuns flushed;
-    for (uint32_t runs = count / runLength; runs > 0; --runs) {
-        void* head = rest;
-        void* tail = head;
-        for (uint32_t i = 1; i < runLength; ++i)
-            tail = LoadLink(tail);
-        rest = LoadLink(tail);
-        StoreLink(tail, nullptr);
-        StoreRunWord(head, kRunLast, tail);
-        StoreRunWord(head, kRunNext, nullptr);
-        if (flushed.m_LastRun)
-            StoreRunWord(flushed.m_LastRun, kRunNext, head);
-        else
-            flushed.m_Runs = head;
-        flushed.m_LastRun = head;
-        ++flushed.m_RunCount;
-    }
-    if (rest) {
-        flushed.m_Single = rest;
-        void* tail = rest;
-        for (void* next = LoadLink(tail); next; next = LoadLink(tail))
-            tail = next;
-        flushed.m_LastSingle = tail;
-    }
-    return flushed;
-}
-
-} // namespace
 
 // The thread's cache of the pool is full (or not set up): the older elements
-// go back to the pool, and the block joins the cache (or the pool, when the
-// pool is not to be cached now). Enough elements for whole runs are cut into
-// runs between two short locked steps, so that the lock is held for a few
-// steps however many go back; fewer go back one by one in one locked step.
+// go back to the pool in one locked step, and the block joins the cache (or
+// the pool, when the pool is not to be cached now).
 void CMemoryPoolArray::FreeThroughCache(void* block, uint32_t index)
 {
     CPoolThreadCache& cache = t_PoolCache;
@@ -504,36 +370,21 @@ void CMemoryPoolArray::FreeThroughCache(void* block, uint32_t index)
     bin.m_Limit = AfterRefusal(bin, pool, CacheLimit(pool, spare, bin.m_Learned));
     if (count >= bin.m_Limit) {
         const uint32_t keep = bin.m_Limit / 2;
-        const uint32_t flushed = count - keep;
-        if (pool.m_RunLength != 0 && flushed >= pool.m_RunLength) {
-            pthread_mutex_unlock(&m_Lock);
-            const CFlushedRuns cut = CutIntoRuns(bin, keep, flushed, pool.m_RunLength);
-            pthread_mutex_lock(&m_Lock);
-            StoreRunWord(cut.m_LastRun, kRunNext, pool.m_FreeRuns);
-            pool.m_FreeRuns = cut.m_Runs;
-            pool.m_FreeRunCount += cut.m_RunCount;
-            if (cut.m_Single) {
-                StoreLink(cut.m_LastSingle, pool.m_FreeList);
-                pool.m_FreeList = cut.m_Single;
-            }
-            pool.m_ElementsInUse -= flushed;
+        void* rest;
+        if (keep == 0) {
+            rest = bin.m_Head;
+            bin.m_Head = nullptr;
         } else {
-            void* rest;
-            if (keep == 0) {
-                rest = bin.m_Head;
-                bin.m_Head = nullptr;
-            } else {
-                void* cut = bin.m_Head;
-                for (uint32_t i = 1; i < keep; ++i)
-                    cut = LoadLink(cut);
-                rest = LoadLink(cut);
-                StoreLink(cut, nullptr);
-            }
-            while (rest) {
-                void* element = rest;
-                rest = LoadLink(element);
-                pool.Free(element);
-            }
+            void* cut = bin.m_Head;
+            for (uint32_t i = 1; i < keep; ++i)
+                cut = LoadLink(cut);
+            rest = LoadLink(cut);
+            StoreLink(cut, nullptr);
+        }
+        while (rest) {
+            void* element = rest;
+            rest = LoadLink(element);
+            pool.Free(element);
         }
         SetCount(bin, keep);
     }
@@ -627,12 +478,8 @@ CMemoryPoolArray* GetMemoryPoolArray()
 #else
         g_MemoryPoolArray->m_ThreadCached = g_MemoryPoolArray->m_PoolCount <= CMemoryPoolArray::kCachedPoolCount;
 #endif
-        for (uint32_t i = 0; i < g_MemoryPoolArray->m_PoolCount; ++i) {
-            CMemoryPool& pool = g_MemoryPoolArray->m_Pools[i];
-            pool.m_Owner = g_MemoryPoolArray;
-            if (g_MemoryPoolArray->m_ThreadCached && pool.GetElementSize() >= CMemoryPool::kMinimumRunElementSize)
-                pool.m_RunLength = RunLength(pool);
-        }
+        for (uint32_t i = 0; i < g_MemoryPoolArray->m_PoolCount; ++i)
+            g_MemoryPoolArray->m_Pools[i].m_Owner = g_MemoryPoolArray;
         current = g_MemoryPoolArray;
         g_CurrentPoolArray.store(current, std::memory_order_release);
     }

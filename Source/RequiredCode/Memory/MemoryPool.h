@@ -59,18 +59,12 @@ public:
     // counts out what the threads' caches hold ready for reuse.
     uint32_t    GetElementsInUse() const;
     void*       GetChunkList() const        { return m_ChunkList; }
-    // Elements per run that threads' caches hand over whole; 0 when elements move one by one.
-    uint32_t    GetRunLength() const        { return m_RunLength; }
-    uint32_t    GetFreeRuns() const         { return m_FreeRunCount; }
 
     // A free element holds the link to the next one, so it must hold a pointer.
     static const uint32_t kMinimumElementSize = sizeof(void*);
     // Room in front of a chunk's elements for the link to the older chunk;
     // 16 bytes keep the elements as aligned as the tracked payload.
     static const uint32_t kChunkLinkBytes = 16;
-    // The head of a free run holds, after the link to the next element, the link to the next
-    // run and the run's last element: three links.
-    static const uint32_t kMinimumRunElementSize = 3 * sizeof(void*);
 
 private:
     friend class CMemoryPoolArray;
@@ -84,13 +78,6 @@ private:
     uint32_t    m_TotalElements;        // elements in all chunks
     uint32_t    m_ElementsInUse;        // handed out and not yet returned (to a thread's cache or a caller)
     const CMemoryPoolArray* m_Owner;    // the array whose threads cache this pool's elements, or null
-    // Runs of m_RunLength free elements that threads' caches gave back whole and take again
-    // whole, beside the free list: each run is linked through its elements and ends in null,
-    // and its first element also names the next run and its own last element. Their elements
-    // count as free, not in use.
-    void*       m_FreeRuns;             // the run given back last, or null
-    uint32_t    m_FreeRunCount;         // runs in that list
-    uint32_t    m_RunLength;            // 0: no runs (a plain pool, or elements too small)
 };
 
 // The process-wide set of pools: pool i serves sizes 4i-3 to 4i, blocks above

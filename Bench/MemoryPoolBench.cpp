@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -286,6 +287,29 @@ void BM_PairedPoolBurstsFourThreadsVsOne(benchmark::State& state)
 }
 BENCHMARK(BM_PairedPoolBurstsFourThreadsVsOne)->UseRealTime();
 
+// Bursts past the most a thread's cache of a pool learns to keep (1,024 elements of 64 bytes):
+// most of each burst goes to the shared pool and back on every round, on every thread at once.
+const int kLongBurst = 4096;
+
+void PoolLongBursts(int64_t count, uint32_t)
+{
+    CMemoryPoolArray* pools = GetMemoryPoolArray();
+    std::vector<void*> live(kLongBurst);
+    for (int64_t round = 0; round < count; ++round) {
+        for (void*& block : live)
+            block = pools->Allocate(64, "Bench", 1);
+        benchmark::DoNotOptimize(live.data());
+        for (void* block : live)
+            pools->Free(block, 64);
+    }
+}
+
+void BM_PairedPoolLongBurstsFourThreadsVsOne(benchmark::State& state)
+{
+    FourThreadsAgainstOne(state, PoolLongBursts);
+}
+BENCHMARK(BM_PairedPoolLongBurstsFourThreadsVsOne)->UseRealTime();
+
 BENCH_PAIRED_RATIO("tracked new/delete 16-500 B, 1 thread, vs malloc",
                         "BM_PairedTrackedVsMalloc", 3.0);
 BENCH_PAIRED_GAIN("tracked new/delete: 4 threads' throughput vs 1 thread's",
@@ -306,5 +330,9 @@ BENCH_PAIRED_GAIN("pool: bursts of 256 x 64 B, 4 threads vs 1 thread",
                              "BM_PairedPoolBurstsFourThreadsVsOne/real_time", 2.5);
 BENCH_PAIRED_CPU_RATIO("pool: bursts, 4 threads' processor time per item vs 1's",
                        "BM_PairedPoolBurstsFourThreadsVsOne/real_time", 4.0 / 2.5);
+BENCH_PAIRED_GAIN("pool: bursts of 4,096 x 64 B, 4 threads vs 1 thread (reported)",
+                  "BM_PairedPoolLongBurstsFourThreadsVsOne/real_time", 0);
+BENCH_PAIRED_CPU_RATIO("pool: bursts of 4,096, 4 threads' processor time per item vs 1's (reported)",
+                       "BM_PairedPoolLongBurstsFourThreadsVsOne/real_time", 0);
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -127,6 +129,86 @@ TEST(AllocatorThreads, PoolBurstsOnFourThreads)
         thread.join();
     EXPECT_EQ(0, wrong.load());
     EXPECT_EQ(inUse, pool->GetElementsInUse());
+}
+
+// Bursts made on one thread and released on another while both run: the maker's cache of a pool
+// keeps running dry and refills from the pool, the releaser's keeps overflowing into it, and this
+// thread counts meanwhile. Every third burst the maker releases itself, so that its cache learns
+// to keep bursts and refills in large batches. Every block carries a tag of its own, so a block
+// handed out twice while held shows as a tag overwritten; every count comes back.
+TEST(AllocatorThreads, PoolBurstsMadeOnOneThreadAndReleasedOnAnother)
+{
+    CMemoryPoolArray* array = GetMemoryPoolArray();
+    const size_t sizes[] = {64, 200};
+    const int kRounds = 150, kBurst = 1500;
+    uint32_t inUse[2];
+    for (int i = 0; i < 2; ++i)
+        inUse[i] = array->GetPool(CMemoryPoolArray::SPoolIndex(sizes[i]))->GetElementsInUse();
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::vector<uint8_t*>> ready;   // at most two bursts wait
+    std::atomic<int> wrong{0}, finished{0};
+    auto tag = [](int round, int i) { return uint32_t(round) << 16 | uint32_t(i); };
+    auto checkAndRelease = [&](int round, const std::vector<uint8_t*>& burst) {
+        const size_t size = sizes[round % 2];
+        for (int i = 0; i < kBurst; ++i) {
+            uint32_t front, back;
+            memcpy(&front, burst[i], sizeof front);
+            memcpy(&back, burst[i] + size - sizeof back, sizeof back);
+            if (front != tag(round, i) || back != tag(round, i))
+                wrong.fetch_add(1);
+            array->Free(burst[i], size);
+        }
+    };
+    auto handedOver = [](int round) { return round % 3 != 2; };
+    std::thread maker([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            const size_t size = sizes[round % 2];
+            std::vector<uint8_t*> burst(kBurst);
+            for (int i = 0; i < kBurst; ++i) {
+                burst[i] = static_cast<uint8_t*>(array->Allocate(size, "T", 1));
+                const uint32_t mine = tag(round, i);
+                memcpy(burst[i], &mine, sizeof mine);
+                memcpy(burst[i] + size - sizeof mine, &mine, sizeof mine);
+            }
+            if (!handedOver(round)) {
+                checkAndRelease(round, burst);
+                continue;
+            }
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [&] { return ready.size() < 2; });
+            ready.push_back(std::move(burst));
+            changed.notify_all();
+        }
+        finished.fetch_add(1);
+    });
+    std::thread releaser([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            if (!handedOver(round))
+                continue;
+            std::vector<uint8_t*> burst;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&] { return !ready.empty(); });
+                burst = std::move(ready.front());
+                ready.pop_front();
+                changed.notify_all();
+            }
+            checkAndRelease(round, burst);
+        }
+        finished.fetch_add(1);
+    });
+    // The counts read every cache's count while its owner works; only the final ones are exact.
+    while (finished.load() < 2) {
+        for (size_t size : sizes)
+            (void)array->GetPool(CMemoryPoolArray::SPoolIndex(size))->GetElementsInUse();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    maker.join();
+    releaser.join();
+    EXPECT_EQ(0, wrong.load());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(inUse[i], array->GetPool(CMemoryPoolArray::SPoolIndex(sizes[i]))->GetElementsInUse()) << sizes[i];
 }
 
 // Four threads taking and releasing blocks of mixed sizes while this thread's cache holds most

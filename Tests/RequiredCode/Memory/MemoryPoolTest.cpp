@@ -9,6 +9,10 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -419,6 +423,88 @@ TEST(MemoryPoolDeathTest, EndedThreadsLeaveNothingThatKeepsAChunk)
             testing::ExitedWithCode(0), "")
             << c.size;
     }
+}
+
+// Bursts larger than any thread caches, made on one thread and released on another at the same
+// time (every third one by the maker itself, so that it learns to refill in large batches), so
+// that elements go from one thread's cache to the pool and on to the other's in batches. Once both threads have ended, every element the pool counts as free must be on its
+// free list exactly once, at an element's place in one of its chunks: the pool hands out that
+// many distinct elements before it grows. Answers 0, or what was wrong. Run alone in a child
+// process, which may then take elements from the pool directly.
+int PassBurstsBetweenThreadsAndAudit()
+{
+    const size_t size = 64;
+    const int kRounds = 60;
+    const int kBurst = 1500;
+    CMemoryPoolArray* array = GetMemoryPoolArray();
+    const uint32_t index = CMemoryPoolArray::SPoolIndex(size);
+    CMemoryPool* pool = array->GetPool(index);
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::vector<void*>> ready;   // at most two bursts wait
+    std::thread maker([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            std::vector<void*> burst(kBurst);
+            for (void*& block : burst)
+                block = array->Allocate(size, "F", 1);
+            if (round % 3 == 2) {
+                for (void* block : burst)
+                    array->Free(block, size);
+                continue;
+            }
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [&] { return ready.size() < 2; });
+            ready.push_back(std::move(burst));
+            changed.notify_all();
+        }
+    });
+    std::thread releaser([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            if (round % 3 == 2)
+                continue;
+            std::vector<void*> burst;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&] { return !ready.empty(); });
+                burst = std::move(ready.front());
+                ready.pop_front();
+                changed.notify_all();
+            }
+            for (void* block : burst)
+                array->Free(block, size);
+        }
+    });
+    maker.join();
+    releaser.join();
+    // What this thread caches is neither in use nor on the free list.
+    const uint32_t ownCached = t_PoolCache.m_Bins[index].m_Count.load();
+    const uint32_t total = pool->GetTotalElements();
+    const uint32_t free = total - pool->GetElementsInUse() - ownCached;
+    if (free < uint32_t(kBurst))
+        return 2;
+    std::set<uintptr_t> seen;
+    for (;;) {
+        const uintptr_t element = uintptr_t(pool->Allocate());
+        if (pool->GetTotalElements() != total)
+            break;    // grown: the free list was empty
+        if (!seen.insert(element).second)
+            return 3;
+        bool placed = false;
+        for (void* chunk = pool->GetChunkList(); chunk && !placed; chunk = *static_cast<void**>(chunk)) {
+            const uintptr_t first = uintptr_t(chunk) + CMemoryPool::kChunkLinkBytes;
+            placed = element >= first && element - first < uintptr_t(pool->GetElementsPerChunk()) * size
+                     && (element - first) % size == 0;
+        }
+        if (!placed)
+            return 4;
+    }
+    return seen.size() == free ? 0 : 5;
+}
+
+TEST(MemoryPoolDeathTest, ElementsPassedBetweenThreadsAllComeBackOnce)
+{
+    SKIP_WHEN_BLOCKS_ARE_SEPARATE();
+    EXPECT_EXIT(_exit(PassBurstsBetweenThreadsAndAudit()), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

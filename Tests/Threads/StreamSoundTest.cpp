@@ -6,6 +6,7 @@
 #include "FileTestSupport.h"
 #include "SoundDevice.h"
 #include "SoundReader.h"
+#include "StreamLock.h"
 #include "StreamSound.h"
 
 #include <gtest/gtest.h>
@@ -366,12 +367,25 @@ TEST_F(StreamSoundTest, DecodingAheadQueuesTheSameBytesAsDecodingStraight)
         }
     SetStreamDecodeAheadBytes(kSoundDecodeAheadSize);
 
-    // The commit comes after the first refill has mixed, well before the end.
-    std::this_thread::sleep_for(std::chrono::milliseconds(650));
+    // The commit comes as soon as the first refill has been mixed and queued (the upload hook runs
+    // under the stream lock), well before the end, however long starting the other streams took.
     for (size_t c = 0; c < kCases; ++c)
         if (cases[c].m_Case == kCommit)
-            for (size_t m = 0; m < kModes; ++m)
+            for (size_t m = 0; m < kModes; ++m) {
+                const Bytes& sink = queued[c * kModes + m];
+                const Clock::time_point start = Clock::now();
+                for (;;) {
+                    {
+                        CStreamLockGuard lock(GetStreamLock());
+                        if (sink.size() > 100000)
+                            break;
+                    }
+                    if (Clock::now() - start > std::chrono::seconds(3))
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
                 streams[c * kModes + m]->CommitCrossFade();
+            }
     // The loops go on until the others have ended (1.5 s), then stop.
     for (size_t i = 0; i < streams.size(); ++i)
         if (cases[i / kModes].m_Case != kLoop)

@@ -80,8 +80,9 @@ public:
     // after a new mode was set) and forgets them.
     void                Flip();
     // Whether the last Flip had anything to show: a recorded area, a new mode, or pixels set,
-    // lines or blended fills drawn since the flip before (those record no area). False means
-    // the picture on the display stayed exactly what it was. True before the first Flip.
+    // lines or blended fills drawn or pixels handed out for writing since the flip before (those
+    // record no area). False means the picture on the display stayed exactly what it was. True
+    // before the first Flip.
     bool                DidLastFlipChangePicture() const        { return m_LastFlipChanged; }
     int                 GetDirtyRectCount() const               { return m_DirtyCount; }
     // The recorded areas in list order (by top edge); index below GetDirtyRectCount.

@@ -16,6 +16,10 @@
 #include <random>
 #include <string.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 const int kWidth = 800;
@@ -174,6 +178,46 @@ void BM_PairedScreenNormalTo555(benchmark::State& state)
     RunPairedWithMemcpy(state, CBlitNormalTo555::SInstance());
 }
 
+// What any loop of ordinary vector stores can reach against memcpy over the same 16-bit frames:
+// a plain copy, four 32-byte registers to a step as the corrected rows take them, with no
+// arithmetic at all. Below the size where glibc stops using "rep movsb" (the L2 size it reads
+// from the processor, 1 MB on our shared test machine), memcpy writes whole cache lines
+// without first reading them, which no ordinary store does; the 32-bit frames (1.92 MB) lie
+// past that size and get glibc's vector loop, a yardstick of the same kind as our rows.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void CopyByAvx2Registers(const uint8_t* s, uint8_t* d, size_t bytes)
+{
+    size_t i = 0;
+    for (; i + 128 <= bytes; i += 128) {
+        const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 32));
+        const __m256i p2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 64));
+        const __m256i p3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 96));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), p0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 32), p1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 64), p2);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 96), p3);
+    }
+    memcpy(d + i, s + i, bytes - i);
+}
+#endif
+void BM_PairedScreenRegisterCopy16(benchmark::State& state)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    CScreenPair pair(16, 16);
+    const size_t bytes = size_t(kWidth) * kHeight * 2;
+    const uint8_t* from = pair.m_Source.GetPixels();
+    uint8_t* to = pair.m_Destination.GetPixels();
+    BenchPaired::Run(state, [&] { CopyByAvx2Registers(from, to, bytes); }, [&] { memcpy(to, from, bytes); });
+#else
+    state.SkipWithError("no AVX2");
+#endif
+}
+
 void BM_PairedTintMult32To32Sprite(benchmark::State& state)
 {
     CTintSprite sprite;
@@ -212,6 +256,7 @@ BENCHMARK(BM_TintPixmanOverSolidMaskCASprite);
 BENCHMARK(BM_PairedScreenIncreased16To16);
 BENCHMARK(BM_PairedScreenDecreased16To16);
 BENCHMARK(BM_PairedScreenNormalTo555);
+BENCHMARK(BM_PairedScreenRegisterCopy16);
 BENCHMARK(BM_PairedTintMult32To32Sprite);
 
 BENCH_THROUGHPUT_GAIN("screen: increased 32->32 vs memcpy", "BM_ScreenIncreased32To32", "BM_ScreenMemcpy32", 0.8);
@@ -232,5 +277,6 @@ BENCH_THROUGHPUT_GAIN("tint: multiplied 32->32 sprite vs pixman OVER, solid mask
 BENCH_PAIRED_GAIN("screen: increased 16->16 vs memcpy (paired)", "BM_PairedScreenIncreased16To16", 0.8);
 BENCH_PAIRED_GAIN("screen: decreased 16->16 vs memcpy (paired)", "BM_PairedScreenDecreased16To16", 0.8);
 BENCH_PAIRED_GAIN("screen: to 5-5-5 16->16 vs memcpy (paired)", "BM_PairedScreenNormalTo555", 0.8);
+BENCH_PAIRED_GAIN("screen: plain AVX2 register copy 16->16 vs memcpy (paired)", "BM_PairedScreenRegisterCopy16", 0);
 BENCH_PAIRED_GAIN("tint: multiplied 32->32 sprite vs pixman OVER, solid mask (paired)", "BM_PairedTintMult32To32Sprite",
                   1.0);

@@ -197,30 +197,24 @@ inline uint32_t ListIndex(const CBlockList& list)
     return uint32_t(&list - g_Lists);
 }
 
-// Enters a list for one operation: its owner without a lock unless the list is claimed, any
-// other thread by claiming it. Answers whether the owner's quick way was taken, for LeaveList.
-inline bool EnterList(CBlockList& list)
+// The ways into a list other than the owner's quick one: the owner finding its list claimed
+// (it waits for the lock, which the claimer holds until it is done), or another thread. Kept
+// out of line so that the allocation and release paths, which almost never take them, stay
+// short and need few registers.
+__attribute__((noinline, cold)) void EnterListSlowly(CBlockList& list)
 {
     if (&list == t_OwnList) {
-        list.m_OwnerBusy.store(1, std::memory_order_relaxed);
-        // Only the compiler is kept from moving the store: the claimer's barrier does the rest.
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        if (!list.m_Claimed.load(std::memory_order_acquire))
-            return true;
         list.m_OwnerBusy.store(0, std::memory_order_release);
-        LockList(list);   // the claimer holds it until it is done
-        return false;
+        LockList(list);
+        return;
     }
     const uint32_t index = ListIndex(list);
     ClaimLists(index, index + 1);
-    return false;
 }
 
-inline void LeaveList(CBlockList& list, bool quick)
+__attribute__((noinline, cold)) void LeaveListSlowly(CBlockList& list)
 {
-    if (quick) {
-        list.m_OwnerBusy.store(0, std::memory_order_release);
-    } else if (&list == t_OwnList) {
+    if (&list == t_OwnList) {
         UnlockList(list);
     } else {
         const uint32_t index = ListIndex(list);
@@ -228,11 +222,34 @@ inline void LeaveList(CBlockList& list, bool quick)
     }
 }
 
+// Enters a list for one operation: its owner without a lock unless the list is claimed, any
+// other thread by claiming it. Answers whether the owner's quick way was taken, for LeaveList.
+inline bool EnterList(CBlockList& list)
+{
+    if (__builtin_expect(&list == t_OwnList, 1)) {
+        list.m_OwnerBusy.store(1, std::memory_order_relaxed);
+        // Only the compiler is kept from moving the store: the claimer's barrier does the rest.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (__builtin_expect(!list.m_Claimed.load(std::memory_order_acquire), 1))
+            return true;
+    }
+    EnterListSlowly(list);
+    return false;
+}
+
+inline void LeaveList(CBlockList& list, bool quick)
+{
+    if (__builtin_expect(quick, 1))
+        list.m_OwnerBusy.store(0, std::memory_order_release);
+    else
+        LeaveListSlowly(list);
+}
+
 // ---- the lists of threads ------------------------------------------------------------------
 
 // Adds a list's unfolded change to the process-wide count and judges the peak it reached;
 // the list's lock is held.
-void FoldCounters(CBlockList& list)
+__attribute__((noinline)) void FoldCounters(CBlockList& list)
 {
     if (list.m_UnfoldedBytes == 0 && list.m_UnfoldedPeak == 0)
         return;
@@ -308,19 +325,24 @@ inline CBlockList& CurrentList()
     return list ? *list : *TakeList();
 }
 
+// A new run of sequence numbers for the list, once in 64 allocations.
+__attribute__((noinline)) void TakeSequenceRun(CBlockList& list)
+{
+    list.m_NextSequence = g_AllocationCounter.fetch_add(kSequenceRun, std::memory_order_relaxed);
+    list.m_SequenceEnd = list.m_NextSequence + kSequenceRun;
+}
+
 // The list is entered.
 inline uint32_t NextSequenceNumber(CBlockList& list)
 {
-    if (list.m_NextSequence == list.m_SequenceEnd) {
-        list.m_NextSequence = g_AllocationCounter.fetch_add(kSequenceRun, std::memory_order_relaxed);
-        list.m_SequenceEnd = list.m_NextSequence + kSequenceRun;
-    }
+    if (__builtin_expect(list.m_NextSequence == list.m_SequenceEnd, 0))
+        TakeSequenceRun(list);
     return list.m_NextSequence++;
 }
 
 // Whether the header in front of a pointer is a live block of the list; the list's lock is
 // held. The checksum comes first, so the links are followed only in a header that holds.
-bool IsLiveIn(const CMemoryBlockHeader* header, const CBlockList& list)
+inline bool IsLiveIn(const CMemoryBlockHeader* header, const CBlockList& list)
 {
     if (header->m_Checksum != ComputeBlockChecksum(header) || header->m_ListIndex != ListIndex(list))
         return false;
@@ -329,11 +351,13 @@ bool IsLiveIn(const CMemoryBlockHeader* header, const CBlockList& list)
     return !header->m_Next || header->m_Next->m_Previous == header;
 }
 
+CMemoryBlockHeader* FindInteriorOwner(uintptr_t p, CBlockList*& owner, bool& quick);
+
 // The live block that owns the pointer, with its list entered: the one whose header lies
 // directly in front of it when that is a live header (the common case, and the only one
 // possible then, since live blocks never overlap), else the block in whose first 64 payload
 // bytes the pointer lies. Null, with no list entered, when no block owns it.
-CMemoryBlockHeader* FindOwner(void* pointer, CBlockList*& owner, bool& quick)
+inline CMemoryBlockHeader* FindOwner(void* pointer, CBlockList*& owner, bool& quick)
 {
     // Every payload is 16-byte aligned: the bytes in front of any other pointer are no header
     // and are not even read as one.
@@ -347,13 +371,21 @@ CMemoryBlockHeader* FindOwner(void* pointer, CBlockList*& owner, bool& quick)
         if (index < kListCount) {
             CBlockList& list = g_Lists[index];
             quick = EnterList(list);
-            if (IsLiveIn(direct, list)) {
+            if (__builtin_expect(IsLiveIn(direct, list), 1)) {
                 owner = &list;
                 return direct;
             }
             LeaveList(list, quick);
         }
     }
+    return FindInteriorOwner(p, owner, quick);
+}
+
+// A pointer into a payload, or one no block owns: out of line, as the release of a block
+// through the pointer it was given is the only common case.
+__attribute__((noinline, cold)) CMemoryBlockHeader* FindInteriorOwner(uintptr_t p, CBlockList*& owner,
+                                                                       bool& quick)
+{
     // A pointer into a payload: every list is searched with every list claimed, then the
     // owner's is entered as for any release.
     quick = false;
@@ -488,8 +520,9 @@ inline void ReplaceLink(CMemoryBlockHeader* header, CMemoryBlockHeader* CMemoryB
 }
 
 // The allocation behind every entry; the checked entries also take the
-// first-allocation step.
-void* Allocate(size_t size, const char* file, int line, int kind, bool checked)
+// first-allocation step. Inlined into each entry, which then calls nothing but malloc and the
+// fills on its common path.
+__attribute__((always_inline)) inline void* Allocate(size_t size, const char* file, int line, int kind, bool checked)
 {
     DebugHeapHook();
     if (checked)
@@ -545,6 +578,21 @@ void* TrackedAlloc(size_t size, const char* file, int line, int kind)
     return Allocate(size, file, line, kind, false);
 }
 
+namespace {
+
+// A block released as another kind than it was made as. Tolerated: the text is composed for a
+// debugger and goes nowhere. Out of line, so that its buffer does not widen every release's
+// stack frame.
+__attribute__((noinline, cold)) void NoteMismatchedKind(const CMemoryBlockHeader* header, int kind)
+{
+    char text[160];
+    snprintf(text, sizeof text, "Pointer %p allocated as %s, being deleted as %s.",
+             static_cast<const void*>(header->GetPayload()), GetAllocationKindName(header->m_Kind),
+             GetAllocationKindName(kind));
+}
+
+} // namespace
+
 void TrackedFree(void* pointer, int kind)
 {
     if (!pointer)
@@ -557,13 +605,8 @@ void TrackedFree(void* pointer, int kind)
     if (!header)
         return;
     DebugHeapHook();
-    if (header->m_Kind != kind) {
-        // Tolerated: the text is composed for a debugger and goes nowhere.
-        char text[160];
-        snprintf(text, sizeof text, "Pointer %p allocated as %s, being deleted as %s.",
-                 static_cast<void*>(header->GetPayload()), GetAllocationKindName(header->m_Kind),
-                 GetAllocationKindName(kind));
-    }
+    if (__builtin_expect(header->m_Kind != kind, 0))
+        NoteMismatchedKind(header, kind);
     list->m_UnfoldedBytes -= int64_t(header->m_Size);
     CMemoryBlockHeader* next = header->m_Next;
     CMemoryBlockHeader* previous = header->m_Previous;

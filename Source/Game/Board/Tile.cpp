@@ -104,11 +104,6 @@ void CTile::MarkReachable()
 
 // ---- queries ------------------------------------------------------------------------------------
 
-bool CTile::CanBeSwapped() const
-{
-    return m_TileStyle != 0 && m_Locked == 0 && m_IsPlayable && m_ClearProgress <= 0.0f;
-}
-
 bool CTile::IsSettledPlayable() const
 {
     return m_IsPlayable && m_ClearProgress <= 0.0f;

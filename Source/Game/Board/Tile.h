@@ -70,8 +70,12 @@ public:
         const float squaredOffset = m_DrawOffsetX * m_DrawOffsetX + m_DrawOffsetY * m_DrawOffsetY;
         return !(m_FadeAlpha >= 1.0f && m_ClearProgress <= 0.0f && squaredOffset <= 0.001f);
     }
-    // Holds a tile, is free of locks, in the play area and not being cleared.
-    bool                CanBeSwapped() const;
+    // Holds a tile, is free of locks, in the play area and not being cleared. Inline: gravity
+    // steps ask it several times for every empty cell.
+    bool                CanBeSwapped() const
+    {
+        return m_TileStyle != 0 && m_Locked == 0 && m_IsPlayable && m_ClearProgress <= 0.0f;
+    }
     bool                IsSettledPlayable() const;
     // Holds a tile that can take part in no run any more (after the stuck detection has run).
     bool                ShowsNoMoveMark() const;

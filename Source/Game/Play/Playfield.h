@@ -217,15 +217,25 @@ public:
     // Test and benchmark seam: plays on the caller's board, which stays the caller's (set null
     // again before the playfield goes).
     void                UseBoardForTest(CBoardLayout* board);
+    // Test seam: gravity steps without their shortcuts (every fill question searched afresh, the
+    // closing spawn pass over every cell), the yardstick the shortcuts are held to; and the
+    // pre-settling fill of a level start without starting one.
+    void                SetPlainGravityForTest(bool plain)  { m_PlainGravity = plain; }
+    void                SetPreSettlingForTest(bool settling) { m_PreSettling = settling ? 1u : 0u; }
     // Pre-settling gives up a pass after this many match scans (one tile kind never settles).
     static constexpr uint32_t kMaxSettlingScans = 1000;
 
 private:
-    // A gravity step's answers of CanCellBeFilled, valid while no tile moved (stamp = generation).
-    CArrayPOD<uint32_t> m_FillMemoStamp;
-    CArrayPOD<uint8_t>  m_FillMemoValue;
-    uint32_t            m_FillMemoGeneration = 0;
+    // A gravity step's answers of CanCellBeFilled, row by row from the top: rows below
+    // m_FillRowsKnown are current. An answer depends only on its own row and the rows above it, so
+    // a tile moving between two rows leaves the answers of the rows above both standing.
+    CArrayPOD<uint8_t>  m_FillAnswers;
+    int32_t             m_FillRowsKnown = 0;
     bool                m_FillMemoActive = false;
+    bool                m_PlainGravity = false;
+    // The cells that produce tiles, found by the opening spawn pass of a gravity step (row by row):
+    // nothing in the step changes which cells they are, so the closing pass looks only at these.
+    CArrayPOD<uint32_t> m_SpawnCells;
     // What one match scan's resolution did, for the cues after it.
     struct SScanCounts
     {
@@ -235,9 +245,23 @@ private:
         bool            m_UndoPaid = false;
     };
     bool                CanCellBeFilledUncached(int32_t column, int32_t row);
+    // Works out the answers of the rows from m_FillRowsKnown to lastRow.
+    void                LearnFillRows(int32_t lastRow);
+    // The opening spawn pass of a gravity step, noting the cells that produce tiles, and the
+    // closing pass over those cells alone.
+    bool                SpawnNewTilesNotingCells();
+    bool                SpawnNewTilesInNotedCells();
+    // Fills the empty cell with a new tile; false (and nothing filled) unless it produces tiles.
+    bool                SpawnInto(CTile* tile, int32_t column, int32_t row);
     void                ResolveMatchedCell(int32_t column, int32_t row, CTile* tile, SScanCounts& counts);
-    void                MoveFallingTile(CTile* from, CTile* to, float offsetX);
-    void                ForgetFillMemo()                    { ++m_FillMemoGeneration; }
+    // The tile of the cell in row fromRow falls into the cell below it (or diagonally below).
+    void                MoveFallingTile(CTile* from, CTile* to, int32_t fromRow, float offsetX);
+    void                ForgetFillMemo()                    { m_FillRowsKnown = 0; }
+    void                ForgetFillRowsFrom(int32_t row)
+    {
+        if (row < m_FillRowsKnown)
+            m_FillRowsKnown = row;
+    }
 public:
     // ---- selection, swaps and pointer input -----------------------------------------------------
     // The board's size in pixels, (columns x 40, rows x 40).

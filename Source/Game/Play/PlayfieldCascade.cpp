@@ -158,7 +158,7 @@ void CBrinewickPlayfield::StartCascade()
 
 // ---- gravity ------------------------------------------------------------------------------------------
 
-void CBrinewickPlayfield::MoveFallingTile(CTile* from, CTile* to, float offsetX)
+void CBrinewickPlayfield::MoveFallingTile(CTile* from, CTile* to, int32_t fromRow, float offsetX)
 {
     to->SetTileStyleIfPlayable(from->GetTileStyle());
     from->SetTileStyle(0);
@@ -167,27 +167,24 @@ void CBrinewickPlayfield::MoveFallingTile(CTile* from, CTile* to, float offsetX)
         to->m_DrawOffsetX = offsetX;
         to->m_DrawOffsetY = -kFallOffset;
     }
-    ForgetFillMemo();
+    // The tile left fromRow for the row below it: the answers of the rows above still hold.
+    ForgetFillRowsFrom(fromRow);
 }
 
 bool CBrinewickPlayfield::DropStep()
 {
     if (!m_pBoard)
         return false;
-    bool moved = SpawnNewTiles();
+    // The opening spawn pass notes the cells that produce tiles for the closing one.
+    bool moved = m_PlainGravity ? SpawnNewTiles() : SpawnNewTilesNotingCells();
 
     const int32_t columns = m_pBoard->GetColumns();
     const int32_t rows = m_pBoard->GetRows();
     const uint32_t cells = uint32_t(columns * rows);
-    if (m_FillMemoStamp.GetCount() != cells) {
-        m_FillMemoStamp.SetCount(cells);
-        m_FillMemoValue.SetCount(cells);
-        for (uint32_t i = 0; i < cells; ++i)
-            m_FillMemoStamp[i] = 0;
-        m_FillMemoGeneration = 0;
-    }
+    if (m_FillAnswers.GetCount() < cells)
+        m_FillAnswers.SetCount(cells);
     ForgetFillMemo();
-    m_FillMemoActive = true;
+    m_FillMemoActive = !m_PlainGravity;
 
     const int32_t direction = GetDropScanDirection() < 0 ? -1 : 1;
     const int32_t first = direction > 0 ? 0 : columns - 1;
@@ -200,7 +197,7 @@ bool CBrinewickPlayfield::DropStep()
 
             CTile* upper = m_pBoard->GetTile(column, above);
             if (upper->CanBeSwapped() && IsAtRest(upper)) {
-                MoveFallingTile(upper, tile, 0.0f);
+                MoveFallingTile(upper, tile, above, 0.0f);
                 moved = true;
                 continue;
             }
@@ -216,7 +213,7 @@ bool CBrinewickPlayfield::DropStep()
                 CTile* left = m_pBoard->GetTile(column - 1, above);
                 const CTile* beside = m_pBoard->GetTile(column - 1, row);
                 if (left->CanBeSwapped() && IsAtRest(left) && (!beside->IsPlayable() || HoldsTile(beside))) {
-                    MoveFallingTile(left, tile, -kFallOffset);
+                    MoveFallingTile(left, tile, above, -kFallOffset);
                     moved = true;
                     continue;
                 }
@@ -227,7 +224,7 @@ bool CBrinewickPlayfield::DropStep()
                 CTile* right = m_pBoard->GetTile(column + 1, above);
                 const CTile* beside = m_pBoard->GetTile(column + 1, row);
                 if (right->CanBeSwapped() && IsAtRest(right) && (!beside->IsPlayable() || HoldsTile(beside))) {
-                    MoveFallingTile(right, tile, kFallOffset);
+                    MoveFallingTile(right, tile, above, kFallOffset);
                     moved = true;
                     continue;
                 }
@@ -240,7 +237,7 @@ bool CBrinewickPlayfield::DropStep()
 
     if (moved)
         SetDropScanDirection(-direction);
-    if (SpawnNewTiles())
+    if (m_PlainGravity ? SpawnNewTiles() : SpawnNewTilesInNotedCells())
         moved = true;
     if (moved) {
         m_AnalysisCurrent = 0;
@@ -249,26 +246,62 @@ bool CBrinewickPlayfield::DropStep()
     return moved;
 }
 
+bool CBrinewickPlayfield::SpawnInto(CTile* tile, int32_t column, int32_t row)
+{
+    if (!tile->IsPlayable() || HoldsTile(tile))
+        return false;
+    if (!tile->IsSpawnPoint() && !(tile->IsPreFilled() && m_PreSettling) && tile->GetLocked() == 0)
+        return false;
+    m_pBoard->SetTileValue(column, row, PickNewTileStyle());
+    if (!m_PreSettling) {
+        tile->m_DrawOffsetX = 0.0f;
+        tile->m_DrawOffsetY = -kFallOffset;
+    }
+    ForgetFillMemo();
+    return true;
+}
+
 bool CBrinewickPlayfield::SpawnNewTiles()
 {
     if (!m_pBoard)
         return false;
     bool filled = false;
     for (int32_t row = 0; row < m_pBoard->GetRows(); ++row)
-        for (int32_t column = 0; column < m_pBoard->GetColumns(); ++column) {
+        for (int32_t column = 0; column < m_pBoard->GetColumns(); ++column)
+            if (SpawnInto(m_pBoard->GetTile(column, row), column, row))
+                filled = true;
+    return filled;
+}
+
+bool CBrinewickPlayfield::SpawnNewTilesNotingCells()
+{
+    m_SpawnCells.SetCount(0);
+    bool filled = false;
+    const int32_t columns = m_pBoard->GetColumns();
+    const int32_t rows = m_pBoard->GetRows();
+    for (int32_t row = 0; row < rows; ++row)
+        for (int32_t column = 0; column < columns; ++column) {
             CTile* tile = m_pBoard->GetTile(column, row);
-            if (!tile->IsPlayable() || HoldsTile(tile))
-                continue;
-            if (!tile->IsSpawnPoint() && !(tile->IsPreFilled() && m_PreSettling) && tile->GetLocked() == 0)
-                continue;
-            m_pBoard->SetTileValue(column, row, PickNewTileStyle());
-            if (!m_PreSettling) {
-                tile->m_DrawOffsetX = 0.0f;
-                tile->m_DrawOffsetY = -kFallOffset;
-            }
-            filled = true;
-            ForgetFillMemo();
+            // Filled or not, the cell keeps its marks for the rest of the step.
+            if (tile->IsPlayable() && (tile->IsSpawnPoint() || (tile->IsPreFilled() && m_PreSettling) ||
+                                       tile->GetLocked() != 0))
+                m_SpawnCells.Add(uint32_t(m_pBoard->GetTileIndex(column, row)));
+            if (SpawnInto(tile, column, row))
+                filled = true;
         }
+    return filled;
+}
+
+bool CBrinewickPlayfield::SpawnNewTilesInNotedCells()
+{
+    bool filled = false;
+    const int32_t columns = m_pBoard->GetColumns();
+    for (uint32_t i = 0; i < m_SpawnCells.GetCount(); ++i) {
+        const int32_t column = int32_t(m_SpawnCells[i] % uint32_t(columns));
+        const int32_t row = int32_t(m_SpawnCells[i] / uint32_t(columns));
+        if (SpawnInto(m_pBoard->GetTile(column, row), column, row))
+            filled = true;
+    }
     return filled;
 }
 
@@ -288,17 +321,36 @@ bool CBrinewickPlayfield::WillColumnFill(int32_t column, int32_t row)
 
 bool CBrinewickPlayfield::CanCellBeFilled(int32_t column, int32_t row)
 {
-    // Within a gravity step the answers hold until a tile moves; the search branches three ways
-    // per row, so tall empty boards would otherwise ask the same cells again and again.
+    // The search branches three ways per row, so tall empty boards would ask the same cells again
+    // and again: within a gravity step the answers are worked out once, a row at a time.
     if (!m_FillMemoActive)
         return CanCellBeFilledUncached(column, row);
-    const uint32_t index = uint32_t(m_pBoard->GetTileIndex(column, row));
-    if (m_FillMemoStamp[index] == m_FillMemoGeneration)
-        return m_FillMemoValue[index] != 0;
-    const bool result = CanCellBeFilledUncached(column, row);
-    m_FillMemoStamp[index] = m_FillMemoGeneration;
-    m_FillMemoValue[index] = result ? 1 : 0;
-    return result;
+    if (row >= m_FillRowsKnown)
+        LearnFillRows(row);
+    return m_FillAnswers[uint32_t(m_pBoard->GetTileIndex(column, row))] != 0;
+}
+
+void CBrinewickPlayfield::LearnFillRows(int32_t lastRow)
+{
+    // CanCellBeFilledUncached over whole rows, each row from the answers of the one above.
+    const int32_t columns = m_pBoard->GetColumns();
+    for (int32_t row = m_FillRowsKnown; row <= lastRow; ++row) {
+        uint8_t* answers = &m_FillAnswers[uint32_t(m_pBoard->GetTileIndex(0, row))];
+        const uint8_t* fromAbove = row > 0 ? answers - columns : answers;   // read from row 1 on
+        for (int32_t column = 0; column < columns; ++column) {
+            const CTile* tile = m_pBoard->GetTile(column, row);
+            uint8_t answer;
+            if (tile->CanBeSwapped() || tile->m_ClearProgress > 0.0f || IsOpenSpawnPoint(tile))
+                answer = 1;
+            else if (!tile->IsPlayable() || HoldsTile(tile) || row < 1)
+                answer = 0;
+            else
+                answer = fromAbove[column] | (column > 0 ? fromAbove[column - 1] : 0) |
+                         (column + 1 < columns ? fromAbove[column + 1] : 0);
+            answers[column] = answer;
+        }
+    }
+    m_FillRowsKnown = lastRow + 1;
 }
 
 bool CBrinewickPlayfield::CanCellBeFilledUncached(int32_t column, int32_t row)

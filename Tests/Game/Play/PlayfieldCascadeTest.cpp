@@ -1,6 +1,7 @@
 // The cascade of the board in play: gravity steps (straight, blocked, diagonal, the alternating
-// scan direction), the match scan and its resolution (boxes, strong boxes, locks), points,
-// extra lives, escalation, and pre-settling that cannot settle.
+// scan direction, the step's shortcuts held to the plain step on random boards), the match scan
+// and its resolution (boxes, strong boxes, locks), points, extra lives, escalation, and
+// pre-settling that cannot settle.
 #include "Game/Play/PlayfieldTestSupport.h"
 
 #include "FlocktapRules.h"
@@ -8,7 +9,9 @@
 #include "Sprite.h"
 #include "SpriteList.h"
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace PlayfieldTestSupport;
@@ -392,6 +395,165 @@ TEST_F(CascadeTest, DropCreditHandOver)
         EXPECT_EQ(c.m_Result == none && !c.m_NoDrops ? c.m_Gap : c.m_Result, gap->GetMovedByPlayer());
         EXPECT_EQ(c.m_Result == none && !c.m_NoDrops ? c.m_Tile : c.m_Result, tile->GetMovedByPlayer());
     }
+}
+
+// What gravity and spawning leave in a cell.
+struct SDropCell
+{
+    uint32_t m_Style;
+    float m_OffsetX;
+    float m_OffsetY;
+    uint32_t m_MovedBy;
+    uint32_t m_CreditSteps;
+    bool operator==(const SDropCell& other) const
+    {
+        return m_Style == other.m_Style && m_OffsetX == other.m_OffsetX && m_OffsetY == other.m_OffsetY &&
+               m_MovedBy == other.m_MovedBy && m_CreditSteps == other.m_CreditSteps;
+    }
+};
+
+// One gravity step's outcome: its answer, the scan direction and analysis flag after it, every cell.
+struct SDropOutcome
+{
+    bool m_Moved;
+    int32_t m_Direction;
+    bool m_AnalysisCurrent;
+    std::vector<SDropCell> m_Cells;
+    bool operator==(const SDropOutcome& other) const
+    {
+        return m_Moved == other.m_Moved && m_Direction == other.m_Direction &&
+               m_AnalysisCurrent == other.m_AnalysisCurrent && m_Cells == other.m_Cells;
+    }
+};
+
+class GravityRouteTest : public CascadeTest
+{
+protected:
+    // A board of the seed's making: holes outside the play area, empty cells, locks (also on empty
+    // cells, which then produce tiles), spawn and prefill marks, tiles being cleared or still
+    // sliding, young and old gaps, whole columns left empty, move credits.
+    void LayRandomBoard(uint32_t seed)
+    {
+        std::mt19937 random(seed);
+        auto below = [&random](uint32_t n) { return uint32_t(random() % n); };
+        const int32_t columns = int32_t(1 + below(9));
+        const int32_t rows = int32_t(1 + below(9));
+        std::vector<bool> emptyColumn(size_t(columns), false);
+        for (int32_t column = 0; column < columns; ++column)
+            emptyColumn[size_t(column)] = below(5) == 0;
+        CBoardLayout* board = Lay(std::vector<std::string>(size_t(rows), std::string(size_t(columns), '.')));
+        const float offsets[] = { 0.0f, 0.0f, 0.0f, -26.0f, 13.0f, 0.01f };
+        const uint32_t ages[] = { 0, 179, 180, 1000 };
+        const uint32_t players[] = { TILE_NO_PLAYER, TILE_NO_PLAYER, 0, 1 };
+        for (int32_t row = 0; row < rows; ++row)
+            for (int32_t column = 0; column < columns; ++column) {
+                CTile* tile = board->GetTile(column, row);
+                tile->SetPlayable(below(8) != 0);
+                tile->SetSpawnPoint(below(10) == 0);
+                tile->SetPreFilled(below(10) == 0);
+                const uint32_t lock = below(20);
+                tile->SetLocked(lock < 16 ? 0 : lock < 19 ? 1 : 2);
+                tile->SetTileStyle(emptyColumn[size_t(column)] || below(2) == 0 ? 0 : 1 + below(6));
+                tile->m_ClearProgress = below(10) == 0 ? 0.5f : 0.0f;
+                tile->m_DrawOffsetX = offsets[below(6)];
+                tile->m_DrawOffsetY = offsets[below(6)];
+                tile->m_RestingAge = ages[below(4)];
+                tile->SetMovedByPlayer(players[below(4)]);
+            }
+    }
+
+    // Gravity steps on the seed's board, the tiles sliding and ageing between steps and the rest of
+    // play changing it as in play.
+    std::vector<SDropOutcome> RunSteps(uint32_t seed, bool plain)
+    {
+        LayRandomBoard(seed);
+        CBoardLayout* board = m_Playfield->GetBoard();
+        m_TilesLaid = 0;
+        for (int32_t row = 0; row < board->GetRows(); ++row)
+            for (int32_t column = 0; column < board->GetColumns(); ++column)
+                m_TilesLaid += board->GetTile(column, row)->GetTileStyle() != 0 ? 1 : 0;
+        m_Playfield->SetPlainGravityForTest(plain);
+        m_Playfield->SetPreSettlingForTest(seed % 4 == 0);
+        m_Playfield->GetTileGenerator().Seed(seed);
+        CBrinewickPlayfield::SetDropScanDirection(seed % 2 == 0 ? 1 : -1);
+        std::vector<SDropOutcome> outcomes;
+        for (int step = 0; step < 12; ++step) {
+            m_Playfield->SetAnalysisCurrentForTest(true);
+            SDropOutcome outcome;
+            outcome.m_Moved = m_Playfield->DropStep();
+            outcome.m_Direction = CBrinewickPlayfield::GetDropScanDirection();
+            outcome.m_AnalysisCurrent = m_Playfield->IsAnalysisCurrent();
+            for (int32_t row = 0; row < board->GetRows(); ++row)
+                for (int32_t column = 0; column < board->GetColumns(); ++column) {
+                    CTile* tile = board->GetTile(column, row);
+                    outcome.m_Cells.push_back({ tile->GetTileStyle(), tile->m_DrawOffsetX, tile->m_DrawOffsetY,
+                                                tile->GetMovedByPlayer(), tile->GetStepsUntilClearMovedBy() });
+                    tile->Update();
+                }
+            outcomes.push_back(std::move(outcome));
+            PlayBetweenSteps(board, seed * 31 + uint32_t(step));
+        }
+        m_Playfield->SetPlainGravityForTest(false);
+        m_Playfield->SetPreSettlingForTest(false);
+        return outcomes;
+    }
+
+    // What the rest of play does to a board between gravity steps, drawn from the seed: a run
+    // starts clearing, a cleared tile leaves its cell, a lock breaks.
+    static void PlayBetweenSteps(CBoardLayout* board, uint32_t seed)
+    {
+        std::mt19937 random(seed);
+        for (int change = 0; change < 2; ++change) {
+            CTile* tile = board->GetTile(int32_t(random() % uint32_t(board->GetColumns())),
+                                         int32_t(random() % uint32_t(board->GetRows())));
+            if (tile->m_ClearProgress > 0.0f) {
+                tile->m_ClearProgress = 0.0f;
+                tile->SetTileStyle(0);
+            } else if (tile->GetLocked() != 0 && random() % 2 == 0) {
+                tile->SetLocked(tile->GetLocked() - 1);
+            } else if (tile->GetTileStyle() != 0) {
+                tile->m_ClearProgress = 0.5f;
+            }
+        }
+    }
+
+    static int TileCount(const SDropOutcome& outcome)
+    {
+        int count = 0;
+        for (const SDropCell& cell : outcome.m_Cells)
+            count += cell.m_Style != 0 ? 1 : 0;
+        return count;
+    }
+
+    int m_TilesLaid = 0;    // tiles on the board RunSteps laid, before its first step
+};
+
+// The gravity step's shortcuts (fill answers worked out a row at a time and kept while the rows
+// above a moving tile stay as they were, the closing spawn pass over the noted cells) move the same
+// tiles in the same order, fill the same cells with the same new tiles and answer the same as the
+// step without them. The boards are checked to fall straight and diagonally and to take new tiles.
+TEST_F(GravityRouteTest, ShortcutsLeaveTheSameBoardsAsThePlainStep)
+{
+    int movingSteps = 0;
+    int diagonalFalls = 0;
+    int spawningSteps = 0;
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::vector<SDropOutcome> plain = RunSteps(seed, true);
+        const std::vector<SDropOutcome> fast = RunSteps(seed, false);
+        ASSERT_EQ(plain.size(), fast.size());
+        for (size_t step = 0; step < plain.size(); ++step) {
+            ASSERT_TRUE(plain[step] == fast[step]) << "step " << step;
+            movingSteps += plain[step].m_Moved ? 1 : 0;
+            spawningSteps += TileCount(plain[step]) > (step ? TileCount(plain[step - 1]) : m_TilesLaid) ? 1 : 0;
+            if (step > 0)   // the laid offsets have slid since
+                for (const SDropCell& cell : plain[step].m_Cells)
+                    diagonalFalls += cell.m_OffsetY == -26.0f && cell.m_OffsetX != 0.0f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(movingSteps, 400);
+    EXPECT_GT(diagonalFalls, 50);
+    EXPECT_GT(spawningSteps, 50);
 }
 
 // A game whose only tile kind is "Blue": every new tile matches its neighbours.

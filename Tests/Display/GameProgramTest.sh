@@ -629,10 +629,11 @@ loading-display)
     read -r filled whole clean <<<"$(bar)"
     if [ "$whole" = 1 ]; then
       [ "$clean" = 1 ] || fail "the bar's colours right of its outline (width $filled)"
-      # The load has ended (or stalls) when the bar stands for 3 seconds.
+      # The load has ended (or stalls) when the bar stands for 20 screenshots (6 seconds or
+      # more): on a loaded machine one slowed step of the load can hold it for 3 seconds.
       [ "${#widths[@]}" -gt 0 ] && [ "${widths[-1]}" = "$filled" ] && same=$((same + 1)) || same=0
       widths+=("$filled")
-      [ "$same" -ge 10 ] && break
+      [ "$same" -ge 20 ] && break
       if [ -z "$toggled" ] && [ "$filled" -gt 0 ]; then
         # Half-way: the focus leaves and comes back, then full screen and back.
         timeout 10 xdotool windowfocus --sync "$root" || fail "the root window took no focus"

@@ -191,6 +191,27 @@ void CatLikeRead(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kEntryCount * kEntrySize);
 }
 
+// The cat-like pass with the caller's read size: the whole file from offset 0, so that only the
+// size of each read call differs from cat.
+void WholeFileInChunks(benchmark::State& state)
+{
+    CBenchArchive& bench = GetBenchArchive();
+    if (!bench.IsReady()) {
+        state.SkipWithError("the benchmark archive could not be made");
+        return;
+    }
+    const size_t chunk = (size_t)state.range(0);
+    uint8_t* buffer = static_cast<uint8_t*>(malloc(chunk));
+    for (auto _ : state) {
+        int descriptor = open(bench.GetPath(), O_RDONLY);
+        while (read(descriptor, buffer, chunk) > 0)
+            benchmark::DoNotOptimize(buffer[0]);
+        close(descriptor);
+    }
+    free(buffer);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kEntryCount * kEntrySize);
+}
+
 // Every 4-byte value of one entry, big-endian, through CFile.
 void TypedValuesFromAnEntry(benchmark::State& state)
 {
@@ -245,6 +266,22 @@ BENCH_TIME_RATIO("zip: every entry of 50 MB in 4 KB reads vs cat",
                  "EveryEntryThroughCFile/4096", "CatLikeRead", 0);
 BENCH_TIME_RATIO("zip: every entry, 64 KB reads vs plain read of the entries",
                  "EveryEntryThroughCFile/65536", "SameBytesWithPlainRead/65536", 0);
+// Where the gap between the 64 KB entry reads and cat lies: in the number of read calls, not in
+// the archive. The file is freshly written, so the page cache holds it in large folios and the
+// kernel copies it at several GB/s; each read call then costs a fixed part (the system call,
+// the lookup of the folios) that weighs against little copying, and 64 KB reads make twice the
+// calls of cat's 128 KB. The whole file from offset 0 in 64 KB reads carries most of the
+// entries' distance from cat, and the entries' bytes in 128 KB reads, at their unaligned
+// offsets, come level with cat. The caller chooses the read size; an entry reader could make
+// fewer calls only by reading ahead into memory of its own and copying out of it, a second copy
+// of every byte (measured to save a few percent at most) that would also keep 128 KB or more
+// per open entry and hand out bytes read before a file shrank. So the first line below is the
+// ceiling for the 64 KB row; these rows run one after another on a shared machine, so single
+// runs of them scatter by about a tenth.
+BENCH_TIME_RATIO("zip: whole file from offset 0 in 64 KB reads vs cat (read-size ceiling)",
+                 "WholeFileInChunks/65536", "CatLikeRead", 0);
+BENCH_TIME_RATIO("zip: plain read of the entries in 128 KB reads vs cat",
+                 "SameBytesWithPlainRead/131072", "CatLikeRead", 0);
 BENCH_TIME_RATIO("zip: 4-byte typed reads from an entry vs fread",
                  "TypedValuesFromAnEntry", "TypedValuesWithFread", 2.0);
 
@@ -254,4 +291,5 @@ BENCHMARK(CatLikeRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypedValuesFromAnEntry);
 BENCHMARK(TypedValuesWithFread);
 BENCHMARK(EveryEntryThroughCFile)->Arg(4096)->Arg(65536)->Arg(kEntrySize)->Unit(benchmark::kMillisecond);
-BENCHMARK(SameBytesWithPlainRead)->Arg(4096)->Arg(65536)->Arg(kEntrySize)->Unit(benchmark::kMillisecond);
+BENCHMARK(SameBytesWithPlainRead)->Arg(4096)->Arg(65536)->Arg(131072)->Arg(kEntrySize)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeFileInChunks)->Arg(65536)->Unit(benchmark::kMillisecond);

@@ -171,15 +171,14 @@ void SameBytesWithPlainRead(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kEntryCount * kEntrySize);
 }
 
-// What cat does: the whole file in 128 KB reads.
-void CatLikeRead(benchmark::State& state)
+// The whole file from offset 0 in reads of the given size.
+void ReadWholeFile(benchmark::State& state, size_t chunk)
 {
     CBenchArchive& bench = GetBenchArchive();
     if (!bench.IsReady()) {
         state.SkipWithError("the benchmark archive could not be made");
         return;
     }
-    const size_t chunk = 128 * 1024;
     uint8_t* buffer = static_cast<uint8_t*>(malloc(chunk));
     for (auto _ : state) {
         int descriptor = open(bench.GetPath(), O_RDONLY);
@@ -191,25 +190,17 @@ void CatLikeRead(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kEntryCount * kEntrySize);
 }
 
-// The cat-like pass with the caller's read size: the whole file from offset 0, so that only the
-// size of each read call differs from cat.
+// What cat does: the whole file in 128 KB reads.
+void CatLikeRead(benchmark::State& state)
+{
+    ReadWholeFile(state, 128 * 1024);
+}
+
+// The cat-like pass with the caller's read size, so that only the size of each read call
+// differs from cat.
 void WholeFileInChunks(benchmark::State& state)
 {
-    CBenchArchive& bench = GetBenchArchive();
-    if (!bench.IsReady()) {
-        state.SkipWithError("the benchmark archive could not be made");
-        return;
-    }
-    const size_t chunk = (size_t)state.range(0);
-    uint8_t* buffer = static_cast<uint8_t*>(malloc(chunk));
-    for (auto _ : state) {
-        int descriptor = open(bench.GetPath(), O_RDONLY);
-        while (read(descriptor, buffer, chunk) > 0)
-            benchmark::DoNotOptimize(buffer[0]);
-        close(descriptor);
-    }
-    free(buffer);
-    state.SetBytesProcessed(int64_t(state.iterations()) * kEntryCount * kEntrySize);
+    ReadWholeFile(state, size_t(state.range(0)));
 }
 
 // Every 4-byte value of one entry, big-endian, through CFile.

@@ -284,7 +284,10 @@ window)
   # window's top part must be the picture's, pixel for pixel within a small tolerance (the fade
   # runs through darker copies of it first).
   loading=
-  for _ in $(seq 40); do
+  # Up to 90 s of wall time: on a loaded machine each screenshot and comparison can take a
+  # second or more.
+  deadline=$((SECONDS + 90))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     shoot
     convert "$work/shot.ppm" -crop "${region%%+*}+$((x + 20))+$((y + 20))" +repage "$work/shown.ppm"
     differing=$(compare -metric AE -fuzz 2% "$work/expected.ppm" "$work/shown.ppm" null: 2>&1)

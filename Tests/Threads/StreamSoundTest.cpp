@@ -369,23 +369,31 @@ TEST_F(StreamSoundTest, DecodingAheadQueuesTheSameBytesAsDecodingStraight)
 
     // The commit comes as soon as the first refill has been mixed and queued (the upload hook runs
     // under the stream lock), well before the end, however long starting the other streams took.
+    // Every committing stream is watched at once: one waited for after another would be found
+    // late, and on a loaded machine could play to its end first.
+    std::vector<size_t> pending;
     for (size_t c = 0; c < kCases; ++c)
         if (cases[c].m_Case == kCommit)
-            for (size_t m = 0; m < kModes; ++m) {
-                const Bytes& sink = queued[c * kModes + m];
-                const Clock::time_point start = Clock::now();
-                for (;;) {
-                    {
-                        CStreamLockGuard lock(GetStreamLock());
-                        if (sink.size() > 100000)
-                            break;
-                    }
-                    if (Clock::now() - start > std::chrono::seconds(3))
-                        break;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                }
-                streams[c * kModes + m]->CommitCrossFade();
+            for (size_t m = 0; m < kModes; ++m)
+                pending.push_back(c * kModes + m);
+    const Clock::time_point start = Clock::now();
+    while (!pending.empty()) {
+        const bool late = Clock::now() - start > std::chrono::seconds(3);
+        for (size_t i = 0; i < pending.size();) {
+            bool mixed;
+            {
+                CStreamLockGuard lock(GetStreamLock());
+                mixed = queued[pending[i]].size() > 100000;
             }
+            if (mixed || late) {
+                streams[pending[i]]->CommitCrossFade();
+                pending.erase(pending.begin() + long(i));
+            } else {
+                ++i;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     // The loops go on until the others have ended (1.5 s), then stop.
     for (size_t i = 0; i < streams.size(); ++i)
         if (cases[i / kModes].m_Case != kLoop)

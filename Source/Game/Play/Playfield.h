@@ -251,6 +251,9 @@ private:
     // closing pass over those cells alone.
     bool                SpawnNewTilesNotingCells();
     bool                SpawnNewTilesInNotedCells();
+    // Whether an empty cell of this kind gets a new tile: a spawn point, a lock, or during
+    // pre-settling a prefilled cell, in the play area.
+    bool                ProducesTiles(const CTile* tile) const;
     // Fills the empty cell with a new tile; false (and nothing filled) unless it produces tiles.
     bool                SpawnInto(CTile* tile, int32_t column, int32_t row);
     void                ResolveMatchedCell(int32_t column, int32_t row, CTile* tile, SScanCounts& counts);

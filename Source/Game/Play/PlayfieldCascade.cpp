@@ -246,11 +246,15 @@ bool CBrinewickPlayfield::DropStep()
     return moved;
 }
 
+bool CBrinewickPlayfield::ProducesTiles(const CTile* tile) const
+{
+    return tile->IsPlayable() &&
+           (tile->IsSpawnPoint() || (tile->IsPreFilled() && m_PreSettling) || tile->GetLocked() != 0);
+}
+
 bool CBrinewickPlayfield::SpawnInto(CTile* tile, int32_t column, int32_t row)
 {
-    if (!tile->IsPlayable() || HoldsTile(tile))
-        return false;
-    if (!tile->IsSpawnPoint() && !(tile->IsPreFilled() && m_PreSettling) && tile->GetLocked() == 0)
+    if (!ProducesTiles(tile) || HoldsTile(tile))
         return false;
     m_pBoard->SetTileValue(column, row, PickNewTileStyle());
     if (!m_PreSettling) {
@@ -283,8 +287,7 @@ bool CBrinewickPlayfield::SpawnNewTilesNotingCells()
         for (int32_t column = 0; column < columns; ++column) {
             CTile* tile = m_pBoard->GetTile(column, row);
             // Filled or not, the cell keeps its marks for the rest of the step.
-            if (tile->IsPlayable() && (tile->IsSpawnPoint() || (tile->IsPreFilled() && m_PreSettling) ||
-                                       tile->GetLocked() != 0))
+            if (ProducesTiles(tile))
                 m_SpawnCells.Add(uint32_t(m_pBoard->GetTileIndex(column, row)));
             if (SpawnInto(tile, column, row))
                 filled = true;

@@ -4,6 +4,7 @@
 
 #include <stdarg.h>
 #include <stdint.h>
+#include <string.h>
 
 
 // The block behind every string: three header words, then the text and one terminator byte.
@@ -169,7 +170,20 @@ public:
     bool            UnescapePercent();
 
     // ---- search (character positions; -1 when not found or when start is past the text) ------
-    int             Find(uint16_t character, unsigned int start = 0, bool forward = true) const;
+    int             Find(uint16_t character, unsigned int start = 0, bool forward = true) const
+                    {
+                        // The common case inline, straight into the library's search: a caller
+                        // looking for a separator in a short path pays for little else.
+                        if (forward && !m_pBuffer->m_Wide && character - 1u < 255u) {
+                            const unsigned int length = GetLength();
+                            if (start >= length)
+                                return -1;
+                            const char* text = GetText();
+                            const void* found = memchr(text + start, character, length - start);
+                            return found ? int(static_cast<const char*>(found) - text) : -1;
+                        }
+                        return FindCharacter(character, start, forward);
+                    }
     int             Find(const CJString& needle, unsigned int start = 0) const;
     int             Find(const char* needle, unsigned int start = 0) const;
     int             FindNoCase(const CJString& needle, unsigned int start = 0) const;
@@ -240,6 +254,7 @@ private:
     bool            IsShared() const;
     bool            HasStoredLength() const;
     unsigned int    GetLengthSlowly() const;                    // a stored length, or measured
+    int             FindCharacter(uint16_t character, unsigned int start, bool forward) const;
     static void     MarkFull(CJStringBuffer* buffer);           // a new buffer whose text fills it
     void            ForgetStoredLength();
     void            SetStoredLength(unsigned int length);

@@ -427,18 +427,10 @@ bool CJString::RemoveFirstStringPlaceholder()
 
 // ---- search --------------------------------------------------------------------------------
 
-int CJString::Find(uint16_t character, unsigned int start, bool forward) const
+// What the inline search leaves: backward searches, 16-bit text, and characters 8-bit text
+// cannot hold.
+int CJString::FindCharacter(uint16_t character, unsigned int start, bool forward) const
 {
-    // The common case first, with as little as possible in front of the library's search.
-    if (forward && !m_pBuffer->m_Wide) {
-        const unsigned int length = GetLength();
-        // An 8-bit text holds no character above 255, and a zero ends it.
-        if (start >= length || character > 255 || character == 0)
-            return -1;
-        const char* text = GetText();
-        const void* found = memchr(text + start, character, length - start);
-        return found ? (int)((const char*)found - text) : -1;
-    }
     const unsigned int length = GetLength();
     if (start >= length)
         return -1;

@@ -1,10 +1,10 @@
 // The frame's transformed blit: a fast path through BlitAt with a tinted blend mode for
 // untransformed pictures at whole positions, and an anti-grain path that renders the picture as
 // an image-filled quadrilateral for everything else. Pictures only moved to a position between
-// pixels skip the rasteriser: their rows are drawn directly, sampled nearest or bilinearly, to
-// its bytes. Turned and scaled pictures keep the rasteriser's coverage; their bilinear samples
-// come from the engine's own span kernels and their 32-bit blends from the vector rows, both to
-// the bytes of the anti-grain generator and the blends pixel by pixel.
+// pixels, or scaled without a turn, skip the rasteriser: their rows are drawn directly, sampled
+// nearest or bilinearly, to its bytes. Turned pictures keep the rasteriser's coverage; their
+// bilinear samples come from the engine's own span kernels and their 32-bit blends from the
+// vector rows, both to the bytes of the anti-grain generator and the blends pixel by pixel.
 // Destinations of 8, 16 and 24 bits get the 32-bit picture converted to their depth.
 #include "Frame.h"
 

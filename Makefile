@@ -92,8 +92,8 @@ edit-data: build
 	./Tools/edit-data.sh $(BUILD) Data
 
 # Then the whole-process figures (Bench/whole_process.py): the idle loop under Xvfb for
-# IDLE_SECONDS on a paused level (the goal) and on the animated main menu (reported only), with
-# the data archive of the normal build, start-up and a 50 MB archive read in PAIRS pairs. `make bench IDLE_SECONDS=5 PAIRS=10` is a quick run.
+# IDLE_SECONDS on a paused level, on the first board in play and on the animated main menu, each
+# beside its yardsticks (gweled too where installed), with the data archive of the normal build, start-up and a 50 MB archive read in PAIRS pairs. `make bench IDLE_SECONDS=5 PAIRS=10` is a quick run.
 IDLE_SECONDS ?= 20
 PAIRS ?= 40
 bench: deps

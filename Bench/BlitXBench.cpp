@@ -1,8 +1,11 @@
 // The frame's transformed blit: a 64 x 64 32-bit sprite rotated by 30 degrees and scaled by 0.75
 // with bilinear sampling onto an 800 x 600 frame, against pixman's OVER composite with the same
-// affine transform and bilinear filter; and the fast path (unrotated, whole position) against
-// BlitAt with "Transparent Mask".
+// affine transform and bilinear filter; the fast path (unrotated, whole position) against
+// BlitAt with "Transparent Mask"; and, paired with that plain blit, a scene creature's blit:
+// smoothed, between pixels, only moved, or moved and scaled without a turn (drawn row by row,
+// and through the rasteriser for comparison).
 #include "AggRenderingBufferFrameProperty.h"
+#include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "BlitType.h"
 #include "Frame.h"
@@ -122,8 +125,58 @@ void BM_BlitAtTransparentMask(benchmark::State& state)
 }
 BENCHMARK(BM_BlitAtTransparentMask);
 
+// A creature's blit against the plain blit of the same picture, paired: smoothed, at a position
+// between pixels, with the scales given; rows 0 takes the rasterised path for comparison.
+void PairedCreature(benchmark::State& state, float scaleX, float scaleY, int rows)
+{
+    CFrame sprite, screen;
+    MakeSprite(sprite);
+    screen.Create(kWidth, kHeight, 32);
+    CBlitType* mask = CBlitTypeList::Get().GetValue(BLIT_TYPE_TRANSPARENT_MASK);
+    const int smoothing = g_BlitXSmoothing, movedRows = g_BlitXMovedRows;
+    g_BlitXSmoothing = 1;
+    g_BlitXMovedRows = rows;
+    float x = kX;
+    BenchPaired::Run(
+        state,
+        [&] {
+            // A creature swims: a new fraction of a pixel every picture.
+            x = x > kX + 8.0f ? kX : x + 0.37f;
+            CBlitXParams params(&sprite, x, kY + 0.61f, 0.0f, scaleX, scaleY, CPixelColor(255, 255, 255, 255), 0, 0.0f,
+                                0.0f, 1);
+            screen.BlitX(params);
+        },
+        [&] { screen.BlitAt(&sprite, int(kX), int(kY), mask); });
+    g_BlitXSmoothing = smoothing;
+    g_BlitXMovedRows = movedRows;
+}
+
+void BM_PairedCreatureMoved(benchmark::State& state)
+{
+    PairedCreature(state, 1.0f, 1.0f, 2);
+}
+BENCHMARK(BM_PairedCreatureMoved);
+
+void BM_PairedCreatureScaled(benchmark::State& state)
+{
+    PairedCreature(state, 0.9f, 0.85f, 2);
+}
+BENCHMARK(BM_PairedCreatureScaled);
+
+void BM_PairedCreatureScaledRasterised(benchmark::State& state)
+{
+    PairedCreature(state, 0.9f, 0.85f, 0);
+}
+BENCHMARK(BM_PairedCreatureScaledRasterised);
+
 } // namespace
 
 BENCH_TIME_RATIO("BlitX transformed (64x64, 30 deg, 0.75, bilinear) / pixman OVER", "BM_BlitXTransformed",
                  "BM_PixmanTransformed", 0.0);
 BENCH_TIME_RATIO("BlitX fast path / BlitAt \"Transparent Mask\"", "BM_BlitXFast", "BM_BlitAtTransparentMask", 0.0);
+BENCH_PAIRED_RATIO("BlitX moved between pixels, smoothed vs BlitAt \"Transparent Mask\" (paired)",
+                   "BM_PairedCreatureMoved", 2.0);
+BENCH_PAIRED_RATIO("BlitX moved and scaled (0.9 x 0.85), smoothed vs BlitAt \"Transparent Mask\" (paired)",
+                   "BM_PairedCreatureScaled", 2.0);
+BENCH_PAIRED_RATIO("BlitX moved and scaled through the rasteriser vs BlitAt \"Transparent Mask\" (paired, reported only)",
+                   "BM_PairedCreatureScaledRasterised", 0.0);

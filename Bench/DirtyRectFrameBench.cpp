@@ -3,7 +3,11 @@
 // to a frame standing for the screen, against a memcpy of the whole frame; and the copy to the
 // screen alone against the same memcpy. The picture is drawn twice: with opaque 40 x 40 sprites
 // (each blend a copy) and with soft-edged 64 x 64 discs (opaque middle, clear corners, a
-// two-pixel soft rim that is blended).
+// two-pixel soft rim that is blended). And the game's restore of a picture, paired: the areas
+// drawn last time from a scene layer and the marked areas of the moving sprites from the
+// background, each area once (the marked restore) against the restore from the scene and then
+// the background.
+#include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "BlitType.h"
 #include "DirtyRectFrame.h"
@@ -163,6 +167,55 @@ void BM_DirtyRectFrame_CopyOnly(benchmark::State& state)
 }
 BENCHMARK(BM_DirtyRectFrame_CopyOnly);
 
+// Two back buffers over the same scene layer and background, the sprites drawn and marked at
+// the same places in both; one restores through the marked restore, the other through the
+// restore from the scene and then from the background.
+void BM_DirtyRectFrame_PairedMarkedRestore(benchmark::State& state)
+{
+    CScene& scene = GetScene();
+    if (!scene.m_Normal || !scene.m_Mask) {
+        state.SkipWithError("blit types not registered");
+        return;
+    }
+    CFrame sceneLayer;
+    DrawPattern(sceneLayer, kWidth, kHeight, 255);
+    CDirtyRectFrame noted, twice;
+    for (CDirtyRectFrame* back : { &noted, &twice }) {
+        back->Create(kWidth, kHeight, 32);
+        back->SetBackBufferCount(1);
+        back->SetBackgroundFrame(&scene.m_Background);
+        back->Clear();
+    }
+    // Each back buffer's own picture count: both go through the same pictures.
+    int pictures[2] = { 0, 0 };
+    // The sprites marked, then drawn over the restored areas.
+    auto picture = [&](CDirtyRectFrame& back, bool marked) {
+        const int t = pictures[marked ? 0 : 1]++;
+        if (marked)
+            back.BeginMarkedRestore(&sceneLayer);
+        else
+            back.ClearAllAndMarkDirty(&sceneLayer);
+        for (int i = 0; i < kSprites; ++i) {
+            int x, y;
+            SpritePosition(i, t, x, y, kSoftSpriteSize);
+            back.BlitAt(&scene.m_SoftSprite, x, y, scene.m_Mask);
+        }
+        if (marked)
+            back.EndMarkedRestore();
+        else
+            back.EndFullRedraw();
+        for (int i = 0; i < kSprites; ++i) {
+            int x, y;
+            SpritePosition(i, t, x, y, kSoftSpriteSize);
+            back.BlitAt(&scene.m_SoftSprite, x, y, scene.m_Mask);
+        }
+    };
+    BenchPaired::Run(state, [&] { picture(noted, true); }, [&] { picture(twice, false); });
+    if (memcmp(noted.GetPixels(), twice.GetPixels(), size_t(kWidth) * kHeight * 4) != 0)
+        state.SkipWithError("the two restores gave different pictures");
+}
+BENCHMARK(BM_DirtyRectFrame_PairedMarkedRestore);
+
 void BM_DirtyRectFrame_WholeFrameMemcpy(benchmark::State& state)
 {
     CScene& scene = GetScene();
@@ -183,3 +236,6 @@ BENCH_TIME_RATIO("back buffer picture, 30 soft-edged 64x64 sprites, vs whole-fra
                  "BM_DirtyRectFrame_PictureSoft64", "BM_DirtyRectFrame_WholeFrameMemcpy", 0.0);
 BENCH_TIME_RATIO("back buffer copy of 30 sprites' areas to the screen vs whole-frame memcpy",
                  "BM_DirtyRectFrame_CopyOnly", "BM_DirtyRectFrame_WholeFrameMemcpy", 0.0);
+BENCH_PAIRED_RATIO("back buffer picture, 30 soft sprites: the marked restore vs the restore from the scene then the "
+                   "background (paired)",
+                   "BM_DirtyRectFrame_PairedMarkedRestore", 1.0);

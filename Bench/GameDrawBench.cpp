@@ -1,17 +1,33 @@
 // The game's composition of a frame: pending cells of both layers, the restore from the scene
 // layer and the copy of changed rectangles to an 800 x 600 target (no SDL flip), at rest, with one
 // 40 x 40 cell invalidated and with the whole screen invalidated, beside a memcpy of one
-// 800 x 600 32-bit frame.
+// 800 x 600 32-bit frame. Then the playfield's own frame as the game object composes it, paired
+// with that memcpy: a 20 x 15 board mid-cascade (a block of columns falling, a row of tiles
+// being cleared) before a scene of three pictures (an opaque back one, partly clear middle and
+// front ones) with 10 fish swimming in its three depth lists, the sub-pixel switch on: the
+// playfield's update, the layers re-rendered where cells changed, the restore with the fish
+// marked, the scene, the board and the HUD drawn, the changed areas copied.
+#include "BenchBoardData.h"
+#include "BenchPaired.h"
 #include "BenchRatio.h"
+#include "BenchScreen.h"
+#include "BackgroundDefinition.h"
 #include "BlitType.h"
+#include "FishAI.h"
 #include "Frame.h"
 #include "GameComposition.h"
+#include "LayeredSprite.h"
+#include "ObjectFile.h"
 #include "PixelColor.h"
+#include "Playfield.h"
+#include "PlayfieldLinks.h"
+#include "SpriteList.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,6 +101,165 @@ void BM_GameDraw_MemcpyFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GameDraw_MemcpyFrame);
+
+// ---- the playfield's frame ------------------------------------------------------------------
+
+// A picture of the size: rows above `opaqueFrom` clear, and every fourth band of 8 columns of the
+// rest cut out (unless opaqueFrom is 0), so that the blends meet clear, opaque and edge pixels.
+CFrame* ScenePicture(uint32_t width, uint32_t height, uint32_t opaqueFrom, uint8_t shade)
+{
+    CFrame* picture = new (__FILE__, __LINE__) CFrame;
+    picture->Create(width, height, 32);
+    picture->Fill(CPixelColor(0, 0, 0, 0));
+    for (uint32_t y = opaqueFrom; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            if (opaqueFrom == 0 || (x / 8) % 4 != 0)
+                picture->SetPixel(int32_t(x), int32_t(y), CPixelColor(shade, uint8_t(x), uint8_t(y), 255));
+    return picture;
+}
+
+CSequence* FishSequence()
+{
+    CSequence* sequence = new (__FILE__, __LINE__) CSequence;
+    sequence->ResetToDefaults();
+    for (uint32_t i = 0; i < 8; ++i)
+        sequence->AddFrame(ScenePicture(96, 48, 12, uint8_t(30 * i)), false, false);
+    sequence->SetFramesPerSecond(12.0f);
+    return sequence;
+}
+
+const uint32_t kFish = 10;
+
+struct CPlayScene
+{
+    CPlayScene()
+    {
+        if (!BenchBoard::PrepareData() || !BenchScreen::OpenDummyScreen())
+            return;
+        CFrameList* frames = GetFramesList();
+        frames->AddEntry(ScenePicture(kWidth, kHeight, 0, 20), "Play Bench Back");
+        frames->AddEntry(ScenePicture(kWidth, kHeight, 300, 90), "Play Bench Middle");
+        frames->AddEntry(ScenePicture(kWidth, kHeight, 450, 160), "Play Bench Front");
+        CSequenceList* sequences = GetSequenceList();
+        const int32_t fishLeft = int32_t(sequences->AddEntry(FishSequence(), "Play Bench Fish Left"));
+        const int32_t fishRight = int32_t(sequences->AddEntry(FishSequence(), "Play Bench Fish Right"));
+        const std::string text = "CBackgroundDefinition\r\n{\r\nBackground Image=Play Bench Back\r\n"
+                                 "Mid Ground Image=Play Bench Middle\r\nForeground Image=Play Bench Front\r\n}\r\n";
+        CObject* definition =
+            CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
+        if (!definition)
+            return;
+        const uint32_t index = GetBackgroundDefinitionList()->AddEntry(definition, "Play Bench Scene");
+
+        CBlitType::SInitTables();
+        m_Composition.Create(kWidth, kHeight, 32, 1);
+        m_Composition.SetLayerDrawer(DrawLayer, this);
+        m_Composition.SetBackgroundImageShown(true);
+        m_Target.Create(kWidth, kHeight, 32);
+        m_Normal = GetNormalBlitType();
+        s_pComposition = &m_Composition;
+        SetSubPixelSpriteSwitch(1);
+        m_pBoard = BenchBoard::NewBoard();
+        m_pPlayfield = new (__FILE__, __LINE__) CBrinewickPlayfield;
+        m_pPlayfield->UseBoardForTest(m_pBoard);
+        UseLinks();
+        m_pPlayfield->SetupBackground(index, 0);
+        CSpriteList* lists[] = { m_pPlayfield->GetFrontSprites(), m_pPlayfield->GetMiddleSprites(),
+                                 m_pPlayfield->GetBackSprites() };
+        for (uint32_t i = 0; i < kFish; ++i) {
+            CFishAI* fish = new (__FILE__, __LINE__) CFishAI;
+            fish->m_LeftSequenceIndex = fishLeft;
+            fish->m_RightSequenceIndex = fishRight;
+            CLayeredSprite* sprite = new (__FILE__, __LINE__) CLayeredSprite;
+            sprite->AddAI(fish);
+            fish->SetLayer(sprite, int32_t(i % 3));
+            sprite->SetVisible(true);
+            lists[i % 3]->AddToFront(sprite);
+        }
+        m_Ready = true;
+    }
+
+    // The playfield's links to this composition; other benchmarks set links of their own.
+    void UseLinks()
+    {
+        SPlayfieldLinks links = GetPlayfieldLinks();
+        links.m_IsBackgroundImageShown = [] { return true; };
+        links.m_AreBackgroundFishShown = [] { return true; };
+        links.m_InvalidateScreen = [] { s_pComposition->InvalidateScreen(); };
+        links.m_InvalidateRect = [](int32_t l, int32_t t, int32_t r, int32_t b) {
+            s_pComposition->InvalidateRect(l, t, r, b);
+        };
+        SetPlayfieldLinks(links);
+    }
+
+    static void DrawLayer(CFrameInterface* frame, uint32_t layer, void* context)
+    {
+        static_cast<CPlayScene*>(context)->m_pPlayfield->DrawLayer(frame, int32_t(layer));
+    }
+
+    // The cascade at step t: columns 6 to 13 fall through a cell every 10 pictures from the top
+    // down to row 7, and row 11 is being cleared over 20 pictures.
+    void Cascade(int t)
+    {
+        for (int32_t column = 6; column < 14; ++column)
+            for (int32_t row = 0; row < 8; ++row)
+                m_pBoard->GetTile(column, row)->m_DrawOffsetY = -4.0f * float(10 - t % 10);
+        for (int32_t column = 2; column < 18; ++column)
+            m_pBoard->GetTile(column, 11)->m_ClearProgress = float(1 + t % 20) / 21.0f;
+    }
+
+    void Frame()
+    {
+        Cascade(m_Step++);
+        m_pPlayfield->Update();
+        m_Composition.FlushPendingRedraw();
+        m_Composition.BeginFrame(false);
+        CDirtyRectFrame* frame = &m_Composition.GetCompositionFrame();
+        m_pPlayfield->DrawBackgroundSprites(frame);
+        m_Composition.EndRestorePass(false);
+        m_pPlayfield->Draw(frame);
+        m_Composition.CopyToScreen(&m_Target, m_Normal);
+        m_Composition.NextBuffer();
+    }
+
+    static CGameComposition* s_pComposition;
+    CGameComposition     m_Composition;
+    CFrame               m_Target;
+    CBlitType*           m_Normal = nullptr;
+    CBoardLayout*        m_pBoard = nullptr;       // the playfield's; both live for the whole run
+    CBrinewickPlayfield* m_pPlayfield = nullptr;
+    int                  m_Step = 0;
+    bool                 m_Ready = false;
+};
+
+CGameComposition* CPlayScene::s_pComposition = nullptr;
+
+void BM_PairedPlayfieldFrame(benchmark::State& state)
+{
+    static CPlayScene s_Scene;
+    if (!s_Scene.m_Ready) {
+        state.SkipWithError("the playfield's scene could not be built");
+        return;
+    }
+    s_Scene.UseLinks();
+    // The fish shown by the depth lists, then the whole screen once.
+    for (int i = 0; i < 10; ++i)
+        s_Scene.Frame();
+    s_Scene.m_Composition.InvalidateScreen();
+    s_Scene.Frame();
+    std::vector<uint8_t> from(size_t(kWidth) * kHeight * 4, 0x55), to(from.size());
+    BenchPaired::Run(
+        state, [&] { s_Scene.Frame(); },
+        [&] {
+            memcpy(to.data(), from.data(), from.size());
+            benchmark::ClobberMemory();
+        });
+}
+BENCHMARK(BM_PairedPlayfieldFrame);
+
+BENCH_PAIRED_RATIO("Playfield frame, a 20x15 board mid-cascade before a scene with 10 fish, vs memcpy of an "
+                   "800x600x32 frame (paired)",
+                   "BM_PairedPlayfieldFrame", 7.0);
 
 BENCH_TIME_RATIO("Game frame at rest vs memcpy of an 800x600x32 frame", "BM_GameDraw/0",
                  "BM_GameDraw_MemcpyFrame", 0.05);

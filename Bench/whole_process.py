@@ -2,15 +2,19 @@
 """Whole-process measurements that no in-process benchmark can make, each beside its yardstick
 in the same run, printed with its goal and met / missed:
 
-  idle      marlowind's window under Xvfb against an SDL 1.2 program that shows an 800 x 600
-            picture at 60 steps a second and sleeps until its next step, both running at once:
-            processor time of the whole process over the idle stretch, and marlowind's steps
-            per second (both from the programs' step logs, which leave the start-up out). The
-            goal is measured on the game's still screen: a paused level, reached with real keys
-            and clicks (xdotool), without a sound device (the yardstick has none either); two
-            screenshots a second apart must be identical before the stretch and after it, and
-            the picture the same at both ends, or the run fails. Beside it, reported only: the
-            animated main menu with its music on the null sound driver;
+  idle      marlowind's window under Xvfb, left alone as a player leaves it, against two SDL 1.2
+            programs at 60 steps a second, all running at once: one that fills and shows the
+            whole 800 x 600 picture every step, and one that wakes every step and shows nothing.
+            Processor time of the whole process over the idle stretch, and marlowind's steps per
+            second (from the programs' step logs, which leave the start-up out). Three scenes,
+            reached with real keys and clicks (xdotool): a paused level without a sound device
+            (goal: twice the program that shows nothing; two screenshots a second apart must be
+            identical before the stretch and after it, and the picture the same at both ends, or
+            the run fails); the first level's board in play, untouched, its scene animating
+            (goal: the full-picture program, and twice Debian's gweled on its board, run beside
+            it when installed; the run says when it is not and leaves that line out); the
+            animated main menu with its music on the null sound driver (goal: the full-picture
+            program);
   start-up  a program linked with the engine's layers up to the files, started and ended,
             against a plain C++ program;
   archive   that program reading every entry of a 50 MB stored archive against cat of it.
@@ -36,13 +40,19 @@ import tempfile
 import time
 import zipfile
 
-IDLE_GOAL = 2.0
+PAUSED_GOAL = 2.0           # against the program that shows nothing
+FULL_PICTURE_GOAL = 1.0     # the board in play and the main menu, against the full-picture program
+GWELED_GOAL = 2.0
+GWELED = "/usr/games/gweled"
 STEP_RATE = 60.0
 STEP_TOLERANCE = 1.0
 START_GOAL = 1.5
 ARCHIVE_GOAL = 1.5
 WARM_UP_SECONDS = 3.0
-SCREEN = (1664, 640)
+# Room for four windows side by side in two rows, so that none covers another: the game, the two
+# yardsticks and gweled.
+SCREEN = (1664, 1300)
+SLOTS = ((0, 0), (864, 0), (0, 660), (864, 660))
 
 # Places in the game's 800 x 600 picture, where the user's eye would find them.
 MENU_CAPTION = (320, 310)       # the main menu's panel caption
@@ -269,9 +279,9 @@ def near(colour, expected, tolerance):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
 
 
-def reach_pause(screen):
-    """Past the loading screen with a key, "Play Game" on the main menu, the board, Escape: the
-    "Paused" menu over the first level."""
+def reach_board(screen):
+    """Past the loading screen with a key, "Play Game" on the main menu: the first level's board,
+    faded in."""
     screen.find_window()
     time.sleep(2)
     screen.focus()
@@ -285,7 +295,12 @@ def reach_pause(screen):
     screen.click(*PLAY_GAME)
     if not screen.wait_for(lambda picture: not near(screen.at(picture, *BOARD_CELL), SCENE_BLUE, 4), 20):
         fail("no board after Play Game")
-    time.sleep(3)   # the board fades in before it can be paused
+    time.sleep(3)   # the board fades in
+
+
+def reach_pause(screen):
+    """The board, then Escape: the "Paused" menu over the first level."""
+    reach_board(screen)
     screen.key("Escape")
     paused = lambda picture: all(c[1] > 200 and c[2] > 200 for c in (screen.at(picture, *point) for point in PAUSE_BODY))
     if not screen.wait_for(paused, 5):
@@ -302,11 +317,48 @@ def prove_still(screen, when):
         fail("the paused game's picture is not still %s: %d pixels changed within a second" % (when, differing))
 
 
-def idle_run(build, seconds, sound_driver, paused):
-    """marlowind and the yardstick under one Xvfb, both at once; answers the two step logs' first
-    and last lines of the idle stretch. Paused: the game is driven to a paused level and its
-    picture proven still before and after the stretch; else it is left on its own (the loading
-    screen's slide show gives way to the animated main menu)."""
+def process_time(pid):
+    """Processor time of a running process so far, in seconds (/proc: user and system)."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def gweled_installed():
+    return os.access(GWELED, os.X_OK)
+
+
+def start_gweled(screen, environment, folder, slot):
+    """gweled in the slot, on the board of a "Normal" game (chosen on its welcome page with a
+    click). Without a sound card its ALSA output would abort it: the run's home names ALSA's
+    null device."""
+    with open(os.path.join(folder, ".asoundrc"), "w") as settings:
+        settings.write("pcm.!default { type null }\n")
+    gweled = subprocess.Popen([GWELED], env=dict(environment, GDK_BACKEND="x11"),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 20
+    window = b""
+    while not window and time.monotonic() < deadline:
+        if gweled.poll() is not None:
+            fail("gweled ended at its start (status %d)" % gweled.returncode)
+        window = screen.run("xdotool", "search", "--onlyvisible", "--name", "^Gweled$", timeout=5).stdout.split()
+        time.sleep(0.3)
+    if not window:
+        fail("no window of gweled within 20 s")
+    screen.run("xdotool", "windowmove", "--sync", window[0], str(slot[0]), str(slot[1]))
+    time.sleep(1)
+    screen.run("xdotool", "mousemove", str(slot[0] + 51), str(slot[1] + 179), "sleep", "0.2", "click", "1")
+    return gweled
+
+
+def idle_run(build, seconds, sound_driver, scene):
+    """marlowind, the two yardsticks and (on the board, when installed) gweled under one Xvfb,
+    all at once; answers the step logs' first and last lines of the idle stretch (game, the
+    full-picture program, the one that shows nothing) and gweled's share of a core over the
+    same stretch (None without it). Scene "paused": the game is driven to a paused level and its
+    picture proven still before and after the stretch; "board": to the first level's board, left
+    in play; "menu": left on its own (the loading screen's slide show gives way to the animated
+    main menu)."""
     yardstick = os.path.join(build, "Bench", "WholeProcess", "idle_yardstick")
     server, display = start_xvfb()
     processes = []
@@ -317,41 +369,53 @@ def idle_run(build, seconds, sound_driver, paused):
                                XDG_DATA_HOME=os.path.join(folder, "data"), LC_ALL="C", TZ="UTC")
             environment.pop("SDL_VIDEODRIVER", None)
             write_settings(folder)
-            if paused:
+            if scene != "menu":
                 write_profile(folder)
             game_log = os.path.join(folder, "game.log")
-            yardstick_log = os.path.join(folder, "yardstick.log")
+            full_log = os.path.join(folder, "full.log")
+            quiet_log = os.path.join(folder, "quiet.log")
             processes.append(subprocess.Popen([game], env=dict(environment, MARLOWIND_STEP_LOG=game_log,
                                                                ALSOFT_DRIVERS=sound_driver,
-                                                               SDL_VIDEO_WINDOW_POS="0,0"),
+                                                               SDL_VIDEO_WINDOW_POS="%d,%d" % SLOTS[0]),
                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
             screen = Screen(display, processes[0])
-            if paused:
+            if scene == "paused":
                 reach_pause(screen)
                 prove_still(screen, "before the stretch")
-            processes.append(subprocess.Popen([yardstick, yardstick_log],
-                                              env=dict(environment, SDL_VIDEO_WINDOW_POS="%d,0" % (SCREEN[0] - 800)),
-                                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            if paused:
+            elif scene == "board":
+                reach_board(screen)
+            for mode, log, slot in (("--fill", full_log, SLOTS[1]), ("--quiet", quiet_log, SLOTS[2])):
+                processes.append(subprocess.Popen([yardstick, mode, log],
+                                                  env=dict(environment, SDL_VIDEO_WINDOW_POS="%d,%d" % slot),
+                                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            gweled = None
+            if scene == "board" and gweled_installed():
+                gweled = start_gweled(screen, environment, folder, SLOTS[3])
+                processes.append(gweled)
+            if scene == "paused":
                 before = screen.shot()
-            time.sleep(WARM_UP_SECONDS + seconds + 1.5)
+            time.sleep(WARM_UP_SECONDS)
+            gweled_start = (time.monotonic(), process_time(gweled.pid)) if gweled else None
+            time.sleep(seconds + 1.5)
             for process in processes:
                 if process.poll() is not None:
                     fail("%s ended early (status %d)" % (process.args[0], process.returncode))
+            gweled_load = None
+            if gweled:
+                gweled_load = (process_time(gweled.pid) - gweled_start[1]) / (time.monotonic() - gweled_start[0])
             since = int(time.clock_gettime(time.CLOCK_MONOTONIC) * 1e6) - int((seconds + 1.5) * 1e6)
-            if paused:
+            if scene == "paused":
                 if screen.shot() != before:
                     fail("the paused game's picture changed during the stretch")
                 prove_still(screen, "after the stretch")
-            game_lines = read_log(game_log, since)
-            yardstick_lines = read_log(yardstick_log, since)
+            logs = [read_log(log, since) for log in (game_log, full_log, quiet_log)]
         finally:
             for process in processes:
                 stop(process)
             stop(server)
-    if not game_lines or not yardstick_lines:
+    if not all(logs):
         fail("a step log holds too few lines")
-    return game_lines, yardstick_lines
+    return logs, gweled_load
 
 
 def load(lines):
@@ -364,37 +428,44 @@ def rate(lines):
     return (n1 - n0) * 1e6 / (t1 - t0)
 
 
+def ratio_line(what, ours, theirs, goal):
+    ratio = ours / theirs if theirs > 0 else float("inf")
+    print("  %s: marlowind %.2f %% against %.2f %% = %.2f (goal <= %.1f): %s"
+          % (what, ours * 100, theirs * 100, ratio, goal, verdict(ratio <= goal)))
+    return ratio <= goal
+
+
 def measure_idle(build, seconds):
-    """The goal on the game's still screen, a paused level without a sound device (the yardstick
-    has none either); then, reported only, the animated main menu with music on the null
-    driver."""
-    failed = False
-    try:
-        game_lines, yardstick_lines = idle_run(build, seconds, "nosuch", paused=True)
-    except IdleRunFailed as problem:
-        print("Idle CPU on a paused level: the run failed: %s" % problem)
-        failed = True
-    else:
-        ours, theirs = load(game_lines), load(yardstick_lines)
-        ratio = ours / theirs if theirs > 0 else float("inf")
+    """The three scenes, each a run of its own beside the yardsticks. Answers False when the
+    paused level's run failed (its picture is proven still: a failure there is a fault)."""
+    paused_ran = True
+    for scene, title, driver in (("paused", "a paused level (picture still, no sound device)", "nosuch"),
+                                 ("board", "the first level's board in play, untouched (no sound device)", "nosuch"),
+                                 ("menu", "the animated main menu, music on the null sound driver", "null")):
+        try:
+            (game_lines, full_lines, quiet_lines), gweled_load = idle_run(build, seconds, driver, scene)
+        except IdleRunFailed as problem:
+            print("Idle CPU on %s: the run failed: %s" % (title, problem))
+            if scene == "paused":
+                paused_ran = False
+            continue
         span = (game_lines[1][0] - game_lines[0][0]) / 1e6
-        print("Idle CPU under Xvfb over %.1f s, a paused level (picture still, no sound device): marlowind "
-              "%.2f %% against the SDL 1.2 yardstick %.2f %% = %.2f (goal <= %.1f): %s"
-              % (span, ours * 100, theirs * 100, ratio, IDLE_GOAL, verdict(ratio <= IDLE_GOAL)))
-        steps = rate(game_lines)
-        print("Steps per second on the paused level: %.2f (yardstick %.2f; goal %.0f +- %.0f): %s"
-              % (steps, rate(yardstick_lines), STEP_RATE, STEP_TOLERANCE,
-                 verdict(abs(steps - STEP_RATE) <= STEP_TOLERANCE)))
-    try:
-        game_lines, yardstick_lines = idle_run(build, seconds, "null", paused=False)
-    except IdleRunFailed as problem:
-        print("Main menu (reported only): the run failed: %s" % problem)
-        return not failed
-    ours, theirs = load(game_lines), load(yardstick_lines)
-    print("Main menu, animated, music on the null sound driver (reported only, no goal): marlowind %.2f %% "
-          "against the yardstick %.2f %% = %.2f; steps per second %.2f"
-          % (ours * 100, theirs * 100, ours / theirs if theirs > 0 else float("inf"), rate(game_lines)))
-    return not failed
+        print("Idle CPU under Xvfb over %.1f s, %s; marlowind %.2f steps a second (the yardsticks %.2f and %.2f)"
+              % (span, title, rate(game_lines), rate(full_lines), rate(quiet_lines)))
+        ours = load(game_lines)
+        if scene == "paused":
+            ratio_line("against the program that shows nothing", ours, load(quiet_lines), PAUSED_GOAL)
+            steps = rate(game_lines)
+            print("  steps per second on the paused level: %.2f (goal %.0f +- %.0f): %s"
+                  % (steps, STEP_RATE, STEP_TOLERANCE, verdict(abs(steps - STEP_RATE) <= STEP_TOLERANCE)))
+        else:
+            ratio_line("against the full-picture program", ours, load(full_lines), FULL_PICTURE_GOAL)
+        if scene == "board":
+            if gweled_load is None:
+                print("  gweled is not installed (%s, Debian's package gweled): its line is left out" % GWELED)
+            else:
+                ratio_line("against gweled on its board", ours, gweled_load, GWELED_GOAL)
+    return paused_ran
 
 
 def main():

@@ -1,12 +1,15 @@
-// The yardstick of the idle main loop: an SDL 1.2 program as such programs are usually
-// written. It opens an 800 x 600 window and draws a picture once; then at 60 steps a second it
-// empties the event queue, shows the whole picture (SDL_Flip) and sleeps until its next step.
-// SIGTERM (SDL's quit event) ends it. With a file named, it logs like the game's step log: clock
-// and processor time in microseconds, steps.
+// The yardsticks of the idle main loop: SDL 1.2 programs as such programs are usually written.
+// Each opens an 800 x 600 window and draws a picture once; then at 60 steps a second it empties
+// the event queue, shows the whole picture (SDL_Flip) and sleeps until its next step. With
+// --fill it fills the whole picture (SDL_FillRect) every step before showing it, a program that
+// redraws everything; with --quiet it shows nothing after the first picture (a program that only
+// wakes). SIGTERM (SDL's quit event) ends it. With a file named, it logs like the game's step
+// log: clock and processor time in microseconds, steps.
 #include <SDL.h>
 
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 #include <time.h>
 
 namespace {
@@ -33,6 +36,15 @@ void DrawPicture(SDL_Surface* screen)
 
 int main(int argc, char** argv)
 {
+    bool fill = false, quiet = false;
+    int first = 1;
+    if (argc > 1 && strcmp(argv[1], "--fill") == 0) {
+        fill = true;
+        ++first;
+    } else if (argc > 1 && strcmp(argv[1], "--quiet") == 0) {
+        quiet = true;
+        ++first;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
@@ -45,8 +57,9 @@ int main(int argc, char** argv)
     }
     SDL_WM_SetCaption("Idle yardstick", "Idle yardstick");
     DrawPicture(screen);
+    SDL_Flip(screen);
 
-    FILE* log = argc > 1 ? fopen(argv[1], "w") : nullptr;
+    FILE* log = argc > first ? fopen(argv[first], "w") : nullptr;
     const Uint32 start = SDL_GetTicks();
     uint32_t steps = 0;
     int64_t nextLog = 0;
@@ -58,7 +71,11 @@ int main(int argc, char** argv)
                 return 0;
             }
         }
-        SDL_Flip(screen);
+        // A colour of the step's own, so that every picture differs from the last.
+        if (fill)
+            SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, Uint8(steps), 64, Uint8(255 - steps)));
+        if (!quiet)
+            SDL_Flip(screen);
         ++steps;
         const int64_t now = Microseconds(CLOCK_MONOTONIC);
         if (log && now >= nextLog) {

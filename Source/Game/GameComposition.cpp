@@ -110,13 +110,13 @@ void CGameComposition::BeginFrame(bool editorOpen)
     if (editorOpen)
         m_Composition.Clear();
     else
-        m_Composition.ClearAllAndMarkDirty(&m_SceneLayer);
+        m_Composition.BeginMarkedRestore(&m_SceneLayer);
 }
 
 void CGameComposition::EndRestorePass(bool editorOpen)
 {
     if (!editorOpen)
-        m_Composition.EndFullRedraw();
+        m_Composition.EndMarkedRestore();
 }
 
 void CGameComposition::CopyToScreen(CFrameInterface* screen, CBlitType* blitType)

@@ -52,8 +52,10 @@ public:
     void                FlushPendingRedraw();
     // Re-renders the pending cells of one layer in row runs through a clipping proxy.
     void                RenderDirtyCells(CFrame* layer, uint32_t layerNumber);
-    // The restore from the scene layer where the last frame drew; the caller then draws the moving
-    // things and calls EndRestorePass. With the level editor open the frame is cleared instead.
+    // The restore from the scene layer where the last frame drew, done at EndRestorePass once per
+    // area (where the moving things marked in between do not take the background anyway); the
+    // caller marks the moving things and calls EndRestorePass. With the level editor open the
+    // frame is cleared instead.
     void                BeginFrame(bool editorOpen);
     void                EndRestorePass(bool editorOpen);
     // The changed rectangles to the screen frame ("Normal" blit type).

@@ -8,6 +8,8 @@
 #include <assert.h>
 #include <math.h>
 
+#include <algorithm>
+
 // No stored properties of its own.
 IMPLEMENT_CLASS_INFO(CDirtyRectFrame, 0.0f)
 {
@@ -96,7 +98,7 @@ DirtyRectScreenBrightnessQuery GetDirtyRectScreenBrightnessQuery()
 CDirtyRectFrame::CDirtyRectFrame()
     : m_ClearColor(0, 0, 0, 255), m_pBackground(nullptr), m_CurrentBuffer(0), m_BufferCount(0),
       m_pDrawnSets(nullptr), m_pPreviousSets(nullptr), m_pLastBrightness(nullptr), m_pBoundsOverride(nullptr),
-      m_DirtyMode(DirtyModeNormal)
+      m_DirtyMode(DirtyModeNormal), m_pNotedFrame(nullptr), m_RestoreNoted(false)
 {
     SetBackBufferCount(3);
 }
@@ -123,6 +125,8 @@ void CDirtyRectFrame::Create(uint32_t width, uint32_t height, uint32_t depth)
     }
     m_CopySet.Resize(GetWidth(), GetHeight());
     m_RestoreSet.Resize(GetWidth(), GetHeight());
+    m_NotedSet.Resize(GetWidth(), GetHeight());
+    m_RestoreNoted = false;     // new pixels, all of them dirty
     InvalidateAll();
 }
 
@@ -142,6 +146,8 @@ void CDirtyRectFrame::SetBackBufferCount(uint32_t count)
     }
     m_CopySet.Resize(GetWidth(), GetHeight());
     m_RestoreSet.Resize(GetWidth(), GetHeight());
+    m_NotedSet.Resize(GetWidth(), GetHeight());
+    FlushNotedRestore();
 }
 
 void CDirtyRectFrame::NextBuffer()
@@ -232,29 +238,92 @@ void CDirtyRectFrame::ClearCurrentBufferSets()
 // The picture cycle
 // ---------------------------------------------------------------------------------------------
 
-void CDirtyRectFrame::RestoreDirtyAreas()
+void CDirtyRectFrame::RestoreRect(const CRect& rect, CFrameInterface* frame)
 {
+    if (!frame) {
+        if (m_ClearColor.m_Alpha == 0)
+            CFrame::ClearRect(rect);
+        else
+            CFrame::FillRect(rect, m_ClearColor);
+        return;
+    }
     CRect bounds;
     GetBounds(bounds);
-    // The background is read at the back buffer's own coordinates, so a smaller one gives only
-    // what it has.
-    CRect backgroundBounds;
-    if (m_pBackground)
-        backgroundBounds.Set(0, 0, m_pBackground->GetWidth(), m_pBackground->GetHeight());
+    // The frame is read at the back buffer's own coordinates, so a smaller one gives only what
+    // it has.
+    CRect frameBounds;
+    frameBounds.Set(0, 0, frame->GetWidth(), frame->GetHeight());
     CBlitType* normal = GetNormalBlitType();
-    ForEachRun(m_RestoreSet, [&](const CRect& run) {
-        if (!m_pBackground) {
-            if (m_ClearColor.m_Alpha == 0)
-                CFrame::ClearRect(run);
-            else
-                CFrame::FillRect(run, m_ClearColor);
-            return;
-        }
-        CRect source = run, destination = run;
-        if (normal && ClipBlitRects(bounds, source, destination) &&
-            ClipBlitRects(backgroundBounds, source, destination))
-            CFrame::BlitUnclipped(m_pBackground, source, destination, normal);
-    });
+    CRect source = rect, destination = rect;
+    if (normal && ClipBlitRects(bounds, source, destination) && ClipBlitRects(frameBounds, source, destination))
+        CFrame::BlitUnclipped(frame, source, destination, normal);
+}
+
+void CDirtyRectFrame::RestoreRuns(const CDirtyRects& set, CFrameInterface* frame)
+{
+    ForEachRun(set, [&](const CRect& run) { RestoreRect(run, frame); });
+}
+
+void CDirtyRectFrame::RestoreDirtyAreas()
+{
+    FlushNotedRestore();
+    RestoreRuns(m_RestoreSet, m_pBackground);
+}
+
+void CDirtyRectFrame::FlushNotedRestore()
+{
+    if (!m_RestoreNoted)
+        return;
+    m_RestoreNoted = false;
+    RestoreRuns(m_NotedSet, m_pNotedFrame);
+}
+
+void CDirtyRectFrame::BeginMarkedRestore(CFrameInterface* frame)
+{
+    FlushNotedRestore();
+    m_NotedSet.CopyFrom(m_RestoreSet);
+    m_pNotedFrame = frame;
+    m_RestoreNoted = true;
+    m_RestoreSet.Clear();
+    m_DirtyMode = DirtyModeMarkOnly;
+}
+
+void CDirtyRectFrame::EndMarkedRestore()
+{
+    m_DirtyMode = DirtyModeNormal;
+    if (m_RestoreNoted && m_NotedSet.MayHaveDirtyCells() && m_RestoreSet.MayHaveDirtyCells()) {
+        // A cell marked in both: the background will cover the new box, so only the parts of
+        // the noted box outside it (up to four strips) are restored from the frame here.
+        const int32_t cellWidth = m_NotedSet.GetCellWidth(), cellHeight = m_NotedSet.GetCellHeight();
+        for (uint32_t row = 0; row < m_NotedSet.GetRows(); ++row)
+            for (uint32_t column = 0; column < m_NotedSet.GetColumns(); ++column) {
+                if (!m_NotedSet.GetCell(column, row) || !m_RestoreSet.GetCell(column, row))
+                    continue;
+                const CDirtyRects::CCell& noted = m_NotedSet.GetCellRecord(column, row);
+                const CDirtyRects::CCell& marked = m_RestoreSet.GetCellRecord(column, row);
+                const int32_t x = int32_t(column) * cellWidth, y = int32_t(row) * cellHeight;
+                CRect old, cover;
+                old.Set(x + noted.m_X0, y + noted.m_Y0, x + noted.m_X1, y + noted.m_Y1);
+                cover.Set(x + marked.m_X0, y + marked.m_Y0, x + marked.m_X1, y + marked.m_Y1);
+                CRect whole;
+                whole.Set(x, y, x + cellWidth, y + cellHeight);
+                m_NotedSet.ClearRect(whole);
+                // Rows of the old box above and below the new one, then its columns left and
+                // right of the new one on the rows they share.
+                const int32_t top = std::max(old.top, std::min(cover.top, old.bottom));
+                const int32_t bottom = std::min(old.bottom, std::max(cover.bottom, old.top));
+                CRect strips[4];
+                strips[0].Set(old.left, old.top, old.right, top);
+                strips[1].Set(old.left, bottom, old.right, old.bottom);
+                strips[2].Set(old.left, top, std::min(old.right, cover.left), bottom);
+                strips[3].Set(std::max(old.left, cover.right), top, old.right, bottom);
+                for (const CRect& strip : strips)
+                    if (strip.left < strip.right && strip.top < strip.bottom)
+                        RestoreRect(strip, m_pNotedFrame);
+            }
+    }
+    FlushNotedRestore();
+    RestoreRuns(m_RestoreSet, m_pBackground);
 }
 
 void CDirtyRectFrame::Clear()
@@ -280,6 +349,7 @@ void CDirtyRectFrame::EndFullRedraw()
 
 void CDirtyRectFrame::CopyDirtyToScreen(CFrameInterface* target, CBlitType* blitType)
 {
+    FlushNotedRestore();
     CDirtyRects& drawn = GetCurrentDrawnSet();
     CDirtyRects& previous = m_pPreviousSets[m_CurrentBuffer];
     if (g_ScreenFrameQuery && g_ScreenBrightnessQuery && target && target == g_ScreenFrameQuery()) {
@@ -346,11 +416,13 @@ int CDirtyRectFrame::BlitUnclipped(CFrameInterface* source, const CRect& sourceR
 {
     switch (m_DirtyMode) {
     case DirtyModeUnderlay:
+        FlushNotedRestore();
         return UnderlayBlit(source, sourceRect, destinationRect, blitType);
     case DirtyModeMarkOnly:
         m_RestoreSet.AddRect(destinationRect);
         return 0;
     default: {
+        FlushNotedRestore();
         const int result = CFrame::BlitUnclipped(source, sourceRect, destinationRect, blitType);
         RecordForMode(destinationRect);
         return result;
@@ -362,12 +434,14 @@ void CDirtyRectFrame::FillRect(const CRect& rect, const CPixelColor& color)
 {
     switch (m_DirtyMode) {
     case DirtyModeUnderlay:
+        FlushNotedRestore();
         UnderlayFill(rect, color);
         return;
     case DirtyModeMarkOnly:
         m_RestoreSet.AddRect(rect);
         return;
     default:
+        FlushNotedRestore();
         CFrame::FillRect(rect, color);
         RecordForMode(rect);
         return;
@@ -382,6 +456,8 @@ int CDirtyRectFrame::BlitX(CBlitXParams& params)
     CBlitXParams copy = params;
     if (m_DirtyMode == DirtyModeMarkOnly)
         copy.m_Draw = 0;
+    else
+        FlushNotedRestore();
     const int result = CFrame::BlitX(copy);
     RecordForMode(copy.m_DestRect);
     return result;
@@ -391,6 +467,7 @@ int CDirtyRectFrame::RenderShape2D(CShape2D& shape, CBlitXParams& params)
 {
     if (m_DirtyMode == DirtyModeUnderlay)
         return 0;
+    FlushNotedRestore();
     const int result = CFrame::RenderShape2D(shape, params);
     if (result && (m_DirtyMode == DirtyModeNormal || m_DirtyMode == DirtyModePersistent))
         RecordForMode(params.m_DestRect);
@@ -399,6 +476,7 @@ int CDirtyRectFrame::RenderShape2D(CShape2D& shape, CBlitXParams& params)
 
 uint8_t* CDirtyRectFrame::GetPixelsForWrite(const CRect& area)
 {
+    FlushNotedRestore();
     switch (m_DirtyMode) {
     case DirtyModeNormal:       RecordCurrent(area); break;
     case DirtyModePersistent:   RecordAll(area); break;
@@ -418,6 +496,7 @@ void CDirtyRectFrame::GetBounds(CRect& bounds)
 
 void CDirtyRectFrame::Fill(const CPixelColor& color)
 {
+    FlushNotedRestore();
     GetCurrentDrawnSet().MarkAll();
     m_RestoreSet.MarkAll();
     CFrame::Fill(color);
@@ -428,6 +507,7 @@ void CDirtyRectFrame::DrawLine(int x0, int y0, int x1, int y1, const CPixelColor
     CRect rect;
     rect.Set(x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, (x0 > x1 ? x0 : x1) + 1, (y0 > y1 ? y0 : y1) + 1);
     RecordCurrent(rect);
+    FlushNotedRestore();
     CFrame::DrawLine(x0, y0, x1, y1, color);
 }
 
@@ -440,6 +520,7 @@ void CDirtyRectFrame::DrawAntiAliasedLine(float x0, float y0, float x1, float y1
     rect.Set(ToPixel(floorf(x1 < x0 ? x1 : x0)) - 1, ToPixel(floorf(y1 < y0 ? y1 : y0)) - 1,
              ToPixel(ceilf((x1 > x0 ? x1 : x0) + 1.0f)) + 1, ToPixel(ceilf((y1 > y0 ? y1 : y0) + 1.0f)) + 1);
     RecordCurrent(rect);
+    FlushNotedRestore();
     CFrame::DrawAntiAliasedLine(x0, y0, x1, y1, color, width);
 }
 
@@ -448,17 +529,20 @@ void CDirtyRectFrame::SetPixel(int x, int y, const CPixelColor& color)
     CRect rect;
     rect.Set(x, y, x + 1, y + 1);
     RecordCurrent(rect);
+    FlushNotedRestore();
     CFrame::SetPixel(x, y, color);
 }
 
 void CDirtyRectFrame::FillRectBlend(const CRect& rect, const CColorTable& remap)
 {
     RecordCurrent(rect);
+    FlushNotedRestore();
     CFrame::FillRectBlend(rect, remap);
 }
 
 void CDirtyRectFrame::ClearRectAndRecord(const CRect& rect)
 {
     RecordCurrent(rect);
+    FlushNotedRestore();
     CFrame::ClearRect(rect);
 }

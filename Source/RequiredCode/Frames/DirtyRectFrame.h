@@ -66,6 +66,12 @@ public:
     // the restore set and enters the mark-only mode.
     void                ClearAllAndMarkDirty(CFrameInterface* frame);
     void                EndFullRedraw();            // the normal mode, then the restore
+    // The two calls above with the same pixels in the end, each area restored once: the areas
+    // drawn last time are only noted, and restored from the given frame at EndMarkedRestore,
+    // except where the marks of the pass will take the background anyway. Any drawing in
+    // between (all but the marking itself) first does the noted restore in full.
+    void                BeginMarkedRestore(CFrameInterface* frame);
+    void                EndMarkedRestore();
     // Sends the current buffer's changes, and those it sent last time, to the target: one Blit
     // per run of cells, cut to the target's size. A change of the screen's brightness since this
     // buffer's last copy sends the whole picture.
@@ -101,6 +107,10 @@ private:
                                      CBlitType* blitType);
     void                UnderlayFill(const CRect& rect, const CPixelColor& color);
     void                FreeBufferSets();
+    // Repaints the set's areas from the frame (null: the clear colour) as RestoreDirtyAreas does.
+    void                RestoreRuns(const CDirtyRects& set, CFrameInterface* frame);
+    void                RestoreRect(const CRect& rect, CFrameInterface* frame);
+    void                FlushNotedRestore();        // the noted restore in full, if one is noted
 
     CPixelColor         m_ClearColor;           // fills restored areas when there is no background
     CFrameInterface*    m_pBackground;          // not owned; null: restore with the clear colour
@@ -113,6 +123,9 @@ private:
     CDirtyRects         m_CopySet;              // scratch of CopyDirtyToScreen
     CRect*              m_pBoundsOverride;      // not owned; null: the frame's own bounds
     uint32_t            m_DirtyMode;            // an EDirtyMode; other values act as 4
+    CDirtyRects         m_NotedSet;             // BeginMarkedRestore's restore set, still to restore
+    CFrameInterface*    m_pNotedFrame;          // not owned; what the noted set is restored from
+    bool                m_RestoreNoted;         // the noted set waits for its restore
 };
 
 // How the back buffer recognises the screen among its copy targets and reads the screen's

@@ -1,10 +1,10 @@
 // The frame's transformed blit: a fast path through BlitAt with a tinted blend mode for
 // untransformed pictures at whole positions, and an anti-grain path that renders the picture as
 // an image-filled quadrilateral for everything else. Pictures only moved to a position between
-// pixels skip the rasteriser: their rows are drawn directly, sampled nearest or bilinearly, to
-// its bytes. Turned and scaled pictures keep the rasteriser's coverage; their bilinear samples
-// come from the engine's own span kernels and their 32-bit blends from the vector rows, both to
-// the bytes of the anti-grain generator and the blends pixel by pixel.
+// pixels, or scaled without a turn, skip the rasteriser: their rows are drawn directly, sampled
+// nearest or bilinearly, to its bytes. Turned pictures keep the rasteriser's coverage; their
+// bilinear samples come from the engine's own span kernels and their 32-bit blends from the
+// vector rows, both to the bytes of the anti-grain generator and the blends pixel by pixel.
 // Destinations of 8, 16 and 24 bits get the 32-bit picture converted to their depth.
 #include "Frame.h"
 
@@ -1051,6 +1051,220 @@ bool DrawMoved(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* so
     return true;
 }
 
+// ---- pictures that are only scaled (and moved) ------------------------------------------------
+// A picture scaled without a turn or a mirror is still an upright rectangle: the rasteriser
+// gives every row one span over the same columns, at the covers of a moved picture. Along a
+// span the sampler's positions are the interpolator's steps from the span's first pixel, the
+// same for every row (the scale has no part across in the position down), so they are worked
+// out once per blit: each pixel's source column and distance across. Down, each row has one
+// position. Under smoothing a row's colours go down first over the source columns it reaches
+// (as the moved rows do), then across at each pixel's own column and weights.
+struct CScaledColumns
+{
+    int m_Length;       // the span's pixels
+    int m_FirstColumn;  // the lowest column any pixel reads (under smoothing, a left neighbour)
+    int m_Count;        // columns from the first that the pixels read, the last right neighbours included
+    int m_Columns[kMovedRowMax];    // per pixel, less m_FirstColumn
+    int32_t m_Weights[kMovedRowMax]; // per pixel, smoothing: (256 - fx) | fx << 16
+};
+
+// The sampler's positions along a span of length pixels from the first: false when the pixels
+// would read more columns than the row buffers hold.
+bool WorkOutScaledColumns(const agg::trans_affine& inverse, int first, int length, bool bilinear,
+                          CScaledColumns& columns)
+{
+    agg::trans_affine transform = inverse;
+    Interpolator interpolator(transform);
+    interpolator.begin(first + 0.5, 0.5, unsigned(length));
+    int lowest = 0, highest = 0;
+    for (int j = 0; j < length; ++j, ++interpolator) {
+        int x, y;
+        interpolator.coordinates(&x, &y);
+        if (bilinear)
+            x -= 128;
+        const int column = x >> 8;
+        columns.m_Columns[j] = column;
+        columns.m_Weights[j] = int32_t(uint32_t(256 - (x & 255)) | (uint32_t(x & 255) << 16));
+        lowest = j == 0 ? column : std::min(lowest, column);
+        highest = j == 0 ? column : std::max(highest, column);
+    }
+    columns.m_Length = length;
+    columns.m_FirstColumn = lowest;
+    columns.m_Count = highest - lowest + (bilinear ? 2 : 1);
+    if (columns.m_Count > kMovedRowMax)
+        return false;
+    for (int j = 0; j < length; ++j)
+        columns.m_Columns[j] -= lowest;
+    return true;
+}
+
+// A scaled row's colours, nearest sampling: the source pixel under each pixel's centre, clear
+// outside the source.
+void ScaledNearestColours(const CScaledColumns& columns, const uint8_t* sourceRow, int sourceWidth, uint8_t* out)
+{
+    for (int j = 0; j < columns.m_Length; ++j) {
+        const int column = columns.m_FirstColumn + columns.m_Columns[j];
+        if (sourceRow && column >= 0 && column < sourceWidth)
+            memcpy(out + 4 * j, sourceRow + 4 * column, 4);
+        else
+            memset(out + 4 * j, 0, 4);
+    }
+}
+
+// A scaled row's colours under smoothing, one pixel at a time: each column's sums down
+// (upper x (256 - fy) + lower x fy, 0 outside the source), then across with each pixel's
+// weights, (32,768 + left x (256 - fx) + right x fx) >> 16.
+void ScaledBilinearColoursPortable(const CScaledColumns& columns, const CBilinearRow& row, int sourceWidth,
+                                   uint8_t* out)
+{
+    uint32_t down[4 * kMovedRowMax];
+    const uint32_t fy = uint32_t(row.m_FractionY);
+    for (int k = 0; k < columns.m_Count; ++k) {
+        const int column = columns.m_FirstColumn + k;
+        const bool inside = column >= 0 && column < sourceWidth;
+        for (int n = 0; n < 4; ++n) {
+            const size_t at = size_t(4 * column + n);
+            down[4 * k + n] = inside ? (row.m_Upper ? row.m_Upper[at] * (256 - fy) : 0) +
+                                       (row.m_Lower ? row.m_Lower[at] * fy : 0)
+                                     : 0;
+        }
+    }
+    for (int j = 0; j < columns.m_Length; ++j) {
+        const uint32_t* d = down + 4 * columns.m_Columns[j];
+        const uint32_t weights = uint32_t(columns.m_Weights[j]);
+        const uint32_t left = weights & 0xFFFF, right = weights >> 16;
+        for (int n = 0; n < 4; ++n)
+            out[4 * j + n] = uint8_t((32768 + d[n] * left + d[4 + n] * right) >> 16);
+    }
+}
+
+#if defined(MW_AVX2_ROWS)
+// The same under AVX2: the columns' sums down less 32,768 in 16-bit lanes (the moved rows'
+// step), then four pixels a register, each 128-bit half one pixel: its left and right columns'
+// sums paired by channel, one multiply-add with its weights.
+__attribute__((target("avx2"))) void ScaledBilinearColoursAvx2(const CScaledColumns& columns, const CBilinearRow& row,
+                                                               int sourceWidth, uint8_t* out)
+{
+    alignas(32) int16_t down[4 * (kMovedRowMax + 1)];
+    CBilinearRow from = row;
+    from.m_Column = columns.m_FirstColumn;
+    BilinearDownAvx2(from, columns.m_Count - 1, sourceWidth, down);
+    const __m256i byChannel = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+                                               0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    const __m256i rounding = _mm256_set1_epi32(kBilinearOffset);
+    const int* at = columns.m_Columns;
+    const int32_t* weights = columns.m_Weights;
+    // Pixels j and j + 4 share a register, so that the packs put the eight back in order.
+    auto two = [&](int j) __attribute__((target("avx2"))) {
+        const __m256i sums = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(down + 4 * at[j]))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + 4 * at[j + 4])), 1);
+        const __m256i pair = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(weights[j])),
+                                                     _mm_set1_epi32(weights[j + 4]), 1);
+        const __m256i products = _mm256_madd_epi16(_mm256_shuffle_epi8(sums, byChannel), pair);
+        return _mm256_srli_epi32(_mm256_add_epi32(products, rounding), 16);
+    };
+    int j = 0;
+    for (; j + 8 <= columns.m_Length; j += 8) {
+        const __m256i low = _mm256_packus_epi32(two(j), two(j + 1));
+        const __m256i high = _mm256_packus_epi32(two(j + 2), two(j + 3));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * j), _mm256_packus_epi16(low, high));
+    }
+    for (; j < columns.m_Length; ++j) {
+        const int16_t* d = down + 4 * at[j];
+        const int left = weights[j] & 0xFFFF, right = weights[j] >> 16;
+        for (int n = 0; n < 4; ++n)
+            out[4 * j + n] = uint8_t((d[n] * left + d[4 + n] * right + kBilinearOffset) >> 16);
+    }
+}
+#endif
+
+// Draws the scaled picture row by row: the covers of its upright rectangle, colours by nearest
+// or bilinear sampling at the positions worked out once, through the same blend the rasterised
+// path would use. False, before anything is drawn, when a row is too wide for the row buffers,
+// so that the caller takes the rasterised path.
+template <EAggFrameBlend Blend>
+bool DrawScaled(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* source,
+                const agg::trans_affine& inverse, const double corners[4][2], const uint8_t tint[4], bool bilinear)
+{
+    const int width = int(destination.width()), height = int(destination.height());
+    auto clamp = [](int value, int limit) { return value < 0 ? 0 : value > limit ? limit : value; };
+    const int left = clamp(RoundHalfAway(corners[0][0] * 256.0), width * 256);
+    const int top = clamp(RoundHalfAway(corners[0][1] * 256.0), height * 256);
+    const int right = clamp(RoundHalfAway(corners[2][0] * 256.0), width * 256);
+    const int bottom = clamp(RoundHalfAway(corners[2][1] * 256.0), height * 256);
+    if (left >= right || top >= bottom)
+        return true;
+    const int first = left >> 8;
+    const int last = (right & 255) ? right >> 8 : (right >> 8) - 1;
+    const int length = last - first + 1;
+    if (length <= 0)
+        return true;
+    if (length > kMovedRowMax)
+        return false;
+    // Per blit, not on the stack: two arrays of the widest row.
+    static thread_local CScaledColumns s_Columns;
+    CScaledColumns& columns = s_Columns;
+    if (!WorkOutScaledColumns(inverse, first, length, bilinear, columns))
+        return false;
+
+    CMovedRows rows;
+    rows.m_Destination = &destination;
+    rows.m_Source = &CAggRenderingBufferFrameProperty::GetFor(source)->m_Buffer;
+    rows.m_Inverse = &inverse;
+    rows.m_Tint = tint;
+    rows.m_Top = top;
+    rows.m_Bottom = bottom;
+    rows.m_LeftCell = left >> 8;
+    rows.m_LeftFraction = left & 255;
+    rows.m_RightCell = right >> 8;
+    rows.m_RightFraction = right & 255;
+    rows.m_First = first;
+    rows.m_SkipLeft = 0;
+    rows.m_Inside = length;
+    rows.m_SourceFirst = columns.m_FirstColumn;
+    rows.m_SourceWidth = int(source->GetWidth());
+    rows.m_SourceHeight = int(source->GetHeight());
+    rows.m_FractionX = 0;
+#if defined(MW_AVX2_ROWS)
+    const bool wide = g_BlitXMovedRows >= 2 && ProcessorHasAvx2();
+#endif
+    alignas(32) uint8_t colours[4 * kMovedRowMax];
+    ForEachMovedRow(rows, bilinear ? 128 : 0, [&](int row, int sample, const uint8_t* covers) {
+        const int sourceRow = sample >> 8;
+        uint8_t* d = destination.row_ptr(row) + 4 * first;
+        if (bilinear) {
+            // Both source rows outside: every sample is clear.
+            if (sourceRow < -1 || sourceRow >= rows.m_SourceHeight)
+                return;
+            CBilinearRow bilinearRow;
+            bilinearRow.m_Upper = sourceRow >= 0 ? rows.m_Source->row_ptr(sourceRow) : nullptr;
+            bilinearRow.m_Lower = sourceRow + 1 < rows.m_SourceHeight ? rows.m_Source->row_ptr(sourceRow + 1) : nullptr;
+            bilinearRow.m_Column = columns.m_FirstColumn;
+            bilinearRow.m_FractionX = 0;
+            bilinearRow.m_FractionY = sample & 255;
+#if defined(MW_AVX2_ROWS)
+            if (wide)
+                ScaledBilinearColoursAvx2(columns, bilinearRow, rows.m_SourceWidth, colours);
+            else
+#endif
+                ScaledBilinearColoursPortable(columns, bilinearRow, rows.m_SourceWidth, colours);
+        } else {
+            if (sourceRow < 0 || sourceRow >= rows.m_SourceHeight)
+                return;
+            ScaledNearestColours(columns, rows.m_Source->row_ptr(sourceRow), rows.m_SourceWidth, colours);
+        }
+#if defined(MW_AVX2_ROWS)
+        if (wide && Blend == AGG_BLEND_SPAN_NORMAL) {
+            BlendRowNormalAvx2(d, colours, length, covers);
+            return;
+        }
+#endif
+        BlendMovedRow<Blend>(d, colours, length, covers, tint);
+    });
+    return true;
+}
+
 } // namespace
 
 void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, float originX, float originY,
@@ -1114,6 +1328,19 @@ void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, fl
         if (additive ? DrawMoved<AGG_BLEND_SPAN_TINTED_ADDITIVE>(movedBuffer, source, inverse, corners, tint, bilinear)
             : white  ? DrawMoved<AGG_BLEND_SPAN_NORMAL>(movedBuffer, source, inverse, corners, tint, bilinear)
                      : DrawMoved<AGG_BLEND_SPAN_TINTED>(movedBuffer, source, inverse, corners, tint, bilinear))
+            return;
+        GetFrameMonitors().m_BlitXSetup.Start();
+    }
+    const bool scaledOnly = transform.sx > 0.0 && transform.sy > 0.0 && transform.shx == 0.0 && transform.shy == 0.0;
+    if (!moved && scaledOnly && bits == 32 && g_BlitXMovedRows) {
+        agg::trans_affine inverse = transform;
+        inverse.invert();
+        const bool white = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
+        const bool bilinear = g_BlitXSmoothing != 0;
+        GetFrameMonitors().m_BlitXSetup.Stop();
+        if (additive ? DrawScaled<AGG_BLEND_SPAN_TINTED_ADDITIVE>(movedBuffer, source, inverse, corners, tint, bilinear)
+            : white  ? DrawScaled<AGG_BLEND_SPAN_NORMAL>(movedBuffer, source, inverse, corners, tint, bilinear)
+                     : DrawScaled<AGG_BLEND_SPAN_TINTED>(movedBuffer, source, inverse, corners, tint, bilinear))
             return;
         GetFrameMonitors().m_BlitXSetup.Start();
     }

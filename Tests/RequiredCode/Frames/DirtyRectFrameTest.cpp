@@ -538,6 +538,61 @@ TEST_F(DirtyRectFrameTest, ClearAllAndMarkDirtyRestoresFromTheGivenFrameAndEndFu
     EXPECT_EQ("{12,12,18,18}", Runs(m_Frame.GetRestoreSet())) << "kept for the next picture";
 }
 
+// Pictures of moving things over two layers, composed once through the restore from the given
+// frame then the background (ClearAllAndMarkDirty, EndFullRedraw) and once through the noted
+// restore (BeginMarkedRestore, EndMarkedRestore): every picture the same bytes. The marks cover
+// cells wholly, partly, both ways round the last picture's boxes and not at all; some pictures
+// draw in the normal mode in the middle of the pass, which must see the noted restore done.
+TEST_F(DirtyRectFrameTest, TheMarkedRestoreGivesThePicturesOfTheRestoreThenTheBackground)
+{
+    CFrame scene, sprite;
+    DrawPattern(scene, kWidth, kHeight);
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            scene.GetPixels()[(size_t(scene.GetPlane0RowOffsets()[y]) + x) * 4] = uint8_t(200 - x);
+    DrawPattern(sprite, 50, 37);
+    CDirtyRectFrame noted;
+    for (CDirtyRectFrame* frame : { &m_Frame, &noted }) {
+        frame->Create(kWidth, kHeight, 32);
+        frame->SetBackgroundFrame(&m_Background);
+        frame->Clear();
+        frame->SetBackBufferCount(2);
+    }
+    // Each picture: where the moving thing is marked and drawn, and whether a fill lands in
+    // the normal mode during the marking.
+    struct { int m_MarkX, m_MarkY, m_DrawX, m_DrawY; bool m_FillInPass; } pictures[] = {
+        { 0, 0, 0, 0, false },      { 1, 0, 1, 0, false },      { 3, 2, 3, 2, false },    { -20, 5, 40, 60, false },
+        { 40, 60, 41, 61, false },  { 41, 61, 40, 60, true },   { 120, -10, 7, 7, false }, { 7, 7, 7, 7, false },
+        { 8, 30, 70, 30, true },    { 70, 31, 69, 30, false },  { 200, 200, 5, 5, false }, { 5, 5, 100, 50, false },
+        { 100, 50, 99, 49, false }, { 33, 33, 33, 33, false },  { 32, 32, 64, 0, false },
+    };
+    int number = 0;
+    for (const auto& picture : pictures) {
+        for (CDirtyRectFrame* frame : { &m_Frame, &noted }) {
+            const bool old = frame == &m_Frame;
+            if (old)
+                frame->ClearAllAndMarkDirty(&scene);
+            else
+                frame->BeginMarkedRestore(&scene);
+            frame->BlitAt(&sprite, picture.m_MarkX, picture.m_MarkY, m_Normal);
+            if (picture.m_FillInPass) {
+                frame->SetDirtyMode(DirtyModeNormal);
+                frame->FillRect(Rect(60, 10, 90, 20), CPixelColor(9, 200, 9, 255));
+                frame->SetDirtyMode(DirtyModeMarkOnly);
+            }
+            if (old)
+                frame->EndFullRedraw();
+            else
+                frame->EndMarkedRestore();
+            frame->BlitAt(&sprite, picture.m_DrawX, picture.m_DrawY, m_Normal);
+            frame->FillRect(Rect(number * 9 % 150, 80, number * 9 % 150 + 5, 84), CPixelColor(250, 1, 1, 255));
+        }
+        ASSERT_EQ(Snapshot(m_Frame), Snapshot(noted)) << "picture " << number;
+        ASSERT_EQ(Runs(m_Frame.GetRestoreSet()), Runs(noted.GetRestoreSet())) << "picture " << number;
+        ++number;
+    }
+}
+
 TEST_F(DirtyRectFrameTest, TheBoundsOverrideClipsDrawingAndTheRestore)
 {
     MakeCleanBackBuffer(1);

@@ -1,6 +1,7 @@
-// Pictures that BlitX only moves (no scale, turn or mirror) to a position between pixels: the
-// direct row path against the rasterised path, byte for byte, over random pictures, positions
-// (off every edge, on rounding ties), tints and alphas, with nearest and with bilinear sampling.
+// Pictures that BlitX only moves (no turn or mirror) to a position between pixels, or scales: the
+// direct row paths against the rasterised path, byte for byte, over random pictures, positions
+// (off every edge, on rounding ties), scales, tints and alphas, with nearest and with bilinear
+// sampling.
 #include "AggRenderingBufferFrameProperty.h"
 #include "BilinearAffineSpans.h"
 #include "BlitTablesTestSupport.h"
@@ -32,21 +33,22 @@ struct CMovedFixture : public ::testing::Test
     // Draws source onto copies of background through the direct rows (the widest the processor
     // has, then the baseline ones) and through the rasteriser; a failure when they differ.
     static void ExpectSameBytes(CFrame& source, CFrame& background, float x, float y, const CPixelColor& tint,
-                                const char* what, uint32_t flags = 0)
+                                const char* what, uint32_t flags = 0, float scaleX = 1.0f, float scaleY = 1.0f)
     {
-        ExpectRowsDrawTheRasterisedBytes(2, source, background, x, y, tint, what, flags);
-        ExpectRowsDrawTheRasterisedBytes(1, source, background, x, y, tint, what, flags);
+        ExpectRowsDrawTheRasterisedBytes(2, source, background, x, y, tint, what, flags, scaleX, scaleY);
+        ExpectRowsDrawTheRasterisedBytes(1, source, background, x, y, tint, what, flags, scaleX, scaleY);
     }
 
     static void ExpectRowsDrawTheRasterisedBytes(int rows, CFrame& source, CFrame& background, float x, float y,
-                                                 const CPixelColor& tint, const char* what, uint32_t flags)
+                                                 const CPixelColor& tint, const char* what, uint32_t flags,
+                                                 float scaleX, float scaleY)
     {
         CFrame direct, rasterised;
         direct.Create(background.GetWidth(), background.GetHeight(), 32);
         rasterised.Create(background.GetWidth(), background.GetHeight(), 32);
         memcpy(direct.GetPixels(), background.GetPixels(), FrameBytes(background));
         memcpy(rasterised.GetPixels(), background.GetPixels(), FrameBytes(background));
-        CBlitXParams directParams(&source, x, y, 0.0f, 1.0f, 1.0f, tint, flags, 0.0f, 0.0f, 1);
+        CBlitXParams directParams(&source, x, y, 0.0f, scaleX, scaleY, tint, flags, 0.0f, 0.0f, 1);
         CBlitXParams rasterisedParams = directParams;
         g_BlitXMovedRows = rows;
         direct.BlitX(directParams);
@@ -60,8 +62,8 @@ struct CMovedFixture : public ::testing::Test
         EXPECT_EQ(rasterisedParams.m_DestRect.bottom, directParams.m_DestRect.bottom);
         ASSERT_EQ(0, memcmp(direct.GetPixels(), rasterised.GetPixels(), FrameBytes(direct)))
             << what << " rows " << rows << " smoothing " << g_BlitXSmoothing << " flags " << flags << " at " << x << ", "
-            << y << " tint " << int(tint.m_Red) << " " << int(tint.m_Alpha) << " size " << source.GetWidth() << "x"
-            << source.GetHeight();
+            << y << " scale " << scaleX << " x " << scaleY << " tint " << int(tint.m_Red) << " " << int(tint.m_Alpha)
+            << " size " << source.GetWidth() << "x" << source.GetHeight();
     }
 };
 
@@ -208,6 +210,98 @@ TEST_F(CMovedFixture, FaintPixelsOnTheEdgeOfBeingDrawn)
                                 "faint tinted");
             }
     }
+}
+
+// Random pictures drawn scaled (no turn) at random positions through both paths: the scales of
+// the scene's creatures (0.8 to 1, unequal across and down), shrinking and growing ones, and
+// scales just off 1 on one axis, where the sampler's steps along a row are uneven.
+void ExpectRandomScalesDrawTheRasterisedBytes(int smoothing)
+{
+    g_BlitXSmoothing = smoothing;
+    static const float scales[][2] = { { 0.8f, 0.8f },    { 0.93f, 0.88f }, { 0.85f, 0.935f }, { 1.0f, 0.9f },
+                                       { 0.9f, 1.0f },    { 0.999f, 1.0f }, { 1.001f, 1.0f },  { 0.5f, 0.5f },
+                                       { 0.3f, 0.45f },   { 0.1f, 0.2f },   { 1.25f, 1.5f },   { 2.0f, 2.0f },
+                                       { 3.7f, 0.6f },    { 0.6f, 3.7f },   { 1.0f, 1.0001f }, { 0.8125f, 0.875f } };
+    std::mt19937 random(8114);
+    for (int round = 0; round < 400; ++round) {
+        const uint32_t width = 1 + random() % 60, height = 1 + random() % 60;
+        CFrame source;
+        source.Create(width, height, 32);
+        uint8_t* p = source.GetPixels();
+        for (size_t i = 0; i < FrameBytes(source); ++i)
+            p[i] = uint8_t(random());
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+                p[4 * (size_t(source.GetStride()) * y + x) + 3] = RandomAlpha(random);
+        if (round % 4 == 1)
+            source.SetOffset(-int(width / 2), -int(height / 2));
+        CFrame background;
+        background.Create(60 + random() % 40, 50 + random() % 40, 32);
+        for (size_t i = 0; i < FrameBytes(background); ++i)
+            background.GetPixels()[i] = uint8_t(random());
+
+        const float* scale = scales[round % (sizeof(scales) / sizeof(scales[0]))];
+        const int reachX = int(float(width) * scale[0]) + 2, reachY = int(float(height) * scale[1]) + 2;
+        float x = float(int(random() % uint32_t(int(background.GetWidth()) + 2 * reachX)) - reachX) +
+                  float(random() % 1024) / 1024.0f;
+        const float y = float(int(random() % uint32_t(int(background.GetHeight()) + 2 * reachY)) - reachY) +
+                        float(random() % 512) / 512.0f;
+        if (round % 7 == 3)
+            x = float(int(x)) + 0.5f;
+        const uint32_t pick = random() % 4;
+        const CPixelColor tint = pick < 2 ? CPixelColor(255, 255, 255, 255)
+                               : pick == 2 ? CPixelColor(255, 255, 255, uint8_t(40 + random() % 216))
+                                           : CPixelColor(uint8_t(random()), uint8_t(random()), uint8_t(random()),
+                                                         uint8_t(40 + random() % 216));
+        CMovedFixture::ExpectSameBytes(source, background, x, y, tint, "random scaled", 0, scale[0], scale[1]);
+        if (smoothing && round % 3 == 0)
+            CMovedFixture::ExpectSameBytes(source, background, x, y, tint, "random scaled additive",
+                                           CBlitXParams::kAdditiveTint, scale[0], scale[1]);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(CMovedFixture, RandomScalesDrawTheRasterisedBytes)
+{
+    ExpectRandomScalesDrawTheRasterisedBytes(0);
+}
+
+TEST_F(CMovedFixture, RandomSmoothedScalesDrawTheRasterisedBytes)
+{
+    ExpectRandomScalesDrawTheRasterisedBytes(1);
+}
+
+TEST_F(CMovedFixture, ScaledCreatureOverEveryQuarterPixel)
+{
+    // A creature-sized picture at the scales the scene gives its creatures, stepped across and
+    // down a quarter pixel at a time over a frame edge, and over exact pixels (whole positions
+    // are not the untransformed blit when scaled).
+    std::mt19937 random(114);
+    CFrame source, background;
+    source.Create(64, 40, 32);
+    for (size_t i = 0; i < FrameBytes(source); ++i)
+        source.GetPixels()[i] = uint8_t(random());
+    for (uint32_t y = 0; y < 40; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            source.GetPixels()[4 * (size_t(source.GetStride()) * y + x) + 3] =
+                (x < 4 || y < 4 || x >= 60 || y >= 36) ? 0 : RandomAlpha(random);
+    background.Create(96, 64, 32);
+    for (size_t i = 0; i < FrameBytes(background); ++i)
+        background.GetPixels()[i] = uint8_t(random());
+    const float scales[][2] = { { 0.8f, 0.76f }, { 0.9f, 0.95f }, { 1.0f, 0.97f } };
+    for (const auto& scale : scales)
+        for (int step = 0; step < 16; ++step) {
+            const float x = -20.0f + 0.25f * float(step), y = 30.0f + 0.25f * float(step % 5);
+            g_BlitXSmoothing = 1;
+            ExpectSameBytes(source, background, x, y, CPixelColor(255, 255, 255, 255), "creature", 0, scale[0], scale[1]);
+            ExpectSameBytes(source, background, 40.0f + x, 3.0f - y, CPixelColor(255, 255, 255, 128), "creature faded",
+                            0, scale[0], scale[1]);
+            g_BlitXSmoothing = 0;
+            ExpectSameBytes(source, background, x, y, CPixelColor(255, 255, 255, 255), "creature", 0, scale[0], scale[1]);
+            if (HasFatalFailure())
+                return;
+        }
 }
 
 } // namespace

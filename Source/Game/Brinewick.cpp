@@ -79,7 +79,8 @@ const char kProductRegistryKey[] = "SOFTWARE\\Quillmark\\Marlowind";
 bool     g_ShowDirtyRectangles = false;
 bool     g_EditorGateDecided = false;
 bool     g_EditorFeaturesEnabled = true;
-SGameWindowCalls g_WindowCalls = { nullptr, nullptr, nullptr, nullptr };
+// The windows that the front end and the level editor install into their table.
+const SGameWindowCalls& g_WindowCalls = GetGameWindowCalls();
 
 // What the music choice saw at its last call; 2 is no setting, so the first call is a change.
 int      g_RememberedMainMenu = 1;
@@ -148,16 +149,6 @@ bool ContainsNoCase(const char* text, const char* part)
 }
 
 } // namespace
-
-const SGameWindowCalls& GetGameWindowCalls()
-{
-    return g_WindowCalls;
-}
-
-void SetGameWindowCalls(const SGameWindowCalls& calls)
-{
-    g_WindowCalls = calls;
-}
 
 CFrameList* GetUserInterfaceTextures()
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GameBase.h"
+#include "GameLinks.h"
 
 #include <stdint.h>
 
@@ -112,18 +113,6 @@ void                    CreateGame();
 // The window toolkit's window textures: stand-alone frames, given their filter chain and folder
 // by the game's start-up. Made on first use, destroyed at exit.
 CFrameList*             GetUserInterfaceTextures();
-
-// The windows that the key commands open and close, installed by the front end and the level
-// editor; a call that is not installed does nothing (and the fish collection counts as closed).
-struct SGameWindowCalls
-{
-    bool                (*m_IsFishCollectionOpen)();    // the Zu Zode screen
-    void                (*m_OpenPauseMenu)();           // a new pause menu, modal
-    void                (*m_CloseMainMenu)();
-    void                (*m_OpenLevelEditor)();
-};
-const SGameWindowCalls& GetGameWindowCalls();
-void                    SetGameWindowCalls(const SGameWindowCalls& calls);
 
 // The actions of the typed debug sequences; each answers whether it played its confirmation
 // sound, which it plays only when it did something.

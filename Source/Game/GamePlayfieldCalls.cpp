@@ -75,13 +75,6 @@ void DrawPlayfieldPlayerCursors(CBrinewickPlayfield* playfield, CFrameInterface*
     playfield->DrawPlayerCursors(frame);
 }
 
-void SetUpMainMenuScenery(CBrinewickPlayfield* playfield)
-{
-    playfield->SetupBackground(0, 0);
-    for (int fish = 0; fish < 10; ++fish)
-        playfield->SpawnFish(nullptr, -1);
-}
-
 void QueueNewGame(CBrinewickPlayfield* playfield, uint32_t level)
 {
     GetCommandQueue()->AddCommand(new (__FILE__, __LINE__) CObjectFunctionLParamCommand<CBrinewickPlayfield, uint32_t>(

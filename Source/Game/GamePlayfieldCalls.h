@@ -2,6 +2,8 @@
 // one playfield and passes it; it never calls these without one.
 #pragma once
 
+#include "MainMenuScenery.h"         // SetUpMainMenuScenery, which the pause menu calls too
+
 #include <stdint.h>
 
 class CBoardLayout;
@@ -23,8 +25,6 @@ void                    DrawPlayfieldBackgroundSprites(CBrinewickPlayfield* play
 void                    DrawPlayfield(CBrinewickPlayfield* playfield, CFrameInterface* frame);
 // The players' cursors, over the windows.
 void                    DrawPlayfieldPlayerCursors(CBrinewickPlayfield* playfield, CFrameInterface* frame);
-// Behind the main menu: background definition 0 with its automatic sprites, and ten fish.
-void                    SetUpMainMenuScenery(CBrinewickPlayfield* playfield);
 // A new game from the level queued on the command queue: it starts with the next update.
 void                    QueueNewGame(CBrinewickPlayfield* playfield, uint32_t level);
 // In play, with no tutorial window open and no pause running.

@@ -3,6 +3,7 @@
 #include "BoardLayout.h"
 
 #include "ArrayProperty.h"
+#include "BoardLinks.h"
 #include "BoardSet.h"
 #include "BrinewickRules.h"
 #include "Console.h"
@@ -11,9 +12,7 @@
 #include "ListChoiceProperty.h"
 #include "ObjectNaming.h"
 #include "ObjectPointerProperty.h"
-#include "Playfield.h"
 #include "ObjectStream.h"
-#include "PlayfieldTimeBonus.h"
 #include "PropertyTypes.h"
 #include "Tile.h"
 #include "TrackedAllocator.h"
@@ -317,10 +316,9 @@ bool CBoardLayout::RecordCompletion()
         return true;
     m_HasBeenCompletedWithCRC = m_CRCWhenPlayStarted;
     CBoardSet* set = GetCurrentBoardSet();
-    CBrinewickPlayfield* playfield = GetCurrentPlayfield();
-    if (!set || !playfield || playfield->GetLevel() >= set->GetBoardCount())
+    uint32_t level = 0;
+    if (!set || !BoardLinks::GetLevelInPlay(&level) || level >= set->GetBoardCount())
         return true;
-    uint32_t level = playfield->GetLevel();
     CBoardLayout* stored = set->GetBoard(level);
     if (stored && stored != this)
         stored->m_HasBeenCompletedWithCRC = m_CRCWhenPlayStarted;
@@ -364,7 +362,7 @@ float CBoardLayout::GetCountdownTimeFraction() const
     float allowed = m_TimeToPlay * 60.0f;
     if (!(allowed > 0.0f))
         return 0.0f;
-    return ClampFraction(1.0f - (m_SecondsPlayed + GetSecondsCountedOffByTimeBonus()) / allowed);
+    return ClampFraction(1.0f - (m_SecondsPlayed + BoardLinks::GetSecondsCountedOffByTimeBonus()) / allowed);
 }
 
 // ---- editing ------------------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 // Choosing, renaming, deleting and creating player profiles.
 #include "PlayerMenus.h"
 
-#include "Brinewick.h"
 #include "Command.h"
 #include "CommandTemplates.h"
+#include "GameLinks.h"
 #include "GameShutdown.h"
 #include "JButton.h"
 #include "JEdit.h"
@@ -57,8 +57,8 @@ CJString TrimmedName(const CJString& text)
 
 void InvalidateGameScreenFromMenu()
 {
-    if (g_Game && !IsGameShuttingDown())
-        g_Game->InvalidateScreen();
+    if (GameLinks::HasGame() && !IsGameShuttingDown())
+        GameLinks::InvalidateScreen();
 }
 
 // ---- the selection menu ---------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 // The game's display dialog: building its three rows and applying each choice at once.
 #include "VideoOptionsBrinewick.h"
 
-#include "Brinewick.h"
 #include "DynamicList.h"
+#include "GameLinks.h"
 #include "JCheckBox.h"
 #include "JComboBox.h"
 #include "JSolidWindow.h"
@@ -81,8 +81,8 @@ CVideoOptionsBrinewick::CVideoOptionsBrinewick(CJWindow* parent)
     CJSolidWindow* page = GetGeneralPage();
     // A fresh installation shows the picture and the fish that stay; without a game object
     // there are no other choices to show.
-    const int backgroundImage = g_Game ? g_Game->GetBackgroundImageSetting() : 1;
-    const int backgroundFish = g_Game ? g_Game->GetBackgroundFishSetting() : 1;
+    const int backgroundImage = GameLinks::HasGame() ? GameLinks::GetBackgroundImageSetting() : 1;
+    const int backgroundFish = GameLinks::HasGame() ? GameLinks::GetBackgroundFishSetting() : 1;
 
     m_pBackgroundLabel = new (__FILE__, __LINE__) CJStatic(page, s_BackgroundText.GetString());
     page->AddChild(m_pBackgroundLabel, ePlaceBelowPreviousRightAligned);
@@ -118,17 +118,17 @@ void CVideoOptionsBrinewick::OnChildNotify(CJWindow* sender, int code)
             SetWindowedMode();
         // A switch that failed shows the old state again.
         m_pFullScreenBox->SetChecked(GetScreenFrame()->IsFullScreen() ? 1 : 0);
-        if (g_Game)
-            g_Game->OnScreenModeChanged();
-    } else if (sender && code == eNotifyChanged && g_Game) {
+        if (GameLinks::HasGame())
+            GameLinks::OnScreenModeChanged();
+    } else if (sender && code == eNotifyChanged && GameLinks::HasGame()) {
         if (sender == m_pBackgroundChoice) {
             const int value = SelectedValue(m_pBackgroundChoice, BackgroundEntries());
             if (value >= 0)
-                g_Game->SetBackgroundImage(value);
+                GameLinks::SetBackgroundImage(value);
         } else if (sender == m_pFishChoice) {
             const int value = SelectedValue(m_pFishChoice, FishEntries());
             if (value >= 0)
-                g_Game->SetBackgroundFish(value);
+                GameLinks::SetBackgroundFish(value);
         }
     }
     CVideoOptions::OnChildNotify(sender, code);

@@ -2,7 +2,6 @@
 
 #include "BlitTrans.h"
 #include "BoardLayout.h"
-#include "Brinewick.h"
 #include "Font.h"
 #include "FontList.h"
 #include "FrameList.h"
@@ -16,6 +15,7 @@
 #include "OffsetClippedProxyFrame.h"
 #include "OpacityProxyFrame.h"
 #include "Playfield.h"
+#include "PlayfieldFrontEndCalls.h"
 #include "Sequence.h"
 #include "SequenceList.h"
 #include "StandAloneFrame.h"
@@ -349,8 +349,7 @@ bool CHud::HandlePress(uint32_t player, const CPoint& point)
     if (Contains(GetMenuButton()->GetRect(), point)) {
         // The game opens the pause menu only when the playfield allows pausing; the press is the
         // display's either way.
-        if (g_Game)
-            g_Game->OpenPauseMenu();
+        PlayfieldFrontEndCalls::OpenPauseMenu();
         return true;
     }
     if (!m_pPlayfield->IsPowerUpEnabled())

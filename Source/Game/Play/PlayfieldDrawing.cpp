@@ -21,7 +21,7 @@
 #include "FrameOverlayOptions.h"
 #include "Hud.h"
 #include "HudOptions.h"
-#include "MainMenu.h"
+#include "PlayfieldFrontEndCalls.h"
 #include "PlayfieldLinks.h"
 #include "PlayfieldPlayer.h"
 #include "Sprite.h"
@@ -266,8 +266,8 @@ void CBrinewickPlayfield::DrawTiles(CFrameInterface* frame)
 
 void CBrinewickPlayfield::DrawBoardCells(CFrameInterface* frame, bool animatedPass, bool staticPass, bool menuOverlay)
 {
-    if (staticPass && menuOverlay && g_MainMenu)
-        DrawMainMenuFrameOverlay(g_MainMenu, frame);
+    if (staticPass && menuOverlay)
+        PlayfieldFrontEndCalls::DrawMainMenuOverlay(frame);
     if (staticPass && !IsLevelEditorOpen() && m_pBoard && !m_pBoard->IsCompleted()) {
         CFrameOverlayOptionsList* overlays = GetFrameOverlayOptionsList();
         if (CFrameOverlayOptions* untested = overlays->GetItem(overlays->FindIndexOrDie("Untested Level", -1)))

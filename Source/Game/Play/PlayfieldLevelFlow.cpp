@@ -14,12 +14,12 @@
 #include "LocalizedString.h"
 #include "ObjectNaming.h"
 #include "PlayerStats.h"
+#include "PlayfieldFrontEndCalls.h"
 #include "PlayfieldLinks.h"
 #include "PlayfieldPlayer.h"
 #include "SpriteAIBackground.h"
 #include "SpriteList.h"
 #include "Stats.h"
-#include "StatsDisplayWindow.h"
 #include "SuspendedGameStats.h"
 
 #include <stdio.h>
@@ -283,7 +283,7 @@ void CBrinewickPlayfield::EndGame(bool wonSet)
     // The playfield keeps the latest; the main menu opens the window when it next updates.
     m_EndGameMessage = message;
     m_pEndGameArchivedGame = archived;
-    SetPendingStatsDisplayWindow(new (__FILE__, __LINE__) CStatsDisplayWindow(nullptr, archived, &message));
+    PlayfieldFrontEndCalls::ShowGameOverStats(archived, message);
 }
 
 void CBrinewickPlayfield::EndGameAndReleaseBoard()

@@ -45,3 +45,7 @@ bool    IsFishWindowOpen(bool* betweenLevels);
 bool    IsCompetitiveMode();
 void    OpenFishWindowBetweenLevels(bool newFishNotice);
 } // namespace PlayfieldLinks
+
+// The playfield's question whether play is competitive, answered by the Flocktap rules (installed
+// when the program starts; tests that replace the playfield's links install it again).
+void                    InstallFlocktapRulesLinks();

@@ -8,10 +8,10 @@
 #include "ListChoiceProperty.h"
 #include "MathUtil.h"
 #include "ObjectPointerProperty.h"
-#include "Playfield.h"
 #include "PropertyTypes.h"
 #include "RandomGenerator.h"
 #include "Rect.h"
+#include "SceneryLinks.h"
 #include "Sequence.h"
 #include "SequenceList.h"
 #include "TrackedAllocator.h"
@@ -277,8 +277,7 @@ void CFishAI::SetLayer(CSprite* sprite, int32_t layer)
 
     if (layer >= int32_t(kDepthFront) && layer <= int32_t(kDepthBack)) {
         // Without a playfield or a definition (an empty definition list) the default band stays.
-        CBrinewickPlayfield* playfield = GetCurrentPlayfield();
-        CBackgroundDefinition* definition = playfield ? playfield->GetBackgroundDefinition() : nullptr;
+        CBackgroundDefinition* definition = SceneryLinks::GetBackgroundDefinitionInPlay();
         float top = kDefaultBandTop;
         float bottom = kSceneHeight - kDefaultBandBottomDistance;
         if (definition)
@@ -408,7 +407,7 @@ void CFishAI::UpdateSwimming(CSprite* sprite)
     box.Set(boxX - kCursorBoxHalfSize, boxY - kCursorBoxHalfSize, boxX + kCursorBoxHalfSize,
             boxY + kCursorBoxHalfSize);
     float easing = kEasing;
-    if (CBrinewickPlayfield::IsAnyCursorInRect(box)) {
+    if (SceneryLinks::IsAnyCursorInRect(box)) {
         m_TargetVelocity = WithLength(m_TargetVelocity, kDartingFactor * m_MaxSpeed / kUpdatesPerSecond);
         easing = kEasingNearCursor;
     }

@@ -5,9 +5,9 @@
 #include "Frame.h"
 #include "ListChoiceProperty.h"
 #include "MathUtil.h"
-#include "Playfield.h"
 #include "PropertyTypes.h"
 #include "RandomGenerator.h"
+#include "SceneryLinks.h"
 #include "ScreenFrame.h"
 #include "SequenceList.h"
 #include "Sprite.h"
@@ -363,8 +363,7 @@ void CFlockingSimulation::GetBand(int32_t& topLine, int32_t& bottomLine) const
 {
     int32_t top = kDefaultTopDistance;
     int32_t bottom = kDefaultBottomDistance;
-    CBrinewickPlayfield* playfield = GetCurrentPlayfield();
-    if (const CBackgroundDefinition* definition = playfield ? playfield->GetBackgroundDefinition() : nullptr) {
+    if (const CBackgroundDefinition* definition = SceneryLinks::GetBackgroundDefinitionInPlay()) {
         top = int32_t(m_FrontLayer ? definition->m_FrontMinDistanceFromTop : definition->m_MidMinDistanceFromTop);
         bottom = int32_t(m_FrontLayer ? definition->m_FrontDistanceFromBottom : definition->m_MidDistanceFromBottom);
     }

@@ -2,8 +2,8 @@
 // handed to the game object.
 #include "AudioOptionsBrinewick.h"
 
-#include "Brinewick.h"
 #include "DynamicList.h"
+#include "GameLinks.h"
 #include "JComboBox.h"
 #include "JStatic.h"
 #include "LocalizedString.h"
@@ -36,7 +36,7 @@ CAudioOptionsBrinewick::CAudioOptionsBrinewick(CJWindow* parent)
     }
 
     m_pAmbientPopUp = new (__FILE__, __LINE__) CJPopUpMenu(this, &s_AmbientChoices, kPopUpWidthUnits, nullptr);
-    const int setting = g_Game ? g_Game->GetAmbientMusicSetting() : 0;
+    const int setting = GameLinks::HasGame() ? GameLinks::GetAmbientMusicSetting() : 0;
     // A damaged setting selects nothing rather than a row that is not there.
     if (setting >= 0 && uint32_t(setting) < s_AmbientChoices.GetCount())
         m_pAmbientPopUp->SelectItem(setting, 1);
@@ -52,10 +52,10 @@ CAudioOptionsBrinewick::~CAudioOptionsBrinewick()
 
 void CAudioOptionsBrinewick::OnChildNotify(CJWindow* sender, int code)
 {
-    if (code == eNotifyChanged && sender && sender == m_pAmbientPopUp && g_Game) {
+    if (code == eNotifyChanged && sender && sender == m_pAmbientPopUp && GameLinks::HasGame()) {
         const int32_t item = m_pAmbientPopUp->GetSelectedItem();
         if (item >= 0 && uint32_t(item) < s_AmbientChoices.GetCount())
-            g_Game->SetAmbientMusic(int(s_AmbientChoices.GetValue(uint32_t(item))));
+            GameLinks::SetAmbientMusic(int(s_AmbientChoices.GetValue(uint32_t(item))));
     }
     CSoundOptions::OnChildNotify(sender, code);
 }

@@ -3,11 +3,11 @@
 #include "MyFishWindow.h"
 
 #include "BackgroundDefinition.h"
-#include "Brinewick.h"
 #include "CommandTemplates.h"
 #include "FadeOpacity.h"
 #include "FadingTextControl.h"
 #include "FishStyleSheet.h"
+#include "GameLinks.h"
 #include "JButton.h"
 #include "MyFishButton.h"
 #include "MyFishOptions.h"

@@ -15,7 +15,6 @@
 #include "ObjectPointerProperty.h"
 #include "OffsetClippedProxyFrame.h"
 #include "PlayerStats.h"
-#include "PlayfieldLinks.h"
 #include "PropertyTypes.h"
 #include "ScreenWindow.h"
 #include "SequenceList.h"
@@ -469,19 +468,3 @@ void SetTutorialWindowOpener(void (*opener)(CJWindow* window))
 {
     g_WindowOpener = opener;
 }
-
-namespace {
-
-// The playfield asks the front end about the open card; a game's own answers stay.
-struct SInstallPlayfieldLinks
-{
-    SInstallPlayfieldLinks()
-    {
-        SPlayfieldLinks links = GetPlayfieldLinks();
-        links.m_IsTutorialShowingWithoutOkButton = IsTutorialShowingWithoutOkButton;
-        links.m_GetOpenTutorialIndex = GetOpenTutorialIndex;
-        SetPlayfieldLinks(links);
-    }
-} s_InstallPlayfieldLinks;
-
-} // namespace

@@ -3,11 +3,11 @@
 
 #include "ArrayProperty.h"
 #include "AudioArray.h"
+#include "BoardLinks.h"
 #include "FrameList.h"
 #include "ListChoiceProperty.h"
 #include "NamedGeneralObject.h"
 #include "OptionsFile.h"
-#include "PlayfieldLinks.h"
 #include "PropertyTypes.h"
 #include "SequenceList.h"
 #include "StaticContentsList.h"
@@ -182,34 +182,11 @@ void CFlocktapRules::SetCompetitiveMode(bool competitive)
         fprintf(stderr, "The setting \"%s\" could not be stored; the game mode holds for this run only.\n",
                 kCompetitiveModeKey);
     // The board's colouring depends on the mode.
-    PlayfieldLinks::InvalidateScreen();
+    BoardLinks::InvalidateScreen();
 }
 
 CFlocktapRules* GetFlocktapRules()
 {
     static TNamedGeneralObject<CFlocktapRules> s_Rules("Flocktap Rules");
     return s_Rules.Get();
-}
-
-namespace {
-
-bool IsCompetitiveModeForPlayfield()
-{
-    return GetFlocktapRules()->IsCompetitiveMode();
-}
-
-// The playfield asks the rules whether a game of several players is competitive; the game's own
-// answers stay.
-struct SInstallPlayfieldLinks
-{
-    SInstallPlayfieldLinks()                { InstallFlocktapRulesLinks(); }
-} s_InstallPlayfieldLinks;
-
-} // namespace
-
-void InstallFlocktapRulesLinks()
-{
-    SPlayfieldLinks links = GetPlayfieldLinks();
-    links.m_IsCompetitiveMode = IsCompetitiveModeForPlayfield;
-    SetPlayfieldLinks(links);
 }

@@ -99,7 +99,3 @@ public:
 // "Flocktap Rules", looked up once and class-checked at every call; a missing name or an item of
 // another class ends the program.
 CFlocktapRules*         GetFlocktapRules();
-
-// The playfield's question whether play is competitive, answered by the rules (installed when the
-// program starts; tests that replace the playfield's links install it again).
-void                    InstallFlocktapRulesLinks();

@@ -4,13 +4,16 @@
 #include "ClipboardSample.h"
 
 #include "Clipboard.h"
+#include "Debug.h"
 #include "JString.h"
+#include "MainLoop.h"
 #include "ObjectClipboard.h"
 #include "SystemClipboard.h"
 #include "X11Clipboard.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <fcntl.h>
@@ -439,6 +442,77 @@ TEST_F(X11ClipboardTest, EmptyingTheClipboardGivesItUp)
     EXPECT_EQ(Window(None), Owner());
     CJString text("kept");
     EXPECT_FALSE(GetClipboard().GetText(text));
+}
+
+// A requestor that asks for several targets at once gets each it can have; a pair whose target
+// we do not give has its property replaced by None. Asked from a bystander's connection while
+// this process answers between its looks.
+TEST_F(X11ClipboardTest, MultipleAnswersEachPairItCan)
+{
+    ASSERT_EQ(0, GetClipboard().PutText(CJString("caf\xE9")));
+    const Window requestor = XCreateSimpleWindow(m_pProbe, DefaultRootWindow(m_pProbe), 0, 0, 1, 1, 0, 0, 0);
+    const char* names[] = {"MULTIPLE", "ATOM_PAIR", "UTF8_STRING", "image/png", "P1", "P2", "P3", "P4", "PAIRS", "TIMESTAMP"};
+    Atom atoms[10];
+    ASSERT_NE(0, XInternAtoms(m_pProbe, const_cast<char**>(names), 10, False, atoms));
+    long pairs[] = {long(atoms[2]), long(atoms[4]), long(XA_STRING), long(atoms[5]),
+                    long(atoms[3]), long(atoms[6]), long(atoms[9]), long(atoms[7])};
+    XChangeProperty(m_pProbe, requestor, atoms[8], atoms[1], 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(pairs), 8);
+    XConvertSelection(m_pProbe, m_Clipboard, atoms[0], atoms[8], requestor, CurrentTime);
+    XFlush(m_pProbe);
+    XEvent notify;
+    bool answered = false;
+    for (int i = 0; i < 1000 && !answered; ++i) {
+        ServiceX11Clipboard();
+        answered = XCheckTypedWindowEvent(m_pProbe, requestor, SelectionNotify, &notify);
+        if (!answered)
+            usleep(10000);
+    }
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(atoms[8], notify.xselection.property);
+    auto property = [&](Atom name, Atom* type) {
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(m_pProbe, requestor, name, 0, 1024, False, AnyPropertyType, type, &format, &count, &after, &data);
+        std::string bytes;
+        if (data && format == 8)
+            bytes.assign(reinterpret_cast<char*>(data), count);
+        else if (data && format == 32)
+            for (unsigned long i = 0; i < count; ++i)
+                bytes += std::to_string(reinterpret_cast<long*>(data)[i]) + " ";
+        if (data)
+            XFree(data);
+        return bytes;
+    };
+    Atom type = None;
+    EXPECT_EQ("caf\xC3\xA9", property(atoms[4], &type));
+    EXPECT_EQ(atoms[2], type);
+    EXPECT_EQ("caf\xE9", property(atoms[5], &type));
+    EXPECT_EQ(Atom(XA_STRING), type);
+    EXPECT_EQ("", property(atoms[6], &type));
+    EXPECT_EQ(Atom(None), type);
+    EXPECT_NE("", property(atoms[7], &type));           // the time we took the clipboard
+    EXPECT_EQ(Atom(XA_INTEGER), type);
+    const std::string expected = std::to_string(atoms[2]) + " " + std::to_string(atoms[4]) + " " +
+                                 std::to_string(XA_STRING) + " " + std::to_string(atoms[5]) + " " +
+                                 std::to_string(atoms[3]) + " 0 " + std::to_string(atoms[9]) + " " +
+                                 std::to_string(atoms[7]) + " ";
+    EXPECT_EQ(expected, property(atoms[8], &type));
+}
+
+// The main loop's wait for the next step ends when another program asks for the clipboard, as
+// it does for input, so that the pump answers it at once and not at the next step.
+TEST_F(X11ClipboardTest, ARequestWakesTheMainLoopsWait)
+{
+    ASSERT_EQ(0, GetClipboard().PutText(CJString("wake up")));
+    SChild& child = Spawn({"xclip", "-selection", "clipboard", "-o"}, true);
+    close(child.m_Input);
+    child.m_Input = -1;
+    const int64_t due = GetMicroseconds() + 30 * int64_t(1000000);
+    WaitForNextStep(due);
+    EXPECT_LT(GetMicroseconds(), due);
+    EXPECT_EQ("wake up", Read(child, true));
 }
 
 // At the end, a running clipboard manager takes the text, which then outlives our connection.

@@ -38,7 +38,7 @@ void SleepUntilMonotonic(int64_t microseconds)
 bool WaitForDisplayInputUntil(int64_t microseconds)
 {
     const int descriptor = GetDisplayConnectionDescriptor();
-    if (descriptor < 0)
+    if (descriptor < 0 && GetX11ClipboardDescriptor() < 0)
         return false;
     const int64_t left = microseconds - GetMicroseconds();
     if (left <= 0 || HasX11ClipboardQueuedEvents())

@@ -267,7 +267,6 @@ struct SOutgoing
     Atom        m_Type = 0;
     CBytes      m_Data;
     uint32_t    m_Sent = 0;             // bytes given so far
-    bool        m_Finished = false;     // every byte given; the empty part ends the transfer
     int64_t     m_LastActivity = 0;     // NowMilliseconds when the requestor last took a part
 };
 
@@ -301,7 +300,7 @@ private:
     bool        AnswerMultiple(Window requestor, Atom property);
     uint32_t    ListTargets(uint32_t type, Atom* targets, bool withProtocol) const;
     bool        Render(Atom target, Atom* type, CBytes& out) const;
-    void        StartOutgoing(Window requestor, Atom property, Atom type, CBytes& data);
+    bool        StartOutgoing(Window requestor, Atom property, Atom type, CBytes& data);
     void        ContinueOutgoing(const XPropertyEvent& event);
     void        DropIdleOutgoing();
 
@@ -653,10 +652,8 @@ bool CX11Clipboard::AnswerTarget(Window requestor, Atom target, Atom property)
     CBytes bytes;
     if (!Render(target, &type, bytes))
         return false;
-    if (bytes.GetSize() > m_PartSize) {
-        StartOutgoing(requestor, property, type, bytes);
-        return true;
-    }
+    if (bytes.GetSize() > m_PartSize)
+        return StartOutgoing(requestor, property, type, bytes);
     XChangeProperty(m_pDisplay, requestor, property, type, 8, PropModeReplace, bytes.GetData(), int(bytes.GetSize()));
     return true;
 }
@@ -685,7 +682,8 @@ bool CX11Clipboard::AnswerMultiple(Window requestor, Atom property)
     return read;
 }
 
-void CX11Clipboard::StartOutgoing(Window requestor, Atom property, Atom type, CBytes& data)
+// False, with the request refused, when too many transfers are going on at once.
+bool CX11Clipboard::StartOutgoing(Window requestor, Atom property, Atom type, CBytes& data)
 {
     SOutgoing* slot = nullptr;
     for (SOutgoing& outgoing : m_Outgoing) {
@@ -696,7 +694,7 @@ void CX11Clipboard::StartOutgoing(Window requestor, Atom property, Atom type, CB
             slot = &outgoing;
     }
     if (!slot)
-        return;         // the requestor sees INCR and waits in vain: too many at once
+        return false;
     XSelectInput(m_pDisplay, requestor, PropertyChangeMask);
     long total = long(data.GetSize());
     XChangeProperty(m_pDisplay, requestor, property, m_Atoms[kAtomIncr], 32, PropModeReplace,
@@ -707,8 +705,8 @@ void CX11Clipboard::StartOutgoing(Window requestor, Atom property, Atom type, CB
     slot->m_Type = type;
     slot->m_Data.TakeFrom(data);
     slot->m_Sent = 0;
-    slot->m_Finished = false;
     slot->m_LastActivity = NowMilliseconds();
+    return true;
 }
 
 // Each deletion of the property by the requestor asks for the next part; the empty part after

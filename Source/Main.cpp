@@ -15,6 +15,7 @@
 #include "LoadingFeedback.h"
 #include "MainLoop.h"
 #include "SoundHooks.h"
+#include "X11Clipboard.h"
 
 #include <SDL.h>
 #include <limits.h>
@@ -101,6 +102,8 @@ int main(int argc, char** argv)
         return 1;
     }
     InstallCrashHandler();
+    // On an X display the clipboard is the display's, shared with other programs and runs.
+    InstallX11Clipboard();
     SetWorkingFolderToResources();
 
     InstallGameBaseServices();

@@ -7,9 +7,9 @@ packages=(
   build-essential cmake pkg-config ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl1.2-dev libopenal-dev libvorbis-dev libjpeg-dev libfreetype-dev
-  libagg-dev zlib1g-dev libevdev-dev libpixman-1-dev
+  libagg-dev zlib1g-dev libevdev-dev libpixman-1-dev libx11-dev
   fonts-dejavu-core fonts-quicksand
-  xvfb xauth imagemagick xdotool zip unzip
+  xvfb xauth imagemagick xdotool xclip zip unzip
   clang libclang-rt-14-dev
 )
 

@@ -31,15 +31,22 @@ CScrapStore& GetStore()
     return s_Store;
 }
 
+const SSystemScrapBackend kProcessStore = {
+    ClearProcessScrap, PutProcessScrapFlavor, GetProcessScrapFlavorSize, GetProcessScrapFlavorData
+};
+
+// Constant-initialised: the store serves from the first call, whatever order files start in.
+SSystemScrapBackend g_Backend = kProcessStore;
+
 } // namespace
 
-int32_t ClearSystemScrap()
+int32_t ClearProcessScrap()
 {
     GetStore().Clear();
     return kScrapNoError;
 }
 
-int32_t PutSystemScrapFlavor(uint32_t type, const void* data, uint32_t size)
+int32_t PutProcessScrapFlavor(uint32_t type, const void* data, uint32_t size)
 {
     CScrapStore& store = GetStore();
     store.Clear();
@@ -55,7 +62,7 @@ int32_t PutSystemScrapFlavor(uint32_t type, const void* data, uint32_t size)
     return kScrapNoError;
 }
 
-int32_t GetSystemScrapFlavorSize(uint32_t type, uint32_t* size)
+int32_t GetProcessScrapFlavorSize(uint32_t type, uint32_t* size)
 {
     const CScrapStore& store = GetStore();
     if (!store.m_Present || store.m_Type != type)
@@ -64,7 +71,7 @@ int32_t GetSystemScrapFlavorSize(uint32_t type, uint32_t* size)
     return kScrapNoError;
 }
 
-int32_t GetSystemScrapFlavorData(uint32_t type, uint32_t* size, void* data)
+int32_t GetProcessScrapFlavorData(uint32_t type, uint32_t* size, void* data)
 {
     const CScrapStore& store = GetStore();
     if (!store.m_Present || store.m_Type != type)
@@ -74,4 +81,40 @@ int32_t GetSystemScrapFlavorData(uint32_t type, uint32_t* size, void* data)
         memcpy(data, store.m_pData, count);
     *size = count;
     return kScrapNoError;
+}
+
+bool PeekProcessScrap(uint32_t* type, const uint8_t** data, uint32_t* size)
+{
+    const CScrapStore& store = GetStore();
+    if (!store.m_Present)
+        return false;
+    *type = store.m_Type;
+    *data = static_cast<const uint8_t*>(store.m_pData);
+    *size = store.m_Size;
+    return true;
+}
+
+void SetSystemScrapBackend(const SSystemScrapBackend* backend)
+{
+    g_Backend = backend ? *backend : kProcessStore;
+}
+
+int32_t ClearSystemScrap()
+{
+    return g_Backend.m_Clear();
+}
+
+int32_t PutSystemScrapFlavor(uint32_t type, const void* data, uint32_t size)
+{
+    return g_Backend.m_Put(type, data, size);
+}
+
+int32_t GetSystemScrapFlavorSize(uint32_t type, uint32_t* size)
+{
+    return g_Backend.m_GetSize(type, size);
+}
+
+int32_t GetSystemScrapFlavorData(uint32_t type, uint32_t* size, void* data)
+{
+    return g_Backend.m_GetData(type, size, data);
 }

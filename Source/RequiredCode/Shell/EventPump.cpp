@@ -7,6 +7,7 @@
 #include "HalUnix.h"
 #include "KeyboardState.h"
 #include "MouseState.h"
+#include "X11Clipboard.h"
 
 #include <SDL.h>
 #include <assert.h>
@@ -208,6 +209,8 @@ void RunQuitHook(EQuitHook step)
     RunQuitHook(kQuitHookDeletePlayfield);
     RunQuitHook(kQuitHookSaveStats);
     RunQuitHook(kQuitHookReleaseMice);
+    // While the display is still there: a clipboard manager may keep what was copied.
+    RemoveX11Clipboard(true);
     SDL_Quit();
     // No exit-time destructors: the game's objects are not torn down one by one on the way out.
     _exit(0);
@@ -230,6 +233,7 @@ uint32_t GetInputActivityCount()
 void PumpEvents()
 {
     GetMouseState()->BeginInput();
+    ServiceX11Clipboard();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         NoteInputActivity();

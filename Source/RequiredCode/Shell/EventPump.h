@@ -1,7 +1,7 @@
 // The SDL event pump: once per main-loop pass it empties SDL's queue into the keyboard and mouse
 // state, tells the game object of focus and screen-mode changes, handles the few global key
-// combinations and runs the quit path. In the background with a window open it sleeps 50 ms a
-// pass.
+// combinations and runs the quit path; it also answers other programs' requests of the X
+// clipboard. In the background with a window open it sleeps 50 ms a pass.
 #pragma once
 
 #include <stdint.h>
@@ -25,7 +25,8 @@ float       GetMouseRepeatInterval();                     // seconds between rep
 
 // ---------------------------------------------------------------------------------------------
 // The quit path: stop the sounds, set the shutting-down flag, delete the current playfield, save
-// the statistics, release the multi-mouse input, shut SDL down, _exit(0). The steps into later
+// the statistics, release the multi-mouse input, hand the clipboard to a clipboard manager (on an
+// X display), shut SDL down, _exit(0). The steps into later
 // subsystems run through hooks that those subsystems install; a step without a hook does nothing.
 // ---------------------------------------------------------------------------------------------
 

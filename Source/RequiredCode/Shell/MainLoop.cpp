@@ -14,6 +14,7 @@
 #include "EventPump.h"
 #include "GameBase.h"
 #include "PerformanceMonitorList.h"
+#include "X11Clipboard.h"
 
 #include <SDL.h>
 #include <math.h>
@@ -37,22 +38,33 @@ void SleepUntilMonotonic(int64_t microseconds)
 bool WaitForDisplayInputUntil(int64_t microseconds)
 {
     const int descriptor = GetDisplayConnectionDescriptor();
-    if (descriptor < 0)
+    if (descriptor < 0 && GetX11ClipboardDescriptor() < 0)
         return false;
     const int64_t left = microseconds - GetMicroseconds();
-    if (left <= 0)
+    if (left <= 0 || HasX11ClipboardQueuedEvents())
         return true;
-    struct pollfd watch;
-    watch.fd = descriptor;
-    watch.events = POLLIN;
-    watch.revents = 0;
+    // Another program's request of the clipboard wakes the loop as input does: the pump
+    // answers it.
+    struct pollfd watch[2];
+    nfds_t count = 0;
+    const int descriptors[] = {descriptor, GetX11ClipboardDescriptor()};
+    for (int fd : descriptors) {
+        if (fd < 0)
+            continue;
+        watch[count].fd = fd;
+        watch[count].events = POLLIN;
+        watch[count].revents = 0;
+        ++count;
+    }
     struct timespec timeout;
     timeout.tv_sec = time_t(left / 1000000);
     timeout.tv_nsec = long(left % 1000000) * 1000;
     // A connection that has failed stays readable for ever: sleep to the step's time instead
     // (SDL's pump meets the failure and ends the program through its quit path).
-    if (ppoll(&watch, 1, &timeout, nullptr) > 0 && (watch.revents & (POLLERR | POLLHUP | POLLNVAL)))
-        return false;
+    if (ppoll(watch, count, &timeout, nullptr) > 0)
+        for (nfds_t i = 0; i < count; ++i)
+            if (watch[i].revents & (POLLERR | POLLHUP | POLLNVAL))
+                return false;
     return true;
 }
 

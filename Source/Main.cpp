@@ -78,16 +78,7 @@ int main(int argc, char** argv)
         }
     auto isDataArgument = [dataArgument](int i) { return dataArgument && (i == dataArgument || i == dataArgument + 1); };
     // The engine's switches ("BuildAllData", "/SkipMovies", ...) are looked up in one text.
-    CJString commandLine;
-    bool first = true;
-    for (int i = 1; i < argc; ++i) {
-        if (isDataArgument(i))
-            continue;
-        if (!first)
-            commandLine += " ";
-        commandLine += argv[i];
-        first = false;
-    }
+    const CJString commandLine = JoinSwitchArguments(argc, argv, dataArgument);
     SetCommandLine(commandLine.GetText());
     for (int i = 1; i < argc; ++i)
         if (strcmp(argv[i], "--yes") == 0)

@@ -1164,7 +1164,8 @@ uint32_t CountBoxBreaks(CBoardLayout& board)
     return boxes * (board.RequiresDoubleCompletion() ? 2u : 1u);
 }
 
-void CheckBoardLayout(CBoardLayout& board, uint32_t levelIndex, const std::string& where, std::vector<std::string>& problems)
+void CheckBoardLayout(CBoardLayout& board, uint32_t levelIndex, const std::string& where, std::vector<std::string>& problems,
+                      bool shipsCompleted)
 {
     const int32_t columns = board.GetColumns(), rows = board.GetRows();
     if (columns < 3 || rows < 3 || columns > 12 || rows > 13) {
@@ -1177,8 +1178,10 @@ void CheckBoardLayout(CBoardLayout& board, uint32_t levelIndex, const std::strin
                            std::to_string(columns * rows) + " cells");
         return;     // asking for the missing cells would make them
     }
-    if (board.GetHasBeenCompletedWithCRC() != board.ComputeCRC())
+    if (shipsCompleted && board.GetHasBeenCompletedWithCRC() != board.ComputeCRC())
         problems.push_back(where + ": \"Has Been Completed With CRC\" is not the layout's checksum (shown as untested)");
+    if (!shipsCompleted && board.GetHasBeenCompletedWithCRC() != 0)
+        problems.push_back(where + ": ships as completed, so every board of a new level set made of it counts as tested");
 
     SFillGrid grid;
     grid.m_Columns = columns;
@@ -1287,7 +1290,8 @@ void CheckBoards(const std::vector<SZipEntry>& entries, std::vector<std::string>
         // "Standard 07" is level 7; every other board plays as the first level.
         const uint32_t level = strncasecmp(part, "Standard ", 9) == 0 ? uint32_t(atoi(part + 9)) : 1u;
         if (board)
-            CheckBoardLayout(*board, level > 0 ? level - 1 : 0, "the board \"" + name + "\"", problems);
+            CheckBoardLayout(*board, level > 0 ? level - 1 : 0, "the board \"" + name + "\"", problems,
+                             strcasecmp(part, "Template") != 0);
     }
     const int32_t templateIndex = boards->FindIndex("Template", -1);
     if (CBoardLayout* pattern = templateIndex >= 0 ? boards->GetItem(uint32_t(templateIndex)) : nullptr)

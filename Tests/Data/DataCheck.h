@@ -46,6 +46,7 @@ std::vector<std::string> FinishDataCheckInChild(CDataCheckChild& started);
 uint32_t    CountBoxBreaks(CBoardLayout& board);
 // The rules every shipped board keeps (levelIndex from 0 chooses the tile kinds of its start fills:
 // 6 when levelIndex mod 6 is below 3, else 7); appends one text per problem, each beginning with
-// where.
+// where. A board that ships as completed carries its own checksum; one that does not (the
+// "Template" a new level set is made of) carries none.
 void        CheckBoardLayout(CBoardLayout& board, uint32_t levelIndex, const std::string& where,
-                             std::vector<std::string>& problems);
+                             std::vector<std::string>& problems, bool shipsCompleted = true);

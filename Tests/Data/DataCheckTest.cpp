@@ -377,6 +377,12 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               ReplaceText(Find(e, "Resources/Board Layouts/Standard 01.BoardLayout.txt"), "Is Spawn Point=1", "Is Spawn Point=0");
           },
           "Standard 01\": \"Has Been Completed With CRC\" is not the layout's checksum" },
+        { "the template of new level sets shipped as completed",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Board Layouts/Template.BoardLayout.txt"), "Has Been Completed With CRC=0",
+                          "Has Been Completed With CRC=3832420510");
+          },
+          "\"Board Layouts/Template\": ships as completed" },
         { "a board with too little time for its boxes",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Board Layouts/Standard 01.BoardLayout.txt"), "Time to play=5", "Time to play=2");

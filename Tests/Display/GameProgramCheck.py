@@ -88,17 +88,19 @@ def panel(shot):
 
 def rows(shot):
     """The display dialog's "General" page: the three rows' dark texts in their bands below the
-    slider, nothing dark between them (the texts are not drawn over each other)."""
+    slider, "Background:" ending where the slider ends (right-aligned under it) and "Fish:" under
+    it, nothing dark left of them nor between them (the texts are not drawn over each other)."""
     def dark(x0, y0, x1, y1):
         return sum(1 for py in range(y0, y1) for px in range(x0, x1) if sum(shot.at(px, py)) < 360)
 
-    bands = {"Background:": (285, 296, 366, 309), "Fish:": (330, 322, 366, 335), "Full Screen": (374, 344, 442, 357),
-             "Ocean Floor": (377, 296, 450, 309), "Stay in Background": (377, 322, 497, 335)}
+    bands = {"Background:": (334, 296, 413, 309), "Fish:": (380, 322, 413, 335), "Full Screen": (374, 344, 442, 357),
+             "Ocean Floor": (426, 296, 499, 309), "Stay in Background": (426, 322, 541, 335)}
     counts = {name: dark(*band) for name, band in bands.items()}
-    slider = dark(370, 266, 465, 286)
-    print(counts, "slider", slider)
-    gaps = dark(285, 311, 366, 319) + dark(285, 338, 366, 343)
-    return all(count > 25 for count in counts.values()) and slider > 10 and gaps == 0
+    slider = dark(330, 266, 415, 286)
+    left = dark(285, 296, 333, 309) + dark(285, 322, 378, 335)
+    print(counts, "slider", slider, "left", left)
+    gaps = dark(334, 311, 413, 319) + dark(334, 338, 413, 343)
+    return all(count > 25 for count in counts.values()) and slider > 10 and left == 0 and gaps == 0
 
 
 # The questions, in coordinates of the 800 x 600 picture.

@@ -523,8 +523,8 @@ display-options)
   ask rows || fail "the General page does not show the three rows below the slider"
   ask black && fail "the scene is black before Black was chosen"
   [ "$(cat "$settings/Background Image" 2>/dev/null)" != 0 ] || fail "\"Background Image\" is 0 from the start"
-  click 420 302                         # the "Background:" pop-up
-  click 395 324                         # its "Black"
+  click 460 302                         # the "Background:" pop-up
+  click 450 324                         # its "Black"
   sleep 0.5
   shows black || fail "choosing Black did not turn the scene black"
   shows dialog || fail "the dialog closed on the choice"

@@ -36,6 +36,7 @@ IMPLEMENT_CLASS_INFO(CLevelProgramme, 1.0f)
                    nullptr, 2.5f, 60.0f, 0.1f);
     CLASS_PROPERTY(CFloatProperty, "Minimum Minutes", "Minutes", m_MinimumMinutes, PROPERTY_SHOWN, 2.0f, nullptr, 2.0f,
                    60.0f, 0.5f);
+    CLASS_PROPERTY(CBoolProperty, "Mark Completed", nullptr, m_MarkCompleted, PROPERTY_SHOWN, 1u, nullptr);
 }
 
 CLevelProgramme::CLevelProgramme()      { ResetToDefaults(); }
@@ -476,6 +477,7 @@ CBoardLayout* CLevelProgramme::MakeBoard(uint32_t level) const
             }
             board->GetTile(c, r)->SetBackgroundArt(frame);
         }
-    SetProperty(board, "Has Been Completed With CRC", std::to_string(board->ComputeCRC()));
+    if (m_MarkCompleted)
+        SetProperty(board, "Has Been Completed With CRC", std::to_string(board->ComputeCRC()));
     return board;
 }

@@ -4,7 +4,8 @@
 // given). The tool grows each board from the seed: a mirrored shape from a family of shapes, every
 // playable cell on a line of three playable cells, spawn points on top of every column piece,
 // every cell prefilled, locks only where gravity still reaches every cell below them, the time
-// from the box breaks, and the board marked as completed in its shipped form.
+// from the box breaks, and the board marked as completed in its shipped form unless the run
+// says otherwise (the "Template" that a new user-made set is filled with starts untested).
 #pragma once
 
 #include "JString.h"
@@ -43,4 +44,5 @@ public:
     float               m_FirstSecondsPerBreak;
     float               m_LastSecondsPerBreak;
     float               m_MinimumMinutes;
+    uint32_t            m_MarkCompleted;    // 1: the boards ship as completed in their form; 0: untested
 };

@@ -392,21 +392,23 @@ void CTutorialPainter::Paint(CFrame* frame, CPaintRandom& random)
     const SColor white = SColor{ 1.0f, 0.98f, 0.92f, 1.0f };
     switch (m_Picture) {
     case PICTURE_SWAP_TO_MATCH: {
-        // Swapping the pearl down brings the third starfish into the top row.
-        const SBoard board = MakeBoard({ "1b 1b 3b 2b 5b", "4b 2b 1b 5b 3b" }, cx, cy, 40.0f);
+        // Swapping the pearl right brings the third starfish into the run. Sideways, as the board
+        // itself hints the first swaps.
+        const SBoard board = MakeBoard({ "1b 1b 3b 1b 5b", "4b 2b 5b 3b 2b" }, cx, cy, 40.0f);
         DrawBoard(canvas, pictures, board);
         const CFPoint hint = board.Centre(2, 0);
-        Place(canvas, pictures.Get("Effects/Swap Hint Vertical", 0.25f), hint.x, hint.y + 20.0f);
-        const CFPoint tile = board.Centre(2, 1);
+        Place(canvas, pictures.Get("Effects/Swap Hint Horizontal", 0.25f), hint.x + 20.0f, hint.y);
+        const CFPoint tile = board.Centre(3, 0);
         Pointer(canvas, pictures, tile.x + 6.0f, tile.y + 4.0f);
         break;
     }
     case PICTURE_TRY_TO_BREAK_BOXES: {
         // The top row's boxes are broken already; the hinted swap makes its run on whole boxes.
-        const SBoard board = MakeBoard({ "3x 4x 2x 6x 1x", "2b 2b 6b 5b 3b", "4b 1b 2b 3b 6b" }, cx, cy, 36.0f);
+        // Sideways, as the board hints it.
+        const SBoard board = MakeBoard({ "3x 4x 2x 6x 1x", "2b 2b 6b 2b 3b", "4b 1b 5b 3b 6b" }, cx, cy, 36.0f);
         DrawBoard(canvas, pictures, board);
         const CFPoint hint = board.Centre(2, 1);
-        Place(canvas, pictures.Get("Effects/Swap Hint Vertical", 0.25f), hint.x, hint.y + 18.0f, 0.9f);
+        Place(canvas, pictures.Get("Effects/Swap Hint Horizontal", 0.25f), hint.x + 18.0f, hint.y, 0.9f);
         break;
     }
     case PICTURE_STUCK_SECTION: {

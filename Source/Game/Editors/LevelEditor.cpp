@@ -78,9 +78,12 @@ int32_t TutorialIndex(const char* name)
 }
 
 // The level-set menu's choice in editor mode: the editor moves to the chosen set's first board.
+void TellWhenTheSetCannotBeSaved(CJWindow* host);
+
 void OpenChosenSetAtFirstBoard(int)
 {
     OpenLevelEditorAtBoard(0);
+    TellWhenTheSetCannotBeSaved(GetLevelEditorWindow());
 }
 
 CJWindow* MakeEditorBoardSetMenu(CJWindow* parent, CCommand* selectedCommand)
@@ -126,6 +129,29 @@ CObject* BoardOwner()
     return playfield ? playfield->GetBoardOwner() : nullptr;
 }
 
+// A set the editor cannot write (the shipped sets live in the read-only data archive) is said
+// once as the editor takes it, with the ways to edit it, rather than at every step.
+const CBoardSet* g_SetToldAbout = nullptr;     // the set so told while the editor is open
+
+void TellWhenTheSetCannotBeSaved(CJWindow* host)
+{
+    CObject* owner = BoardOwner();
+    if (!owner || CanSaveObject(owner) || !host || IsGameShuttingDown() || GetCurrentBoardSet() == g_SetToldAbout)
+        return;
+    g_SetToldAbout = GetCurrentBoardSet();
+    const int32_t set = GetStats().GetSelectedBoardSet();
+    const char* listName = set >= 0 && uint32_t(set) < GetBoardSetArray()->GetCount()
+                         ? GetBoardSetArray()->GetName(uint32_t(set)) : nullptr;
+    const char* name = listName ? strrchr(listName, '/') : nullptr;
+    name = name ? name + 1 : (listName ? listName : "");
+    CJString text;
+    text.Format("The level set \"%s\" is part of the game's data, which the game cannot write: changes to "
+                "its levels last only until the game ends. To change it for good, edit the data with "
+                "\"make edit-data\" in the source folder, or copy the set into the \"Levels\" folder "
+                "of %s and edit the copy.", name, GetUserDataFolder());
+    CJWindow::ShowMessageBox(host->GetRootWindow(), CJString("Level Set Cannot Be Saved"), text);
+}
+
 // Cells changed: the whole screen is drawn again.
 void BoardChanged()
 {
@@ -167,6 +193,7 @@ void OpenLevelEditor()
     // At the back: every window over the playfield keeps its clicks; the editor gets the rest.
     root->AddChild(editor, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
     editor->SetFocus(true);
+    TellWhenTheSetCannotBeSaved(editor);
 }
 
 void CloseLevelEditor()
@@ -203,9 +230,10 @@ bool SaveEditedBoardOwner(CJWindow* messageWindow)
         path = "<unnamed>";
     CJString text;
     text.Format("Could not save \"%s\".", path.GetText());
-    // While the program ends there is no screen left to show it on.
+    // While the program ends there is no screen left to show it on; a set that cannot be
+    // written has been said as the editor took it.
     CJWindow* root = messageWindow ? messageWindow->GetRootWindow() : CScreenWindow::GetInstance();
-    if (root && !IsGameShuttingDown())
+    if (root && !IsGameShuttingDown() && GetCurrentBoardSet() != g_SetToldAbout)
         CJWindow::ShowMessageBox(root, CJString("Error"), text);
     else
         fprintf(stderr, "%s\n", text.GetText());
@@ -496,6 +524,7 @@ CLevelEditorWindow::~CLevelEditorWindow()
     SaveEditedBoardOwner(GetParent());
     if (GetLevelEditorWindow() == this)
         SetLevelEditorWindow(nullptr);
+    g_SetToldAbout = nullptr;
     // Play resumes on a copy of the edited board.
     if (CBrinewickPlayfield* playfield = Playfield())
         playfield->NewGame(playfield->GetLevel());

@@ -72,7 +72,7 @@ CBrinewickPlayfield::CBrinewickPlayfield()
       m_BonusPoints(0.0f), m_CountedSeconds(0.0f), m_CountTick(0), m_CountFraction(0.0f), m_WinFraction(0.0f),
       m_CountSoundTimer(0.0f),
       m_RefillPending(0), m_ClearingPause(0), m_DropCountdown(0), m_CascadeActive(0), m_ClearingPhase(0),
-      m_UndoSwapped(0), m_PreSettling(0), m_pBoard(nullptr), m_pBoardOwner(nullptr), m_CopyFlag(1), m_Level(0),
+      m_UndoSwapped(0), m_PreSettling(0), m_pBoard(nullptr), m_pBoardOwner(nullptr), m_BoardOwnerTextCRC(0), m_CopyFlag(1), m_Level(0),
       m_pBackSprites(new (__FILE__, __LINE__) CSpriteList), m_pMiddleSprites(new (__FILE__, __LINE__) CSpriteList),
       m_pFrontSprites(new (__FILE__, __LINE__) CSpriteList), m_pBackgroundDefinition(nullptr), m_LastBoxPlayer(0),
       m_MoveCount(0), m_AnalysisCurrent(0), m_HintTimer(0.0f), m_BoxHintTimer(0.0f), m_State(kPlayfieldIdle),

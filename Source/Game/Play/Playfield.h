@@ -576,6 +576,7 @@ private:
     CRandomGenerator    m_TileGenerator;        // styles of new tiles; reseeded at every level start
     CBoardLayout*       m_pBoard;               // the board in play; owned when m_CopyFlag
     CObject*            m_pBoardOwner;          // what to save when the set's own board is given up
+    uint32_t            m_BoardOwnerTextCRC;    // checksum of the owner's text as the board was taken
     uint32_t            m_CopyFlag;             // 1: a private copy; 0: the set's own board
     uint32_t            m_Level;                // index of the board in the current set
     CSpriteList*        m_pBackSprites;         // owned; depth layer 2, drawn first

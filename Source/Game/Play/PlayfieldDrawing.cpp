@@ -224,17 +224,13 @@ void CBrinewickPlayfield::DrawBoardAndOverlays(CFrameInterface* frame)
                      origin.y + PLAYFIELD_CELL_SIZE * player->m_SelectedRow);
             if (m_State != kPlayfieldPlay)
                 continue;
-            const int32_t dx = player->m_CursorX - origin.x;
-            const int32_t dy = player->m_CursorY - origin.y;
-            if (dx < 0 || dy < 0)
+            // The hover marks the cell a press would take, the same look-up as the press.
+            CPoint cell;
+            if (!ScreenToCell(CPoint { player->m_CursorX, player->m_CursorY }, cell))
                 continue;
-            const int32_t column = dx / PLAYFIELD_CELL_SIZE;
-            const int32_t row = dy / PLAYFIELD_CELL_SIZE;
-            if (column >= m_pBoard->GetColumns() || row >= m_pBoard->GetRows())
-                continue;
-            if (m_pBoard->GetTile(column, row)->IsPlayable())
-                Blit(frame, FramePicture(GetBoardEffects()->m_TileHover), origin.x + PLAYFIELD_CELL_SIZE * column,
-                     origin.y + PLAYFIELD_CELL_SIZE * row);
+            if (m_pBoard->GetTile(cell.x, cell.y)->IsPlayable())
+                Blit(frame, FramePicture(GetBoardEffects()->m_TileHover), origin.x + PLAYFIELD_CELL_SIZE * cell.x,
+                     origin.y + PLAYFIELD_CELL_SIZE * cell.y);
         }
     }
 

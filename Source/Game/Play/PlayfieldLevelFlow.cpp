@@ -12,6 +12,7 @@
 #include "FishStyleSheet.h"
 #include "LayeredSprite.h"
 #include "LocalizedString.h"
+#include "ObjectFile.h"
 #include "ObjectNaming.h"
 #include "PlayerStats.h"
 #include "PlayfieldFrontEndCalls.h"
@@ -21,6 +22,7 @@
 #include "SpriteList.h"
 #include "Stats.h"
 #include "SuspendedGameStats.h"
+#include "ZipFile.h"
 
 #include <stdio.h>
 
@@ -146,6 +148,21 @@ void CBrinewickPlayfield::StartNextLevel()
         StartLevelNumber(m_Level + 1);
 }
 
+namespace {
+
+// The checksum of an object's text: an owner whose text is unchanged needs no save, and saving
+// a set that lives in the read-only data archive would fail on every step of the editor.
+uint32_t ObjectTextCRC(CObject* object)
+{
+    uint32_t length = 0;
+    uint8_t* text = object ? WriteObjectTextToMemory(object, &length) : nullptr;
+    const uint32_t crc = text ? CRC32End(CRC32Update(CRC32Begin(), text, length)) : 0;
+    delete[] text;
+    return crc;
+}
+
+} // namespace
+
 void CBrinewickPlayfield::LoadBoard(int32_t copy)
 {
     ReleaseBoard();
@@ -162,6 +179,7 @@ void CBrinewickPlayfield::LoadBoard(int32_t copy)
     } else {
         m_pBoard = board;
         m_pBoardOwner = set->GetBoardOwner(m_Level);
+        m_BoardOwnerTextCRC = ObjectTextCRC(m_pBoardOwner);
     }
 }
 
@@ -170,7 +188,8 @@ void CBrinewickPlayfield::ReleaseBoard()
     if (m_pBoard) {
         if (m_CopyFlag) {
             delete m_pBoard;
-        } else if (m_pBoardOwner && !SaveObject(m_pBoardOwner)) {
+        } else if (m_pBoardOwner && ObjectTextCRC(m_pBoardOwner) != m_BoardOwnerTextCRC &&
+                   !SaveObject(m_pBoardOwner)) {
             fprintf(stderr, "The level could not be saved to \"%s\"; its changes are kept for this run only.\n",
                     SavedFileName(m_pBoardOwner, CJString("<unnamed>")).GetText());
         }

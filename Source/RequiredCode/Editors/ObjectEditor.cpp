@@ -106,6 +106,8 @@ CObjectEditor::CObjectEditor(CJWindow* parent, CObject* object, CObject* saveObj
     g_pObjectEditor = this;
     m_Editable = IsShiftDown() || CanSaveObject(saveObject);
     SetSpacing(2);
+    // Tighter than a plain window's four units: the menu bar, the tabs and the edges.
+    SetSiblingSpacing(2 * GetUnit());
 
     AddMenuBar();
     m_pTabControl = new (__FILE__, __LINE__) CJTabControl(this);

@@ -78,6 +78,21 @@ bool IsLevelSetPath(const char* path)
     return dot && !strcasecmp(dot, ".qzt");
 }
 
+CJString JoinSwitchArguments(int count, const char* const* arguments, int skip)
+{
+    CJString text;
+    bool first = true;
+    for (int i = 1; i < count; ++i) {
+        if ((skip > 0 && (i == skip || i == skip + 1)) || IsLevelSetPath(arguments[i]))
+            continue;
+        if (!first)
+            text += " ";
+        text += arguments[i];
+        first = false;
+    }
+    return text;
+}
+
 void InstallLevelSet(const char* path)
 {
     const char* userFolder = GetUserDataFolder();

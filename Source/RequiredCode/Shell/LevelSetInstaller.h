@@ -2,8 +2,15 @@
 // installation into the per-user "Levels" folder before the screen opens.
 #pragma once
 
+#include "JString.h"
+
 // True when the argument's extension, from its last ".", is ".qzt" in any case.
 bool        IsLevelSetPath(const char* path);
 // Asks, then copies the file to "<user folder>/Levels/<name>", its "%20"s turned into spaces.
 // The copy lands under its name only once complete; a failed copy leaves nothing behind.
 void        InstallLevelSet(const char* path);
+// The text the engine's switches are looked up in: the arguments after the program's name,
+// joined by single blanks. Level-set paths are files to open, not switch text (a set named
+// "My BuildAllData set.qzt" must not build the data), and neither are the argument at `skip`
+// and the one after it (the "--data <folder>" pair; 0 skips nothing).
+CJString    JoinSwitchArguments(int count, const char* const* arguments, int skip);

@@ -143,6 +143,8 @@ void CJWindow::Init(CJWindow* parent, const CJString* text)
     m_pLastChild = nullptr;
     m_pNextSibling = nullptr;
     m_pPrevSibling = nullptr;
+    m_pLastAdded = nullptr;
+    m_pAddedAfter = nullptr;
     m_pScrollState = nullptr;
     m_Focus = 0;
     m_TabStop = 0;
@@ -193,6 +195,7 @@ CJWindow::~CJWindow()
         child->Close();
         // A Close that keeps the child (an override that refuses) must not hold the loop.
         if (m_pFirstChild == child) {
+            ForgetAddedChild(child);
             Unlink(child);
             delete child;
         }
@@ -355,12 +358,43 @@ void CJWindow::Unlink(CJWindow* child)
     child->m_pPrevSibling = nullptr;
 }
 
+bool CJWindow::HoldsChild(const CJWindow* window) const
+{
+    for (const CJWindow* child = m_pFirstChild; child; child = child->m_pNextSibling)
+        if (child == window)
+            return true;
+    return false;
+}
+
+// The sibling added before this window, while it is still a sibling; otherwise the one in
+// front of it in the child order, as before any activation.
+CJWindow* CJWindow::GetPreviouslyAdded() const
+{
+    if (m_pParent && m_pAddedAfter && m_pAddedAfter != this && m_pParent->HoldsChild(m_pAddedAfter))
+        return m_pAddedAfter;
+    return m_pPrevSibling;
+}
+
+// A child that leaves: the one added after it now follows the one it followed.
+void CJWindow::ForgetAddedChild(CJWindow* child)
+{
+    for (CJWindow* sibling = m_pFirstChild; sibling; sibling = sibling->m_pNextSibling)
+        if (sibling->m_pAddedAfter == child)
+            sibling->m_pAddedAfter = child->m_pAddedAfter;
+    if (m_pLastAdded == child)
+        m_pLastAdded = child->m_pAddedAfter;
+    child->m_pAddedAfter = nullptr;
+}
+
 void CJWindow::AddChild(CJWindow* child, int mode, CJWindow* reference, int marginX, int marginY,
                         unsigned flags)
 {
     child->EnsureFrontChildFocusable();
     const bool wasEmpty = m_pFirstChild == nullptr;
+    CJWindow* previous = HoldsChild(m_pLastAdded) ? m_pLastAdded : nullptr;
     LinkAtBack(child);
+    child->m_pAddedAfter = previous;
+    m_pLastAdded = child;
     PlaceAddedChild(child, mode, reference, marginX, marginY, flags);
     if (!(flags & ePlaceFlagNoGrow))
         GrowToFitChild(child, (flags & ePlaceFlagGrowExactly) ? 0 : kDefaultMargin);
@@ -374,6 +408,7 @@ void CJWindow::AddChildInFront(CJWindow* child, int mode, CJWindow* reference, i
     child->EnsureFrontChildFocusable();
     CJWindow* formerFront = m_pFirstChild;
     LinkAtFront(child);
+    child->m_pAddedAfter = nullptr;
     PlaceAddedChild(child, mode, reference, marginX, marginY, flags);
     if (HasFocus()) {
         if (formerFront)
@@ -395,6 +430,7 @@ void CJWindow::RemoveChild(CJWindow* child)
 {
     if (!child || child->m_pParent != this)
         return;
+    ForgetAddedChild(child);
     Unlink(child);
     if (child->HasFocus()) {
         if (m_pFirstChild)

@@ -453,6 +453,11 @@ protected:
     CJWindow*           m_pLastChild;
     CJWindow*           m_pNextSibling;
     CJWindow*           m_pPrevSibling;
+    // The placement modes that name the previous control mean the one added before, whatever
+    // activation has since done to the child order. Both links may name a window that has gone:
+    // they are only compared with the children, never followed, until found among them.
+    CJWindow*           m_pLastAdded;           // the child AddChild took last
+    CJWindow*           m_pAddedAfter;          // the sibling AddChild took just before this one
     int                 m_CloseRequested;
     CWindowScrollState* m_pScrollState;
     CBatchedDrawingRecord m_BatchedDrawing;     // made by SetBatchedDrawing
@@ -461,6 +466,9 @@ private:
     void                LinkAtBack(CJWindow* child);
     void                LinkAtFront(CJWindow* child);
     void                Unlink(CJWindow* child);
+    bool                HoldsChild(const CJWindow* window) const;
+    CJWindow*           GetPreviouslyAdded() const;
+    void                ForgetAddedChild(CJWindow* child);
     void                PlaceAddedChild(CJWindow* child, int mode, CJWindow* reference, int marginX,
                                         int marginY, unsigned flags);
     void                PlaceAtMouse(int mx, int my);

@@ -136,7 +136,8 @@ void CJWindow::Place(int mode, CJWindow* reference, int marginX, int marginY, un
     if (mode == ePlaceNone)
         return;
     CJWindow* parent = m_pParent;
-    if (mode == ePlaceBelowPrevious && !m_pPrevSibling)
+    CJWindow* previous = GetPreviouslyAdded();
+    if (mode == ePlaceBelowPrevious && !previous)
         mode = ePlaceClientTopLeft;
 
     const int unit = GetUnit();
@@ -174,10 +175,11 @@ void CJWindow::Place(int mode, CJWindow* reference, int marginX, int marginY, un
     int w = GetWidth();
     const int h = GetHeight();
 
-    // These modes place relative to the sibling added before this window.
+    // These modes place relative to the sibling added before this window (not the one in front
+    // of it in the child order, which activating a focusable child rotates).
     switch (mode) {
     case 8: case 10: case 12: case 14: case 16: case 18: case 21: case 25: case 27:
-        reference = m_pPrevSibling;
+        reference = previous;
         break;
     default:
         break;

@@ -12,6 +12,7 @@
 #include "JMenu.h"
 #include "JMenuItem.h"
 #include "ObjectFile.h"
+#include "ObjectNaming.h"
 #include "OptionsFile.h"
 
 #include <stdio.h>
@@ -19,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -506,6 +509,89 @@ TEST_F(LevelEditorTest, AFailedSaveShowsTheMessageAndKeepsTheEdit)
             box = w;
     EXPECT_NE(nullptr, box) << "a message names the file";
     EXPECT_TRUE(Set()->GetBoard(0)->GetTile(0, 0)->IsSpawnPoint()) << "the edit stays in memory";
+}
+
+// A set the game cannot write (as the shipped sets in the data archive) is said once as the
+// editor takes it, with the ways to edit it; stepping through its boards and leaving say nothing
+// more. Opened again later, it is said again.
+namespace {
+
+// The set that can be neither saved nor written, as a set inside the read-only data archive.
+const CObject* g_UnwritableSet = nullptr;
+
+bool RefuseTheUnwritableSet(const CObject* object, bool& result)
+{
+    if (!g_UnwritableSet || object != g_UnwritableSet)
+        return false;
+    result = false;
+    return true;
+}
+
+template <class T>
+void RemoveHook(CList<T>& hooks, T hook)
+{
+    for (uint32_t i = hooks.GetCount(); i-- > 0;)
+        if (hooks[i] == hook)
+            hooks.RemoveAt(i);
+}
+
+} // namespace
+
+TEST_F(LevelEditorTest, ASetThatCannotBeWrittenIsSaidOnceWhenTheEditorTakesIt)
+{
+    ASSERT_NE(nullptr, Set());
+    g_UnwritableSet = Set();
+    AddObjectCanSaveHook(RefuseTheUnwritableSet);
+    AddObjectSaveHook(RefuseTheUnwritableSet);
+    struct SHooksGone
+    {
+        ~SHooksGone()
+        {
+            RemoveHook<ObjectCanSaveHook>(GetObjectCanSaveHooks(), RefuseTheUnwritableSet);
+            RemoveHook<ObjectSaveHook>(GetObjectSaveHooks(), RefuseTheUnwritableSet);
+            g_UnwritableSet = nullptr;
+        }
+    } hooksGone;
+    // The boxes on the screen whose text, its line breaks read as blanks, holds the words.
+    auto boxes = [this](const char* words) {
+        int count = 0;
+        for (CJWindow* w = m_pRoot->GetFirstChild(); w; w = w->GetNextSibling())
+            for (CJWindow* c = w->GetFirstChild(); c; c = c->GetNextSibling()) {
+                std::string text = c->GetTextCString();
+                std::replace(text.begin(), text.end(), '\n', ' ');
+                if (text.find(words) != std::string::npos)
+                    ++count;
+            }
+        return count;
+    };
+    auto closeBoxes = [this] {
+        for (CJWindow* w = m_pRoot->GetFirstChild(); w;) {
+            CJWindow* next = w->GetNextSibling();
+            if (w != GetLevelEditorWindow() && w->FindChildByText("OK"))
+                delete w;
+            w = next;
+        }
+    };
+    CLevelEditorWindow* editor = Open();
+    EXPECT_EQ(1, boxes("is part of the game's data, which the game cannot write"));
+    EXPECT_EQ(1, boxes("make edit-data"));
+    closeBoxes();
+    CEditorToolPalette* palette = editor->GetPalette();
+    testing::internal::CaptureStderr();
+    palette->GetNextButton()->Click();
+    palette->GetNextButton()->Click();
+    palette->GetPreviousButton()->Click();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string::npos, said.find("could not be saved")) << said;
+    EXPECT_EQ(0, boxes("cannot write"));
+    EXPECT_EQ(0, boxes("Could not save"));
+    CloseLevelEditor();
+    EXPECT_EQ(0, boxes("Could not save")) << "said already";
+
+    Open();
+    EXPECT_EQ(1, boxes("cannot write"));
+    closeBoxes();
+    CloseLevelEditor();
 }
 
 TEST_F(LevelEditorTest, TheQuitPathSavesTheEditedBoardBeforeThePlayfieldGoes)

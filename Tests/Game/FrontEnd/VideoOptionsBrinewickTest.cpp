@@ -140,14 +140,15 @@ TEST_F(VideoOptionsBrinewickTest, TheRowsSitBelowTheSliderShowingTheCurrentChoic
         EXPECT_EQ(2u, EntryCount(background));
         EXPECT_EQ(2u, EntryCount(fish));
 
-        // Placement: below the brightness row right-aligned with its label, the pop-up to its right, the fish
-        // row below with right edges aligned, the box below, the Done button below the tabs.
+        // Placement: below the brightness slider, the control added before it, right-aligned with
+        // the slider (activating the slider put it in front of its label in the child order; that
+        // changes nothing), the pop-up to its right, the fish row below with right edges aligned,
+        // the box below, the Done button below the tabs.
         CJSlider* slider = dialog->GetBrightnessSlider();
         const CRect& label1 = backgroundLabel->GetRect();
         const CRect& label2 = fishLabel->GetRect();
-        // The page's last sibling is the brightness label (the slider comes before it): the
-        // labels form one right-aligned column.
-        EXPECT_EQ(dialog->GetBrightnessLabel()->GetRect().right, label1.right);
+        EXPECT_EQ(slider->GetRect().right, label1.right);
+        EXPECT_LT(dialog->GetBrightnessLabel()->GetRect().right, label1.right);
         EXPECT_GT(label1.top, slider->GetRect().top);
         EXPECT_EQ(label1.top, background->GetRect().top);
         EXPECT_GT(background->GetRect().left, label1.right - 1);

@@ -677,6 +677,49 @@ TEST_F(PlayfieldDrawingTest, SelectionAndHoverFramesFollowTheRecordsAndTheState)
     }
 }
 
+// The hover stands on the cell a press would take: up to 39 pixels left of or above the board
+// still count as its first column or row, one pixel more and nothing is marked.
+TEST_F(PlayfieldDrawingTest, HoverMarksTheCellAPressWouldTakeAtTheBoardsEdges)
+{
+    struct SCase
+    {
+        int32_t m_CursorX, m_CursorY;
+        int32_t m_Column, m_Row;        // the marked cell; -1 for none
+    };
+    const SCase cases[] = {
+        { 290, 310, 0, 2 },     // left of the first column
+        { 330, 181, 0, 0 },     // above the first row
+        { 261, 261, 0, 1 },
+        { 259, 310, -1, -1 },   // 41 pixels left of the board
+        { 330, 179, -1, -1 },   // 41 pixels above it
+        { 499, 300, 4, 2 },     // the last pixel of the last column
+        { 500, 300, -1, -1 },   // right of the board
+        { 420, 379, 3, 3 },
+        { 420, 380, -1, -1 },   // below it
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cursor " << c.m_CursorX << ", " << c.m_CursorY);
+        CBoardLayout* board = Play();
+        board->GetTile(4, 3)->SetPlayable(false);
+        CPlayfieldPlayer* player = m_Playfield->GetPlayer(0);
+        player->m_CursorX = c.m_CursorX;
+        player->m_CursorY = c.m_CursorY;
+        Clear();
+        m_Playfield->DrawBoardAndOverlays(&m_Frame);
+        for (int32_t row = 0; row < board->GetRows(); ++row)
+            for (int32_t column = 0; column < board->GetColumns(); ++column) {
+                const int32_t x = 301 + 40 * column;
+                const int32_t y = 221 + 40 * row;
+                if (column == c.m_Column && row == c.m_Row)
+                    ExpectColor(kTileHover, x, y);
+                else if (column == 4 && row == 3)
+                    ExpectColor(kBackground, x, y);
+                else
+                    ExpectColor(WoodenBox(0), x, y);
+            }
+    }
+}
+
 // With the level editor open everything is painted and marked dirty, even a board at rest; the
 // cells show their editor marks, moved with a running swap; the title "Level N: name" is centred
 // at (400, 15) in "BrinewickMenuTitle".

@@ -429,6 +429,37 @@ TEST_F(PlayfieldTest, TheLastLevelEndsTheGameWithTheWonSetScreenOnlyTheFirstTime
     EXPECT_EQ((std::vector<std::string>{ "menu 1" }), Links().m_Calls);
 }
 
+// A board given up as it was taken is not saved: stepping through a set that cannot be written
+// (the shipped sets live in the read-only data archive) says nothing and leaves the file alone;
+// a changed board is still saved, or said to be unsaved.
+TEST_F(PlayfieldTest, AnUnchangedBoardIsNotSaved)
+{
+    ASSERT_NE(nullptr, SetBoard(0));        // loaded before its file goes
+    ASSERT_EQ(0, unlink("Resources/Boards/One.BoardLayout.txt"));
+    ASSERT_EQ(0, mkdir("Resources/Boards/One.BoardLayout.txt", 0700)) << "no file can be written there";
+    struct SCase
+    {
+        const char* m_Name;
+        const char* m_Comment;      // written into the board while it is taken; null: none
+        bool        m_Said;
+    };
+    const SCase cases[] = {
+        { "unchanged", nullptr, false },
+        { "changed back", "One", false },
+        { "changed", "edited", true },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        m_Playfield->LoadBoard(0);
+        if (c.m_Comment)
+            SetBoard(0)->SetPropertyFromText("Comment", CJString(c.m_Comment), nullptr);
+        testing::internal::CaptureStderr();
+        m_Playfield->ReleaseBoard();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.m_Said, said.find("One.BoardLayout.txt") != std::string::npos) << said;
+    }
+}
+
 TEST_F(PlayfieldTest, TheLevelEditorStepsThroughTheSetsBoardsByReference)
 {
     m_Playfield->LoadBoard(0);

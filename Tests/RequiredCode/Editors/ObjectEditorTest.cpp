@@ -654,7 +654,10 @@ TEST_F(ObjectEditorTest, ResizingFitsTheMenuBarAndTheTabsToTheWindow)
     CRect rect;
     rect.Set(10, 20, 510, 420);
     g_pObjectEditor->SetRect(rect);
-    const int spacing = g_pObjectEditor->GetSiblingSpacing();
+    // The editor's spacing is two fifths of its font's character height, not a plain window's four.
+    const int spacing = g_pObjectEditor->GetFont()->GetCharHeight() / 5 * 2;
+    ASSERT_GT(spacing, 0);
+    EXPECT_EQ(g_pObjectEditor->GetSiblingSpacing(), spacing);
     EXPECT_EQ(g_pObjectEditor->GetMenuBar()->GetWidth(), 500 - 2 * spacing);
     EXPECT_EQ(Tabs()->GetWidth(), 500 - 2 * spacing);
     EXPECT_EQ(Tabs()->GetHeight(), 400 - Tabs()->GetRect().top - spacing);

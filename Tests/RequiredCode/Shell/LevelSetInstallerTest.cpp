@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -205,3 +206,28 @@ TEST_F(LevelSetInstallerTest, ADestinationThatCannotBeWrittenIsNamed)
 }
 
 } // namespace
+
+// A level set to open is never switch text, whatever its name holds; the "--data" pair is not
+// either; every other argument is, in its order.
+TEST(SwitchArgumentsTest, LevelSetPathsAndTheDataPairStayOutOfTheSwitchText)
+{
+    struct {
+        std::vector<const char*> arguments;
+        int skip;
+        const char* text;
+    } const cases[] = {
+        { { "marlowind", "/home/a/My BuildAllData set.qzt" }, 0, "" },
+        { { "marlowind", "/SkipMovies", "/tmp/BuildAllData X.QZT", "/NoJPEG" }, 0, "/SkipMovies /NoJPEG" },
+        { { "marlowind", "--data", "/tmp/BuildAllData tree", "BuildAllData" }, 1, "BuildAllData" },
+        { { "marlowind", "/ScreenWidth", "1024", "--data", "d" }, 3, "/ScreenWidth 1024" },
+        { { "marlowind", "BuildAllData" }, 0, "BuildAllData" },
+    };
+    for (const auto& c : cases) {
+        const CJString text = JoinSwitchArguments(int(c.arguments.size()), c.arguments.data(), c.skip);
+        EXPECT_STREQ(c.text, text.GetText());
+    }
+    const char* const withSet[] = { "marlowind", "/levels/My BuildAllData set.qzt" };
+    SetCommandLine(JoinSwitchArguments(2, withSet, 0).GetText());
+    EXPECT_FALSE(HasCommandLineSwitch("BuildAllData"));
+    SetCommandLine("");
+}

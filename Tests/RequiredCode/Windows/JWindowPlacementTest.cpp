@@ -132,6 +132,46 @@ TEST_F(JWindowPlacement, ModeTable)
     delete parent;
 }
 
+// Activating a control rotates the child order ("b a" after activating b), but "previous"
+// stays the control added before: a label placed under a slider lines up with the slider, not
+// with the label in front of it in the order. When that control has gone, the one added before
+// it takes its place.
+TEST_F(JWindowPlacement, PreviousIsTheControlAddedBeforeWhateverActivationDid)
+{
+    m_Theme.m_SetMargins = 4;
+    CProbeWindow* page = Make("page", 300, 200);
+    CProbeWindow* label = Make("Brightness:", 60, 10);
+    page->AddChild(label, ePlaceClientTopLeft, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    CProbeWindow* slider = Make("slider", 100, 10);
+    page->AddChild(slider, ePlaceRightOf, label, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    page->ActivateChild(slider);
+    ASSERT_EQ(slider, page->GetFirstChild()) << "activation rotated the order";
+    ASSERT_EQ(label, slider->GetNextSibling());
+
+    struct { int mode; int x; int y; } const cases[] = {
+        { ePlaceBelowPreviousRightAligned, 168 - 30, 18 },     // right edges on the slider's
+        { ePlaceBelowPrevious, 68, 18 },
+        { ePlaceRightOfPrevious, 172, 4 },
+    };
+    for (const auto& c : cases) {
+        CProbeWindow* w = Make("w", 30, 10);
+        page->AddChild(w, c.mode, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+        EXPECT_EQ(c.x, w->GetRect().left) << "mode " << c.mode;
+        EXPECT_EQ(c.y, w->GetRect().top) << "mode " << c.mode;
+        page->RemoveChild(w);
+        delete w;
+    }
+
+    // The slider goes: the next control follows the label, added before the slider.
+    page->RemoveChild(slider);
+    delete slider;
+    CProbeWindow* next = Make("next", 30, 10);
+    page->AddChild(next, ePlaceBelowPrevious, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    EXPECT_EQ(4, next->GetRect().left);
+    EXPECT_EQ(18, next->GetRect().top);
+    delete page;
+}
+
 TEST_F(JWindowPlacement, CenteredKeepsTallWindowsBottomVisible)
 {
     CProbeWindow* screen = Make("screen", 800, 600);

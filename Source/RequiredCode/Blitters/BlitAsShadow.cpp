@@ -2,6 +2,10 @@
 
 #include "ColorTables.h"
 
+#include <atomic>
+#include <mutex>
+#include <new>
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -81,8 +85,7 @@ int BlitShadow16To16(CFrameInterface* source, const CRect& sourceRect, CFrameInt
 int BlitShadow32To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                      const CRect& destinationRect, CBlitType* blitType)
 {
-    uint8_t weights[256];
-    ShadowWeights(EnterBlitAlpha(blitType), weights);
+    const uint8_t* weights = BlitShadowWeights(blitType).m_Bytes;
     CPlainRows rows;
     if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
         return 0;
@@ -100,12 +103,11 @@ int BlitShadow32To16(CFrameInterface* source, const CRect& sourceRect, CFrameInt
 int BlitShadow32To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                      const CRect& destinationRect, CBlitType* blitType)
 {
-    uint8_t table[256];
-    ShadowWeights(EnterBlitAlpha(blitType), table);
+    const CShadowWeights& weights = BlitShadowWeights(blitType);
     CPlainRows rows;
     if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
         return 0;
-    ShadowDarkenRows32(rows, CShadowWeights(table));
+    ShadowDarkenRows32(rows, weights);
     return 0;
 }
 
@@ -177,6 +179,53 @@ CShadowWeights::CShadowWeights(const uint8_t weights[256]) : m_Scale(-1)
         if (a == 256)
             m_Scale = int32_t(scale);
     }
+}
+
+namespace {
+
+// The weights of every blit alpha byte, each built the first time a blit asks for it and kept
+// for the process: a shadow is drawn for every sprite of every frame, and the weights depend on
+// nothing but the alpha byte (a blit alpha of 1.0 weighs as the byte 255 does). A slot is
+// published only once it is complete, so a blit on another thread sees either nothing or the
+// whole object.
+struct CShadowWeightsCache
+{
+    std::atomic<const CShadowWeights*>  m_Built[256];   // the slot's weights once built, else null
+    std::mutex                          m_Building;     // held while a slot is built
+    alignas(CShadowWeights) unsigned char m_Storage[256][sizeof(CShadowWeights)];
+};
+
+CShadowWeightsCache& GetShadowWeightsCache()
+{
+    static CShadowWeightsCache s_Cache;
+    return s_Cache;
+}
+
+} // namespace
+
+const CShadowWeights& ShadowWeightsAt(int32_t alphaByte)
+{
+    const uint32_t row = uint32_t(alphaByte < 0 ? 0 : alphaByte > 255 ? 255 : alphaByte);
+    CShadowWeightsCache& cache = GetShadowWeightsCache();
+    if (const CShadowWeights* built = cache.m_Built[row].load(std::memory_order_acquire))
+        return *built;
+    std::lock_guard<std::mutex> lock(cache.m_Building);
+    if (const CShadowWeights* built = cache.m_Built[row].load(std::memory_order_relaxed))
+        return *built;
+    // The rule of ShadowWeights at the alpha row `row`, worked out here rather than read from
+    // the product tables, so that a blit before the tables are filled cannot leave wrong
+    // weights behind.
+    uint8_t weights[256];
+    for (uint32_t alpha = 0; alpha < 256; ++alpha)
+        weights[alpha] = uint8_t(row * BaseShadowWeight(alpha) / 255);
+    const CShadowWeights* built = new (cache.m_Storage[row]) CShadowWeights(weights);
+    cache.m_Built[row].store(built, std::memory_order_release);
+    return *built;
+}
+
+const CShadowWeights& BlitShadowWeights(CBlitType* blitType)
+{
+    return ShadowWeightsAt(EnterBlitAlpha(blitType) ? 255 : blitType->GetAlphaByte());
 }
 
 void ShadowDarkenRow32Portable(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights)

@@ -434,7 +434,7 @@ __attribute__((target("avx2"))) inline void DarkenLastFew32Avx2(uint8_t* destina
 // block. Packs, shuffles and blends work within each 128-bit half, for the pixels and their
 // factors alike, so each pixel meets its own factor.
 template <EWeightsBy By>
-__attribute__((target("avx2"))) void DarkenRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count,
+__attribute__((target("avx2"), always_inline)) inline void DarkenRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count,
                                                      const CShadowWeights& weights, __m256i scale)
 {
     const __m256i all = _mm256_set1_epi32(-1);

@@ -3,7 +3,8 @@
 // (about 70 % opaque, 20 % transparent, 10 % soft edge) against pixman OVER. The paired figures
 // time ours and pixman in turn: 32 -> 16 and the blends of a picture of discs (60 % opaque, 32 %
 // clear, 8 % soft edge) and of one where every pixel is soft, pixman reading a8r8g8b8 (the
-// format it has its fast paths for) from the same pixels converted once beforehand.
+// format it has its fast paths for) from the same pixels converted once beforehand. The
+// run-length pictures are the engine's own encoding of the same pixels, as the game loads them.
 #include "BenchFrames.h"
 #include "BenchPaired.h"
 #include "BenchRatio.h"
@@ -17,6 +18,8 @@
 
 #include <math.h>
 #include <random>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <vector>
 
@@ -108,8 +111,6 @@ void BM_PixmanSrc32To16(benchmark::State& state)
 struct CSprite
 {
     CFrame m_Sprite, m_Premultiplied, m_Destination32, m_Destination16, m_RunLength;
-    std::vector<uint8_t> m_Plane0, m_Plane3, m_Plane4;
-
     CFrame m_Argb;      // the premultiplied pixels in pixman's a8r8g8b8 byte order
 
     explicit CSprite(const std::vector<uint8_t>& alpha = SpriteAlpha())
@@ -139,63 +140,20 @@ struct CSprite
         m_Destination16.Create(kWidth, kHeight, 16);
         BenchFrames::FillRandom(m_Destination32, 4);
         BenchFrames::FillRandom(m_Destination16, 5);
-        BuildRunLength(alpha);
+        BuildRunLength();
     }
 
-    // 16-bit run-length form of the sprite: opaque pixels in plane 0, soft ones in planes 4 and 3.
-    void BuildRunLength(const std::vector<uint8_t>& alpha)
+    // The sprite's 16-bit run-length form as the game loads it: the same pixels through the
+    // engine's own depth and run-length filters.
+    void BuildRunLength()
     {
-        uint32_t* rows0 = new uint32_t[kHeight];
-        uint32_t* rows3 = new uint32_t[kHeight];
-        uint32_t* rows4 = new uint32_t[kHeight];
-        for (int y = 0; y < kHeight; ++y) {
-            rows0[y] = uint32_t(m_Plane0.size());
-            rows3[y] = uint32_t(m_Plane3.size());
-            rows4[y] = uint32_t(m_Plane4.size());
-            EncodeRow(y, alpha, [](uint8_t a) { return a == 255; }, m_Plane0, nullptr);
-            EncodeRow(y, alpha, [](uint8_t a) { return a != 0 && a != 255; }, m_Plane4, &m_Plane3);
-        }
-        m_RunLength.SetFormat(FRAME_LAYOUT_RLE_ALPHA);
-        m_RunLength.SetBitDepth(16);
-        m_RunLength.SetSize(kWidth, kHeight);
-        m_RunLength.SetPlane(0, Copy(m_Plane0), rows0);
-        m_RunLength.SetPlane(3, Copy(m_Plane3), rows3);
-        m_RunLength.SetPlane(4, Copy(m_Plane4), rows4);
-    }
-
-    static uint8_t* Copy(const std::vector<uint8_t>& bytes)
-    {
-        uint8_t* data = new uint8_t[bytes.size() + 1];
-        memcpy(data, bytes.data(), bytes.size());
-        return data;
-    }
-
-    template <typename Keep>
-    void EncodeRow(int y, const std::vector<uint8_t>& alpha, Keep keep, std::vector<uint8_t>& plane,
-                   std::vector<uint8_t>* alphaPlane)
-    {
-        int x = 0;
-        while (x < kWidth) {
-            const size_t at = size_t(y) * kWidth + x;
-            const bool kept = keep(alpha[at]);
-            int n = 1;
-            const int limit = kept ? 63 : 127;
-            while (x + n < kWidth && n < limit && keep(alpha[at + n]) == kept)
-                ++n;
-            if (!kept) {
-                plane.push_back(uint8_t(0x80 | n));
-            } else {
-                plane.push_back(uint8_t(0x40 | n));
-                for (int i = 0; i < n; ++i) {
-                    const uint8_t* p = m_Sprite.GetPixels() + 4 * (at + i);
-                    const uint32_t pixel = RGBTo565(p[0], p[1], p[2]);
-                    plane.push_back(uint8_t(pixel));
-                    plane.push_back(uint8_t(pixel >> 8));
-                    if (alphaPlane)
-                        alphaPlane->push_back(alpha[at + i]);
-                }
-            }
-            x += n;
+        m_RunLength.Create(kWidth, kHeight, 32);
+        memcpy(m_RunLength.GetPixels(), m_Sprite.GetPixels(), size_t(kWidth) * kHeight * 4);
+        m_RunLength.ApplyPostLoadFilters(false, true, 16);
+        if ((m_RunLength.GetFormat() & FRAME_LAYOUT_MASK) != FRAME_LAYOUT_RLE_ALPHA ||
+            m_RunLength.GetBitsPerPixel() != 16) {
+            fprintf(stderr, "the run-length filters did not give a 16-bit run-length frame with alpha\n");
+            abort();
         }
     }
 };

@@ -1,15 +1,12 @@
-// What the font's caches save: a 60-character line drawn from warm glyph frames against the same
-// line rendered through FreeType glyph by glyph every time, and the cached paragraph measurement
-// on a hit against a miss. DejaVu Sans at 12 points onto an 800 x 600 frame of 32 bits. The floor
-// a warm cache can reach: the line's FreeType bitmaps rendered once, only their blends timed,
-// paired with the warm line.
+// What the font's caches save: a 60-character line drawn from warm glyph frames against the floor
+// a warm cache can reach (the line's FreeType bitmaps rendered once, only their blends timed,
+// paired with the warm line), and the cached paragraph measurement on a hit against a miss.
+// DejaVu Sans at 12 points onto an 800 x 600 frame of 32 bits.
 #include "BenchFontFolder.h"
 #include "BenchPaired.h"
 #include "BenchRatio.h"
-#include "BlitType.h"
 #include "Font.h"
 #include "Frame.h"
-#include "FreeTypeFontFace.h"
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -32,7 +29,7 @@ const char kParagraph[] =
     "same paragraphs every frame, so a repeated measurement should cost a comparison only.";
 
 // The face file in a temporary "Resources/" folder; the working folder is that folder only while
-// the faces open (an open face keeps its file), so other benchmarks keep theirs.
+// the font's face opens (an open face keeps its file), so other benchmarks keep theirs.
 class CFontBenchSetup
 {
 public:
@@ -43,7 +40,6 @@ public:
             m_pFont = new (__FILE__, __LINE__) CFont;
             m_pFont->GetTextWidth(kLine);           // opens the face and warms every glyph of the line
             m_pFont->GetTextWidth(kParagraph);
-            m_Face.Open("!default.ttf", 12.0f);
         });
         m_Frame.Create(800, 600, 32);
     }
@@ -51,19 +47,16 @@ public:
     ~CFontBenchSetup()
     {
         delete m_pFont;
-        m_Face.Close();
     }
 
     bool                IsReady() const { return m_Ready; }
     CFont&              GetFont()       { return *m_pFont; }
-    CFreeTypeFontFace&  GetFace()       { return m_Face; }
     CFrame&             GetFrame()      { return m_Frame; }
 
 private:
-    CBenchFontFolder    m_Fonts;            // first made, last gone: after the faces are closed
+    CBenchFontFolder    m_Fonts;            // first made, last gone: after the face is closed
     bool                m_Ready = false;
     CFont*              m_pFont = nullptr;
-    CFreeTypeFontFace   m_Face;
     CFrame              m_Frame;
 };
 
@@ -72,43 +65,6 @@ CFontBenchSetup& Setup()
     static CFontBenchSetup s_Setup;
     return s_Setup;
 }
-
-void BM_FontDrawTextWarm(benchmark::State& state)
-{
-    CFontBenchSetup& setup = Setup();
-    if (!setup.IsReady()) {
-        state.SkipWithError("no font");
-        return;
-    }
-    CJString line(kLine);
-    for (auto _ : state)
-        setup.GetFont().DrawText(&setup.GetFrame(), 20, 300, line, TEXT_ALIGN_LEFT, 0);
-    state.SetItemsProcessed(state.iterations() * 60);
-}
-BENCHMARK(BM_FontDrawTextWarm);
-
-// The yardstick: every glyph rendered through FreeType again, then drawn the same way.
-void BM_FontDrawTextRenderingEveryGlyph(benchmark::State& state)
-{
-    CFontBenchSetup& setup = Setup();
-    if (!setup.IsReady()) {
-        state.SkipWithError("no font");
-        return;
-    }
-    CBlitType* blitType = setup.GetFont().GetBlitType();
-    const CPixelColor white(255, 255, 255, 255);
-    for (auto _ : state) {
-        int32_t x = 20;
-        for (const char* c = kLine; *c; ++c) {
-            CFrame glyph;
-            setup.GetFace().RenderGlyph(&glyph, uint8_t(*c), white);
-            setup.GetFrame().BlitAt(&glyph, x, 300, blitType);
-            x += glyph.GetWidth();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * 60);
-}
-BENCHMARK(BM_FontDrawTextRenderingEveryGlyph);
 
 // The line's glyphs as FreeType renders them (8-bit coverage), with where each lands.
 struct CRenderedLine
@@ -225,9 +181,7 @@ BENCHMARK(BM_FontWrappedTextHeightMiss);
 
 } // namespace
 
-BENCH_TIME_RATIO("font: 60-character line from warm glyphs vs rendered through FreeType each time",
-                 "BM_FontDrawTextWarm", "BM_FontDrawTextRenderingEveryGlyph", 0.25);
 BENCH_TIME_RATIO("font: cached paragraph measurement, hit vs miss",
                  "BM_FontWrappedTextHeightHit", "BM_FontWrappedTextHeightMiss", 0.1);
 BENCH_PAIRED_RATIO("font: 60-character line from warm glyphs vs FreeType bitmaps blended alone (paired)",
-                   "BM_PairedFontDrawTextVsBlendsAlone", 1.5);
+                   "BM_PairedFontDrawTextVsBlendsAlone", 1.25);

@@ -1,10 +1,11 @@
 // One step of the living scene: 500 sprites of 64 x 64 32-bit frames (round, soft-edged
 // pictures of four animation frames) in three lists, updated, their shadows drawn and then the
 // sprites drawn onto an 800 x 600 32-bit frame; beside it, the raw cost of 500 plain BlitAt calls
-// of the same frames at the same places. The step runs with the sub-pixel switch off (whole
-// pixels through "Transparent Mask") and on (the game's setting: float positions through the
-// transformed blit); the paired figures are given with smoothing off and on (the game turns it
-// on, so its moved sprites are sampled bilinearly).
+// of the same frames at the same places, and the shadows paired with the pictures they shade.
+// The step runs with the sub-pixel switch off (whole pixels through "Transparent Mask") and on
+// (the game's setting: float positions through the transformed blit); the paired figures are
+// given with smoothing off and on (the game turns it on, so its moved sprites are sampled
+// bilinearly).
 #include "AggRenderingBufferFrameProperty.h"
 #include "BenchPaired.h"
 #include "BenchRatio.h"
@@ -161,6 +162,25 @@ void BM_SpriteRawBlitAt(benchmark::State& state)
 }
 BENCHMARK(BM_SpriteRawBlitAt)->Unit(benchmark::kMicrosecond);
 
+// The 500 shadows against the 500 pictures they shade (switch off, both whole-pixel blits),
+// timed in turn over two scenes built alike.
+void BM_PairedSpriteShadowsVsDraw(benchmark::State& state)
+{
+    CScene shadows, pictures;
+    BenchPaired::Run(state,
+                     [&] {
+                         for (CSpriteList& list : shadows.m_Lists)
+                             list.DrawShadowsAll(&shadows.m_Destination);
+                     },
+                     [&] {
+                         for (CSpriteList& list : pictures.m_Lists)
+                             list.DrawAll(&pictures.m_Destination);
+                     });
+    benchmark::DoNotOptimize(shadows.m_Destination.GetPixels());
+    benchmark::DoNotOptimize(pictures.m_Destination.GetPixels());
+}
+BENCHMARK(BM_PairedSpriteShadowsVsDraw)->Unit(benchmark::kMicrosecond);
+
 // The step with the sub-pixel switch on against the step with it off, timed in turn over two
 // scenes built alike; the argument is the smoothing switch for the switch-on side (the game runs
 // with it on: moved sprites are sampled bilinearly).
@@ -236,6 +256,8 @@ BENCHMARK(BM_PairedSpriteTurned64)->Unit(benchmark::kMicrosecond);
 
 BENCH_PAIRED_RATIO("sprite: 64x64 at a fractional position / BlitAt of it (paired)", "BM_PairedSpriteFractional64/0",
                    2.0);
+BENCH_PAIRED_RATIO("sprite: 500 shadows / the 500 pictures they shade (paired)", "BM_PairedSpriteShadowsVsDraw",
+                   1.2);
 BENCH_PAIRED_RATIO("sprite step, sub-pixel on / off (paired)", "BM_PairedSpriteStepSubPixel/0", 1.5);
 BENCH_PAIRED_RATIO("sprite: 64x64 at a fractional position, smoothed / BlitAt of it (paired)",
                    "BM_PairedSpriteFractional64/1", 2.0);

@@ -2,6 +2,10 @@
 
 #include "ColorTables.h"
 
+#include <atomic>
+#include <mutex>
+#include <new>
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -81,8 +85,7 @@ int BlitShadow16To16(CFrameInterface* source, const CRect& sourceRect, CFrameInt
 int BlitShadow32To16(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                      const CRect& destinationRect, CBlitType* blitType)
 {
-    uint8_t weights[256];
-    ShadowWeights(EnterBlitAlpha(blitType), weights);
+    const uint8_t* weights = BlitShadowWeights(blitType).m_Bytes;
     CPlainRows rows;
     if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
         return 0;
@@ -100,12 +103,11 @@ int BlitShadow32To16(CFrameInterface* source, const CRect& sourceRect, CFrameInt
 int BlitShadow32To32(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
                      const CRect& destinationRect, CBlitType* blitType)
 {
-    uint8_t table[256];
-    ShadowWeights(EnterBlitAlpha(blitType), table);
+    const CShadowWeights& weights = BlitShadowWeights(blitType);
     CPlainRows rows;
     if (!SetUpPlainRows(source, sourceRect, destination, destinationRect, rows))
         return 0;
-    ShadowDarkenRows32(rows, CShadowWeights(table));
+    ShadowDarkenRows32(rows, weights);
     return 0;
 }
 
@@ -177,6 +179,53 @@ CShadowWeights::CShadowWeights(const uint8_t weights[256]) : m_Scale(-1)
         if (a == 256)
             m_Scale = int32_t(scale);
     }
+}
+
+namespace {
+
+// The weights of every blit alpha byte, each built the first time a blit asks for it and kept
+// for the process: a shadow is drawn for every sprite of every frame, and the weights depend on
+// nothing but the alpha byte (a blit alpha of 1.0 weighs as the byte 255 does). A slot is
+// published only once it is complete, so a blit on another thread sees either nothing or the
+// whole object.
+struct CShadowWeightsCache
+{
+    std::atomic<const CShadowWeights*>  m_Built[256];   // the slot's weights once built, else null
+    std::mutex                          m_Building;     // held while a slot is built
+    alignas(CShadowWeights) unsigned char m_Storage[256][sizeof(CShadowWeights)];
+};
+
+CShadowWeightsCache& GetShadowWeightsCache()
+{
+    static CShadowWeightsCache s_Cache;
+    return s_Cache;
+}
+
+} // namespace
+
+const CShadowWeights& ShadowWeightsAt(int32_t alphaByte)
+{
+    const uint32_t row = uint32_t(alphaByte < 0 ? 0 : alphaByte > 255 ? 255 : alphaByte);
+    CShadowWeightsCache& cache = GetShadowWeightsCache();
+    if (const CShadowWeights* built = cache.m_Built[row].load(std::memory_order_acquire))
+        return *built;
+    std::lock_guard<std::mutex> lock(cache.m_Building);
+    if (const CShadowWeights* built = cache.m_Built[row].load(std::memory_order_relaxed))
+        return *built;
+    // The rule of ShadowWeights at the alpha row `row`, worked out here rather than read from
+    // the product tables, so that a blit before the tables are filled cannot leave wrong
+    // weights behind.
+    uint8_t weights[256];
+    for (uint32_t alpha = 0; alpha < 256; ++alpha)
+        weights[alpha] = uint8_t(row * BaseShadowWeight(alpha) / 255);
+    const CShadowWeights* built = new (cache.m_Storage[row]) CShadowWeights(weights);
+    cache.m_Built[row].store(built, std::memory_order_release);
+    return *built;
+}
+
+const CShadowWeights& BlitShadowWeights(CBlitType* blitType)
+{
+    return ShadowWeightsAt(EnterBlitAlpha(blitType) ? 255 : blitType->GetAlphaByte());
 }
 
 void ShadowDarkenRow32Portable(uint8_t* destination, const uint8_t* source, uint32_t count, const uint8_t* weights)
@@ -330,6 +379,17 @@ __attribute__((target("avx2"))) inline __m256i KeepFactors8(__m256i pixels, cons
     return KeepByRule<By>(_mm256_shuffle_epi8(pixels, alphaTwice), scale);
 }
 
+// The keep factors of two blocks of eight by the rule, from their alphas packed side by side in
+// 16-bit lanes (within each 128-bit half, the first block's four, then the second's).
+template <EWeightsBy By>
+__attribute__((target("avx2"))) inline void KeepFactorsOfAlphas16(__m256i alphas, __m256i scale,
+                                                                  __m256i& keepFirst, __m256i& keepSecond)
+{
+    const __m256i keep = KeepByRule<By>(alphas, scale);
+    keepFirst = _mm256_unpacklo_epi16(keep, keep);
+    keepSecond = _mm256_unpackhi_epi16(keep, keep);
+}
+
 // The same for two blocks of eight, the rule worked once on their alphas packed side by side.
 template <EWeightsBy By>
 __attribute__((target("avx2"))) inline void KeepFactors16(__m256i first, __m256i second,
@@ -342,10 +402,8 @@ __attribute__((target("avx2"))) inline void KeepFactors16(__m256i first, __m256i
         return;
     }
     // Within each 128-bit half: the first block's four alphas, then the second's.
-    const __m256i keep = KeepByRule<By>(
-        _mm256_packus_epi32(_mm256_srli_epi32(first, 24), _mm256_srli_epi32(second, 24)), scale);
-    keepFirst = _mm256_unpacklo_epi16(keep, keep);
-    keepSecond = _mm256_unpackhi_epi16(keep, keep);
+    KeepFactorsOfAlphas16<By>(_mm256_packus_epi32(_mm256_srli_epi32(first, 24), _mm256_srli_epi32(second, 24)),
+                              scale, keepFirst, keepSecond);
 }
 
 // Eight pixels darkened by the factors of their even bytes (blue, red) and odd ones (green,
@@ -385,8 +443,10 @@ __attribute__((target("avx2"))) inline void DarkenLastFew32Avx2(uint8_t* destina
 // block. Packs, shuffles and blends work within each 128-bit half, for the pixels and their
 // factors alike, so each pixel meets its own factor.
 template <EWeightsBy By>
-__attribute__((target("avx2"))) void DarkenRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count,
-                                                     const CShadowWeights& weights, __m256i scale)
+__attribute__((target("avx2"), always_inline)) inline void DarkenRow32Avx2(uint8_t* destination,
+                                                                           const uint8_t* source, uint32_t count,
+                                                                           const CShadowWeights& weights,
+                                                                           __m256i scale)
 {
     const __m256i all = _mm256_set1_epi32(-1);
     uint32_t i = 0;
@@ -394,17 +454,22 @@ __attribute__((target("avx2"))) void DarkenRow32Avx2(uint8_t* destination, const
         __m256i p[4];
         for (int k = 0; k < 4; ++k)
             p[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 4 * i + 32 * k));
+        __m256i keep[4];
         if (By != WEIGHTS_BY_TABLE) {
-            // The highest alpha of each lane over the four blocks.
-            const __m256i highest = _mm256_srli_epi32(
-                _mm256_max_epu8(_mm256_max_epu8(p[0], p[1]), _mm256_max_epu8(p[2], p[3])), 24);
-            if (_mm256_testc_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(ALPHA_BAND_VISIBLE_MIN)), highest),
+            // The alphas of two blocks side by side in 16-bit lanes; the step is left alone when
+            // the highest of them all is transparent.
+            const __m256i first = _mm256_packus_epi32(_mm256_srli_epi32(p[0], 24), _mm256_srli_epi32(p[1], 24));
+            const __m256i second = _mm256_packus_epi32(_mm256_srli_epi32(p[2], 24), _mm256_srli_epi32(p[3], 24));
+            const __m256i highest = _mm256_max_epi16(first, second);
+            if (_mm256_testc_si256(_mm256_cmpgt_epi16(_mm256_set1_epi16(int16_t(ALPHA_BAND_VISIBLE_MIN)), highest),
                                    all))
                 continue;
+            KeepFactorsOfAlphas16<By>(first, scale, keep[0], keep[1]);
+            KeepFactorsOfAlphas16<By>(second, scale, keep[2], keep[3]);
+        } else {
+            KeepFactors16<By>(p[0], p[1], weights, scale, keep[0], keep[1]);
+            KeepFactors16<By>(p[2], p[3], weights, scale, keep[2], keep[3]);
         }
-        __m256i keep[4];
-        KeepFactors16<By>(p[0], p[1], weights, scale, keep[0], keep[1]);
-        KeepFactors16<By>(p[2], p[3], weights, scale, keep[2], keep[3]);
         if (By == WEIGHTS_BY_TABLE) {
             const __m256i full = _mm256_set1_epi16(256);
             const __m256i kept = _mm256_and_si256(

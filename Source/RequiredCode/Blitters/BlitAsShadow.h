@@ -63,6 +63,12 @@ struct CShadowWeights
     explicit    CShadowWeights(const uint8_t weights[256]);
 };
 
+// The weights ShadowWeights gives at the alpha row of alphaByte (0 to 255; 255 is blit alpha
+// 1.0), built once for the process and shared; any thread may ask.
+const CShadowWeights&   ShadowWeightsAt(int32_t alphaByte);
+// The weights of a shadow blit of blitType, its alpha row entered as EnterBlitAlpha does.
+const CShadowWeights&   BlitShadowWeights(CBlitType* blitType);
+
 // count 32-bit pixels darkened by the weight of their 32-bit source pixel's alpha byte; alpha
 // bytes of the destination stay.
 void    ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count,

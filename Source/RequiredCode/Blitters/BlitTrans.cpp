@@ -590,18 +590,26 @@ inline __m128i Blend565x8(__m128i d, __m128i s, __m128i alpha)
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
 }
 
-// Eight units a step; answers how many it blended.
-uint32_t BlendRun565Sse2(uint8_t* d, const uint8_t* s, const uint8_t* alphas, uint32_t count)
+// Eight units of a run blended from the destination as it was before the run.
+inline __m128i BlendEight565(const uint8_t* d, const uint8_t* s, const uint8_t* alphas)
 {
-    uint32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m128i* at = reinterpret_cast<__m128i*>(d + 2 * i);
-        const __m128i alpha = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alphas + i)),
-                                                _mm_setzero_si128());
-        _mm_storeu_si128(at, Blend565x8(_mm_loadu_si128(at),
-                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i)), alpha));
-    }
-    return i;
+    const __m128i alpha = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alphas)),
+                                            _mm_setzero_si128());
+    return Blend565x8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), alpha);
+}
+
+// A run of at least eight units, eight a step. The last eight are blended first, from the
+// destination as it was, and stored last: where they overlap the last whole step they store the
+// same values again, so a run of any length needs no unit-by-unit tail. The source and its
+// alphas lie in another frame than the destination.
+void BlendRun565Sse2(uint8_t* d, const uint8_t* s, const uint8_t* alphas, uint32_t count)
+{
+    const uint32_t last = count - 8;
+    const __m128i tail = BlendEight565(d + 2 * last, s + 2 * last, alphas + last);
+    for (uint32_t i = 0; i + 8 <= count; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i), BlendEight565(d + 2 * i, s + 2 * i, alphas + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * last), tail);
 }
 #endif
 
@@ -620,31 +628,43 @@ __attribute__((target("avx2"))) inline __m256i Blend565x16(__m256i d, __m256i s,
     return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_slli_epi16(g, 5)), b);
 }
 
-__attribute__((target("avx2"))) uint32_t BlendRun565Avx2(uint8_t* d, const uint8_t* s, const uint8_t* alphas,
-                                                         uint32_t count)
+// Sixteen units of a run blended from the destination as it was before the run.
+__attribute__((target("avx2"))) inline __m256i BlendSixteen565(const uint8_t* d, const uint8_t* s,
+                                                               const uint8_t* alphas)
 {
-    uint32_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        __m256i* at = reinterpret_cast<__m256i*>(d + 2 * i);
-        const __m256i alpha = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas + i)));
-        _mm256_storeu_si256(at, Blend565x16(_mm256_loadu_si256(at),
-                                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i)), alpha));
-    }
-    return i;
+    const __m256i alpha = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas)));
+    return Blend565x16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), alpha);
+}
+
+// A run of at least sixteen units, sixteen a step, its last sixteen blended first and stored
+// last as the eight-unit form does.
+__attribute__((target("avx2"))) void BlendRun565Avx2(uint8_t* d, const uint8_t* s, const uint8_t* alphas,
+                                                     uint32_t count)
+{
+    const uint32_t last = count - 16;
+    const __m256i tail = BlendSixteen565(d + 2 * last, s + 2 * last, alphas + last);
+    for (uint32_t i = 0; i + 16 <= count; i += 16)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * i), BlendSixteen565(d + 2 * i, s + 2 * i, alphas + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 2 * last), tail);
 }
 #endif
 
 void BlendRun565(uint8_t* d, const uint8_t* s, const uint8_t* alphas, uint32_t count)
 {
-    uint32_t i = 0;
 #if defined(MW_AVX2_ROWS)
-    if (BlitRowsHaveAvx2())
-        i = BlendRun565Avx2(d, s, alphas, count);
+    if (count >= 16 && BlitRowsHaveAvx2()) {
+        BlendRun565Avx2(d, s, alphas, count);
+        return;
+    }
 #endif
 #if defined(__SSE2__)
-    i += BlendRun565Sse2(d + 2 * i, s + 2 * i, alphas + i, count - i);
+    if (count >= 8) {
+        BlendRun565Sse2(d, s, alphas, count);
+        return;
+    }
 #endif
-    for (; i < count; ++i)
+    for (uint32_t i = 0; i < count; ++i)
         StorePixel16(d + 2 * i, SpanBlend565(LoadPixel16(d + 2 * i), LoadPixel16(s + 2 * i), alphas[i]));
 }
 

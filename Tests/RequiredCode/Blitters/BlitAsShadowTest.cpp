@@ -468,3 +468,41 @@ TEST(ShadowLoopsTest, DarkeningMovesEachChannelTowardBlackByTheFlooredAmount)
             ASSERT_EQ(uint32_t(darken(c, int32_t(weight), 256)), ShadowDarkenByte(uint32_t(c), weight)) << c;
     }
 }
+
+// The weights kept for every blit alpha byte are those a blit built afresh from the tables: the
+// same bytes, the same wide copies and the same rule, whichever order the bytes are asked in,
+// and the same object on every later call.
+TEST_F(CShadowFixture, KeptWeightsEqualTheWeightsBuiltForEveryBlitAlpha)
+{
+    const CShadowWeights* first[257] = {};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int32_t step = 0; step < 257; ++step) {
+            // Blit alpha 1.0 last on the first pass, first on the second; the bytes in a
+            // scattered order, so that no slot is built only because its neighbour was.
+            const int32_t key = pass == 0 ? (step * 97) % 257 : 256 - step;
+            uint8_t table[256];
+            if (key == 256) {
+                m_Shadow.SetAlpha(1.0f);
+            } else {
+                SetCurrentAlphaRow(key);
+                m_Shadow.SetAlpha(float(key) / 255.0f);
+                ASSERT_EQ(key, m_Shadow.GetAlphaByte());
+            }
+            ShadowWeights(key == 256, table);
+            SetCurrentAlphaRow(255);
+            const CShadowWeights fresh(table);
+            const CShadowWeights& kept = BlitShadowWeights(&m_Shadow);
+            ASSERT_EQ(0, memcmp(fresh.m_Bytes, kept.m_Bytes, sizeof fresh.m_Bytes)) << "alpha byte " << key;
+            ASSERT_EQ(0, memcmp(fresh.m_Wide, kept.m_Wide, sizeof fresh.m_Wide)) << "alpha byte " << key;
+            ASSERT_EQ(fresh.m_Scale, kept.m_Scale) << "alpha byte " << key;
+            if (pass == 0)
+                first[key] = &kept;
+            else
+                ASSERT_EQ(first[key], &kept) << "alpha byte " << key << " built twice";
+        }
+    }
+    // Blit alpha 1.0 weighs as the byte 255 does, and bytes outside 0 to 255 as the nearest end.
+    EXPECT_EQ(first[256], first[255]);
+    EXPECT_EQ(&ShadowWeightsAt(-4), first[0]);
+    EXPECT_EQ(&ShadowWeightsAt(300), first[255]);
+}

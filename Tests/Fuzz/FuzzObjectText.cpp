@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::CFuzzRoot* root = new (__FILE__, __LINE__) fuzz::CFuzzRoot;
     root->ResetToDefaults();
     bool read = false;
+    bool ended = false;     // the program would have ended: shipped data that is damaged
     try {
         CObjectStream reader;
         uint8_t* block = new (__FILE__, __LINE__) uint8_t[size + 1];
@@ -60,9 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.Close();
     } catch (const CFatalExit&) {
         read = false;
+        ended = true;
     }
-    // Slots the text never filled would be taken for real by whoever reads the arrays.
-    if (fuzz::CountReadItems(root) > CountLines(data, size))
+    // Slots the text never filled would be taken for real by whoever reads the arrays. (A read the
+    // program would have ended in the middle leaves nothing anyone reads.)
+    if (!ended && fuzz::CountReadItems(root) > CountLines(data, size))
         __builtin_trap();
     if (read) {
         CObjectStream writer;

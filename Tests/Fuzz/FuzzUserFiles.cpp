@@ -16,7 +16,9 @@
 #include "BoardSetInfoCache.h"
 #include "FileListList.h"
 #include "FolderFiles.h"
+#include "GeneralObjects.h"
 #include "ObjectFile.h"
+#include "ObjectStream.h"
 #include "OptionsFile.h"
 #include "PlayerStats.h"
 #include "ScreenFrame.h"
@@ -74,6 +76,8 @@ void StartAfresh()
             remove(aside.c_str());
         }
     }
+    // The list is made again from the folders, as at a start.
+    GetFileListList()->ApplyRegisteredFolders();
 }
 
 void StartOnce()
@@ -86,11 +90,16 @@ void StartOnce()
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (!CreateFolderPath("Resources") || !CreateFolderPath("Levels"))
         abort();
+    // The screen positions every board names by default, as the shipped data has them.
+    Place("Resources/Bottom Right.HudPosition.txt", "CHudPosition\r\n{\r\nPosition=600,520\r\n}\r\n");
+    Place("Resources/Special End Of Level Position.HudPosition.txt", "CHudPosition\r\n{\r\n}\r\n");
+    Place("Resources/HUD Options.Object.txt", "CHudOptions\r\n{\r\n}\r\n");
     // The shipped set every player record falls back to, of three boards.
     Place("Resources/Standard.QZT", "CBoardSetUserMade\r\n{\r\nDisplay Name=Standard\r\nBoard List=Array\r\n{\r\n"
                                     "Item Count=3\r\nBoard=CBoardLayout\r\n{\r\n}\r\nBoard=CBoardLayout\r\n{\r\n}\r\n"
                                     "Board=CBoardLayout\r\n{\r\n}\r\n}\r\n}\r\n");
     GetFileListList()->ApplyRegisteredFolders();
+    GetGeneralObjectArray()->SetFolder("General Objects", "Resources", 0);
     CBlitType::SInitTables();       // as the game base does before the screen settings are read
 }
 

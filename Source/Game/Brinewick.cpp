@@ -692,6 +692,7 @@ void CBrinewick::ShowMainMenu(bool fadeIn)
     OpenWindow(menu, false);
     // Player records found damaged at the start are explained over the first menu.
     ShowStatsDamagedNotice(menu);
+    ShowDamagedLevelSetsNotice(menu);
 }
 
 void CBrinewick::OpenPauseMenu()

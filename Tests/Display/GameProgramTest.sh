@@ -33,6 +33,12 @@
 #                 and Return into level 1, Ctrl+Q with status 0 and "Ann" in "Stats.dat"; then a
 #                 start over a damaged "Stats.dat": its message box over the menu, no welcome
 #                 line, "Stats.dat.damaged" beside
+#   damaged-user-files  (under an X server) starts over a "Stats.dat" declaring more players than
+#                 it holds, a suspended game whose board copy names a level beyond its set, a
+#                 "Boardsets.dat" declaring more summaries than it holds, a damaged level set
+#                 beside good ones and option values no start could use: each reaches the main
+#                 menu (a box about the damage closed) and a board; the damaged bytes lie beside
+#                 under a free name, an earlier set-aside copy untouched
 #   data-folder   (third argument: the staging tree of the data set) "--data" with a copy of the
 #                 tree, named relative to the working folder: "BuildAllData" loads every item from
 #                 it, and a quit request ends a plain start, both with status 0; "--data" with an
@@ -496,6 +502,128 @@ main-menu)
   ask menu closed || fail "no main menu after the message box"
   ctrl_q
   game_ends Ctrl+Q
+  ;;
+damaged-user-files)
+  # Each damaged per-user file in turn, as a hand edit or a full disk leaves it: the game reaches
+  # the main menu (a box about the damage closed with Return) and a board; a file set aside holds
+  # the damaged bytes under a free name beside the copy set aside before, which keeps its own.
+  home=$XDG_DATA_HOME/Marlowind
+  stats=$home/Stats.dat
+  levels=$home/Levels
+  mkdir -p "$levels"
+  # Past the loading screen to the main menu, closing a box about damage on the way when the
+  # argument asks for one.
+  menu_after_box() {
+    sleep 2
+    timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+    for _ in $(seq 30); do
+      shoot boxed
+      ask message-box boxed && break
+      [ "$1" = box ] || { ask menu boxed && break; }
+      key space
+      sleep 1
+    done
+    if [ "$1" = box ]; then
+      ask message-box boxed || { cat "$work/out"; fail "$2: no box about the damage over the menu"; }
+      key Return
+      sleep 1
+    fi
+    shows menu || { cat "$work/out"; fail "$2: no main menu"; }
+  }
+  # From a box or menu on the way, on to a board: Return takes the first choice of each.
+  on_to_board() {
+    for _ in $(seq 10); do
+      shows board && ! ask menu && return 0
+      key Return
+      sleep 1.5
+    done
+    cat "$work/out"; fail "$1: no board"
+  }
+  set_aside_beside() {  # file, damaged copy, what
+    [ "$(cat "$1.damaged")" = "an earlier copy" ] || fail "$3: the earlier set-aside copy was replaced"
+    cmp -s "$2" "$1.damaged.1" || fail "$3: no \"$(basename "$1").damaged.1\" with the damaged bytes"
+    grep -q "$(basename "$1").damaged.1" "$work/out" || { cat "$work/out"; fail "$3: standard error does not name the copy"; }
+  }
+
+  # More players declared than the file holds.
+  printf 'CStats\r\n{\r\nPlayers=Array\r\n{\r\nItem Count=5\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n}\r\n}\r\nCurrent Player=3\r\n}\r\n' > "$stats"
+  cp "$stats" "$work/damaged"
+  printf 'an earlier copy' > "$stats.damaged"
+  start_game
+  menu_after_box box "Stats.dat with more players declared"
+  set_aside_beside "$stats" "$work/damaged" "Stats.dat with more players declared"
+  click 394 340                         # "Play Game": no player, so "New Player"
+  sleep 1
+  timeout 10 xdotool type --delay 120 Bea || fail "xdotool could not type"
+  key Return
+  wait_for board 20 || { cat "$work/out"; fail "no board after the new player"; }
+  ctrl_q
+  game_ends "Ctrl+Q after Stats.dat with more players declared"
+  inspect holds "$stats" Name=Bea || fail "Stats.dat does not hold Bea"
+  rm -f "$stats" "$stats".damaged*
+
+  # A suspended game with its board copy at a level the set does not have.
+  ann_stats 'Stats For Board Sets=Array\r\n{\r\nBoard Set=CPlayerStatsForBoardSet\r\n{\r\nBoard Set Name=Standard\r\nSuspended Game=CSuspendedGameStats\r\n{\r\nPoints Scored=70\r\nBoard Layout=CBoardLayout\r\n{\r\n}\r\nLevel number=4000000000\r\n}\r\nHighest Board Completed=1\r\n}\r\n}\r\n'"$(seen_cards_history)"
+  start_game
+  menu_after_box none "a suspended game beyond the set"
+  click 394 340                         # "Play Game": the level menu, which drops the suspended game
+  on_to_board "a suspended game beyond the set"
+  grep -q 'suspended game .* dropped' "$work/out" || { cat "$work/out"; fail "standard error does not say the suspended game was dropped"; }
+  ctrl_q
+  game_ends "Ctrl+Q after a suspended game beyond the set"
+  inspect holds "$stats" Name=Ann || fail "Ann was not kept"
+  grep -qa 4000000000 "$stats" && fail "the damaged level number is still stored"
+
+  # "Boardsets.dat" declaring more summaries than it holds, with sets enough for the chooser.
+  ann_stats "$(seen_cards_history)"
+  for name in Alpha Beta Gamma Delta; do
+    inspect board-set "$levels/$name.qzt" "$name:5"
+  done
+  cache=$home/Boardsets.dat
+  printf 'CBoardSetInfoCache\r\n{\r\nBoard Sets=Array\r\n{\r\nItem Count=7\r\nBoard Set=CBoardSetInfoCacheItem\r\n{\r\nFile Name=Alpha\r\n}\r\n}\r\n}\r\n' > "$cache"
+  cp "$cache" "$work/damaged"
+  printf 'an earlier copy' > "$cache.damaged"
+  start_game
+  menu_after_box none "Boardsets.dat with more summaries declared"
+  click 394 340                         # "Play Game": the set chooser
+  wait_for chooser 10 || { cat "$work/out"; fail "Play Game opened no set chooser over the damaged summaries"; }
+  set_aside_beside "$cache" "$work/damaged" "Boardsets.dat with more summaries declared"
+  on_to_board "Boardsets.dat with more summaries declared"
+  ctrl_q
+  game_ends "Ctrl+Q after Boardsets.dat with more summaries declared"
+
+  # A damaged level set beside the good ones: said in a box over the chooser, once.
+  printf 'CNoSuchSet\r\n{\r\n}\r\n' > "$levels/Broken.qzt"
+  cp "$levels/Broken.qzt" "$work/damaged"
+  printf 'an earlier copy' > "$levels/Broken.qzt.damaged"
+  start_game
+  menu_after_box none "a damaged level set"
+  click 394 340                         # "Play Game": the set chooser lists the sets
+  sleep 1
+  shows message-box || { cat "$work/out"; fail "no box about the damaged level set over the chooser"; }
+  set_aside_beside "$levels/Broken.qzt" "$work/damaged" "a damaged level set"
+  grep -q 'Broken.qzt" is damaged and was not read: ' "$work/out" || { cat "$work/out"; fail "no line about the damaged level set"; }
+  grep -q '\.\. It was renamed' "$work/out" && { cat "$work/out"; fail "a doubled full stop before the rename"; }
+  key Return
+  sleep 1
+  shows chooser || fail "the chooser is not shown once the box is closed"
+  on_to_board "a damaged level set"
+  ctrl_q
+  game_ends "Ctrl+Q after a damaged level set"
+  rm -f "$levels"/*
+
+  # Options that no start could use: a picture depth of 13 bits, a brightness of 0.
+  printf '13' > "$home/INI/Marlowind.CFG/Options/Screen Bit Depth"
+  printf '0' > "$home/INI/Marlowind.CFG/Options/Screen Brightness"
+  cp "$home/INI/Marlowind.CFG/Options/Screen Bit Depth" "$home/INI/MarlowindCD.INI/Options/"
+  cp "$home/INI/Marlowind.CFG/Options/Screen Brightness" "$home/INI/MarlowindCD.INI/Options/"
+  start_game
+  menu_after_box none "unusable options"
+  grep -q '"Screen Bit Depth" holds "13"' "$work/out" || { cat "$work/out"; fail "standard error does not name the bit depth"; }
+  click 394 340                         # "Play Game": Ann's set of one level, so straight to it
+  on_to_board "unusable options"
+  ctrl_q
+  game_ends "Ctrl+Q after unusable options"
   ;;
 display-options)
   # The display dialog opened from the pause menu over play. Its "General" page shows the rows

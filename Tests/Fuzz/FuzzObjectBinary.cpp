@@ -1,4 +1,5 @@
-// Object binary files, with references ignored and tracked.
+// Object binary files, with references ignored and tracked; the arrays hold no more elements
+// than the input has bytes.
 #include "FuzzObjects.h"
 #include "FuzzSupport.h"
 
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             stream.Close();
         } catch (const CFatalExit&) {
         }
+        // Every element read takes at least one byte: no slot is made for items that are not there.
+        if (fuzz::CountReadItems(root) > size)
+            __builtin_trap();
         delete root;
     }
     return 0;

@@ -55,4 +55,13 @@ public:
 // A populated root, for seeds and for the bit-stream reference.
 CFuzzRoot* MakeSampleRoot();
 
+// The elements of the root's arrays without a names list (a names list fixes its own count). An
+// array read from a file holds exactly the items the file gives, and every item takes at least
+// one line of text or one byte of binary data, so this never exceeds what the input could give.
+inline uint32_t CountReadItems(const CFuzzRoot* root)
+{
+    return root->m_Tiles.GetCount() + root->m_FlatTiles.GetCount() + root->m_Scores.GetCount() +
+           root->m_Items.GetCount();
+}
+
 } // namespace fuzz

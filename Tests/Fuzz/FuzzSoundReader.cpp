@@ -1,21 +1,24 @@
-// Sound files from memory: the reader chosen by content (RIFF WAVE, else Ogg Vorbis by the name),
-// the whole data read, a seek, a position and a mix; an Ogg reader again while decoding ahead.
+// Sound files from memory: the reader chosen by content (RIFF WAVE, else Ogg Vorbis by the name,
+// else raw samples), the whole data read, a seek, a position and a mix; an Ogg reader again while
+// decoding ahead. Every input is offered under an Ogg name and under a name of raw samples, so
+// that the raw reader is reached as often as the others.
 #include "FuzzSupport.h"
 
 #include "SoundReader.h"
 
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+void ReadAsSound(const uint8_t* data, size_t size, const char* fileName)
 {
-    fuzz::Start();
     try {
         uint8_t* block = new (__FILE__, __LINE__) uint8_t[size + 1];
         if (size)
             memcpy(block, data, size);
         CMemFileBuf* buffer = new (__FILE__, __LINE__) CMemFileBuf(block, uint32_t(size), true);
         CJString name;
-        MakeFileBufName(buffer, name, "Fuzz.ogg");
+        MakeFileBufName(buffer, name, fileName);
         if (CSoundReader* reader = OpenSoundReader(name.GetText(), 0)) {
             SWaveFormat format;
             reader->GetFormat(&format);
@@ -50,5 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DeleteFileBufFromName(name.GetText());
     } catch (const CFatalExit&) {
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Start();
+    ReadAsSound(data, size, "Fuzz.ogg");
+    ReadAsSound(data, size, "Fuzz.raw");
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "ArrayProperty.h"
 #include "BoardLayout.h"
+#include "Debug.h"
 #include "File.h"
 #include "FileFlags.h"
 #include "FileSystem.h"
@@ -322,6 +323,25 @@ bool CBoardSetArray::IsSetDamaged(uint32_t index)
     return false;
 }
 
+void CBoardSetArray::NoteDamagedSet(const char* file, const CJString& setAside)
+{
+    m_UntoldFiles.Add(CJString(file));
+    m_UntoldSetAsideNames.Add(setAside);
+}
+
+bool CBoardSetArray::TakeDamagedSetsNotice(CArray<CJString>& files, CArray<CJString>& setAsideNames)
+{
+    if (m_UntoldFiles.GetCount() == 0)
+        return false;
+    for (uint32_t i = 0; i < m_UntoldFiles.GetCount(); ++i) {
+        files.Add(m_UntoldFiles[i]);
+        setAsideNames.Add(m_UntoldSetAsideNames[i]);
+    }
+    m_UntoldFiles.FreeMemory();
+    m_UntoldSetAsideNames.FreeMemory();
+    return true;
+}
+
 void CBoardSetArray::LoadItemFile(uint32_t index)
 {
     // A set aside file is gone for the run; trying it again would only repeat the note.
@@ -334,6 +354,8 @@ void CBoardSetArray::DeleteAllEntries()
 {
     CObjectArrayTemplate<CBoardSet, CBoardSet>::DeleteAllEntries();
     m_DamagedNames.FreeMemory();
+    m_UntoldFiles.FreeMemory();
+    m_UntoldSetAsideNames.FreeMemory();
 }
 
 CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CObject** slot)
@@ -379,16 +401,12 @@ CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CO
     if (!damaged)
         return object;
 
+    CJString what;
+    what.Format("The level set \"%s\"", path.GetText());
     CJString setAside;
-    setAside.Format("%s.damaged", path.GetText());
-    if (reason.IsWide())
-        reason.MakeNarrow();
-    if (rename(path.GetText(), setAside.GetText()) == 0)
-        fprintf(stderr, "The level set \"%s\" is damaged and was not read: %s. It was renamed \"%s\"; the other "
-                        "level sets are still there.\n", path.GetText(), reason.GetText(), setAside.GetText());
-    else
-        fprintf(stderr, "The level set \"%s\" is damaged and was not read: %s. It could not be renamed \"%s\" "
-                        "(%s).\n", path.GetText(), reason.GetText(), setAside.GetText(), strerror(errno));
+    SetAsideDamagedUserFile(path.GetText(), what.GetText(), reason, "the other level sets are still there",
+                            &setAside);
+    NoteDamagedSet(GetFileNamePart(path.GetText()), setAside);
     m_DamagedNames.Add(name);
     return nullptr;
 }

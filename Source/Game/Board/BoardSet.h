@@ -142,12 +142,19 @@ public:
     bool                IsSetEditable(uint32_t index);
     // A per-user set whose file was damaged this run (it was set aside and reads as absent).
     bool                IsSetDamaged(uint32_t index);
+    // The files of the per-user sets set aside since the last call, with the names they were
+    // given (empty for one that could not be moved), each said once. False when there are none.
+    bool                TakeDamagedSetsNotice(CArray<CJString>& files, CArray<CJString>& setAsideNames);
 
 protected:
     CObject*            LoadObjectFile(const char* folder, const char* file, CObject** slot) override;
 
 private:
+    void                NoteDamagedSet(const char* file, const CJString& setAside);
+
     CArray<CJString>    m_DamagedNames;                 // per-user items set aside this run
+    CArray<CJString>    m_UntoldFiles;                  // set-aside files the player was not told of yet
+    CArray<CJString>    m_UntoldSetAsideNames;          // and the names they were given
 };
 
 // The one level-set list, made on first use and destroyed at exit.

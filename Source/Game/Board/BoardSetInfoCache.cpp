@@ -117,7 +117,17 @@ CBoardSetInfoCache::CBoardSetInfoCache()
 
 bool CBoardSetInfoCache::Load()
 {
-    return LoadUserObjectFile(this, kFileName, kCacheLoadFlags) == USER_FILE_LOADED;
+    return LoadUserObjectFile(this, kFileName, kCacheLoadFlags, CheckCacheRead) == USER_FILE_LOADED;
+}
+
+// No save writes an empty summary, and the look-ups take every item for real.
+CJString CBoardSetInfoCache::CheckCacheRead(CObject* object)
+{
+    const CBoardSetInfoCache* cache = static_cast<const CBoardSetInfoCache*>(object);
+    for (uint32_t n = 0; n < cache->GetItemCount(); ++n)
+        if (!cache->GetItem(n))
+            return CJString("a level-set summary is empty");
+    return CJString();
 }
 
 bool CBoardSetInfoCache::Save()

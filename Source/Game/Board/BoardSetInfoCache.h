@@ -35,8 +35,8 @@ public:
                         ~CBoardSetInfoCache() override      { DestructOwnProperties(); }
 
     // Reads "Boardsets.dat" of the per-user folder. A missing file leaves no items and answers
-    // false; a damaged one is set aside as "Boardsets.dat.damaged" with a message, leaving no
-    // items and false too.
+    // false; a damaged one (one the reader refuses, a count promising more items than there are,
+    // an empty item) is set aside under a free name with a message, leaving no items and false too.
     bool                Load();
     // Writes "Boardsets.dat" (made writable first when it is write-protected) through a temporary
     // file; a failed write says so, names the file and leaves the old file whole.
@@ -62,6 +62,8 @@ public:
 private:
     // True when a value changed.
     static bool         CopySummary(CBoardSetInfoCacheItem* item, CBoardSet* set);
+    // Why a cache read whole cannot be used (empty items); empty when it can.
+    static CJString     CheckCacheRead(CObject* object);
 
     CArrayPOD<CBoardSetInfoCacheItem*> m_BoardSets;    // owned; in the order added
 };

@@ -241,7 +241,7 @@ void CLevelSelectMenu::RefreshLevelInfo()
     CPlayerStatsForBoardSet* record = stats.GetCurrentBoardSetStats();
     if (player && record) {
         CLevelStats* level = record->GetLevelStats(m_LevelIndex);
-        if (level->m_FastestTime > 0.0f) {
+        if (level && level->m_FastestTime > 0.0f) {
             if (player->m_Name.Compare(scoreHolder) != 0) {
                 personalScore = kPersonalBestScoreText;
                 personalScore += WithThousands(level->m_BestScored);
@@ -302,7 +302,9 @@ void CLevelSelectMenu::Update(float seconds)
     }
     CMenuWindow::Update(seconds);
     CStats& stats = GetStats();
-    if (!m_ResumeOffered && stats.GetCurrentPlayer() && stats.GetSuspendedGame()) {
+    // A damaged suspended game is dropped before it is offered.
+    if (!m_ResumeOffered && stats.GetCurrentPlayer() && stats.GetSuspendedGame()
+        && stats.KeepSuspendedGameIfUsable(GetBoardCount())) {
         m_ResumeOffered = 1;
         AskResumeOrDelete();
     }

@@ -56,7 +56,20 @@ CLocalizedString s_FlocktapUnavailableText(
 CLocalizedString s_StatsDamagedTitle("Player Records");
 CLocalizedString s_StatsDamagedText(
     "The file holding the players and their progress (\"Stats.dat\") was damaged and could not be read. It was "
-    "set aside as \"Stats.dat.damaged\", and the game starts again without players.");
+    "set aside as \"%s[FileName]\", and the game starts again without players.");
+CLocalizedString s_StatsNotSetAsideText(
+    "The file holding the players and their progress (\"Stats.dat\") was damaged and could not be read, nor could "
+    "it be set aside. The game starts again without players.");
+CLocalizedString s_LevelSetsDamagedTitle("Level Sets");
+CLocalizedString s_LevelSetDamagedText(
+    "The level set file \"%s[FileName]\" was damaged and could not be read. It was set aside as "
+    "\"%s[SetAsideName]\"; the other level sets are still there.");
+CLocalizedString s_LevelSetNotSetAsideText(
+    "The level set file \"%s[FileName]\" was damaged and could not be read, nor could it be set aside. The other "
+    "level sets are still there.");
+
+const char kFileNameToken[] = "%s[FileName]";
+const char kSetAsideNameToken[] = "%s[SetAsideName]";
 
 const char kMenuTitle[] = "-";
 const char kNoPlayerCaption[] = "-";
@@ -408,10 +421,20 @@ void CMainMenu::OnPlay(bool timed)
             stats.GetCurrentGame()->m_StartingBoardNumber = 0;
             return;
         }
-        OpenSubMenu(new (__FILE__, __LINE__) CLevelSelectMenu(this), true);
+        OpenSubMenuWithNotices(new (__FILE__, __LINE__) CLevelSelectMenu(this));
         return;
     }
-    OpenSubMenu(new (__FILE__, __LINE__) CSelectBoardSetMenu(this, false), true);
+    OpenSubMenuWithNotices(new (__FILE__, __LINE__) CSelectBoardSetMenu(this, false));
+}
+
+// Listing the sets reads those met for the first time: a damaged one is said over the new menu.
+void CMainMenu::OpenSubMenuWithNotices(CMenuWindow* next)
+{
+    // Without a parent the menu deletes the new one instead of opening it.
+    const bool opens = GetParent() != nullptr;
+    OpenSubMenu(next, true);
+    if (opens)
+        ShowDamagedLevelSetsNotice(next);
 }
 
 bool IsFlocktapAvailable()
@@ -420,15 +443,44 @@ bool IsFlocktapAvailable()
     return mice && mice->GetMouseCount() != 0;
 }
 
-void ShowStatsDamagedNotice(CJWindow* owner)
+namespace {
+
+void ShowDamagedFileBox(CJWindow* owner, const CJString& title, const CJString& text)
 {
-    if (!TakeStatsDamagedNotice())
-        return;
-    CJMessageBox* box = new (__FILE__, __LINE__) CJMessageBox(owner, s_StatsDamagedTitle.GetString(),
-                                                              s_StatsDamagedText.GetString(), nullptr, nullptr,
-                                                              nullptr, 1);
+    CJMessageBox* box = new (__FILE__, __LINE__) CJMessageBox(owner, title, text, nullptr, nullptr, nullptr, 1);
     box->SetDraggable(false);
     owner->OpenModalWindow(box, ePlaceCentered);
+}
+
+} // namespace
+
+void ShowStatsDamagedNotice(CJWindow* owner)
+{
+    CJString setAside;
+    if (!TakeStatsDamagedNotice(&setAside))
+        return;
+    CJString text = setAside.IsEmpty() ? s_StatsNotSetAsideText.GetString() : s_StatsDamagedText.GetString();
+    text.ReplaceAll(kFileNameToken, setAside);
+    ShowDamagedFileBox(owner, s_StatsDamagedTitle.GetString(), text);
+}
+
+void ShowDamagedLevelSetsNotice(CJWindow* owner)
+{
+    CArray<CJString> files;
+    CArray<CJString> setAsideNames;
+    if (!GetBoardSetArray()->TakeDamagedSetsNotice(files, setAsideNames))
+        return;
+    CJString text;
+    for (uint32_t i = 0; i < files.GetCount(); ++i) {
+        CJString one = setAsideNames[i].IsEmpty() ? s_LevelSetNotSetAsideText.GetString()
+                                                  : s_LevelSetDamagedText.GetString();
+        one.ReplaceAll(kFileNameToken, files[i]);
+        one.ReplaceAll(kSetAsideNameToken, setAsideNames[i]);
+        if (i)
+            text += "  ";
+        text += one;
+    }
+    ShowDamagedFileBox(owner, s_LevelSetsDamagedTitle.GetString(), text);
 }
 
 void ShowFlocktapUnavailableBox(CJWindow* owner)

@@ -69,6 +69,7 @@ public:
 
 private:
     void                BuildButtons(CMainMenuOptions* options);
+    void                OpenSubMenuWithNotices(CMenuWindow* next);
     // The panel's caption: the current player's name, or "-".
     void                RefreshCaption();
 
@@ -118,6 +119,9 @@ void                    ShowFlocktapUnavailableBox(CJWindow* owner);
 // When the player records were found damaged and set aside at the start, says so once in a box
 // over the owner (the first main menu); afterwards does nothing.
 void                    ShowStatsDamagedNotice(CJWindow* owner);
+// When level sets of the per-user "Levels" folder were found damaged and set aside since the last
+// call, says so once in a box over the owner (one box for all of them).
+void                    ShowDamagedLevelSetsNotice(CJWindow* owner);
 
 // The program never runs as a screen saver on this platform.
 void*                   GetScreenSaverSession();

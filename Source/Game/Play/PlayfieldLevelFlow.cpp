@@ -235,9 +235,16 @@ void CBrinewickPlayfield::ResumeSuspendedGame()
     if (!HasCurrentPlayer())
         return;
     CStats& stats = GetStats();
-    CSuspendedGameStats* suspended = stats.GetSuspendedGame();
-    if (!suspended)
+    if (!stats.GetSuspendedGame())
         return;
+    CBoardSet* set = GetCurrentBoardSet();
+    if (!stats.KeepSuspendedGameIfUsable(set ? set->GetBoardCount() : 0)) {
+        // The damaged game is gone: the player goes on where the set's record points.
+        CPlayerStatsForBoardSet* record = stats.GetCurrentBoardSetStats();
+        NewGame(record ? record->m_LevelToPlayNext : 0);
+        return;
+    }
+    CSuspendedGameStats* suspended = stats.GetSuspendedGame();
     stats.RestoreCurrentGame(suspended);
     if (suspended->m_pBoardLayout) {
         m_ScoreAtLevelStart = suspended->m_ScoreAtLevelStart;

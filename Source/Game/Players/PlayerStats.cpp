@@ -60,6 +60,8 @@ void CPlayerStatsForBoardSet::RecordLevelCompleted(uint32_t level)
 
 CLevelStats* CPlayerStatsForBoardSet::GetLevelStats(uint32_t level)
 {
+    if (level >= kMaxLevelRecords)
+        return nullptr;
     while (m_LevelStats.GetCount() <= level)
         m_LevelStats.Add(new (__FILE__, __LINE__) CLevelStats);
     return m_LevelStats[level];

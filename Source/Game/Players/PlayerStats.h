@@ -9,6 +9,9 @@
 
 class CSuspendedGameStats;
 
+// Level records are kept for levels below this number only (999 stands for "every level" of a set).
+const uint32_t kMaxLevelRecords = 1000;
+
 // One player's progress and statistics in one level set, found by the set's file name.
 class CPlayerStatsForBoardSet : public CObject
 {
@@ -22,7 +25,9 @@ public:
     // saves the statistics. 999 marks every level of a set completed.
     void                RecordLevelCompleted(uint32_t level);
     void                SetLevelToPlayNext(uint32_t level)  { m_LevelToPlayNext = level; }    // no save
-    // The level's record, never null; default records are appended up to it. No save.
+    // The level's record; default records are appended up to it. No save. Null for a level at or
+    // beyond kMaxLevelRecords, which no level set reaches: a number that large comes from damaged
+    // data and must not grow the records by billions.
     CLevelStats*        GetLevelStats(uint32_t level);
     // Archived games with strictly more points.
     uint32_t            CountGamesScoringAbove(uint32_t points) const;

@@ -35,6 +35,36 @@ CLocalizedString g_InsaneText("Insane");
 
 CStats* g_pStats = nullptr;     // made by the first GetStats
 bool g_DamagedNoticePending = false;    // a load set a damaged file aside; nobody was told on screen
+CJString g_DamagedSetAsideName;         // the name it was given; empty when it could not be moved
+
+// Empty entries are what no save writes: code everywhere takes every player, record, game and
+// level for real, so a file holding one is damaged.
+template <class T>
+bool HasEmptyEntry(const CArrayPOD<T*>& entries)
+{
+    for (uint32_t i = 0; i < entries.GetCount(); ++i)
+        if (!entries[i])
+            return true;
+    return false;
+}
+
+CJString CheckStatsRead(CObject* object)
+{
+    const CStats* stats = static_cast<const CStats*>(object);
+    for (uint32_t i = 0; i < stats->GetPlayerCount(); ++i) {
+        const CPlayerStats* player = stats->GetPlayer(i);
+        if (!player)
+            return CJString("a player entry is empty");
+        if (HasEmptyEntry(player->m_StatsForBoardSets))
+            return CJString("a level-set record is empty");
+        for (uint32_t j = 0; j < player->m_StatsForBoardSets.GetCount(); ++j) {
+            const CPlayerStatsForBoardSet* record = player->m_StatsForBoardSets[j];
+            if (HasEmptyEntry(record->m_AllGamesPlayed) || HasEmptyEntry(record->m_LevelStats))
+                return CJString("a game or level record is empty");
+        }
+    }
+    return CJString();
+}
 
 void SaveStatsOnQuit()
 {
@@ -89,10 +119,13 @@ CStats::CStats()
 
 bool CStats::Load()
 {
-    const EUserFileLoad result = LoadUserObjectFile(this, kStatsFileName, kStatsLoadFlags);
+    CJString setAside;
+    const EUserFileLoad result = LoadUserObjectFile(this, kStatsFileName, kStatsLoadFlags, CheckStatsRead, &setAside);
     const bool read = result == USER_FILE_LOADED;
-    if (result == USER_FILE_DAMAGED)
+    if (result == USER_FILE_DAMAGED) {
         g_DamagedNoticePending = true;
+        g_DamagedSetAsideName = setAside;
+    }
     uint32_t count = m_Players.GetCount();
     if (count == 0)
         m_CurrentPlayer = 0;
@@ -159,9 +192,10 @@ uint32_t CStats::GetBestScoreForLevel(uint32_t level, CJString* holder)
     uint32_t best = 0;
     for (uint32_t i = 0; i < m_Players.GetCount(); ++i) {
         CPlayerStatsForBoardSet* record = m_Players[i]->GetBoardSetStats(boardSet);
-        if (!(record->m_HighestBoardCompleted > level))
+        CLevelStats* levelStats = record->m_HighestBoardCompleted > level ? record->GetLevelStats(level) : nullptr;
+        if (!levelStats)
             continue;
-        uint32_t score = record->GetLevelStats(level)->m_BestScored;
+        uint32_t score = levelStats->m_BestScored;
         if (best == 0 || score > best) {
             best = score;
             if (holder)
@@ -179,9 +213,10 @@ double CStats::GetBestTimeForLevel(uint32_t level, CJString* holder)
     float best = 0.0f;
     for (uint32_t i = 0; i < m_Players.GetCount(); ++i) {
         CPlayerStatsForBoardSet* record = m_Players[i]->GetBoardSetStats(boardSet);
-        if (!(record->m_HighestBoardCompleted > level))
+        CLevelStats* levelStats = record->m_HighestBoardCompleted > level ? record->GetLevelStats(level) : nullptr;
+        if (!levelStats)
             continue;
-        float time = record->GetLevelStats(level)->m_FastestTime;
+        float time = levelStats->m_FastestTime;
         if (best > 0.0f && !(time < best))
             continue;
         if (time > 0.0f) {
@@ -223,6 +258,24 @@ void CStats::ClearSuspendedGame()
     delete record->m_pSuspendedGame;
     record->m_pSuspendedGame = nullptr;
     SaveStats(this);
+}
+
+bool CStats::KeepSuspendedGameIfUsable(uint32_t levelCount)
+{
+    CPlayerStatsForBoardSet* record = GetCurrentBoardSetStats();
+    CSuspendedGameStats* suspended = record ? record->m_pSuspendedGame : nullptr;
+    if (!suspended)
+        return false;
+    if (!suspended->m_pBoardLayout || suspended->m_LevelNumber < levelCount)
+        return true;
+    CJString player(GetCurrentPlayer()->m_Name);
+    if (player.IsWide())
+        player.MakeNarrow();
+    fprintf(stderr, "The suspended game of \"%s\" in the level set \"%s\" is damaged: it names level %u of a set of "
+                    "%u levels. It was dropped; the player's other records are kept.\n",
+            player.GetText(), record->m_BoardSetName.GetText(), suspended->m_LevelNumber + 1u, levelCount);
+    ClearSuspendedGame();
+    return false;
 }
 
 // ---- the game in progress -------------------------------------------------------------------
@@ -313,9 +366,11 @@ void DiscardStats()
     g_DamagedNoticePending = false;
 }
 
-bool TakeStatsDamagedNotice()
+bool TakeStatsDamagedNotice(CJString* setAsideName)
 {
     const bool pending = g_DamagedNoticePending;
     g_DamagedNoticePending = false;
+    if (setAsideName)
+        *setAsideName = g_DamagedSetAsideName;
     return pending;
 }

@@ -30,7 +30,8 @@ public:
                         ~CStats() override                  { DestructOwnProperties(); }
 
     // Reads "Stats.dat" over this object (defaults first). A missing file leaves the defaults;
-    // a damaged one is set aside as "Stats.dat.damaged", said so, and leaves the defaults too.
+    // a damaged one (the reader refuses it, or it holds empty entries for players, level sets,
+    // games or levels) is set aside under a free name, said so, and leaves the defaults too.
     // Then the current player is brought into range. True when the file was read.
     bool                Load();
 
@@ -68,6 +69,11 @@ public:
     void                SetSuspendedGame(uint32_t level, uint32_t scoreAtLevelStart, CBoardLayout* board);
     void                RestoreCurrentGame(const CGameStats* game);     // its figures into the current game
     void                ClearSuspendedGame();                           // then saves, also when there was none
+    // A suspended game that carries its board copy goes on at its stored level; one whose level
+    // is not among the set's levelCount levels is damaged (a hand edit, a set since cut short):
+    // it is deleted, the statistics saved and standard error told. The player keeps everything
+    // else. True when a suspended game remains.
+    bool                KeepSuspendedGameIfUsable(uint32_t levelCount);
 
     // ---- the game in progress -----------------------------------------------------------------
     void                ResetCurrentGame();
@@ -101,4 +107,6 @@ void                    DestroyStatsAtExit();
 // GetStats loads afresh. For tests.
 void                    DiscardStats();
 // True once after a load set a damaged "Stats.dat" aside: the player is then told on screen.
-bool                    TakeStatsDamagedNotice();
+// `setAsideName`, when given, receives the name the file was given (empty when it could not be
+// moved).
+bool                    TakeStatsDamagedNotice(CJString* setAsideName = nullptr);

@@ -10,7 +10,11 @@
 #include "JString.h"
 #include "StringParse.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,4 +128,45 @@ uint32_t CopyAllFilesInFolder(const char* folder, uint32_t openFlags, const char
             ++copied;
     }
     return copied;
+}
+
+namespace {
+
+// Moves from onto to only when to does not exist. Where the file system cannot refuse the
+// replacement itself, a hard link (which never replaces) stands in for the move.
+bool MoveWithoutReplacing(const char* from, const char* to)
+{
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (link(from, to) != 0)
+        return false;
+    if (unlink(from) != 0) {
+        const int saved = errno;
+        unlink(to);
+        errno = saved;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SetAsideDamagedFile(const char* path, CJString& setAside)
+{
+    // Far more copies than any user keeps; the bound only ends the search on a full folder.
+    const uint32_t kMaxSetAsideCopies = 1000;
+    for (uint32_t n = 0; n < kMaxSetAsideCopies; ++n) {
+        if (n == 0)
+            setAside.Format("%s.damaged", path);
+        else
+            setAside.Format("%s.damaged.%u", path, n);
+        if (MoveWithoutReplacing(path, setAside.GetText()))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
 }

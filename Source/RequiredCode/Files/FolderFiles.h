@@ -22,3 +22,11 @@ bool        ListFolderSorted(const char* folder, const char* prefix, CArray<CJSt
 uint32_t    DeleteAllFilesInFolder(const char* folder, bool clearWriteProtection);
 uint32_t    CopyAllFilesInFolder(const char* folder, uint32_t openFlags, const char* target,
                                  uint32_t copyFlags, const char* extension);
+
+// Moves a damaged file out of the way under the first free name of "<path>.damaged",
+// "<path>.damaged.1", "<path>.damaged.2", ... so that the next save starts afresh while every
+// earlier set-aside copy (the one most likely to hold what the user had) stays untouched: an
+// existing name is never replaced, even by a file appearing between the look and the move.
+// The path is used as it is spelt; `setAside` receives the name chosen (the last one tried on a
+// failure). False, with errno set, when the file could not be moved.
+bool        SetAsideDamagedFile(const char* path, CJString& setAside);

@@ -561,6 +561,80 @@ bool COptionsFile::WriteStringIn(const char* section, const char* key, const CJS
     return WriteSettingString(m_File, section, key, narrow.GetText());
 }
 
+namespace {
+
+// The stored text without the blanks and line ends around it; empty for a missing value.
+CJString StoredNumberText(const char* file, const char* section, const char* key)
+{
+    char text[kNumberBytes + 1];
+    CJString stored(ReadNumberText(file, section, key, text) ? text : "");
+    stored.TrimLeft();
+    stored.TrimRight();
+    return stored;
+}
+
+// Keeps what can be shown of a stored value on one line of standard error.
+CJString Printable(const CJString& text)
+{
+    CJString shown;
+    for (uint32_t i = 0; i < text.GetLength() && i < 40; ++i) {
+        const uint16_t c = text.GetAt(i);
+        shown.AppendFormat("%c", c >= 0x20 && c < 0x7F ? char(c) : '?');
+    }
+    return shown;
+}
+
+} // namespace
+
+void ReportUnusableSetting(const char* key, const char* stored, const char* used)
+{
+    fprintf(stderr, "The setting \"%s\" holds \"%s\", which cannot be used; %s is used instead.\n", key, stored,
+            used);
+}
+
+int COptionsFile::ReadCheckedInt(const char* key, int defaultValue, int minimum, int maximum, bool clamp) const
+{
+    const CJString stored = StoredNumberText(m_File, m_Section, key);
+    if (stored.IsEmpty())
+        return defaultValue;
+    char* end = nullptr;
+    errno = 0;
+    const long value = strtol(stored.GetText(), &end, 10);
+    int used = defaultValue;
+    const bool number = end && *end == 0 && end != stored.GetText() && errno == 0;
+    if (number && value >= minimum && value <= maximum)
+        return int(value);
+    if (number && clamp)
+        used = value < minimum ? minimum : maximum;
+    CJString usedText;
+    usedText.Format("%d", used);
+    ReportUnusableSetting(key, Printable(stored).GetText(), usedText.GetText());
+    return used;
+}
+
+float COptionsFile::ReadCheckedFloat(const char* key, float defaultValue, float minimum, float maximum,
+                                     bool clamp) const
+{
+    const CJString stored = StoredNumberText(m_File, m_Section, key);
+    if (stored.IsEmpty())
+        return defaultValue;
+    char* end = nullptr;
+    errno = 0;
+    const float value = strtof(stored.GetText(), &end);
+    float used = defaultValue;
+    // Infinities and not-a-number are numbers to strtof, never to a setting.
+    const bool number = end && *end == 0 && end != stored.GetText() && errno == 0 && value == value
+                        && value > -3.0e38f && value < 3.0e38f;
+    if (number && value >= minimum && value <= maximum)
+        return value;
+    if (number && clamp)
+        used = value < minimum ? minimum : maximum;
+    CJString usedText;
+    usedText.Format("%g", double(used));
+    ReportUnusableSetting(key, Printable(stored).GetText(), usedText.GetText());
+    return used;
+}
+
 int   COptionsFile::ReadInt(const char* key, int defaultValue) const     { return ReadSettingInt(m_File, m_Section, key, defaultValue); }
 bool  COptionsFile::ReadBool(const char* key, bool defaultValue) const   { return ReadSettingBool(m_File, m_Section, key, defaultValue); }
 float COptionsFile::ReadFloat(const char* key, float defaultValue) const { return ReadSettingFloat(m_File, m_Section, key, defaultValue); }

@@ -37,6 +37,10 @@ bool        WriteSettingString(const char* file, const char* section, const char
 bool        EscapeSettingName(const char* name, char* buffer, uint32_t size);
 bool        UnescapeSettingName(const char* escaped, char* buffer, uint32_t size);
 
+// The line on standard error for a stored setting that cannot be used: the key, the value as
+// stored and the value used instead.
+void        ReportUnusableSetting(const char* key, const char* stored, const char* used);
+
 // Copies every value of the ".ini" file of that name in the resource folder into the store, under
 // the same file name. Nothing happens when the file does not exist.
 void        ImportIniFile(const char* name);
@@ -66,6 +70,15 @@ public:
     int                 ReadInt(const char* key, int defaultValue) const;
     bool                ReadBool(const char* key, bool defaultValue) const;
     float               ReadFloat(const char* key, float defaultValue) const;
+    // The reads of values the program cannot run on when they are spoilt (a hand edit, a damaged
+    // store): a missing value is the default, silently; text that is not a number (blanks around
+    // it aside) or does not fit gives the default; a number outside [minimum, maximum] gives the
+    // default, or the nearest limit when clamp is set. Each replacement is said in one line on
+    // standard error (ReportUnusableSetting); the store itself is left as it is.
+    int                 ReadCheckedInt(const char* key, int defaultValue, int minimum, int maximum,
+                                       bool clamp = false) const;
+    float               ReadCheckedFloat(const char* key, float defaultValue, float minimum, float maximum,
+                                         bool clamp = false) const;
     bool                WriteInt(const char* key, int value) const;
     bool                WriteBool(const char* key, bool value) const;
     bool                WriteFloat(const char* key, float value) const;

@@ -82,6 +82,22 @@ void ReportImplausibleCount(const CProperty* property, const char* what, int64_t
     DebugPrint(text.GetText());
 }
 
+// An array read from a file holds exactly the items the file gives: a declared count only sizes
+// the storage ahead. Slots the file never filled (default values, null objects) would reach code
+// that takes every element for real, so they are dropped; in a user file, where a count that
+// promises more than is there means a truncated or edited file, the read is damaged as well.
+void NoteMissingItems(const CProperty* property, uint32_t declared, uint32_t given)
+{
+    if (!CUserFileReadScope::SGetActive())
+        return;
+    CJString source(GetReferencingSource());
+    if (source.IsWide())
+        source.MakeNarrow();
+    CJString text;
+    text.Format("the array \"%s\" declares %u items but holds %u", property->GetName(), declared, given);
+    ReportObjectReadDamage("Fatal Error", text.GetText());
+}
+
 // The line without its leading tabs, blanks, CR and LF.
 CJString TrimLeading(const CJString& line)
 {
@@ -597,6 +613,7 @@ void CPropertyArrayProperty::ReadBlock(void* object, CFile& file) const
         return;
     int32_t depth = 0;
     uint32_t next = 0;
+    int64_t declared = -1;      // the last count the block declared; -1 for none
     while (file.ReadLine(line)) {
         if (line.IsEmpty())
             break;
@@ -619,8 +636,8 @@ void CPropertyArrayProperty::ReadBlock(void* object, CFile& file) const
         CJString lineValue = trimmed.Mid(unsigned(equals) + 1);
         if (lineName.CompareNoCase("Item Count") == 0 || lineName.CompareNoCase("Array Count") == 0) {
             // A names list fixes the count; a declared count only pre-sizes an array without one.
-            if (!m_pNames)
-                SetCountFromText(object, lineValue, &file);
+            if (!m_pNames && SetCountFromText(object, lineValue, &file))
+                declared = int64_t(GetCount(object));
             continue;
         }
         if (m_pNames) {
@@ -636,6 +653,11 @@ void CPropertyArrayProperty::ReadBlock(void* object, CFile& file) const
             m_pElement->ReadText(GetElement(object, next), lineValue, &file);
             ++next;
         }
+    }
+    if (!m_pNames && GetCount(object) > next) {
+        if (declared > int64_t(next))
+            NoteMissingItems(this, uint32_t(declared), next);
+        SetCount(object, next);
     }
 }
 
@@ -1099,6 +1121,11 @@ bool CObjectArrayProperty::ReadText(void* object, const CJString& text, CFile* f
             target = GetElement(object, index++);
         }
         ReadItemBlock(target, *file);
+    }
+    // Without a names list the items read are the array (a declared count only sized the block).
+    if (!m_pNames && declared && GetCount(object) > index) {
+        NoteMissingItems(this, GetCount(object), index);
+        SetCount(object, index);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "Console.h"
 
 #include "ClassInfoList.h"
+#include "Debug.h"
 #include "FileFlags.h"
 #include "FileSystem.h"
 #include "FolderFiles.h"
@@ -277,8 +278,8 @@ bool LoadObjectFileInto(CObject* object, const char* path, uint32_t openFlags)
 
 namespace {
 
-// Renames the damaged file "<name>.damaged" under its spelling on disk and says so.
-void SetAsideDamagedFile(const char* path, uint32_t openFlags, const CJString& reason)
+// Sets the damaged file aside under a free name (its spelling on disk kept) and says which.
+void SetAsideAndReport(const char* path, uint32_t openFlags, const CJString& reason, CJString* setAsideName)
 {
     CJString onDisk;
     if (openFlags & FILE_ABSOLUTE)
@@ -286,25 +287,43 @@ void SetAsideDamagedFile(const char* path, uint32_t openFlags, const CJString& r
     else
         GetDataPath(onDisk, path, openFlags);
     ResolvePathCase(onDisk);
-    CJString setAside;
-    setAside.Format("%s.damaged", onDisk.GetText());
-    CJString why(reason);
-    if (why.IsWide())
-        why.MakeNarrow();
-    if (rename(onDisk.GetText(), setAside.GetText()) == 0) {
-        fprintf(stderr, "The file \"%s\" is damaged and was not read: %s. It was renamed \"%s\"; defaults are "
-                        "used and the next save writes a new file.\n",
-                onDisk.GetText(), why.GetText(), setAside.GetText());
-    } else {
-        fprintf(stderr, "The file \"%s\" is damaged and was not read: %s. It could not be renamed \"%s\" (%s); "
-                        "defaults are used.\n",
-                onDisk.GetText(), why.GetText(), setAside.GetText(), strerror(errno));
-    }
+    CJString what;
+    what.Format("The file \"%s\"", onDisk.GetText());
+    SetAsideDamagedUserFile(onDisk.GetText(), what.GetText(), reason,
+                            "defaults are used and the next save writes a new file", setAsideName);
 }
 
 } // namespace
 
-EUserFileLoad LoadUserObjectFile(CObject* object, const char* path, uint32_t openFlags)
+bool SetAsideDamagedUserFile(const char* path, const char* what, const CJString& reason, const char* consequence,
+                             CJString* setAsideName)
+{
+    // Reasons are sentences of their own at times; the message supplies the full stop.
+    CJString why(reason);
+    if (why.IsWide())
+        why.MakeNarrow();
+    why.TrimRight();
+    while (why.GetLength() && why.GetAt(why.GetLength() - 1) == '.')
+        why = why.Mid(0, why.GetLength() - 1);
+    CJString setAside;
+    const bool moved = SetAsideDamagedFile(path, setAside);
+    if (moved)
+        fprintf(stderr, "%s is damaged and was not read: %s. It was renamed \"%s\"; %s.\n", what, why.GetText(),
+                setAside.GetText(), consequence);
+    else
+        fprintf(stderr, "%s is damaged and was not read: %s. It could not be renamed \"%s\" (%s); %s.\n", what,
+                why.GetText(), setAside.GetText(), strerror(errno), consequence);
+    if (setAsideName) {
+        if (moved)
+            *setAsideName = GetFileNamePart(setAside.GetText());
+        else
+            setAsideName->Empty();
+    }
+    return moved;
+}
+
+EUserFileLoad LoadUserObjectFile(CObject* object, const char* path, uint32_t openFlags, CUserFileCheck check,
+                                 CJString* setAsideName)
 {
     object->ResetToDefaults();
     openFlags = (openFlags & ~(FILE_WRITE | FILE_CREATE | FILE_APPEND)) | FILE_READ;
@@ -324,6 +343,8 @@ EUserFileLoad LoadUserObjectFile(CObject* object, const char* path, uint32_t ope
             read = ReadObjectAscii(object, stream) && !scope.HasFailed();
             if (!read)
                 reason = scope.HasFailed() ? scope.GetReason() : CJString("its object text cannot be read");
+            else if (check)
+                read = (reason = check(object)).IsEmpty();
         } else {
             reason = "its compressed block is damaged and cannot be unpacked";
         }
@@ -331,7 +352,7 @@ EUserFileLoad LoadUserObjectFile(CObject* object, const char* path, uint32_t ope
     if (read)
         return USER_FILE_LOADED;
     object->ResetToDefaults();
-    SetAsideDamagedFile(path, openFlags, reason);
+    SetAsideAndReport(path, openFlags, reason, setAsideName);
     return USER_FILE_DAMAGED;
 }
 

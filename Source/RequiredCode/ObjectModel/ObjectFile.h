@@ -8,6 +8,7 @@
 class CClassInfo;
 class CFile;
 class CFileBuf;
+class CJString;
 class CObject;
 class CObjectStream;
 
@@ -45,13 +46,28 @@ enum EUserFileLoad {
     USER_FILE_DAMAGED       // set aside; the object keeps its defaults
 };
 
+// What a reader of one kind of user file asks of an object read whole beyond what the object
+// reader checks (no empty entries, values that fit each other): an empty text when the object
+// can be used, otherwise the reason it cannot, which makes the file damaged.
+typedef CJString (*CUserFileCheck)(CObject* object);
+
 // Reads a file the user or the program wrote into the existing object, in the non-fatal mode of
 // the reader (CUserFileReadScope, ObjectStream.h). Damage -- a compressed block that cannot be
-// unpacked, text the reader refuses -- never ends the program and never leaves a half-read
-// object: the object is reset to its defaults, the file is renamed "<name>.damaged" (replacing
-// an older one) so that the next save starts afresh without destroying what the user had, and
-// one message on standard error names the file, the reason and the new name.
-EUserFileLoad LoadUserObjectFile(CObject* object, const char* path, uint32_t openFlags);
+// unpacked, text the reader refuses, an object the check refuses -- never ends the program and
+// never leaves a half-read object: the object is reset to its defaults, the file is set aside
+// under a free name ("<name>.damaged", then "<name>.damaged.1", ...: an earlier copy is never
+// replaced) so that the next save starts afresh without destroying what the user had, and one
+// message on standard error names the file, the reason and the new name. `setAsideName`, when
+// given, receives the new name without its folder (empty when the file could not be moved).
+EUserFileLoad LoadUserObjectFile(CObject* object, const char* path, uint32_t openFlags,
+                                 CUserFileCheck check = nullptr, CJString* setAsideName = nullptr);
+
+// Sets a damaged user file aside under a free name (SetAsideDamagedFile, FolderFiles.h) and says
+// so in one line on standard error: what is damaged ("The file \"...\""), why, the name it now
+// has (or why it could not be moved) and what follows. `setAsideName` as above. False when the
+// file could not be moved.
+bool        SetAsideDamagedUserFile(const char* path, const char* what, const CJString& reason,
+                                    const char* consequence, CJString* setAsideName);
 
 // Creates an object from an object text file: the first non-blank line names the class (an
 // unknown or abstract class stops the program). The object is stored in *slot while it is

@@ -4,15 +4,23 @@
 #include "OptionsFile.h"
 #include "SoundDevice.h"
 
+#include <limits.h>
 #include <stdio.h>
 
 namespace {
 
 int32_t g_MusicAttenuation = -1364;
 
+// A flag or a count: any whole number (what it means is up to the caller).
 int ReadInt(const char* key, int defaultValue)
 {
-    return GetOptionsFile().ReadInt(key, defaultValue);
+    return GetOptionsFile().ReadCheckedInt(key, defaultValue, INT_MIN, INT_MAX);
+}
+
+// Attenuations in hundredths of a decibel, brought within what the sliders store.
+int ReadAttenuation(const char* key, int defaultValue, int minimum, int maximum)
+{
+    return GetOptionsFile().ReadCheckedInt(key, defaultValue, minimum, maximum, true);
 }
 
 // A correction that cannot be stored is still applied; it is made again at the next start.
@@ -29,7 +37,7 @@ void LoadSoundSettings()
     CSoundDevice* device = GetSoundDevice();
 
     const bool masterMute = ReadInt("Master Mute", 0) != 0;
-    const int masterVolume = ReadInt("Master Volume", 3333);
+    const int masterVolume = ReadAttenuation("Master Volume", 3333, 0, 3333);
 
     // "Voume": the stored settings have always used this spelling.
     float effectsVolume = GetOptionsFile().ReadFloat("SFx Voume", 1.0f);
@@ -48,7 +56,7 @@ void LoadSoundSettings()
     }
     const bool stereo = ReadInt("Stereo Sounds", 1) != 0;
     const bool musicMute = ReadInt("Music Mute", 0) != 0;
-    const int musicVolume = ReadInt("Music Volume", -1364);
+    const int musicVolume = ReadAttenuation("Music Volume", -1364, -3333, 0);
     g_MusicAttenuation = musicMute ? -3333 : musicVolume;
 
     if (!device)

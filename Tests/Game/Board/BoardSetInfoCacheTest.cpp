@@ -263,7 +263,13 @@ TEST_F(BoardSetInfoCacheTest, ADamagedFileIsSetAsideAndTheCacheStartsEmpty)
                                  "Board Set=CBoardSetInfoCacheItem\r\n{\r\nFile Name=A\r\nColour=7\r\n}\r\n}\r\n}\r\n" },
         { "a bad value", "CBoardSetInfoCache\r\n{\r\nBoard Sets=Array\r\n{\r\nItem Count=1\r\n"
                          "Board Set=CHudPosition\r\n{\r\n}\r\n}\r\n}\r\n" },
+        // Empty items would be taken for real by every look-up of a set.
+        { "more items declared than there are", "CBoardSetInfoCache\r\n{\r\nBoard Sets=Array\r\n{\r\n"
+                                                "Item Count=5\r\nBoard Set=CBoardSetInfoCacheItem\r\n{\r\n"
+                                                "File Name=Z\r\n}\r\n}\r\n}\r\n" },
+        { "an empty item", "CBoardSetInfoCache\r\n{\r\nBoard Sets=Array\r\n{\r\nBoard Set=\r\n}\r\n}\r\n" },
     };
+    WriteSet("Resources/A.QZT", 1);
     StartGameLists();
     for (const CCase& test : cases) {
         SCOPED_TRACE(test.m_What);
@@ -274,10 +280,15 @@ TEST_F(BoardSetInfoCacheTest, ADamagedFileIsSetAsideAndTheCacheStartsEmpty)
         CBoardSetInfoCache* cache = GetBoardSetInfoCache();
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(0u, cache->GetItemCount());
-        EXPECT_TRUE(FileExists("Boardsets.dat.damaged"));
+        EXPECT_EQ(test.m_Bytes, ReadTextFile("Boardsets.dat.damaged"));
         EXPECT_FALSE(FileExists(CBoardSetInfoCache::kFileName));
         EXPECT_NE(std::string::npos, said.find("Boardsets.dat")) << said;
-        EXPECT_FALSE(cache->Load());
+        // The look-up of a set goes on with a cache of its own making.
+        ASSERT_NE(nullptr, cache->UpdateItem(0));
+        EXPECT_EQ(1u, cache->GetItemCount());
+        DiscardBoardSetInfoCache();
+        unlink(CBoardSetInfoCache::kFileName);
+        EXPECT_FALSE(GetBoardSetInfoCache()->Load());
     }
 }
 

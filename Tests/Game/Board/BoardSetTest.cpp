@@ -372,6 +372,13 @@ TEST_F(BoardSets, DamagedPerUserSetIsSetAside)
         EXPECT_FALSE(FileExists("Levels/Broken.QZT"));
         EXPECT_EQ(test.m_Text, ReadTextFile("Levels/Broken.QZT.damaged")) << "nothing the user had is lost";
         EXPECT_TRUE(sets->IsSetDamaged(0));
+        EXPECT_EQ(std::string::npos, said.find("..")) << "one full stop: " << said;
+        CArray<CJString> files, setAsideNames;
+        ASSERT_TRUE(sets->TakeDamagedSetsNotice(files, setAsideNames));
+        ASSERT_EQ(1u, files.GetCount());
+        EXPECT_STREQ("Broken.QZT", files[0].GetText());
+        EXPECT_STREQ("Broken.QZT.damaged", setAsideNames[0].GetText());
+        EXPECT_FALSE(sets->TakeDamagedSetsNotice(files, setAsideNames)) << "the player is told once";
 
         testing::internal::CaptureStderr();
         EXPECT_EQ(nullptr, sets->GetItem(0)) << "absent for the run";
@@ -387,6 +394,30 @@ TEST_F(BoardSets, DamagedPerUserSetIsSetAside)
         EXPECT_EQ(sets->GetItem(1), GetCurrentBoardSet());
         remove("Levels/Good.QZT");
     }
+}
+
+// A set damaged again after an earlier one was set aside goes beside it: the earlier copy keeps
+// its bytes, and the message and the notice name the copy made now.
+TEST_F(BoardSets, AnEarlierSetAsideSetIsKept)
+{
+    WriteTextFile("Levels/Broken.QZT.damaged", "the first damaged set");
+    WriteTextFile("Levels/Broken.QZT.damaged.1", "the second damaged set");
+    WriteTextFile("Levels/Broken.QZT", "CNoSuchSet\r\n{\r\n}\r\n");
+    WriteSet("Levels/Good.QZT", "CBoardSetUserMade", "Display Name=good\r\n");
+    StartGameLists();
+    CBoardSetArray* sets = GetBoardSetArray();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(nullptr, sets->GetItem(0));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("the first damaged set", ReadTextFile("Levels/Broken.QZT.damaged"));
+    EXPECT_EQ("the second damaged set", ReadTextFile("Levels/Broken.QZT.damaged.1"));
+    EXPECT_EQ("CNoSuchSet\r\n{\r\n}\r\n", ReadTextFile("Levels/Broken.QZT.damaged.2"));
+    EXPECT_NE(std::string::npos, said.find("renamed \"./Levels/Broken.QZT.damaged.2\"")) << said;
+    CArray<CJString> files, setAsideNames;
+    ASSERT_TRUE(sets->TakeDamagedSetsNotice(files, setAsideNames));
+    EXPECT_STREQ("Broken.QZT.damaged.2", setAsideNames[0].GetText());
+    ASSERT_NE(nullptr, sets->GetItem(1));
+    EXPECT_STREQ("good", sets->GetItem(1)->GetDisplayName().GetText());
 }
 
 TEST_F(BoardSets, DamagedSelectedSetFallsBackToSetZero)

@@ -5,6 +5,7 @@
 
 #include "MenuTestSupport.h"
 
+#include "BoardLayout.h"
 #include "BoardSet.h"
 #include "GameStats.h"
 #include "JButton.h"
@@ -329,6 +330,24 @@ TEST_F(LevelSelectMenuTest, ASuspendedGameIsOfferedOnceAndCanBeDeleted)
     GetStats().SetSuspendedGame(1, 40, nullptr);
     UpdateRoot();
     EXPECT_EQ("Select Level", RootWindows());
+}
+
+// A suspended game whose board copy belongs to a level the set does not have is never offered:
+// it is dropped, and the menu stays for the player to choose.
+TEST_F(LevelSelectMenuTest, ADamagedSuspendedGameIsNotOffered)
+{
+    AnnRecord()->m_HighestBoardCompleted = 3;
+    GetStats().SetSuspendedGame(4000000000u, 40, new (__FILE__, __LINE__) CBoardLayout);
+    CLevelSelectMenu* menu = Open();
+    testing::internal::CaptureStderr();
+    UpdateRoot();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("dropped")) << said;
+    EXPECT_FALSE(menu->WasResumeOffered());
+    EXPECT_TRUE(menu->IsVisible());
+    EXPECT_EQ("Select Level", RootWindows());
+    EXPECT_EQ(nullptr, GetStats().GetSuspendedGame());
+    EXPECT_EQ(3u, AnnRecord()->m_HighestBoardCompleted) << "the player's progress stays";
 }
 
 TEST_F(LevelSelectMenuTest, ResumeAndCancelInTheQuestion)

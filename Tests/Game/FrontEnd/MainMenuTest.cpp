@@ -30,6 +30,7 @@
 
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -120,6 +121,19 @@ protected:
     {
         m_FourSets = true;
         MainMenuTest::SetUp();
+    }
+};
+
+// Four sets and, among the per-user ones, a level set the reader refuses.
+class MainMenuDamagedSetTest : public MainMenuFourSetsTest
+{
+protected:
+    void WriteFilesBeforeStart() override
+    {
+        MainMenuFourSetsTest::WriteFilesBeforeStart();
+        mkdir("Levels", 0700);
+        WriteBoardsSet("Levels/Alpha.QZT", 2);
+        BoardTestSupport::WriteTextFile("Levels/Broken.QZT", "CNoSuchSet\r\n{\r\n}\r\n");
     }
 };
 
@@ -331,6 +345,30 @@ TEST_F(MainMenuDamagedStatsTest, TheFirstMenuSaysTheRecordsWereSetAside)
     UpdateRoot();
     EXPECT_EQ(nullptr, FrontBox());
     ShowStatsDamagedNotice(menu);
+    EXPECT_EQ(nullptr, FrontBox()) << "said once";
+}
+
+// The set chooser reads the sets it has not met: a damaged one is set aside, and a box of the
+// same kind as the one about the records says so over the chooser, once.
+TEST_F(MainMenuDamagedSetTest, ADamagedLevelSetIsSaidOverTheChooserOnce)
+{
+    CMainMenu* menu = OpenMenu();
+    testing::internal::CaptureStderr();
+    menu->GetRelaxedPlayButton()->Click();
+    testing::internal::GetCapturedStderr();
+    CJMessageBox* box = FrontBox();
+    ASSERT_NE(nullptr, box);
+    const std::string described = Describe(box);
+    EXPECT_EQ("Level Sets|The level set file \"Broken.QZT\" was damaged and could not be read. It was set aside as "
+              "\"Broken.QZT.damaged\"; the other level sets are still there.|[OK]",
+              described);
+    EXPECT_TRUE(box->IsModal());
+    BoxButton(box, "OK")->Click();
+    UpdateRoot();
+    EXPECT_EQ(nullptr, FrontBox());
+    CSelectBoardSetMenu* sets = Front<CSelectBoardSetMenu>();
+    ASSERT_NE(nullptr, sets) << "the chooser stays";
+    ShowDamagedLevelSetsNotice(sets);
     EXPECT_EQ(nullptr, FrontBox()) << "said once";
 }
 

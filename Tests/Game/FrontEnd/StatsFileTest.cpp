@@ -186,9 +186,56 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StatsDamagedFile, testing::Values(
     CDamagedFile{ "StrayBrace", Lines({ "CStats", "{", "\tCurrent Player=0", "\t{", "}" }) },
     CDamagedFile{ "CutShort", Lines({ "CStats", "{", "\tPlayers=Array", "\t{", "\t\tPlayer=CPlayerStats",
                                       "\t\t{", "\t\t\tName=Ann" }) },
+    // More players declared than the file holds: no empty player may reach the menus.
+    CDamagedFile{ "MorePlayersDeclaredThanThere",
+                  Lines({ "CStats", "{", "\tPlayers=Array", "\t{", "\t\tItem Count=5", "\t\tPlayer=CPlayerStats",
+                          "\t\t{", "\t\t\tName=Ann", "\t\t}", "\t}", "\tCurrent Player=3", "}" }) },
+    // Entries that no save writes: an empty player, level-set record or level record.
+    CDamagedFile{ "EmptyPlayer", Lines({ "CStats", "{", "\tPlayers=Array", "\t{", "\t\tPlayer=", "\t}", "}" }) },
+    CDamagedFile{ "EmptyLevelSetRecord",
+                  Lines({ "CStats", "{", "\tPlayers=Array", "\t{", "\t\tPlayer=CPlayerStats", "\t\t{",
+                          "\t\t\tName=Ann", "\t\t\tStats For Board Sets=Array", "\t\t\t{", "\t\t\t\tBoard Set=",
+                          "\t\t\t}", "\t\t}", "\t}", "}" }) },
+    CDamagedFile{ "EmptyLevelRecord",
+                  Lines({ "CStats", "{", "\tPlayers=Array", "\t{", "\t\tPlayer=CPlayerStats", "\t\t{",
+                          "\t\t\tName=Ann", "\t\t\tStats For Board Sets=Array", "\t\t\t{",
+                          "\t\t\t\tBoard Set=CPlayerStatsForBoardSet", "\t\t\t\t{", "\t\t\t\t\tBoard Set Name=Standard",
+                          "\t\t\t\t\tLevel Stats=Array", "\t\t\t\t\t{", "\t\t\t\t\t\tLevel Stat=", "\t\t\t\t\t}",
+                          "\t\t\t\t}", "\t\t\t}", "\t\t}", "\t}", "}" }) },
     CDamagedFile{ "TruncatedBlock", PackedBlock(300, 1000, 120) },
     CDamagedFile{ "BlockClaimingTwoGigabytes", PackedBlock(8, 0x80000000u, 8) }),
     [](const testing::TestParamInfo<CDamagedFile>& info) { return std::string(info.param.m_Case); });
+
+// A second damaged file is set aside beside the first, which keeps its bytes; the notice names
+// the copy that was made.
+TEST(StatsFile, AnEarlierSetAsideCopyIsKept)
+{
+    WriteBytes("Stats.dat.damaged", "the first damaged file");
+    const std::string bytes = Lines({ "CStats", "{", "\tPlayers=Array", "\t{", "\t\tPlayer=", "\t}", "}" });
+    WriteBytes("Stats.dat", bytes);
+    testing::internal::CaptureStderr();
+    GetStats();
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("the first damaged file", ReadBytes("Stats.dat.damaged"));
+    EXPECT_EQ(bytes, ReadBytes("Stats.dat.damaged.1"));
+    EXPECT_NE(std::string::npos, message.find("\"Stats.dat.damaged.1\"")) << message;
+    CJString setAside;
+    EXPECT_TRUE(TakeStatsDamagedNotice(&setAside));
+    EXPECT_STREQ("Stats.dat.damaged.1", setAside.GetText());
+    EXPECT_FALSE(TakeStatsDamagedNotice(&setAside));
+}
+
+// Level numbers come from the file and from play: records are never grown to a number no level
+// set reaches.
+TEST(StatsFile, LevelRecordsStopAtTheLargestLevelASetCanHave)
+{
+    CPlayerStatsForBoardSet record;
+    EXPECT_NE(nullptr, record.GetLevelStats(kMaxLevelRecords - 1));
+    EXPECT_EQ(kMaxLevelRecords, record.m_LevelStats.GetCount());
+    EXPECT_EQ(nullptr, record.GetLevelStats(kMaxLevelRecords));
+    EXPECT_EQ(nullptr, record.GetLevelStats(4000000000u));
+    EXPECT_EQ(kMaxLevelRecords, record.m_LevelStats.GetCount());
+}
 
 // ---- saves that fail or are killed ----------------------------------------------------------
 

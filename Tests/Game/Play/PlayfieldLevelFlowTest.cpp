@@ -227,6 +227,33 @@ TEST_F(PlayfieldTest, SuspendingKeepsAGameWithPointsAndReleasesTheBoardInAnyCase
     EXPECT_EQ(nullptr, GetStats().GetSuspendedGame()) << "cleared once resumed";
 }
 
+// A suspended game with its board copy names a level the set does not have (a hand edit, a set
+// cut short since): it is dropped with a word on standard error, the player keeps the rest, and
+// play starts where the set's record points instead; the level records never grow past the set.
+TEST_F(PlayfieldTest, ASuspendedGameBeyondTheSetIsDroppedAndThePlayerKept)
+{
+    for (uint32_t level : { 4000000000u, 7u }) {
+        SCOPED_TRACE(level);
+        m_Playfield->NewGame(1);
+        Game()->m_PointsScored = 400;
+        m_Playfield->SuspendGame(true);
+        ASSERT_NE(nullptr, GetStats().GetSuspendedGame());
+        GetStats().GetSuspendedGame()->m_LevelNumber = level;
+        const uint32_t players = GetStats().GetPlayerCount();
+        testing::internal::CaptureStderr();
+        m_Playfield->ResumeSuspendedGame();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, said.find("suspended game")) << said;
+        EXPECT_NE(std::string::npos, said.find("dropped")) << said;
+        EXPECT_EQ(nullptr, GetStats().GetSuspendedGame());
+        EXPECT_EQ(players, GetStats().GetPlayerCount());
+        ASSERT_NE(nullptr, m_Playfield->GetBoard());
+        EXPECT_LT(m_Playfield->GetLevel(), GetCurrentBoardSet()->GetBoardCount());
+        EXPECT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState());
+        EXPECT_LE(GetStats().GetCurrentBoardSetStats()->m_LevelStats.GetCount(), kMaxLevelRecords);
+    }
+}
+
 TEST_F(PlayfieldTest, ResumingWithoutASuspendedGameChangesNothing)
 {
     m_Playfield->NewGame(1);

@@ -342,6 +342,67 @@ TEST(OptionsFile, BindsFileAndSection)
     EXPECT_EQ(strlen(options.GetFile()), 255u);
 }
 
+// Values the program cannot run on give way to the default or the nearest limit, each said once
+// on standard error; usable and missing values say nothing. The store keeps what it held.
+TEST(OptionsFile, CheckedReadsReplaceWhatCannotBeUsed)
+{
+    struct CCase {
+        const char* m_Stored;       // null: no value stored
+        bool        m_Clamp;
+        int         m_Expected;
+        bool        m_Said;
+    };
+    const CCase cases[] = {
+        { nullptr, false, 32, false },
+        { "24", false, 24, false },
+        { " 16\r\n", false, 16, false },
+        { "65", false, 32, true },
+        { "abc", false, 32, true },
+        { "12abc", false, 32, true },
+        { "99999999999999999999", false, 32, true },
+        { "-8", false, 32, true },
+        { "4000", true, 64, true },
+        { "-4000", true, 8, true },
+        { "abc", true, 32, true },
+    };
+    COptionsFile options;
+    options.SetFile("./Checked.CFG");
+    for (const CCase& test : cases) {
+        if (test.m_Stored)
+            PlaceValue("./Checked.CFG", "Options", "Depth", test.m_Stored);
+        else
+            unlink(UserPath("INI/./Checked.CFG/Options/Depth").c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(test.m_Expected, options.ReadCheckedInt("Depth", 32, 8, 64, test.m_Clamp))
+            << (test.m_Stored ? test.m_Stored : "(none)");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(test.m_Said, said.find("The setting \"Depth\" holds") != std::string::npos) << said;
+        if (test.m_Said) {
+            EXPECT_NE(std::string::npos, said.find(std::to_string(test.m_Expected) + " is used instead")) << said;
+        }
+        if (test.m_Stored) {
+            EXPECT_EQ(test.m_Stored, ReadDiskFile(UserPath("INI/./Checked.CFG/Options/Depth")));
+        }
+    }
+
+    struct CFloatCase {
+        const char* m_Stored;
+        float       m_Expected;
+        bool        m_Said;
+    };
+    const CFloatCase floats[] = {
+        { "1.25", 1.25f, false }, { "0", 1.0f, true }, { "7.5", 1.5f, true },
+        { "nan", 1.2f, true }, { "inf", 1.2f, true }, { "1e39", 1.2f, true }, { "bright", 1.2f, true },
+    };
+    for (const CFloatCase& test : floats) {
+        PlaceValue("./Checked.CFG", "Options", "Brightness", test.m_Stored);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(test.m_Expected, options.ReadCheckedFloat("Brightness", 1.2f, 1.0f, 1.5f, true)) << test.m_Stored;
+        EXPECT_EQ(test.m_Said, testing::internal::GetCapturedStderr().find("Brightness") != std::string::npos)
+            << test.m_Stored;
+    }
+}
+
 TEST(OptionsFile, WideTextTravelsInItsEscapedForm)
 {
     COptionsFile options;

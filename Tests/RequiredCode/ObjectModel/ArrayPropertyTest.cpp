@@ -133,11 +133,14 @@ TEST_F(ArrayPropertyTest, CountLineFromTwoElements)
 
 TEST_F(ArrayPropertyTest, DeclaredCountsAndExtraLines)
 {
-    // Five declared, two given: the rest keep their defaults.
+    // Five declared, two given: the array holds the two the file gives, never slots it did not fill.
     ASSERT_TRUE(ReadText(&m_Sheet, Block("\tScores=Array\r\n\t{\r\n\t\tArray Count=5\r\n\t\tScore=1\r\n"
                                          "\t\tScore=2\r\n\t}\r\n\tAfter=9\r\n")));
-    EXPECT_EQ((std::vector<int32_t>{ 1, 2, 0, 0, 0 }), Values(m_Sheet.m_Scores));
+    EXPECT_EQ((std::vector<int32_t>{ 1, 2 }), Values(m_Sheet.m_Scores));
     EXPECT_EQ(9, m_Sheet.m_After);
+    // A declared count and no item at all: empty.
+    ASSERT_TRUE(ReadText(&m_Sheet, Block("\tScores=Array\r\n\t{\r\n\t\tItem Count=3\r\n\t}\r\n")));
+    EXPECT_EQ((std::vector<int32_t>{}), Values(m_Sheet.m_Scores));
 
     // More lines than declared grow the array one by one.
     ASSERT_TRUE(ReadText(&m_Sheet, Block("\tScores=Array\r\n\t{\r\n\t\tItem Count=1\r\n\t\tScore=1\r\n"
@@ -401,12 +404,11 @@ TEST_F(ArrayPropertyTest, ObjectArrayCountsAndItems)
     EXPECT_EQ(3, ItemAt(m_Sheet, 0)->m_Weight);
     EXPECT_EQ(4, m_Sheet.m_After);
 
-    // A declared count of 3 with one item: three elements, the others at their defaults.
+    // A declared count of 3 with one item: the one item, nothing the file did not give.
     ASSERT_TRUE(ReadText(&m_Sheet, Block("\tItems=Array\r\n\t{\r\n\t\tArray Count=3\r\n\t\tArray Item=CArrayItem\r\n"
                                          "\t\t{\r\n\t\t\tSize=2\r\n\t\t}\r\n\t}\r\n")));
-    ASSERT_EQ(3u, m_Sheet.m_Items.m_Count);
+    ASSERT_EQ(1u, m_Sheet.m_Items.m_Count);
     EXPECT_EQ(2, ItemAt(m_Sheet, 0)->m_Size);
-    EXPECT_EQ(1, ItemAt(m_Sheet, 2)->m_Size);
 
     // An implausible declared count is ignored; the items still arrive.
     ASSERT_TRUE(ReadText(&m_Sheet, Block("\tItems=Array\r\n\t{\r\n\t\tArray Count=900000000\r\n"

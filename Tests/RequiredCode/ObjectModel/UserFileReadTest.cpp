@@ -149,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UserFileReadTest, testing::Values(
                  "CUserRoot\r\n{\r\n\tValue=7\r\n\tLeaves=Array\r\n\t{\r\n\t\tLeaf=CUserLeaf\r\n\t\t{\r\n"
                  "\t\t\tColour=Red\r\n\t\t}\r\n\t}\r\n}\r\n",
                  "Found unknown property \"Colour\"" },
+    // A count that promises more than the file holds: a truncated or edited file.
+    CDamageCase{ "CountPromisingMoreThanThere",
+                 "CUserRoot\r\n{\r\n\tLeaves=Array\r\n\t{\r\n\t\tItem Count=3\r\n\t\tLeaf=CUserLeaf\r\n"
+                 "\t\t{\r\n\t\t}\r\n\t}\r\n}\r\n",
+                 "the array \"Leaves\" declares 3 items but holds 1" },
     CDamageCase{ "UnknownClass", GoodText("\tChild=CNoSuchClass\r\n\t{\r\n\t}\r\n"),
                  "unknown class \"CNoSuchClass\"" },
     CDamageCase{ "ClassOfTheWrongKind", "CUserRoot\r\n{\r\n\tChild=CUserRoot\r\n\t{\r\n\t}\r\n}\r\n",
@@ -191,16 +196,49 @@ TEST(UserFileRead, GoodFilesLoadCompressedOrPlainAndMissingOnesStaySilent)
     EXPECT_FALSE(Exists("Nothing.dat.damaged"));
 }
 
-TEST(UserFileRead, AnOlderDamagedFileIsReplacedAndTheNameOnDiskIsKept)
+// The copies set aside before are the ones most likely to hold what the user had: a new one
+// takes the first free name, the old ones keep their bytes, and the message and the caller learn
+// the name chosen. The spelling on disk is kept.
+TEST(UserFileRead, EarlierSetAsideCopiesAreNeverReplaced)
 {
-    WriteBytes("user.DAT.damaged", "older");
-    WriteBytes("user.DAT", GoodText("\tHair Colour=Red\r\n"));
+    WriteBytes("user.DAT.damaged", "oldest");
+    WriteBytes("user.DAT.damaged.1", "older");
+    const std::string damaged = GoodText("\tHair Colour=Red\r\n");
+    WriteBytes("user.DAT", damaged);
+    CUserRoot root;
+    CJString setAside;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(USER_FILE_DAMAGED, LoadUserObjectFile(&root, "User.dat", kUserFlags, nullptr, &setAside));
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("oldest", ReadBytes("user.DAT.damaged"));
+    EXPECT_EQ("older", ReadBytes("user.DAT.damaged.1"));
+    EXPECT_EQ(damaged, ReadBytes("user.DAT.damaged.2"));
+    EXPECT_FALSE(Exists("user.DAT"));
+    EXPECT_STREQ("user.DAT.damaged.2", setAside.GetText());
+    EXPECT_NE(std::string::npos, message.find("renamed \"user.DAT.damaged.2\"")) << message;
+    // A reason that is a sentence of its own gets no second full stop.
+    EXPECT_EQ(std::string::npos, message.find("..")) << message;
+}
+
+// A reader's own check makes a file that read whole damaged all the same.
+TEST(UserFileRead, TheReadersCheckCanRefuseTheObject)
+{
+    WriteBytes("Checked.dat", GoodText());
     CUserRoot root;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(USER_FILE_DAMAGED, LoadUserObjectFile(&root, "User.dat", kUserFlags));
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(GoodText("\tHair Colour=Red\r\n"), ReadBytes("user.DAT.damaged"));
-    EXPECT_FALSE(Exists("user.DAT"));
+    EXPECT_EQ(USER_FILE_DAMAGED, LoadUserObjectFile(&root, "Checked.dat", kUserFlags, [](CObject* object) {
+                  return static_cast<CUserRoot*>(object)->m_Value == 7 ? CJString("the value is seven")
+                                                                         : CJString();
+              }));
+    const std::string message = testing::internal::GetCapturedStderr();
+    ExpectDefaults(root);
+    EXPECT_EQ(GoodText(), ReadBytes("Checked.dat.damaged"));
+    EXPECT_NE(std::string::npos, message.find("the value is seven")) << message;
+
+    WriteBytes("Checked.dat", GoodText());
+    EXPECT_EQ(USER_FILE_LOADED, LoadUserObjectFile(&root, "Checked.dat", kUserFlags,
+                                                   [](CObject*) { return CJString(); }));
+    EXPECT_EQ(7, root.m_Value);
 }
 
 TEST(UserFileRead, TheModeEndsWithItsLoad)

@@ -98,6 +98,45 @@ TEST_F(ScreenSettingsTest, TheStoredBitDepthIsForPicturesTheScreenStaysAt32Bits)
     }
 }
 
+// Stored values no start could use (a hand edit, a damaged store) give the defaults, each said
+// on standard error, and the screen still opens and draws in colour.
+TEST_F(ScreenSettingsTest, UnusableStoredValuesFallBackToTheirDefaults)
+{
+    struct CCase {
+        const char* m_Key;
+        const char* m_Stored;
+    };
+    const CCase cases[] = {
+        { "Screen Bit Depth", "13" }, { "Screen Bit Depth", "abc" }, { "Screen Bit Depth", "4294967296" },
+        { "Screen Bit Depth", "-32" }, { "Screen Brightness", "0" }, { "Screen Brightness", "nan" },
+        { "Screen Brightness", "-7" }, { "Screen Width", "0" }, { "Screen Height", "99999999" },
+        { "Full Screen", "yes" },
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(std::string(c.m_Key) + " = " + c.m_Stored);
+        for (const char* key : { "Screen Bit Depth", "Screen Brightness", "Screen Width", "Screen Height" })
+            WriteSettingString(File(), Section(), key, "");
+        WriteInt("Full Screen", 0);
+        WriteSettingString(File(), Section(), c.m_Key, c.m_Stored);
+        testing::internal::CaptureStderr();
+        LoadScreenSettings(false);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, said.find(std::string("\"") + c.m_Key + "\" holds")) << said;
+        EXPECT_EQ(32u, GetFrameBitDepth());
+        EXPECT_EQ(32, GetStoredScreenBitDepth());
+        EXPECT_EQ(800, m_Screen->GetWidth());
+        EXPECT_GE(m_Screen->GetBrightness(), 1.0f);
+        EXPECT_LE(m_Screen->GetBrightness(), 1.5f);
+    }
+    // The switch on the command line is held to the same depths.
+    SetCommandLine("/ScreenBitDepth 12");
+    WriteSettingString(File(), Section(), "Screen Bit Depth", "");
+    testing::internal::CaptureStderr();
+    LoadScreenSettings(false);
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("\"/ScreenBitDepth\" holds \"12\""));
+    EXPECT_EQ(32, GetStoredScreenBitDepth());
+}
+
 int g_ModeChanges = 0;
 void CountModeChange() { ++g_ModeChanges; }
 

@@ -201,7 +201,7 @@ void CBackdropPainter::Paint(CFrame* frame, CPaintRandom& random)
                 // A little darker over the board and in the corners, so that the eye rests on
                 // the board.
                 const float corner = hypotf((fx - w * 0.5f) / (w * 0.5f), (fy - h * 0.5f) / (h * 0.5f));
-                c = Darken(c, 0.12f * calm + 0.25f * SmoothStep(0.9f, 1.45f, corner));
+                c = Darken(c, 0.22f * calm + 0.25f * SmoothStep(0.9f, 1.45f, corner));
                 c.a = 1.0f;
                 canvas.At(x, y) = c;
             }

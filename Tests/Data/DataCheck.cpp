@@ -30,6 +30,7 @@
 #include "BrinewickRules.h"
 #include "GeneralObjects.h"
 #include "HudOptions.h"
+#include "LoadingFeedback.h"
 #include "Sequence.h"
 #include "SequenceList.h"
 #include "SkinTheme.h"
@@ -1013,6 +1014,28 @@ void CheckHudOptions(const std::vector<SZipEntry>& entries, std::vector<std::str
 
 // The loading screen's picture stays calm where the loading bar is drawn, (300, 565) to (500, 575),
 // and a little around it: the bar must read on an even ground.
+// A picture of the archive, decoded to 32 bits (red, green, blue, alpha in memory).
+bool DecodeArchivePicture(const std::vector<SZipEntry>& entries, const std::string& path, CFrame& picture)
+{
+    for (const SZipEntry& entry : entries)
+        if (strcasecmp(entry.m_Name.c_str(), path.c_str()) == 0)
+            return DecodeTGA(&picture, entry.m_Data.data(), uint32_t(entry.m_Data.size()), path.c_str(), nullptr, 32);
+    return false;
+}
+
+// Where the data keeps picture n (from 1) of a sequence of the sequence list: in the sequence's
+// folder, named with a "-" before the last part of the sequence's name.
+std::string SequencePicturePath(int32_t sequence, uint32_t n)
+{
+    if (sequence <= 0 || uint32_t(sequence) >= GetSequenceList()->GetCount())
+        return std::string();
+    const std::string name = GetSequenceList()->GetNameString(uint32_t(sequence)).GetText();
+    const size_t slash = name.rfind('/');
+    char file[16];
+    snprintf(file, sizeof(file), "/%04u.TGA", n);
+    return "Resources/" + (slash == std::string::npos ? "-" + name : name.substr(0, slash + 1) + "-" + name.substr(slash + 1)) + file;
+}
+
 void CheckLoadingScreen(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
 {
     const SZipEntry* found = nullptr;
@@ -1037,6 +1060,35 @@ void CheckLoadingScreen(const std::vector<SZipEntry>& entries, std::vector<std::
     if (spread > 0.01)
         problems.push_back("the \"Loading Screen\" picture is not calm under the loading bar (luminance spread " +
                            std::to_string(spread) + ")");
+    // The loading animation clears its rectangle to black before each frame: the picture must be
+    // black there, or the rectangle shows as a dark box (over a word of the overlay, say).
+    CLoadingFeedbackDisplayOptions* options = GetLoadingFeedbackDisplayOptions();
+    CSequence* animation = options && options->m_SequenceToUse > 0 && uint32_t(options->m_SequenceToUse) < GetSequenceList()->GetCount()
+                               ? GetSequenceList()->GetItem(uint32_t(options->m_SequenceToUse)) : nullptr;
+    if (!animation)
+        return;     // reported by the table of names
+    CRect bounds;
+    animation->GetBounds(bounds);
+    int shown = 0;
+    for (int y = std::max(0, int(bounds.top) + options->m_YPosition); y < std::min(600, int(bounds.bottom) + options->m_YPosition); ++y)
+        for (int x = std::max(0, int(bounds.left) + options->m_XPosition); x < std::min(800, int(bounds.right) + options->m_XPosition); ++x) {
+            const uint8_t* p = frame.GetPixels() + (size_t(y) * 800 + size_t(x)) * 4;
+            shown += std::max(p[0], std::max(p[1], p[2])) > 8 ? 1 : 0;
+        }
+    if (shown > 0)
+        problems.push_back("the loading animation clears " + std::to_string(shown) +
+                           " pixels of the \"Loading Screen\" picture that are not black");
+    // Its frames are drawn shapes over a clear ground, not filled rectangles.
+    for (uint32_t f = 0; f < animation->GetFrameCount(); ++f) {
+        CFrame picture;
+        if (!DecodeArchivePicture(entries, SequencePicturePath(options->m_SequenceToUse, f + 1), picture))
+            continue;
+        int clear = 0;
+        for (int k = 0; k < picture.GetWidth() * picture.GetHeight(); ++k)
+            clear += picture.GetPixels()[size_t(k) * 4 + 3] == 0 ? 1 : 0;
+        if (clear * 4 < picture.GetWidth() * picture.GetHeight())
+            problems.push_back("frame " + std::to_string(f + 1) + " of the loading animation is a filled block, not drawn shapes");
+    }
 }
 
 // ---- boards and level sets ---------------------------------------------------------------------
@@ -1545,15 +1597,6 @@ void CheckBoardEffects(const std::vector<SZipEntry>& entries, std::vector<std::s
         problems.push_back("\"Board Effects\": the rims from \"First Box Edge\" to \"Last Box Edge\" are not \"Edge 01\" to \"Edge 16\"");
 }
 
-// A picture of the archive, decoded to 32 bits (red, green, blue, alpha in memory).
-bool DecodeArchivePicture(const std::vector<SZipEntry>& entries, const std::string& path, CFrame& picture)
-{
-    for (const SZipEntry& entry : entries)
-        if (strcasecmp(entry.m_Name.c_str(), path.c_str()) == 0)
-            return DecodeTGA(&picture, entry.m_Data.data(), uint32_t(entry.m_Data.size()), path.c_str(), nullptr, 32);
-    return false;
-}
-
 // A school draws its fish from its sequence, one frame per heading; item 0 would draw the debug
 // arrows instead, and a sequence of another length turns the fish the wrong way.
 void CheckSchool(CFlockingSimulationAI* school, const std::string& where, std::vector<std::string>& problems)
@@ -1906,13 +1949,7 @@ void CheckBoardLegibility(const std::vector<SZipEntry>& entries, std::vector<std
     // The power-up's cursor: the first picture of its sequence, which the data keeps in the
     // sequence's folder ("-" before the last part of its name).
     SLook cursorLook{ "the power-up's cursor", SLab{ 0, 0, 0 }, false };
-    std::string cursorPath;
-    if (hud && hud->m_ClearCursor > 0 && uint32_t(hud->m_ClearCursor) < GetSequenceList()->GetCount()) {
-        const std::string name = GetSequenceList()->GetNameString(uint32_t(hud->m_ClearCursor)).GetText();
-        const size_t slash = name.rfind('/');
-        cursorPath = "Resources/" + (slash == std::string::npos ? "-" + name : name.substr(0, slash + 1) + "-" + name.substr(slash + 1)) +
-                     "/0001.TGA";
-    }
+    const std::string cursorPath = hud ? SequencePicturePath(hud->m_ClearCursor, 1) : std::string();
     CFrame cursor;
     if (!cursorPath.empty() && DecodeArchivePicture(entries, cursorPath, cursor) && MeanColourOver(cursor, black, cursorLook.m_Colour))
         overlays.push_back(cursorLook);
@@ -2037,14 +2074,36 @@ void CheckCreditsAndPalette(const std::vector<SZipEntry>& entries, std::vector<s
             if (line.compare(0, 6, "FRAME:") != 0)
                 continue;
             ++pictures;
-            if (GetFramesList()->FindIndex(line.c_str() + 6, -1) <= 0)
+            const int32_t index = GetFramesList()->FindIndex(line.c_str() + 6, -1);
+            if (index <= 0) {
                 problems.push_back("\"Credits.txt\" shows the picture \"" + line.substr(6) + "\", which the frame list lacks");
+                continue;
+            }
+            // The credits copy the picture from its hot spot on, to the right and down: a hot
+            // spot inside the picture (a centred one) would show only a part of it.
+            CRect bounds;
+            if (CFrame* picture = GetFramesList()->GetItem(uint32_t(index)))
+                picture->GetBounds(bounds);
+            if (bounds.left < 0 || bounds.top < 0)
+                problems.push_back("\"Credits.txt\" shows the picture \"" + line.substr(6) + "\", whose hot spot lies inside it");
         }
         if (pictures == 0)
             problems.push_back("\"Credits.txt\" shows no picture");
         for (const char* named : { "DejaVu", "Quicksand", "Licences" })
             if (text.find(named) == std::string::npos)
                 problems.push_back(std::string("\"Credits.txt\" does not name \"") + named + "\"");
+    }
+    // The maker's marks are round on a clear ground: no square of ground shows around them.
+    for (const char* name : { "CompanyLogo", "Company Mark" }) {
+        CFrame mark;
+        if (!DecodeArchivePicture(entries, std::string("Resources/") + name + ".TGA", mark))
+            continue;       // the table of names or the credits name it
+        const int w = mark.GetWidth(), h = mark.GetHeight();
+        for (const int corner : { 0, w - 1, (h - 1) * w, h * w - 1 })
+            if (mark.GetPixels()[size_t(corner) * 4 + 3] != 0) {
+                problems.push_back(std::string("the picture \"") + name + "\" is not clear in its corners");
+                break;
+            }
     }
     if (!palettes[0] || !palettes[1]) {
         problems.push_back("the game palette or its cache copy is not in the archive");

@@ -688,6 +688,20 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
         { "the power-up's cursor as light as the crates",
           [](std::vector<SZipEntry>& e) { RepaintPicture(Find(e, "Resources/HUD/-Net Cursor/0001.TGA"), Flat(90, 66, 40)); },
           "the power-up's cursor is only" },
+        { "the loading animation placed over the word \"Loading\"",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Loading Feedback Display Options.Object.txt"), "Y Positon=570", "Y Positon=530");
+          },
+          "the loading animation clears" },
+        { "a loading animation of plain squares",
+          [](std::vector<SZipEntry>& e) { RepaintPicture(Find(e, "Resources/-Loading Bubbles/0003.TGA"), [](uint8_t* p) { p[3] = 255; }); },
+          "frame 3 of the loading animation is a filled block" },
+        { "the maker's mark on a square of black",
+          [](std::vector<SZipEntry>& e) { RepaintPicture(Find(e, "Resources/CompanyLogo.TGA"), [](uint8_t* p) { p[3] = 255; }); },
+          "the picture \"CompanyLogo\" is not clear in its corners" },
+        { "the credits showing a picture whose hot spot is its centre",
+          [](std::vector<SZipEntry>& e) { ReplaceText(Find(e, "Credits.txt"), "FRAME:Company Mark", "FRAME:CompanyLogo"); },
+          "\"Credits.txt\" shows the picture \"CompanyLogo\", whose hot spot lies inside it" },
         { "the placeholder cue a plain sound, which takes a channel",
           [](std::vector<SZipEntry>& e) {
               const std::string text = "CAudioSound\r\n{\r\n\tSound=!None.wav\r\n}\r\n";

@@ -730,8 +730,10 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
           },
           "\"Credits.txt\" is not in the archive" },
         { "credits showing a picture the data lacks",
-          [](std::vector<SZipEntry>& e) { ReplaceText(Find(e, "Credits.txt"), "FRAME:Unknown Fish", "FRAME:Unknown Fisk"); },
-          "\"Credits.txt\" shows the picture \"Unknown Fisk\"" },
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Credits.txt"), "FRAME:Tiles/T4 Drifting Jelly", "FRAME:Tiles/T4 Drifting Jellies");
+          },
+          "\"Credits.txt\" shows the picture \"Tiles/T4 Drifting Jellies\"" },
         { "a palette cache copy that differs",
           [](std::vector<SZipEntry>& e) { Find(e, "Cache/Palettes/GamePalette.pal")->m_Data[300] ^= 0xFF; },
           "its cache copy differs" },

@@ -147,8 +147,9 @@ def changed(a, b, x, y, w, h, x2=None, y2=None):
 
 def boxes(shot, points):
     def box(px, py):
+        # The crates are dark wood, red well above blue; the scenes are blue or green.
         r, g, b = shot.at(px, py)
-        return r > b + 40
+        return r > b + 20
     return " ".join("1" if box(px, py) else "0" for px, py in points)
 
 

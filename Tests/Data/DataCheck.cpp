@@ -30,6 +30,7 @@
 #include "BrinewickRules.h"
 #include "GeneralObjects.h"
 #include "HudOptions.h"
+#include "LoadingFeedback.h"
 #include "Sequence.h"
 #include "SequenceList.h"
 #include "SkinTheme.h"
@@ -1013,6 +1014,28 @@ void CheckHudOptions(const std::vector<SZipEntry>& entries, std::vector<std::str
 
 // The loading screen's picture stays calm where the loading bar is drawn, (300, 565) to (500, 575),
 // and a little around it: the bar must read on an even ground.
+// A picture of the archive, decoded to 32 bits (red, green, blue, alpha in memory).
+bool DecodeArchivePicture(const std::vector<SZipEntry>& entries, const std::string& path, CFrame& picture)
+{
+    for (const SZipEntry& entry : entries)
+        if (strcasecmp(entry.m_Name.c_str(), path.c_str()) == 0)
+            return DecodeTGA(&picture, entry.m_Data.data(), uint32_t(entry.m_Data.size()), path.c_str(), nullptr, 32);
+    return false;
+}
+
+// Where the data keeps picture n (from 1) of a sequence of the sequence list: in the sequence's
+// folder, named with a "-" before the last part of the sequence's name.
+std::string SequencePicturePath(int32_t sequence, uint32_t n)
+{
+    if (sequence <= 0 || uint32_t(sequence) >= GetSequenceList()->GetCount())
+        return std::string();
+    const std::string name = GetSequenceList()->GetNameString(uint32_t(sequence)).GetText();
+    const size_t slash = name.rfind('/');
+    char file[16];
+    snprintf(file, sizeof(file), "/%04u.TGA", n);
+    return "Resources/" + (slash == std::string::npos ? "-" + name : name.substr(0, slash + 1) + "-" + name.substr(slash + 1)) + file;
+}
+
 void CheckLoadingScreen(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
 {
     const SZipEntry* found = nullptr;
@@ -1037,6 +1060,35 @@ void CheckLoadingScreen(const std::vector<SZipEntry>& entries, std::vector<std::
     if (spread > 0.01)
         problems.push_back("the \"Loading Screen\" picture is not calm under the loading bar (luminance spread " +
                            std::to_string(spread) + ")");
+    // The loading animation clears its rectangle to black before each frame: the picture must be
+    // black there, or the rectangle shows as a dark box (over a word of the overlay, say).
+    CLoadingFeedbackDisplayOptions* options = GetLoadingFeedbackDisplayOptions();
+    CSequence* animation = options && options->m_SequenceToUse > 0 && uint32_t(options->m_SequenceToUse) < GetSequenceList()->GetCount()
+                               ? GetSequenceList()->GetItem(uint32_t(options->m_SequenceToUse)) : nullptr;
+    if (!animation)
+        return;     // reported by the table of names
+    CRect bounds;
+    animation->GetBounds(bounds);
+    int shown = 0;
+    for (int y = std::max(0, int(bounds.top) + options->m_YPosition); y < std::min(600, int(bounds.bottom) + options->m_YPosition); ++y)
+        for (int x = std::max(0, int(bounds.left) + options->m_XPosition); x < std::min(800, int(bounds.right) + options->m_XPosition); ++x) {
+            const uint8_t* p = frame.GetPixels() + (size_t(y) * 800 + size_t(x)) * 4;
+            shown += std::max(p[0], std::max(p[1], p[2])) > 8 ? 1 : 0;
+        }
+    if (shown > 0)
+        problems.push_back("the loading animation clears " + std::to_string(shown) +
+                           " pixels of the \"Loading Screen\" picture that are not black");
+    // Its frames are drawn shapes over a clear ground, not filled rectangles.
+    for (uint32_t f = 0; f < animation->GetFrameCount(); ++f) {
+        CFrame picture;
+        if (!DecodeArchivePicture(entries, SequencePicturePath(options->m_SequenceToUse, f + 1), picture))
+            continue;
+        int clear = 0;
+        for (int k = 0; k < picture.GetWidth() * picture.GetHeight(); ++k)
+            clear += picture.GetPixels()[size_t(k) * 4 + 3] == 0 ? 1 : 0;
+        if (clear * 4 < picture.GetWidth() * picture.GetHeight())
+            problems.push_back("frame " + std::to_string(f + 1) + " of the loading animation is a filled block, not drawn shapes");
+    }
 }
 
 // ---- boards and level sets ---------------------------------------------------------------------
@@ -1549,15 +1601,6 @@ void CheckBoardEffects(const std::vector<SZipEntry>& entries, std::vector<std::s
         problems.push_back("\"Board Effects\": the rims from \"First Box Edge\" to \"Last Box Edge\" are not \"Edge 01\" to \"Edge 16\"");
 }
 
-// A picture of the archive, decoded to 32 bits (red, green, blue, alpha in memory).
-bool DecodeArchivePicture(const std::vector<SZipEntry>& entries, const std::string& path, CFrame& picture)
-{
-    for (const SZipEntry& entry : entries)
-        if (strcasecmp(entry.m_Name.c_str(), path.c_str()) == 0)
-            return DecodeTGA(&picture, entry.m_Data.data(), uint32_t(entry.m_Data.size()), path.c_str(), nullptr, 32);
-    return false;
-}
-
 // A school draws its fish from its sequence, one frame per heading; item 0 would draw the debug
 // arrows instead, and a sequence of another length turns the fish the wrong way.
 void CheckSchool(CFlockingSimulationAI* school, const std::string& where, std::vector<std::string>& problems)
@@ -1746,6 +1789,205 @@ void CheckBackgrounds(const std::vector<SZipEntry>& entries, std::vector<std::st
     }
 }
 
+// Colour as the eye compares it: CIELAB (D65) of an 8-bit sRGB colour, and the CIEDE2000
+// difference between two such colours.
+struct SLab
+{
+    double              m_L, m_A, m_B;
+};
+
+SLab LabOf(double red, double green, double blue)
+{
+    auto linear = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double r = linear(red), g = linear(green), b = linear(blue);
+    const double x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047;
+    const double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
+    const double z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883;
+    auto f = [](double t) { return t > 216.0 / 24389.0 ? cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; };
+    return SLab{ 116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z)) };
+}
+
+double DeltaE2000(const SLab& first, const SLab& second)
+{
+    const double degree = M_PI / 180.0;
+    const double c1 = hypot(first.m_A, first.m_B), c2 = hypot(second.m_A, second.m_B);
+    const double c7 = pow((c1 + c2) / 2.0, 7.0);
+    const double g = 0.5 * (1.0 - sqrt(c7 / (c7 + pow(25.0, 7.0))));
+    const double a1 = (1.0 + g) * first.m_A, a2 = (1.0 + g) * second.m_A;
+    const double cp1 = hypot(a1, first.m_B), cp2 = hypot(a2, second.m_B);
+    auto hue = [](double b, double a) {
+        return (a == 0.0 && b == 0.0) ? 0.0 : fmod(atan2(b, a) * 180.0 / M_PI + 360.0, 360.0);
+    };
+    const double h1 = hue(first.m_B, a1), h2 = hue(second.m_B, a2);
+    double dh = 0.0, hMean = h1 + h2;
+    if (cp1 * cp2 != 0.0) {
+        dh = h2 - h1;
+        dh += dh > 180.0 ? -360.0 : dh < -180.0 ? 360.0 : 0.0;
+        hMean = fabs(h1 - h2) <= 180.0 ? (h1 + h2) / 2.0 : (h1 + h2 < 360.0 ? (h1 + h2 + 360.0) / 2.0 : (h1 + h2 - 360.0) / 2.0);
+    }
+    const double dL = second.m_L - first.m_L, dC = cp2 - cp1;
+    const double dH = 2.0 * sqrt(cp1 * cp2) * sin(dh / 2.0 * degree);
+    const double lMean = (first.m_L + second.m_L) / 2.0, cMean = (cp1 + cp2) / 2.0;
+    const double t = 1.0 - 0.17 * cos((hMean - 30.0) * degree) + 0.24 * cos(2.0 * hMean * degree) +
+                     0.32 * cos((3.0 * hMean + 6.0) * degree) - 0.20 * cos((4.0 * hMean - 63.0) * degree);
+    const double sL = 1.0 + 0.015 * (lMean - 50.0) * (lMean - 50.0) / sqrt(20.0 + (lMean - 50.0) * (lMean - 50.0));
+    const double sC = 1.0 + 0.045 * cMean, sH = 1.0 + 0.015 * cMean * t;
+    const double cMean7 = pow(cMean, 7.0);
+    const double rT = -sin(2.0 * 30.0 * exp(-pow((hMean - 275.0) / 25.0, 2.0)) * degree) * 2.0 * sqrt(cMean7 / (cMean7 + pow(25.0, 7.0)));
+    return sqrt(pow(dL / sL, 2.0) + pow(dC / sC, 2.0) + pow(dH / sH, 2.0) + rT * (dC / sC) * (dH / sH));
+}
+
+// One picture's mean colour where it is mostly opaque (alpha of at least one half), each pixel laid
+// on the given ground first; false when no pixel is.
+bool MeanColourOver(CFrame& picture, const double ground[3], SLab& mean)
+{
+    double sum[3] = { 0.0, 0.0, 0.0 }, count = 0.0;
+    const uint32_t* rows = picture.GetPlane0RowOffsets();
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            // Decoded pictures are packed row after row; frames of the lists carry row offsets.
+            const size_t row = rows ? size_t(rows[y]) : size_t(y) * size_t(picture.GetWidth());
+            const uint8_t* p = picture.GetPixels() + (row + size_t(x)) * 4;
+            if (p[3] < 128)
+                continue;
+            const double alpha = p[3] / 255.0;
+            for (int c = 0; c < 3; ++c)
+                sum[c] += p[c] * alpha + ground[c] * (1.0 - alpha);
+            count += 1.0;
+        }
+    if (count <= 0.0)
+        return false;
+    mean = LabOf(sum[0] / count, sum[1] / count, sum[2] / count);
+    return true;
+}
+
+// The board at a glance, measured on the packed pictures: every two tile kinds of the sheets at
+// least 30 apart in colour (CIEDE2000 of their mean colours), every tile kind at least 20 L*
+// lighter or darker than every ground it stands on (each scene's back picture over the board's
+// area, and the wooden, strong and broken boxes with the completed fill under the broken ones),
+// and the pictures drawn over tiles (the single and double locks, the power-up's cursor) as far
+// from every ordinary kind and from every box.
+void CheckBoardLegibility(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    constexpr double kKindDistance = 30.0, kLightnessGap = 20.0;
+    const double black[3] = { 0.0, 0.0, 0.0 };
+    CGeneralObjectArray* objects = GetGeneralObjectArray();
+    const int32_t hudIndex = objects->FindIndex("HUD Options", -1);
+    CHudOptions* hud = hudIndex >= 0 ? dynamic_cast<CHudOptions*>(objects->GetItem(uint32_t(hudIndex))) : nullptr;
+    // The grounds: the plain cell of each scene, then the boxes over it.
+    std::vector<std::pair<std::string, double>> plainCells, boxes;
+    std::vector<std::array<double, 3>> sceneColours;
+    CBackgroundDefinitionList* scenes = GetBackgroundDefinitionList();
+    for (uint32_t index = 0; index < scenes->GetCount(); ++index) {
+        CBackgroundDefinition* scene = scenes->GetItem(index);
+        CFrame back;
+        if (!scene || scene->m_BackgroundImage <= 0 || uint32_t(scene->m_BackgroundImage) >= GetFramesList()->GetCount() ||
+            !DecodeArchivePicture(entries, std::string("Resources/") + GetFramesList()->GetNameString(uint32_t(scene->m_BackgroundImage)).GetText() + ".TGA", back) ||
+            back.GetWidth() != 800 || back.GetHeight() != 600)
+            continue;       // the scenes' check names it
+        std::array<double, 3> sum = { 0.0, 0.0, 0.0 };
+        for (int y = kBoardTop; y < kBoardBottom; ++y)
+            for (int x = kBoardLeft; x < kBoardRight; ++x)
+                for (int c = 0; c < 3; ++c)
+                    sum[size_t(c)] += back.GetPixels()[(size_t(y) * 800 + size_t(x)) * 4 + size_t(c)];
+        const double area = double(kBoardRight - kBoardLeft) * double(kBoardBottom - kBoardTop);
+        for (double& c : sum)
+            c /= area;
+        sceneColours.push_back(sum);
+        plainCells.push_back({ std::string("the plain cell of \"") + scenes->GetNameString(index).GetText() + "\"",
+                               LabOf(sum[0], sum[1], sum[2]).m_L });
+    }
+    struct SRun { const char* m_Format; int m_Count; bool m_Completed; };
+    for (const SRun& run : { SRun{ "Board/Box%02d", 10, false }, SRun{ "Board/Strong Box%02d", 10, false },
+                             SRun{ "Board/Broken Box %02d", 5, true } })
+        for (int k = 1; k <= run.m_Count; ++k) {
+            char name[64];
+            snprintf(name, sizeof(name), run.m_Format, k);
+            CFrame box;
+            if (!DecodeArchivePicture(entries, std::string("Resources/") + name + ".TGA", box))
+                continue;   // the frame runs' check names it
+            for (size_t s = 0; s < std::max<size_t>(1, sceneColours.size()); ++s) {
+                double ground[3] = { 0.0, 0.0, 0.0 };
+                for (int c = 0; c < 3 && s < sceneColours.size(); ++c)
+                    ground[c] = sceneColours[s][size_t(c)];
+                if (run.m_Completed && hud) {
+                    const CPixelColor& fill = hud->m_CompletedBoxBackgroundColor;
+                    const double alpha = fill.m_Alpha / 255.0, colour[3] = { double(fill.m_Red), double(fill.m_Green), double(fill.m_Blue) };
+                    for (int c = 0; c < 3; ++c)
+                        ground[c] = colour[c] * alpha + ground[c] * (1.0 - alpha);
+                }
+                // An opaque box looks the same over every scene: it counts once.
+                SLab mean;
+                const std::string what = std::string("\"") + name + "\"";
+                if (MeanColourOver(box, ground, mean) &&
+                    (boxes.empty() || boxes.back().first != what || fabs(boxes.back().second - mean.m_L) > 0.01))
+                    boxes.push_back({ what, mean.m_L });
+            }
+        }
+    // The tile kinds and what is drawn over them.
+    struct SLook { std::string m_Name; SLab m_Colour; bool m_Ordinary; };
+    std::vector<SLook> kinds, overlays;
+    CTileStyleSheetArray* sheets = GetTileStyleSheetArray();
+    for (uint32_t i = 1; i < sheets->GetCount(); ++i) {
+        CTileStyleSheet* sheet = sheets->GetItem(i);
+        CFrame picture;
+        SLook look{ std::string("the tile \"") + sheets->GetNameString(i).GetText() + "\"", SLab{ 0, 0, 0 }, false };
+        if (!sheet || sheet->GetImage() <= 0 || uint32_t(sheet->GetImage()) >= GetFramesList()->GetCount() ||
+            !DecodeArchivePicture(entries, std::string("Resources/") + GetFramesList()->GetNameString(uint32_t(sheet->GetImage())).GetText() + ".TGA", picture) ||
+            !MeanColourOver(picture, black, look.m_Colour))
+            continue;       // the tile kinds' check names it
+        look.m_Ordinary = !sheet->IsKindOf(CUndoTileStyleSheet::SGetClassInfo());
+        kinds.push_back(look);
+    }
+    for (const char* name : { "Board/lockedOverlay", "Board/DoublelockedOverlay" }) {
+        CFrame picture;
+        SLook look{ std::string("\"") + name + "\"", SLab{ 0, 0, 0 }, false };
+        if (DecodeArchivePicture(entries, std::string("Resources/") + name + ".TGA", picture) && MeanColourOver(picture, black, look.m_Colour))
+            overlays.push_back(look);
+        else
+            problems.push_back("the picture \"" + std::string(name) + "\" cannot be measured");
+    }
+    // The power-up's cursor: the first picture of its sequence, which the data keeps in the
+    // sequence's folder ("-" before the last part of its name).
+    SLook cursorLook{ "the power-up's cursor", SLab{ 0, 0, 0 }, false };
+    const std::string cursorPath = hud ? SequencePicturePath(hud->m_ClearCursor, 1) : std::string();
+    CFrame cursor;
+    if (!cursorPath.empty() && DecodeArchivePicture(entries, cursorPath, cursor) && MeanColourOver(cursor, black, cursorLook.m_Colour))
+        overlays.push_back(cursorLook);
+    else
+        problems.push_back("\"HUD Options\": the first picture of the \"Clear Cursor\" cannot be measured");
+    auto tooClose = [&](const SLook& a, const SLook& b) {
+        const double distance = DeltaE2000(a.m_Colour, b.m_Colour);
+        if (distance < kKindDistance)
+            problems.push_back(a.m_Name + " and " + b.m_Name + " are only " + std::to_string(distance) +
+                               " apart in colour (CIEDE2000 of their mean colours; at least 30)");
+    };
+    auto tooLikeGround = [&](const SLook& look, const std::pair<std::string, double>& ground) {
+        const double gap = fabs(look.m_Colour.m_L - ground.second);
+        if (gap < kLightnessGap)
+            problems.push_back(look.m_Name + " is only " + std::to_string(gap) + " L* lighter or darker than " + ground.first +
+                               " (at least 20)");
+    };
+    for (size_t a = 0; a < kinds.size(); ++a) {
+        for (size_t b = a + 1; b < kinds.size(); ++b)
+            tooClose(kinds[a], kinds[b]);
+        for (const auto& ground : plainCells)
+            tooLikeGround(kinds[a], ground);
+        for (const auto& ground : boxes)
+            tooLikeGround(kinds[a], ground);
+    }
+    for (const SLook& overlay : overlays) {
+        for (const SLook& kind : kinds)
+            if (kind.m_Ordinary)
+                tooClose(overlay, kind);
+        for (const auto& ground : boxes)
+            tooLikeGround(overlay, ground);
+    }
+}
+
 // The cues: the placeholder is an empty random set (it plays nothing); a match plays a shuffled
 // set of several sounds; the selection and the crates' breaks play at a random pitch.
 void CheckCues(std::vector<std::string>& problems)
@@ -1836,14 +2078,36 @@ void CheckCreditsAndPalette(const std::vector<SZipEntry>& entries, std::vector<s
             if (line.compare(0, 6, "FRAME:") != 0)
                 continue;
             ++pictures;
-            if (GetFramesList()->FindIndex(line.c_str() + 6, -1) <= 0)
+            const int32_t index = GetFramesList()->FindIndex(line.c_str() + 6, -1);
+            if (index <= 0) {
                 problems.push_back("\"Credits.txt\" shows the picture \"" + line.substr(6) + "\", which the frame list lacks");
+                continue;
+            }
+            // The credits copy the picture from its hot spot on, to the right and down: a hot
+            // spot inside the picture (a centred one) would show only a part of it.
+            CRect bounds;
+            if (CFrame* picture = GetFramesList()->GetItem(uint32_t(index)))
+                picture->GetBounds(bounds);
+            if (bounds.left < 0 || bounds.top < 0)
+                problems.push_back("\"Credits.txt\" shows the picture \"" + line.substr(6) + "\", whose hot spot lies inside it");
         }
         if (pictures == 0)
             problems.push_back("\"Credits.txt\" shows no picture");
         for (const char* named : { "DejaVu", "Quicksand", "Licences" })
             if (text.find(named) == std::string::npos)
                 problems.push_back(std::string("\"Credits.txt\" does not name \"") + named + "\"");
+    }
+    // The maker's marks are round on a clear ground: no square of ground shows around them.
+    for (const char* name : { "CompanyLogo", "Company Mark" }) {
+        CFrame mark;
+        if (!DecodeArchivePicture(entries, std::string("Resources/") + name + ".TGA", mark))
+            continue;       // the table of names or the credits name it
+        const int w = mark.GetWidth(), h = mark.GetHeight();
+        for (const int corner : { 0, w - 1, (h - 1) * w, h * w - 1 })
+            if (mark.GetPixels()[size_t(corner) * 4 + 3] != 0) {
+                problems.push_back(std::string("the picture \"") + name + "\" is not clear in its corners");
+                break;
+            }
     }
     if (!palettes[0] || !palettes[1]) {
         problems.push_back("the game palette or its cache copy is not in the archive");
@@ -2338,6 +2602,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckLoadingScreen(entries, problems);
     CheckBoardEffects(entries, problems);
     CheckBackgrounds(entries, problems);
+    CheckBoardLegibility(entries, problems);
     CheckCues(problems);
     CheckParticleKinds(problems);
     CheckFishKinds(problems);

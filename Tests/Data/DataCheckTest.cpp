@@ -96,6 +96,37 @@ void ReplaceText(SZipEntry* entry, const std::string& from, const std::string& t
     entry->m_Data.assign(text.begin(), text.end());
 }
 
+// Repaints a picture of the archive pixel by pixel (red, green, blue, alpha) and stores it back as
+// the data tool's writer does: run-length rows of 32 bits from the bottom up.
+void RepaintPicture(SZipEntry* entry, const std::function<void(uint8_t*)>& repaint)
+{
+    ASSERT_NE(nullptr, entry);
+    CFrame frame;
+    ASSERT_TRUE(DecodeTGA(&frame, entry->m_Data.data(), uint32_t(entry->m_Data.size()), entry->m_Name.c_str(), nullptr, 32));
+    const uint32_t width = frame.GetWidth(), height = frame.GetHeight();
+    std::vector<uint8_t> bytes(18, 0);
+    bytes[2] = 10;
+    bytes[12] = uint8_t(width), bytes[13] = uint8_t(width >> 8), bytes[14] = uint8_t(height), bytes[15] = uint8_t(height >> 8);
+    bytes[16] = 32;
+    std::vector<uint8_t> row(width * 4), coded(width * 8);
+    for (uint32_t y = height; y-- > 0;) {
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t* pixel = frame.GetPixels() + (size_t(y) * width + x) * 4;
+            repaint(pixel);
+            row[x * 4] = pixel[2], row[x * 4 + 1] = pixel[1], row[x * 4 + 2] = pixel[0], row[x * 4 + 3] = pixel[3];
+        }
+        const uint32_t count = EncodeTGARow(row.data(), width, 4, coded.data());
+        bytes.insert(bytes.end(), coded.begin(), coded.begin() + count);
+    }
+    entry->m_Data = bytes;
+}
+
+// A repaint that gives every pixel one colour and keeps its alpha.
+std::function<void(uint8_t*)> Flat(uint8_t red, uint8_t green, uint8_t blue)
+{
+    return [=](uint8_t* pixel) { pixel[0] = red, pixel[1] = green, pixel[2] = blue; };
+}
+
 // Runs the data tool; answers its exit status, its output in *output.
 int RunTool(const std::string& sources, const std::string& staging, const std::string& archive, std::string* output)
 {
@@ -639,6 +670,44 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               }
           },
           "\"Undersea/BG6 Deep Trench\": its back picture has about the colour of the crate \"Board/Box01\"" },
+        { "a tile kind painted in another kind's colour",
+          [](std::vector<SZipEntry>& e) {
+              // About the mean colour of the starfish, on the jellyfish's own silhouette.
+              RepaintPicture(Find(e, "Resources/Tiles/T4 Drifting Jelly.TGA"), Flat(214, 84, 92));
+          },
+          "the tile \"Tiles/T1 Coral Starfish\" and the tile \"Tiles/T4 Drifting Jelly\" are only" },
+        { "a tile kind as dark as the crates it stands on",
+          [](std::vector<SZipEntry>& e) { RepaintPicture(Find(e, "Resources/Tiles/T2 Gilded Scallop.TGA"), Flat(112, 74, 30)); },
+          "the tile \"Tiles/T2 Gilded Scallop\" is only" },
+        { "the undo tile as dark as a scene behind the board",
+          [](std::vector<SZipEntry>& e) { RepaintPicture(Find(e, "Resources/Tiles/Undo.TGA"), Flat(30, 70, 60)); },
+          "the tile \"Tiles/Undo\" is only" },
+        { "opened crates as light as the tiles",
+          [](std::vector<SZipEntry>& e) {
+              for (int k = 1; k <= 5; ++k)
+                  RepaintPicture(Find(e, "Resources/Board/Broken Box 0" + std::to_string(k) + ".TGA"), Flat(214, 192, 146));
+          },
+          "lighter or darker than \"Board/Broken Box 01\"" },
+        { "a lock in the colour of a tile kind",
+          [](std::vector<SZipEntry>& e) { RepaintPicture(Find(e, "Resources/Board/lockedOverlay.TGA"), Flat(230, 214, 228)); },
+          "\"Board/lockedOverlay\" and the tile \"Tiles/T3 Moon Pearl\" are only" },
+        { "the power-up's cursor as light as the crates",
+          [](std::vector<SZipEntry>& e) { RepaintPicture(Find(e, "Resources/HUD/-Net Cursor/0001.TGA"), Flat(90, 66, 40)); },
+          "the power-up's cursor is only" },
+        { "the loading animation placed over the word \"Loading\"",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Loading Feedback Display Options.Object.txt"), "Y Positon=570", "Y Positon=530");
+          },
+          "the loading animation clears" },
+        { "a loading animation of plain squares",
+          [](std::vector<SZipEntry>& e) { RepaintPicture(Find(e, "Resources/-Loading Bubbles/0003.TGA"), [](uint8_t* p) { p[3] = 255; }); },
+          "frame 3 of the loading animation is a filled block" },
+        { "the maker's mark on a square of black",
+          [](std::vector<SZipEntry>& e) { RepaintPicture(Find(e, "Resources/CompanyLogo.TGA"), [](uint8_t* p) { p[3] = 255; }); },
+          "the picture \"CompanyLogo\" is not clear in its corners" },
+        { "the credits showing a picture whose hot spot is its centre",
+          [](std::vector<SZipEntry>& e) { ReplaceText(Find(e, "Credits.txt"), "FRAME:Company Mark", "FRAME:CompanyLogo"); },
+          "\"Credits.txt\" shows the picture \"CompanyLogo\", whose hot spot lies inside it" },
         { "the placeholder cue a plain sound, which takes a channel",
           [](std::vector<SZipEntry>& e) {
               const std::string text = "CAudioSound\r\n{\r\n\tSound=!None.wav\r\n}\r\n";
@@ -667,8 +736,10 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
           },
           "\"Credits.txt\" is not in the archive" },
         { "credits showing a picture the data lacks",
-          [](std::vector<SZipEntry>& e) { ReplaceText(Find(e, "Credits.txt"), "FRAME:Unknown Fish", "FRAME:Unknown Fisk"); },
-          "\"Credits.txt\" shows the picture \"Unknown Fisk\"" },
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Credits.txt"), "FRAME:Tiles/T4 Drifting Jelly", "FRAME:Tiles/T4 Drifting Jellies");
+          },
+          "\"Credits.txt\" shows the picture \"Tiles/T4 Drifting Jellies\"" },
         { "a palette cache copy that differs",
           [](std::vector<SZipEntry>& e) { Find(e, "Cache/Palettes/GamePalette.pal")->m_Data[300] ^= 0xFF; },
           "its cache copy differs" },

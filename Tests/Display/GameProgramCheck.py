@@ -149,22 +149,24 @@ def changed(a, b, x, y, w, h, x2=None, y2=None):
 
 def boxes(shot, points):
     def box(px, py):
+        # The crates are dark wood, red well above blue; the scenes are blue or green.
         r, g, b = shot.at(px, py)
-        return r > b + 40
+        return r > b + 20
     return " ".join("1" if box(px, py) else "0" for px, py in points)
 
 
 def bar(shot):
     """The loading bar grows from the left of (300, 565)-(500, 575) in the fill colour of the
-    shipped options, inside the outline (299, 564)-(501, 576) in the outline colour."""
-    fill, outline = (15, 15, 150), (25, 50, 200)
+    shipped options, inside the outline (299, 564)-(501, 576) in the outline colour. Right of it
+    the bubbles rise in (520, 548)-(540, 592): the places beside them stay clear of both colours."""
+    fill, outline = (238, 206, 128), (112, 178, 190)
     filled = 0
     while filled < 200 and all(near(shot.at(300 + filled, py), fill, 10) for py in (565, 570, 574)):
         filled += 1
     edges = [(299, 564), (299, 570), (299, 575), (400, 564), (400, 575), (500, 564), (500, 570), (500, 575)]
     whole = all(near(shot.at(px, py), outline, 10) for px, py in edges)
     clean = not any(near(shot.at(px, py), fill, 10) or near(shot.at(px, py), outline, 10)
-                    for px in range(502, 560, 3) for py in range(562, 579, 4))
+                    for px in list(range(502, 519, 2)) + list(range(542, 560, 3)) for py in range(562, 579, 4))
     return "%d %d %d" % (filled, int(whole), int(clean))
 
 

@@ -31,7 +31,7 @@ CBackdropPainter::~CBackdropPainter()   { DestructOwnProperties(); }
 
 IMPLEMENT_CLASS_INFO(CScenePiecePainter, 1.0f)
 {
-    CLASS_PROPERTY(CIntProperty, "Piece", nullptr, m_Piece, PROPERTY_SHOWN, 0, nullptr, 0, int32_t(PIECE_UNKNOWN));
+    CLASS_PROPERTY(CIntProperty, "Piece", nullptr, m_Piece, PROPERTY_SHOWN, 0, nullptr, 0, int32_t(PIECE_BUBBLES));
     CLASS_PROPERTY(CFloatProperty, "Phase", nullptr, m_Phase, PROPERTY_SHOWN, 0.0f, nullptr, 0.0f, 1.0f, 0.01f);
     CLASS_PROPERTY(CUintProperty, "Loop Frames", nullptr, m_LoopFrames, PROPERTY_SHOWN, 16u, nullptr, 1u, 1000u);
     CLASS_PROPERTY(CColorProperty, "Main", nullptr, m_Main, PROPERTY_SHOWN, 70, 110, 60, 255, CColorProperty::Setter());
@@ -201,7 +201,7 @@ void CBackdropPainter::Paint(CFrame* frame, CPaintRandom& random)
                 // A little darker over the board and in the corners, so that the eye rests on
                 // the board.
                 const float corner = hypotf((fx - w * 0.5f) / (w * 0.5f), (fy - h * 0.5f) / (h * 0.5f));
-                c = Darken(c, 0.12f * calm + 0.25f * SmoothStep(0.9f, 1.45f, corner));
+                c = Darken(c, 0.22f * calm + 0.25f * SmoothStep(0.9f, 1.45f, corner));
                 c.a = 1.0f;
                 canvas.At(x, y) = c;
             }
@@ -437,6 +437,34 @@ void CScenePiecePainter::Paint(CFrame* frame, CPaintRandom& random)
             layer.Lay(gx - 3.0f, gy - 3.0f, gx + 3.0f, gy + 3.0f,
                       [=](float px, float py) { return Clamp01(g.m_Size - hypotf(px - gx, py - gy) + 0.5f) * fade; },
                       [=](float, float) { return grain; });
+        }
+        break;
+    }
+    case PIECE_BUBBLES: {
+        // Each bubble rises from the bottom edge to the top one over the loop, a third of a loop
+        // after the one before; it swells a little as it rises and fades in and out at the edges.
+        const float loops = float(std::max(1u, m_LoopFrames));
+        const float along = m_Phase * (loops - 1.0f) / loops;
+        const float largest = std::min(cx, cy) * 0.75f;
+        for (int b = 0; b < 3; ++b) {
+            const float u = fmodf(along + float(b) / 3.0f, 1.0f);
+            const float radius = largest * (0.55f + 0.45f * u) * (b == 1 ? 0.8f : 1.0f);
+            const float by = float(height) + radius - u * (float(height) + 2.0f * radius);
+            const float bx = cx + sinf(u * 3.0f * kPi + float(b) * 2.1f) * (cx - radius - 1.0f);
+            const float fade = SmoothStep(0.0f, 0.12f, u) * SmoothStep(1.0f, 0.88f, u);
+            layer.Lay(bx - radius - 1.0f, by - radius - 1.0f, bx + radius + 1.0f, by + radius + 1.0f,
+                      [=](float px, float py) { return Clamp01(radius - hypotf(px - bx, py - by) + 0.5f) * fade; },
+                      [=](float px, float py) {
+                          // Clear in the middle, a bright film at the rim.
+                          const float d = hypotf(px - bx, py - by) / radius;
+                          SColor c = Mix(main, Lighten(main, 0.5f), d * d);
+                          c.a = 0.25f + 0.7f * d * d * d;
+                          return c;
+                      });
+            const float gx = bx - radius * 0.4f, gy = by - radius * 0.4f, glint = std::max(0.8f, radius * 0.28f);
+            layer.Lay(gx - glint - 1.0f, gy - glint - 1.0f, gx + glint + 1.0f, gy + glint + 1.0f,
+                      [=](float px, float py) { return Clamp01(glint - hypotf(px - gx, py - gy) + 0.5f) * fade; },
+                      [=](float, float) { return second; });
         }
         break;
     }

@@ -58,7 +58,8 @@ public:
         PIECE_WEED,         // a tuft of weed turning slowly
         PIECE_CLAM,         // a giant clam that opens, lets bubbles go and shuts
         PIECE_SAND,         // a pinch of sand grains spreading and settling out of sight
-        PIECE_UNKNOWN       // a still picture: a bubble holding a question mark (a level not yet open)
+        PIECE_UNKNOWN,      // a still picture: a bubble holding a question mark (a level not yet open)
+        PIECE_BUBBLES       // three bubbles rising up the picture one after another, wobbling: a loop
     };
 
     int32_t             m_Piece;

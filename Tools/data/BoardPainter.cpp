@@ -50,7 +50,7 @@ size_t At(int x, int y)
 void PaintCrate(CCanvas& canvas, const SColor& wood, int variant, bool strong, const SColor& iron, CPaintRandom& random)
 {
     CTileNoise grain[3] = { CTileNoise(4, random), CTileNoise(8, random), CTileNoise(16, random) };
-    const float tint = 0.9f + 0.2f * random.NextFloat();
+    const float tint = 0.95f + 0.1f * random.NextFloat();
     const bool braceDown = (variant & 1) != 0;
     const float knotX = 8.0f + random.NextFloat() * 24.0f, knotY = 8.0f + random.NextFloat() * 24.0f;
     for (int y = 0; y < kCell; ++y)
@@ -196,12 +196,14 @@ void PaintChain(CCanvas& canvas, CFPoint from, CFPoint to, const SColor& iron)
                 const float light = Clamp01(0.6f - ((float(x) - cx) + (float(y) - cy)) * 0.18f);
                 canvas.At(x, y) = Over(SColor{ 0.02f, 0.03f, 0.05f, 0.8f }, std::max(0.0f, outer[i] - ring[i]) * (edgeOn ? 1.0f : 0.0f),
                                        canvas.At(x, y));
-                canvas.At(x, y) = Over(Mix(Darken(iron, 0.5f), Lighten(iron, 0.55f), light), ring[i], canvas.At(x, y));
+                // Dark iron keeps a dull sheen: the chains read as dark against the light tiles they hold.
+                canvas.At(x, y) = Over(Mix(Darken(iron, 0.5f), Lighten(iron, 0.06f), light), ring[i], canvas.At(x, y));
             }
     }
 }
 
-void PaintPadlock(CCanvas& canvas, float cx, float cy, const SColor& brass)
+// A padlock of the given metal whose shackle is of the chain's iron.
+void PaintPadlock(CCanvas& canvas, float cx, float cy, const SColor& brass, const SColor& steel)
 {
     const CMask shackle = Ring(RoundedRect(cx - 4.5f, cy - 9.5f, cx + 4.5f, cy + 2.0f, 4.5f),
                                RoundedRect(cx - 2.7f, cy - 7.7f, cx + 2.7f, cy + 2.0f, 2.7f));
@@ -209,16 +211,15 @@ void PaintPadlock(CCanvas& canvas, float cx, float cy, const SColor& brass)
     const CMask rim = Coverage(kCell, kCell, RoundedRect(cx - 7.0f, cy - 4.0f, cx + 7.0f, cy + 8.0f, 2.5f));
     const CMask hole = Coverage(kCell, kCell, { Pt(cx - 1.2f, cy + 0.5f), Pt(cx + 1.2f, cy + 0.5f), Pt(cx + 0.7f, cy + 4.5f),
                                                 Pt(cx - 0.7f, cy + 4.5f) });
-    const SColor steel{ 0.62f, 0.66f, 0.72f, 1.0f };
     for (int y = 0; y < kCell; ++y)
         for (int x = 0; x < kCell; ++x) {
             const size_t i = At(x, y);
             const float light = Clamp01(0.65f - ((float(x) - cx) * 0.6f + (float(y) - cy)) * 0.08f);
             SColor& c = canvas.At(x, y);
-            c = Over(Mix(Darken(steel, 0.45f), Lighten(steel, 0.5f), light), shackle[i], c);
+            c = Over(Mix(Darken(steel, 0.45f), Lighten(steel, 0.06f), light), shackle[i], c);
             c = Over(Darken(brass, 0.7f), rim[i], c);
-            c = Over(Mix(Darken(brass, 0.3f), Lighten(brass, 0.45f), light), body[i], c);
-            c = Over(SColor{ 0.08f, 0.05f, 0.02f, 1.0f }, hole[i], c);
+            c = Over(Mix(Darken(brass, 0.3f), Lighten(brass, 0.08f), light), body[i], c);
+            c = Over(SColor{ 0.01f, 0.01f, 0.01f, 1.0f }, hole[i], c);
         }
 }
 
@@ -342,12 +343,12 @@ void CBoardPainter::Paint(CFrame* frame, CPaintRandom& random)
     case PIECE_BROKEN_CRATE:    PaintBrokenCrate(canvas, main, second, m_Variant, random); break;
     case PIECE_LOCK:
         PaintChain(canvas, Pt(3.0f, 3.0f), Pt(37.0f, 37.0f), main);
-        PaintPadlock(canvas, 27.0f, 28.0f, second);
+        PaintPadlock(canvas, 27.0f, 28.0f, second, main);
         break;
     case PIECE_DOUBLE_LOCK:
         PaintChain(canvas, Pt(3.0f, 3.0f), Pt(37.0f, 37.0f), main);
         PaintChain(canvas, Pt(37.0f, 3.0f), Pt(3.0f, 37.0f), main);
-        PaintPadlock(canvas, 20.0f, 26.0f, second);
+        PaintPadlock(canvas, 20.0f, 26.0f, second, main);
         break;
     case PIECE_NO_MOVE: {
         // A dimming veil and a small barred circle in the corner.

@@ -45,7 +45,10 @@ std::vector<float> Minus(std::vector<float> a, const std::vector<float>& b)
 
 // A round net: a rim, a diagonal mesh inside it and a short handle to the lower right. "bright"
 // lights it; glow (0 to 1 of its height, from the bottom) fills the mesh with light.
-void PaintNet(CCanvas& canvas, int size, const SColor& rim, const SColor& glow, float bright, float glowLevel, float offset)
+// The cords are pale unless a colour of their own is given (alpha above 0): the cursor's net is dark,
+// so that it shows over the light tiles it is aimed at.
+void PaintNet(CCanvas& canvas, int size, const SColor& rim, const SColor& glow, float bright, float glowLevel, float offset,
+              const SColor& cords = SColor{ 0, 0, 0, 0 })
 {
     const float cx = size * 0.5f - offset, cy = size * 0.5f - offset, radius = size * 0.36f;
     const std::vector<float> disc = Coverage(size, size, Circle(cx, cy, radius));
@@ -68,7 +71,8 @@ void PaintNet(CCanvas& canvas, int size, const SColor& rim, const SColor& glow, 
             // The mesh: two families of diagonal threads.
             const float a = fmodf(float(x + y) + 0.5f, 5.0f), b = fmodf(float(x - y) + 100.5f, 5.0f);
             const float thread = std::max(Clamp01(1.0f - fabsf(a - 2.5f) * 1.1f), Clamp01(1.0f - fabsf(b - 2.5f) * 1.1f));
-            const SColor cord = Mix(SColor{ 0.78f, 0.82f, 0.80f, 0.9f }, SColor{ 1.0f, 1.0f, 1.0f, 1.0f }, bright);
+            const SColor cord = cords.a > 0.0f ? cords
+                                               : Mix(SColor{ 0.78f, 0.82f, 0.80f, 0.9f }, SColor{ 1.0f, 1.0f, 1.0f, 1.0f }, bright);
             canvas.At(x, y) = Over(cord, m * thread * (0.35f + 0.45f * bright), canvas.At(x, y));
         }
     const SColor lit = Mix(rim, Lighten(rim, 0.45f), bright);
@@ -185,7 +189,11 @@ void CHudPainter::Paint(CFrame* frame, CPaintRandom& random)
         break;
     }
     case PIECE_NET_CURSOR:
-        PaintNet(canvas, width, brass, glow, 0.6f, 0.5f, 3.0f);
+        // Dark as a whole, water included: it is aimed at the light tiles.
+        PaintNet(canvas, width, brass, glow, 0.0f, 0.5f, 3.0f, Darken(brass, 0.3f));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                canvas.At(x, y) = Darken(canvas.At(x, y), 0.5f);
         break;
     default:
         break;

@@ -89,6 +89,7 @@ IMPLEMENT_CLASS_INFO(CMakersMarkPainter, 1.0f)
     CLASS_PROPERTY(CColorProperty, "Rim", nullptr, m_Rim, PROPERTY_SHOWN, 206, 164, 84, 255, CColorProperty::Setter());
     CLASS_PROPERTY(CColorProperty, "Ground", nullptr, m_Ground, PROPERTY_SHOWN, 0, 0, 0, 0, CColorProperty::Setter())
         ->SetHasAlpha(true);
+    CLASS_PROPERTY(CBoolProperty, "Name Plate", nullptr, m_NamePlate, PROPERTY_SHOWN, 0u, nullptr);
 }
 
 IMPLEMENT_CLASS_INFO(CPlainPainter, 1.0f)
@@ -360,6 +361,15 @@ void CMakersMarkPainter::Paint(CFrame* frame, CPaintRandom& random)
         waves.push_back(Coverage(w, h, wave));
     }
     const SColor water = FromPixel(m_Water), sunColor = FromPixel(m_Sun), rimColor = FromPixel(m_Rim);
+    // The name plate spans the room below the disc, its ends half circles.
+    const float plateTop = cy + radius + 6.0f, plateBottom = float(h) - 2.0f;
+    const bool plate = m_NamePlate && plateBottom - plateTop >= 12.0f;
+    const float plateRadius = (plateBottom - plateTop) * 0.5f;
+    const std::vector<float> plateRim = plate ? Coverage(w, h, RoundedRect(cx - radius * 0.8f, plateTop, cx + radius * 0.8f, plateBottom, plateRadius))
+                                              : std::vector<float>(size_t(w) * size_t(h), 0.0f);
+    const std::vector<float> plateFace = plate ? Coverage(w, h, RoundedRect(cx - radius * 0.8f + 3.0f, plateTop + 3.0f, cx + radius * 0.8f - 3.0f,
+                                                                            plateBottom - 3.0f, plateRadius - 3.0f))
+                                               : plateRim;
     CCanvas canvas(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -385,6 +395,11 @@ void CMakersMarkPainter::Paint(CFrame* frame, CPaintRandom& random)
                 SColor sea = Mix(Lighten(water, 0.25f), Darken(water, 0.35f), depth);
                 sea = Mix(sea, Darken(sea, 0.3f), std::min(1.0f, std::max(0.0f, dy)) * 0.5f);
                 c = Over(sea, waves[band][i] * inner[i], c);
+            }
+            if (plate) {
+                c = Over(brass, plateRim[i], c);
+                const float depth = (float(y) - plateTop) / (plateBottom - plateTop);
+                c = Over(Mix(Darken(water, 0.2f), Darken(water, 0.55f), depth), plateFace[i], c);
             }
             canvas.At(x, y) = c;
         }

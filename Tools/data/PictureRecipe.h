@@ -139,7 +139,8 @@ public:
 
 // The maker's mark: a brass-rimmed disc of deep water with a stylised wave and a rising sun,
 // in the top square of the picture, on a ground that is transparent unless "Ground" says
-// otherwise (text that an overlay writes onto the picture shows only where it is opaque).
+// otherwise. Text that an overlay writes onto the picture shows only where it is opaque: "Name
+// Plate" puts a brass-rimmed plate of deep water with round ends below the disc for it.
 class CMakersMarkPainter : public CPicturePainter
 {
     DECLARE_CLASS_INFO(CMakersMarkPainter, CPicturePainter)
@@ -152,6 +153,7 @@ public:
     CPixelColor         m_Sun;
     CPixelColor         m_Rim;
     CPixelColor         m_Ground;
+    uint32_t            m_NamePlate;        // 1: the plate for the maker's name below the disc
 };
 
 // One opaque colour everywhere, exactly: pictures whose look comes later, with a known colour.

@@ -5,13 +5,15 @@
 //
 // It starts the game over the archive, rests on the main menu, opens the Zu Zode screen ("Zu
 // Zode.png"), goes back to the menu, starts a game as a new player and plays the first level with
-// the scripted player until the end-of-level statistics have come up ("End Of Level
-// Statistics.png", once the level bonus is added), and goes on until at least a minute has passed.
+// the scripted player, taking "Board Mid Cascade.png" once tiles fall after a match, until the
+// end-of-level statistics have come up ("End Of Level Statistics.png", once the level bonus is
+// added), and goes on until at least a minute has passed.
 // Everything the game plays meanwhile is recorded through OpenAL Soft's "wave" driver into the
 // recording, which is then checked: a WAV file of at least 55 seconds whose sound is not silence,
 // neither over the main menu nor while the level is played. Status 1, with the reason, otherwise.
 #include "ScriptedSession.h"
 
+#include "BoardLayout.h"
 #include "Brinewick.h"
 #include "GameBase.h"
 #include "JButton.h"
@@ -19,6 +21,7 @@
 #include "MainMenu.h"
 #include "MyFishWindow.h"
 #include "Playfield.h"
+#include "Tile.h"
 
 #include <SDL.h>
 #include <ftw.h>
@@ -248,8 +251,31 @@ int main(int argc, char** argv)
     if (!session.StartFirstLevel("Ann", error))
         Fail(error);
     const double playStart = Seconds() - start;
+    // A board mid-cascade: after a few moves, once a match is clearing and tiles fall into its
+    // place, several of them on their way down.
+    bool cascadeShot = false;
+    session.SetPassObserver([&] {
+        CBrinewickPlayfield* field = g_Game->GetPlayfield();
+        CBoardLayout* board = field ? field->GetBoard() : nullptr;
+        if (cascadeShot || session.GetMovesMade() < 4 || !board || field->GetState() != kPlayfieldPlay || field->IsSwapping(0))
+            return;
+        int falling = 0, clearing = 0;
+        for (int32_t row = 0; row < board->GetRows(); ++row)
+            for (int32_t column = 0; column < board->GetColumns(); ++column) {
+                const CTile* tile = board->GetTile(column, row);
+                falling += tile->IsPlayable() && tile->m_DrawOffsetY < -8.0f ? 1 : 0;
+                clearing += tile->IsPlayable() && tile->m_ClearProgress > 0.2f ? 1 : 0;
+            }
+        if (falling >= 3 && clearing + falling >= 6) {
+            cascadeShot = true;
+            TakeShot(std::string(output) + "/Board Mid Cascade.png");
+        }
+    });
     if (!session.PlayUntilLevelEnds(60 * 60 * 10, error))
         Fail(error);
+    session.SetPassObserver(std::function<void()>());
+    if (!cascadeShot)
+        Fail("no cascade of three falling tiles came up in the level");
     const double playEnd = Seconds() - start;
     // The statistics fade in and count the bonus; the shot shows them once the bonus is added.
     CBrinewickPlayfield* playfield = g_Game->GetPlayfield();

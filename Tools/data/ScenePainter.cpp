@@ -15,6 +15,8 @@ IMPLEMENT_CLASS_INFO(CSeascapePainter, 1.0f)
     CLASS_PROPERTY(CColorProperty, "Shallow", nullptr, m_Shallow, PROPERTY_SHOWN, 36, 124, 150, 255, CColorProperty::Setter());
     CLASS_PROPERTY(CColorProperty, "Deep", nullptr, m_Deep, PROPERTY_SHOWN, 6, 26, 48, 255, CColorProperty::Setter());
     CLASS_PROPERTY(CColorProperty, "Sand", nullptr, m_Sand, PROPERTY_SHOWN, 150, 128, 92, 255, CColorProperty::Setter());
+    CLASS_PROPERTY(CColorProperty, "Calm", nullptr, m_Calm, PROPERTY_SHOWN, 0, 0, 0, 0, CColorProperty::Setter())
+        ->SetHasAlpha(true);
 }
 
 CSeascapePainter::CSeascapePainter()    { ResetToDefaults(); }
@@ -106,11 +108,13 @@ void CSeascapePainter::Paint(CFrame* frame, CPaintRandom& random)
                         c = Mix(c, Mix(SColor{ 0.10f, 0.24f, 0.16f, 1.0f }, SColor{ 0.05f, 0.12f, 0.10f, 1.0f }, depth), inside * 0.9f);
                 }
             }
-            // The calm area: one even, slightly darker tone so that the bar reads on it, blending
-            // into the scene over 16 pixels around it.
+            // The calm area: one even tone, darker than the scene so that the bar reads on it, blending
+            // into the scene over 16 pixels around it. The loading display clears its animation's
+            // rectangle to black before it draws a frame: a black calm area hides that rectangle.
             const float outside = std::max({ float(calm.left) - fx, fx - float(calm.right - 1), float(calm.top) - fy,
                                              fy - float(calm.bottom - 1), 0.0f });
-            c = Mix(c, Darken(Mix(deep, sand, 0.15f), 0.1f), SmoothStep(16.0f, 0.0f, outside));
+            const SColor calmTone = m_Calm.m_Alpha ? FromPixel(m_Calm) : Darken(Mix(deep, sand, 0.15f), 0.1f);
+            c = Mix(c, calmTone, SmoothStep(16.0f, 0.0f, outside));
             c.a = 1.0f;
             canvas.At(x, y) = c;
         }

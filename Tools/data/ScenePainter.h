@@ -20,4 +20,5 @@ public:
     CPixelColor         m_Shallow;          // the sea just under the surface
     CPixelColor         m_Deep;             // the sea at the bottom of the picture
     CPixelColor         m_Sand;
+    CPixelColor         m_Calm;             // the calm area's tone; alpha 0: a darkened mix of the sea and the sand
 };

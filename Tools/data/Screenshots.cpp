@@ -26,6 +26,7 @@
 #include "FrameOverlayOptions.h"
 #include "GeneralObjects.h"
 #include "HudOptions.h"
+#include "LoadingFeedback.h"
 #include "Sequence.h"
 #include "SequenceList.h"
 #include "TextSubstitutionList.h"
@@ -628,8 +629,9 @@ void Boards(CScreenFrame* screen, const std::string& path, const std::vector<std
     TakeShot(screen, path);
 }
 
-// The loading screen as the start-up shows it: the picture centred, its overlay set, and a loading
-// bar a third of the way along at its place, (300, 565) to (500, 575).
+// The loading screen as the start-up shows it: the picture centred, its overlay set, the loading
+// animation's first frame at its place and a loading bar a third of the way along at its place,
+// (300, 565) to (500, 575), in the colours of "Loading Feedback Display Options".
 void LoadingScreen(CScreenFrame* screen, const std::string& path)
 {
     SetWindowSize(screen, 800, 600);
@@ -641,7 +643,19 @@ void LoadingScreen(CScreenFrame* screen, const std::string& path)
     if (overlay <= 0)
         Fail("no overlay set \"Loading Screen\"");
     GetFrameOverlayOptionsList()->GetItem(uint32_t(overlay))->DrawOverlays(screen, nullptr);
-    screen->FillRectLTRB(300, 565, 366, 575, CPixelColor(238, 206, 128, 255));
+    CLoadingFeedbackDisplayOptions* options = GetLoadingFeedbackDisplayOptions();
+    CSequence* animation = GetSequenceList()->GetItem(uint32_t(std::max(0, options->m_SequenceToUse)));
+    if (animation && animation->GetFrameCount() > 0) {
+        CRect area;
+        animation->GetBounds(area);
+        area.Set(area.left + options->m_XPosition, area.top + options->m_YPosition, area.right + options->m_XPosition,
+                 area.bottom + options->m_YPosition);
+        screen->ClearRect(area);
+        screen->BlitAt(animation->GetFrame(0), options->m_XPosition, options->m_YPosition,
+                       CBlitTypeList::Get().GetValue(BLIT_TYPE_NORMAL));
+    }
+    screen->FillRectLTRB(300, 565, 366, 575, options->m_FillColor);
+    screen->DrawRectOutlineLTRB(299, 564, 501, 576, options->m_OutlineColor);
     Show(screen);
     TakeShot(screen, path);
 }

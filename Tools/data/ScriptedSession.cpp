@@ -209,6 +209,8 @@ void CScriptedSession::Pass()
 {
     ++m_Passes;
     RunMainLoopPass();
+    if (m_PassObserver)
+        m_PassObserver();
 }
 
 void CScriptedSession::Click(CJWindow* window)

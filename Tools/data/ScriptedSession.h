@@ -9,6 +9,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <functional>
 #include <string>
 
 class CJWindow;
@@ -26,8 +27,12 @@ public:
     // with the reason when the game does not reach its menu.
     bool                Start(const std::string& archive, const std::string& workFolder, std::string& error);
 
-    // One pass of the game's main loop: events, the game's steps, the wait.
+    // One pass of the game's main loop: events, the game's steps, the wait; then the observer,
+    // when one is set.
     void                Pass();
+    // Called after every pass from now on (an empty function: none), to look at the game as it
+    // plays, as a picture of the screen at a chosen moment.
+    void                SetPassObserver(std::function<void()> observer)    { m_PassObserver = std::move(observer); }
     // Passes until the condition holds, at most the given number; whether it held.
     template <typename Condition>
     bool                PassUntil(Condition condition, int maxPasses)
@@ -71,4 +76,5 @@ private:
     int                 m_Moves = 0;
     int                 m_CardsContinued = 0;
     int                 m_PowerUpsUsed = 0;
+    std::function<void()> m_PassObserver;
 };

@@ -361,7 +361,9 @@ void CTilePainter::Paint(CFrame* frame, CPaintRandom& random)
     }
 
     const SColor body = FromPixel(m_Body), accent = FromPixel(m_Accent);
-    const SColor outline = Darken(body, 0.72f), shadowColor{ 0.0f, 0.04f, 0.1f, 1.0f };
+    // The rim is only a shade darker than the body: the tiles stand on dark boxes, and a dark rim
+    // would pull the creature's colour towards the box's.
+    const SColor outline = Darken(body, 0.15f), shadowColor{ 0.0f, 0.04f, 0.1f, 1.0f };
     const CMask inner = Erode(c.m_Shape, w, h);
     const CMask height = Blur(Blur(c.m_Shape, w, h, 2), w, h, 2);
     const CMask shadow = Blur(c.m_Shape, w, h, 1);
@@ -382,7 +384,8 @@ void CTilePainter::Paint(CFrame* frame, CPaintRandom& random)
             const float specular = powf(Clamp01((nx * hx + ny * hy + hz) / (nl * hl)), 28.0f) * c.m_Gloss;
             // A broad fall of light across the creature as well as the bevel at its edges.
             const float fall = Clamp01(0.5f + (float(w - x) + float(h - y) - float(w + h) * 0.5f) / float(w + h));
-            SColor lit = Mix(Darken(body, 0.5f), Lighten(body, 0.3f), Clamp01(diffuse * 0.75f + fall * 0.35f));
+            // The shading swings about the body colour, so that the creature as a whole keeps it.
+            SColor lit = Mix(Darken(body, 0.2f), Lighten(body, 0.3f), Clamp01(diffuse * 0.75f + fall * 0.35f));
             lit = c.m_Marking[i] >= 1.0f ? Lighten(lit, (c.m_Marking[i] - 1.0f) * 2.0f)
                                           : Darken(lit, 1.0f - c.m_Marking[i]);
             lit = Over(accent, c.m_Accent[i], lit);

@@ -8,12 +8,14 @@
 #   3. an AddressSanitizer + UndefinedBehaviorSanitizer build (clang, -O1, every pool block its
 #      own malloc) of the unit tests and fuzz targets, every unit test run as one process;
 #   4. a ThreadSanitizer build of the thread tests (streamed sounds included);
-#   5. every fuzz target: its kept regression inputs, then FUZZ_SECONDS of fuzzing.
+#   5. every fuzz target: its kept regression inputs, then its share of FUZZ_BUDGET seconds of
+#      fuzzing (FUZZ_SECONDS=n gives every target n seconds instead).
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 # Medians of five short runs: the ratio table at the end compares medians.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.1
-FUZZ_SECONDS ?= 25
+FUZZ_BUDGET ?= 240
+FUZZ_SECONDS ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
@@ -144,7 +146,7 @@ step-tsan-run:
 	TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/Tools/tsan-suppressions.txt $(TEST_ENV) $(BUILD)-tsan/Tests/thread_tests --gtest_repeat=3 --gtest_brief=1
 
 step-fuzz:
-	./Tools/run-fuzz.sh $(BUILD)-asan $(FUZZ_SECONDS) $(JOBS)
+	./Tools/run-fuzz.sh $(BUILD)-asan "$(FUZZ_SECONDS)" $(JOBS) $(if $(FUZZ_SECONDS),,$(FUZZ_BUDGET))
 
 # The game on the data set's staging tree ($(BUILD)/Data/, no archive): its editors save there,
 # and the object texts it wrote are copied back to the same paths under Data/.

@@ -1,18 +1,21 @@
-# Thin wrapper over CMake: `make run` builds and starts the game, `make test` builds and runs every
-# check CI runs. Both install missing Debian packages first.
+# Thin wrapper over CMake: `make run` builds the game and its data and starts it, `make test`
+# builds and runs every check CI runs. Both install missing Debian packages first.
 #
-# `make test` runs, in order:
-#   1. the normal build with warnings as errors, every test in its own process (ctest);
-#   2. the test binaries again as one process each, shuffled and repeated;
-#   3. an AddressSanitizer + UndefinedBehaviorSanitizer build (clang, every pool block its own
-#      malloc) of every test, run as one process;
+# `make test` runs, in order, and prints the wall and processor time of each step at its end:
+#   1. the layer check, then the normal build with warnings as errors (the game and its data
+#      set first, then the tests and tools), every test in its own process (ctest);
+#   2. the test binaries again as one process each, shuffled and repeated, several at once;
+#   3. an AddressSanitizer + UndefinedBehaviorSanitizer build (clang, -O1, every pool block its
+#      own malloc) of the unit tests and fuzz targets, every unit test run as one process;
 #   4. a ThreadSanitizer build of the thread tests (streamed sounds included);
-#   5. every fuzz target: its kept regression inputs, then FUZZ_SECONDS of fuzzing.
+#   5. every fuzz target: its kept regression inputs, then its share of FUZZ_BUDGET seconds of
+#      fuzzing (FUZZ_SECONDS=n gives every target n seconds instead).
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 # Medians of five short runs: the ratio table at the end compares medians.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.1
-FUZZ_SECONDS ?= 25
+FUZZ_BUDGET ?= 240
+FUZZ_SECONDS ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
@@ -20,7 +23,19 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
                 SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null LC_ALL=C
 TEST_ENV = SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null LC_ALL=C
 
-.PHONY: all deps configure check-layers build data screenshots test test-unit test-one-process test-asan test-tsan test-fuzz run edit-data bench clean
+# The table of step times that `make test` prints at its end (Tools/timed-step.sh).
+STEP_TIMES = $(BUILD)/test-step-times.tsv
+TIMED = ./Tools/timed-step.sh $(STEP_TIMES)
+# What the game needs beside its program: the data set and the files put beside it.
+GAME_TARGETS = marlowind data data_beside
+# The test binaries run as one process each, longest first: several run at once. The game's
+# binary exists once the sound layer, the editors or the game have tests.
+UNIT_TEST_BINARIES = game_tests upper_tests engine_tests foundation_tests thread_tests
+run_if_built = $(if $(filter game_tests,$(2)),[ ! -x $(1)/Tests/$(2) ] || )
+
+.PHONY: all deps configure check-layers build game data screenshots test test-unit test-one-process test-asan test-tsan test-fuzz run edit-data bench clean \
+        step-configure step-game step-build step-ctest step-one-process step-asan-build step-asan-run \
+        step-tsan-build step-tsan-run step-fuzz
 
 all: build
 
@@ -28,10 +43,14 @@ deps:
 	./Tools/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -DMARLOWIND_WERROR=ON >/dev/null
+	@$(MAKE) --no-print-directory step-configure
 
 build: configure
-	cmake --build $(BUILD) -j$(JOBS)
+	@$(MAKE) --no-print-directory step-build
+
+# Only the game, its data set and the files beside it: what `make run` needs.
+game: configure
+	@$(MAKE) --no-print-directory step-game
 
 # The game's data set (build/Source/Data.ZIP) is part of the normal build and is rebuilt when
 # Data/ or Tools/data/ change; this target rebuilds it whatever changed.
@@ -54,37 +73,80 @@ screenshots: build
 check-layers:
 	python3 Tools/check_layers.py
 
-test: check-layers test-unit test-one-process test-asan test-tsan test-fuzz
+# Every step timed on its own; the table is printed at the end, or at the step that fails.
+test: deps
+	@mkdir -p $(BUILD)
+	@rm -f $(STEP_TIMES)
+	@$(TIMED) "layer check" $(MAKE) --no-print-directory check-layers
+	@$(TIMED) "configure" $(MAKE) --no-print-directory step-configure
+	@$(TIMED) "build: game and data set" $(MAKE) --no-print-directory step-game
+	@$(TIMED) "build: tests and tools" $(MAKE) --no-print-directory step-build
+	@$(TIMED) "ctest" $(MAKE) --no-print-directory step-ctest
+	@$(TIMED) "one-process runs" $(MAKE) --no-print-directory step-one-process
+	@$(TIMED) "ASan+UBSan: build" $(MAKE) --no-print-directory step-asan-build
+	@$(TIMED) "ASan+UBSan: run" $(MAKE) --no-print-directory step-asan-run
+	@$(TIMED) "TSan: build" $(MAKE) --no-print-directory step-tsan-build
+	@$(TIMED) "TSan: run" $(MAKE) --no-print-directory step-tsan-run
+	@$(TIMED) "fuzz" $(MAKE) --no-print-directory step-fuzz
+	@./Tools/step-times.sh $(STEP_TIMES)
 
 test-unit: check-layers build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@$(MAKE) --no-print-directory step-ctest
 
 test-one-process: build
-	$(TEST_ENV) $(BUILD)/Tests/foundation_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
-	$(TEST_ENV) $(BUILD)/Tests/engine_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
-	$(TEST_ENV) $(BUILD)/Tests/upper_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
-	[ ! -x $(BUILD)/Tests/game_tests ] || $(TEST_ENV) $(BUILD)/Tests/game_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
-	$(TEST_ENV) $(BUILD)/Tests/thread_tests --gtest_shuffle --gtest_repeat=3 --gtest_brief=1
+	@$(MAKE) --no-print-directory step-one-process
 
 test-asan: deps
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-asan -DMARLOWIND_ASAN=ON -DMARLOWIND_FUZZ=ON >/dev/null
-	cmake --build $(BUILD)-asan -j$(JOBS)
-	$(SANITIZER_ENV) $(BUILD)-asan/Tests/foundation_tests --gtest_shuffle --gtest_brief=1
-	$(SANITIZER_ENV) $(BUILD)-asan/Tests/engine_tests --gtest_shuffle --gtest_brief=1
-	$(SANITIZER_ENV) $(BUILD)-asan/Tests/upper_tests --gtest_shuffle --gtest_brief=1
-	[ ! -x $(BUILD)-asan/Tests/game_tests ] || $(SANITIZER_ENV) $(BUILD)-asan/Tests/game_tests --gtest_shuffle --gtest_brief=1
-	$(SANITIZER_ENV) $(BUILD)-asan/Tests/thread_tests --gtest_brief=1
+	@$(MAKE) --no-print-directory step-asan-build
+	@$(MAKE) --no-print-directory step-asan-run
 
 test-tsan: deps
-	cmake -S . -B $(BUILD)-tsan -DMARLOWIND_TSAN=ON >/dev/null
-	cmake --build $(BUILD)-tsan -j$(JOBS) --target thread_tests
-	TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/Tools/tsan-suppressions.txt $(TEST_ENV) $(BUILD)-tsan/Tests/thread_tests --gtest_repeat=3 --gtest_brief=1
+	@$(MAKE) --no-print-directory step-tsan-build
+	@$(MAKE) --no-print-directory step-tsan-run
 
 test-fuzz: test-asan
-	./Tools/run-fuzz.sh $(BUILD)-asan $(FUZZ_SECONDS) $(JOBS)
+	@$(MAKE) --no-print-directory step-fuzz
 
-run: build
+run: game
 	./Tools/run-game.sh $(BUILD)
+
+# The steps themselves, without prerequisites, so that `make test` can time each on its own.
+step-configure:
+	cmake -S . -B $(BUILD) -DMARLOWIND_WERROR=ON >/dev/null
+
+step-game:
+	cmake --build $(BUILD) -j$(JOBS) --target $(GAME_TARGETS)
+
+step-build:
+	cmake --build $(BUILD) -j$(JOBS)
+
+step-ctest:
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+step-one-process:
+	./Tools/run-parallel.sh $(JOBS) $(foreach b,$(UNIT_TEST_BINARIES),\
+	  '$(call run_if_built,$(BUILD),$(b))$(TEST_ENV) $(BUILD)/Tests/$(b) --gtest_shuffle --gtest_repeat=3 --gtest_brief=1')
+
+# Only what runs under the sanitizers: the unit test binaries and the fuzz targets.
+step-asan-build:
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-asan -DMARLOWIND_ASAN=ON -DMARLOWIND_FUZZ=ON >/dev/null
+	cmake --build $(BUILD)-asan -j$(JOBS) --target unit_test_binaries fuzz_targets
+
+# The thread tests keep their order here (their shuffled runs are in the normal build).
+step-asan-run:
+	./Tools/run-parallel.sh $(JOBS) $(foreach b,$(filter-out thread_tests,$(UNIT_TEST_BINARIES)),\
+	  '$(call run_if_built,$(BUILD)-asan,$(b))$(SANITIZER_ENV) $(BUILD)-asan/Tests/$(b) --gtest_shuffle --gtest_brief=1') \
+	  '$(SANITIZER_ENV) $(BUILD)-asan/Tests/thread_tests --gtest_brief=1'
+
+step-tsan-build:
+	cmake -S . -B $(BUILD)-tsan -DMARLOWIND_TSAN=ON >/dev/null
+	cmake --build $(BUILD)-tsan -j$(JOBS) --target thread_tests
+
+step-tsan-run:
+	TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/Tools/tsan-suppressions.txt $(TEST_ENV) $(BUILD)-tsan/Tests/thread_tests --gtest_repeat=3 --gtest_brief=1
+
+step-fuzz:
+	./Tools/run-fuzz.sh $(BUILD)-asan "$(FUZZ_SECONDS)" $(JOBS) $(if $(FUZZ_SECONDS),,$(FUZZ_BUDGET))
 
 # The game on the data set's staging tree ($(BUILD)/Data/, no archive): its editors save there,
 # and the object texts it wrote are copied back to the same paths under Data/.

@@ -3,12 +3,15 @@
 # time from the seeds written by the engine's own writers. Any crash, hang, sanitizer report or
 # allocation beyond the limit fails the run; the input that caused it is left in
 # <build>/fuzz-findings for keeping under Tests/Fuzz/Regressions/<target>/.
-# Usage: Tools/run-fuzz.sh <build folder> [seconds per target] [parallel runs]
+# Usage: Tools/run-fuzz.sh <build folder> [seconds per target] [parallel runs] [total seconds]
+# With a total, the targets share it evenly (at least 5 seconds each) in place of the seconds per
+# target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "$1")
 seconds=${2:-25}
 parallel=${3:-2}
+total=${4:-}
 source_root=$(pwd)
 work="$build/fuzz-work"
 findings="$build/fuzz-findings"
@@ -22,6 +25,11 @@ targets=(ObjectText ObjectBinary BitStream ZipArchive Compress LocalText Setting
          Polygon DrawingReplay BitmapFont
          CompiledFrame CompiledSequence ImageFiles SoundReader UserFiles)
 limits=(-timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=1024)
+if [ -n "$total" ]; then
+  seconds=$((total / ${#targets[@]}))
+  [ "$seconds" -ge 5 ] || seconds=5
+fi
+echo "Fuzzing ${#targets[@]} targets for $seconds s each, $parallel at once"
 
 run_target() {
   local target=$1

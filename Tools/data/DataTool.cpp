@@ -25,6 +25,7 @@
 #include "FilterRLEColor0.h"
 #include "Frame.h"
 #include "FrameList.h"
+#include "SequenceList.h"
 #include "ObjectArrayTemplate.h"
 #include "ObjectFile.h"
 #include "SoundList.h"
@@ -38,11 +39,14 @@
 #include <ctype.h>
 #include <ftw.h>
 #include <limits.h>
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -419,6 +423,68 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
         Fail("Levels/: boards are made for the level set \"" + embedded.begin()->first + "\", which Resources/ lacks");
 }
 
+double SecondsNow()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// The processors this process may run on (a taskset or a container can allow fewer than exist).
+unsigned UsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? unsigned(online) : 1;
+}
+
+// Compiling the frames and sequences (their level-9 compressed blocks above all) is most of the
+// tool's time, and each item compiles on its own: forked workers, one per processor, each take
+// every n-th item of the list and write its cache files. The frames come first, so that a
+// sequence's frames are compiled before any worker needs them, and no two workers ever write the
+// same file. The cache files are the same bytes whichever process writes them; the load of every
+// list that follows finds them current and only reads them back.
+void CompileInWorkers(CObjectFileArray& list, unsigned workers)
+{
+    const uint32_t count = list.GetCount();
+    if (workers > count)
+        workers = count;
+    if (workers < 2)
+        return;
+    fflush(nullptr);
+    std::vector<pid_t> children;
+    for (unsigned worker = 0; worker < workers; ++worker) {
+        const pid_t child = fork();
+        if (child < 0)
+            Fail("cannot start a worker process");
+        if (child == 0) {
+            int status = 0;
+            for (uint32_t i = worker; i < count; i += workers) {
+                if (!list.GetItemVirtual(i)) {
+                    fprintf(stderr, "marlowind_data: the item \"%s\" does not load\n", list.GetNameString(i).GetText());
+                    status = 1;
+                    break;
+                }
+            }
+            // No exit handlers: the parent still owns the data root and the process-wide state.
+            fflush(nullptr);
+            _exit(status);
+        }
+        children.push_back(child);
+    }
+    bool failed = false;
+    for (pid_t child : children) {
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            failed = true;
+    }
+    if (failed)
+        Fail("a worker compiling the frames and sequences failed");
+}
+
 // Loads every item of every list; the frame and sequence lists write their compiled files.
 void LoadEverything()
 {
@@ -451,6 +517,7 @@ int main(int argc, char** argv)
     while (staging.size() > 1 && staging.back() == '/')
         staging.pop_back();
     const std::string archive = argv[3];
+    const double start = SecondsNow();
 
     // A fresh staging tree each time: a removed source leaves nothing behind.
     nftw(staging.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
@@ -485,12 +552,19 @@ int main(int argc, char** argv)
     RenderMusic(source, absoluteStaging);
     RegisterDataLists();
     WriteObjectTexts(source, absoluteStaging);
+    const unsigned workers = UsableProcessors();
+    const double compileStart = SecondsNow();
+    CompileInWorkers(*GetFramesList(), workers);
+    CompileInWorkers(*GetSequenceList(), workers);
     LoadEverything();
+    const double compileSeconds = SecondsNow() - compileStart;
     ShutdownFileSystem();
 
     std::vector<SZipEntry> entries;
     std::string error;
     if (!CollectZipEntries(absoluteStaging, entries, error) || !WriteStoredZip(entries, archive, error))
         Fail(error);
+    printf("marlowind_data: frames and sequences compiled in %.1f s (%u process%s), data set built in %.1f s\n",
+           compileSeconds, workers, workers == 1 ? "" : "es", SecondsNow() - start);
     return 0;
 }

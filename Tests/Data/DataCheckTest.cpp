@@ -479,7 +479,7 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
           "the \"Frame Overlay\" set does not write %d[Lives]" },
         { "the end-of-level HUD place off the screen",
           [](std::vector<SZipEntry>& e) {
-              ReplaceText(Find(e, "Resources/HUD Positions/Special End Of Level Position.HudPosition.txt"), "Position=650,20",
+              ReplaceText(Find(e, "Resources/HUD Positions/Special End Of Level Position.HudPosition.txt"), "Position=650,380",
                           "Position=700,500");
           },
           "the HUD at \"HUD Positions/Special End Of Level Position\" leaves the 800 x 600 screen" },
@@ -661,8 +661,8 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
           },
           "\"Credits.txt\" is not in the archive" },
         { "credits showing a picture the data lacks",
-          [](std::vector<SZipEntry>& e) { ReplaceText(Find(e, "Credits.txt"), "FRAME:Unknown Fish", "FRAME:Unknown Fisk"); },
-          "\"Credits.txt\" shows the picture \"Unknown Fisk\"" },
+          [](std::vector<SZipEntry>& e) { ReplaceText(Find(e, "Credits.txt"), "FRAME:Tiles/T6 Reed Seahorse", "FRAME:Tiles/T6 Reed Seahorsf"); },
+          "\"Credits.txt\" shows the picture \"Tiles/T6 Reed Seahorsf\"" },
         { "a palette cache copy that differs",
           [](std::vector<SZipEntry>& e) { Find(e, "Cache/Palettes/GamePalette.pal")->m_Data[300] ^= 0xFF; },
           "its cache copy differs" },

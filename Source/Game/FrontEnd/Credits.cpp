@@ -9,8 +9,11 @@
 #include "FileFlags.h"
 #include "Font.h"
 #include "Frame.h"
+#include "FontList.h"
 #include "FrameList.h"
+#include "GeneralObjects.h"
 #include "LocalizedString.h"
+#include "MainMenuOptions.h"
 #include "OffsetClippedProxyFrame.h"
 
 #include <math.h>
@@ -32,6 +35,20 @@ const int kControlInset = 2;
 bool BeginsWith(const CJString& text, const char* prefix)
 {
     return text.CompareN(prefix, unsigned(strlen(prefix))) == 0;
+}
+
+// The credits stand on the scene, not on a window's glass: the theme's font, dark for the light
+// glass of the menus, cannot be read there. They take the font in which the main menu writes its
+// hover texts over the same scene, when the data has one; otherwise the window's own.
+CFont* FindSceneTextFont()
+{
+    CGeneralObjectArray* objects = GetGeneralObjectArray();
+    const int32_t index = objects->FindIndex("Main Menu Options", -1);
+    const CMainMenuOptions* options = index >= 0 ? dynamic_cast<CMainMenuOptions*>(objects->GetItem(uint32_t(index))) : nullptr;
+    CFontList* fonts = GetFontList();
+    if (!options || options->m_HoverInfoFont <= 0 || uint32_t(options->m_HoverInfoFont) >= fonts->GetCount())
+        return nullptr;
+    return fonts->GetItem(uint32_t(options->m_HoverInfoFont));
 }
 
 } // namespace
@@ -184,6 +201,9 @@ void CCreditsScroller::DrawLine(CFrameInterface* frame, const CCreditLine& line,
 CJCreditsControl::CJCreditsControl(CJWindow* parent, int framed, const char* fileName)
     : CJWindow(parent), m_pScroller(nullptr), m_Framed(framed)
 {
+    // The parent's choice of font holds for the lines too.
+    if (parent && parent->GetFont())
+        SetFont(parent->GetFont());
     m_pScroller = new (__FILE__, __LINE__) CCreditsScroller(fileName, GetFont());
     const int unit = GetUnit();
     SetSize(kControlWidthUnits * unit, kControlHeightUnits * unit);
@@ -218,6 +238,8 @@ void CJCreditsControl::BroadcastShowState()
 CCreditsWindow::CCreditsWindow(CJWindow* parent, const char* fileName)
     : CMenuWindow(parent, s_CreditsText.GetString()), m_pCreditsControl(nullptr)
 {
+    if (CFont* font = FindSceneTextFont())
+        SetFont(font);
     m_pCreditsControl = new (__FILE__, __LINE__) CJCreditsControl(this, 0, fileName);
     m_pCreditsControl->SetSize(kCreditsWidth, kCreditsHeight);
     AddChild(m_pCreditsControl, ePlaceClientTopLeft);

@@ -477,6 +477,11 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               ReplaceText(Find(e, "Resources/HUD Overlay.FOO"), "Text String=Lives %d[Lives]", "Text String=Lives");
           },
           "the \"Frame Overlay\" set does not write %d[Lives]" },
+        { "the score written over the scene instead of the HUD panel",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Overlay.FOO"), "Text Bounds Left=658,454", "Text Bounds Left=8,74");
+          },
+          "the HUD overlay text \"%d[Score]\" does not stand on the panel at \"Bottom Right\"" },
         { "the end-of-level HUD place off the screen",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/HUD Positions/Special End Of Level Position.HudPosition.txt"), "Position=650,380",

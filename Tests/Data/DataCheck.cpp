@@ -234,6 +234,7 @@ const SRequiredItem kRequiredItems[] = {
     { "Fonts", "Med Gold", "CFont" },
     { "Fonts", "Character Dialog", "CFont" },
     { "Fonts", "Hover Info Font", "CFont" },
+    { "Fonts", "Credits", "CFont" },
     { "Frames", "Totem/Totem Pole", "CFrame" },
     { "Frames", "Totem/Totem Mouth", "CFrame" },
     { "Frames", "Totem/Totem Fill", "CFrame" },
@@ -937,8 +938,22 @@ void CheckRules(std::vector<std::string>& problems)
 // at the boards' HUD place, where the panel is opaque (fish and scenery swim behind it), not
 // somewhere over the scene. The points tab's number, retracted at escalation 0, must be hidden
 // by the panel as well.
-void CheckHudOverlayPlace(CHudOptions* hud, CFrame* panel, std::vector<std::string>& problems)
+void CheckHudOverlayPlace(const std::vector<SZipEntry>& entries, CHudOptions* hud, CFrame* listed,
+                          std::vector<std::string>& problems)
 {
+    // The panel's own picture with its alpha, whatever depth the frame list keeps (its frame
+    // there is cropped): drawn with its top-left at the HUD's origin.
+    const SZipEntry* source = nullptr;
+    const std::string name = std::string("Resources/") +
+        GetFramesList()->GetNameString(uint32_t(std::max(0, hud->m_Background))).GetText() + ".TGA";
+    for (const SZipEntry& entry : entries)
+        if (strcasecmp(entry.m_Name.c_str(), name.c_str()) == 0)
+            source = &entry;
+    CFrame decoded;
+    CFrame* panel = &decoded;
+    if (!listed || !source ||
+        !DecodeTGA(&decoded, source->m_Data.data(), uint32_t(source->m_Data.size()), source->m_Name.c_str(), nullptr, 32))
+        panel = nullptr;
     CHudPositionArray* positions = GetHudPositionArray();
     const int32_t corner = positions->FindIndex("Bottom Right", -1);
     CHudPosition* position = corner >= 0 ? positions->GetItem(uint32_t(corner)) : nullptr;
@@ -947,9 +962,9 @@ void CheckHudOverlayPlace(CHudOptions* hud, CFrame* panel, std::vector<std::stri
     if (!position || !panel || !overlay || panel->GetBitsPerPixel() != 32)
         return;     // reported elsewhere
     const CPoint origin = position->GetPosition();
-    // Fully opaque: the panel's own pixel, with its hot spot at the HUD's origin.
+    // Fully opaque: the panel's own pixel.
     const auto opaqueAt = [&](int x, int y) {
-        const int px = x - origin.x + panel->GetHotSpotX(), py = y - origin.y - panel->GetYOffset();
+        const int px = x - origin.x, py = y - origin.y;
         if (px < 0 || py < 0 || px >= int(panel->GetWidth()) || py >= int(panel->GetHeight()))
             return false;
         return panel->GetPixels()[(size_t(py) * panel->GetWidth() + size_t(px)) * 4 + 3] == 255;
@@ -1058,7 +1073,7 @@ void CheckHudOptions(const std::vector<SZipEntry>& entries, std::vector<std::str
         if (at.x + bounds.left < 0 || at.y + bounds.top < 0 || at.x + bounds.right > 800 || at.y + bounds.bottom > 600)
             problems.push_back(std::string("the HUD at \"") + positions->GetNameString(i).GetText() + "\" leaves the 800 x 600 screen");
     }
-    CheckHudOverlayPlace(hud, panel, problems);
+    CheckHudOverlayPlace(entries, hud, panel, problems);
 }
 
 // The loading screen's picture stays calm where the loading bar is drawn, (300, 565) to (500, 575),

@@ -11,9 +11,7 @@
 #include "Frame.h"
 #include "FontList.h"
 #include "FrameList.h"
-#include "GeneralObjects.h"
 #include "LocalizedString.h"
-#include "MainMenuOptions.h"
 #include "OffsetClippedProxyFrame.h"
 
 #include <math.h>
@@ -38,17 +36,13 @@ bool BeginsWith(const CJString& text, const char* prefix)
 }
 
 // The credits stand on the scene, not on a window's glass: the theme's font, dark for the light
-// glass of the menus, cannot be read there. They take the font in which the main menu writes its
-// hover texts over the same scene, when the data has one; otherwise the window's own.
+// glass of the menus, cannot be read there. The data's font "Credits" is made for the scene;
+// without one the window keeps its own.
 CFont* FindSceneTextFont()
 {
-    CGeneralObjectArray* objects = GetGeneralObjectArray();
-    const int32_t index = objects->FindIndex("Main Menu Options", -1);
-    const CMainMenuOptions* options = index >= 0 ? dynamic_cast<CMainMenuOptions*>(objects->GetItem(uint32_t(index))) : nullptr;
     CFontList* fonts = GetFontList();
-    if (!options || options->m_HoverInfoFont <= 0 || uint32_t(options->m_HoverInfoFont) >= fonts->GetCount())
-        return nullptr;
-    return fonts->GetItem(uint32_t(options->m_HoverInfoFont));
+    const int32_t index = fonts->FindIndex("Credits", -1);
+    return index >= 0 ? fonts->GetItem(uint32_t(index)) : nullptr;
 }
 
 } // namespace

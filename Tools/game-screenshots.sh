@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game itself as a player sees it, on the X display it runs under (make screenshots runs it
 # under Xvfb): Tools/game-screenshots.sh <marlowind> <output folder>. It starts the game with a
-# home of its own, skips the start pictures with a key, takes "Main Menu.png", clicks "Play Game",
+# home of its own, skips the start pictures with a key, takes "Main Menu.png", opens the credits
+# from the options menu for "Credits.png", clicks "Play Game",
 # names the new player and takes "Level In Play.png" once the first board is in play. Status 1,
 # with the reason, when the window does not come up or the game ends on the way.
 set -u
@@ -39,6 +40,17 @@ timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focu
 xdotool key space
 sleep 6
 shot "Main Menu.png"
+# "Options", then "Credits": the lines have scrolled up to the middle after 14 s. Any key closes
+# the credits, and "Done" brings the main menu back.
+xdotool mousemove $((x + 394)) $((y + 436)) click 1
+sleep 2
+xdotool mousemove $((x + 400)) $((y + 367)) click 1
+sleep 14
+shot "Credits.png"
+xdotool key space
+sleep 2
+xdotool mousemove $((x + 400)) $((y + 401)) click 1
+sleep 2
 # "Play Game" (the menu's first button), a name for the new player, and the first board.
 xdotool mousemove $((x + 394)) $((y + 340)) click 1
 sleep 2

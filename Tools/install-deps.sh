@@ -10,6 +10,7 @@ packages=(
   libagg-dev zlib1g-dev libevdev-dev libpixman-1-dev libx11-dev
   fonts-dejavu-core fonts-quicksand
   xvfb xauth imagemagick xdotool xclip zip unzip
+  xdg-utils
   clang libclang-rt-14-dev
 )
 

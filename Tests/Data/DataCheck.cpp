@@ -235,6 +235,7 @@ const SRequiredItem kRequiredItems[] = {
     { "Fonts", "Med Gold", "CFont" },
     { "Fonts", "Character Dialog", "CFont" },
     { "Fonts", "Hover Info Font", "CFont" },
+    { "Fonts", "Credits", "CFont" },
     { "Frames", "Totem/Totem Pole", "CFrame" },
     { "Frames", "Totem/Totem Mouth", "CFrame" },
     { "Frames", "Totem/Totem Fill", "CFrame" },
@@ -934,6 +935,69 @@ void CheckRules(std::vector<std::string>& problems)
             problems.push_back("the HUD position \"Bottom Right\" is not at (650, 380)");
 }
 
+// The score, level and lives are drawn in screen coordinates: their boxes must stand on the panel
+// at the boards' HUD place, where the panel is opaque (fish and scenery swim behind it), not
+// somewhere over the scene. The points tab's number, retracted at escalation 0, must be hidden
+// by the panel as well.
+void CheckHudOverlayPlace(const std::vector<SZipEntry>& entries, CHudOptions* hud, CFrame* listed,
+                          std::vector<std::string>& problems)
+{
+    // The panel's own picture with its alpha, whatever depth the frame list keeps (its frame
+    // there is cropped): drawn with its top-left at the HUD's origin.
+    const SZipEntry* source = nullptr;
+    const std::string name = std::string("Resources/") +
+        GetFramesList()->GetNameString(uint32_t(std::max(0, hud->m_Background))).GetText() + ".TGA";
+    for (const SZipEntry& entry : entries)
+        if (strcasecmp(entry.m_Name.c_str(), name.c_str()) == 0)
+            source = &entry;
+    CFrame decoded;
+    CFrame* panel = &decoded;
+    if (!listed || !source ||
+        !DecodeTGA(&decoded, source->m_Data.data(), uint32_t(source->m_Data.size()), source->m_Name.c_str(), nullptr, 32))
+        panel = nullptr;
+    CHudPositionArray* positions = GetHudPositionArray();
+    const int32_t corner = positions->FindIndex("Bottom Right", -1);
+    CHudPosition* position = corner >= 0 ? positions->GetItem(uint32_t(corner)) : nullptr;
+    CFrameOverlayOptions* overlay =
+        hud->m_FrameOverlay > 0 ? GetFrameOverlayOptionsList()->GetItem(uint32_t(hud->m_FrameOverlay)) : nullptr;
+    if (!position || !panel || !overlay || panel->GetBitsPerPixel() != 32)
+        return;     // reported elsewhere
+    const CPoint origin = position->GetPosition();
+    // Fully opaque: the panel's own pixel.
+    const auto opaqueAt = [&](int x, int y) {
+        const int px = x - origin.x, py = y - origin.y;
+        if (px < 0 || py < 0 || px >= int(panel->GetWidth()) || py >= int(panel->GetHeight()))
+            return false;
+        return panel->GetPixels()[(size_t(py) * panel->GetWidth() + size_t(px)) * 4 + 3] == 255;
+    };
+    const auto opaqueBox = [&](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (!opaqueAt(x, y))
+                    return false;
+        return true;
+    };
+    CFontList* fonts = GetFontList();
+    for (uint32_t i = 0; i < overlay->GetOverlayCount(); ++i) {
+        auto* text = dynamic_cast<CFrameOverlayTextOverlay*>(overlay->GetOverlay(i));
+        if (!text)
+            continue;
+        CFont* font = text->ChooseFont(overlay);
+        const int height = font ? font->GetLineHeight() : 0;
+        const CPoint& at = text->GetBoxTopLeft();
+        if (!opaqueBox(at.x, at.y, at.x + int(text->GetBoxWidth()), at.y + height))
+            problems.push_back(std::string("the HUD overlay text \"") + text->GetText().GetEnglish().GetText() +
+                               "\" does not stand on the panel at \"Bottom Right\"");
+    }
+    CFont* font = hud->m_ProgressFont > 0 ? fonts->GetItem(uint32_t(hud->m_ProgressFont)) : nullptr;
+    if (font) {
+        const int width = font->GetTextWidth(CJString("0"));
+        const int x = origin.x + hud->m_ProgressPosition.x, y = origin.y + hud->m_ProgressPosition.y + hud->m_ProgressFrameRetractAmount;
+        if (!opaqueBox(x - width / 2 - 1, y, x + width / 2 + 1, y + font->GetLineHeight()))
+            problems.push_back("the points of the retracted \"Progress Scale\" show through the HUD panel");
+    }
+}
+
 // The HUD's tuning: every picture named (none the placeholder), the time display draining from
 // full time at frame 0, the overlay writing the three numbers, the menu button in the game's
 // theme, a translucent completed-box colour, no zero time to divide by, the scale hidden at
@@ -1010,6 +1074,7 @@ void CheckHudOptions(const std::vector<SZipEntry>& entries, std::vector<std::str
         if (at.x + bounds.left < 0 || at.y + bounds.top < 0 || at.x + bounds.right > 800 || at.y + bounds.bottom > 600)
             problems.push_back(std::string("the HUD at \"") + positions->GetNameString(i).GetText() + "\" leaves the 800 x 600 screen");
     }
+    CheckHudOverlayPlace(entries, hud, panel, problems);
 }
 
 // The loading screen's picture stays calm where the loading bar is drawn, (300, 565) to (500, 575),

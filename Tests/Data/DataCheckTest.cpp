@@ -514,9 +514,14 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               ReplaceText(Find(e, "Resources/HUD Overlay.FOO"), "Text String=Lives %d[Lives]", "Text String=Lives");
           },
           "the \"Frame Overlay\" set does not write %d[Lives]" },
+        { "the score written over the scene instead of the HUD panel",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Overlay.FOO"), "Text Bounds Left=658,454", "Text Bounds Left=8,74");
+          },
+          "the HUD overlay text \"%d[Score]\" does not stand on the panel at \"Bottom Right\"" },
         { "the end-of-level HUD place off the screen",
           [](std::vector<SZipEntry>& e) {
-              ReplaceText(Find(e, "Resources/HUD Positions/Special End Of Level Position.HudPosition.txt"), "Position=650,20",
+              ReplaceText(Find(e, "Resources/HUD Positions/Special End Of Level Position.HudPosition.txt"), "Position=650,380",
                           "Position=700,500");
           },
           "the HUD at \"HUD Positions/Special End Of Level Position\" leaves the 800 x 600 screen" },
@@ -736,10 +741,8 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
           },
           "\"Credits.txt\" is not in the archive" },
         { "credits showing a picture the data lacks",
-          [](std::vector<SZipEntry>& e) {
-              ReplaceText(Find(e, "Credits.txt"), "FRAME:Tiles/T4 Drifting Jelly", "FRAME:Tiles/T4 Drifting Jellies");
-          },
-          "\"Credits.txt\" shows the picture \"Tiles/T4 Drifting Jellies\"" },
+          [](std::vector<SZipEntry>& e) { ReplaceText(Find(e, "Credits.txt"), "FRAME:Tiles/T6 Reed Seahorse", "FRAME:Tiles/T6 Reed Seahorsf"); },
+          "\"Credits.txt\" shows the picture \"Tiles/T6 Reed Seahorsf\"" },
         { "a palette cache copy that differs",
           [](std::vector<SZipEntry>& e) { Find(e, "Cache/Palettes/GamePalette.pal")->m_Data[300] ^= 0xFF; },
           "its cache copy differs" },

@@ -265,14 +265,22 @@ TEST(ShippedFilesBesideTheGameTest, ChannelSettingsAndManualSayWhatThePlayerNeed
         ASSERT_TRUE(IniValue(channel, "Channel", key, value)) << key;
         EXPECT_EQ("", value) << key;
     }
+    // Without an address the button's message box shows the tool tip text: it must say something.
+    ASSERT_TRUE(IniValue(channel, "Channel", "Additional Levels Button Tool Tip", value));
+    EXPECT_NE(std::string::npos, value.find("Additional Levels URL")) << value;
+    EXPECT_LT(value.size(), 500u) << "the settings import skips lines of more than 511 characters";
     ASSERT_TRUE(IniValue(channel, "Channel", "Flocktap Troubleshoot", value));
     EXPECT_NE(std::string::npos, value.find("Documentation.htm")) << value;
     EXPECT_LT(value.size(), 500u) << "the settings import skips lines of more than 511 characters";
 
     const std::string manual = ReadBeside("Documentation.htm");
     ASSERT_FALSE(manual.empty()) << "no Documentation.htm beside " << kArchive;
-    for (const char* part : { "id=\"play\"", "id=\"keys\"", "id=\"mice\"", "id=\"editor\"", ">Esc<", ">F6<", "</html>" })
+    for (const char* part : { "id=\"play\"", "id=\"keys\"", "id=\"mice\"", "id=\"editor\"", ">Esc<", ">F6<",
+                              "Screen Shot 00.TGA", "</html>" })
         EXPECT_NE(std::string::npos, manual.find(part)) << part;
+    // What the game does not have or do: numbering from 01, a palette of tools in the editor.
+    for (const char* wrong : { "Screen Shot 01", "tool palette", "beside them" })
+        EXPECT_EQ(std::string::npos, manual.find(wrong)) << wrong;
 }
 
 } // namespace

@@ -119,7 +119,8 @@ void CHudPainter::Paint(CFrame* frame, CPaintRandom& random)
                 const float depth = Clamp01((float(y) - 63.0f) / float(height - 68));
                 SColor c = Mix(Lighten(glass, 0.12f), Darken(glass, 0.45f), depth);
                 c = Mix(c, Lighten(c, 0.2f), TileFractal(grain, width, height, x, y) * 0.35f);
-                c.a = 0.94f;
+                // Opaque: the points tab retracts behind the glass, and nothing of it may show.
+                c.a = 1.0f;
                 canvas.At(x, y) = Over(c, m, canvas.At(x, y));
             }
         // A brass lip under the rim, lit at the top.

@@ -9,6 +9,7 @@
 #include "FileFlags.h"
 #include "Font.h"
 #include "Frame.h"
+#include "FontList.h"
 #include "FrameList.h"
 #include "LocalizedString.h"
 #include "OffsetClippedProxyFrame.h"
@@ -32,6 +33,16 @@ const int kControlInset = 2;
 bool BeginsWith(const CJString& text, const char* prefix)
 {
     return text.CompareN(prefix, unsigned(strlen(prefix))) == 0;
+}
+
+// The credits stand on the scene, not on a window's glass: the theme's font, dark for the light
+// glass of the menus, cannot be read there. The data's font "Credits" is made for the scene;
+// without one the window keeps its own.
+CFont* FindSceneTextFont()
+{
+    CFontList* fonts = GetFontList();
+    const int32_t index = fonts->FindIndex("Credits", -1);
+    return index >= 0 ? fonts->GetItem(uint32_t(index)) : nullptr;
 }
 
 } // namespace
@@ -184,6 +195,9 @@ void CCreditsScroller::DrawLine(CFrameInterface* frame, const CCreditLine& line,
 CJCreditsControl::CJCreditsControl(CJWindow* parent, int framed, const char* fileName)
     : CJWindow(parent), m_pScroller(nullptr), m_Framed(framed)
 {
+    // The parent's choice of font holds for the lines too.
+    if (parent && parent->GetFont())
+        SetFont(parent->GetFont());
     m_pScroller = new (__FILE__, __LINE__) CCreditsScroller(fileName, GetFont());
     const int unit = GetUnit();
     SetSize(kControlWidthUnits * unit, kControlHeightUnits * unit);
@@ -218,6 +232,8 @@ void CJCreditsControl::BroadcastShowState()
 CCreditsWindow::CCreditsWindow(CJWindow* parent, const char* fileName)
     : CMenuWindow(parent, s_CreditsText.GetString()), m_pCreditsControl(nullptr)
 {
+    if (CFont* font = FindSceneTextFont())
+        SetFont(font);
     m_pCreditsControl = new (__FILE__, __LINE__) CJCreditsControl(this, 0, fileName);
     m_pCreditsControl->SetSize(kCreditsWidth, kCreditsHeight);
     AddChild(m_pCreditsControl, ePlaceClientTopLeft);

@@ -181,7 +181,9 @@ void CPlayerSelectAndEditMenu::OnDelete()
         return;
     CStats& stats = GetStats();
     if (stats.GetPlayerCount() < 2) {
-        ShowMessageBoxHere(CJString(), s_AddBeforeDeletingText.GetString());
+        // Titled, although a title says little here: the theme's title plate straddles the top
+        // of every frame window and would cover the text of a box without a caption band.
+        ShowMessageBoxHere(s_DeletePlayerTitle.GetString(), s_AddBeforeDeletingText.GetString());
         return;
     }
     CJString text(s_DeletePlayerText.GetString());
@@ -269,13 +271,15 @@ CNewPlayerMenu::~CNewPlayerMenu()
 void CNewPlayerMenu::OnOk()
 {
     const CJString name = TrimmedName(m_pEdit->GetText());
-    if (name.IsEmpty()) {
-        ShowMessageBoxHere(CJString(), s_EnterNameText.GetString());
-        return;
-    }
     CStats& stats = GetStats();
-    if (stats.IsPlayerNameUsed(name)) {
-        ShowMessageBoxHere(CJString(), s_NameUsedText.GetString());
+    const bool empty = name.IsEmpty();
+    if (empty || stats.IsPlayerNameUsed(name)) {
+        // The name field takes the keys again once the box is gone, not the button that was
+        // clicked: the player goes on typing.
+        ActivateChild(m_pEdit);
+        // Titled like this menu: the theme's title plate would cover the text of a box without
+        // a caption band.
+        ShowMessageBoxHere(GetText(), (empty ? s_EnterNameText : s_NameUsedText).GetString());
         return;
     }
     if (m_PlayerIndex == -1) {

@@ -416,7 +416,7 @@ private:
     void                BuildAnalysisGrid();
     CTile*              GridTile(int32_t column, int32_t row) const;    // null outside the board
     bool                GridMakesRunAt(int32_t column, int32_t row, bool requireIncomplete) const;
-    // Tutorial cards by name (the list is small, and tests rebuild the stand-in's list).
+    // Tutorial cards by name, looked up on every call (the list is small, and tests rebuild it).
     static int32_t      FindTutorialIndex(const char* name);
     static bool         IsTutorialOpen(const char* name);
     // Shows the card once at the cell's centre with the cell's size, or at the power-up icon.
@@ -544,7 +544,7 @@ public:
     static void         SResetProgramValues();
 
 private:
-    // ---- steps of the play that arrive with later parts of the game; each does nothing yet -----
+    // ---- steps of the update and the draw: the mouse, swaps, dirty cells, depth lists, the HUD --
     void                WarpSystemMouse();
     void                AnimateSwaps();
     void                UpdateDirtyCells();

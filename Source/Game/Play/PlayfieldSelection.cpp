@@ -30,8 +30,8 @@ constexpr int32_t kDragDistance = 21;
 constexpr int32_t kParkedMouseX = 300;
 constexpr int32_t kParkedMouseY = 300;
 
-// The tutorial card of that name; looked up on every call, as the list is small and the
-// stand-in's list may be rebuilt by tests.
+// The tutorial card of that name; looked up on every call, as the list is small and tests may
+// rebuild it.
 int32_t FindTutorial(const char* name)
 {
     return GetTutorialArray()->FindIndex(name, -1);

@@ -302,9 +302,42 @@ bool IsWebAddress(const char* target)
     return true;
 }
 
+const char kOpenerName[] = "xdg-open";
+
+// Whether a folder of PATH holds the opener as an executable file: without one, full screen is
+// not worth leaving (Debian has it in "xdg-utils", which a minimal system lacks).
+bool IsOpenerOnPath()
+{
+    const char* path = getenv("PATH");
+    if (!path)
+        return false;
+    for (const char* start = path;; ) {
+        const char* end = strchr(start, ':');
+        const size_t length = end ? size_t(end - start) : strlen(start);
+        char candidate[PATH_MAX];
+        // An empty entry is the current folder, as the spawn's own search takes it.
+        if (length + sizeof(kOpenerName) + 1 < sizeof(candidate)) {
+            if (length) {
+                memcpy(candidate, start, length);
+                candidate[length] = '/';
+                memcpy(candidate + length + 1, kOpenerName, sizeof(kOpenerName));
+            } else {
+                memcpy(candidate, kOpenerName, sizeof(kOpenerName));
+            }
+            struct stat st;
+            if (stat(candidate, &st) == 0 && S_ISREG(st.st_mode) && access(candidate, X_OK) == 0)
+                return true;
+        }
+        if (!end)
+            return false;
+        start = end + 1;
+    }
+}
+
 bool SpawnOpener(const char* argument)
 {
-    char program[] = "xdg-open";
+    char program[sizeof(kOpenerName)];
+    memcpy(program, kOpenerName, sizeof(kOpenerName));
     char* argv[] = { program, const_cast<char*>(argument), nullptr };
     pid_t pid;
     if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
@@ -857,10 +890,15 @@ int OpenDocument(const char* target, bool leaveFullScreen)
             return -1;
         }
     }
-    if (leaveFullScreen && g_LeaveFullScreenHook)
-        g_LeaveFullScreenHook();
+    if (!IsOpenerOnPath()) {
+        fprintf(stderr, "Cannot open \"%s\": xdg-open is not installed (Debian's xdg-utils)\n", argument);
+        return -1;
+    }
+    const bool left = leaveFullScreen && g_LeaveFullScreenHook && g_LeaveFullScreenHook(false);
     if (!SpawnOpener(argument)) {
         fprintf(stderr, "Cannot start xdg-open for \"%s\"\n", argument);
+        if (left)
+            g_LeaveFullScreenHook(true);
         return -1;
     }
     return 0;
@@ -896,7 +934,6 @@ void SetCommandLine(const char* text)
     g_CommandLine = copy;
 }
 
-// Every occurrence counts: "/NoJPEGs /NoJPEG" holds the switch "/NoJPEG".
 bool HasCommandLineSwitch(const char* name)
 {
     if (!name || !*name)

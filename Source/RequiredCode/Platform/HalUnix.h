@@ -102,12 +102,14 @@ void        SetQuitEventPoster(QuitEventPoster poster);   // null removes it
 // Seam filled by the application shell: it owns the screen frame and the game object, so it
 // installs a hook that, when the screen is ready and in full-screen mode, switches to a window and
 // tells the game that its display changed. Until a hook is installed no screen exists and there
-// is nothing to leave.
-typedef void (*LeaveFullScreenHook)();
+// is nothing to leave. Called with false, the hook leaves full screen and answers whether it did;
+// called with true, it goes back to full screen (an opener that could not be started after all).
+typedef bool (*LeaveFullScreenHook)(bool returnToFullScreen);
 void        SetLeaveFullScreenHook(LeaveFullScreenHook hook);
 
 // Opens an http(s) address or an existing file with the desktop's opener ("xdg-open", started
-// without a shell). Anything else is refused. 0 when the opener was started, -1 otherwise.
+// without a shell). Anything else is refused. 0 when the opener was started, -1 otherwise; when
+// it is not, the screen stays (or is put back) in the mode the player had.
 int         OpenDocument(const char* target, bool leaveFullScreen);
 
 // The bit depth of the desktop, from the display layer's reader (it starts the display when

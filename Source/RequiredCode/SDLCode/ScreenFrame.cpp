@@ -287,13 +287,18 @@ void SetScreenFullScreenHook(bool fullScreen)
     GetScreenFrame()->SetFullScreen(fullScreen);
 }
 
-// Opening a document shows another program: a full screen would hide it.
-void LeaveFullScreenHook()
+// Opening a document shows another program: a full screen would hide it. When the opener then
+// cannot be started, the player gets back the full screen he had.
+bool LeaveFullScreenHook(bool returnToFullScreen)
 {
-    if (!IsScreenFrameReady() || !g_pScreenFrame || !g_pScreenFrame->IsFullScreen())
-        return;
-    SetWindowedMode();
+    if (!IsScreenFrameReady() || !g_pScreenFrame || g_pScreenFrame->IsFullScreen() == returnToFullScreen)
+        return false;
+    if (returnToFullScreen)
+        SetFullScreenMode();
+    else
+        SetWindowedMode();
     NotifyScreenModeChanged();
+    return true;
 }
 
 // What the back buffer asks of the screen when it copies its changes; neither creates the

@@ -71,7 +71,8 @@ CScreenWindow::CScreenWindow(CFrame* drawingFrame, CFont* defaultFont)
       m_pProxyFrame(nullptr), m_pDrawingFrame(nullptr), m_InputEnabled(1), m_LastInputTime(0),
       m_SavedCursorVisible(0), m_pToolTipFont(nullptr), m_ToolTipUnderline(0), m_UnderlineOffsetY(0),
       m_UnderlineStartX(0), m_UnderlineEndX(0), m_pStatusWindow(nullptr), m_StatusWindowEnable(0),
-      m_LastMouseX(0), m_LastMouseY(0), m_CurrentButton(0)
+      m_LastMouseX(0), m_LastMouseY(0), m_CurrentButton(0),
+      m_pFrontAtPress(nullptr), m_PressSeen(0)
 {
     m_ToolTipText.Empty();
     m_WrappedToolTipText.Empty();
@@ -251,6 +252,13 @@ void CScreenWindow::Update(float seconds)
         const uint32_t bit = 1u << button;
         if (!mouse->TakeDoubleClick(bit))
             continue;
+        if (m_PressSeen && m_pFirstChild != m_pFrontAtPress) {
+            // The first click opened a window (a button acts on its release): the second click
+            // of the pair is dropped, press and release, so that it cannot press a button of a
+            // box that has only just appeared under the mouse.
+            buttons &= ~bit;
+            continue;
+        }
         bool alsoPress = false;
         if (!HandleMouseDoubleClick(button, position, alsoPress) || alsoPress) {
             // Handled as a press after all. A button already released again in this frame
@@ -274,6 +282,8 @@ void CScreenWindow::Update(float seconds)
             repeat.m_pTarget = nullptr;
             repeat.m_Fired = 0;
             HandleMouseDown(button, position);
+            m_pFrontAtPress = m_pFirstChild;
+            m_PressSeen = 1;
             RefreshCursor();
         } else if (down && wasDown) {
             if (repeat.m_pTarget && int32_t(now - repeat.m_NextTime) > 0) {

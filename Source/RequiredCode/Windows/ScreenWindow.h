@@ -105,6 +105,10 @@ private:
     int                 m_LastMouseY;
     CMouseRepeat        m_Repeats[kScreenMouseButtonCount];
     int                 m_CurrentButton;
+    // The window in front when the last press had been handled; only compared, never followed.
+    // A double click whose first click brought another window to the front is not for that one.
+    CJWindow*           m_pFrontAtPress;
+    int                 m_PressSeen;            // a press has been handled since construction
 };
 
 // The root window of the running program; set by the first root window made, cleared when it goes.

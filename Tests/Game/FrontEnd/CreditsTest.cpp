@@ -10,6 +10,7 @@
 #include "BlitTrans.h"
 #include "Debug.h"
 #include "Font.h"
+#include "FontList.h"
 #include "Frame.h"
 #include "FrameList.h"
 #include "OffsetClippedProxyFrame.h"
@@ -394,6 +395,29 @@ TEST_F(CreditsTest, TheControlDrawsInsideItsInsetClientAreaAndTheWindowClosesOnA
     EXPECT_EQ(1, other->HandleMouseDown(1, point));
     EXPECT_TRUE(other->IsCloseRequested());
     delete other;
+    delete window;
+}
+
+// The lines stand on the scene: the data's font "Credits" is theirs, line heights included;
+// without it the window's own font serves.
+TEST_F(CreditsTest, TheLinesTakeTheDataFontMadeForTheScene)
+{
+    WriteFile("Credits.txt", "Role~Name\n");
+    CProbeWindow root(nullptr, "root");
+    root.SetRectXYWH(0, 0, 800, 600);
+    CCreditsWindow* plain = new (__FILE__, __LINE__) CCreditsWindow(&root, "Credits.txt");
+    EXPECT_EQ(m_Font.get(), plain->GetCreditsControl()->GetScroller()->GetFont());
+    delete plain;
+
+    CFont* scene = new (__FILE__, __LINE__) CFont;
+    scene->SetPointSize(31.0f);
+    GetFontList()->AddEntry(scene, "Credits");
+    CCreditsWindow* window = new (__FILE__, __LINE__) CCreditsWindow(&root, "Credits.txt");
+    CCreditsScroller* scroller = window->GetCreditsControl()->GetScroller();
+    EXPECT_EQ(scene, scroller->GetFont());
+    EXPECT_EQ(scene, window->GetCreditsControl()->GetFont());
+    ASSERT_EQ(1u, scroller->GetCount());
+    EXPECT_EQ(31, (*scroller)[0].m_Height);
     delete window;
 }
 

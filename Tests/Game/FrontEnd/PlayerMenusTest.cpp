@@ -198,14 +198,21 @@ TEST_F(PlayerMenusTest, NamesAreTrimmedAndRefusedWhenEmptyOrUsed)
         CNewPlayerMenu* menu = OpenNameMenu(c.m_Index, false, new (__FILE__, __LINE__) CCountingCommand(&runs, &deletions));
         EXPECT_STREQ(c.m_Index == -1 ? "New Player" : "Rename Player", menu->GetTextCString());
         menu->GetEdit()->SetText(CJString(c.m_Typed));
+        // A click on OK gives the button the focus before it acts.
+        menu->ActivateChild(menu->GetOkButton());
         menu->GetOkButton()->Click();
         EXPECT_EQ(c.m_Names, StatsTestSupport::PlayerNames(stats));
         if (c.m_Message) {
             CJMessageBox* box = FrontBox();
-            EXPECT_EQ(std::string("|") + c.m_Message + "|[OK]", Describe(box));
+            // Titled like the menu, so that the text stands below the caption band.
+            EXPECT_EQ(std::string(c.m_Index == -1 ? "New Player" : "Rename Player") + "|" + c.m_Message + "|[OK]",
+                      Describe(box));
             EXPECT_EQ(0, runs);
             EXPECT_TRUE(IsInTree(menu)) << "the menu stays open";
-            delete box;
+            EXPECT_EQ(1, box->HandleKeyDown(kKeyEnter));
+            UpdateRoot();
+            EXPECT_FALSE(IsInTree(box));
+            EXPECT_TRUE(menu->GetEdit()->HasFocus()) << "typing goes on in the name field";
             delete menu;
             EXPECT_EQ(1, deletions) << "a command that did not run goes with the menu";
         } else {
@@ -270,7 +277,7 @@ TEST_F(PlayerMenusTest, DeletingAsksFirstAndNeverRemovesTheLastProfile)
     CPlayerSelectAndEditMenu* menu = OpenSelectMenu();
     menu->GetList()->SelectItem(1, 1);      // Ann, the only profile
     menu->GetDeleteButton()->Click();
-    EXPECT_EQ("|You must add a new player before deleting this one.|[OK]", Describe(FrontBox()));
+    EXPECT_EQ("Delete Player|You must add a new player before deleting this one.|[OK]", Describe(FrontBox()));
     EXPECT_EQ("Ann", StatsTestSupport::PlayerNames(GetStats()));
     delete FrontBox();
 

@@ -503,19 +503,59 @@ TEST_F(HalUnixOpenDocument, PassesAnExistingFileAsItsAbsolutePath)
 
 namespace {
 int g_LeaveCalls = 0;
-void CountLeave() { ++g_LeaveCalls; }
+int g_ReturnCalls = 0;
+bool CountLeave(bool returnToFullScreen)
+{
+    ++(returnToFullScreen ? g_ReturnCalls : g_LeaveCalls);
+    return true;
+}
 }
 
 TEST_F(HalUnixOpenDocument, LeavesFullScreenOnlyWhenAskedAndOnlyForAStartedOpener)
 {
     SetLeaveFullScreenHook(CountLeave);
-    g_LeaveCalls = 0;
+    g_LeaveCalls = g_ReturnCalls = 0;
     EXPECT_EQ(OpenDocument("http://example.org/", true), 0);
     EXPECT_EQ(g_LeaveCalls, 1);
     WaitForOpener();
     EXPECT_EQ(OpenDocument("Missing.htm", true), -1);
     EXPECT_EQ(g_LeaveCalls, 1);
+    EXPECT_EQ(g_ReturnCalls, 0);
     SetLeaveFullScreenHook(nullptr);
+}
+
+// Without a runnable opener the player keeps his full screen: one that is not on PATH is never
+// left for, and one that is there but cannot be started gives the screen back.
+TEST_F(HalUnixOpenDocument, KeepsFullScreenWhenTheOpenerCannotStart)
+{
+    WriteDiskFile("Documentation.htm", "<html></html>");
+    const std::string path = getenv("PATH");
+    SetLeaveFullScreenHook(CountLeave);
+    struct
+    {
+        const char* m_Name;
+        const char* m_Opener;     // contents of fakebin/xdg-open; null: none
+        int         m_Leaves;
+    } cases[] = {
+        { "no opener on PATH", nullptr, 0 },
+        { "an opener that is no program", "\x7f" "ELF not really", 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        unlink("fakebin/xdg-open");
+        if (c.m_Opener) {
+            WriteDiskFile("fakebin/xdg-open", c.m_Opener);
+            chmod("fakebin/xdg-open", 0700);
+        }
+        setenv("PATH", "fakebin", 1);
+        g_LeaveCalls = g_ReturnCalls = 0;
+        EXPECT_EQ(OpenDocument("Documentation.htm", true), -1);
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(g_LeaveCalls, c.m_Leaves);
+        EXPECT_EQ(g_ReturnCalls, c.m_Leaves);
+    }
+    SetLeaveFullScreenHook(nullptr);
+    EXPECT_FALSE(Exists(m_Log.c_str()));
 }
 
 TEST_F(HalUnixOpenDocument, RefusesEverythingElse)

@@ -14,6 +14,8 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -282,18 +284,42 @@ TEST_F(ScreenFrameTest, AltReturnAndOpeningADocumentSwitchTheModeAndTellTheGameO
     EXPECT_TRUE(m_Screen->IsFullScreen());
     EXPECT_EQ(0, g_ModeChanges) << "the event pump tells the game itself; not a second time here";
 
-    // No opener can be found here; the screen has left full screen before it is started.
+    // An opener that starts: the screen has left full screen before it is started.
     FILE* file = fopen("document.txt", "w");
     ASSERT_NE(nullptr, file);
     fclose(file);
+    mkdir("bin", 0700);
+    const auto writeOpener = [](const char* text) {
+        FILE* opener = fopen("bin/xdg-open", "w");
+        ASSERT_NE(nullptr, opener);
+        fputs(text, opener);
+        fclose(opener);
+        chmod("bin/xdg-open", 0700);
+    };
+    writeOpener("#!/bin/sh\nexit 0\n");
     const std::string path = getenv("PATH");
-    setenv("PATH", ".", 1);
-    OpenDocument("document.txt", true);
+    setenv("PATH", "bin", 1);
+    EXPECT_EQ(0, OpenDocument("document.txt", true));
     EXPECT_FALSE(m_Screen->IsFullScreen());
     EXPECT_EQ(1, g_ModeChanges);
-    OpenDocument("document.txt", true);
-    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(0, ReadFullScreenSetting());
+    EXPECT_EQ(0, OpenDocument("document.txt", true));
     EXPECT_EQ(1, g_ModeChanges) << "a window has nothing to leave";
+
+    // No opener, or one that cannot be started: the player keeps the full screen he had, and so
+    // does every later start.
+    ASSERT_TRUE(m_Screen->SetFullScreen(true));
+    g_ModeChanges = 0;
+    unlink("bin/xdg-open");
+    EXPECT_EQ(-1, OpenDocument("document.txt", true));
+    EXPECT_TRUE(m_Screen->IsFullScreen());
+    EXPECT_EQ(0, g_ModeChanges);
+    writeOpener("not a program\n");
+    EXPECT_EQ(-1, OpenDocument("document.txt", true));
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(m_Screen->IsFullScreen());
+    EXPECT_EQ(2, g_ModeChanges) << "left for the opener, then back";
+    EXPECT_EQ(1, ReadFullScreenSetting());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <string>
 
 using namespace ScreenTest;
@@ -46,11 +47,17 @@ TEST_F(ScreenModeGameTest, TheGameHearsOfEveryModeChangeOnce)
         EXPECT_TRUE(m_Screen->IsFullScreen());
         EXPECT_EQ(1, game.m_ModeChanges);
 
-        // No opener can be found here; the screen has left full screen before it is started.
+        // An opener that starts; the screen has left full screen before it is started.
         FILE* file = fopen("document.txt", "w");
         ASSERT_NE(nullptr, file);
         fclose(file);
-        setenv("PATH", ".", 1);
+        mkdir("bin", 0700);
+        file = fopen("bin/xdg-open", "w");
+        ASSERT_NE(nullptr, file);
+        fputs("#!/bin/sh\nexit 0\n", file);
+        fclose(file);
+        chmod("bin/xdg-open", 0700);
+        setenv("PATH", "bin", 1);
         OpenDocument("document.txt", true);
         EXPECT_FALSE(m_Screen->IsFullScreen());
         EXPECT_EQ(2, game.m_ModeChanges);

@@ -150,6 +150,51 @@ TEST_F(ScreenWindow, ADoubleClickTakenWithoutTheOutFlagIsNoPress)
     EXPECT_EQ(1u, GetMouseState()->GetButtons() & 1);
 }
 
+// A button acts on its release; when that opens a box whose own button lies under the mouse, the
+// second click of a double click must not press it. A double click on a window that was already
+// in front is a double click as before.
+TEST_F(ScreenWindow, TheSecondClickOfADoubleClickNeverLandsOnAWindowItsFirstClickOpened)
+{
+    struct COpener : CInputProbe
+    {
+        COpener(std::vector<std::string>* log) : CInputProbe("Menu", log) {}
+        void OnMouseUp(const CPoint& point) override
+        {
+            CInputProbe::OnMouseUp(point);
+            if (m_pOpened)
+                return;
+            m_pOpened = new (__FILE__, __LINE__) CInputProbe("Box", m_pLog);
+            m_pOpened->SetRectXYWH(0, 0, 100, 100);
+            GetParent()->AddChildInFront(m_pOpened, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin,
+                                         ePlaceFlagNoGrow);
+        }
+        CInputProbe* m_pOpened = nullptr;
+    };
+    COpener* menu = new (__FILE__, __LINE__) COpener(&m_Log);
+    menu->SetRectXYWH(0, 0, 100, 100);
+    m_pRoot->AddChild(menu, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    Frame(10, 10, 0);
+    Frame(10, 10, 1);
+    Frame(10, 10, 0);
+    ASSERT_NE(nullptr, menu->m_pOpened);
+    ASSERT_EQ(menu->m_pOpened, m_pRoot->GetFirstChild());
+    m_Log.clear();
+    GetMouseState()->OnDoubleClicks(1);
+    Frame(10, 10, 1);
+    Frame(10, 10, 0);
+    EXPECT_EQ("", Log()) << "neither press nor release of the second click";
+    EXPECT_EQ(0u, menu->m_pOpened->GetCaptureMask());
+
+    // The box stays in front: a double click on it now is the player's, and an untaken one a press.
+    Frame(10, 10, 1);
+    Frame(10, 10, 0);
+    m_Log.clear();
+    GetMouseState()->OnDoubleClicks(1);
+    Frame(10, 10, 1);
+    Frame(10, 10, 0);
+    EXPECT_EQ("drag 1 10,10 Box|hover Box|drag 1 10,10 Box|up 10,10 Box|hover Box", Log());
+}
+
 TEST_F(ScreenWindow, HeldButtonsRepeatInsideTheTargetOnly)
 {
     CInputProbe* a = Add("A", 0, 0, 100, 100);

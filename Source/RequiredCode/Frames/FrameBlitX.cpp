@@ -1265,6 +1265,14 @@ bool DrawScaled(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* s
     return true;
 }
 
+template <EAggFrameBlend Blend>
+bool DrawUnturned(bool moved, CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* source,
+                  const agg::trans_affine& inverse, const double corners[4][2], const uint8_t tint[4], bool bilinear)
+{
+    return moved ? DrawMoved<Blend>(destination, source, inverse, corners, tint, bilinear)
+                 : DrawScaled<Blend>(destination, source, inverse, corners, tint, bilinear);
+}
+
 } // namespace
 
 void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, float originX, float originY,
@@ -1318,29 +1326,19 @@ void CFrame::SBlitXAgg(CFrame* destination, CFrame* source, float x, float y, fl
 
     CAggRenderingBufferFrameProperty::Buffer& movedBuffer =
         CAggRenderingBufferFrameProperty::GetFor(destination)->m_Buffer;
+    // A picture that is only moved, or only scaled, is drawn row by row; a turned or mirrored one
+    // (or one whose rows the row path refuses) takes the rasterised path below.
     const bool moved = transform.sx == 1.0 && transform.sy == 1.0 && transform.shx == 0.0 && transform.shy == 0.0;
-    if (moved && bits == 32 && g_BlitXMovedRows) {
-        agg::trans_affine inverse = transform;
-        inverse.invert();
-        const bool white = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
-        const bool bilinear = g_BlitXSmoothing != 0;
-        GetFrameMonitors().m_BlitXSetup.Stop();
-        if (additive ? DrawMoved<AGG_BLEND_SPAN_TINTED_ADDITIVE>(movedBuffer, source, inverse, corners, tint, bilinear)
-            : white  ? DrawMoved<AGG_BLEND_SPAN_NORMAL>(movedBuffer, source, inverse, corners, tint, bilinear)
-                     : DrawMoved<AGG_BLEND_SPAN_TINTED>(movedBuffer, source, inverse, corners, tint, bilinear))
-            return;
-        GetFrameMonitors().m_BlitXSetup.Start();
-    }
     const bool scaledOnly = transform.sx > 0.0 && transform.sy > 0.0 && transform.shx == 0.0 && transform.shy == 0.0;
-    if (!moved && scaledOnly && bits == 32 && g_BlitXMovedRows) {
+    if (scaledOnly && bits == 32 && g_BlitXMovedRows) {
         agg::trans_affine inverse = transform;
         inverse.invert();
         const bool white = tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255;
         const bool bilinear = g_BlitXSmoothing != 0;
         GetFrameMonitors().m_BlitXSetup.Stop();
-        if (additive ? DrawScaled<AGG_BLEND_SPAN_TINTED_ADDITIVE>(movedBuffer, source, inverse, corners, tint, bilinear)
-            : white  ? DrawScaled<AGG_BLEND_SPAN_NORMAL>(movedBuffer, source, inverse, corners, tint, bilinear)
-                     : DrawScaled<AGG_BLEND_SPAN_TINTED>(movedBuffer, source, inverse, corners, tint, bilinear))
+        if (additive ? DrawUnturned<AGG_BLEND_SPAN_TINTED_ADDITIVE>(moved, movedBuffer, source, inverse, corners, tint, bilinear)
+            : white  ? DrawUnturned<AGG_BLEND_SPAN_NORMAL>(moved, movedBuffer, source, inverse, corners, tint, bilinear)
+                     : DrawUnturned<AGG_BLEND_SPAN_TINTED>(moved, movedBuffer, source, inverse, corners, tint, bilinear))
             return;
         GetFrameMonitors().m_BlitXSetup.Start();
     }

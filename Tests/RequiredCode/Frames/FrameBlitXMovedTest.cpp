@@ -73,6 +73,26 @@ uint8_t RandomAlpha(std::mt19937& random)
     return random() % 2 ? edges[random() % 8] : uint8_t(random());
 }
 
+// A random picture with sides of 1 to maxSide pixels and random alphas (every fourth one, by the
+// round, with its hot spot at its centre), and a random background to draw it on.
+void MakeRandomPictureAndBackground(std::mt19937& random, int round, uint32_t maxSide, CFrame& source,
+                                    CFrame& background)
+{
+    const uint32_t width = 1 + random() % maxSide, height = 1 + random() % maxSide;
+    source.Create(width, height, 32);
+    uint8_t* p = source.GetPixels();
+    for (size_t i = 0; i < FrameBytes(source); ++i)
+        p[i] = uint8_t(random());
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            p[4 * (size_t(source.GetStride()) * y + x) + 3] = RandomAlpha(random);
+    if (round % 4 == 1)
+        source.SetOffset(-int(width / 2), -int(height / 2));
+    background.Create(60 + random() % 40, 50 + random() % 40, 32);
+    for (size_t i = 0; i < FrameBytes(background); ++i)
+        background.GetPixels()[i] = uint8_t(random());
+}
+
 // Random pictures, backgrounds, positions and tints through both paths, with the smoothing
 // switch given; under smoothing every third case is drawn additively too.
 void ExpectRandomMovesDrawTheRasterisedBytes(int smoothing)
@@ -80,22 +100,10 @@ void ExpectRandomMovesDrawTheRasterisedBytes(int smoothing)
     g_BlitXSmoothing = smoothing;
     std::mt19937 random(6406);
     for (int round = 0; round < 400; ++round) {
-        const uint32_t width = 1 + random() % 70, height = 1 + random() % 70;
-        CFrame source;
-        source.Create(width, height, 32);
-        uint8_t* p = source.GetPixels();
-        for (size_t i = 0; i < FrameBytes(source); ++i)
-            p[i] = uint8_t(random());
-        for (uint32_t y = 0; y < height; ++y)
-            for (uint32_t x = 0; x < width; ++x)
-                p[4 * (size_t(source.GetStride()) * y + x) + 3] = RandomAlpha(random);
-        if (round % 4 == 1)
-            source.SetOffset(-int(width / 2), -int(height / 2));
+        CFrame source, background;
+        MakeRandomPictureAndBackground(random, round, 70, source, background);
+        const uint32_t width = source.GetWidth(), height = source.GetHeight();
 
-        CFrame background;
-        background.Create(60 + random() % 40, 50 + random() % 40, 32);
-        for (size_t i = 0; i < FrameBytes(background); ++i)
-            background.GetPixels()[i] = uint8_t(random());
 
         // Positions anywhere around the frame, some on exact halves and 1/512 steps where the
         // rounding of the samplers ties.
@@ -224,21 +232,9 @@ void ExpectRandomScalesDrawTheRasterisedBytes(int smoothing)
                                        { 3.7f, 0.6f },    { 0.6f, 3.7f },   { 1.0f, 1.0001f }, { 0.8125f, 0.875f } };
     std::mt19937 random(8114);
     for (int round = 0; round < 400; ++round) {
-        const uint32_t width = 1 + random() % 60, height = 1 + random() % 60;
-        CFrame source;
-        source.Create(width, height, 32);
-        uint8_t* p = source.GetPixels();
-        for (size_t i = 0; i < FrameBytes(source); ++i)
-            p[i] = uint8_t(random());
-        for (uint32_t y = 0; y < height; ++y)
-            for (uint32_t x = 0; x < width; ++x)
-                p[4 * (size_t(source.GetStride()) * y + x) + 3] = RandomAlpha(random);
-        if (round % 4 == 1)
-            source.SetOffset(-int(width / 2), -int(height / 2));
-        CFrame background;
-        background.Create(60 + random() % 40, 50 + random() % 40, 32);
-        for (size_t i = 0; i < FrameBytes(background); ++i)
-            background.GetPixels()[i] = uint8_t(random());
+        CFrame source, background;
+        MakeRandomPictureAndBackground(random, round, 60, source, background);
+        const uint32_t width = source.GetWidth(), height = source.GetHeight();
 
         const float* scale = scales[round % (sizeof(scales) / sizeof(scales[0]))];
         const int reachX = int(float(width) * scale[0]) + 2, reachY = int(float(height) * scale[1]) + 2;

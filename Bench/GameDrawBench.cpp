@@ -11,6 +11,7 @@
 #include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "BenchScreen.h"
+#include "BenchFish.h"
 #include "BackgroundDefinition.h"
 #include "BlitType.h"
 #include "FishAI.h"
@@ -164,18 +165,7 @@ struct CPlayScene
         m_pPlayfield->UseBoardForTest(m_pBoard);
         UseLinks();
         m_pPlayfield->SetupBackground(index, 0);
-        CSpriteList* lists[] = { m_pPlayfield->GetFrontSprites(), m_pPlayfield->GetMiddleSprites(),
-                                 m_pPlayfield->GetBackSprites() };
-        for (uint32_t i = 0; i < kFish; ++i) {
-            CFishAI* fish = new (__FILE__, __LINE__) CFishAI;
-            fish->m_LeftSequenceIndex = fishLeft;
-            fish->m_RightSequenceIndex = fishRight;
-            CLayeredSprite* sprite = new (__FILE__, __LINE__) CLayeredSprite;
-            sprite->AddAI(fish);
-            fish->SetLayer(sprite, int32_t(i % 3));
-            sprite->SetVisible(true);
-            lists[i % 3]->AddToFront(sprite);
-        }
+        AddBenchFish(m_pPlayfield, kFish, fishLeft, fishRight);
         m_Ready = true;
     }
 

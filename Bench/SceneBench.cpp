@@ -8,6 +8,7 @@
 #include "BenchFontFolder.h"
 #include "BenchRatio.h"
 #include "BenchScreen.h"
+#include "BenchFish.h"
 
 #include "BackgroundDefinition.h"
 #include "EffectSprites.h"
@@ -116,7 +117,8 @@ struct CSceneBench
         m_Ready = definition != nullptr;
         if (!m_Ready)
             return;
-        GetBackgroundDefinitionList()->AddEntry(definition, "Bench Scene");
+        // Its own index: another benchmark may have added a scene first.
+        m_Scene = GetBackgroundDefinitionList()->AddEntry(definition, "Bench Scene");
 
         SPlayfieldLinks links = {};
         links.m_IsBackgroundImageShown = [] { return true; };
@@ -129,23 +131,11 @@ struct CSceneBench
             return;
         CFlockingSimulation::SForgetScreenHeight();
         m_Playfield = new (__FILE__, __LINE__) CBrinewickPlayfield;
-        m_Playfield->SetupBackground(0, 0);
+        m_Playfield->SetupBackground(m_Scene, 0);
         // The new sprites enter hidden; the depth lists place a few of them each update.
         for (int update = 0; update < 10; ++update)
             m_Playfield->UpdateSpriteLists();
-        // The fish, shown at once in the front, middle and back lists in turn.
-        CSpriteList* lists[] = { m_Playfield->GetFrontSprites(), m_Playfield->GetMiddleSprites(),
-                                 m_Playfield->GetBackSprites() };
-        for (uint32_t i = 0; i < kFishCount; ++i) {
-            CFishAI* fish = new (__FILE__, __LINE__) CFishAI;
-            fish->m_LeftSequenceIndex = fishLeft;
-            fish->m_RightSequenceIndex = fishRight;
-            CLayeredSprite* sprite = new (__FILE__, __LINE__) CLayeredSprite;
-            sprite->AddAI(fish);
-            fish->SetLayer(sprite, int32_t(i % 3));
-            sprite->SetVisible(true);
-            lists[i % 3]->AddToFront(sprite);
-        }
+        AddBenchFish(m_Playfield, kFishCount, fishLeft, fishRight);
         m_Target.Create(kWidth, kHeight, 32);
     }
 
@@ -173,6 +163,7 @@ struct CSceneBench
     }
 
     bool                 m_Ready = false;
+    uint32_t             m_Scene = 0;               // the scene's place in the background list
     CBrinewickPlayfield* m_Playfield = nullptr;     // lives for the whole run
     CFrame               m_Target;
 };
@@ -257,7 +248,7 @@ struct CSceneEffectsBench
         if (!m_Ready)
             return;
         m_Playfield = new (__FILE__, __LINE__) CBrinewickPlayfield;
-        m_Playfield->SetupBackground(0, 0);
+        m_Playfield->SetupBackground(scene.m_Scene, 0);
         for (int update = 0; update < 10; ++update)
             m_Playfield->UpdateSpriteLists();
         m_Target.Create(kWidth, kHeight, 32);

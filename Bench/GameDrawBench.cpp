@@ -11,7 +11,7 @@
 #include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "BenchScreen.h"
-#include "BenchFish.h"
+#include "BenchScene.h"
 #include "BackgroundDefinition.h"
 #include "BlitType.h"
 #include "FishAI.h"
@@ -104,20 +104,6 @@ void BM_GameDraw_MemcpyFrame(benchmark::State& state)
 BENCHMARK(BM_GameDraw_MemcpyFrame);
 
 // ---- the playfield's frame ------------------------------------------------------------------
-
-// A picture of the size: rows above `opaqueFrom` clear, and every fourth band of 8 columns of the
-// rest cut out (unless opaqueFrom is 0), so that the blends meet clear, opaque and edge pixels.
-CFrame* ScenePicture(uint32_t width, uint32_t height, uint32_t opaqueFrom, uint8_t shade)
-{
-    CFrame* picture = new (__FILE__, __LINE__) CFrame;
-    picture->Create(width, height, 32);
-    picture->Fill(CPixelColor(0, 0, 0, 0));
-    for (uint32_t y = opaqueFrom; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-            if (opaqueFrom == 0 || (x / 8) % 4 != 0)
-                picture->SetPixel(int32_t(x), int32_t(y), CPixelColor(shade, uint8_t(x), uint8_t(y), 255));
-    return picture;
-}
 
 CSequence* FishSequence()
 {

@@ -8,7 +8,7 @@
 #include "BenchFontFolder.h"
 #include "BenchRatio.h"
 #include "BenchScreen.h"
-#include "BenchFish.h"
+#include "BenchScene.h"
 
 #include "BackgroundDefinition.h"
 #include "EffectSprites.h"
@@ -42,26 +42,12 @@ namespace {
 const uint32_t kWidth = 800;
 const uint32_t kHeight = 600;
 
-// A picture of the size: opaque rows from the top edge down to `opaqueFrom` stay transparent
-// (colour 0) and every fourth column of the rest is cut out, so the blend meets both kinds.
-CFrame* Picture(uint32_t width, uint32_t height, uint32_t opaqueFrom, uint8_t shade)
-{
-    CFrame* picture = new (__FILE__, __LINE__) CFrame;
-    picture->Create(width, height, 32);
-    picture->Fill(CPixelColor(0, 0, 0, 0));
-    for (uint32_t y = opaqueFrom; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-            if (opaqueFrom == 0 || (x / 8) % 4 != 0)
-                picture->SetPixel(int32_t(x), int32_t(y), CPixelColor(shade, uint8_t(x), uint8_t(y), 255));
-    return picture;
-}
-
 CSequence* Sequence(uint32_t frames, uint32_t width, uint32_t height)
 {
     CSequence* sequence = new (__FILE__, __LINE__) CSequence;
     sequence->ResetToDefaults();
     for (uint32_t i = 0; i < frames; ++i)
-        sequence->AddFrame(Picture(width, height, height / 4, uint8_t(40 * i)), false, false);
+        sequence->AddFrame(ScenePicture(width, height, height / 4, uint8_t(40 * i)), false, false);
     sequence->SetFramesPerSecond(12.0f);
     return sequence;
 }
@@ -87,10 +73,10 @@ struct CSceneBench
         if (!m_Ready)
             return;
         CFrameList* frames = GetFramesList();
-        frames->AddEntry(Picture(1, 1, 0, 0), "!None");
-        frames->AddEntry(Picture(kWidth, kHeight, 0, 20), "Bench Back");
-        frames->AddEntry(Picture(kWidth, kHeight, 300, 90), "Bench Middle");
-        frames->AddEntry(Picture(kWidth, kHeight, 450, 160), "Bench Front");
+        frames->AddEntry(ScenePicture(1, 1, 0, 0), "!None");
+        frames->AddEntry(ScenePicture(kWidth, kHeight, 0, 20), "Bench Back");
+        frames->AddEntry(ScenePicture(kWidth, kHeight, 300, 90), "Bench Middle");
+        frames->AddEntry(ScenePicture(kWidth, kHeight, 450, 160), "Bench Front");
         CSequenceList* sequences = GetSequenceList();
         sequences->AddEntry(Sequence(1, 4), "!None");
         sequences->AddEntry(Sequence(4, 32), "Bench Debris");

@@ -117,6 +117,20 @@ int PasteObject()
 
 // The manager's side of a hand-over: on SAVE_TARGETS it fetches the text from the program that
 // asks (which serves while it waits), takes the clipboard with it and answers.
+// The answer to a request that names no property: a refusal, until the caller fills one in.
+XSelectionEvent RefusalOf(const XSelectionRequestEvent& request)
+{
+    XSelectionEvent notify;
+    memset(&notify, 0, sizeof notify);
+    notify.type = SelectionNotify;
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.time = request.time;
+    notify.property = None;
+    return notify;
+}
+
 int Manager()
 {
     Display* display = XOpenDisplay(nullptr);
@@ -135,14 +149,7 @@ int Manager()
         if (event.type != SelectionRequest)
             continue;
         const XSelectionRequestEvent& request = event.xselectionrequest;
-        XSelectionEvent notify;
-        memset(&notify, 0, sizeof notify);
-        notify.type = SelectionNotify;
-        notify.requestor = request.requestor;
-        notify.selection = request.selection;
-        notify.target = request.target;
-        notify.time = request.time;
-        notify.property = None;
+        XSelectionEvent notify = RefusalOf(request);
         CJString text;
         if (request.target == saveTargets && GetClipboard().GetText(text) && GetClipboard().PutText(text) == 0)
             notify.property = request.property;
@@ -187,14 +194,9 @@ int Rogue(const std::string& mode)
         if (event.type != SelectionRequest)
             continue;
         const XSelectionRequestEvent& request = event.xselectionrequest;
-        XSelectionEvent notify;
-        memset(&notify, 0, sizeof notify);
-        notify.type = SelectionNotify;
-        notify.requestor = request.requestor;
-        notify.selection = request.selection;
-        notify.target = request.target;
-        notify.time = request.time;
-        notify.property = mode == "refuse" ? None : request.property;
+        XSelectionEvent notify = RefusalOf(request);
+        if (mode != "refuse")
+            notify.property = request.property;
         if (mode == "refuse") {
         } else if (request.target == targets) {
             long offered[] = {long(targets), long(utf8)};

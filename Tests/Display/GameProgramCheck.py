@@ -16,8 +16,13 @@
   edited-set FILE                    the level editor's edits in the set's file (see the script)
   stopped-game FILE                  "Stats.dat" after "Stop For Now": 2 extra lives, failed once
   summaries FILE                     "Boardsets.dat" is a compressed block of the six sets
+  credits TREE X Y SHOT ...          exit status 0 when the screenshots, taken while the credits
+                                     scroll by, show light two-column lines on the dark scene and
+                                     every picture of the staging tree's "Credits.txt" whole
 """
+import os
 import re
+import subprocess
 import sys
 import zlib
 
@@ -25,10 +30,11 @@ import zlib
 class Shot:
     """An `import` screenshot; some servers give it 16-bit channels."""
 
-    def __init__(self, path, x=0, y=0):
-        data = open(path, "rb").read()
+    def __init__(self, path, x=0, y=0, data=None):
+        data = open(path, "rb").read() if data is None else data
         parts = data.split(maxsplit=4)
         self.width = int(parts[1])
+        self.height = int(parts[2])
         self.size = 6 if int(parts[3]) > 255 else 3
         self.pixels = parts[4]
         self.x, self.y = x, y
@@ -103,6 +109,33 @@ def rows(shot):
     return all(count > 25 for count in counts.values()) and slider > 10 and left == 0 and gaps == 0
 
 
+def title_clear(shot):
+    """A message box over the middle of the screen: its navy text stands whole below the title
+    plate that straddles the box's top (the plate's lowest brown edge), with rows of the box's
+    pale glass between them; a box whose plate covers its text shows only the text's cut-off
+    lower part, right under the plate."""
+    def edge(py):
+        return sum(1 for px in range(310, 490) if near(shot.at(px, py), (112, 78, 36), 20)) >= 100
+
+    def text(py):
+        return sum(1 for px in range(300, 500) if sum(shot.at(px, py)) < 400) >= 2
+
+    plate = [py for py in range(200, 340) if edge(py)]
+    if not plate:
+        print("no title plate")
+        return False
+    rows = [py for py in range(plate[-1] + 1, 360) if text(py)]
+    if not rows:
+        print("no text below the title plate at", plate[-1])
+        return False
+    band = 1
+    while rows[0] + band in rows:
+        band += 1
+    print("title plate's edge at", plate[-1], "text from", rows[0], "for", band, "rows")
+    # A line of the message font stands 11 pixels or more from its capitals' tops to its descenders.
+    return rows[0] - plate[-1] >= 4 and band >= 10
+
+
 # The questions, in coordinates of the 800 x 600 picture.
 QUESTIONS = {
     # the loading screen's sky at (20, 20), once it has faded in
@@ -125,6 +158,12 @@ QUESTIONS = {
         s.at(320, 262)),
     # the message box over the main menu: its pale body left and right of the panel, below its text
     "message-box": lambda s: all(min(s.at(px, 340)) > 170 for px in (150, 650)),
+    # "New Player" with its name field's black frame across (380..470, 290), no box over it
+    "name-field": lambda s: sum(1 for px in range(380, 470) if max(s.at(px, 290)) < 30) > 60,
+    # the box "You must enter a player name.": its pale glass either side of "New Player"
+    "name-box": lambda s: all(near(s.at(px, 285), (186, 221, 220), 24) for px in (298, 500)),
+    # a message box's text whole below its title plate
+    "title-clear": title_clear,
     # the "Out of Time" box: its pale body across the middle of the screen
     "out-of-time-box": lambda s: all(c[1] > 200 and c[2] > 200 for c in (s.at(160, 280), s.at(640, 280))),
     # the set chooser's beige caption at (330, 165)
@@ -232,6 +271,118 @@ def summaries(path):
     return names == ["Alpha", "Beta", "Deep Water", "Delta", "Gamma", "Standard"] and "Item Count=6" in text
 
 
+CREDITS_CENTRE = 400  # the credits fill the 800 x 600 picture: their centre line
+LIGHT = bytes(1 if b >= 170 else 0 for b in range(256))
+
+
+def light_columns(shot, py, x0, x1):
+    """The columns from x0 up to x1 of row py of the picture whose three channels are all light."""
+    start = ((shot.y + py) * shot.width + shot.x + x0) * shot.size
+    row = shot.pixels[start:start + (x1 - x0) * shot.size]
+    if shot.size == 6:
+        row = row[0::2]
+    row = row.translate(LIGHT)
+    return {x0 + i for i, (r, g, b) in enumerate(zip(row[0::3], row[1::3], row[2::3])) if r and g and b}
+
+
+def two_column_lines(shot):
+    """The credit lines "Role ~ Name" in the shot: light rows grouped into bands of a text line's
+    height; in each band the "~" starts at the centre line, a space stands on both sides of it,
+    the role ends left of it and the name begins right of it, and the space left of the "~" shows
+    the dark scene. A role and a name run together ("Role~Name") or dark text show none."""
+    cx = CREDITS_CENTRE
+    rows = {py: light_columns(shot, py, cx - 150, cx + 150) for py in range(60, 540)}
+    bands, start = [], None
+    for py in range(60, 541):
+        if py < 540 and rows[py]:
+            start = py if start is None else start
+        elif start is not None:
+            bands.append((start, py))
+            start = None
+    found = 0
+    for y0, y1 in bands:
+        if not 8 <= y1 - y0 <= 20:
+            continue
+        lit = set().union(*(rows[py] for py in range(y0, y1)))
+        tilde = sorted(px for px in lit if cx - 1 <= px <= cx + 10)
+        if not tilde or tilde[0] > cx + 1:
+            continue
+        end = tilde[0]
+        while end + 1 in lit:
+            end += 1
+        if end - tilde[0] > 9:
+            continue
+        space_left = [px for px in lit if cx - 4 <= px < tilde[0]]
+        space_right = [px for px in lit if end < px <= end + 4]
+        role = [px for px in lit if px < cx - 4]
+        name = [px for px in lit if px > end + 4]
+        gap = [shot.at(px, py) for px in range(cx - 4, cx - 1) for py in range(y0, y1)]
+        dark = sum(sum(c) for c in gap) / (3 * len(gap)) < 120
+        if not space_left and not space_right and role and name and dark:
+            found += 1
+    return found
+
+
+def read_picture(path):
+    """A picture of the staging tree: its colours and its alpha, as screenshots of its size."""
+    def pnm(*options):
+        return Shot(None, data=subprocess.run(["convert", path, "-auto-orient"] + list(options) + ["ppm:-"],
+                                              check=True, stdout=subprocess.PIPE).stdout)
+    return pnm("-alpha", "off"), pnm("-alpha", "extract")
+
+
+class Picture:
+    """What the credits should show of a picture: points where it is opaque, in its colours, and
+    points where it is clear."""
+
+    def __init__(self, path):
+        colours, alpha = read_picture(path)
+        self.width, self.height = alpha.width, alpha.height
+        step = max(1, self.width // 24)
+        grid = [(px, py) for py in range(0, self.height, step) for px in range(0, self.width, step)]
+        self.opaque = [(px, py, colours.at(px, py)) for px, py in grid if alpha.at(px, py)[0] == 255]
+        self.clear = [(px, py) for px, py in grid if alpha.at(px, py)[0] == 0]
+        # A few opaque points spread over the picture turn most places down at once.
+        self.probe = self.opaque[len(self.opaque) // 2::max(1, len(self.opaque) // 9)]
+
+    def shown(self, shot):
+        """Whether the picture stands whole in the shot at some height in the middle of the
+        picture, centred on the credits' centre line (within a few pixels: the frame is cropped
+        to what it shows): its opaque points in its own colours (a passing fish may cover a few)
+        and where it is clear the scene, never black."""
+        def same(ox, oy, point):
+            px, py, colour = point
+            return near(shot.at(ox + px, oy + py), colour, 20)
+        x0 = CREDITS_CENTRE - self.width // 2
+        for oy in range(60, 540 - self.height):
+            for ox in range(x0 - 12, x0 + 13):
+                if sum(1 for point in self.probe if same(ox, oy, point)) < len(self.probe) - 2:
+                    continue
+                if sum(1 for point in self.opaque if same(ox, oy, point)) < 0.85 * len(self.opaque):
+                    continue
+                if all(max(shot.at(ox + px, oy + py)) >= 16 for px, py in self.clear):
+                    return True
+        return False
+
+
+def credits(tree, x, y, paths):
+    shots = [Shot(path, x, y) for path in paths]
+    counts = [two_column_lines(shot) for shot in shots]
+    print("two-column lines per screenshot:", counts)
+    ok = max(counts) >= 4
+    names = [line.strip()[len("FRAME:"):] for line in open(os.path.join(tree, "Credits.txt"), encoding="latin-1")
+             if line.startswith("FRAME:")]
+    if not names:
+        print("no pictures in the credits")
+        ok = False
+    for name in names:
+        picture = Picture(os.path.join(tree, "Resources", name + ".TGA"))
+        shown = [i for i, shot in enumerate(shots) if picture.shown(shot)]
+        print("%s: whole in screenshots %s" % (name, shown))
+        ok = ok and bool(shown)
+    return ok
+
+
 def main(command, *args):
     if command == "ask":
         path, x, y, question = args
@@ -254,6 +405,9 @@ def main(command, *args):
     if command == "holds":
         path, text = args
         return text in saved_text(path)
+    if command == "credits":
+        tree, x, y, *paths = args
+        return credits(tree, int(x), int(y), paths)
     checks = {"edited-set": edited_set, "stopped-game": stopped_game, "summaries": summaries}
     if command in checks:
         return checks[command](*args)

@@ -49,6 +49,14 @@
 #                 toggle while loading leave the start whole: the main menu follows, Ctrl+Q ends it
 #   out-of-time   (under an X server) a per-user board of 3 seconds runs out: the "Out of Time"
 #                 box's "Stop For Now" brings back the main menu and costs an extra life
+#   credits       (under an X server; third argument: the staging tree of the data set) Options,
+#                 Credits: while the lines scroll by, the "Role ~ Name" lines stand in two
+#                 columns of light text on the dark scene, and every picture the shipped
+#                 "Credits.txt" names shows whole, centred and in its own colours
+#   name-box      (under an X server) the first start's "New Player": its "Ok" with no name opens
+#                 "You must enter a player name." with its text below the title plate; once the
+#                 box's "OK" closes it, "Ann" typed goes into the name field and Return starts
+#                 the first level
 # Each check runs with a home and settings of its own.
 set -u
 check=$1
@@ -835,6 +843,53 @@ out-of-time)
   click 394 458                         # "Exit"
   game_ends Exit
   inspect stopped-game "$XDG_DATA_HOME/Marlowind/Stats.dat" || fail "Stats.dat does not hold the stopped game"
+  ;;
+credits)
+  # Options, then Credits; the pointer leaves the lines. Screenshots every second or so while
+  # the lines scroll by at 20 pixels a second (the whole credits pass in less than 45 s); what
+  # they show is judged once the game has ended.
+  tree=${3:?the staging tree}
+  start_game
+  reach_main_menu
+  click 394 436                         # "Options"
+  sleep 2
+  click 400 367                         # "Credits"
+  timeout 10 xdotool mousemove $((x + 795)) $((y + 5)) || fail "xdotool could not move"
+  shots=()
+  for i in $(seq 40); do
+    shoot "credits-$i"
+    shots+=("$work/credits-$i.ppm")
+    sleep 0.8
+  done
+  kill -0 "$pid" 2>/dev/null || { cat "$work/out"; fail "the game ended during the credits"; }
+  key space                             # any key closes the credits
+  ctrl_q
+  game_ends Ctrl+Q
+  inspect credits "$tree" "$x" "$y" "${shots[@]}" || fail "the credits are not shown as the data means them"
+  ;;
+name-box)
+  # The first start: "Play Game" asks for a player's name. A click on "Ok" with the field empty
+  # (the focus goes to the clicked button) opens the box; its text must stand below its title
+  # plate. The box's "OK" closes it, and what is typed then must reach the name field: with the
+  # focus left on the menu's "Ok", the keys would go nowhere and Return would ask again.
+  start_game
+  reach_main_menu
+  click 394 340                         # "Play Game": no player yet, so "New Player"
+  wait_for asked 5 || fail "Play Game opened no \"New Player\""
+  click 370 327                         # its "Ok", the name field empty
+  wait_for name-box 5 || fail "Ok with no name opened no box"
+  ask title-clear || fail "the box's title plate covers its text"
+  click 399 327                         # the box's "OK"
+  sleep 1
+  shows name-field || fail "no \"New Player\" with its name field after the box's OK"
+  timeout 10 xdotool type --delay 120 Ann || fail "xdotool could not type"
+  key Return
+  sleep 1
+  shows name-box && fail "the name typed after the box did not reach the name field: the box asks again"
+  wait_for board 20 || { cat "$work/out"; fail "no board after the name"; }
+  ctrl_q
+  game_ends Ctrl+Q
+  inspect holds "$XDG_DATA_HOME/Marlowind/Stats.dat" Name=Ann || fail "Stats.dat does not hold Ann"
   ;;
 *)
   fail "unknown check $check"

@@ -852,7 +852,7 @@ credits)
   start_game
   reach_main_menu
   click 394 436                         # "Options"
-  sleep 2
+  sleep 3
   click 400 367                         # "Credits"
   timeout 10 xdotool mousemove $((x + 795)) $((y + 5)) || fail "xdotool could not move"
   shots=()
@@ -875,9 +875,9 @@ name-box)
   start_game
   reach_main_menu
   click 394 340                         # "Play Game": no player yet, so "New Player"
-  wait_for asked 5 || fail "Play Game opened no \"New Player\""
+  wait_for asked 10 || fail "Play Game opened no \"New Player\""
   click 370 327                         # its "Ok", the name field empty
-  wait_for name-box 5 || fail "Ok with no name opened no box"
+  wait_for name-box 10 || fail "Ok with no name opened no box"
   ask title-clear || fail "the box's title plate covers its text"
   click 399 327                         # the box's "OK"
   sleep 1

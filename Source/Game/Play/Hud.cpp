@@ -305,13 +305,16 @@ void CHud::Draw(CFrameInterface* target)
         return;
     }
     const SLook look = TakeLook(m_Opacity);
-    if (m_LookShown && look == m_ShownLook && CopyBox(backBuffer, m_ShownBox, m_PixelsBefore, false)) {
+    // The areas and pixels kept belong to a back buffer of this size.
+    const bool sameSize = m_pAreaFrame && m_pAreaFrame->GetWidth() == backBuffer->GetWidth() &&
+                          m_pAreaFrame->GetHeight() == backBuffer->GetHeight();
+    if (m_LookShown && sameSize && look == m_ShownLook && CopyBox(backBuffer, m_ShownBox, m_PixelsBefore, false)) {
         PasteBox(backBuffer, m_ShownBox, m_PixelsAfter);
         RecordArea(backBuffer, m_ShownArea);
         DrawParts(target, m_Opacity, false, true);
         return;
     }
-    if (!m_LookShown || !(look == m_ShownLook))
+    if (!m_LookShown || !sameSize || !(look == m_ShownLook))
         MarkShownArea(target, m_Opacity);
     m_ShownLook = look;
     m_LookShown = m_ShownBox.right > m_ShownBox.left;

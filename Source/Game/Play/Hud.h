@@ -16,7 +16,6 @@
 
 class CBrinewickPlayfield;
 class CDirtyRectFrame;
-class CFrame;
 class CFrameInterface;
 class CJButton;
 struct CHudPlacement;

@@ -499,4 +499,21 @@ TEST_F(HudTest, OnTheBackBufferEveryFrameHoldsWhatAFullDrawingGives)
         frame("changed");
         frame("still after it");
     }
+
+    // A back buffer of another size (a new screen mode) that cuts the display: the pixels kept
+    // for the old one are not used.
+    CDirtyRectFrame smaller;
+    smaller.Create(620, 530, 32);
+    CFrame plain;
+    plain.Create(620, 530, 32);
+    for (int pass = 0; pass < 2; ++pass) {
+        smaller.Fill(kBlack);
+        plain.Fill(kBlack);
+        Hud()->Draw(&smaller);
+        Hud()->Draw(&plain);
+        for (int y = 0; y < 530; ++y)
+            ASSERT_EQ(0, memcmp(smaller.GetPixels() + size_t(y) * size_t(smaller.GetStride()) * 4,
+                                plain.GetPixels() + size_t(y) * size_t(plain.GetStride()) * 4, 620 * 4))
+                << "pass " << pass << ", row " << y;
+    }
 }

@@ -515,6 +515,26 @@ TEST_F(X11ClipboardTest, ARequestWakesTheMainLoopsWait)
     EXPECT_EQ("wake up", Read(child, true));
 }
 
+// After a wait that saw nothing arrive, the pump does not read the connection; a request that
+// comes after that wait is not lost: the next wait wakes for it and it is answered.
+TEST_F(X11ClipboardTest, ARequestAfterAQuietWaitWakesTheNextWaitAndIsAnswered)
+{
+    ASSERT_EQ(0, GetClipboard().PutText(CJString("after the quiet")));
+    // Nothing asks: the wait runs to its time.
+    const int64_t soon = GetMicroseconds() + 20000;
+    WaitForNextStep(soon);
+    EXPECT_GE(GetMicroseconds(), soon);
+    SChild& child = Spawn({"xclip", "-selection", "clipboard", "-o"}, true);
+    close(child.m_Input);
+    child.m_Input = -1;
+    // The pass's pump after the quiet wait, whether the request is there yet or not.
+    ServiceX11Clipboard();
+    const int64_t due = GetMicroseconds() + 30 * int64_t(1000000);
+    WaitForNextStep(due);
+    EXPECT_LT(GetMicroseconds(), due);
+    EXPECT_EQ("after the quiet", Read(child, true));
+}
+
 // At the end, a running clipboard manager takes the text, which then outlives our connection.
 TEST_F(X11ClipboardTest, AClipboardManagerKeepsTheTextAfterTheEnd)
 {

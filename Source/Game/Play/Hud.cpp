@@ -2,6 +2,7 @@
 
 #include "BlitTrans.h"
 #include "BoardLayout.h"
+#include "DirtyRectFrame.h"
 #include "Font.h"
 #include "FontList.h"
 #include "FrameList.h"
@@ -26,6 +27,9 @@
 #include "Tutorials.h"
 
 #include <math.h>
+#include <string.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -84,13 +88,15 @@ int32_t FindTutorial(const char* name)
 
 CHud::CHud(CBrinewickPlayfield* playfield)
     : m_pPlayfield(playfield), m_Phase(kHudHidden), m_PhaseTimer(0.0f), m_pMenuButton(nullptr),
-      m_ShownCharge(0.0f), m_Opacity(0.0f), m_FlashTime(0.0f), m_ShownEscalation(0.0f)
+      m_ShownCharge(0.0f), m_Opacity(0.0f), m_FlashTime(0.0f), m_ShownEscalation(0.0f), m_ShownLook(),
+      m_LookShown(false), m_pAreaFrame(nullptr)
 {
 }
 
 CHud::~CHud()
 {
     delete m_pMenuButton;
+    delete m_pAreaFrame;
 }
 
 CJButton* CHud::GetMenuButton()
@@ -224,6 +230,67 @@ void CHud::GetPowerUpRect(CRect& rect)
 
 // ---- drawing -----------------------------------------------------------------------------------------------
 
+namespace {
+
+// The back buffer of the game when the target is one whose pixels the display can keep: 32 bits,
+// drawing and recording as usual.
+CDirtyRectFrame* KeepableBackBuffer(CFrameInterface* target)
+{
+    if (IsLevelEditorOpen() || !target->IsKindOf(CDirtyRectFrame::SGetClassInfo()))
+        return nullptr;
+    CDirtyRectFrame* frame = static_cast<CDirtyRectFrame*>(target);
+    if (frame->GetDirtyMode() != DirtyModeNormal || frame->GetBitsPerPixel() != 32 || !frame->GetPixels())
+        return nullptr;
+    return frame;
+}
+
+// The box's rows out of the frame into the bytes, or (copy false) whether they hold them already.
+bool CopyBox(CFrame* frame, const CRect& box, std::vector<uint8_t>& bytes, bool copy)
+{
+    const size_t rowBytes = size_t(box.GetWidth()) * 4;
+    const size_t stride = size_t(frame->GetStride()) * 4;
+    if (copy)
+        bytes.resize(rowBytes * size_t(box.GetHeight()));
+    const uint8_t* row = frame->GetPixels() + size_t(box.top) * stride + size_t(box.left) * 4;
+    uint8_t* kept = bytes.data();
+    for (int32_t y = box.top; y < box.bottom; ++y, row += stride, kept += rowBytes) {
+        if (copy)
+            memcpy(kept, row, rowBytes);
+        else if (memcmp(kept, row, rowBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+void PasteBox(CFrame* frame, const CRect& box, const std::vector<uint8_t>& bytes)
+{
+    const size_t rowBytes = size_t(box.GetWidth()) * 4;
+    const size_t stride = size_t(frame->GetStride()) * 4;
+    uint8_t* row = frame->GetPixels() + size_t(box.top) * stride + size_t(box.left) * 4;
+    const uint8_t* kept = bytes.data();
+    for (int32_t y = box.top; y < box.bottom; ++y, row += stride, kept += rowBytes)
+        memcpy(row, kept, rowBytes);
+}
+
+// What the drawing would have recorded: the area's boxes in the current buffer's set and the
+// restore set.
+void RecordArea(CDirtyRectFrame* frame, const CDirtyRects& area)
+{
+    if (!area.MayHaveDirtyCells())
+        return;
+    const uint32_t columns = area.GetColumns();
+    for (uint32_t row = 0; row < area.GetRows(); ++row)
+        for (uint32_t column = 0; column < columns; ++column) {
+            if (!area.GetCell(column, row))
+                continue;
+            CRect rect;
+            area.GetRowRun(column, row, columns, rect.left, rect.top, rect.right, rect.bottom);
+            frame->AddDirtyRectToCurrent(rect);
+        }
+}
+
+} // namespace
+
 void CHud::Draw(CFrameInterface* target)
 {
     if (IsLevelEditorOpen())
@@ -232,32 +299,197 @@ void CHud::Draw(CFrameInterface* target)
         m_Opacity = m_pPlayfield->GetStatsFadeForHud();
     if (!(m_Opacity > 0.0f))
         return;
-    COpacityProxyFrame faded(target, m_Opacity);
-    CFrameInterface* frame = m_Opacity < 1.0f ? static_cast<CFrameInterface*>(&faded) : target;
+    CDirtyRectFrame* backBuffer = KeepableBackBuffer(target);
+    if (!backBuffer) {
+        DrawParts(target, m_Opacity, true, true);
+        return;
+    }
+    const SLook look = TakeLook(m_Opacity);
+    // The areas and pixels kept belong to a back buffer of this size.
+    const bool sameSize = m_pAreaFrame && m_pAreaFrame->GetWidth() == backBuffer->GetWidth() &&
+                          m_pAreaFrame->GetHeight() == backBuffer->GetHeight();
+    if (m_LookShown && sameSize && look == m_ShownLook && CopyBox(backBuffer, m_ShownBox, m_PixelsBefore, false)) {
+        PasteBox(backBuffer, m_ShownBox, m_PixelsAfter);
+        RecordArea(backBuffer, m_ShownArea);
+        DrawParts(target, m_Opacity, false, true);
+        return;
+    }
+    if (!m_LookShown || !sameSize || !(look == m_ShownLook))
+        MarkShownArea(target, m_Opacity);
+    m_ShownLook = look;
+    m_LookShown = m_ShownBox.right > m_ShownBox.left;
+    if (m_LookShown)
+        CopyBox(backBuffer, m_ShownBox, m_PixelsBefore, true);
+    DrawParts(target, m_Opacity, true, false);
+    if (m_LookShown)
+        CopyBox(backBuffer, m_ShownBox, m_PixelsAfter, true);
+    DrawParts(target, m_Opacity, false, true);
+}
+
+void CHud::DrawParts(CFrameInterface* target, float opacity, bool allButTheButton, bool button)
+{
+    COpacityProxyFrame faded(target, opacity);
+    CFrameInterface* frame = opacity < 1.0f ? static_cast<CFrameInterface*>(&faded) : target;
 
     const bool endOfLevel = m_Phase == kHudEndOfLevel;
     const CHudPlacement placement = GetPlacement(endOfLevel);
     const CHudOptions* options = GetHudOptions();
 
-    DrawProgress(frame, placement.m_Origin);
-    if (options->m_Background >= 0)
-        DrawFrame(frame, GetFramesList()->GetItem(uint32_t(options->m_Background)), placement.m_Origin,
-                  &CBlitTrans::SInstance());
-    DrawTimer(frame, placement.m_Origin);
-    if (endOfLevel)
-        return;
+    if (allButTheButton) {
+        DrawProgress(frame, placement.m_Origin);
+        if (options->m_Background >= 0)
+            DrawFrame(frame, GetFramesList()->GetItem(uint32_t(options->m_Background)), placement.m_Origin,
+                      &CBlitTrans::SInstance());
+        DrawTimer(frame, placement.m_Origin);
+        if (endOfLevel)
+            return;
+        if (options->m_FrameOverlay >= 0)
+            if (CFrameOverlayOptions* overlay = GetFrameOverlayOptionsList()->GetItem(uint32_t(options->m_FrameOverlay))) {
+                CTextSubstitutionList arguments;
+                const CGameStats* game = GetStats().GetCurrentGame();
+                AddFrameOverlayNumberArgument(arguments, "%d[Score]", int32_t(m_pPlayfield->GetScore()));
+                AddFrameOverlayNumberArgument(arguments, "%d[Level]", int32_t(m_pPlayfield->GetLevel() + 1));
+                AddFrameOverlayNumberArgument(arguments, "%d[Lives]", game ? int32_t(game->m_ExtraLives) : 0);
+                overlay->DrawOverlays(frame, &arguments);
+            }
+        DrawPowerUp(frame, placement);
+    }
+    if (button && !endOfLevel)
+        DrawMenuButton(frame, placement.m_Origin);
+}
 
+// ---- the display at rest -------------------------------------------------------------------------------
+
+bool CHud::SLook::operator==(const SLook& other) const
+{
+    for (size_t i = 0; i < sizeof(m_Pictures) / sizeof(m_Pictures[0]); ++i)
+        if (m_Pictures[i] != other.m_Pictures[i])
+            return false;
+    for (size_t i = 0; i < sizeof(m_BlitTypes) / sizeof(m_BlitTypes[0]); ++i)
+        if (m_BlitTypes[i] != other.m_BlitTypes[i])
+            return false;
+    for (size_t i = 0; i < sizeof(m_BlitAlphas) / sizeof(m_BlitAlphas[0]); ++i)
+        if (m_BlitAlphas[i] != other.m_BlitAlphas[i])
+            return false;
+    for (size_t i = 0; i < sizeof(m_Fonts) / sizeof(m_Fonts[0]); ++i)
+        if (m_Fonts[i] != other.m_Fonts[i])
+            return false;
+    if (m_Charged != other.m_Charged)
+        return false;
+    return m_Opacity == other.m_Opacity && m_Phase == other.m_Phase && m_Origin.x == other.m_Origin.x &&
+           m_Origin.y == other.m_Origin.y && m_PowerUpOffset.x == other.m_PowerUpOffset.x &&
+           m_PowerUpOffset.y == other.m_PowerUpOffset.y && m_Retract == other.m_Retract &&
+           m_PointsPerBox == other.m_PointsPerBox && m_Score == other.m_Score && m_Level == other.m_Level &&
+           m_Lives == other.m_Lives;
+}
+
+// The same look-ups as the parts' drawing, without the drawing.
+CHud::SLook CHud::TakeLook(float opacity) const
+{
+    SLook look {};
+    const bool endOfLevel = m_Phase == kHudEndOfLevel;
+    const CHudPlacement placement = GetPlacement(endOfLevel);
+    const CHudOptions* options = GetHudOptions();
+    look.m_Opacity = opacity;
+    look.m_Phase = m_Phase;
+    look.m_Origin = placement.m_Origin;
+    look.m_PowerUpOffset = placement.m_ClearPowerupOffset;
+    const float fraction = endOfLevel ? 0.0f : m_ShownEscalation;
+    look.m_Retract = int32_t(lroundf(float(options->m_ProgressFrameRetractAmount) * (1.0f - fraction)));
+    look.m_PointsPerBox = m_pPlayfield->GetPointsPerBox();
+    look.m_Score = m_pPlayfield->GetScore();
+    look.m_Level = int32_t(m_pPlayfield->GetLevel());
+    const CGameStats* game = GetStats().GetCurrentGame();
+    look.m_Lives = game ? int32_t(game->m_ExtraLives) : 0;
+    look.m_BlitAlphas[3] = CBlitTrans::SInstance().GetAlpha();
+    if (options->m_ProgressFont >= 0)
+        look.m_Fonts[0] = GetFontList()->GetItem(uint32_t(options->m_ProgressFont));
     if (options->m_FrameOverlay >= 0)
-        if (CFrameOverlayOptions* overlay = GetFrameOverlayOptionsList()->GetItem(uint32_t(options->m_FrameOverlay))) {
-            CTextSubstitutionList arguments;
-            const CGameStats* game = GetStats().GetCurrentGame();
-            AddFrameOverlayNumberArgument(arguments, "%d[Score]", int32_t(m_pPlayfield->GetScore()));
-            AddFrameOverlayNumberArgument(arguments, "%d[Level]", int32_t(m_pPlayfield->GetLevel() + 1));
-            AddFrameOverlayNumberArgument(arguments, "%d[Lives]", game ? int32_t(game->m_ExtraLives) : 0);
-            overlay->DrawOverlays(frame, &arguments);
+        look.m_Fonts[1] = GetFrameOverlayOptionsList()->GetItem(uint32_t(options->m_FrameOverlay));
+    CFrameList* frames = GetFramesList();
+    if (options->m_Background >= 0)
+        look.m_Pictures[0] = frames->GetItem(uint32_t(options->m_Background));
+    if (options->m_ProgressScale >= 0)
+        look.m_Pictures[1] = frames->GetItem(uint32_t(options->m_ProgressScale));
+    if (CSequence* fill = SequenceAt(options->m_Fill)) {
+        // As DrawTimer reckons it.
+        const CBoardLayout* board = m_pPlayfield->GetBoard();
+        float timeFraction = 0.0f;
+        if (board)
+            timeFraction = endOfLevel ? board->GetCountdownTimeFraction() : board->GetTimeRemainingFraction();
+        if (m_Phase == kHudOpening)
+            timeFraction = 0.0f;
+        else if (m_Phase == kHudTimerFill)
+            timeFraction *= m_PhaseTimer;
+        look.m_Pictures[2] = fill->GetFrameAtFraction(1.0f - timeFraction);
+        look.m_BlitTypes[0] = fill->GetBlitType();
+        look.m_BlitAlphas[0] = fill->GetBlitType() ? fill->GetBlitType()->GetAlpha() : 0.0f;
+    }
+    if (endOfLevel || !m_pPlayfield->IsPowerUpEnabled())
+        return look;
+    // As DrawPowerUp chooses.
+    if (!m_pPlayfield->IsPowerUpCharged()) {
+        if (CSequence* background = SequenceAt(options->m_ClearPowerupBackground)) {
+            look.m_Pictures[3] = background->GetFrame(0);
+            look.m_BlitTypes[1] = background->GetBlitType();
+            look.m_BlitAlphas[1] = background->GetBlitType() ? background->GetBlitType()->GetAlpha() : 0.0f;
         }
-    DrawPowerUp(frame, placement);
-    DrawMenuButton(frame, placement.m_Origin);
+        if (CSequence* filling = SequenceAt(options->m_ClearPowerupFilling)) {
+            look.m_Pictures[4] = filling->GetFrameAtFraction(m_ShownCharge);
+            look.m_BlitTypes[2] = filling->GetBlitType();
+            look.m_BlitAlphas[2] = filling->GetBlitType() ? filling->GetBlitType()->GetAlpha() : 0.0f;
+        }
+        return look;
+    }
+    int32_t choice = options->m_ClearPowerupCharged;
+    if (m_FlashTime > 0.0f)
+        choice = options->m_ClearPowerupRecentlyCharged;
+    CRect icon;
+    const_cast<CHud*>(this)->GetPowerUpRect(icon);
+    if (CBrinewickPlayfield::IsAnyCursorInRect(icon))
+        choice = options->m_ClearPowerupHover;
+    if (CSequence* sequence = SequenceAt(choice)) {
+        look.m_Pictures[3] = sequence->GetCurrentFrame();
+        look.m_BlitTypes[1] = sequence->GetBlitType();
+        look.m_BlitAlphas[1] = sequence->GetBlitType() ? sequence->GetBlitType()->GetAlpha() : 0.0f;
+    }
+    look.m_Charged = true;
+    return look;
+}
+
+void CHud::MarkShownArea(CFrameInterface* target, float opacity)
+{
+    const int width = target->GetWidth(), height = target->GetHeight();
+    if (!m_pAreaFrame || m_pAreaFrame->GetWidth() != width || m_pAreaFrame->GetHeight() != height) {
+        delete m_pAreaFrame;
+        m_pAreaFrame = new (__FILE__, __LINE__) CDirtyRectFrame;
+        m_pAreaFrame->Create(uint32_t(width), uint32_t(height), 32);
+        m_ShownArea.Resize(width, height);
+    }
+    m_pAreaFrame->SetDirtyMode(DirtyModeNormal);
+    m_pAreaFrame->Clear();
+    m_pAreaFrame->SetDirtyMode(DirtyModeMarkOnly);
+    DrawParts(m_pAreaFrame, opacity, true, false);
+    m_ShownArea.CopyFrom(m_pAreaFrame->GetRestoreSet());
+    m_ShownBox = CRect();
+    bool any = false;
+    const uint32_t columns = m_ShownArea.GetColumns();
+    for (uint32_t row = 0; row < m_ShownArea.GetRows() && m_ShownArea.MayHaveDirtyCells(); ++row)
+        for (uint32_t column = 0; column < columns; ++column) {
+            if (!m_ShownArea.GetCell(column, row))
+                continue;
+            CRect run;
+            m_ShownArea.GetRowRun(column, row, columns, run.left, run.top, run.right, run.bottom);
+            if (!any)
+                m_ShownBox = run;
+            m_ShownBox.Set(std::min(m_ShownBox.left, run.left), std::min(m_ShownBox.top, run.top),
+                           std::max(m_ShownBox.right, run.right), std::max(m_ShownBox.bottom, run.bottom));
+            any = true;
+        }
+    m_ShownBox.Set(std::max(m_ShownBox.left, 0), std::max(m_ShownBox.top, 0), std::min(m_ShownBox.right, width),
+                   std::min(m_ShownBox.bottom, height));
+    if (m_ShownBox.right <= m_ShownBox.left || m_ShownBox.bottom <= m_ShownBox.top)
+        m_ShownBox = CRect();
 }
 
 void CHud::DrawProgress(CFrameInterface* target, const CPoint& origin)

@@ -6,12 +6,16 @@
 // options, its place from the board's HUD position.
 #pragma once
 
+#include "DirtyRects.h"
 #include "Point.h"
 #include "Rect.h"
 
 #include <stdint.h>
 
+#include <vector>
+
 class CBrinewickPlayfield;
+class CDirtyRectFrame;
 class CFrameInterface;
 class CJButton;
 struct CHudPlacement;
@@ -86,6 +90,30 @@ public:
     static uint32_t     SGetIconToggleCount();
 
 private:
+    // Everything the parts but the menu button depend on, beside the pixels under them.
+    struct SLook
+    {
+        float           m_Opacity;
+        int32_t         m_Phase;
+        CPoint          m_Origin;
+        CPoint          m_PowerUpOffset;
+        int32_t         m_Retract;
+        int32_t         m_PointsPerBox;
+        uint32_t        m_Score;
+        int32_t         m_Level;
+        int32_t         m_Lives;
+        const void*     m_Pictures[5];      // background, scale, time display, power-up (two)
+        const void*     m_BlitTypes[3];     // of the time display and the power-up's pictures
+        float           m_BlitAlphas[4];    // theirs and the transparent mask's
+        const void*     m_Fonts[2];         // the points' font and the score overlay
+        bool            m_Charged;
+        bool            operator==(const SLook& other) const;
+    };
+    SLook               TakeLook(float opacity) const;
+    // The areas the parts but the menu button cover at the present look: m_ShownArea and its
+    // bounding box m_ShownBox.
+    void                MarkShownArea(CFrameInterface* target, float opacity);
+
     // The place of the display: the board's "Menu Position", or the end-of-level place.
     CHudPlacement       GetPlacement(bool forEndOfLevel) const;
     int32_t             GetMenuPositionIndex() const;
@@ -100,6 +128,20 @@ private:
     float               m_Opacity;
     float               m_FlashTime;    // seconds of the recently-charged look left
     float               m_ShownEscalation; // eased toward the escalation fraction
+
+    // The display at rest. Drawn on the game's back buffer, the parts but the menu button are
+    // kept as the pixels of their box before and after they were drawn: when the look is the
+    // same and the box holds the same pixels as before the last drawing, the pixels after it
+    // are put back in place of the drawing, and the same areas recorded.
+    SLook               m_ShownLook;
+    bool                m_LookShown;        // the look, areas and pixels below are the last drawing's
+    CDirtyRects         m_ShownArea;
+    CRect               m_ShownBox;
+    std::vector<uint8_t> m_PixelsBefore;
+    std::vector<uint8_t> m_PixelsAfter;
+    CDirtyRectFrame*    m_pAreaFrame;       // owned, made at the first need: takes the marks
+    // The parts in their order at the opacity, with or without the menu button (the last).
+    void                DrawParts(CFrameInterface* target, float opacity, bool allButTheButton, bool button);
 };
 
 // The current playfield's display; null without a playfield.

@@ -47,10 +47,13 @@ bool WaitForDisplayInputUntil(int64_t microseconds)
     // answers it.
     struct pollfd watch[2];
     nfds_t count = 0;
+    int clipboardWatch = -1;
     const int descriptors[] = {descriptor, GetX11ClipboardDescriptor()};
     for (int fd : descriptors) {
         if (fd < 0)
             continue;
+        if (fd == descriptors[1])
+            clipboardWatch = int(count);
         watch[count].fd = fd;
         watch[count].events = POLLIN;
         watch[count].revents = 0;
@@ -59,12 +62,16 @@ bool WaitForDisplayInputUntil(int64_t microseconds)
     struct timespec timeout;
     timeout.tv_sec = time_t(left / 1000000);
     timeout.tv_nsec = long(left % 1000000) * 1000;
+    const int ready = ppoll(watch, count, &timeout, nullptr);
     // A connection that has failed stays readable for ever: sleep to the step's time instead
     // (SDL's pump meets the failure and ends the program through its quit path).
-    if (ppoll(watch, count, &timeout, nullptr) > 0)
+    if (ready > 0)
         for (nfds_t i = 0; i < count; ++i)
             if (watch[i].revents & (POLLERR | POLLHUP | POLLNVAL))
                 return false;
+    // Nothing to read on the clipboard's connection: the pump need not look at it.
+    if (ready >= 0 && clipboardWatch >= 0 && watch[clipboardWatch].revents == 0)
+        NoteX11ClipboardQuiet();
     return true;
 }
 

@@ -281,6 +281,8 @@ public:
     void        Close(bool handOver);
     Display*    GetDisplay() const              { return m_pDisplay; }
     void        Service();
+    // Service without reading the connection: nothing has come in.
+    void        ServiceWithoutReading();
 
     int32_t     Clear();
     int32_t     Put(uint32_t type, const void* data, uint32_t size);
@@ -324,6 +326,8 @@ private:
 };
 
 CX11Clipboard* g_pClipboard = nullptr;
+// The main loop's last wait saw nothing arrive on the connection (NoteX11ClipboardQuiet).
+bool g_ConnectionQuiet = false;
 XErrorHandler g_PreviousErrorHandler = nullptr;
 
 // A requestor may vanish between its request and our answer: the errors of our own connection
@@ -410,6 +414,12 @@ void CX11Clipboard::Service()
         HandleEvent(event);
     }
     DropIdleOutgoing();
+}
+
+void CX11Clipboard::ServiceWithoutReading()
+{
+    DropIdleOutgoing();
+    XFlush(m_pDisplay);
 }
 
 void CX11Clipboard::HandleEvent(XEvent& event)
@@ -1006,8 +1016,22 @@ bool IsX11ClipboardInstalled()
 
 void ServiceX11Clipboard()
 {
-    if (g_pClipboard)
-        g_pClipboard->Service();
+    const bool quiet = g_ConnectionQuiet;
+    g_ConnectionQuiet = false;
+    if (!g_pClipboard)
+        return;
+    // Nothing came in since the wait looked: a read of the connection would find nothing, so
+    // only what waits to go out is sent.
+    if (quiet && !HasX11ClipboardQueuedEvents()) {
+        g_pClipboard->ServiceWithoutReading();
+        return;
+    }
+    g_pClipboard->Service();
+}
+
+void NoteX11ClipboardQuiet()
+{
+    g_ConnectionQuiet = g_pClipboard != nullptr;
 }
 
 int GetX11ClipboardDescriptor()

@@ -21,6 +21,10 @@ bool        IsX11ClipboardInstalled();
 // Answers what other programs have asked of the clipboard since the last call and moves large
 // answers on; the event pump calls it once a pass.
 void        ServiceX11Clipboard();
+// The main loop's wait on the descriptor ended with nothing to read on it: the next service
+// answers only events already read and sends what waits to go out, without reading the
+// connection (whatever arrives after the wait wakes the next one).
+void        NoteX11ClipboardQuiet();
 // The connection's descriptor for the main loop to wake on; -1 when not installed.
 int         GetX11ClipboardDescriptor();
 // Events already read from the connection and waiting to be answered (a wait on the descriptor

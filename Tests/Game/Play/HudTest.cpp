@@ -4,9 +4,14 @@
 #include "Game/Play/PlayfieldHelpTestSupport.h"
 
 #include "BlitTrans.h"
+#include "DirtyRectFrame.h"
 #include "FrameList.h"
 #include "JButton.h"
 #include "Rect.h"
+
+#include <string.h>
+
+#include <functional>
 
 using namespace PlayfieldHelpTestSupport;
 
@@ -417,4 +422,98 @@ TEST_F(HudTest, EndOfLevelFollowsThePanelsFade)
     Hud()->ShowEndOfLevel();
     Draw();
     EXPECT_TRUE(Is(kBlack, 330, 201)) << Text(At(330, 201));
+}
+
+// On the game's back buffer the display keeps its drawing while its look and the pixels under it
+// stay the same: a still frame does not draw it again (a picture changed behind the display's back
+// does not show), and every frame, still or after a change of look or of what lies under it,
+// holds the bytes a full drawing gives over the same background and sends the display's area.
+TEST_F(HudTest, OnTheBackBufferEveryFrameHoldsWhatAFullDrawingGives)
+{
+    GoLive();
+    CDirtyRectFrame back;
+    back.Create(800, 600, 32);
+    CRect fish;
+    const CPixelColor fishColor(40, 160, 220, 128);
+    // One frame on both: the background, perhaps a fish under the display, then the display.
+    auto frame = [&](const char* what) {
+        SCOPED_TRACE(what);
+        for (CFrame* target : { static_cast<CFrame*>(&back), &m_Frame }) {
+            target->Fill(kBlack);
+            if (fish.right > fish.left)
+                target->FillRect(fish, fishColor);
+        }
+        back.ClearCurrentBufferSets();
+        Hud()->Draw(&back);
+        Hud()->Draw(&m_Frame);
+        for (int y = 0; y < 600; ++y)
+            ASSERT_EQ(0, memcmp(back.GetPixels() + size_t(y) * size_t(back.GetStride()) * 4,
+                                m_Frame.GetPixels() + size_t(y) * size_t(m_Frame.GetStride()) * 4, 800 * 4))
+                << "row " << y;
+        for (const CPoint& point : { CPoint{ 601, 521 }, CPoint{ 612, 533 }, CPoint{ 475, 575 } }) {
+            uint32_t column = 0, row = 0;
+            const CDirtyRects& sent = back.GetDrawnSet(back.GetCurrentBuffer());
+            column = uint32_t(point.x / sent.GetCellWidth());
+            row = uint32_t(point.y / sent.GetCellHeight());
+            EXPECT_TRUE(sent.GetCell(column, row)) << "not sent at " << point.x << "," << point.y;
+        }
+    };
+
+    frame("first");
+    frame("still");
+    // A still frame puts back what it kept: the background picture changed in place does not show.
+    CFrame* background = GetFramesList()->GetItem(uint32_t(GetHudOptions()->m_Background));
+    background->Fill(kScaleColor);
+    m_Frame.Fill(kBlack);
+    back.Fill(kBlack);
+    Hud()->Draw(&back);
+    CPixelColor kept;
+    back.GetPixelColor(630, 521, kept);
+    EXPECT_EQ(Text(kBackgroundColor), Text(kept));
+    background->Fill(kBackgroundColor);
+
+    struct SCase
+    {
+        const char*             m_What;
+        std::function<void()>   m_Change;
+    };
+    const SCase cases[] = {
+        { "a fish under the display", [&] { fish.Set(595, 515, 625, 545); } },
+        { "the fish moved on", [&] { fish.Set(597, 516, 627, 546); } },
+        { "the fish gone", [&] { fish = CRect(); } },
+        { "charging", [&] { SetCharge(0.6f); Updates(200); } },
+        { "charged", [&] { SetCharge(1.0f); } },
+        { "the pointer on the icon", [&] { GetMouseState()->OnMouseMoved(612, 533); } },
+        { "the pointer gone", [&] { GetMouseState()->OnMouseMoved(10, 10); } },
+        { "the time runs", [&] {
+              Board()->SetPropertyFromText("Time to play", CJString("1"), nullptr);
+              Board()->SetSecondsPlayed(30.0f);
+          } },
+        { "the transparent mask half strong", [&] { CBlitTrans::SInstance().SetAlpha(0.5f); } },
+        { "full strength again", [&] { CBlitTrans::SInstance().SetAlpha(1.0f); } },
+        { "closing", [&] { Hud()->Close(); Updates(10); } },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        c.m_Change();
+        frame("changed");
+        frame("still after it");
+    }
+
+    // A back buffer of another size (a new screen mode) that cuts the display: the pixels kept
+    // for the old one are not used.
+    CDirtyRectFrame smaller;
+    smaller.Create(620, 530, 32);
+    CFrame plain;
+    plain.Create(620, 530, 32);
+    for (int pass = 0; pass < 2; ++pass) {
+        smaller.Fill(kBlack);
+        plain.Fill(kBlack);
+        Hud()->Draw(&smaller);
+        Hud()->Draw(&plain);
+        for (int y = 0; y < 530; ++y)
+            ASSERT_EQ(0, memcmp(smaller.GetPixels() + size_t(y) * size_t(smaller.GetStride()) * 4,
+                                plain.GetPixels() + size_t(y) * size_t(plain.GetStride()) * 4, 620 * 4))
+                << "pass " << pass << ", row " << y;
+    }
 }

@@ -72,6 +72,8 @@ void CFont::DrawText(CFrameInterface* frame, int32_t x, int32_t y, const CJStrin
         const int32_t lineWidth = cellWidth ? cellWidth * GetFixedCellCount(text) : GetTextWidth(text, -1);
         x = AlignX(x, lineWidth, alignment);
     }
+    // The line's glyphs share the frame and the blend: the blit is set up once for all of them.
+    CFrameBlitRun run(frame, m_pBlitType);
     for (uint32_t i = 0; i < length; ++i) {
         const uint16_t code = text.GetAtUnchecked(i);
         if (code == 0)
@@ -86,7 +88,7 @@ void CFont::DrawText(CFrameInterface* frame, int32_t x, int32_t y, const CJStrin
         const int32_t glyphWidth = glyph->GetWidth();
         const int32_t drawX = cellWidth ? x + (cellWidth - glyphWidth) / 2 : x;
         if (m_pBlitType)
-            frame->BlitAt(glyph, drawX, y, m_pBlitType);
+            run.BlitAt(glyph, drawX, y);
         x += cellWidth ? cellWidth : glyphWidth;
     }
 }

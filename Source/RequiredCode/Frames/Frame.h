@@ -4,6 +4,7 @@
 // bit depth and the pixel-format constants of the format word.
 #pragma once
 
+#include "BlitType.h"
 #include "FrameInterface.h"
 #include "Palette.h"
 
@@ -244,6 +245,28 @@ private:
     uint8_t*            m_Planes[FRAME_PLANE_COUNT];        // plane 0 null while there are no pixels
     uint32_t*           m_RowOffsets[FRAME_PLANE_COUNT];    // per plane: pixels (plain) or bytes (run-length)
     uint32_t            m_Format;               // depth, layout and flags (FRAME_ constants)
+};
+
+// Many pictures blitted onto one frame through one blit type, each exactly as BlitAt would draw
+// it (a line of glyphs, say). Onto a frame of the class CFrame itself the frame's bounds are read
+// once for the run and the blit function is looked up again only when a picture's format differs
+// from the one before, so each picture costs its clipping and its rows; onto any other frame
+// (whose blits may be marked or passed on) every picture goes through BlitAt.
+class CFrameBlitRun
+{
+public:
+                        CFrameBlitRun(CFrameInterface* destination, CBlitType* blitType);
+
+    int                 BlitAt(CFrameInterface* source, int x, int y);
+
+private:
+    CFrameInterface*    m_pDestination;
+    CFrame*             m_pPlain;           // the destination when the run may skip BlitAt, else null
+    CBlitType*          m_pBlitType;
+    CRect               m_Bounds;           // the plain destination's
+    uint32_t            m_SourceKey;        // the last source's format bits that choose the function
+    BlitFunction        m_Function;         // valid while m_HasFunction
+    bool                m_HasFunction;
 };
 
 // A new table of max(rows, 2) entries, entry r = r x stride.

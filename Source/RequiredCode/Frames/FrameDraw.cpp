@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <math.h>
 #include <string.h>
+#include <typeinfo>
 
 namespace {
 
@@ -41,6 +42,50 @@ int CFrame::Blit(CFrameInterface* source, CRect& sourceRect, CRect& destinationR
     destinationRect.top -= m_YOffset;
     destinationRect.bottom -= m_YOffset;
     BlitUnclipped(source, sourceRect, destinationRect, blitType);
+    return 1;
+}
+
+CFrameBlitRun::CFrameBlitRun(CFrameInterface* destination, CBlitType* blitType)
+    : m_pDestination(destination), m_pPlain(nullptr), m_pBlitType(blitType), m_SourceKey(0), m_Function(nullptr),
+      m_HasFunction(false)
+{
+    // Only the class's own Blit and BlitUnclipped may be skipped: a subclass's may mark or pass on.
+    if (destination && typeid(*destination) == typeid(CFrame)) {
+        m_pPlain = static_cast<CFrame*>(destination);
+        m_pPlain->CFrame::GetBounds(m_Bounds);
+    }
+}
+
+// CFrameInterface::BlitAt, CFrame::Blit and CFrame::BlitUnclipped in one, their steps unchanged.
+int CFrameBlitRun::BlitAt(CFrameInterface* source, int x, int y)
+{
+    if (!m_pPlain)
+        return m_pDestination->BlitAt(source, x, y, m_pBlitType);
+    CRect sourceRect, destinationRect;
+    source->GetBounds(sourceRect);
+    if (!CFrameInterface::SMoveRect(sourceRect, x, y, destinationRect) || !m_pPlain->CFrame::GetPixels())
+        return 0;
+    const int sourceX = source->GetXOffset(), sourceY = source->GetYOffset();
+    sourceRect.left -= sourceX;
+    sourceRect.right -= sourceX;
+    sourceRect.top -= sourceY;
+    sourceRect.bottom -= sourceY;
+    if (!m_pPlain->ClipBlitRects(m_Bounds, sourceRect, destinationRect))
+        return 0;
+    const int destinationX = m_pPlain->CFrame::GetXOffset(), destinationY = m_pPlain->CFrame::GetYOffset();
+    destinationRect.left -= destinationX;
+    destinationRect.right -= destinationX;
+    destinationRect.top -= destinationY;
+    destinationRect.bottom -= destinationY;
+    const uint32_t key = source->GetFormat() & BLIT_FORMAT_KEY_MASK;
+    if (!m_HasFunction || key != m_SourceKey) {
+        m_Function = m_pBlitType->GetBlitFunction(source, m_pPlain);
+        m_SourceKey = key;
+        m_HasFunction = true;
+    }
+    if (!m_Function)
+        return 1;
+    m_Function(source, sourceRect, m_pPlain, destinationRect, m_pBlitType);
     return 1;
 }
 

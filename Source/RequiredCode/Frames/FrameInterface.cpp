@@ -249,29 +249,12 @@ int CFrameInterface::ClipLineF(const CRect& clip, float& x0, float& y0, float& x
 // Blitting a frame at a point
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-// The rectangle moved by (x, y); false when it would leave the 32-bit range, where it lies beyond
-// every frame.
-bool MoveRect(const CRect& rect, int x, int y, CRect& moved)
-{
-    const int64_t left = int64_t(rect.left) + x, top = int64_t(rect.top) + y;
-    const int64_t right = int64_t(rect.right) + x, bottom = int64_t(rect.bottom) + y;
-    if (left < INT32_MIN || top < INT32_MIN || right > INT32_MAX || bottom > INT32_MAX ||
-        left > INT32_MAX || top > INT32_MAX || right < INT32_MIN || bottom < INT32_MIN)
-        return false;
-    moved.Set(int32_t(left), int32_t(top), int32_t(right), int32_t(bottom));
-    return true;
-}
-
-} // namespace
-
 int CFrameInterface::BlitAt(CFrameInterface* source, int x, int y, CBlitType* blitType)
 {
     CRect sourceRect;
     source->GetBounds(sourceRect);
     CRect destinationRect;
-    if (!MoveRect(sourceRect, x, y, destinationRect))
+    if (!SMoveRect(sourceRect, x, y, destinationRect))
         return 0;
     return Blit(source, sourceRect, destinationRect, blitType);
 }
@@ -281,7 +264,7 @@ int CFrameInterface::BlitAtClipped(CFrameInterface* source, int x, int y, const 
     CRect sourceRect;
     source->GetBounds(sourceRect);
     CRect destinationRect;
-    if (!MoveRect(sourceRect, x, y, destinationRect) || !ClipBlitRects(clip, sourceRect, destinationRect))
+    if (!SMoveRect(sourceRect, x, y, destinationRect) || !ClipBlitRects(clip, sourceRect, destinationRect))
         return 0;
     return Blit(source, sourceRect, destinationRect, blitType);
 }
@@ -289,7 +272,7 @@ int CFrameInterface::BlitAtClipped(CFrameInterface* source, int x, int y, const 
 int CFrameInterface::BlitRectAt(CFrameInterface* source, CRect& sourceRect, int x, int y, CBlitType* blitType)
 {
     CRect destinationRect;
-    if (!MoveRect(sourceRect, x, y, destinationRect))
+    if (!SMoveRect(sourceRect, x, y, destinationRect))
         return 0;
     return Blit(source, sourceRect, destinationRect, blitType);
 }

@@ -108,6 +108,18 @@ public:
     // Clips destination to clip, moving the matching edges of source by the same amounts; edges
     // in the order top, bottom, left, right. 0 when destination became empty.
     int                 ClipBlitRects(const CRect& clip, CRect& source, CRect& destination) const;
+    // The rectangle moved by (x, y); false when it would leave the 32-bit range, where it lies
+    // beyond every frame.
+    static bool         SMoveRect(const CRect& rect, int x, int y, CRect& moved)
+                        {
+                            const int64_t left = int64_t(rect.left) + x, top = int64_t(rect.top) + y;
+                            const int64_t right = int64_t(rect.right) + x, bottom = int64_t(rect.bottom) + y;
+                            if (left < INT32_MIN || top < INT32_MIN || right > INT32_MAX || bottom > INT32_MAX ||
+                                left > INT32_MAX || top > INT32_MAX || right < INT32_MIN || bottom < INT32_MIN)
+                                return false;
+                            moved.Set(int32_t(left), int32_t(top), int32_t(right), int32_t(bottom));
+                            return true;
+                        }
     int                 ClipRect(const CRect& clip, CRect& rect) const;     // 0 when it became empty
     // Cohen-Sutherland against a rectangle whose right and bottom are outside: 1 with the clipped
     // end points when some of the segment is inside, 0 otherwise.

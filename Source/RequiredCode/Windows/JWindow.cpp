@@ -145,6 +145,7 @@ void CJWindow::Init(CJWindow* parent, const CJString* text)
     m_pPrevSibling = nullptr;
     m_pLastAdded = nullptr;
     m_pAddedAfter = nullptr;
+    m_pAddedBefore = nullptr;
     m_pScrollState = nullptr;
     m_Focus = 0;
     m_TabStop = 0;
@@ -358,19 +359,11 @@ void CJWindow::Unlink(CJWindow* child)
     child->m_pPrevSibling = nullptr;
 }
 
-bool CJWindow::HoldsChild(const CJWindow* window) const
-{
-    for (const CJWindow* child = m_pFirstChild; child; child = child->m_pNextSibling)
-        if (child == window)
-            return true;
-    return false;
-}
-
 // The sibling added before this window, while it is still a sibling; otherwise the one in
 // front of it in the child order, as before any activation.
 CJWindow* CJWindow::GetPreviouslyAdded() const
 {
-    if (m_pParent && m_pAddedAfter && m_pAddedAfter != this && m_pParent->HoldsChild(m_pAddedAfter))
+    if (m_pParent && m_pAddedAfter && m_pAddedAfter != this && m_pAddedAfter->m_pParent == m_pParent)
         return m_pAddedAfter;
     return m_pPrevSibling;
 }
@@ -378,12 +371,14 @@ CJWindow* CJWindow::GetPreviouslyAdded() const
 // A child that leaves: the one added after it now follows the one it followed.
 void CJWindow::ForgetAddedChild(CJWindow* child)
 {
-    for (CJWindow* sibling = m_pFirstChild; sibling; sibling = sibling->m_pNextSibling)
-        if (sibling->m_pAddedAfter == child)
-            sibling->m_pAddedAfter = child->m_pAddedAfter;
+    if (child->m_pAddedBefore)
+        child->m_pAddedBefore->m_pAddedAfter = child->m_pAddedAfter;
+    if (child->m_pAddedAfter)
+        child->m_pAddedAfter->m_pAddedBefore = child->m_pAddedBefore;
     if (m_pLastAdded == child)
         m_pLastAdded = child->m_pAddedAfter;
     child->m_pAddedAfter = nullptr;
+    child->m_pAddedBefore = nullptr;
 }
 
 void CJWindow::AddChild(CJWindow* child, int mode, CJWindow* reference, int marginX, int marginY,
@@ -391,9 +386,12 @@ void CJWindow::AddChild(CJWindow* child, int mode, CJWindow* reference, int marg
 {
     child->EnsureFrontChildFocusable();
     const bool wasEmpty = m_pFirstChild == nullptr;
-    CJWindow* previous = HoldsChild(m_pLastAdded) ? m_pLastAdded : nullptr;
+    CJWindow* previous = m_pLastAdded;
     LinkAtBack(child);
     child->m_pAddedAfter = previous;
+    child->m_pAddedBefore = nullptr;
+    if (previous)
+        previous->m_pAddedBefore = child;
     m_pLastAdded = child;
     PlaceAddedChild(child, mode, reference, marginX, marginY, flags);
     if (!(flags & ePlaceFlagNoGrow))
@@ -409,6 +407,7 @@ void CJWindow::AddChildInFront(CJWindow* child, int mode, CJWindow* reference, i
     CJWindow* formerFront = m_pFirstChild;
     LinkAtFront(child);
     child->m_pAddedAfter = nullptr;
+    child->m_pAddedBefore = nullptr;
     PlaceAddedChild(child, mode, reference, marginX, marginY, flags);
     if (HasFocus()) {
         if (formerFront)

@@ -442,22 +442,27 @@ protected:
     int8_t              m_TextSpacing;
     int                 m_ParseAmpersand;
     CFont*              m_pFont;
-    CPixelColor         m_TextColor;
-    CPixelColor         m_BackgroundColor;
-    CPixelColor         m_HighlightColor;
-    CPixelColor         m_FocusBorderColor;
-    CPixelColor         m_ShadeColor;
-    CPixelColor         m_BorderColor;
+    // Init gives each its colour; until then plain black, made without the default colour's
+    // four readings of the clock, which a dialog of many controls would otherwise pay per window.
+    CPixelColor         m_TextColor{ 0, 0, 0, 255 };
+    CPixelColor         m_BackgroundColor{ 0, 0, 0, 255 };
+    CPixelColor         m_HighlightColor{ 0, 0, 0, 255 };
+    CPixelColor         m_FocusBorderColor{ 0, 0, 0, 255 };
+    CPixelColor         m_ShadeColor{ 0, 0, 0, 255 };
+    CPixelColor         m_BorderColor{ 0, 0, 0, 255 };
     CJWindow*           m_pParent;
     CJWindow*           m_pFirstChild;
     CJWindow*           m_pLastChild;
     CJWindow*           m_pNextSibling;
     CJWindow*           m_pPrevSibling;
     // The placement modes that name the previous control mean the one added before, whatever
-    // activation has since done to the child order. Both links may name a window that has gone:
-    // they are only compared with the children, never followed, until found among them.
+    // activation has since done to the child order. The children AddChild took form a second
+    // list in the order they were added, which a leaving child is taken out of at once, so
+    // its links only ever name current siblings and each step along it costs the same however
+    // many children there are.
     CJWindow*           m_pLastAdded;           // the child AddChild took last
     CJWindow*           m_pAddedAfter;          // the sibling AddChild took just before this one
+    CJWindow*           m_pAddedBefore;         // the sibling AddChild took just after this one
     int                 m_CloseRequested;
     CWindowScrollState* m_pScrollState;
     CBatchedDrawingRecord m_BatchedDrawing;     // made by SetBatchedDrawing
@@ -466,7 +471,6 @@ private:
     void                LinkAtBack(CJWindow* child);
     void                LinkAtFront(CJWindow* child);
     void                Unlink(CJWindow* child);
-    bool                HoldsChild(const CJWindow* window) const;
     CJWindow*           GetPreviouslyAdded() const;
     void                ForgetAddedChild(CJWindow* child);
     void                PlaceAddedChild(CJWindow* child, int mode, CJWindow* reference, int marginX,

@@ -86,6 +86,60 @@ TEST(FrameBlitTest, TransformedBlitParametersDefaultToAnOpaqueWhiteTint)
     EXPECT_EQ(255, defaults.m_Tint.m_Alpha);
 }
 
+// A run of blits gives each picture exactly what BlitAt gives it: the same clipped rectangles to
+// the same function (looked up again where the format changes from one picture to the next),
+// nothing beyond the frame or without a function for the pair, and the same results; onto a
+// frame of a subclass the run goes through the frame's own blits.
+class CMarkingFrame : public CFrame
+{
+public:
+    int Blit(CFrameInterface* source, CRect& sourceRect, CRect& destinationRect, CBlitType* blitType) override
+    {
+        ++m_Blits;
+        return CFrame::Blit(source, sourceRect, destinationRect, blitType);
+    }
+    int m_Blits = 0;
+};
+
+TEST(FrameBlitTest, ARunBlitsEachPictureAsBlitAtDoes)
+{
+    CFrame wide, narrow, paletted;
+    wide.Create(4, 3, 32);
+    wide.SetOffset(-2, -1);
+    narrow.Create(3, 2, 16);
+    paletted.Create(2, 2, 8);
+    struct { CFrame* m_Source; int m_X, m_Y; } const pictures[] = {
+        { &wide, 0, 0 }, { &wide, 11, 4 }, { &narrow, -6, 2 }, { &narrow, 3, 6 }, { &wide, 2, -3 },
+        { &paletted, 1, 1 }, { &wide, 40, 1 }, { &narrow, 4, 4 }, { &wide, 5, 5 },
+    };
+    CFrame plain;
+    CMarkingFrame marking;
+    for (CFrame* destination : { &plain, static_cast<CFrame*>(&marking) }) {
+        destination->Create(12, 9, 32);
+        destination->SetOffset(-4, -2);
+        CRecordingBlitType oneByOne, inRun;
+        for (CRecordingBlitType* type : { &oneByOne, &inRun }) {
+            type->Register(32, 0, 32, 0, 1);
+            type->Register(16, 0, 32, 0, 2);
+        }
+        CFrameBlitRun run(destination, &inRun);
+        for (const auto& p : pictures) {
+            const int expected = destination->BlitAt(p.m_Source, p.m_X, p.m_Y, &oneByOne);
+            EXPECT_EQ(expected, run.BlitAt(p.m_Source, p.m_X, p.m_Y)) << p.m_X << ", " << p.m_Y;
+        }
+        ASSERT_EQ(6u, oneByOne.m_Calls.size()) << "two beyond the frame, one without a function";
+        ASSERT_EQ(oneByOne.m_Calls.size(), inRun.m_Calls.size());
+        for (size_t i = 0; i < inRun.m_Calls.size(); ++i) {
+            EXPECT_EQ(oneByOne.m_Calls[i].m_Function, inRun.m_Calls[i].m_Function) << i;
+            EXPECT_EQ(oneByOne.m_Calls[i].m_Source, inRun.m_Calls[i].m_Source) << i;
+            EXPECT_EQ(oneByOne.m_Calls[i].m_SourceRect, inRun.m_Calls[i].m_SourceRect) << i;
+            EXPECT_EQ(destination, inRun.m_Calls[i].m_Destination) << i;
+            EXPECT_EQ(oneByOne.m_Calls[i].m_DestinationRect, inRun.m_Calls[i].m_DestinationRect) << i;
+        }
+    }
+    EXPECT_EQ(2 * 9, marking.m_Blits) << "the subclass's own blit ran for every picture of the run too";
+}
+
 TEST(FrameFillTest, ClearsCoverTheirBytesOnly)
 {
     CFrame frame;

@@ -172,6 +172,36 @@ TEST_F(JWindowPlacement, PreviousIsTheControlAddedBeforeWhateverActivationDid)
     delete page;
 }
 
+// Controls leaving from the middle of the added order, a child deleted outright and a child
+// added in front: "previous" is always the nearest control added before that is still there,
+// and the one added in front is nobody's previous.
+TEST_F(JWindowPlacement, PreviousSkipsControlsThatLeft)
+{
+    m_Theme.m_SetMargins = 4;
+    CProbeWindow* page = Make("page", 300, 200);
+    CProbeWindow* added[3];
+    for (CProbeWindow*& w : added) {
+        w = Make("w", 30, 10);
+        page->AddChild(w, ePlaceBelowPrevious, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    }
+    ASSERT_EQ(32, added[2]->GetRect().top) << "three rows 14 apart from 4";
+    CProbeWindow* front = Make("front", 30, 10);
+    page->AddChildInFront(front, ePlaceRightOf, added[0], kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+
+    page->RemoveChild(added[1]);
+    delete added[1];
+    added[2]->Place(ePlaceBelowPrevious, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    EXPECT_EQ(18, added[2]->GetRect().top) << "the third now follows the first";
+    EXPECT_EQ(4, added[2]->GetRect().left);
+
+    delete added[2];    // leaves its parent from its own destructor
+    CProbeWindow* next = Make("next", 30, 10);
+    page->AddChild(next, ePlaceRightOfPrevious, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    EXPECT_EQ(38, next->GetRect().left) << "right of the first, not of the one added in front";
+    EXPECT_EQ(4, next->GetRect().top);
+    delete page;
+}
+
 TEST_F(JWindowPlacement, CenteredKeepsTallWindowsBottomVisible)
 {
     CProbeWindow* screen = Make("screen", 800, 600);

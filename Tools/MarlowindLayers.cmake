@@ -67,3 +67,47 @@ function(marlowind_check_all_sources_built folder)
     message(FATAL_ERROR "These sources belong to no layer; put them in a layer folder:\n  ${text}")
   endif()
 endfunction()
+
+# marlowind_unity_batches(<list name> <batch size> [HEADERS <folder>] <target>...)
+# Compiles the targets' .cpp files in unity batches of at most <batch size> files each, which
+# Tools/unity_batches.py (run at each configuration) fills only with files whose namespace-scope
+# names (helpers, constants, macros) no other file of the batch declares or uses: the files of a
+# batch are one translation unit. GCC sees every file of a batch but the first as an included
+# header and would warn about classes in an anonymous namespace used by members of others.
+# HEADERS names the folder of the targets' own headers, for sources that define what those
+# headers declare (the layers): see Tools/unity_batches.py.
+function(marlowind_unity_batches list_name size)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "HEADERS" "")
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(unity_list "")
+  foreach(target IN LISTS ARG_UNPARSED_ARGUMENTS)
+    get_target_property(srcs ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(src IN LISTS srcs)
+      get_filename_component(src ${src} ABSOLUTE BASE_DIR ${source_dir})
+      string(APPEND unity_list "${target} ${src}\n")
+    endforeach()
+  endforeach()
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/unity_${list_name}_sources.txt)
+  set(batch_file ${CMAKE_CURRENT_BINARY_DIR}/unity_${list_name}_batches.txt)
+  file(WRITE ${list_file} "${unity_list}")
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/Tools/unity_batches.py ${size} ${list_file} ${batch_file}
+                          ${ARG_HEADERS}
+                  RESULT_VARIABLE unity_result)
+  if(NOT unity_result EQUAL 0)
+    message(FATAL_ERROR "Tools/unity_batches.py failed")
+  endif()
+  file(STRINGS ${batch_file} unity_batches)
+  foreach(entry IN LISTS unity_batches)
+    list(GET entry 0 src)
+    list(GET entry 1 batch)
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${batch})
+  endforeach()
+  foreach(target IN LISTS ARG_UNPARSED_ARGUMENTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endforeach()
+  # The batches follow the names in the files as of the last configuration; every make target
+  # configures first, and a new or removed file configures again by itself.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Tools/unity_batches.py)
+endfunction()

@@ -7,7 +7,7 @@ or not) would not compile together. This reads the names each file declares at n
 fills the batches in source order, each file going into the first batch that has room, where no
 other file uses any of its names and it uses none of theirs.
 
-Usage: unity_batches.py <batch size> <list file> <output file>
+Usage: unity_batches.py <batch size> <list file> <output file> [<header folder>]
 The list file has one "<binary> <source>" line per source; the output gets one
 "<source>;<batch name>" line per source that goes into a batch. A source used by several binaries
 gets no batch (it is compiled on its own), since a source file has one batch name in the build.
@@ -133,15 +133,18 @@ def declared_name(statement, opens_brace):
     return (names[-1] if names else None), None
 
 
-def file_names(path, by_namespace=None):
+def file_names(path, by_namespace=None, internal_names=None):
     """The names a file declares at namespace scope, every identifier it uses, and the namespaces
     it opens with a using-directive at namespace scope. With by_namespace, the names declared in
-    each named namespace are added to it as well."""
+    each named namespace are added to it as well; with internal_names, the file's macros and names
+    of internal linkage."""
     with open(path, encoding="utf-8", errors="replace") as f:
         raw = f.read()
     names = set()
+    internal = set()    # the macros and the names of internal linkage (anonymous namespace, static)
     for m in re.finditer(r"^\s*#\s*define\s+(\w+)", raw, re.M):
         names.add(m.group(1))
+        internal.add(m.group(1))
     text = strip_comments_and_literals(raw)
     text = "\n".join("" if line.lstrip().startswith("#") else line for line in text.split("\n"))
     used = set(IDENT.findall(text))
@@ -150,11 +153,13 @@ def file_names(path, by_namespace=None):
     usings = set()
     statement = []
 
-    def declare(name, kind=None):
+    def declare(name, kind=None, head=""):
         # An all-capital name before a parenthesis is a macro's call (TEST_F(...)), not a
         # declaration; an all-capital constant is a name like any other.
         if name and not (kind == "call" and MACRO_CALL.match(name)) and name not in KEYWORDS:
             names.add(name)
+            if "" in namespaces or re.match(r"^\s*(?:inline\s+)?(?:static|constexpr|const)\b", head):
+                internal.add(name)
             if by_namespace is not None:
                 if namespaces and namespaces[-1]:
                     by_namespace[namespaces[-1]].add(name)
@@ -173,7 +178,7 @@ def file_names(path, by_namespace=None):
                     namespaces.append(m.group(1).split("::")[-1] if m else None)
                     continue
                 name, kind = declared_name(head, True)
-                declare(name, kind)
+                declare(name, kind, head)
                 stack.append("enum" if kind == "enum" and "class" not in head.split("enum")[1][:8] else "other")
                 if stack[-1] == "enum":
                     statement = []
@@ -195,10 +200,12 @@ def file_names(path, by_namespace=None):
             if m:
                 usings.add(m.group(1).split("::")[-1])
             else:
-                declare(*declared_name(text, False))
+                declare(*declared_name(text, False), text)
             statement = []
         elif at_namespace_scope or (stack and stack[-1] == "enum"):
             statement.append(ch)
+    if internal_names is not None:
+        internal_names |= internal
     return names, used | names, usings
 
 
@@ -210,6 +217,15 @@ def included_headers(path):
 
 def main():
     size = int(sys.argv[1])
+    # Library mode: the sources are the program's own, which define what their headers declare.
+    # Only their names of internal linkage and macros are their own, and a file whose own name is
+    # also declared by a header of that folder (a helper beside a header's function of the same
+    # name) is compiled alone: a header included by another file of the batch would bring it in.
+    header_folder = sys.argv[4] if len(sys.argv) > 4 else None
+    header_names = set()
+    if header_folder:
+        for header in sorted(glob.glob(os.path.join(header_folder, "**", "*.h"), recursive=True)):
+            header_names |= file_names(header)[0]
     sources_of = OrderedDict()
     binaries_of = defaultdict(set)
     with open(sys.argv[2]) as f:
@@ -228,7 +244,8 @@ def main():
     for folder in folders:
         while folder and os.path.basename(folder) != "Tests" and folder != os.path.dirname(folder):
             folder = os.path.dirname(folder)
-        if folder:
+        # Sources outside Tests/ (the engine's and the game's own) have no test headers.
+        if os.path.basename(folder) == "Tests":
             headers.update(glob.glob(os.path.join(folder, "**", "*.h"), recursive=True))
     includes_of = {}
     for header in sorted(headers):
@@ -240,7 +257,14 @@ def main():
         for source in sources:
             if len(binaries_of[source]) > 1 or not source.endswith(".cpp"):
                 continue
-            local, used, usings = file_names(source)
+            if header_folder:
+                internal = set()
+                names, used, usings = file_names(source, internal_names=internal)
+                if internal & header_names:
+                    continue
+                local = internal
+            else:
+                local, used, usings = file_names(source)
             # The global names of the test headers it includes, directly or through others, come
             # from those headers: the same header in two files is one declaration.
             seen = set()

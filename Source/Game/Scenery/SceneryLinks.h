@@ -5,7 +5,7 @@
 #pragma once
 
 class CBackgroundDefinition;
-class CRect;
+struct CRect;
 
 struct SSceneryLinks
 {

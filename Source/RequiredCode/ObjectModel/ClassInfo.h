@@ -227,6 +227,8 @@ public:                                                                         
     virtual CClassInfo* GetClassInfo() const;                                                   \
 private:
 
+// The registration's variable is named after its class: two classes' registrations compiled in
+// one translation unit (a unity batch of the sanitizer builds) then never share a name.
 #define CLASS_INFO_CONCAT_INNER(a, b) a##b
 #define CLASS_INFO_CONCAT(a, b) CLASS_INFO_CONCAT_INNER(a, b)
 
@@ -268,7 +270,7 @@ private:
     {                                                                                           \
         SGetClassInfo()->AddAlternativeName(name);                                              \
     }                                                                                           \
-    static const bool CLASS_INFO_CONCAT(g_ClassRegistered_, __LINE__) =                         \
+    static const bool CLASS_INFO_CONCAT(g_ClassRegistered_, ClassName) =                        \
         RegisterClassInClassList(&ClassName::SGetClassInfo);                                    \
     void ClassName::SDeclareProperties()
 

@@ -579,6 +579,34 @@ namespace {
 
 using namespace reeftest;
 
+// Puts the process-wide class list back in the order it had (the order of registration) when a
+// test has sorted it: other tests read which records were built before others from that order.
+class CClassListOrderKeeper
+{
+public:
+    CClassListOrderKeeper()
+    {
+        CClassInfoList& list = GetClassInfoList();
+        for (uint32_t i = 0; i < list.GetCount(); ++i)
+            m_Records.push_back(list.GetAt(i));
+        m_WasSorted = list.IsSorted();
+    }
+
+    ~CClassListOrderKeeper()
+    {
+        CClassInfoList& list = GetClassInfoList();
+        while (list.GetCount() != 0)
+            list.RemoveAt(0);
+        for (CClassInfo* record : m_Records)
+            list.Add(record);
+        list.SetSorted(m_WasSorted);
+    }
+
+private:
+    std::vector<CClassInfo*>    m_Records;
+    bool                        m_WasSorted;
+};
+
 TEST(DeclaredClasses, VersionValuesFollowTheHierarchy)
 {
     CClassInfo* root = CObject::SGetClassInfo();
@@ -606,6 +634,7 @@ TEST(DeclaredClasses, VersionValuesFollowTheHierarchy)
 
 TEST(DeclaredClasses, NamesInAnyCaseFindTheirClassAndCreateIt)
 {
+    CClassListOrderKeeper keeper;
     CClassInfoList& list = GetClassInfoList();
     CClassInfo* boardSet = CReefBoardSet::SGetClassInfo();
     for (int sorted = 0; sorted < 2; ++sorted) {

@@ -107,11 +107,13 @@ TEST(ObjectModelRegistrationsTest, CommentIsATextPropertyOfTheRootClass)
 
 // The object unit registers "Comment" just before it lists CObject, so the records listed before
 // CObject's were built by modules that initialised earlier, before "Comment" existed; the others
-// came after it, and a record built now comes later still.
+// came after it, and a record built now comes later still. That holds while the list keeps the
+// order of registration: a sorted list (as the game sorts it at its start) says nothing of it.
 TEST(ObjectModelRegistrationsTest, CommentReachesClassesBuiltBeforeAndAfterIt)
 {
     CJStringProperty* comment = GetCommentProperty();
     CClassInfoList& list = GetClassInfoList();
+    ASSERT_FALSE(list.IsSorted()) << "a test left the class list sorted";
     int32_t rootIndex = CObject::SGetClassInfo()->GetClassListIndex();
     ASSERT_GE(rootIndex, 0);
     uint32_t before = 0;

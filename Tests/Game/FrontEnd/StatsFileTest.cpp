@@ -355,13 +355,18 @@ TEST(StatsSave, ASaveKilledAtAnyMomentLeavesOneWholeTree)
     int sawA = 0;
     int sawB = 0;
     // Fifty kills, and more (up to 400) while one of the trees was never caught: on a busy
-    // machine a child can be killed before its first save is through, time after time.
+    // machine, or under a sanitizer, a child can be killed before its first save is through, time
+    // after time, so every 25 rounds without both trees the kills may come twice as late (at
+    // most 2.56 s after the fork).
+    int latest = 40000;
     for (int round = 0; round < 400 && (round < 50 || sawA == 0 || sawB == 0); ++round) {
+        if (round >= 50 && round % 25 == 0 && latest < 2000000)
+            latest *= 2;
         pid_t child = fork();
         if (child == 0)
             SaveTreesForever(nullptr);
         ASSERT_GT(child, 0);
-        usleep(useconds_t(std::uniform_int_distribution<int>(500, 40000)(random)));
+        usleep(useconds_t(std::uniform_int_distribution<int>(500, latest)(random)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);

@@ -30,6 +30,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -362,19 +363,11 @@ void CHud::DrawParts(CFrameInterface* target, float opacity, bool allButTheButto
 
 bool CHud::SLook::operator==(const SLook& other) const
 {
-    for (size_t i = 0; i < sizeof(m_Pictures) / sizeof(m_Pictures[0]); ++i)
-        if (m_Pictures[i] != other.m_Pictures[i])
-            return false;
-    for (size_t i = 0; i < sizeof(m_BlitTypes) / sizeof(m_BlitTypes[0]); ++i)
-        if (m_BlitTypes[i] != other.m_BlitTypes[i])
-            return false;
-    for (size_t i = 0; i < sizeof(m_BlitAlphas) / sizeof(m_BlitAlphas[0]); ++i)
-        if (m_BlitAlphas[i] != other.m_BlitAlphas[i])
-            return false;
-    for (size_t i = 0; i < sizeof(m_Fonts) / sizeof(m_Fonts[0]); ++i)
-        if (m_Fonts[i] != other.m_Fonts[i])
-            return false;
-    if (m_Charged != other.m_Charged)
+    const auto same = [](const auto& mine, const auto& theirs) {
+        return std::equal(std::begin(mine), std::end(mine), std::begin(theirs));
+    };
+    if (!same(m_Pictures, other.m_Pictures) || !same(m_BlitTypes, other.m_BlitTypes) ||
+        !same(m_BlitAlphas, other.m_BlitAlphas) || !same(m_Fonts, other.m_Fonts) || m_Charged != other.m_Charged)
         return false;
     return m_Opacity == other.m_Opacity && m_Phase == other.m_Phase && m_Origin.x == other.m_Origin.x &&
            m_Origin.y == other.m_Origin.y && m_PowerUpOffset.x == other.m_PowerUpOffset.x &&

@@ -607,14 +607,12 @@ damaged-user-files)
   start_game
   menu_after_box none "a damaged level set"
   click 394 340                         # "Play Game": the set chooser lists the sets
-  sleep 1
-  shows message-box || { cat "$work/out"; fail "no box about the damaged level set over the chooser"; }
+  wait_for message-box 10 || { cat "$work/out"; fail "no box about the damaged level set over the chooser"; }
   set_aside_beside "$levels/Broken.qzt" "$work/damaged" "a damaged level set"
   grep -q 'Broken.qzt" is damaged and was not read: ' "$work/out" || { cat "$work/out"; fail "no line about the damaged level set"; }
   grep -q '\.\. It was renamed' "$work/out" && { cat "$work/out"; fail "a doubled full stop before the rename"; }
   key Return
-  sleep 1
-  shows chooser || fail "the chooser is not shown once the box is closed"
+  wait_for chooser 10 || fail "the chooser is not shown once the box is closed"
   on_to_board "a damaged level set"
   ctrl_q
   game_ends "Ctrl+Q after a damaged level set"
@@ -660,9 +658,9 @@ display-options)
   ask black && fail "the scene is black before Black was chosen"
   [ "$(cat "$settings/Background Image" 2>/dev/null)" != 0 ] || fail "\"Background Image\" is 0 from the start"
   click 460 302                         # the "Background:" pop-up
+  sleep 1                               # a busy machine opens it late
   click 450 324                         # its "Black"
-  sleep 0.5
-  shows black || fail "choosing Black did not turn the scene black"
+  wait_for black 10 || fail "choosing Black did not turn the scene black"
   shows dialog || fail "the dialog closed on the choice"
   [ "$(cat "$settings/Background Image" 2>/dev/null)" = 0 ] || fail "\"Background Image\" is not stored as 0"
   click 363 350                         # " Full Screen"
@@ -712,8 +710,7 @@ boardsets-save)
   click 394 340                         # "Play Game": the set chooser
   wait_for chooser 10 || { cat "$work/out"; fail "Play Game opened no set chooser"; }
   click 512 424                         # "Cancel"
-  sleep 1
-  shows menu || fail "Cancel brought back no main menu"
+  wait_for menu 10 || fail "Cancel brought back no main menu"
   click 394 458                         # "Exit"
   game_ends Exit
   inspect summaries "$cache" || fail "\"Boardsets.dat\" does not hold the six sets"
@@ -880,8 +877,7 @@ name-box)
   wait_for name-box 10 || fail "Ok with no name opened no box"
   ask title-clear || fail "the box's title plate covers its text"
   click 399 327                         # the box's "OK"
-  sleep 1
-  shows name-field || fail "no \"New Player\" with its name field after the box's OK"
+  wait_for name-field 10 || fail "no \"New Player\" with its name field after the box's OK"
   timeout 10 xdotool type --delay 120 Ann || fail "xdotool could not type"
   key Return
   sleep 1

@@ -963,13 +963,11 @@ __attribute__((target("avx2"), flatten)) void DrawMovedBilinearAvx2(const CMoved
 }
 #endif
 
-// Draws the moved picture row by row: coverage from the edges, colours by nearest or bilinear
-// sampling (nothing outside the source), through the same blend the rasterised path would use.
-// False, before anything is drawn, when the sampler's steps along a row would not be whole
-// pixels or the row is too wide for its buffer, so that the caller takes the rasterised path.
-template <EAggFrameBlend Blend>
-bool DrawMoved(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* source, const agg::trans_affine& inverse,
-               const double corners[4][2], const uint8_t tint[4], bool bilinear)
+// The upright rectangle a moved or scaled picture covers, in 1/256 pixel and clamped to the
+// destination: its rows, its edge cells and the columns every row covers (from the left cell to
+// the right one, the right one only when the edge lies inside it). False when it covers nothing.
+bool SetMovedRectangle(CAggRenderingBufferFrameProperty::Buffer& destination, const double corners[4][2],
+                       CMovedRows& rows, int& length)
 {
     const int width = int(destination.width()), height = int(destination.height());
     auto clamp = [](int value, int limit) { return value < 0 ? 0 : value > limit ? limit : value; };
@@ -978,16 +976,33 @@ bool DrawMoved(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* so
     const int right = clamp(RoundHalfAway(corners[2][0] * 256.0), width * 256);
     const int bottom = clamp(RoundHalfAway(corners[2][1] * 256.0), height * 256);
     if (left >= right || top >= bottom)
+        return false;
+    rows.m_Destination = &destination;
+    rows.m_Top = top;
+    rows.m_Bottom = bottom;
+    rows.m_LeftCell = left >> 8;
+    rows.m_LeftFraction = left & 255;
+    rows.m_RightCell = right >> 8;
+    rows.m_RightFraction = right & 255;
+    rows.m_First = rows.m_LeftCell;
+    const int last = rows.m_RightFraction ? rows.m_RightCell : rows.m_RightCell - 1;
+    length = last - rows.m_First + 1;
+    return length > 0;
+}
+
+// Draws the moved picture row by row: coverage from the edges, colours by nearest or bilinear
+// sampling (nothing outside the source), through the same blend the rasterised path would use.
+// False, before anything is drawn, when the sampler's steps along a row would not be whole
+// pixels or the row is too wide for its buffer, so that the caller takes the rasterised path.
+template <EAggFrameBlend Blend>
+bool DrawMoved(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* source, const agg::trans_affine& inverse,
+               const double corners[4][2], const uint8_t tint[4], bool bilinear)
+{
+    CMovedRows rows;
+    int length;
+    if (!SetMovedRectangle(destination, corners, rows, length))
         return true;
-    const int leftCell = left >> 8, leftFraction = left & 255;
-    const int rightCell = right >> 8, rightFraction = right & 255;
-    // Every row covers the same columns: from the left cell to the right cell, the right one
-    // only when the edge lies inside it.
-    const int first = leftCell;
-    const int last = rightFraction ? rightCell : rightCell - 1;
-    const int length = last - first + 1;
-    if (length <= 0)
-        return true;
+    const int first = rows.m_First;
 
     // Where the sampler starts and ends a row, as it works them out. It steps from the start
     // by (end - start) / length and hands out the remainder one 1/256 at a time, the first
@@ -1013,18 +1028,9 @@ bool DrawMoved(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* so
     if (inside > kMovedRowMax)
         return false;
 
-    CMovedRows rows;
-    rows.m_Destination = &destination;
     rows.m_Source = &CAggRenderingBufferFrameProperty::GetFor(source)->m_Buffer;
     rows.m_Inverse = &inverse;
     rows.m_Tint = tint;
-    rows.m_Top = top;
-    rows.m_Bottom = bottom;
-    rows.m_LeftCell = leftCell;
-    rows.m_LeftFraction = leftFraction;
-    rows.m_RightCell = rightCell;
-    rows.m_RightFraction = rightFraction;
-    rows.m_First = first;
     rows.m_SkipLeft = skipLeft;
     rows.m_Inside = inside;
     rows.m_SourceFirst = sourceFirst;
@@ -1187,19 +1193,11 @@ template <EAggFrameBlend Blend>
 bool DrawScaled(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* source,
                 const agg::trans_affine& inverse, const double corners[4][2], const uint8_t tint[4], bool bilinear)
 {
-    const int width = int(destination.width()), height = int(destination.height());
-    auto clamp = [](int value, int limit) { return value < 0 ? 0 : value > limit ? limit : value; };
-    const int left = clamp(RoundHalfAway(corners[0][0] * 256.0), width * 256);
-    const int top = clamp(RoundHalfAway(corners[0][1] * 256.0), height * 256);
-    const int right = clamp(RoundHalfAway(corners[2][0] * 256.0), width * 256);
-    const int bottom = clamp(RoundHalfAway(corners[2][1] * 256.0), height * 256);
-    if (left >= right || top >= bottom)
+    CMovedRows rows;
+    int length;
+    if (!SetMovedRectangle(destination, corners, rows, length))
         return true;
-    const int first = left >> 8;
-    const int last = (right & 255) ? right >> 8 : (right >> 8) - 1;
-    const int length = last - first + 1;
-    if (length <= 0)
-        return true;
+    const int first = rows.m_First;
     if (length > kMovedRowMax)
         return false;
     // Per blit, not on the stack: two arrays of the widest row.
@@ -1208,18 +1206,9 @@ bool DrawScaled(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* s
     if (!WorkOutScaledColumns(inverse, first, length, bilinear, columns))
         return false;
 
-    CMovedRows rows;
-    rows.m_Destination = &destination;
     rows.m_Source = &CAggRenderingBufferFrameProperty::GetFor(source)->m_Buffer;
     rows.m_Inverse = &inverse;
     rows.m_Tint = tint;
-    rows.m_Top = top;
-    rows.m_Bottom = bottom;
-    rows.m_LeftCell = left >> 8;
-    rows.m_LeftFraction = left & 255;
-    rows.m_RightCell = right >> 8;
-    rows.m_RightFraction = right & 255;
-    rows.m_First = first;
     rows.m_SkipLeft = 0;
     rows.m_Inside = length;
     rows.m_SourceFirst = columns.m_FirstColumn;

@@ -300,4 +300,77 @@ TEST_F(CMovedFixture, ScaledCreatureOverEveryQuarterPixel)
         }
 }
 
+// A creature-like picture: clear margins, a soft oval edge of translucent and barely visible
+// pixels (alphas 1 to 6 among them) and an opaque body of random colours; 16 bits deep when
+// asked, which BlitX makes 32 bits deep (cut to what it shows) before either path draws it.
+void MakeCreature(std::mt19937& random, int bits, CFrame& creature)
+{
+    const int width = 40, height = 30;
+    CFrame picture;
+    picture.Create(width, height, 32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float dx = (float(x) - 19.5f) / 17.0f, dy = (float(y) - 14.5f) / 12.0f;
+            const float d = dx * dx + dy * dy;
+            uint8_t* p = picture.GetPixels() + 4 * (size_t(picture.GetStride()) * size_t(y) + size_t(x));
+            for (int n = 0; n < 3; ++n)
+                p[n] = uint8_t(random());
+            p[3] = d < 0.7f ? 255 : d < 1.0f ? uint8_t(1 + int((1.0f - d) * 800.0f) % 255) : 0;
+        }
+    if (bits == 32) {
+        creature.Create(width, height, 32);
+        memcpy(creature.GetPixels(), picture.GetPixels(), FrameBytes(picture));
+        return;
+    }
+    creature.Create(width, height, 16);
+    creature.Fill(CPixelColor(0, 0, 0, 255));
+    creature.BlitAt(&picture, 0, 0, CBlitTypeList::Get().GetValue(BLIT_TYPE_NORMAL));
+}
+
+TEST_F(CMovedFixture, RowPathsAgainstTheRasterisedPathOverEdgesScalesAndTints)
+{
+    // Every case the direct rows take (32-bit destinations, pictures moved between pixels or
+    // scaled without a turn, sampled nearest or smoothed, plain, faded, tinted and additive) at
+    // fractions of a pixel on both axes, inside the frame and cut by each of its edges and
+    // corners, and reaching past all four at once: the same bytes as the rasterised path.
+    struct CPlace { float m_X, m_Y; const char* m_What; };
+    const CPlace places[] = {
+        { 20.25f, 15.75f, "inside" },          { -17.3f, 20.6f, "cut left" },
+        { 74.6f, 18.4f, "cut right" },         { 30.125f, -12.7f, "cut top" },
+        { 25.875f, 57.4f, "cut bottom" },      { -9.5f, -8.5f, "cut top left" },
+        { 71.99f, -6.01f, "cut top right" },   { -12.2f, 55.55f, "cut bottom left" },
+        { 77.7f, 60.3f, "cut bottom right" },  { 33.501953125f, 21.501953125f, "rounding tie" },
+    };
+    const float scales[][2] = { { 1.0f, 1.0f }, { 0.9f, 0.85f }, { 1.25f, 0.8f }, { 0.5f, 1.0f } };
+    const CPixelColor tints[] = { CPixelColor(255, 255, 255, 255), CPixelColor(255, 255, 255, 128),
+                                  CPixelColor(200, 90, 40, 230) };
+    std::mt19937 random(1141);
+    for (int bits : { 32, 16 }) {
+        CFrame creature, background, small;
+        MakeCreature(random, bits, creature);
+        background.Create(96, 72, 32);
+        for (size_t i = 0; i < FrameBytes(background); ++i)
+            background.GetPixels()[i] = uint8_t(random());
+        // A frame smaller than the picture: every edge cuts it.
+        small.Create(30, 20, 32);
+        for (size_t i = 0; i < FrameBytes(small); ++i)
+            small.GetPixels()[i] = uint8_t(random());
+        for (int smoothing = 0; smoothing < 2; ++smoothing)
+            for (const auto& scale : scales)
+                for (const CPixelColor& tint : tints) {
+                    g_BlitXSmoothing = smoothing;
+                    for (const CPlace& place : places)
+                        ExpectSameBytes(creature, background, place.m_X, place.m_Y, tint, place.m_What, 0, scale[0],
+                                        scale[1]);
+                    ExpectSameBytes(creature, small, -5.5f, -4.25f, tint, "past every edge", 0, scale[0], scale[1]);
+                    // Additive tints are drawn only when smoothing.
+                    if (smoothing)
+                        ExpectSameBytes(creature, background, places[0].m_X, places[0].m_Y, tint, "additive",
+                                        CBlitXParams::kAdditiveTint, scale[0], scale[1]);
+                    if (HasFatalFailure())
+                        return;
+                }
+    }
+}
+
 } // namespace

@@ -15,6 +15,9 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <random>
 #include <string.h>
 #include <vector>
@@ -199,9 +202,62 @@ void BM_PairedShadowVsPicture32(benchmark::State& state)
                      [&] { transFunction(&shape.m_Picture, rect, &pictureDestination, rect, &trans); });
 }
 
+// The least any shadow over these pixels can cost: every pixel of the picture read and every
+// pixel of the destination read and written back, with one vector operation between (the
+// smaller byte of the two, so that nothing can be left out), four 32-byte registers a step as
+// the shadow's rows take them. Paired with drawing the picture and with the shadow itself, it
+// shows how far below the picture a shadow of the same area can come on this machine.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void ReadPictureReadWriteDestination(const uint8_t* s, uint8_t* d, size_t bytes)
+{
+    size_t i = 0;
+    for (; i + 128 <= bytes; i += 128)
+        for (int k = 0; k < 4; ++k) {
+            __m256i* at = reinterpret_cast<__m256i*>(d + i + 32 * k);
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 32 * k));
+            _mm256_storeu_si256(at, _mm256_min_epu8(_mm256_loadu_si256(at), p));
+        }
+    for (; i < bytes; ++i)
+        d[i] = d[i] < s[i] ? d[i] : s[i];
+}
+#endif
+
+// The floor against drawing the picture (first) or against the shadow, on copies of one
+// destination.
+void RunPairedFloor(benchmark::State& state, bool againstShadow)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    CShape shape;
+    CFrame floorDestination;
+    floorDestination.Create(kWidth, kHeight, 32);
+    const size_t bytes = size_t(kWidth) * kHeight * 4;
+    memcpy(floorDestination.GetPixels(), shape.m_Destination32.GetPixels(), bytes);
+    CBlitType& type = againstShadow ? static_cast<CBlitType&>(CBlitAsShadow::SInstance()) : CBlitTrans::SInstance();
+    BlitFunction function = type.GetBlitFunction(&shape.m_Picture, &shape.m_Destination32);
+    CRect rect;
+    rect.Set(0, 0, kWidth, kHeight);
+    const uint8_t* picture = shape.m_Picture.GetPixels();
+    uint8_t* floorPixels = floorDestination.GetPixels();
+    BenchPaired::Run(state, [&] { ReadPictureReadWriteDestination(picture, floorPixels, bytes); },
+                     [&] { function(&shape.m_Picture, rect, &shape.m_Destination32, rect, &type); });
+#else
+    (void)againstShadow;
+    state.SkipWithError("x86 only");
+#endif
+}
+
+void BM_PairedShadowFloorVsPicture32(benchmark::State& state)  { RunPairedFloor(state, false); }
+void BM_PairedShadowFloorVsShadow32(benchmark::State& state)   { RunPairedFloor(state, true); }
+
 } // namespace
 
 BENCHMARK(BM_PairedShadowVsPicture32);
+BENCHMARK(BM_PairedShadowFloorVsPicture32);
+BENCHMARK(BM_PairedShadowFloorVsShadow32);
 BENCHMARK(BM_Shadow32To32);
 BENCHMARK(BM_PixmanShadowOver32);
 BENCHMARK(BM_ShadowRunLength16To16);
@@ -221,3 +277,9 @@ BENCH_THROUGHPUT_GAIN("amplify: 16 run-length onto 16 vs pixman OVER of the ligh
                       "BM_AmplifyRunLength16To16", "BM_PixmanLightOver16", 1.0);
 BENCH_PAIRED_RATIO("shadow: 32 plain onto 32 vs drawing the picture itself (paired)", "BM_PairedShadowVsPicture32",
                    0.4);
+// What the line above can reach: reading the picture and reading and writing the destination
+// over the same area, against drawing the picture and against the shadow.
+BENCH_PAIRED_RATIO("shadow floor: read picture, read+write destination vs drawing the picture (reported)",
+                   "BM_PairedShadowFloorVsPicture32", 0);
+BENCH_PAIRED_RATIO("shadow floor: read picture, read+write destination vs the shadow (reported)",
+                   "BM_PairedShadowFloorVsShadow32", 0);

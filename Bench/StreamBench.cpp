@@ -154,6 +154,7 @@ struct SStreamRun
     double  m_Service;
     double  m_Process;
     double  m_Others;       // neither the caller nor the service thread: OpenAL Soft's mixer
+    double  m_Passes;       // the service thread's passes per audio second
 };
 
 SStreamRun StreamOnce(const char* second)
@@ -174,9 +175,9 @@ SStreamRun StreamOnce(const char* second)
     const double callerWhole = ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - callerStart;
     const double service = stream.GetServiceThreadCPUSeconds();
     if (duration <= 0)
-        return SStreamRun{caller, 0, 0, 0, 0};
+        return SStreamRun{caller, 0, 0, 0, 0, 0};
     return SStreamRun{caller, (caller + service) / duration, service / duration, process / duration,
-                      (process - callerWhole - service) / duration};
+                      (process - callerWhole - service) / duration, stream.GetServicePassCount() / duration};
 }
 
 // Streams the file (and cross-fades the second into it) until it ends; the manual time is the
@@ -194,6 +195,7 @@ void StreamFiles(benchmark::State& state, const char* second)
         total.m_Service += run.m_Service;
         total.m_Process += run.m_Process;
         total.m_Others += run.m_Others;
+        total.m_Passes += run.m_Passes;
         state.SetIterationTime(run.m_Decoding);
     }
     const double iterations = double(state.iterations());
@@ -204,6 +206,8 @@ void StreamFiles(benchmark::State& state, const char* second)
     state.counters["service_cpu_per_audio_second"] = total.m_Service / iterations;
     // What the goals leave out: OpenAL Soft's mixer thread.
     state.counters["mixer_cpu_per_audio_second"] = total.m_Others / iterations;
+    // Each pass is a wake of the service thread: the fewer, the less it costs beside decoding.
+    state.counters["service_passes_per_audio_second"] = total.m_Passes / iterations;
 }
 
 void BM_StreamOgg(benchmark::State& state)

@@ -135,7 +135,7 @@ private:
     // The display at rest. Drawn on the game's back buffer, the parts but the menu button are
     // kept as the pixels of their box before and after they were drawn: when the look is the
     // same and the box holds the same pixels as before the last drawing, the pixels after it
-    // are put back in place of the drawing, and the same areas recorded.
+    // are put back in place of the drawing and the same areas sent to the screen.
     SLook               m_ShownLook;
     bool                m_LookShown;        // the look, areas and pixels below are the last drawing's
     CDirtyRects         m_ShownArea;

@@ -6,7 +6,8 @@
 // being cleared) before a scene of three pictures (an opaque back one, partly clear middle and
 // front ones) with 10 fish swimming in its three depth lists, the sub-pixel switch on: the
 // playfield's update, the layers re-rendered where cells changed, the restore with the fish
-// marked, the scene, the board and the HUD drawn, the changed areas copied.
+// marked, the scene, the board and the HUD drawn, the changed areas copied. And the same board at
+// rest, untouched, before the same scene with its fish swimming, as a player leaves a level.
 #include "BenchBoardData.h"
 #include "BenchPaired.h"
 #include "BenchRatio.h"
@@ -184,9 +185,21 @@ struct CPlayScene
             m_pBoard->GetTile(column, 11)->m_ClearProgress = float(1 + t % 20) / 21.0f;
     }
 
+    // Every tile back in its cell, none being cleared: the board at rest.
+    void Settle()
+    {
+        for (int32_t column = 0; column < m_pBoard->GetColumns(); ++column)
+            for (int32_t row = 0; row < m_pBoard->GetRows(); ++row) {
+                m_pBoard->GetTile(column, row)->m_DrawOffsetY = 0.0f;
+                m_pBoard->GetTile(column, row)->m_ClearProgress = 0.0f;
+            }
+    }
+
     void Frame()
     {
-        Cascade(m_Step++);
+        if (m_Cascading)
+            Cascade(m_Step);
+        ++m_Step;
         m_pPlayfield->Update();
         m_Composition.FlushPendingRedraw();
         m_Composition.BeginFrame(false);
@@ -205,12 +218,14 @@ struct CPlayScene
     CBoardLayout*        m_pBoard = nullptr;       // the playfield's; both live for the whole run
     CBrinewickPlayfield* m_pPlayfield = nullptr;
     int                  m_Step = 0;
+    bool                 m_Cascading = true;
     bool                 m_Ready = false;
 };
 
 CGameComposition* CPlayScene::s_pComposition = nullptr;
 
-void BM_PairedPlayfieldFrame(benchmark::State& state)
+// The cascade running, or the board settled and left at rest.
+void RunPlayfieldFrames(benchmark::State& state, bool cascading)
 {
     static CPlayScene s_Scene;
     if (!s_Scene.m_Ready) {
@@ -218,6 +233,9 @@ void BM_PairedPlayfieldFrame(benchmark::State& state)
         return;
     }
     s_Scene.UseLinks();
+    s_Scene.m_Cascading = cascading;
+    if (!cascading)
+        s_Scene.Settle();
     // The fish shown by the depth lists, then the whole screen once.
     for (int i = 0; i < 10; ++i)
         s_Scene.Frame();
@@ -231,11 +249,25 @@ void BM_PairedPlayfieldFrame(benchmark::State& state)
             benchmark::ClobberMemory();
         });
 }
+
+void BM_PairedPlayfieldFrame(benchmark::State& state)
+{
+    RunPlayfieldFrames(state, true);
+}
 BENCHMARK(BM_PairedPlayfieldFrame);
+
+void BM_PairedPlayfieldFrameAtRest(benchmark::State& state)
+{
+    RunPlayfieldFrames(state, false);
+}
+BENCHMARK(BM_PairedPlayfieldFrameAtRest);
 
 BENCH_PAIRED_RATIO("Playfield frame, a 20x15 board mid-cascade before a scene with 10 fish, vs memcpy of an "
                    "800x600x32 frame (paired)",
                    "BM_PairedPlayfieldFrame", 7.0);
+BENCH_PAIRED_RATIO("Playfield frame, the same board at rest before the scene with its 10 fish swimming, vs "
+                   "memcpy of an 800x600x32 frame (paired)",
+                   "BM_PairedPlayfieldFrameAtRest", 1.0);
 
 BENCH_TIME_RATIO("Game frame at rest vs memcpy of an 800x600x32 frame", "BM_GameDraw/0",
                  "BM_GameDraw_MemcpyFrame", 0.05);

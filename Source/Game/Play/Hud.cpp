@@ -90,7 +90,7 @@ int32_t FindTutorial(const char* name)
 CHud::CHud(CBrinewickPlayfield* playfield)
     : m_pPlayfield(playfield), m_Phase(kHudHidden), m_PhaseTimer(0.0f), m_pMenuButton(nullptr),
       m_ShownCharge(0.0f), m_Opacity(0.0f), m_FlashTime(0.0f), m_ShownEscalation(0.0f), m_ShownLook(),
-      m_LookShown(false), m_pAreaFrame(nullptr)
+      m_LookShown(false), m_pAreaFrame(nullptr), m_KeptPictures(0)
 {
 }
 
@@ -263,18 +263,30 @@ bool CopyBox(CFrame* frame, const CRect& box, std::vector<uint8_t>& bytes, bool 
     return true;
 }
 
-void PasteBox(CFrame* frame, const CRect& box, const std::vector<uint8_t>& bytes)
+// The part of the box (inside it) back from the bytes kept for the whole box.
+void PasteBox(CFrame* frame, const CRect& box, const std::vector<uint8_t>& bytes, const CRect& part)
 {
-    const size_t rowBytes = size_t(box.GetWidth()) * 4;
+    const size_t boxRowBytes = size_t(box.GetWidth()) * 4;
+    const size_t rowBytes = size_t(part.GetWidth()) * 4;
     const size_t stride = size_t(frame->GetStride()) * 4;
-    uint8_t* row = frame->GetPixels() + size_t(box.top) * stride + size_t(box.left) * 4;
-    const uint8_t* kept = bytes.data();
-    for (int32_t y = box.top; y < box.bottom; ++y, row += stride, kept += rowBytes)
+    uint8_t* row = frame->GetPixels() + size_t(part.top) * stride + size_t(part.left) * 4;
+    const uint8_t* kept =
+        bytes.data() + size_t(part.top - box.top) * boxRowBytes + size_t(part.left - box.left) * 4;
+    for (int32_t y = part.top; y < part.bottom; ++y, row += stride, kept += boxRowBytes)
         memcpy(row, kept, rowBytes);
 }
 
-// What the drawing would have recorded: the area's boxes in the current buffer's set and the
-// restore set.
+// The rectangles' overlap; the empty rectangle when they do not overlap.
+CRect Overlap(const CRect& a, const CRect& b)
+{
+    CRect overlap;
+    overlap.Set(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom));
+    return overlap.left < overlap.right && overlap.top < overlap.bottom ? overlap : CRect();
+}
+
+// The area's boxes for the screen (the current buffer's set) only: the pixels put back stay
+// from picture to picture.
 void RecordArea(CDirtyRectFrame* frame, const CDirtyRects& area)
 {
     if (!area.MayHaveDirtyCells())
@@ -286,7 +298,7 @@ void RecordArea(CDirtyRectFrame* frame, const CDirtyRects& area)
                 continue;
             CRect rect;
             area.GetRowRun(column, row, columns, rect.left, rect.top, rect.right, rect.bottom);
-            frame->AddDirtyRectToCurrent(rect);
+            frame->RecordForScreenOnly(rect);
         }
 }
 
@@ -309,9 +321,26 @@ void CHud::Draw(CFrameInterface* target)
     // The areas and pixels kept belong to a back buffer of this size.
     const bool sameSize = m_pAreaFrame && m_pAreaFrame->GetWidth() == backBuffer->GetWidth() &&
                           m_pAreaFrame->GetHeight() == backBuffer->GetHeight();
-    if (m_LookShown && sameSize && look == m_ShownLook && CopyBox(backBuffer, m_ShownBox, m_PixelsBefore, false)) {
-        PasteBox(backBuffer, m_ShownBox, m_PixelsAfter);
+    const bool sameLook = m_LookShown && sameSize && look == m_ShownLook;
+    const CRect button = MenuButtonPlace();
+    if (sameLook && backBuffer->IsAreaKept(m_ShownBox, button)) {
+        // Nothing reached the box since: it holds the pixels after the last drawing, but where
+        // the button was drawn on them.
+        PasteBox(backBuffer, m_ShownBox, m_PixelsAfter, Overlap(m_ShownBox, button));
+        if (m_KeptPictures < backBuffer->GetBackBufferCount()) {
+            backBuffer->RecordForScreenOnly(m_ShownBox);
+            ++m_KeptPictures;
+        }
+        KeepBox(backBuffer, button);
+        DrawParts(target, m_Opacity, false, true);
+        return;
+    }
+    backBuffer->ReleaseKeptArea();
+    if (sameLook && CopyBox(backBuffer, m_ShownBox, m_PixelsBefore, false)) {
+        PasteBox(backBuffer, m_ShownBox, m_PixelsAfter, m_ShownBox);
         RecordArea(backBuffer, m_ShownArea);
+        m_KeptPictures = 1;
+        KeepBox(backBuffer, button);
         DrawParts(target, m_Opacity, false, true);
         return;
     }
@@ -325,6 +354,23 @@ void CHud::Draw(CFrameInterface* target)
     if (m_LookShown)
         CopyBox(backBuffer, m_ShownBox, m_PixelsAfter, true);
     DrawParts(target, m_Opacity, false, true);
+}
+
+CRect CHud::MenuButtonPlace()
+{
+    if (m_Phase == kHudEndOfLevel)
+        return CRect();
+    PlaceMenuButton(GetPlacement(false).m_Origin);
+    return GetMenuButton()->GetRect();
+}
+
+void CHud::KeepBox(CDirtyRectFrame* backBuffer, const CRect& button)
+{
+    backBuffer->KeepArea(m_ShownBox, button);
+    // The button's place is put back and drawn on anew every picture.
+    const CRect buttonInBox = Overlap(m_ShownBox, button);
+    if (buttonInBox.right > buttonInBox.left)
+        backBuffer->AddDirtyRectToCurrent(buttonInBox);
 }
 
 void CHud::DrawParts(CFrameInterface* target, float opacity, bool allButTheButton, bool button)

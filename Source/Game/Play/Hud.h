@@ -113,6 +113,9 @@ private:
     // The areas the parts but the menu button cover at the present look: m_ShownArea and its
     // bounding box m_ShownBox.
     void                MarkShownArea(CFrameInterface* target, float opacity);
+    CRect               MenuButtonPlace();  // the button's rectangle at its place; empty when not drawn
+    // The box kept on the back buffer, the button's place excepted (put back and recorded).
+    void                KeepBox(CDirtyRectFrame* backBuffer, const CRect& button);
 
     // The place of the display: the board's "Menu Position", or the end-of-level place.
     CHudPlacement       GetPlacement(bool forEndOfLevel) const;
@@ -132,7 +135,7 @@ private:
     // The display at rest. Drawn on the game's back buffer, the parts but the menu button are
     // kept as the pixels of their box before and after they were drawn: when the look is the
     // same and the box holds the same pixels as before the last drawing, the pixels after it
-    // are put back in place of the drawing, and the same areas recorded.
+    // are put back in place of the drawing and the same areas sent to the screen.
     SLook               m_ShownLook;
     bool                m_LookShown;        // the look, areas and pixels below are the last drawing's
     CDirtyRects         m_ShownArea;
@@ -140,6 +143,9 @@ private:
     std::vector<uint8_t> m_PixelsBefore;
     std::vector<uint8_t> m_PixelsAfter;
     CDirtyRectFrame*    m_pAreaFrame;       // owned, made at the first need: takes the marks
+    // Once put back, the box is kept on the back buffer (CDirtyRectFrame::KeepArea): while
+    // nothing else reaches it, it is neither restored nor put back again, only the button's place.
+    uint32_t            m_KeptPictures;     // pictures since the box was put back, up to the buffer count
     // The parts in their order at the opacity, with or without the menu button (the last).
     void                DrawParts(CFrameInterface* target, float opacity, bool allButTheButton, bool button);
 };

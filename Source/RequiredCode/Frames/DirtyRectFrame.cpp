@@ -7,6 +7,7 @@
 
 #include <assert.h>
 #include <math.h>
+#include <stdlib.h>
 
 #include <algorithm>
 
@@ -98,7 +99,8 @@ DirtyRectScreenBrightnessQuery GetDirtyRectScreenBrightnessQuery()
 CDirtyRectFrame::CDirtyRectFrame()
     : m_ClearColor(0, 0, 0, 255), m_pBackground(nullptr), m_CurrentBuffer(0), m_BufferCount(0),
       m_pDrawnSets(nullptr), m_pPreviousSets(nullptr), m_pLastBrightness(nullptr), m_pBoundsOverride(nullptr),
-      m_DirtyMode(DirtyModeNormal), m_pNotedFrame(nullptr), m_RestoreNoted(false)
+      m_DirtyMode(DirtyModeNormal), m_pNotedFrame(nullptr), m_RestoreNoted(false), m_AreaKept(false),
+      m_KeptThisPicture(false), m_PictureCopied(false), m_pPictureRestoreFrame(nullptr)
 {
     SetBackBufferCount(3);
 }
@@ -127,6 +129,7 @@ void CDirtyRectFrame::Create(uint32_t width, uint32_t height, uint32_t depth)
     m_RestoreSet.Resize(GetWidth(), GetHeight());
     m_NotedSet.Resize(GetWidth(), GetHeight());
     m_RestoreNoted = false;     // new pixels, all of them dirty
+    m_AreaKept = false;
     InvalidateAll();
 }
 
@@ -148,6 +151,7 @@ void CDirtyRectFrame::SetBackBufferCount(uint32_t count)
     m_RestoreSet.Resize(GetWidth(), GetHeight());
     m_NotedSet.Resize(GetWidth(), GetHeight());
     FlushNotedRestore();
+    ReleaseKeptArea();
 }
 
 void CDirtyRectFrame::NextBuffer()
@@ -207,6 +211,7 @@ void CDirtyRectFrame::RecordForMode(const CRect& rect)
 
 void CDirtyRectFrame::AddDirtyRect(const CRect& rect)
 {
+    TouchKeptArea(rect, false);
     RecordAll(rect);
     m_RestoreSet.AddRect(rect);
 }
@@ -218,11 +223,18 @@ void CDirtyRectFrame::InvalidateRect(const CRect& rect)
 
 void CDirtyRectFrame::AddDirtyRectToCurrent(const CRect& rect)
 {
+    TouchKeptArea(rect, false);
     RecordCurrent(rect);
+}
+
+void CDirtyRectFrame::RecordForScreenOnly(const CRect& rect)
+{
+    GetCurrentDrawnSet().AddRect(rect);
 }
 
 void CDirtyRectFrame::InvalidateAll()
 {
+    ReleaseKeptArea();
     for (uint32_t i = 0; i < m_BufferCount; ++i)
         m_pDrawnSets[i].MarkAll();
     m_RestoreSet.MarkAll();
@@ -240,6 +252,7 @@ void CDirtyRectFrame::ClearCurrentBufferSets()
 
 void CDirtyRectFrame::RestoreRect(const CRect& rect, CFrameInterface* frame)
 {
+    TouchKeptArea(rect, true);
     if (!frame) {
         if (m_ClearColor.m_Alpha == 0)
             CFrame::ClearRect(rect);
@@ -267,6 +280,7 @@ void CDirtyRectFrame::RestoreRuns(const CDirtyRects& set, CFrameInterface* frame
 void CDirtyRectFrame::RestoreDirtyAreas()
 {
     FlushNotedRestore();
+    StartPicture(m_pBackground);
     RestoreRuns(m_RestoreSet, m_pBackground);
 }
 
@@ -281,6 +295,7 @@ void CDirtyRectFrame::FlushNotedRestore()
 void CDirtyRectFrame::BeginMarkedRestore(CFrameInterface* frame)
 {
     FlushNotedRestore();
+    StartPicture(frame);
     m_NotedSet.CopyFrom(m_RestoreSet);
     m_pNotedFrame = frame;
     m_RestoreNoted = true;
@@ -350,6 +365,11 @@ void CDirtyRectFrame::EndFullRedraw()
 void CDirtyRectFrame::CopyDirtyToScreen(CFrameInterface* target, CBlitType* blitType)
 {
     FlushNotedRestore();
+    // Not kept in this picture: what lies under it shows from this picture on.
+    if (m_AreaKept && !m_KeptThisPicture)
+        ReleaseKeptArea();
+    m_KeptThisPicture = false;
+    m_PictureCopied = true;
     CDirtyRects& drawn = GetCurrentDrawnSet();
     CDirtyRects& previous = m_pPreviousSets[m_CurrentBuffer];
     if (g_ScreenFrameQuery && g_ScreenBrightnessQuery && target && target == g_ScreenFrameQuery()) {
@@ -381,6 +401,82 @@ void CDirtyRectFrame::CopyDirtyToScreen(CFrameInterface* target, CBlitType* blit
 }
 
 // ---------------------------------------------------------------------------------------------
+// The kept area
+// ---------------------------------------------------------------------------------------------
+
+void CDirtyRectFrame::KeepArea(const CRect& area, const CRect& exempt)
+{
+    m_KeptArea = area;
+    m_KeptExempt = exempt;
+    m_AreaKept = area.left < area.right && area.top < area.bottom;
+    m_KeptThisPicture = m_AreaKept;
+}
+
+bool CDirtyRectFrame::IsAreaKept(const CRect& area, const CRect& exempt) const
+{
+    return m_AreaKept && m_KeptArea == area && m_KeptExempt == exempt;
+}
+
+void CDirtyRectFrame::ReleaseKeptArea()
+{
+    if (!m_AreaKept)
+        return;
+    m_AreaKept = false;
+    // The owner's pixels of this picture stay and are restored with the next one; older ones
+    // give way now to what lies under them.
+    if (m_KeptThisPicture)
+        m_RestoreSet.AddRect(m_KeptArea);
+    else
+        RestoreRect(m_KeptArea, m_pPictureRestoreFrame ? m_pPictureRestoreFrame : m_pBackground);
+    // Every buffer of the ring last got the area while it was kept.
+    RecordAll(m_KeptArea);
+}
+
+void CDirtyRectFrame::TouchKeptArea(const CRect& rect, bool restoring)
+{
+    if (!m_AreaKept || !rect.Intersects(m_KeptArea))
+        return;
+    const bool exempt = rect.left >= m_KeptExempt.left && rect.top >= m_KeptExempt.top &&
+                        rect.right <= m_KeptExempt.right && rect.bottom <= m_KeptExempt.bottom;
+    if (exempt && (restoring || m_KeptThisPicture))
+        return;
+    ReleaseKeptArea();
+}
+
+void CDirtyRectFrame::TouchKeptAreaForBlitX(const CBlitXParams& params)
+{
+    if (!m_AreaKept || !params.m_Source)
+        return;
+    // No pixel of the picture lies farther from the point its origin lands on than the sum of
+    // the distances across and down (at any turn), times the larger scale; the smoothing and the
+    // hot spots add a few pixels.
+    CFrameInterface* source = params.m_Source;
+    const float across = float(source->GetWidth()) + fabsf(float(source->GetXOffset())) + fabsf(params.m_OriginX);
+    const float down = float(source->GetHeight()) + fabsf(float(source->GetYOffset())) + fabsf(params.m_OriginY);
+    const float scale = fabsf(params.m_ScaleX) > fabsf(params.m_ScaleY) ? fabsf(params.m_ScaleX) : fabsf(params.m_ScaleY);
+    const float reach = (across + down) * scale + 4.0f + float(abs(GetXOffset()) + abs(GetYOffset()));
+    const float limit = 1073741824.0f;
+    if (!(fabsf(params.m_X) < limit && fabsf(params.m_Y) < limit && reach < limit)) {
+        TouchKeptArea(m_KeptArea, false);
+        return;
+    }
+    CRect reached;
+    reached.Set(ToPixel(floorf(params.m_X - reach)), ToPixel(floorf(params.m_Y - reach)),
+                ToPixel(ceilf(params.m_X + reach)) + 1, ToPixel(ceilf(params.m_Y + reach)) + 1);
+    TouchKeptArea(reached, false);
+}
+
+void CDirtyRectFrame::StartPicture(CFrameInterface* restoreFrame)
+{
+    m_pPictureRestoreFrame = restoreFrame;
+    // The last picture was not copied (the copy answers for a kept area its owner left).
+    if (!m_PictureCopied && m_AreaKept && !m_KeptThisPicture)
+        ReleaseKeptArea();
+    m_KeptThisPicture = false;
+    m_PictureCopied = false;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Drawing
 // ---------------------------------------------------------------------------------------------
 
@@ -390,8 +486,10 @@ int CDirtyRectFrame::UnderlayBlit(CFrameInterface* source, const CRect& sourceRe
     int result = 0;
     ForEachRunIn(m_RestoreSet, destinationRect, [&](const CRect& run) {
         CRect from = sourceRect, to = destinationRect;
-        if (ClipBlitRects(run, from, to))
+        if (ClipBlitRects(run, from, to)) {
+            TouchKeptArea(to, false);
             result = CFrame::BlitUnclipped(source, from, to, blitType);
+        }
     });
     return result;
 }
@@ -406,8 +504,10 @@ void CDirtyRectFrame::UnderlayFill(const CRect& rect, const CPixelColor& color)
         return;
     ForEachRunIn(m_RestoreSet, area, [&](const CRect& run) {
         CRect from = area, to = area;
-        if (ClipBlitRects(run, from, to))
+        if (ClipBlitRects(run, from, to)) {
+            TouchKeptArea(to, false);
             CFrame::FillRect(to, color);
+        }
     });
 }
 
@@ -419,10 +519,12 @@ int CDirtyRectFrame::BlitUnclipped(CFrameInterface* source, const CRect& sourceR
         FlushNotedRestore();
         return UnderlayBlit(source, sourceRect, destinationRect, blitType);
     case DirtyModeMarkOnly:
+        TouchKeptArea(destinationRect, false);
         m_RestoreSet.AddRect(destinationRect);
         return 0;
     default: {
         FlushNotedRestore();
+        TouchKeptArea(destinationRect, false);
         const int result = CFrame::BlitUnclipped(source, sourceRect, destinationRect, blitType);
         RecordForMode(destinationRect);
         return result;
@@ -438,10 +540,12 @@ void CDirtyRectFrame::FillRect(const CRect& rect, const CPixelColor& color)
         UnderlayFill(rect, color);
         return;
     case DirtyModeMarkOnly:
+        TouchKeptArea(rect, false);
         m_RestoreSet.AddRect(rect);
         return;
     default:
         FlushNotedRestore();
+        TouchKeptArea(rect, false);
         CFrame::FillRect(rect, color);
         RecordForMode(rect);
         return;
@@ -454,11 +558,16 @@ int CDirtyRectFrame::BlitX(CBlitXParams& params)
         return 0;
     // The caller's record is left as it was, the covered area included.
     CBlitXParams copy = params;
-    if (m_DirtyMode == DirtyModeMarkOnly)
+    if (m_DirtyMode == DirtyModeMarkOnly) {
         copy.m_Draw = 0;
-    else
+    } else {
         FlushNotedRestore();
+        TouchKeptAreaForBlitX(copy);
+    }
     const int result = CFrame::BlitX(copy);
+    // A mark changes no pixel: the covered box is known only now, in time.
+    if (m_DirtyMode == DirtyModeMarkOnly)
+        TouchKeptArea(copy.m_DestRect, false);
     RecordForMode(copy.m_DestRect);
     return result;
 }
@@ -468,6 +577,8 @@ int CDirtyRectFrame::RenderShape2D(CShape2D& shape, CBlitXParams& params)
     if (m_DirtyMode == DirtyModeUnderlay)
         return 0;
     FlushNotedRestore();
+    // Its reach is known only once drawn.
+    ReleaseKeptArea();
     const int result = CFrame::RenderShape2D(shape, params);
     if (result && (m_DirtyMode == DirtyModeNormal || m_DirtyMode == DirtyModePersistent))
         RecordForMode(params.m_DestRect);
@@ -477,6 +588,7 @@ int CDirtyRectFrame::RenderShape2D(CShape2D& shape, CBlitXParams& params)
 uint8_t* CDirtyRectFrame::GetPixelsForWrite(const CRect& area)
 {
     FlushNotedRestore();
+    TouchKeptArea(area, false);
     switch (m_DirtyMode) {
     case DirtyModeNormal:       RecordCurrent(area); break;
     case DirtyModePersistent:   RecordAll(area); break;
@@ -497,6 +609,7 @@ void CDirtyRectFrame::GetBounds(CRect& bounds)
 void CDirtyRectFrame::Fill(const CPixelColor& color)
 {
     FlushNotedRestore();
+    ReleaseKeptArea();
     GetCurrentDrawnSet().MarkAll();
     m_RestoreSet.MarkAll();
     CFrame::Fill(color);
@@ -506,8 +619,9 @@ void CDirtyRectFrame::DrawLine(int x0, int y0, int x1, int y1, const CPixelColor
 {
     CRect rect;
     rect.Set(x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, (x0 > x1 ? x0 : x1) + 1, (y0 > y1 ? y0 : y1) + 1);
-    RecordCurrent(rect);
     FlushNotedRestore();
+    TouchKeptArea(rect, false);
+    RecordCurrent(rect);
     CFrame::DrawLine(x0, y0, x1, y1, color);
 }
 
@@ -519,8 +633,9 @@ void CDirtyRectFrame::DrawAntiAliasedLine(float x0, float y0, float x1, float y1
     CRect rect;
     rect.Set(ToPixel(floorf(x1 < x0 ? x1 : x0)) - 1, ToPixel(floorf(y1 < y0 ? y1 : y0)) - 1,
              ToPixel(ceilf((x1 > x0 ? x1 : x0) + 1.0f)) + 1, ToPixel(ceilf((y1 > y0 ? y1 : y0) + 1.0f)) + 1);
-    RecordCurrent(rect);
     FlushNotedRestore();
+    TouchKeptArea(rect, false);
+    RecordCurrent(rect);
     CFrame::DrawAntiAliasedLine(x0, y0, x1, y1, color, width);
 }
 
@@ -528,21 +643,24 @@ void CDirtyRectFrame::SetPixel(int x, int y, const CPixelColor& color)
 {
     CRect rect;
     rect.Set(x, y, x + 1, y + 1);
-    RecordCurrent(rect);
     FlushNotedRestore();
+    TouchKeptArea(rect, false);
+    RecordCurrent(rect);
     CFrame::SetPixel(x, y, color);
 }
 
 void CDirtyRectFrame::FillRectBlend(const CRect& rect, const CColorTable& remap)
 {
-    RecordCurrent(rect);
     FlushNotedRestore();
+    TouchKeptArea(rect, false);
+    RecordCurrent(rect);
     CFrame::FillRectBlend(rect, remap);
 }
 
 void CDirtyRectFrame::ClearRectAndRecord(const CRect& rect)
 {
-    RecordCurrent(rect);
     FlushNotedRestore();
+    TouchKeptArea(rect, false);
+    RecordCurrent(rect);
     CFrame::ClearRect(rect);
 }

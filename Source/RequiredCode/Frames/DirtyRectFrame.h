@@ -77,6 +77,23 @@ public:
     // buffer's last copy sends the whole picture.
     void                CopyDirtyToScreen(CFrameInterface* target, CBlitType* blitType);
 
+    // ---- a kept area -------------------------------------------------------------------------
+    // An area whose owner leaves its drawing in place from picture to picture: while nothing else
+    // reaches it, it is neither restored nor drawn again. The owner calls KeepArea in each
+    // picture in which it keeps the area, once its pixels there are in place. Anything else that
+    // reaches the area (a drawing, a mark, a restore, an invalidation) releases it: before the
+    // owner's call in a picture the area is first restored from the frame of this picture's
+    // restore, so that its pixels are again what they would be without the owner's drawing;
+    // after the call it enters the restore set, as any drawing does. Inside the exempt
+    // rectangle, the owner's own place for what it draws anew every picture, restores and the
+    // drawing after the owner's call leave the area kept. A picture that ends (the copy to the
+    // screen) without the owner's call restores the area then and sends it.
+    void                KeepArea(const CRect& area, const CRect& exempt);
+    bool                IsAreaKept(const CRect& area, const CRect& exempt) const;
+    void                ReleaseKeptArea();
+    // The current buffer's set only: pixels the screen must get that need no restore.
+    void                RecordForScreenOnly(const CRect& rect);
+
     // ---- the drawing interface --------------------------------------------------------------
     int                 BlitX(CBlitXParams& params) override;
     int                 RenderShape2D(CShape2D& shape, CBlitXParams& params) override;
@@ -111,6 +128,12 @@ private:
     void                RestoreRuns(const CDirtyRects& set, CFrameInterface* frame);
     void                RestoreRect(const CRect& rect, CFrameInterface* frame);
     void                FlushNotedRestore();        // the noted restore in full, if one is noted
+    // What is about to change the rectangle (a restore, or anything else) releases the kept area
+    // it reaches, as KeepArea says.
+    void                TouchKeptArea(const CRect& rect, bool restoring);
+    // A transformed blit's reach, generously: the picture at any turn and its smoothing.
+    void                TouchKeptAreaForBlitX(const CBlitXParams& params);
+    void                StartPicture(CFrameInterface* restoreFrame);
 
     CPixelColor         m_ClearColor;           // fills restored areas when there is no background
     CFrameInterface*    m_pBackground;          // not owned; null: restore with the clear colour
@@ -126,6 +149,12 @@ private:
     CDirtyRects         m_NotedSet;             // BeginMarkedRestore's restore set, still to restore
     CFrameInterface*    m_pNotedFrame;          // not owned; what the noted set is restored from
     bool                m_RestoreNoted;         // the noted set waits for its restore
+    CRect               m_KeptArea;             // meaningful while m_AreaKept
+    CRect               m_KeptExempt;
+    bool                m_AreaKept;             // the owner's pixels lie in m_KeptArea, unrestored
+    bool                m_KeptThisPicture;      // the owner kept it in the picture being drawn
+    bool                m_PictureCopied;        // the copy to the screen ended the picture
+    CFrameInterface*    m_pPictureRestoreFrame; // not owned; what this picture restores from (null: the background)
 };
 
 // How the back buffer recognises the screen among its copy targets and reads the screen's

@@ -517,3 +517,155 @@ TEST_F(HudTest, OnTheBackBufferEveryFrameHoldsWhatAFullDrawingGives)
                 << "pass " << pass << ", row " << y;
     }
 }
+
+namespace {
+
+// A scene whose every pixel differs from its neighbours': a restore from the wrong place shows.
+void PaintScene(CFrame& scene)
+{
+    uint8_t* pixels = scene.GetPixels();
+    for (int y = 0; y < scene.GetHeight(); ++y)
+        for (int x = 0; x < scene.GetWidth(); ++x) {
+            uint8_t* p = pixels + (size_t(y) * size_t(scene.GetStride()) + size_t(x)) * 4;
+            p[0] = uint8_t(x * 7 + y);
+            p[1] = uint8_t(y * 5 + x / 3);
+            p[2] = uint8_t(x ^ y);
+            p[3] = 255;
+        }
+}
+
+::testing::AssertionResult SamePixels(CFrame& a, CFrame& b, const char* what)
+{
+    for (int y = 0; y < a.GetHeight(); ++y) {
+        const uint8_t* rowA = a.GetPixels() + size_t(y) * size_t(a.GetStride()) * 4;
+        const uint8_t* rowB = b.GetPixels() + size_t(y) * size_t(b.GetStride()) * 4;
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (memcmp(rowA + x * 4, rowB + x * 4, 4) != 0)
+                return ::testing::AssertionFailure() << what << " differs at " << x << "," << y;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// On the game's back buffer in the game's own cycle (the restore from the scene where the last
+// picture drew, the moving things marked first, the picture drawn, the changes copied to a ring
+// of screens), the display at rest is kept in place rather than restored and put back; every
+// picture, on the back buffer and on the screen that takes it, holds the bytes of a full drawing
+// over the same scene, whatever reaches the display's box: a fish marked and drawn under it, a
+// pointer drawn over it after it, something in the menu button's place, the display not drawn
+// for a picture, a new look.
+TEST_F(HudTest, KeptInPlaceEveryPictureHoldsWhatAFullDrawingGives)
+{
+    // The menu button over the display's box, so that its place is kept apart.
+    GetHudOptions()->m_MenuButtonPosition = CPoint{ 20, 12 };
+    GoLive();
+    CFrame scene;
+    scene.Create(800, 600, 32);
+    PaintScene(scene);
+    CBlitType* normal = GetNormalBlitType();
+    ASSERT_NE(nullptr, normal);
+
+    for (uint32_t buffers = 1; buffers <= 3; ++buffers) {
+        SCOPED_TRACE("buffers " + std::to_string(buffers));
+        CDirtyRectFrame back;
+        back.Create(800, 600, 32);
+        back.SetBackBufferCount(buffers);
+        back.SetBackgroundFrame(&scene);
+        std::vector<CFrame> screens(buffers);
+        for (CFrame& screen : screens)
+            screen.Create(800, 600, 32);
+        CRect fish, pointer, inButton;
+        bool shown = true;
+        bool check = true;
+        const CPixelColor fishColor(40, 160, 220, 255), pointerColor(250, 250, 10, 255),
+            smallColor(9, 99, 199, 255);
+
+        auto picture = [&](const std::string& what) {
+            SCOPED_TRACE(what);
+            const uint32_t buffer = back.GetCurrentBuffer();
+            back.BeginMarkedRestore(&scene);
+            if (fish.right > fish.left)
+                back.FillRect(fish, fishColor);
+            back.EndMarkedRestore();
+            if (fish.right > fish.left)
+                back.FillRect(fish, fishColor);
+            if (inButton.right > inButton.left)
+                back.FillRect(inButton, smallColor);
+            if (shown)
+                Hud()->Draw(&back);
+            if (pointer.right > pointer.left)
+                back.FillRect(pointer, pointerColor);
+            back.CopyDirtyToScreen(&screens[buffer], normal);
+            back.NextBuffer();
+
+            m_Frame.BlitAt(&scene, 0, 0, normal);
+            if (fish.right > fish.left)
+                m_Frame.FillRect(fish, fishColor);
+            if (inButton.right > inButton.left)
+                m_Frame.FillRect(inButton, smallColor);
+            if (shown)
+                Hud()->Draw(&m_Frame);
+            if (pointer.right > pointer.left)
+                m_Frame.FillRect(pointer, pointerColor);
+            if (!check)
+                return;
+            ASSERT_TRUE(SamePixels(back, m_Frame, "the back buffer"));
+            ASSERT_TRUE(SamePixels(screens[buffer], m_Frame, "the screen"));
+        };
+        // Every buffer of the ring shows the picture once before the changes.
+        for (uint32_t i = 0; i < buffers + 2; ++i)
+            picture("first pictures");
+
+        struct SCase
+        {
+            const char*             m_What;
+            std::function<void()>   m_Change;
+        };
+        const SCase cases[] = {
+            { "a fish under the display", [&] { fish.Set(595, 515, 625, 545); } },
+            { "the fish moved on", [&] { fish.Set(597, 518, 627, 548); } },
+            { "the fish gone", [&] { fish = CRect(); } },
+            { "a fish beside the box, in cells it shares", [&] { fish.Set(560, 500, 590, 515); } },
+            { "the fish gone again", [&] { fish = CRect(); } },
+            { "the pointer over the display", [&] { pointer.Set(610, 525, 622, 545); } },
+            { "the pointer gone", [&] { pointer = CRect(); } },
+            { "the pointer on the button's place", [&] { pointer.Set(615, 534, 620, 540); } },
+            { "the pointer gone from the button", [&] { pointer = CRect(); } },
+            { "something small in the button's place", [&] { inButton.Set(612, 534, 616, 538); } },
+            { "that gone", [&] { inButton = CRect(); } },
+            { "the display not drawn", [&] { shown = false; } },
+            { "the display back", [&] { shown = true; } },
+            { "the transparent mask half strong", [&] { CBlitTrans::SInstance().SetAlpha(0.5f); } },
+            { "a fish under the half-strong display", [&] { fish.Set(598, 516, 620, 530); } },
+            { "that fish gone", [&] { fish = CRect(); } },
+            { "full strength again", [&] { CBlitTrans::SInstance().SetAlpha(1.0f); } },
+            { "charging", [&] { SetCharge(0.6f); Updates(200); } },
+            { "charged", [&] { SetCharge(1.0f); } },
+        };
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(c.m_What);
+            c.m_Change();
+            for (uint32_t i = 0; i < buffers + 2; ++i)
+                picture("changed, then still");
+        }
+
+        // At rest the box is kept, not restored: a change of the scene inside it, where no part
+        // of the display covers it, does not show until something else reaches the box.
+        CPixelColor before;
+        back.GetPixelColor(635, 540, before);
+        CRect changed;
+        changed.Set(634, 539, 637, 542);
+        scene.FillRect(changed, CPixelColor(1, 2, 3, 255));
+        check = false;
+        picture("the scene changed behind the display's back");
+        check = true;
+        CPixelColor after;
+        back.GetPixelColor(635, 540, after);
+        EXPECT_EQ(Text(before), Text(after));
+        EXPECT_NE(Text(CPixelColor(1, 2, 3, 255)), Text(after));
+        PaintScene(scene);
+        back.InvalidateAll();
+        picture("everything restored");
+    }
+}

@@ -719,3 +719,114 @@ TEST_F(DirtyRectFrameTest, APictureCycleAllocatesNothing)
         for (int x = 0; x < kWidth; x += 5)
             ASSERT_EQ(Word(m_Frame, x, y), Word(screen, x, y)) << x << "," << y;
 }
+
+// An owner's kept area: left as it is, unrestored and unsent, while nothing else reaches it; what
+// reaches it before the owner's call in a picture first finds the background there again, what
+// reaches it after the call is restored with the next picture, restores inside the exempt
+// rectangle leave it kept, and a picture without the owner's call ends with the background sent.
+TEST_F(DirtyRectFrameTest, AKeptAreaStaysUntilSomethingElseReachesIt)
+{
+    const CRect kept = Rect(40, 20, 100, 60), exempt = Rect(64, 32, 96, 50);
+    const CPixelColor owner(1, 2, 250, 255), other(250, 2, 1, 255);
+    CFrame sprite;
+    DrawPattern(sprite, 8, 8);
+    struct SCase
+    {
+        const char*             m_What;
+        std::function<void()>   m_BeforeCall;       // after the restore, before the owner's call
+        bool                    m_Call;
+        std::function<void()>   m_AfterCall;
+        bool                    m_KeptAfter;        // still kept at the end of the picture
+        CRect                   m_Other;            // where the other colour shows; empty: nowhere
+        CRect                   m_Picture;          // where a smoothed picture shows (unchecked)
+    };
+    auto nothing = [] {};
+    const SCase cases[] = {
+        { "nothing else", nothing, true, nothing, true, CRect(), CRect() },
+        { "a fill across its edge before the call",
+          [&] { m_Frame.FillRect(Rect(90, 10, 120, 30), other); }, true, nothing, false, Rect(90, 10, 120, 30),
+          CRect() },
+        { "a fill beside it", [&] { m_Frame.FillRect(Rect(100, 20, 130, 60), other); }, true, nothing, true,
+          Rect(100, 20, 130, 60), CRect() },
+        { "a mark across it", [&] { m_Frame.FillRect(Rect(30, 30, 50, 40), other); }, true, nothing, false, CRect(),
+          CRect() },
+        { "a fill inside the exempt rectangle before the call",
+          [&] { m_Frame.FillRect(Rect(70, 40, 80, 45), other); }, true, nothing, false, Rect(70, 40, 80, 45), CRect() },
+        { "a fill inside the exempt rectangle after the call", nothing, true,
+          [&] { m_Frame.FillRect(Rect(70, 40, 80, 45), other); }, true, Rect(70, 40, 80, 45), CRect() },
+        { "a fill across it after the call", nothing, true, [&] { m_Frame.FillRect(Rect(50, 50, 60, 70), other); },
+          false, Rect(50, 50, 60, 70), CRect() },
+        { "a moved blit onto it",
+          [&] {
+              CBlitXParams params(&sprite, 44.5f, 24.5f, 0.0f, 1.0f, 1.0f, CPixelColor(255, 255, 255, 255), 0, 0.0f,
+                                  0.0f, 1);
+              m_Frame.BlitX(params);
+          },
+          true, nothing, false, CRect(), Rect(42, 22, 56, 36) },
+        { "a moved blit far from it",
+          [&] {
+              CBlitXParams params(&sprite, 140.5f, 80.5f, 0.0f, 1.0f, 1.0f, CPixelColor(255, 255, 255, 255), 0, 0.0f,
+                                  0.0f, 1);
+              m_Frame.BlitX(params);
+          },
+          true, nothing, true, CRect(), Rect(138, 78, 152, 92) },
+        { "no call from the owner", nothing, false, nothing, false, CRect(), CRect() },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        MakeCleanBackBuffer(1);
+        // The owner's picture: drawn where nothing restores it and kept, then a still picture;
+        // in both, something drawn in the exempt rectangle as the owner's own every picture.
+        m_Frame.BeginMarkedRestore(&m_Background);
+        m_Frame.EndMarkedRestore();
+        m_Frame.SetDirtyMode(DirtyModePersistent);
+        m_Frame.FillRect(kept, owner);
+        m_Frame.SetDirtyMode(DirtyModeNormal);
+        for (int still = 0; still < 2; ++still) {
+            if (still) {
+                m_Frame.BeginMarkedRestore(&m_Background);
+                m_Frame.EndMarkedRestore();
+            }
+            m_Frame.KeepArea(kept, exempt);
+            m_Frame.FillRect(Rect(66, 34, 70, 38), other);
+            Copy();
+        }
+
+        const bool mark = strstr(c.m_What, "mark") != nullptr;
+        m_Frame.BeginMarkedRestore(&m_Background);
+        if (mark)
+            c.m_BeforeCall();
+        m_Frame.EndMarkedRestore();
+        // The exempt rectangle's own drawing was restored without releasing the area.
+        EXPECT_TRUE(ShowsBackground(Rect(66, 34, 70, 38)));
+        if (!mark)
+            c.m_BeforeCall();
+        // Released, the area would be drawn anew by its owner; here the owner goes.
+        const bool keptAtCall = m_Frame.IsAreaKept(kept, exempt);
+        if (c.m_Call && keptAtCall)
+            m_Frame.KeepArea(kept, exempt);
+        c.m_AfterCall();
+        const std::string sent = Copy();
+        EXPECT_EQ(c.m_KeptAfter, m_Frame.IsAreaKept(kept, exempt));
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const CRect pixel = Rect(x, y, x + 1, y + 1);
+                if (c.m_Picture.Intersects(pixel))
+                    continue;
+                uint32_t expected = Word(m_Background, x, y);
+                if (c.m_Other.Intersects(pixel))
+                    expected = other.GetWord();
+                else if (kept.Intersects(pixel) && keptAtCall && c.m_Call && !Rect(66, 34, 70, 38).Intersects(pixel))
+                    expected = owner.GetWord();
+                ASSERT_EQ(expected, Word(m_Frame, x, y)) << x << "," << y;
+            }
+        // Sent only when it changed: the background, in place of what the owner left.
+        EXPECT_EQ(!c.m_KeptAfter, sent.find("{40,20,") != std::string::npos) << sent;
+        // What reached it after the call is restored with the next picture.
+        m_Frame.BeginMarkedRestore(&m_Background);
+        m_Frame.EndMarkedRestore();
+        if (!c.m_KeptAfter) {
+            EXPECT_TRUE(ShowsBackground(kept));
+        }
+    }
+}

@@ -464,7 +464,9 @@ void CX11Clipboard::Disown()
     m_Owned = false;
     if (XGetSelectionOwner(m_pDisplay, m_Atoms[kAtomClipboard]) == m_Window)
         XSetSelectionOwner(m_pDisplay, m_Atoms[kAtomClipboard], None, m_OwnedSince);
-    XFlush(m_pDisplay);
+    // Done at the server before the call returns: a program that asks for the owner next does
+    // not find us there (a flush only sends, and the server may serve that program first).
+    XSync(m_pDisplay, False);
 }
 
 // The server's time now, from the notice of an empty change to a property of our window

@@ -515,8 +515,9 @@ TEST_F(X11ClipboardTest, ARequestWakesTheMainLoopsWait)
     EXPECT_EQ("wake up", Read(child, true));
 }
 
-// After a wait that saw nothing arrive, the pump does not read the connection; a request that
-// comes after that wait is not lost: the next wait wakes for it and it is answered.
+// After a wait that saw nothing arrive, the pump does not read the connection (Xlib's flush
+// reads too): a request that comes after that wait stays on the connection, the next wait wakes
+// for it and it is answered.
 TEST_F(X11ClipboardTest, ARequestAfterAQuietWaitWakesTheNextWaitAndIsAnswered)
 {
     ASSERT_EQ(0, GetClipboard().PutText(CJString("after the quiet")));
@@ -527,8 +528,13 @@ TEST_F(X11ClipboardTest, ARequestAfterAQuietWaitWakesTheNextWaitAndIsAnswered)
     SChild& child = Spawn({"xclip", "-selection", "clipboard", "-o"}, true);
     close(child.m_Input);
     child.m_Input = -1;
-    // The pass's pump after the quiet wait, whether the request is there yet or not.
+    // The request is on the connection before the pass's pump looks.
+    struct pollfd watch = {GetX11ClipboardDescriptor(), POLLIN, 0};
+    ASSERT_EQ(1, poll(&watch, 1, 30000));
     ServiceX11Clipboard();
+    EXPECT_FALSE(HasX11ClipboardQueuedEvents());
+    watch.revents = 0;
+    EXPECT_EQ(1, poll(&watch, 1, 0)) << "the pump read the connection after a quiet wait";
     const int64_t due = GetMicroseconds() + 30 * int64_t(1000000);
     WaitForNextStep(due);
     EXPECT_LT(GetMicroseconds(), due);

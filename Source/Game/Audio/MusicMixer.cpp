@@ -4,6 +4,7 @@
 #include "Jukebox.h"
 #include "PropertyTypes.h"
 #include "SoundDevice.h"
+#include "SoundOpenAL.h"
 #include "StreamSound.h"
 #include "TrackedAllocator.h"
 
@@ -215,7 +216,8 @@ void CMusicMixer::Update(float seconds)
         SwitchToLevel(m_QueuedLevel);
     }
 
-    if (!m_pMainStream->IsPlaying()) {
+    // A silent game (no output device) could start nothing: it does not try again every step.
+    if (!m_pMainStream->IsPlaying() && IsOpenALActive()) {
         m_ElapsedSwitchTime = m_MixerData.m_NumSecondsToSwitch;
         SwitchToLevel(m_CurrentLevel);
     }

@@ -58,7 +58,7 @@ public:
     // 0..2); true when a switch was made, queued or redirected.
     bool                    SwitchToLevel(uint32_t level);
     // Once per simulation step: advances the switch, performs a waiting switch, restarts stopped
-    // music and follows the music and master volumes.
+    // music (while the output runs) and follows the music and master volumes.
     void                    Update(float seconds);
     // Plays the song once over the ambient level; the level asked for meanwhile follows it.
     void                    PlayOneOffSong(uint32_t song);

@@ -163,7 +163,8 @@ CGameBase::CGameBase(float minimumStep, float fixedStep, float maximumStep, CSli
                      const char* startupMusic, const char* const* introNames)
     : m_DisplayFPS(false), m_RealTime(1), m_UpdatesPerDraw(1), m_DebugTextLine(0),
       m_HardPauses(0), m_SoftPauses(0), m_pFrameRateFont(nullptr), m_pScreenWindow(nullptr),
-      m_UpdateCount(0), m_DrawCount(0), m_StillDraws(0), m_StepsSinceDraw(0), m_InputAtDraw(0),
+      m_UpdateCount(0), m_DrawCount(0), m_StillDraws(0), m_StepsSinceDraw(0),
+      m_RestingInterval(kRestingDrawInterval), m_InputAtDraw(0),
       m_TotalTime(0.0), m_LastClock(0.0), m_Remainder(0.0f),
       m_MinimumStep(minimumStep), m_FixedStep(fixedStep), m_MaximumStep(maximumStep), m_Active(1),
       m_IdlePlugIn(this, &CGameBase::OnIdleMessage, int32_t(CDoIdleProcessingMessage::SGetType())),
@@ -554,9 +555,16 @@ float CGameBase::Tick()
 bool CGameBase::IsDrawDue()
 {
     if (m_StillDraws < kStillDrawsBeforeResting || m_DisplayFPS || IsDrawForced() ||
-        GetInputActivityCount() != m_InputAtDraw)
+        GetInputActivityCount() != m_InputAtDraw) {
+        m_RestingInterval = kRestingDrawInterval;
         return true;
-    return ++m_StepsSinceDraw >= kRestingDrawInterval;
+    }
+    if (++m_StepsSinceDraw < m_RestingInterval)
+        return false;
+    // Should this draw find a change, the draws that follow are due anyway (m_StillDraws).
+    if (m_RestingInterval < kLongestRestingDrawInterval)
+        m_RestingInterval *= 2;
+    return true;
 }
 
 void CGameBase::Update(float seconds)

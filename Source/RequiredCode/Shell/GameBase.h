@@ -147,12 +147,16 @@ public:
     // as the one on the display costs nearly all of an idle game's time, so once two draws in
     // a row changed nothing on the display the game rests: it draws at once when input arrives
     // or the game forces a draw, and otherwise only every kRestingDrawInterval steps, which
-    // finds a change that came without input (a timer, an animation starting).
+    // finds a change that came without input (a timer, an animation starting). Each resting
+    // draw that finds nothing doubles the wait for the next, up to kLongestRestingDrawInterval:
+    // a screen left alone (a paused level) is looked at about twice a second, and input or a
+    // change brings the short wait back.
     bool                    IsDrawDue();
     // The game's own reasons to draw at every step, resting or not.
     virtual bool            IsDrawForced()                      { return false; }
     static const uint32_t   kStillDrawsBeforeResting = 2;
     static const uint32_t   kRestingDrawInterval = 8;
+    static const uint32_t   kLongestRestingDrawInterval = 32;
     void                    MarkUpdateFrame();
     void                    MarkDrawFrame();
     static void             ResetFrameRateCounters();
@@ -204,6 +208,7 @@ protected:
     uint32_t                m_DrawCount;
     uint32_t                m_StillDraws;       // draws in a row whose flip changed nothing shown
     uint32_t                m_StepsSinceDraw;   // steps that rested since the last draw
+    uint32_t                m_RestingInterval;  // steps between resting draws now
     uint32_t                m_InputAtDraw;      // GetInputActivityCount at the last draw
     double                  m_TotalTime;        // seconds of all updates
     double                  m_LastClock;        // microsecond ticks

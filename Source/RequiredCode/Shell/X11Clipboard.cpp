@@ -304,7 +304,8 @@ private:
     bool        Render(Atom target, Atom* type, CBytes& out) const;
     bool        StartOutgoing(Window requestor, Atom property, Atom type, CBytes& data);
     void        ContinueOutgoing(const XPropertyEvent& event);
-    void        DropIdleOutgoing();
+    // True when a transfer was dropped: requests then wait in the output buffer.
+    bool        DropIdleOutgoing();
 
     bool        Request(Atom selection, Atom target, XEvent& notify);
     bool        ReadAnswer(Atom* type, int* format, CBytes& out);
@@ -418,8 +419,10 @@ void CX11Clipboard::Service()
 
 void CX11Clipboard::ServiceWithoutReading()
 {
-    DropIdleOutgoing();
-    XFlush(m_pDisplay);
+    // Xlib's flush also reads whatever the connection holds, so it runs only when something
+    // waits to go out: every other request of ours is flushed where it is made.
+    if (DropIdleOutgoing())
+        XFlush(m_pDisplay);
 }
 
 void CX11Clipboard::HandleEvent(XEvent& event)
@@ -461,7 +464,9 @@ void CX11Clipboard::Disown()
     m_Owned = false;
     if (XGetSelectionOwner(m_pDisplay, m_Atoms[kAtomClipboard]) == m_Window)
         XSetSelectionOwner(m_pDisplay, m_Atoms[kAtomClipboard], None, m_OwnedSince);
-    XFlush(m_pDisplay);
+    // Done at the server before the call returns: a program that asks for the owner next does
+    // not find us there (a flush only sends, and the server may serve that program first).
+    XSync(m_pDisplay, False);
 }
 
 // The server's time now, from the notice of an empty change to a property of our window
@@ -514,7 +519,10 @@ int32_t CX11Clipboard::GetSize(uint32_t type, uint32_t* size)
     m_Fetched.Clear();
     if (IsOwner())
         return GetProcessScrapFlavorSize(type, size);
-    if (!FetchFlavour(type, m_Fetched)) {
+    const bool fetched = FetchFlavour(type, m_Fetched);
+    // The fetch may end on a request (a property deleted) that the pump would not send.
+    XFlush(m_pDisplay);
+    if (!fetched) {
         m_Fetched.Clear();
         return kScrapFlavorNotFound;
     }
@@ -748,16 +756,19 @@ void CX11Clipboard::ContinueOutgoing(const XPropertyEvent& event)
     }
 }
 
-void CX11Clipboard::DropIdleOutgoing()
+bool CX11Clipboard::DropIdleOutgoing()
 {
     const int64_t now = NowMilliseconds();
+    bool dropped = false;
     for (SOutgoing& outgoing : m_Outgoing) {
         if (outgoing.m_Active && now - outgoing.m_LastActivity > kOutgoingIdleLimit) {
             outgoing.m_Active = false;
             outgoing.m_Data.Clear();
             XSelectInput(m_pDisplay, outgoing.m_Requestor, NoEventMask);
+            dropped = true;
         }
     }
+    return dropped;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -32,10 +32,27 @@ uint32_t Now()
     return g_Clock ? g_Clock() : GetTickCount();
 }
 
-// Between polls the loops give the processor away instead of spinning.
+// A pass of the loops lasts this long at least: under 60 a second, so that a fade sends a
+// picture a step at most, as the main loop does, and a wait wakes no more often than a step.
+const uint32_t kPassMilliseconds = 17;
+uint32_t g_PassStart = 0;           // clock at the end of the last pause
+
+// Between polls the loops give the processor away instead of spinning, until the pass has
+// lasted its time. A test's clock moves as it is read: against it the pause only reads.
 void Pause()
 {
-    SDL_Delay(1);
+    uint32_t now = Now();
+    uint32_t due = g_PassStart + kPassMilliseconds;
+    // A loop that starts (the last pause long ago, or a test's clock set back) waits a whole
+    // pass after the picture it drew first; a pass that ran long goes on at once.
+    if (now - g_PassStart > 2 * kPassMilliseconds)
+        due = now + kPassMilliseconds;
+    while (int32_t(due - now) > 0) {
+        if (!g_Clock)
+            SDL_Delay(due - now);
+        now = Now();
+    }
+    g_PassStart = now;
 }
 
 CBlitType* NormalBlitType()

@@ -268,7 +268,7 @@ TEST(GameBaseStartupTest, SlideShowPicturesCountAsDrawnFramesWhileTheGameExists)
         CSlideShow show;
         CTestGame* game = new (__FILE__, __LINE__) CTestGame(&show);
         show.ShowListItem("Pebble");
-        EXPECT_GT(game->GetDrawCount(), 10u) << "one for every picture the fade-in drew";
+        EXPECT_GT(game->GetDrawCount(), 5u) << "one for every picture the fade-in drew (a step apart at least)";
         show.Finish();
         delete game;
         // Without a game object the pictures are counted nowhere.

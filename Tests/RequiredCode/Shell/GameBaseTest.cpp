@@ -199,10 +199,11 @@ TEST(GameBaseTest, WithSeveralUpdatesPerDrawATickRunsOneUpdateAndEveryThirdDraws
 }
 
 // A picture that comes out the same as the one shown is not composed at every step: after two
-// draws whose flips changed nothing the game rests, drawing every eighth step to look for a
-// change, at once when input arrives or the game forces it, and at every step again once a flip
-// changed the picture. The updates go on at every step.
-TEST(GameBaseTest, AStillPictureRestsTheDrawsUntilInputAChangeOrEveryEighthStep)
+// draws whose flips changed nothing the game rests, drawing at the eighth step to look for a
+// change, then after twice as many steps each time nothing was found, up to 32; at once when
+// input arrives or the game forces it, and at every step again once a flip changed the picture.
+// Input, a change or a forced draw bring the eight steps back. The updates go on at every step.
+TEST(GameBaseTest, AStillPictureRestsTheDrawsUntilInputAChangeOrALongerWaitEachTime)
 {
     InChild([] {
         StartClock();
@@ -220,11 +221,15 @@ TEST(GameBaseTest, AStillPictureRestsTheDrawsUntilInputAChangeOrEveryEighthStep)
             }
             return drawn;
         };
+        // The draw that ends a rest of n steps.
+        auto rest = [](int steps) { return std::string(size_t(steps - 1), '.') + 'D'; };
         EXPECT_EQ("DDDD", run(4)) << "every flip changes the picture";
         services.m_FlipsChange = false;
-        EXPECT_EQ("DD.......D.......D..", run(20));
+        EXPECT_EQ("DD" + rest(8) + rest(16) + rest(32) + rest(32) + "..", run(2 + 8 + 16 + 32 + 32 + 2));
         NoteInputActivity();
-        EXPECT_EQ("D...", run(4)) << "input draws in the step it arrives";
+        EXPECT_EQ("D" + rest(8) + rest(16), run(1 + 8 + 16)) << "input draws in the step it arrives";
+        NoteInputActivity();
+        EXPECT_EQ("D...", run(4));
         NoteInputActivity();
         NoteInputActivity();
         EXPECT_EQ("D..", run(3));
@@ -235,10 +240,11 @@ TEST(GameBaseTest, AStillPictureRestsTheDrawsUntilInputAChangeOrEveryEighthStep)
         services.m_FlipsChange = false;
         EXPECT_EQ("DD...", run(5));
 
+        EXPECT_EQ("....D" + rest(16), run(5 + 16));
         game.m_Forced = true;
         EXPECT_EQ("DDD", run(3));
         game.m_Forced = false;
-        EXPECT_EQ("...", run(3));
+        EXPECT_EQ(rest(8), run(8)) << "a forced draw brings the short wait back";
         game.SetDisplayFPS(true);
         EXPECT_EQ("DDD", run(3)) << "the frame-rate line changes at every draw";
         game.SetDisplayFPS(false);

@@ -294,6 +294,76 @@ TEST_F(MainLoopGameTest, AnEventArrivingDuringAWaitIsHandledByTheNextStep)
     });
 }
 
+// Counts the pictures sent: every flip is one.
+class CFlipCountingServices : public GameBaseTestSupport::CNullGameBaseServices
+{
+public:
+    void FlipScreen() override      { ++m_Flips; }
+    int  m_Flips = 0;
+};
+
+// Input that comes three times a step, each time waking the wait for a pass of its own.
+const int64_t kInputInterval = 5500;
+
+void PushMotionAndComeAgain()
+{
+    PushMotion(uint16_t(g_Now % 800), 300);
+    g_InputAt = g_Now + kInputInterval;
+}
+
+// One picture a step at most, however the passes fall: passes woken early by input find no step
+// due and send nothing, and a wake-up late by more than a step catches up with two updates and
+// one picture. Without either, each step sends its picture.
+TEST_F(MainLoopGameTest, APassSendsOnePictureAtMostAndOnlyAfterAStep)
+{
+    GameBaseTestSupport::InChild([] {
+        CFlipCountingServices services;
+        SetGameBaseServices(&services);
+        CNotingGame game;
+        RunPassesUntil(kStart + 200000);
+        g_Watching = true;
+        g_OnInput = PushMotionAndComeAgain;
+        const struct { bool m_Input; int64_t m_Overshoot; } cases[] = {
+            { false, 60 }, { true, 60 }, { false, 25000 },
+        };
+        for (const auto& c : cases) {
+            g_Overshoot = c.m_Overshoot;
+            g_InputAt = c.m_Input ? g_Now + kInputInterval : kNever;
+            int passes = 0, drawingPasses = 0, steps = 0, pictures = 0;
+            const int64_t end = g_Now + 1000000;
+            while (g_Now < end && passes < 2000) {
+                const size_t updatesBefore = g_Updates.size();
+                const int flipsBefore = services.m_Flips;
+                RunMainLoopPass();
+                ++passes;
+                const int updated = int(g_Updates.size() - updatesBefore);
+                const int flipped = services.m_Flips - flipsBefore;
+                EXPECT_LE(flipped, 1) << c.m_Input << " " << c.m_Overshoot << ": pass " << passes;
+                if (updated == 0) {
+                    EXPECT_EQ(0, flipped) << c.m_Input << " " << c.m_Overshoot << ": a pass without a step";
+                }
+                drawingPasses += updated > 0 ? 1 : 0;
+                steps += updated;
+                pictures += flipped;
+            }
+            EXPECT_EQ(drawingPasses, pictures) << c.m_Input << " " << c.m_Overshoot << ": a picture after each step";
+            if (c.m_Input) {
+                EXPECT_GT(passes, 2 * steps) << c.m_Overshoot << ": the input woke passes of its own";
+            }
+            if (c.m_Overshoot > 16667) {
+                EXPECT_LT(pictures, steps) << c.m_Input << ": late wake-ups catch up with several steps";
+            } else {
+                EXPECT_EQ(pictures, steps) << c.m_Input;
+            }
+            EXPECT_GE(steps, 59) << c.m_Input << " " << c.m_Overshoot;
+            EXPECT_LE(steps, 61) << c.m_Input << " " << c.m_Overshoot;
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {}
+        }
+        SetGameBaseServices(nullptr);
+    });
+}
+
 } // namespace
 
 namespace {

@@ -142,6 +142,30 @@ TEST_F(SlideShowTest, TheFirstPictureShowsAtOnceCentredOnAClearedScreenAndFadedI
     EXPECT_EQ(0u, ScreenPixel(0, 0)) << "the screen is cleared first";
 }
 
+// A fade sends a picture a step of the game's rate (60 a second) at most, as the main loop does,
+// however often the clock can be read; the fade still takes its half second.
+TEST_F(SlideShowTest, AFadeSendsAPictureAStepAtMost)
+{
+    std::unique_ptr<CFrame> picture = Picture(640, 480, CPixelColor(200, 100, 50, 255));
+    static std::vector<uint32_t> s_PictureTimes;
+    SetSlideShowFrameCounter([] { s_PictureTimes.push_back(g_Now); });
+    for (uint32_t step : { 1u, 10u }) {
+        g_Step = step;
+        s_PictureTimes.clear();
+        const uint32_t start = g_Now;
+        CSlideShow show;
+        show.ShowFrame(picture.get(), nullptr, nullptr);
+        EXPECT_FLOAT_EQ(1.0f, m_Screen->GetFadeLevel()) << step;
+        EXPECT_GE(g_Now - start, 500u) << step;
+        EXPECT_GT(s_PictureTimes.size(), 20u) << step << ": the fade is drawn as it goes";
+        EXPECT_LE(s_PictureTimes.size(), size_t((g_Now - start) * 60 / 1000 + 1)) << step;
+        uint32_t closest = UINT32_MAX;
+        for (size_t i = 1; i < s_PictureTimes.size(); ++i)
+            closest = std::min(closest, s_PictureTimes[i] - s_PictureTimes[i - 1]);
+        EXPECT_GE(closest, 16u) << step << ": the closest two pictures, in milliseconds";
+    }
+}
+
 TEST_F(SlideShowTest, DestinationsRoundTowardZeroAndLargePicturesGoNegative)
 {
     struct CCase { int m_Width, m_Height, m_Left, m_Top; };

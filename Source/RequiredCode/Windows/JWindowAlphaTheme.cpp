@@ -157,13 +157,29 @@ void DrawCornerMask(CFrameInterface* surface, CFrame* mask, CFrame* texture, int
         const uint32_t yMask = (uint32_t(1) << texture->GetHeightLog2()) - 1;
         const int left = source.left - texture->GetXOffset();
         const int top = source.top - texture->GetYOffset();
+        // The alpha byte as a word mask, built from the bytes so that it holds on either byte order.
+        const uint8_t alphaBytes[4] = { 0, 0, 0, 0xFF };
+        uint32_t keep;
+        memcpy(&keep, alphaBytes, sizeof(keep));
+        const int width = mask->GetWidth();
         for (int y = 0; y < mask->GetHeight(); ++y) {
             uint8_t* row = mask->GetPixels() + size_t(mask->GetPlane0RowOffsets()[y]) * 4;
             const uint32_t ty = uint32_t(top + y) & yMask;
             const uint8_t* textureRow = texture->GetPixels() + size_t(texture->GetPlane0RowOffsets()[ty]) * 4;
-            for (int x = 0; x < mask->GetWidth(); ++x) {
+            // The row in pieces that run along the texture without wrapping.
+            for (int x = 0; x < width;) {
                 const uint32_t tx = uint32_t(left + x) & xMask;
-                memcpy(row + size_t(x) * 4, textureRow + size_t(tx) * 4, 3);
+                const int run = std::min(width - x, int(xMask - tx) + 1);
+                uint8_t* to = row + size_t(x) * 4;
+                const uint8_t* from = textureRow + size_t(tx) * 4;
+                for (int i = 0; i < run; ++i) {
+                    uint32_t pixel, colour;
+                    memcpy(&pixel, to + size_t(i) * 4, 4);
+                    memcpy(&colour, from + size_t(i) * 4, 4);
+                    pixel = (pixel & keep) | (colour & ~keep);
+                    memcpy(to + size_t(i) * 4, &pixel, 4);
+                }
+                x += run;
             }
         }
     } else {

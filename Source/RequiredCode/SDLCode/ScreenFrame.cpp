@@ -576,22 +576,40 @@ int CScreenFrame::Blit(CFrameInterface* source, CRect& sourceRect, CRect& destin
     CBlitType* type = SelectBlitType(blitType);
     CScreenLockScope lock(*this);
     // A still screen, composed anew every step, would otherwise be copied, converted and sent
-    // to the display every step although not one pixel changed.
-    if (HoldsAlready(source, sourceRect, destinationRect, type))
+    // to the display every step although not one pixel changed; an area that changed in part
+    // sends only the box of what changed.
+    CRect from, to;
+    switch (FindChangedBox(source, sourceRect, destinationRect, type, from, to)) {
+    case kNothingChanged:
         return 1;
-    AddDirtyRect(destinationRect);
-    return CFrame::Blit(source, sourceRect, destinationRect, type);
+    case kBoxChanged: {
+        CRect marked = to;
+        marked.left += GetXOffset();
+        marked.right += GetXOffset();
+        marked.top += GetYOffset();
+        marked.bottom += GetYOffset();
+        AddDirtyRect(marked);
+        CFrame::BlitUnclipped(source, from, to, type);
+        return 1;
+    }
+    default:
+        AddDirtyRect(destinationRect);
+        return CFrame::Blit(source, sourceRect, destinationRect, type);
+    }
 }
 
-// True when the blit would be a plain copy of bytes the drawing surface already holds: nothing
-// is then written or marked for the display, and the rectangles are left as the copy leaves
-// them. The display shows the drawing surface wherever nothing is marked (the first Flip of a
-// mode shows all of it), so an area left unmarked is already on the display.
-bool CScreenFrame::HoldsAlready(CFrameInterface* source, CRect& sourceRect, CRect& destinationRect,
-                                CBlitType* type)
+// For a blit that would be a plain copy of bytes: the box, inside the copy, of the bytes the
+// drawing surface does not hold yet (source and destination in pixel coordinates, as the copy
+// would write them), or that it holds them all. The display shows the drawing surface wherever
+// nothing is marked (the first Flip of a mode shows all of it), so an area left unmarked is
+// already on the display. Unless the blit is no plain copy, the rectangles are left as the copy
+// leaves them.
+CScreenFrame::EChangedBox CScreenFrame::FindChangedBox(CFrameInterface* source, CRect& sourceRect,
+                                                       CRect& destinationRect, CBlitType* type, CRect& changedSource,
+                                                       CRect& changedDestination)
 {
     if (!GetPixels() || type->GetBlitFunction(source, this) != &Blit32Copy)
-        return false;
+        return kNoPlainCopy;
     CRect from = sourceRect, to = destinationRect, bounds;
     from.left -= source->GetXOffset();
     from.right -= source->GetXOffset();
@@ -599,22 +617,46 @@ bool CScreenFrame::HoldsAlready(CFrameInterface* source, CRect& sourceRect, CRec
     from.bottom -= source->GetYOffset();
     GetBounds(bounds);
     if (!ClipBlitRects(bounds, from, to))
-        return false;
+        return kNoPlainCopy;
     to.left -= GetXOffset();
     to.right -= GetXOffset();
     to.top -= GetYOffset();
     to.bottom -= GetYOffset();
     CPlainRows rows;
     if (!SetUpPlainRows(source, from, this, to, rows))
-        return false;
-    const uint8_t* s = rows.m_pSource;
-    const uint8_t* d = rows.m_pDestination;
-    for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep)
-        if (memcmp(s, d, size_t(rows.m_Width) * 4) != 0)
-            return false;
+        return kNoPlainCopy;
     sourceRect = from;
     destinationRect = to;
-    return true;
+    const size_t rowBytes = size_t(rows.m_Width) * 4;
+    auto sourceRow = [&](int32_t y) { return rows.m_pSource + ptrdiff_t(rows.m_SourceStep) * y; };
+    auto destinationRow = [&](int32_t y) { return rows.m_pDestination + ptrdiff_t(rows.m_DestinationStep) * y; };
+    int32_t top = 0;
+    while (top < rows.m_Height && memcmp(sourceRow(top), destinationRow(top), rowBytes) == 0)
+        ++top;
+    if (top == rows.m_Height)
+        return kNothingChanged;
+    int32_t bottom = rows.m_Height - 1;
+    while (bottom > top && memcmp(sourceRow(bottom), destinationRow(bottom), rowBytes) == 0)
+        --bottom;
+    // Columns: each row can only widen the box, so it is read up to the box's edges only.
+    int32_t left = rows.m_Width, right = -1;
+    for (int32_t y = top; y <= bottom; ++y) {
+        const uint8_t* s = sourceRow(y);
+        const uint8_t* d = destinationRow(y);
+        for (int32_t x = 0; x < left; ++x)
+            if (memcmp(s + size_t(x) * 4, d + size_t(x) * 4, 4) != 0) {
+                left = x;
+                break;
+            }
+        for (int32_t x = rows.m_Width - 1; x > right; --x)
+            if (memcmp(s + size_t(x) * 4, d + size_t(x) * 4, 4) != 0) {
+                right = x;
+                break;
+            }
+    }
+    changedSource.Set(from.left + left, from.top + top, from.left + right + 1, from.top + bottom + 1);
+    changedDestination.Set(to.left + left, to.top + top, to.left + right + 1, to.top + bottom + 1);
+    return kBoxChanged;
 }
 
 CBlitType* CScreenFrame::SelectBlitType(CBlitType* requested)

@@ -644,7 +644,8 @@ TEST_F(ScreenFrameTest, FlipPutsOnEveryDisplayOrderWhatSDLsOwnBlitPuts)
 }
 
 // A screen composed anew every step: a plain blit of bytes the drawing surface already holds is
-// neither written nor recorded, so an unchanged picture costs no display update. Over random
+// neither written nor recorded, so an unchanged picture costs no display update, and of a blit
+// that changes some bytes only the box of the changes is written and recorded. Over random
 // steps (unchanged pictures, changed areas, a single pixel, areas reaching past the screen,
 // drawing straight onto the screen between blits) the display always shows exactly what SDL's
 // own blit of the whole drawing surface shows, and the drawing surface what was blitted.
@@ -694,17 +695,18 @@ TEST_F(ScreenFrameTest, BlitsOfWhatTheScreenHoldsAreNotSentAgainAndTheDisplaySta
         const char*         m_Name;
         std::vector<CRect>  m_Changed;  // painted anew in the picture
         bool                m_Direct;   // a pixel drawn straight onto the screen first
-        bool                m_Recorded; // the whole-screen blit records an area
+        CRect               m_Recorded; // what the whole-screen blit records: the changes' box
     };
     const Step steps[] = {
-        {"unchanged", {}, false, false},
-        {"one area", {Rect(17, 40, 54, 71)}, false, true},
-        {"unchanged again", {}, false, false},
-        {"the last pixel", {Rect(799, 599, 800, 600)}, false, true},
-        {"the first pixel", {Rect(0, 0, 1, 1)}, false, true},
-        {"a pixel drawn on the screen", {}, true, true},
-        {"two areas", {Rect(0, 300, 800, 302), Rect(600, 10, 640, 20)}, false, true},
-        {"unchanged at last", {}, false, false},
+        {"unchanged", {}, false, {}},
+        {"one area", {Rect(17, 40, 54, 71)}, false, Rect(17, 40, 54, 71)},
+        {"unchanged again", {}, false, {}},
+        {"the last pixel", {Rect(799, 599, 800, 600)}, false, Rect(799, 599, 800, 600)},
+        {"the first pixel", {Rect(0, 0, 1, 1)}, false, Rect(0, 0, 1, 1)},
+        {"a pixel drawn on the screen", {}, true, Rect(400, 300, 401, 301)},
+        {"two areas", {Rect(0, 300, 800, 302), Rect(600, 10, 640, 20)}, false, Rect(0, 10, 800, 302)},
+        {"two apart on a row", {Rect(5, 500, 6, 501), Rect(700, 500, 702, 501)}, false, Rect(5, 500, 702, 501)},
+        {"unchanged at last", {}, false, {}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.m_Name);
@@ -713,10 +715,16 @@ TEST_F(ScreenFrameTest, BlitsOfWhatTheScreenHoldsAreNotSentAgainAndTheDisplaySta
         if (step.m_Direct)
             m_Screen->SetPixel(400, 300, kRed);     // unrecorded: the blit below puts it right
         m_Screen->BlitAt(&picture, 0, 0, &CBlitNormal::SInstance());
-        EXPECT_EQ(step.m_Recorded, m_Screen->GetDirtyRectCount() > 0);
+        const bool recorded = step.m_Recorded.right > step.m_Recorded.left;
+        ASSERT_EQ(recorded ? 1 : 0, m_Screen->GetDirtyRectCount());
+        if (recorded) {
+            CRect box;
+            m_Screen->GetDirtyRect(0, box);
+            EXPECT_TRUE(SameRect(step.m_Recorded, box));
+        }
         EXPECT_TRUE(composed());
         EXPECT_TRUE(shows());
-        EXPECT_EQ(step.m_Recorded, m_Screen->DidLastFlipChangePicture());
+        EXPECT_EQ(recorded, m_Screen->DidLastFlipChangePicture());
     }
 
     // Areas reaching past the screen leave the rectangles clipped as a copy leaves them, held or not.

@@ -577,7 +577,7 @@ int CScreenFrame::Blit(CFrameInterface* source, CRect& sourceRect, CRect& destin
     CScreenLockScope lock(*this);
     // A still screen, composed anew every step, would otherwise be copied, converted and sent
     // to the display every step although not one pixel changed; an area that changed in part
-    // sends only the box of what changed.
+    // sends only its rows from the first changed one to the last.
     CRect from, to;
     switch (FindChangedBox(source, sourceRect, destinationRect, type, from, to)) {
     case kNothingChanged:
@@ -598,8 +598,8 @@ int CScreenFrame::Blit(CFrameInterface* source, CRect& sourceRect, CRect& destin
     }
 }
 
-// For a blit that would be a plain copy of bytes: the box, inside the copy, of the bytes the
-// drawing surface does not hold yet (source and destination in pixel coordinates, as the copy
+// For a blit that would be a plain copy of bytes: the rows, inside the copy, from the first to
+// the last that the drawing surface does not hold yet (source and destination in pixel coordinates, as the copy
 // would write them), or that it holds them all. The display shows the drawing surface wherever
 // nothing is marked (the first Flip of a mode shows all of it), so an area left unmarked is
 // already on the display. Unless the blit is no plain copy, the rectangles are left as the copy
@@ -638,24 +638,9 @@ CScreenFrame::EChangedBox CScreenFrame::FindChangedBox(CFrameInterface* source, 
     int32_t bottom = rows.m_Height - 1;
     while (bottom > top && memcmp(sourceRow(bottom), destinationRow(bottom), rowBytes) == 0)
         --bottom;
-    // Columns: each row can only widen the box, so it is read up to the box's edges only.
-    int32_t left = rows.m_Width, right = -1;
-    for (int32_t y = top; y <= bottom; ++y) {
-        const uint8_t* s = sourceRow(y);
-        const uint8_t* d = destinationRow(y);
-        for (int32_t x = 0; x < left; ++x)
-            if (memcmp(s + size_t(x) * 4, d + size_t(x) * 4, 4) != 0) {
-                left = x;
-                break;
-            }
-        for (int32_t x = rows.m_Width - 1; x > right; --x)
-            if (memcmp(s + size_t(x) * 4, d + size_t(x) * 4, 4) != 0) {
-                right = x;
-                break;
-            }
-    }
-    changedSource.Set(from.left + left, from.top + top, from.left + right + 1, from.top + bottom + 1);
-    changedDestination.Set(to.left + left, to.top + top, to.left + right + 1, to.top + bottom + 1);
+    // Whole rows: looking for the changed columns too costs more than sending them.
+    changedSource.Set(from.left, from.top + top, from.right, from.top + bottom + 1);
+    changedDestination.Set(to.left, to.top + top, to.right, to.top + bottom + 1);
     return kBoxChanged;
 }
 

@@ -645,7 +645,8 @@ TEST_F(ScreenFrameTest, FlipPutsOnEveryDisplayOrderWhatSDLsOwnBlitPuts)
 
 // A screen composed anew every step: a plain blit of bytes the drawing surface already holds is
 // neither written nor recorded, so an unchanged picture costs no display update, and of a blit
-// that changes some bytes only the box of the changes is written and recorded. Over random
+// that changes some bytes only the rows from the first changed one to the last are written and
+// recorded. Over random
 // steps (unchanged pictures, changed areas, a single pixel, areas reaching past the screen,
 // drawing straight onto the screen between blits) the display always shows exactly what SDL's
 // own blit of the whole drawing surface shows, and the drawing surface what was blitted.
@@ -695,17 +696,17 @@ TEST_F(ScreenFrameTest, BlitsOfWhatTheScreenHoldsAreNotSentAgainAndTheDisplaySta
         const char*         m_Name;
         std::vector<CRect>  m_Changed;  // painted anew in the picture
         bool                m_Direct;   // a pixel drawn straight onto the screen first
-        CRect               m_Recorded; // what the whole-screen blit records: the changes' box
+        CRect               m_Recorded; // what the whole-screen blit records: the changed rows
     };
     const Step steps[] = {
         {"unchanged", {}, false, {}},
-        {"one area", {Rect(17, 40, 54, 71)}, false, Rect(17, 40, 54, 71)},
+        {"one area", {Rect(17, 40, 54, 71)}, false, Rect(0, 40, 800, 71)},
         {"unchanged again", {}, false, {}},
-        {"the last pixel", {Rect(799, 599, 800, 600)}, false, Rect(799, 599, 800, 600)},
-        {"the first pixel", {Rect(0, 0, 1, 1)}, false, Rect(0, 0, 1, 1)},
-        {"a pixel drawn on the screen", {}, true, Rect(400, 300, 401, 301)},
+        {"the last pixel", {Rect(799, 599, 800, 600)}, false, Rect(0, 599, 800, 600)},
+        {"the first pixel", {Rect(0, 0, 1, 1)}, false, Rect(0, 0, 800, 1)},
+        {"a pixel drawn on the screen", {}, true, Rect(0, 300, 800, 301)},
         {"two areas", {Rect(0, 300, 800, 302), Rect(600, 10, 640, 20)}, false, Rect(0, 10, 800, 302)},
-        {"two apart on a row", {Rect(5, 500, 6, 501), Rect(700, 500, 702, 501)}, false, Rect(5, 500, 702, 501)},
+        {"two apart on a row", {Rect(5, 500, 6, 501), Rect(700, 500, 702, 501)}, false, Rect(0, 500, 800, 501)},
         {"unchanged at last", {}, false, {}},
     };
     for (const Step& step : steps) {

@@ -579,10 +579,10 @@ int CScreenFrame::Blit(CFrameInterface* source, CRect& sourceRect, CRect& destin
     // to the display every step although not one pixel changed; an area that changed in part
     // sends only its rows from the first changed one to the last.
     CRect from, to;
-    switch (FindChangedBox(source, sourceRect, destinationRect, type, from, to)) {
+    switch (FindChangedRows(source, sourceRect, destinationRect, type, from, to)) {
     case kNothingChanged:
         return 1;
-    case kBoxChanged: {
+    case kRowsChanged: {
         CRect marked = to;
         marked.left += GetXOffset();
         marked.right += GetXOffset();
@@ -598,15 +598,15 @@ int CScreenFrame::Blit(CFrameInterface* source, CRect& sourceRect, CRect& destin
     }
 }
 
-// For a blit that would be a plain copy of bytes: the rows, inside the copy, from the first to
-// the last that the drawing surface does not hold yet (source and destination in pixel coordinates, as the copy
-// would write them), or that it holds them all. The display shows the drawing surface wherever
-// nothing is marked (the first Flip of a mode shows all of it), so an area left unmarked is
-// already on the display. Unless the blit is no plain copy, the rectangles are left as the copy
-// leaves them.
-CScreenFrame::EChangedBox CScreenFrame::FindChangedBox(CFrameInterface* source, CRect& sourceRect,
-                                                       CRect& destinationRect, CBlitType* type, CRect& changedSource,
-                                                       CRect& changedDestination)
+// For a blit that would be a plain copy of bytes: the rows of the copy from the first to the last
+// that the drawing surface does not hold yet (source and destination in pixel coordinates, as
+// the copy would write them), or that it holds them all. The display shows the drawing surface
+// wherever nothing is marked (the first Flip of a mode shows all of it), so an area left
+// unmarked is already on the display. Unless the blit is no plain copy, the rectangles are left
+// as the copy leaves them.
+CScreenFrame::EChangedRows CScreenFrame::FindChangedRows(CFrameInterface* source, CRect& sourceRect,
+                                                         CRect& destinationRect, CBlitType* type,
+                                                         CRect& changedSource, CRect& changedDestination)
 {
     if (!GetPixels() || type->GetBlitFunction(source, this) != &Blit32Copy)
         return kNoPlainCopy;
@@ -641,7 +641,7 @@ CScreenFrame::EChangedBox CScreenFrame::FindChangedBox(CFrameInterface* source, 
     // Whole rows: looking for the changed columns too costs more than sending them.
     changedSource.Set(from.left, from.top + top, from.right, from.top + bottom + 1);
     changedDestination.Set(to.left, to.top + top, to.right, to.top + bottom + 1);
-    return kBoxChanged;
+    return kRowsChanged;
 }
 
 CBlitType* CScreenFrame::SelectBlitType(CBlitType* requested)

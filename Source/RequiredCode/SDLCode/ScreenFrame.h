@@ -125,11 +125,11 @@ private:
         int16_t         m_Next;                 // next record of its list; -1 at the end
     };
 
-    enum EChangedBox { kNoPlainCopy, kNothingChanged, kBoxChanged };
+    enum EChangedRows { kNoPlainCopy, kNothingChanged, kRowsChanged };
 
     void                AddDirtyArea(int left, int top, int right, int bottom);
-    EChangedBox         FindChangedBox(CFrameInterface* source, CRect& sourceRect, CRect& destinationRect,
-                                       CBlitType* type, CRect& changedSource, CRect& changedDestination);
+    EChangedRows        FindChangedRows(CFrameInterface* source, CRect& sourceRect, CRect& destinationRect,
+                                        CBlitType* type, CRect& changedSource, CRect& changedDestination);
     void                ReleaseDirtyRecords();
     void                FillOpaque(const CRect& rect, const CPixelColor& color);
     void                FreeDrawingSurface();

@@ -49,7 +49,11 @@ public:
     void Clear() override                                   { m_Known = false; CProxyFrame::Clear(); }
     void Fill(const CPixelColor& color) override            { m_Known = false; CProxyFrame::Fill(color); }
     void FillBytes(uint8_t value) override                  { m_Known = false; CProxyFrame::FillBytes(value); }
-    uint8_t* GetPixelsForWrite(const CRect& area) override  { m_Known = false; return CProxyFrame::GetPixelsForWrite(area); }
+    uint8_t* GetPixelsForWrite(const CRect& area) override
+    {
+        m_Known = false;
+        return CProxyFrame::GetPixelsForWrite(area);
+    }
     uint8_t* GetPixels() override                           { m_Known = false; return CProxyFrame::GetPixels(); }
     void DrawLine(int x0, int y0, int x1, int y1, const CPixelColor& color) override
     {

@@ -10,9 +10,28 @@
 
 #include <assert.h>
 
+#include <atomic>
+
 // ---------------------------------------------------------------------------------------------
 // CDynamicValueContainer
 // ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Stamps are never reused, so a container made where an old one was is never taken for it.
+std::atomic<uint64_t> g_NextContainerStamp { 1 };
+
+} // namespace
+
+CDynamicValueContainer::CDynamicValueContainer()
+{
+    TakeNewStamp();
+}
+
+void CDynamicValueContainer::TakeNewStamp()
+{
+    m_Stamp = g_NextContainerStamp.fetch_add(1, std::memory_order_relaxed);
+}
 
 CDynamicValueContainer::~CDynamicValueContainer()
 {
@@ -73,6 +92,7 @@ bool CDynamicValueContainer::RemoveAt(uint32_t index)
         return false;
     CDynamicValueEntry entry = m_Entries[index];
     m_Entries.RemoveAt(index);
+    TakeNewStamp();
     entry.m_Property->DestructValue(entry.m_Storage);
     entry.m_Property->DeleteValue(entry.m_Storage);
     return true;
@@ -99,6 +119,7 @@ void CDynamicValueContainer::RemoveAll()
         entry.m_Property->DeleteValue(entry.m_Storage);
     }
     m_Entries.SetCount(0);
+    TakeNewStamp();
 }
 
 void CDynamicValueContainer::CopyFrom(const CDynamicValueContainer& other)

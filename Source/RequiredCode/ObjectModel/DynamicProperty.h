@@ -18,11 +18,12 @@ struct CDynamicValueEntry
 };
 
 // The dynamic values of one object, in the order they were added; a descriptor appears at most
-// once. The descriptor's value offset applies within the storage.
+// once. The descriptor's value offset applies within the storage, which stays where it is until
+// its value is removed.
 class CDynamicValueContainer : public CPooledClassBase
 {
 public:
-                        CDynamicValueContainer()                    {}
+                        CDynamicValueContainer();
                         ~CDynamicValueContainer();                  // every value destructed and released
 
     void*               Find(const CProperty* property) const;      // null when none
@@ -46,12 +47,18 @@ public:
     void*               GetStorage(uint32_t index) const            { return m_Entries[index].m_Storage; }
     int32_t             IndexOf(const CProperty* property) const;
     int32_t             IndexOfStorage(const void* storage) const;
+    // Taken afresh, process-wide unique, when the container is made and whenever it loses a value
+    // (a value's storage found earlier stays valid while the stamp is the same).
+    uint64_t            GetStamp() const                            { return m_Stamp; }
 
 private:
                         CDynamicValueContainer(const CDynamicValueContainer&) = delete;
     CDynamicValueContainer& operator=(const CDynamicValueContainer&) = delete;
 
+    void                TakeNewStamp();
+
     CArrayPOD<CDynamicValueEntry> m_Entries;
+    uint64_t            m_Stamp;
 };
 
 // The dynamic descriptors registered for one class (each class record owns one), or the

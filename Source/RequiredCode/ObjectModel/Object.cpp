@@ -540,6 +540,22 @@ void* CObject::FindDynamicValue(const CProperty* property) const
     return m_pDynamicValues ? m_pDynamicValues->Find(property) : nullptr;
 }
 
+void* CObject::FindDynamicValue(const CProperty* property, CDynamicValueMemo& memo) const
+{
+    const CDynamicValueContainer* values = m_pDynamicValues;
+    if (!values)
+        return nullptr;
+    if (memo.m_pContainer == values && memo.m_Stamp == values->GetStamp())
+        return memo.m_pStorage;
+    void* storage = values->Find(property);
+    if (storage) {
+        memo.m_pContainer = values;
+        memo.m_Stamp = values->GetStamp();
+        memo.m_pStorage = storage;
+    }
+    return storage;
+}
+
 void* CObject::GetOrAddDynamicValue(const CProperty* property)
 {
     assert(property->IsDynamic());

@@ -18,21 +18,24 @@
 
 namespace {
 
-// Stamps are never reused, so a container made where an old one was is never taken for it.
-std::atomic<uint64_t> g_NextContainerStamp { 1 };
+// One count for every container: a memo checks it without reading the container itself, which a
+// draw would otherwise fetch from memory for each picture it asks about.
+std::atomic<uint64_t> g_ValuesLostStamp { 1 };
 
 } // namespace
 
-CDynamicValueContainer::CDynamicValueContainer()
+uint64_t CDynamicValueContainer::SGetValuesLostStamp()
 {
-    TakeNewStamp();
+    return g_ValuesLostStamp.load(std::memory_order_relaxed);
 }
 
 void CDynamicValueContainer::TakeNewStamp()
 {
-    m_Stamp = g_NextContainerStamp.fetch_add(1, std::memory_order_relaxed);
+    g_ValuesLostStamp.fetch_add(1, std::memory_order_relaxed);
 }
 
+// RemoveAll counts the loss: a memo of an object that ends is never taken for one made later at
+// the same address.
 CDynamicValueContainer::~CDynamicValueContainer()
 {
     RemoveAll();
@@ -110,9 +113,12 @@ bool CDynamicValueContainer::RemoveStorage(const void* storage)
     return index >= 0 && RemoveAt(uint32_t(index));
 }
 
-// Values are destroyed in the order they were added.
+// Values are destroyed in the order they were added. An empty container loses nothing: any memo
+// of a value it once held was given up when that value went.
 void CDynamicValueContainer::RemoveAll()
 {
+    if (m_Entries.GetCount() == 0)
+        return;
     for (uint32_t i = 0; i < m_Entries.GetCount(); ++i) {
         const CDynamicValueEntry& entry = m_Entries[i];
         entry.m_Property->DestructValue(entry.m_Storage);

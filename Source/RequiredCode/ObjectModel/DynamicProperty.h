@@ -23,7 +23,7 @@ struct CDynamicValueEntry
 class CDynamicValueContainer : public CPooledClassBase
 {
 public:
-                        CDynamicValueContainer();
+                        CDynamicValueContainer()                    {}
                         ~CDynamicValueContainer();                  // every value destructed and released
 
     void*               Find(const CProperty* property) const;      // null when none
@@ -47,18 +47,17 @@ public:
     void*               GetStorage(uint32_t index) const            { return m_Entries[index].m_Storage; }
     int32_t             IndexOf(const CProperty* property) const;
     int32_t             IndexOfStorage(const void* storage) const;
-    // Taken afresh, process-wide unique, when the container is made and whenever it loses a value
-    // (a value's storage found earlier stays valid while the stamp is the same).
-    uint64_t            GetStamp() const                            { return m_Stamp; }
+    // A count that goes up whenever any container loses a value, or ends: while it stays the same,
+    // every value's storage found earlier is still where it was.
+    static uint64_t     SGetValuesLostStamp();
 
 private:
                         CDynamicValueContainer(const CDynamicValueContainer&) = delete;
     CDynamicValueContainer& operator=(const CDynamicValueContainer&) = delete;
 
-    void                TakeNewStamp();
+    static void         TakeNewStamp();
 
     CArrayPOD<CDynamicValueEntry> m_Entries;
-    uint64_t            m_Stamp;
 };
 
 // The dynamic descriptors registered for one class (each class record owns one), or the

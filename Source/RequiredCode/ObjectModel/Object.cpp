@@ -545,12 +545,13 @@ void* CObject::FindDynamicValue(const CProperty* property, CDynamicValueMemo& me
     const CDynamicValueContainer* values = m_pDynamicValues;
     if (!values)
         return nullptr;
-    if (memo.m_pContainer == values && memo.m_Stamp == values->GetStamp())
+    const uint64_t stamp = CDynamicValueContainer::SGetValuesLostStamp();
+    if (memo.m_pContainer == values && memo.m_Stamp == stamp)
         return memo.m_pStorage;
     void* storage = values->Find(property);
     if (storage) {
         memo.m_pContainer = values;
-        memo.m_Stamp = values->GetStamp();
+        memo.m_Stamp = stamp;
         memo.m_pStorage = storage;
     }
     return storage;

@@ -21,8 +21,8 @@ class CPropertyTreeSearchCallBack;
 
 // Where one object's value of one dynamic descriptor was last found, so that a caller that asks
 // for it on every draw skips the search. It holds while the object keeps the same value container
-// and that container has lost no value since (see CDynamicValueContainer::GetStamp); a memo that
-// does not hold is simply searched again. Never shared between objects or descriptors.
+// and no container has lost a value since (see CDynamicValueContainer::SGetValuesLostStamp); a memo
+// that does not hold is simply searched again. Never shared between objects or descriptors.
 struct CDynamicValueMemo
 {
     const CDynamicValueContainer* m_pContainer = nullptr;

@@ -67,20 +67,66 @@ uint32_t CellPictureIndex(ECellPicture picture)
     return uint32_t(g_CellPictureIndexes[picture]);
 }
 
-CFrame* CellPicture(ECellPicture picture)
-{
-    return GetFramesList()->GetItem(CellPictureIndex(picture));
-}
-
-CFrame* BoxPicture(ECellPicture first, uint32_t run, uint32_t variant)
-{
-    return GetFramesList()->GetItem(CellPictureIndex(first) + variant % run);
-}
-
 CFrame* FramePicture(int32_t index)
 {
     return index != 0 ? GetFramesList()->GetItem(uint32_t(index)) : nullptr;
 }
+
+// The pictures of one pass over the board, each fetched from its list on its first use in the
+// pass and kept to the pass's end. A fetch loads the item when it must and stamps its access time
+// from the clock; every cell of a pass is drawn at one moment, so one fetch per picture a pass
+// touches gives the lists the same items, loaded and stamped, as a fetch per cell, without the
+// clock read per cell. Past the few slots a pass needs, pictures are fetched as they come.
+class CPassPictures
+{
+public:
+    CFrame*             Frame(uint32_t index)
+    {
+        for (uint32_t i = 0; i < m_FrameCount; ++i)
+            if (m_Frames[i].m_Index == index)
+                return m_Frames[i].m_Frame;
+        CFrame* picture = GetFramesList()->GetItem(index);
+        if (m_FrameCount < kSlots)
+            m_Frames[m_FrameCount++] = CFrameSlot { index, picture };
+        return picture;
+    }
+    CFrame*             Cell(ECellPicture picture)          { return Frame(CellPictureIndex(picture)); }
+    CFrame*             Box(ECellPicture first, uint32_t run, uint32_t variant)
+    {
+        return Frame(CellPictureIndex(first) + variant % run);
+    }
+    CFrame*             Art(int32_t index)                  { return index != 0 ? Frame(uint32_t(index)) : nullptr; }
+    // The tile's style sheet's picture; null without a sheet.
+    CFrame*             TileStyle(const CTile* tile)
+    {
+        const uint32_t style = tile->GetTileStyle();
+        for (uint32_t i = 0; i < m_StyleCount; ++i)
+            if (m_Styles[i].m_Style == style)
+                return m_Styles[i].m_Frame;
+        CTileStyleSheet* sheet = tile->GetTileStyleSheet();
+        CFrame* picture = sheet ? Frame(uint32_t(sheet->GetImage())) : nullptr;
+        if (m_StyleCount < kSlots)
+            m_Styles[m_StyleCount++] = CStyleSlot { style, picture };
+        return picture;
+    }
+
+private:
+    static constexpr uint32_t kSlots = 32;
+    struct CFrameSlot
+    {
+        uint32_t        m_Index;
+        CFrame*         m_Frame;
+    };
+    struct CStyleSlot
+    {
+        uint32_t        m_Style;
+        CFrame*         m_Frame;
+    };
+    CFrameSlot          m_Frames[kSlots];
+    uint32_t            m_FrameCount = 0;
+    CStyleSlot          m_Styles[kSlots];
+    uint32_t            m_StyleCount = 0;
+};
 
 // Halves away from zero.
 int32_t RoundToInt(float value)
@@ -278,6 +324,7 @@ void CBrinewickPlayfield::DrawBoardCells(CFrameInterface* frame, bool animatedPa
     const bool doubleCompletion = m_pBoard->RequiresDoubleCompletion();
     CFlocktapRules* rules = GetFlocktapRules();
     CBlitTrans& blit = CBlitTrans::SInstance();
+    CPassPictures pictures;
     CPoint origin;
     GetBoardOrigin(origin);
 
@@ -297,16 +344,16 @@ void CBrinewickPlayfield::DrawBoardCells(CFrameInterface* frame, bool animatedPa
                 CFrameInterface* picture;
                 if (!tile->HasBeenCompleted()) {
                     if (!tile->HasBeenPartiallyCompleted() && doubleCompletion)
-                        picture = BoxPicture(kPictureStrongBox, kStrongBoxRun, tile->m_VariantNumber);
+                        picture = pictures.Box(kPictureStrongBox, kStrongBoxRun, tile->m_VariantNumber);
                     else
-                        picture = BoxPicture(kPictureBox, kWoodenBoxRun, tile->m_VariantNumber);
+                        picture = pictures.Box(kPictureBox, kWoodenBoxRun, tile->m_VariantNumber);
                 } else {
                     if (!owned && completedFill.m_Alpha != 0)
                         frame->FillRectLTRB(x, y, x + 39, y + 39, Faded(completedFill, fade));
-                    picture = BoxPicture(kPictureBrokenBox, kBrokenBoxRun, tile->m_VariantNumber);
+                    picture = pictures.Box(kPictureBrokenBox, kBrokenBoxRun, tile->m_VariantNumber);
                 }
                 if (!tile->IsPlayable())
-                    picture = FramePicture(tile->GetBackgroundArt());
+                    picture = pictures.Art(tile->GetBackgroundArt());
                 Blit(frame, picture, x, y);
             }
             if (tile->IsPlayable() && owned) {
@@ -332,6 +379,7 @@ void CBrinewickPlayfield::DrawTiles(CFrameInterface* frame, bool animatedPass, b
     CFlocktapRules* rules = GetFlocktapRules();
     const CPixelColor creditMarker(128, 128, 64, 192);
     CBlitTrans& blit = CBlitTrans::SInstance();
+    CPassPictures pictures;
     CPoint origin;
     GetBoardOrigin(origin);
 
@@ -376,16 +424,15 @@ void CBrinewickPlayfield::DrawTiles(CFrameInterface* frame, bool animatedPass, b
                 const int32_t tileY = y + dy + offsetY;
                 if (tile->IsPlayable() && tile->GetTileStyle() != 0) {
                     blit.SetAlpha((1.0f - tile->m_ClearProgress) * fade);
-                    if (CTileStyleSheet* sheet = tile->GetTileStyleSheet())
-                        Blit(frame, sheet->GetFrame(), tileX, tileY);
+                    Blit(frame, pictures.TileStyle(tile), tileX, tileY);
                 }
                 if (tile->GetLocked() != 0)
-                    Blit(frame, CellPicture(tile->GetLocked() > 1 ? kPictureDoubleLocked : kPictureLocked), tileX, tileY);
+                    Blit(frame, pictures.Cell(tile->GetLocked() > 1 ? kPictureDoubleLocked : kPictureLocked), tileX, tileY);
                 if (editorOpen)
                     tile->DrawEditorMarks(frame, x + dx, y + dy);
             }
             if (noMoveMark)
-                Blit(frame, CellPicture(kPictureNoMove), x + offsetX, y + offsetY);
+                Blit(frame, pictures.Cell(kPictureNoMove), x + offsetX, y + offsetY);
             if (rules->m_ShowCreditMarkers) {
                 const bool credited = tile->IsPlayable() && tile->GetMovedByPlayer() < playerCount;
                 frame->DrawRectOutlineLTRB(

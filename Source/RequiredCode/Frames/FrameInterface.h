@@ -144,4 +144,10 @@ public:
     void                DrawFrameOutline(CFrameInterface* source, int x, int y, const CPixelColor& color);
     int                 GetRight()                              { return GetWidth() + GetXOffset(); }
     int                 GetHotSpotX()                           { return -GetXOffset(); }
+
+    // Where the "Max Alpha Frame Property" value was last found: every draw asks for it.
+    CDynamicValueMemo&  GetMaxAlphaMemo()                       { return m_MaxAlphaMemo; }
+
+private:
+    CDynamicValueMemo   m_MaxAlphaMemo;
 };

@@ -65,7 +65,7 @@ void CMaxAlphaFrameProperty::Compute(CFrameInterface* frame)
 
 CMaxAlphaFrameProperty* GetMaxAlphaFrameProperty(CFrameInterface* frame)
 {
-    CObject* held = GetMaxAlphaProperty()->GetDynamicObject(frame);
+    CObject* held = GetMaxAlphaProperty()->GetDynamicObject(frame, frame->GetMaxAlphaMemo());
     if (!held)
         return StoreNewMaxAlpha(frame);
     return held->IsKindOf(CMaxAlphaFrameProperty::SGetClassInfo()) ? static_cast<CMaxAlphaFrameProperty*>(held)

@@ -10,10 +10,32 @@
 
 #include <assert.h>
 
+#include <atomic>
+
 // ---------------------------------------------------------------------------------------------
 // CDynamicValueContainer
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// One count for every container: a memo checks it without reading the container itself, which a
+// draw would otherwise fetch from memory for each picture it asks about.
+std::atomic<uint64_t> g_ValuesLostStamp { 1 };
+
+} // namespace
+
+uint64_t CDynamicValueContainer::SGetValuesLostStamp()
+{
+    return g_ValuesLostStamp.load(std::memory_order_relaxed);
+}
+
+void CDynamicValueContainer::TakeNewStamp()
+{
+    g_ValuesLostStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+// RemoveAll counts the loss: a memo of an object that ends is never taken for one made later at
+// the same address.
 CDynamicValueContainer::~CDynamicValueContainer()
 {
     RemoveAll();
@@ -73,6 +95,7 @@ bool CDynamicValueContainer::RemoveAt(uint32_t index)
         return false;
     CDynamicValueEntry entry = m_Entries[index];
     m_Entries.RemoveAt(index);
+    TakeNewStamp();
     entry.m_Property->DestructValue(entry.m_Storage);
     entry.m_Property->DeleteValue(entry.m_Storage);
     return true;
@@ -90,15 +113,19 @@ bool CDynamicValueContainer::RemoveStorage(const void* storage)
     return index >= 0 && RemoveAt(uint32_t(index));
 }
 
-// Values are destroyed in the order they were added.
+// Values are destroyed in the order they were added. An empty container loses nothing: any memo
+// of a value it once held was given up when that value went.
 void CDynamicValueContainer::RemoveAll()
 {
+    if (m_Entries.GetCount() == 0)
+        return;
     for (uint32_t i = 0; i < m_Entries.GetCount(); ++i) {
         const CDynamicValueEntry& entry = m_Entries[i];
         entry.m_Property->DestructValue(entry.m_Storage);
         entry.m_Property->DeleteValue(entry.m_Storage);
     }
     m_Entries.SetCount(0);
+    TakeNewStamp();
 }
 
 void CDynamicValueContainer::CopyFrom(const CDynamicValueContainer& other)

@@ -18,7 +18,8 @@ struct CDynamicValueEntry
 };
 
 // The dynamic values of one object, in the order they were added; a descriptor appears at most
-// once. The descriptor's value offset applies within the storage.
+// once. The descriptor's value offset applies within the storage, which stays where it is until
+// its value is removed.
 class CDynamicValueContainer : public CPooledClassBase
 {
 public:
@@ -46,10 +47,15 @@ public:
     void*               GetStorage(uint32_t index) const            { return m_Entries[index].m_Storage; }
     int32_t             IndexOf(const CProperty* property) const;
     int32_t             IndexOfStorage(const void* storage) const;
+    // A count that goes up whenever any container loses a value, or ends: while it stays the same,
+    // every value's storage found earlier is still where it was.
+    static uint64_t     SGetValuesLostStamp();
 
 private:
                         CDynamicValueContainer(const CDynamicValueContainer&) = delete;
     CDynamicValueContainer& operator=(const CDynamicValueContainer&) = delete;
+
+    static void         TakeNewStamp();
 
     CArrayPOD<CDynamicValueEntry> m_Entries;
 };

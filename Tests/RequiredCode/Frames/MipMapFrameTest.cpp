@@ -1,6 +1,9 @@
+#include "DynamicProperty.h"
 #include "Frame.h"
 #include "MaxAlphaFrameProperty.h"
 #include "MipMapFrameProperty.h"
+#include "ObjectPointerProperty.h"
+#include "TrackedAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +165,89 @@ TEST(MaxAlphaFrameTest, LargestAlphaOf32BitFrames)
     EXPECT_EQ(77u, GetMaxAlphaFrameProperty(&frame)->m_MaxAlpha);
     EXPECT_TRUE(RecomputeMaxAlphaFrameProperty(&frame));
     EXPECT_EQ(200u, GetMaxAlphaFrameProperty(&frame)->m_MaxAlpha);
+}
+
+CPObjectProperty* MaxAlphaProperty()
+{
+    CProperty* found = CFrameInterface::SGetClassInfo()->GetDynamicPropertyRegistry()->FindByName("Max Alpha Frame Property");
+    return static_cast<CPObjectProperty*>(found);
+}
+
+// The answer a draw gets is remembered where the frame finds it at once; whatever happens to the
+// frame's values, the answer is the one a fresh search of them gives, and a value is computed
+// anew exactly when today's rules say so.
+TEST(MaxAlphaFrameTest, RememberedAnswerFollowsTheFramesValues)
+{
+    ASSERT_NE(nullptr, MaxAlphaProperty());
+    struct CCase
+    {
+        const char* m_Name;
+        void (*m_Change)(CFrame& frame);    // after the first answer (77) was remembered and alpha 200 was drawn
+        uint32_t    m_Expected;             // the answer afterwards
+        bool        m_Null;                 // the value held is not a max alpha value
+    };
+    const CCase cases[] = {
+        { "pixels alone are not followed", [](CFrame&) {}, 77, false },
+        { "recomputed", [](CFrame& frame) { RecomputeMaxAlphaFrameProperty(&frame); }, 200, false },
+        { "value removed, so made again",
+          [](CFrame& frame) { frame.RemoveDynamicValue(MaxAlphaProperty()); }, 200, false },
+        { "another value added",
+          [](CFrame& frame) { frame.AddDynamicValue(GetFramePaletteProperty()); }, 77, false },
+        { "another value added and removed",
+          [](CFrame& frame) {
+              frame.AddDynamicValue(GetFramePaletteProperty());
+              frame.RemoveDynamicValue(GetFramePaletteProperty());
+          }, 77, false },
+        { "a value added before it, then it removed and made again",
+          [](CFrame& frame) {
+              frame.AddDynamicValue(GetFramePaletteProperty());
+              frame.RemoveDynamicValue(MaxAlphaProperty());
+          }, 200, false },
+        { "every value removed",
+          [](CFrame& frame) { frame.GetDynamicValues()->RemoveAll(); }, 200, false },
+        // The copy is a new value object, and the largest alpha is no stored property: it holds
+        // the constructor's 255, not the 9 of the frame copied from nor the 77 remembered.
+        { "values copied from another frame",
+          [](CFrame& frame) {
+              CFrame other;
+              other.Create(1, 1, 32);
+              other.GetPixels()[3] = 9;
+              GetMaxAlphaFrameProperty(&other);
+              frame.GetDynamicValues()->CopyFrom(*other.GetDynamicValues());
+          }, 255, false },
+        { "a value set in its place",
+          [](CFrame& frame) {
+              CMaxAlphaFrameProperty* value = new (__FILE__, __LINE__) CMaxAlphaFrameProperty;
+              value->m_MaxAlpha = 31;
+              MaxAlphaProperty()->SetDynamicObject(&frame, value);
+          }, 31, false },
+        { "taken away, so made again",
+          [](CFrame& frame) { delete MaxAlphaProperty()->TakeDynamicObject(&frame); }, 200, false },
+        { "an object of another class set in its place",
+          [](CFrame& frame) { MaxAlphaProperty()->SetDynamicObject(&frame, new (__FILE__, __LINE__) CMipMapFrameProperty); }, 0, true },
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        CFrame frame;
+        frame.Create(3, 2, 32);
+        PixelAt(frame, 2, 1)[3] = 77;
+        ASSERT_EQ(77u, GetMaxAlphaFrameProperty(&frame)->m_MaxAlpha);
+        ASSERT_EQ(77u, GetMaxAlphaFrameProperty(&frame)->m_MaxAlpha);   // the remembered answer
+        PixelAt(frame, 1, 0)[3] = 200;
+        c.m_Change(frame);
+        CMaxAlphaFrameProperty* answer = GetMaxAlphaFrameProperty(&frame);
+        // The answer a search from nothing gives.
+        CObject* searched = MaxAlphaProperty()->GetDynamicObject(&frame);
+        if (c.m_Null) {
+            EXPECT_EQ(nullptr, answer);
+            EXPECT_EQ(nullptr, GetMaxAlphaFrameProperty(&frame));
+            continue;
+        }
+        ASSERT_NE(nullptr, answer);
+        EXPECT_EQ(static_cast<CObject*>(answer), searched);
+        EXPECT_EQ(c.m_Expected, answer->m_MaxAlpha);
+        EXPECT_EQ(answer, GetMaxAlphaFrameProperty(&frame));
+    }
 }
 
 } // namespace

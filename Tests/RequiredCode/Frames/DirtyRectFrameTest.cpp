@@ -741,6 +741,12 @@ TEST_F(DirtyRectFrameTest, AKeptAreaStaysUntilSomethingElseReachesIt)
         CRect                   m_Picture;          // where a smoothed picture shows (unchecked)
     };
     auto nothing = [] {};
+    auto movedBlit = [&](float x, float y) {
+        return [&, x, y] {
+            CBlitXParams params(&sprite, x, y, 0.0f, 1.0f, 1.0f, CPixelColor(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
+            m_Frame.BlitX(params);
+        };
+    };
     const SCase cases[] = {
         { "nothing else", nothing, true, nothing, true, CRect(), CRect() },
         { "a fill across its edge before the call",
@@ -756,20 +762,8 @@ TEST_F(DirtyRectFrameTest, AKeptAreaStaysUntilSomethingElseReachesIt)
           [&] { m_Frame.FillRect(Rect(70, 40, 80, 45), other); }, true, Rect(70, 40, 80, 45), CRect() },
         { "a fill across it after the call", nothing, true, [&] { m_Frame.FillRect(Rect(50, 50, 60, 70), other); },
           false, Rect(50, 50, 60, 70), CRect() },
-        { "a moved blit onto it",
-          [&] {
-              CBlitXParams params(&sprite, 44.5f, 24.5f, 0.0f, 1.0f, 1.0f, CPixelColor(255, 255, 255, 255), 0, 0.0f,
-                                  0.0f, 1);
-              m_Frame.BlitX(params);
-          },
-          true, nothing, false, CRect(), Rect(42, 22, 56, 36) },
-        { "a moved blit far from it",
-          [&] {
-              CBlitXParams params(&sprite, 140.5f, 80.5f, 0.0f, 1.0f, 1.0f, CPixelColor(255, 255, 255, 255), 0, 0.0f,
-                                  0.0f, 1);
-              m_Frame.BlitX(params);
-          },
-          true, nothing, true, CRect(), Rect(138, 78, 152, 92) },
+        { "a moved blit onto it", movedBlit(44.5f, 24.5f), true, nothing, false, CRect(), Rect(42, 22, 56, 36) },
+        { "a moved blit far from it", movedBlit(140.5f, 80.5f), true, nothing, true, CRect(), Rect(138, 78, 152, 92) },
         { "no call from the owner", nothing, false, nothing, false, CRect(), CRect() },
     };
     for (const SCase& c : cases) {

@@ -266,6 +266,28 @@ void CollectUpload(void* context, const uint8_t* bytes, uint32_t count)
     sink->insert(sink->end(), bytes, bytes + count);
 }
 
+// A committing stream's hook: the commit comes in the very pass that queued the first mixed refill
+// (Play's ring holds the first file alone), so where it lands depends on the stream alone, not on
+// when a busy test thread gets to run. The pass has finished with its readers by the time it
+// uploads, and the stream lock it holds is the one a commit from another thread would take.
+struct SCommitOnFirstMix
+{
+    Bytes*          m_Sink = nullptr;
+    CStreamSound*   m_Stream = nullptr;
+    size_t          m_RingBytes = 0;
+    bool            m_Committed = false;
+};
+
+void CollectAndCommitOnFirstMix(void* context, const uint8_t* bytes, uint32_t count)
+{
+    SCommitOnFirstMix* commit = static_cast<SCommitOnFirstMix*>(context);
+    CollectUpload(commit->m_Sink, bytes, count);
+    if (!commit->m_Committed && commit->m_Sink->size() > commit->m_RingBytes) {
+        commit->m_Committed = true;
+        commit->m_Stream->CommitCrossFade();
+    }
+}
+
 // Everything a reader without decode-ahead delivers from the file, read in one go.
 Bytes DecodeWhole(const char* name)
 {
@@ -353,12 +375,20 @@ TEST_F(StreamSoundTest, DecodingAheadQueuesTheSameBytesAsDecodingStraight)
     const size_t kModes = sizeof(blocks) / sizeof(blocks[0]);
     std::vector<std::unique_ptr<CStreamSound>> streams;
     std::vector<Bytes> queued(kCases * kModes);
+    std::vector<SCommitOnFirstMix> commits(kCases * kModes);
     for (size_t c = 0; c < kCases; ++c)
         for (size_t m = 0; m < kModes; ++m) {
             SetStreamDecodeAheadBytes(blocks[m]);
             streams.emplace_back(new CStreamSound);
             CStreamSound& stream = *streams.back();
-            stream.SetUploadHook(CollectUpload, &queued[c * kModes + m]);
+            SCommitOnFirstMix& commit = commits[c * kModes + m];
+            commit.m_Sink = &queued[c * kModes + m];
+            commit.m_Stream = &stream;
+            commit.m_RingBytes = 100000;
+            if (cases[c].m_Case == kCommit)
+                stream.SetUploadHook(CollectAndCommitOnFirstMix, &commit);
+            else
+                stream.SetUploadHook(CollectUpload, commit.m_Sink);
             ASSERT_TRUE(stream.Play(cases[c].m_File, cases[c].m_Offset, cases[c].m_Case == kLoop));
             const EStreamCase kind = cases[c].m_Case;
             if (kind == kAligned || kind == kCommit || kind == kIndependent) {
@@ -367,33 +397,6 @@ TEST_F(StreamSoundTest, DecodingAheadQueuesTheSameBytesAsDecodingStraight)
         }
     SetStreamDecodeAheadBytes(kSoundDecodeAheadSize);
 
-    // The commit comes as soon as the first refill has been mixed and queued (the upload hook runs
-    // under the stream lock), well before the end, however long starting the other streams took.
-    // Every committing stream is watched at once: one waited for after another would be found
-    // late, and on a loaded machine could play to its end first.
-    std::vector<size_t> pending;
-    for (size_t c = 0; c < kCases; ++c)
-        if (cases[c].m_Case == kCommit)
-            for (size_t m = 0; m < kModes; ++m)
-                pending.push_back(c * kModes + m);
-    const Clock::time_point start = Clock::now();
-    while (!pending.empty()) {
-        const bool late = Clock::now() - start > std::chrono::seconds(3);
-        for (size_t i = 0; i < pending.size();) {
-            bool mixed;
-            {
-                CStreamLockGuard lock(GetStreamLock());
-                mixed = queued[pending[i]].size() > 100000;
-            }
-            if (mixed || late) {
-                streams[pending[i]]->CommitCrossFade();
-                pending.erase(pending.begin() + long(i));
-            } else {
-                ++i;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     // The loops go on until the others have ended (1.5 s), then stop.
     for (size_t i = 0; i < streams.size(); ++i)
         if (cases[i / kModes].m_Case != kLoop)

@@ -3,10 +3,8 @@
 #pragma once
 
 #include "FrameOverlayOptions.h"
-#include "JString.h"
 #include "LocalizedTextTable.h"
 #include "Point.h"
-#include "Rect.h"
 
 #include <stdint.h>
 
@@ -21,9 +19,6 @@ public:
 
     // Font, text with the arguments substituted, the editing marks while the level editor is
     // open, line breaks for the box width, then the justified lines. Nothing clips to the box.
-    // On a back buffer that takes paint only in its dirty areas (the scene's static pass), the
-    // text is left out when the area it covered last time, with the same text, font and box,
-    // holds no dirty area: it would draw nothing there.
     void                Draw(CFrameOverlayDrawContext& context) override;
 
     // The overlay's own font when it names one (index not 0), else the set's.
@@ -43,17 +38,4 @@ private:
     uint32_t            m_LineSpacing;      // extra pixels between lines
     int32_t             m_Justification;    // 0 left, 1 centre, 2 right
     CTranslatableString m_Text;             // with placeholders; drawn in translation
-
-    // What the last drawing onto a back buffer was given and the area its calls covered.
-    struct CDrawnText
-    {
-        CJString        m_Text;             // with the arguments substituted
-        const CFont*    m_pFont;            // null: nothing known
-        CPoint          m_TopLeft;
-        int32_t         m_Width;
-        uint32_t        m_LineSpacing;
-        int32_t         m_Justification;
-        CRect           m_Area;             // target coordinates; empty when nothing was drawn
-    };
-    CDrawnText          m_Drawn;
 };

@@ -4,7 +4,6 @@
 
 #include "BlitType.h"
 #include "ClassInfoList.h"
-#include "DirtyRectFrame.h"
 #include "FatalReportTestSupport.h"
 #include "FileListList.h"
 #include "FontList.h"
@@ -549,65 +548,6 @@ TEST_F(FrameOverlayTest, LongTextsWrapAtTheBoxWidthAndAreNotClippedBelow)
     EXPECT_GE(ink.left, 20);
     EXPECT_LT(ink.right, 20 + 90);
     EXPECT_GT(ink.bottom - ink.top, 3 * Font(0)->GetLineHeight()) << "several lines below the box's top";
-}
-
-// On a back buffer that takes paint only in its dirty areas, a text whose last area holds no dirty
-// cell is left out. Every step a kept set and a set made anew draw on two back buffers that went
-// through the same steps: whatever the dirty areas, text or box, the pixels are the same.
-TEST_F(FrameOverlayTest, TheStaticPassLeavesOutOnlyTextsThatWouldDrawNothing)
-{
-    struct CStep
-    {
-        const char*     m_Text;
-        int             m_Left, m_Top;
-        CRect           m_Dirty;            // empty: no dirty area
-    };
-    const int late = 300 + Font(0)->GetTextWidth(CJString("Hello th"));     // inside the second word
-    const CStep steps[] = {
-        { "Hello world", 40, 50, { 40, 50, 41, 51 } },          // drawn: the cell under the line
-        { "Hello world", 40, 50, { 600, 500, 601, 501 } },      // left out: far away
-        { "Hello world", 40, 50, {} },                          // left out: nothing dirty
-        { "Hello world", 40, 50, { 100, 55, 101, 56 } },        // drawn: a cell under the middle
-        { "Hello there", 40, 50, { 600, 500, 601, 501 } },      // another text: drawn (nothing to paint)
-        { "Hello there", 40, 50, { 40, 50, 41, 51 } },          // and painted where it is dirty
-        { "Hello there", 300, 300, { 300, 300, 301, 301 } },    // the box moved
-        { "Hello there", 300, 300, { 40, 50, 41, 51 } },        // the old place dirty: nothing there now
-        { "Hello there", 300, 300, { late, 305, late + 1, 306 } },     // a cell under the second word
-        { "Hello there", 300, 300, { 0, 0, 800, 600 } },        // everything dirty
-    };
-    const std::string lines = "\t\t\tText Bounds Width=400\r\n";
-    std::unique_ptr<CFrameOverlayOptions> kept = ReadSet(SetText(Overlay("CFrameOverlayTextOverlay", lines), ""));
-    ASSERT_TRUE(kept);
-    CDirtyRectFrame keptTarget, freshTarget;
-    for (CDirtyRectFrame* target : { &keptTarget, &freshTarget }) {
-        target->Create(800, 600, 32);
-        target->SetClearColor(0, 40, 80, 255);
-        target->Clear();
-    }
-    int step = 0;
-    for (const CStep& s : steps) {
-        std::unique_ptr<CFrameOverlayOptions> fresh = ReadSet(SetText(Overlay("CFrameOverlayTextOverlay", lines), ""));
-        ASSERT_TRUE(fresh);
-        const std::string left = std::to_string(s.m_Left) + "," + std::to_string(s.m_Top);
-        for (CFrameOverlayOptions* set : { kept.get(), fresh.get() }) {
-            set->GetOverlay(0)->SetPropertyFromText("Text String", CJString(s.m_Text), nullptr);
-            set->GetOverlay(0)->SetPropertyFromText("Text Bounds Left", CJString(left.c_str()), nullptr);
-        }
-        for (CDirtyRectFrame* target : { &keptTarget, &freshTarget }) {
-            target->Clear();        // the last step's dirty areas repainted, the set emptied
-            target->AddDirtyRect(s.m_Dirty);
-            target->SetDirtyMode(DirtyModeUnderlay);
-            (target == &keptTarget ? kept : fresh)->DrawOverlays(target, nullptr);
-            target->SetDirtyMode(DirtyModeNormal);
-        }
-        EXPECT_TRUE(FontTestSupport::SamePixels(freshTarget, keptTarget)) << "step " << step;
-        ++step;
-    }
-    bool painted = false;
-    for (int y = 300; y < 330 && !painted; ++y)
-        for (int x = 300; x < 500 && !painted; ++x)
-            painted = memcmp(FontTestSupport::Pixel32(keptTarget, x, y), "\x00\x28\x50\xFF", 4) != 0;
-    EXPECT_TRUE(painted) << "the last step drew the text over the clear colour";
 }
 
 TEST_F(FrameOverlayTest, AZeroWidthDrawsNoTextAndTheEditorMarksOnlyWhileTheEditorIsOpen)

@@ -126,7 +126,8 @@ void BM_BlitAtTransparentMask(benchmark::State& state)
 BENCHMARK(BM_BlitAtTransparentMask);
 
 // A creature's blit against the plain blit of the same picture, paired: smoothed, at a position
-// between pixels, with the scales given; rows 0 takes the rasterised path for comparison.
+// between pixels, with the scales given, through the widest direct rows allowed by rows (as
+// g_BlitXMovedRows); rows 0 takes the rasterised path for comparison.
 void PairedCreature(benchmark::State& state, float scaleX, float scaleY, int rows)
 {
     CFrame sprite, screen;
@@ -153,13 +154,13 @@ void PairedCreature(benchmark::State& state, float scaleX, float scaleY, int row
 
 void BM_PairedCreatureMoved(benchmark::State& state)
 {
-    PairedCreature(state, 1.0f, 1.0f, 2);
+    PairedCreature(state, 1.0f, 1.0f, 3);
 }
 BENCHMARK(BM_PairedCreatureMoved);
 
 void BM_PairedCreatureScaled(benchmark::State& state)
 {
-    PairedCreature(state, 0.9f, 0.85f, 2);
+    PairedCreature(state, 0.9f, 0.85f, 3);
 }
 BENCHMARK(BM_PairedCreatureScaled);
 

@@ -963,6 +963,176 @@ __attribute__((target("avx2"), flatten)) void DrawMovedBilinearAvx2(const CMoved
 }
 #endif
 
+#if defined(MW_AVX2_ROWS)
+// ---- smoothed rows, sixteen pixels a step ------------------------------------------------------
+// Where the processor has AVX-512 (BW, VL, VBMI), the smoothed rows under the plain blend take
+// sixteen pixels a step through the same sums as the AVX2 rows (down first, then one
+// multiply-add across), with masked loads and stores for a row's last few pixels in place of
+// a second pass over an overlapping block, and the colours going straight into the blend.
+#define MW_AVX512_ROWS 1
+#define MW_TARGET_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+// The columns' d, less 32,768, as BilinearDownAvx2 gives them: eight columns a step, the last
+// few through masked loads and a masked store.
+MW_TARGET_AVX512 inline void BilinearDownAvx512(const CBilinearRow& row, int count, int width, int16_t* down)
+{
+    const int columns = count + 1;
+    const int start = std::max(0, std::min(columns, -row.m_Column));
+    const int end = std::max(start, std::min(columns, width - row.m_Column));
+    for (int k = 0; k < start; ++k)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(down + 4 * k), _mm_set1_epi16(-32768));
+    for (int k = end; k < columns; ++k)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(down + 4 * k), _mm_set1_epi16(-32768));
+    static const uint32_t s_ClearRow[kMovedRowMax + 1] = {};
+    const uint8_t* clear = reinterpret_cast<const uint8_t*>(s_ClearRow);
+    const int column = row.m_Column + start;
+    const uint8_t* u = row.m_Upper ? row.m_Upper + 4 * column : clear;
+    const uint8_t* l = row.m_Lower ? row.m_Lower + 4 * column : clear;
+    int16_t* out = down + 4 * start;
+    const int inside = end - start;
+    const __m512i weight = _mm512_set1_epi16(int16_t(row.m_FractionY)), bias = _mm512_set1_epi16(-32768);
+    // A column's four bytes widen to its four words: one mask serves the loads and the store.
+    auto eight = [&](int m, __mmask32 lanes) MW_TARGET_AVX512 {
+        const __m512i up = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(lanes, u + 4 * m));
+        const __m512i low = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(lanes, l + 4 * m));
+        const __m512i d = _mm512_add_epi16(_mm512_slli_epi16(up, 8), _mm512_mullo_epi16(_mm512_sub_epi16(low, up), weight));
+        _mm512_mask_storeu_epi16(out + 4 * m, lanes, _mm512_xor_si512(d, bias));
+    };
+    int m = 0;
+    for (; m + 8 <= inside; m += 8)
+        eight(m, ~__mmask32(0));
+    if (m < inside)
+        eight(m, __mmask32((1u << (4 * (inside - m))) - 1));
+}
+
+// The plain blend of up to sixteen pixels (the lanes given) with their covers, as
+// BlendEightMoved and BlendEightNormal give it: a pixel at a = cover x alpha of 1,020 or less
+// left alone, one of 64,005 or more stored whole, the others' colour bytes moved by
+// floor((S - D) x a / 65,536).
+MW_TARGET_AVX512 inline void BlendSixteenNormal(uint8_t* d, __m512i pixels, const uint8_t* covers, __mmask16 lanes)
+{
+    // The zero-masked forms of the shifts and the widening: GCC 12's unmasked ones start from
+    // an undefined register that its own checks call uninitialised.
+    const __m512i alphas = _mm512_maskz_srli_epi32(0xFFFF, pixels, 24);
+    const __m128i coverBytes = _mm_maskz_loadu_epi8(lanes, covers);
+    __m512i a;
+    __mmask16 store, blend;
+    if (_mm_cmpeq_epi8_mask(coverBytes, _mm_set1_epi8(-1)) == 0xFFFF) {
+        // Under full cover the thresholds fall on the alphas themselves.
+        store = _mm512_cmpgt_epi32_mask(alphas, _mm512_set1_epi32(250));
+        if (store == 0xFFFF) {
+            _mm512_storeu_si512(d, pixels);
+            return;
+        }
+        a = _mm512_sub_epi32(_mm512_maskz_slli_epi32(0xFFFF, alphas, 8), alphas);
+        blend = _mm512_cmpgt_epi32_mask(alphas, _mm512_set1_epi32(4)) & ~store;
+    } else {
+        // Both factors are below 256: the low 16-bit product is the whole product.
+        a = _mm512_mullo_epi16(_mm512_maskz_cvtepu8_epi32(0xFFFF, coverBytes), alphas);
+        store = _mm512_mask_cmpgt_epi32_mask(lanes, a, _mm512_set1_epi32(int32_t(AGG_BLEND_OPAQUE_MIN) - 1));
+        blend = _mm512_mask_cmpgt_epi32_mask(lanes, a, _mm512_set1_epi32(int32_t(AGG_BLEND_SKIP_MAX))) & ~store;
+    }
+    if (blend == 0) {
+        _mm512_mask_storeu_epi32(d, store, pixels);
+        return;
+    }
+    const __m512i w = _mm512_maskz_mov_epi32(blend, a);
+    const __m512i lowWeights = _mm512_set4_epi32(int32_t(0xFFFF0504u), 0x05040504, int32_t(0xFFFF0100u), 0x01000100);
+    const __m512i highWeights = _mm512_set4_epi32(int32_t(0xFFFF0D0Cu), 0x0D0C0D0C, int32_t(0xFFFF0908u), 0x09080908);
+    const __m512i destination = _mm512_maskz_loadu_epi32(lanes, d);
+    const __m512i zero = _mm512_setzero_si512();
+    // Per 16-bit lane floor((S - D) x w / 65,536): the signed high product with w read as
+    // w - 65,536 where w is 32,768 or more, plus (S - D) there.
+    auto four = [zero](__m512i source, __m512i target, __m512i weights) MW_TARGET_AVX512 {
+        const __m512i difference = _mm512_sub_epi16(source, target);
+        const __m512i high = _mm512_mulhi_epi16(difference, weights);
+        const __mmask32 wide = _mm512_cmplt_epi16_mask(weights, zero);
+        return _mm512_add_epi16(target, _mm512_mask_add_epi16(high, wide, high, difference));
+    };
+    const __m512i first = four(_mm512_unpacklo_epi8(pixels, zero), _mm512_unpacklo_epi8(destination, zero),
+                               _mm512_shuffle_epi8(w, lowWeights));
+    const __m512i second = four(_mm512_unpackhi_epi8(pixels, zero), _mm512_unpackhi_epi8(destination, zero),
+                                _mm512_shuffle_epi8(w, highWeights));
+    const __m512i blended = _mm512_mask_mov_epi32(_mm512_packus_epi16(first, second), store, pixels);
+    _mm512_mask_storeu_epi32(d, store | blend, blended);
+}
+
+// The byte of each 32-bit sum that holds its sample (bits 16 to 23), for eight pixels in order
+// out of the sums of the even pixels (one a 128-bit lane) and of the odd ones; the same
+// pattern in both halves, so that a block's second eight come out in the upper half.
+struct CSampleBytePicks
+{
+    alignas(64) uint8_t m_Bytes[64];
+
+    CSampleBytePicks()
+    {
+        for (int o = 0; o < 64; ++o) {
+            const int pixel = (o & 31) / 4, channel = o & 3;
+            m_Bytes[o] = uint8_t((pixel & 1 ? 64 : 0) + 16 * (pixel / 2) + 4 * channel + 2);
+        }
+    }
+};
+
+MW_TARGET_AVX512 inline __m512i SampleBytePicks()
+{
+    static const CSampleBytePicks s_Picks;
+    return _mm512_load_si512(s_Picks.m_Bytes);
+}
+
+// A smoothed row under the plain blend, sixteen pixels a step: the columns' d, then each
+// block's samples from its pixels' left and right d (blocks whose every d alpha says clear
+// passed over) straight into the blend.
+MW_TARGET_AVX512 void BilinearRowNormalAvx512(const CBilinearRow& row, int count, int width, uint8_t* destination,
+                                              const uint8_t* covers, __m512i picks)
+{
+    alignas(64) int16_t down[4 * (kMovedRowMax + 1)];
+    BilinearDownAvx512(row, count, width, down);
+    const __m512i pair = _mm512_set1_epi32(int32_t(uint32_t(256 - row.m_FractionX) | (uint32_t(row.m_FractionX) << 16)));
+    const __m512i rounding = _mm512_set1_epi32(kBilinearOffset);
+    // As in CBilinearAcross: no d alpha above 1,151 gives a sample alpha of 4 or less.
+    const __m512i clearAtMost = _mm512_set1_epi16(int16_t(1151 - 32768));
+    const __m512i clearWords = _mm512_set1_epi16(-32768);
+    const __mmask32 alphaWords = 0x88888888u;
+    auto block = [&](int i, __mmask32 first, __mmask32 second, __mmask16 lanes) MW_TARGET_AVX512 {
+        const int16_t* d = down + 4 * i;
+        const __m512i left0 = _mm512_mask_loadu_epi16(clearWords, first, d);
+        const __m512i right0 = _mm512_mask_loadu_epi16(clearWords, first, d + 4);
+        const __m512i left1 = _mm512_mask_loadu_epi16(clearWords, second, d + 32);
+        const __m512i right1 = _mm512_mask_loadu_epi16(clearWords, second, d + 36);
+        const __m512i most = _mm512_max_epi16(_mm512_max_epi16(left0, right0), _mm512_max_epi16(left1, right1));
+        if (_mm512_mask_cmpgt_epi16_mask(alphaWords, most, clearAtMost) == 0)
+            return;
+        auto sums = [&](__m512i pairs) MW_TARGET_AVX512 {
+            return _mm512_add_epi32(_mm512_madd_epi16(pairs, pair), rounding);
+        };
+        const __m512i low = _mm512_permutex2var_epi8(sums(_mm512_unpacklo_epi16(left0, right0)), picks,
+                                                     sums(_mm512_unpackhi_epi16(left0, right0)));
+        const __m512i high = _mm512_permutex2var_epi8(sums(_mm512_unpacklo_epi16(left1, right1)), picks,
+                                                      sums(_mm512_unpackhi_epi16(left1, right1)));
+        BlendSixteenNormal(destination + 4 * i, _mm512_mask_blend_epi64(0xF0, low, high), covers + i, lanes);
+    };
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+        block(i, ~__mmask32(0), ~__mmask32(0), 0xFFFF);
+    const int rest = count - i;
+    if (rest > 0) {
+        const __mmask32 first = rest >= 8 ? ~__mmask32(0) : __mmask32((1u << (4 * rest)) - 1);
+        const __mmask32 second = rest > 8 ? __mmask32((1u << (4 * (rest - 8))) - 1) : 0;
+        block(i, first, second, __mmask16((1u << rest) - 1));
+    }
+}
+
+MW_TARGET_AVX512 __attribute__((flatten)) void DrawMovedBilinearNormalAvx512(const CMovedRows& rows)
+{
+    const __m512i picks = SampleBytePicks();
+    DrawMovedBilinearRows(rows, [&](const CBilinearRow& bilinear, uint8_t* destination, const uint8_t* covers)
+                                    MW_TARGET_AVX512 {
+                                        BilinearRowNormalAvx512(bilinear, rows.m_Inside, rows.m_SourceWidth,
+                                                                destination, covers, picks);
+                                    });
+}
+#endif
+
 // The upright rectangle a moved or scaled picture covers, in 1/256 pixel and clamped to the
 // destination: its rows, its edge cells and the columns every row covers (from the left cell to
 // the right one, the right one only when the edge lies inside it). False when it covers nothing.
@@ -1037,6 +1207,12 @@ bool DrawMoved(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* so
     rows.m_SourceWidth = sourceWidth;
     rows.m_SourceHeight = sourceHeight;
     rows.m_FractionX = (x1 - 128) & 255;
+#if defined(MW_AVX512_ROWS)
+    if (g_BlitXMovedRows >= 3 && bilinear && Blend == AGG_BLEND_SPAN_NORMAL && ProcessorHasAvx512()) {
+        DrawMovedBilinearNormalAvx512(rows);
+        return true;
+    }
+#endif
 #if defined(MW_AVX2_ROWS)
     if (g_BlitXMovedRows >= 2 && ProcessorHasAvx2()) {
         if (bilinear && Blend == AGG_BLEND_SPAN_NORMAL)
@@ -1185,6 +1361,146 @@ __attribute__((target("avx2"))) void ScaledBilinearColoursAvx2(const CScaledColu
 }
 #endif
 
+#if defined(MW_AVX512_ROWS)
+// The scaled rows sixteen pixels a step: the pixels in groups of eight, each group reading its
+// left and right neighbours from the sixteen columns after its first, so that word permutes
+// over two registers of the columns' d pair each pixel's neighbours by channel. Per group the
+// first column and, per four of its pixels, the picks of the pairs and the weights across (one
+// a channel), worked out once a blit; a group's pixels past the row's end repeat its last.
+const int kScaledGroupsMax = kMovedRowMax / 8;
+
+struct CScaledGroups
+{
+    int m_Groups;
+    int m_First[kScaledGroupsMax];
+    alignas(64) int32_t m_Picks[2 * kScaledGroupsMax][16];
+    alignas(64) int32_t m_Weights[2 * kScaledGroupsMax][16];
+};
+
+// False when a group's pixels would read more than sixteen columns (pictures shrunk to under
+// half their size), which the AVX2 rows draw instead. The zero-masked forms of the permutes
+// for the reason given at BlendSixteenNormal.
+MW_TARGET_AVX512 bool SetScaledGroups(const CScaledColumns& columns, CScaledGroups& groups)
+{
+    const int length = columns.m_Length;
+    const __m512i quarters = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+    // Word picks of a pixel's channel c: left (c) and right (4 + c) of its first column.
+    const __m512i channels = _mm512_setr_epi32(0x40000, 0x50001, 0x60002, 0x70003, 0x40000, 0x50001, 0x60002, 0x70003,
+                                               0x40000, 0x50001, 0x60002, 0x70003, 0x40000, 0x50001, 0x60002, 0x70003);
+    groups.m_Groups = (length + 7) / 8;
+    for (int g = 0; g < groups.m_Groups; ++g) {
+        const int j = 8 * g, last = std::min(j + 7, length - 1);
+        int first = columns.m_Columns[j], highest = first;
+        for (int pixel = j + 1; pixel <= last; ++pixel) {
+            first = std::min(first, columns.m_Columns[pixel]);
+            highest = std::max(highest, columns.m_Columns[pixel]);
+        }
+        if (highest + 1 - first > 15)
+            return false;
+        groups.m_First[g] = first;
+        for (int half = 0; half < 2; ++half) {
+            int32_t relative[4], weights[4];
+            for (int q = 0; q < 4; ++q) {
+                const int pixel = std::min(j + 4 * half + q, last);
+                relative[q] = columns.m_Columns[pixel] - first;
+                weights[q] = columns.m_Weights[pixel];
+            }
+            // Each of the four values to the four 32-bit lanes of its pixel.
+            auto spread = [quarters](const int32_t* four) MW_TARGET_AVX512 {
+                const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four));
+                return _mm512_maskz_permutexvar_epi32(0xFFFF, quarters, _mm512_maskz_broadcast_i32x4(0xFFFF, values));
+            };
+            const __m512i words = _mm512_mullo_epi32(spread(relative), _mm512_set1_epi32(0x40004));
+            _mm512_store_si512(groups.m_Picks[2 * g + half], _mm512_add_epi32(words, channels));
+            _mm512_store_si512(groups.m_Weights[2 * g + half], spread(weights));
+        }
+    }
+    return true;
+}
+
+// The byte of each 32-bit sum that holds its sample, for eight pixels in order out of the sums
+// of the first four and of the last four; the same pattern in both halves.
+struct CScaledBytePicks
+{
+    alignas(64) uint8_t m_Bytes[64];
+
+    CScaledBytePicks()
+    {
+        for (int o = 0; o < 64; ++o) {
+            const int pixel = (o & 31) / 4, channel = o & 3;
+            m_Bytes[o] = uint8_t((pixel < 4 ? 0 : 64) + 16 * (pixel & 3) + 4 * channel + 2);
+        }
+    }
+};
+
+// A smoothed scaled row under the plain blend: the columns' d (the moved rows' step), then
+// sixteen pixels a step from their groups' pairs, blocks whose every pair says clear passed
+// over, straight into the blend.
+MW_TARGET_AVX512 void ScaledBilinearRowNormalAvx512(const CScaledColumns& columns, const CScaledGroups& groups,
+                                                    const CBilinearRow& row, int sourceWidth, uint8_t* destination,
+                                                    const uint8_t* covers, __m512i bytePicks)
+{
+    // The permutes read sixteen columns from a group's first: room past the last column.
+    alignas(64) int16_t down[4 * (kMovedRowMax + 1) + 64];
+    CBilinearRow from = row;
+    from.m_Column = columns.m_FirstColumn;
+    BilinearDownAvx512(from, columns.m_Count - 1, sourceWidth, down);
+    const __m512i rounding = _mm512_set1_epi32(kBilinearOffset);
+    const __m512i clearAtMost = _mm512_set1_epi16(int16_t(1151 - 32768));
+    const __m512i clearWords = _mm512_set1_epi16(-32768);
+    // The pairs' alpha words: both of each pixel's fourth channel.
+    const __mmask32 alphaWords = 0xC0C0C0C0u;
+    const int length = columns.m_Length;
+    for (int i = 0; i < length; i += 16) {
+        const int g = i / 8;
+        __m512i pairs[4] = { clearWords, clearWords, clearWords, clearWords };
+        for (int n = 0; n < 2 && g + n < groups.m_Groups; ++n) {
+            const int16_t* d = down + 4 * groups.m_First[g + n];
+            const __m512i low = _mm512_loadu_si512(d), high = _mm512_loadu_si512(d + 32);
+            for (int half = 0; half < 2; ++half)
+                pairs[2 * n + half] =
+                    _mm512_permutex2var_epi16(low, _mm512_load_si512(groups.m_Picks[2 * (g + n) + half]), high);
+        }
+        const __m512i most = _mm512_max_epi16(_mm512_max_epi16(pairs[0], pairs[1]), _mm512_max_epi16(pairs[2], pairs[3]));
+        if (_mm512_mask_cmpgt_epi16_mask(alphaWords, most, clearAtMost) == 0)
+            continue;
+        __m512i sums[4];
+        for (int k = 0; k < 4; ++k) {
+            const int weights = std::min(2 * g + k, 2 * groups.m_Groups - 1);
+            sums[k] = _mm512_add_epi32(_mm512_madd_epi16(pairs[k], _mm512_load_si512(groups.m_Weights[weights])),
+                                       rounding);
+        }
+        const __m512i pixels = _mm512_mask_blend_epi64(0xF0, _mm512_permutex2var_epi8(sums[0], bytePicks, sums[1]),
+                                                       _mm512_permutex2var_epi8(sums[2], bytePicks, sums[3]));
+        const int rest = length - i;
+        BlendSixteenNormal(destination + 4 * i, pixels, covers + i,
+                           rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1));
+    }
+}
+
+MW_TARGET_AVX512 __attribute__((flatten)) void DrawScaledBilinearNormalAvx512(const CMovedRows& rows,
+                                                                               const CScaledColumns& columns,
+                                                                               const CScaledGroups& groups)
+{
+    static const CScaledBytePicks s_Picks;
+    const __m512i bytePicks = _mm512_load_si512(s_Picks.m_Bytes);
+    ForEachMovedRow(rows, 128, [&](int row, int sample, const uint8_t* covers) MW_TARGET_AVX512 {
+        const int sourceRow = sample >> 8;
+        // Both source rows outside: every sample is clear.
+        if (sourceRow < -1 || sourceRow >= rows.m_SourceHeight)
+            return;
+        CBilinearRow bilinearRow;
+        bilinearRow.m_Upper = sourceRow >= 0 ? rows.m_Source->row_ptr(sourceRow) : nullptr;
+        bilinearRow.m_Lower = sourceRow + 1 < rows.m_SourceHeight ? rows.m_Source->row_ptr(sourceRow + 1) : nullptr;
+        bilinearRow.m_Column = columns.m_FirstColumn;
+        bilinearRow.m_FractionX = 0;
+        bilinearRow.m_FractionY = sample & 255;
+        ScaledBilinearRowNormalAvx512(columns, groups, bilinearRow, rows.m_SourceWidth,
+                                      rows.m_Destination->row_ptr(row) + 4 * rows.m_First, covers, bytePicks);
+    });
+}
+#endif
+
 // Draws the scaled picture row by row: the covers of its upright rectangle, colours by nearest
 // or bilinear sampling at the positions worked out once, through the same blend the rasterised
 // path would use. False, before anything is drawn, when a row is too wide for the row buffers,
@@ -1215,6 +1531,15 @@ bool DrawScaled(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* s
     rows.m_SourceWidth = int(source->GetWidth());
     rows.m_SourceHeight = int(source->GetHeight());
     rows.m_FractionX = 0;
+#if defined(MW_AVX512_ROWS)
+    if (bilinear && Blend == AGG_BLEND_SPAN_NORMAL && g_BlitXMovedRows >= 3 && ProcessorHasAvx512()) {
+        static thread_local CScaledGroups s_Groups;
+        if (SetScaledGroups(columns, s_Groups)) {
+            DrawScaledBilinearNormalAvx512(rows, columns, s_Groups);
+            return true;
+        }
+    }
+#endif
 #if defined(MW_AVX2_ROWS)
     const bool wide = g_BlitXMovedRows >= 2 && ProcessorHasAvx2();
 #endif

@@ -24,19 +24,20 @@ struct CMovedFixture : public ::testing::Test
 {
     void TearDown() override
     {
-        g_BlitXMovedRows = 2;
+        g_BlitXMovedRows = 3;
         g_BlitXSmoothing = 0;
     }
 
     CBlitTablesScope m_Tables;  // built for the blends, zeroed again for the tests after this one
 
-    // Draws source onto copies of background through the direct rows (the widest the processor
-    // has, then the baseline ones) and through the rasteriser; a failure when they differ.
+    // Draws source onto copies of background through the direct rows (each width of vector rows
+    // in turn, down to the baseline ones, as far as the processor has them) and through the
+    // rasteriser; a failure when they differ.
     static void ExpectSameBytes(CFrame& source, CFrame& background, float x, float y, const CPixelColor& tint,
                                 const char* what, uint32_t flags = 0, float scaleX = 1.0f, float scaleY = 1.0f)
     {
-        ExpectRowsDrawTheRasterisedBytes(2, source, background, x, y, tint, what, flags, scaleX, scaleY);
-        ExpectRowsDrawTheRasterisedBytes(1, source, background, x, y, tint, what, flags, scaleX, scaleY);
+        for (int rows = 3; rows >= 1; --rows)
+            ExpectRowsDrawTheRasterisedBytes(rows, source, background, x, y, tint, what, flags, scaleX, scaleY);
     }
 
     static void ExpectRowsDrawTheRasterisedBytes(int rows, CFrame& source, CFrame& background, float x, float y,
@@ -56,7 +57,7 @@ struct CMovedFixture : public ::testing::Test
         g_BlitXMovedRows = 0;
         g_BlitXAffineSpans = 0;
         rasterised.BlitX(rasterisedParams);
-        g_BlitXMovedRows = 2;
+        g_BlitXMovedRows = 3;
         g_BlitXAffineSpans = 2;
         EXPECT_EQ(rasterisedParams.m_DestRect.left, directParams.m_DestRect.left);
         EXPECT_EQ(rasterisedParams.m_DestRect.bottom, directParams.m_DestRect.bottom);

@@ -374,4 +374,90 @@ TEST_F(CMovedFixture, RowPathsAgainstTheRasterisedPathOverEdgesScalesAndTints)
     }
 }
 
+// Smoothed pictures that are mostly clear, whose seen pixels (alpha above 4) the direct rows must
+// find among blocks they pass over: clear margins, fully clear rows and a lone seen pixel at each
+// edge and corner, the other pixels clear with alphas up to 4 (colours kept, so that a sample
+// drawn from them by mistake shows), at widths around the sixteen-pixel steps; and a picture
+// whose pixels change between two blits, so that nothing learnt about a picture outlives its
+// pixels. Moved and scaled, plain, tinted and additive: the rasterised path's bytes.
+TEST_F(CMovedFixture, SmoothedRowsOverClearMarginsAndLoneSeenPixels)
+{
+    // Per row, the seen pixels from m_First to m_Last (none when m_First > m_Last).
+    typedef void (*SeenSpan)(int row, int width, int height, int& first, int& last);
+    struct CCase { const char* m_What; int m_Width, m_Height; SeenSpan m_Span; };
+    const CCase cases[] = {
+        { "margins", 40, 12, [](int row, int width, int, int& first, int& last) {
+              first = 5 + row % 7, last = width - 4 - row % 5; } },
+        { "every other row clear", 33, 10, [](int row, int width, int, int& first, int& last) {
+              first = row % 2 ? width : 2, last = width - 3; } },
+        { "clear picture", 17, 6, [](int, int width, int, int& first, int& last) { first = width, last = 0; } },
+        { "lone pixel at the left edge", 65, 7, [](int row, int, int, int& first, int& last) {
+              first = last = row == 3 ? 0 : 1 << 20; } },
+        { "lone pixel at the right edge", 65, 7, [](int row, int width, int, int& first, int& last) {
+              first = last = row == 3 ? width - 1 : -1; } },
+        { "lone pixel at the top edge", 64, 5, [](int row, int, int, int& first, int& last) {
+              first = last = row == 0 ? 31 : -1; } },
+        { "lone pixel at the bottom edge", 16, 5, [](int row, int, int height, int& first, int& last) {
+              first = last = row == height - 1 ? 7 : -1; } },
+        { "lone corner pixels", 49, 9, [](int row, int width, int height, int& first, int& last) {
+              first = row == 0 ? 0 : row == height - 1 ? width - 1 : width, last = first; } },
+        { "full rows", 65, 6, [](int, int width, int, int& first, int& last) { first = 0, last = width - 1; } },
+    };
+    const float places[][2] = { { 20.25f, 15.75f }, { 3.5f, 7.125f }, { -9.6f, 30.3f }, { 52.4f, -2.7f },
+                                { 33.501953125f, 21.501953125f } };
+    const float scales[][2] = { { 1.0f, 1.0f }, { 0.9f, 0.85f } };
+    const CPixelColor tints[] = { CPixelColor(255, 255, 255, 255), CPixelColor(200, 90, 40, 230) };
+    std::mt19937 random(1142);
+    CFrame background;
+    background.Create(80, 50, 32);
+    for (size_t i = 0; i < FrameBytes(background); ++i)
+        background.GetPixels()[i] = uint8_t(random());
+    g_BlitXSmoothing = 1;
+    auto draw = [&](CFrame& picture, const char* what) {
+        for (const auto& scale : scales)
+            for (const CPixelColor& tint : tints)
+                for (const auto& place : places) {
+                    ExpectSameBytes(picture, background, place[0], place[1], tint, what, 0, scale[0], scale[1]);
+                    ExpectSameBytes(picture, background, place[0], place[1], tint, what, CBlitXParams::kAdditiveTint,
+                                    scale[0], scale[1]);
+                }
+    };
+    for (const CCase& c : cases) {
+        CFrame picture;
+        picture.Create(uint32_t(c.m_Width), uint32_t(c.m_Height), 32);
+        uint8_t* p = picture.GetPixels();
+        for (size_t i = 0; i < FrameBytes(picture); ++i)
+            p[i] = uint8_t(random());
+        for (int y = 0; y < c.m_Height; ++y) {
+            int first, last;
+            c.m_Span(y, c.m_Width, c.m_Height, first, last);
+            for (int x = 0; x < c.m_Width; ++x) {
+                static const uint8_t clear[] = { 0, 1, 4 }, seen[] = { 5, 255, 130 };
+                p[4 * (size_t(picture.GetStride()) * size_t(y) + size_t(x)) + 3] =
+                    x >= first && x <= last ? seen[random() % 3] : clear[random() % 3];
+            }
+        }
+        draw(picture, c.m_What);
+        if (HasFatalFailure())
+            return;
+    }
+    // Seen pixels moved after the picture was drawn once: the next blit follows them.
+    CFrame picture;
+    picture.Create(30, 8, 32);
+    uint8_t* p = picture.GetPixels();
+    for (size_t i = 0; i < FrameBytes(picture); ++i)
+        p[i] = uint8_t(random());
+    auto alpha = [&](int x, int y) -> uint8_t& {
+        return p[4 * (size_t(picture.GetStride()) * size_t(y) + size_t(x)) + 3];
+    };
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 30; ++x)
+            alpha(x, y) = x >= 10 && x < 20 ? 255 : 0;
+    draw(picture, "before the change");
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 30; ++x)
+            alpha(x, y) = x == 0 || x == 29 || y == 7 ? 200 : 0;
+    draw(picture, "after the change");
+}
+
 } // namespace

@@ -38,7 +38,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i To555Avx2Step(__m2
     return _mm256_avg_epu16(_mm256_and_si256(p, keep), _mm256_and_si256(p, blue));
 }
 
-// Four registers to a step while the row lasts, as a plain copy's loop would.
+// Four registers to a step while the row lasts, as a plain copy's loop would, the lines ahead
+// asked for early.
 __attribute__((target("avx2"))) int32_t To555Avx2(const uint8_t* s, uint8_t* d, int32_t width)
 {
     const __m256i keep = _mm256_set1_epi16(int16_t(0xFFDF)), blue = _mm256_set1_epi16(0x001F);
@@ -46,6 +47,7 @@ __attribute__((target("avx2"))) int32_t To555Avx2(const uint8_t* s, uint8_t* d, 
     __m256i* to = reinterpret_cast<__m256i*>(d);
     int32_t x = 0;
     for (; x + 64 <= width; x += 64, from += 4, to += 4) {
+        PrefetchRowsAhead(from, to);
         const __m256i p0 = _mm256_loadu_si256(from), p1 = _mm256_loadu_si256(from + 1);
         const __m256i p2 = _mm256_loadu_si256(from + 2), p3 = _mm256_loadu_si256(from + 3);
         _mm256_storeu_si256(to, To555Avx2Step(p0, keep, blue));

@@ -8,6 +8,10 @@
 #include <stdint.h>
 #include <string.h>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 // Calls loop(rows) when the rectangles leave anything to draw; always answers 0.
 template <typename Loop>
 inline int DrawPlainRows(CFrameInterface* source, const CRect& sourceRect, CFrameInterface* destination,
@@ -78,6 +82,28 @@ inline CPlainRows JoinBackToBackRows(const CPlainRows& rows, uint32_t sourceByte
     joined.m_Width = int32_t(pixels);
     joined.m_Height = 1;
     return joined;
+}
+
+// For the vector loops that store two whole cache lines a step over long rows: asks for the
+// source's and the destination's lines kRowPrefetchBytes ahead. The hardware alone fetches each
+// destination line only when a store reaches it, and the store waits for it (memcpy's string
+// copy writes whole lines without reading them, which no ordinary store can); asked for early,
+// both reads overlap the steps before. Prefetches never fault, so the addresses may lie past
+// either frame's end.
+const uintptr_t kRowPrefetchBytes = 1024;
+
+inline void PrefetchRowsAhead(const void* s, const void* d)
+{
+#if defined(__SSE__)
+    const uintptr_t from = uintptr_t(s) + kRowPrefetchBytes, to = uintptr_t(d) + kRowPrefetchBytes;
+    _mm_prefetch(reinterpret_cast<const char*>(from), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(from + 64), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(to), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(to + 64), _MM_HINT_T0);
+#else
+    (void)s;
+    (void)d;
+#endif
 }
 
 // How many of a row's first pixels a vector loop takes one at a time so that its steps store on

@@ -2,6 +2,7 @@
 // against reading the same bytes of the same file with plain read() and against a cat-like
 // pass over the whole file; and 4-byte typed values read from an entry against fread. The
 // chunk size is the size of each read call.
+#include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "ByteOrder.h"
 #include "File.h"
@@ -120,6 +121,26 @@ CBenchArchive& GetBenchArchive()
     return archive;
 }
 
+// Every entry once through CFile in reads of the chunk size.
+void ReadEveryEntry(CZipFile& archive, uint8_t* buffer, uint32_t chunk)
+{
+    for (uint32_t i = 0; i < archive.GetEntryCount(); i++) {
+        CFile file;
+        file.Attach(archive.OpenEntry(archive.GetEntry(i)->m_Name, FILE_READ), FILE_READ);
+        while (file.Read(buffer, chunk) == chunk)
+            benchmark::DoNotOptimize(buffer[0]);
+    }
+}
+
+// The whole file once from offset 0 in reads of the chunk size.
+void ReadWholeFileOnce(const char* path, uint8_t* buffer, size_t chunk)
+{
+    int descriptor = open(path, O_RDONLY);
+    while (read(descriptor, buffer, chunk) > 0)
+        benchmark::DoNotOptimize(buffer[0]);
+    close(descriptor);
+}
+
 void EveryEntryThroughCFile(benchmark::State& state)
 {
     CBenchArchive& bench = GetBenchArchive();
@@ -130,16 +151,29 @@ void EveryEntryThroughCFile(benchmark::State& state)
     CZipFile& archive = bench.GetArchive();
     const uint32_t chunk = (uint32_t)state.range(0);
     uint8_t* buffer = static_cast<uint8_t*>(malloc(chunk));
-    for (auto _ : state) {
-        for (uint32_t i = 0; i < archive.GetEntryCount(); i++) {
-            CFile file;
-            file.Attach(archive.OpenEntry(archive.GetEntry(i)->m_Name, FILE_READ), FILE_READ);
-            while (file.Read(buffer, chunk) == chunk)
-                benchmark::DoNotOptimize(buffer[0]);
-        }
-    }
+    for (auto _ : state)
+        ReadEveryEntry(archive, buffer, chunk);
     free(buffer);
     state.SetBytesProcessed(int64_t(state.iterations()) * kEntryCount * kEntrySize);
+}
+
+// The 64 KB entry reads and cat's pass timed in turn, each with its own buffer, so that a busy
+// phase of the shared machine falls on both alike.
+void EveryEntryPairedWithCat(benchmark::State& state)
+{
+    CBenchArchive& bench = GetBenchArchive();
+    if (!bench.IsReady()) {
+        state.SkipWithError("the benchmark archive could not be made");
+        return;
+    }
+    const uint32_t chunk = 64 * 1024;
+    const size_t catChunk = 128 * 1024;
+    uint8_t* buffer = static_cast<uint8_t*>(malloc(chunk));
+    uint8_t* catBuffer = static_cast<uint8_t*>(malloc(catChunk));
+    BenchPaired::Run(state, [&] { ReadEveryEntry(bench.GetArchive(), buffer, chunk); },
+                     [&] { ReadWholeFileOnce(bench.GetPath(), catBuffer, catChunk); });
+    free(buffer);
+    free(catBuffer);
 }
 
 void SameBytesWithPlainRead(benchmark::State& state)
@@ -180,12 +214,8 @@ void ReadWholeFile(benchmark::State& state, size_t chunk)
         return;
     }
     uint8_t* buffer = static_cast<uint8_t*>(malloc(chunk));
-    for (auto _ : state) {
-        int descriptor = open(bench.GetPath(), O_RDONLY);
-        while (read(descriptor, buffer, chunk) > 0)
-            benchmark::DoNotOptimize(buffer[0]);
-        close(descriptor);
-    }
+    for (auto _ : state)
+        ReadWholeFileOnce(bench.GetPath(), buffer, chunk);
     free(buffer);
     state.SetBytesProcessed(int64_t(state.iterations()) * kEntryCount * kEntrySize);
 }
@@ -253,6 +283,7 @@ void TypedValuesWithFread(benchmark::State& state)
 
 BENCH_TIME_RATIO("zip: every entry of 50 MB in 64 KB reads vs cat",
                  "EveryEntryThroughCFile/65536", "CatLikeRead", 1.25);
+BENCH_PAIRED_RATIO("zip: every entry of 50 MB in 64 KB reads vs cat (paired)", "EveryEntryPairedWithCat", 1.25);
 BENCH_TIME_RATIO("zip: every entry of 50 MB in 4 KB reads vs cat",
                  "EveryEntryThroughCFile/4096", "CatLikeRead", 0);
 BENCH_TIME_RATIO("zip: every entry, 64 KB reads vs plain read of the entries",
@@ -263,12 +294,13 @@ BENCH_TIME_RATIO("zip: every entry, 64 KB reads vs plain read of the entries",
 // the lookup of the folios) that weighs against little copying, and 64 KB reads make twice the
 // calls of cat's 128 KB. The whole file from offset 0 in 64 KB reads carries most of the
 // entries' distance from cat, and the entries' bytes in 128 KB reads, at their unaligned
-// offsets, come level with cat. The caller chooses the read size; an entry reader could make
-// fewer calls only by reading ahead into memory of its own and copying out of it, a second copy
-// of every byte (measured to save a few percent at most) that would also keep 128 KB or more
-// per open entry and hand out bytes read before a file shrank. So the first line below is the
-// ceiling for the 64 KB row; these rows run one after another on a shared machine, so single
-// runs of them scatter by about a tenth.
+// offsets, come level with cat. The caller chooses the read size; the entry reader tops a read
+// below 128 KB up to one system read of 128 KB with the entry's next bytes, read ahead into its
+// own buffer and copied out at the next read: half the calls of the 64 KB row, for a second
+// copy of half its bytes, which saves a few per cent in pairs and most of the 4 KB row's time.
+// So the first line below bounds the 64 KB row from above; these rows run one after another on
+// a shared machine, so single runs of them scatter by about a tenth (the paired line above
+// does not).
 BENCH_TIME_RATIO("zip: whole file from offset 0 in 64 KB reads vs cat (read-size ceiling)",
                  "WholeFileInChunks/65536", "CatLikeRead", 0);
 BENCH_TIME_RATIO("zip: plain read of the entries in 128 KB reads vs cat",
@@ -284,3 +316,4 @@ BENCHMARK(TypedValuesWithFread);
 BENCHMARK(EveryEntryThroughCFile)->Arg(4096)->Arg(65536)->Arg(kEntrySize)->Unit(benchmark::kMillisecond);
 BENCHMARK(SameBytesWithPlainRead)->Arg(4096)->Arg(65536)->Arg(131072)->Arg(kEntrySize)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeFileInChunks)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(EveryEntryPairedWithCat)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -865,7 +866,7 @@ void CZipFile::EnumerateEntries(CEnumerateFilesCallback* callback, const CFileSe
 
 CZipFileBuf::CZipFileBuf()
     : m_OwnHandle(0), m_Position(0), m_Entry(nullptr), m_File(nullptr), m_Archive(nullptr), m_Flags(0),
-      m_Descriptor(-1), m_ReadBuffer(nullptr), m_BufferStart(0), m_BufferLength(0)
+      m_Descriptor(-1), m_ReadBuffer(nullptr), m_BufferCapacity(0), m_BufferStart(0), m_BufferLength(0)
 {
 }
 
@@ -956,7 +957,7 @@ uint32_t CZipFileBuf::ReadPositioned(void* data, uint32_t count)
         }
         const uint32_t left = count - done;
         if (left >= kReadBufferSize) {
-            ssize_t got = pread(m_Descriptor, out + done, left, (off_t)m_Position);
+            ssize_t got = ReadLarge(out + done, left, end);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
@@ -971,11 +972,43 @@ uint32_t CZipFileBuf::ReadPositioned(void* data, uint32_t count)
     return done;
 }
 
+// A large read straight into the caller's memory at the position. A read below kSystemReadSize
+// takes the entry's next bytes after it into the buffer in the same system call, up to that
+// size in all: the page cache serves a system read of 64 KB or less at a markedly higher cost
+// per byte than one of 128 KB, more than the copy out of the buffer costs at the next read.
+// Answers like pread: the caller's bytes read (the buffer never counts), 0 or -1 with errno.
+ssize_t CZipFileBuf::ReadLarge(uint8_t* out, uint32_t count, uint32_t end)
+{
+    const uint32_t after = end - (m_Position + count);
+    uint32_t ahead = count < kSystemReadSize ? kSystemReadSize - count : 0;
+    if (ahead > after)
+        ahead = after;
+    if (ahead == 0)
+        return pread(m_Descriptor, out, count, (off_t)m_Position);
+    if (m_BufferCapacity < kSystemReadSize) {
+        delete[] m_ReadBuffer;
+        m_ReadBuffer = new (kSourcePlace, __LINE__) uint8_t[kSystemReadSize];
+        m_BufferCapacity = kSystemReadSize;
+    }
+    // The buffer is overwritten whatever the call brings.
+    m_BufferLength = 0;
+    iovec parts[2] = { { out, count }, { m_ReadBuffer, ahead } };
+    ssize_t got = preadv(m_Descriptor, parts, 2, (off_t)m_Position);
+    if (got > (ssize_t)count) {
+        m_BufferStart = m_Position + count;
+        m_BufferLength = (uint32_t)got - count;
+        got = (ssize_t)count;
+    }
+    return got;
+}
+
 // Fills the buffer with the archive's bytes from the position up to the entry's end.
 bool CZipFileBuf::FillFrom(uint32_t position, uint32_t end)
 {
-    if (!m_ReadBuffer)
+    if (!m_ReadBuffer) {
         m_ReadBuffer = new (kSourcePlace, __LINE__) uint8_t[kReadBufferSize];
+        m_BufferCapacity = kReadBufferSize;
+    }
     uint32_t want = end - position < kReadBufferSize ? end - position : kReadBufferSize;
     m_BufferStart = position;
     m_BufferLength = 0;
@@ -1054,6 +1087,7 @@ void CZipFileBuf::Close()
 {
     delete[] m_ReadBuffer;
     m_ReadBuffer = nullptr;
+    m_BufferCapacity = 0;
     m_BufferLength = 0;
     m_Descriptor = -1;
     if (!m_File) {

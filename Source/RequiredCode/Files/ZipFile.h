@@ -6,6 +6,7 @@
 #include "File.h"
 
 #include <stdint.h>
+#include <sys/types.h>
 
 #include <mutex>
 
@@ -236,12 +237,16 @@ private:
     CZipFile*           m_Archive;
     uint32_t            m_Flags;                // the open flags of the entry
     // Reading an archive that nobody writes: positioned reads on the archive's descriptor, so
-    // entries never share a position and need no lock; small reads go through a small buffer.
+    // entries never share a position and need no lock; small reads go through a small buffer,
+    // and large ones below kSystemReadSize read the entry's next bytes ahead into it.
     uint32_t            ReadPositioned(void* data, uint32_t count);
+    ssize_t             ReadLarge(uint8_t* out, uint32_t count, uint32_t end);
     bool                FillFrom(uint32_t position, uint32_t end);
     int32_t             m_Descriptor;           // -1: reads go through the archive's CFile
-    uint8_t*            m_ReadBuffer;           // kReadBufferSize bytes, made on the first small read
+    uint8_t*            m_ReadBuffer;           // made on the first small read or read-ahead
+    uint32_t            m_BufferCapacity;       // kReadBufferSize, or kSystemReadSize once read ahead
     uint32_t            m_BufferStart;          // archive offset of the buffer's first byte
     uint32_t            m_BufferLength;         // bytes of the archive the buffer holds
-    static const uint32_t kReadBufferSize = 4096;
+    static const uint32_t kReadBufferSize = 4096;           // what a small read fills
+    static const uint32_t kSystemReadSize = 128 * 1024;     // a large read with its read-ahead
 };

@@ -277,6 +277,102 @@ TEST_F(ZipFileTest, EntriesSharingTheHandleAreReadOnTwoThreadsAtOnce)
     EXPECT_EQ(0, wrong.load());
 }
 
+// Large reads take the entry's next bytes ahead into the buffer. Whatever the sizes of the
+// reads and the seeks between them, every read answers the entry's own bytes at the position,
+// never its neighbour's past the end, on the shared handle and on an own one.
+struct ReadStep
+{
+    int64_t     seekTo;         // -1: read on from where the last read ended
+    uint32_t    count;
+};
+
+struct ReadPlan
+{
+    const char*             what;
+    std::vector<ReadStep>   steps;
+};
+
+const uint32_t kMiddleSize = 300000;
+
+const ReadPlan kReadPlans[] = {
+    { "64 KB reads to the end", { { 0, 65536 }, { -1, 65536 }, { -1, 65536 }, { -1, 65536 }, { -1, 65536 },
+                                  { -1, 65536 } } },
+    { "4 KB reads across the read-ahead's ends", { { 0, 4096 }, { -1, 4096 }, { 131000, 4096 }, { -1, 4096 },
+                                                   { -1, 4096 } } },
+    { "odd sizes, small reads between large", { { 0, 5000 }, { -1, 100 }, { -1, 70001 }, { -1, 3 },
+                                                { -1, 131072 }, { -1, 200000 } } },
+    { "read-ahead up to the entry's last byte", { { kMiddleSize - 70000, 65536 }, { -1, 65536 }, { -1, 10 } } },
+    { "seek back into and before the read-ahead", { { 0, 65536 }, { 70000, 100 }, { 65536, 4096 }, { 10, 65536 },
+                                                    { 0, 300 } } },
+    { "seek ahead past the read-ahead", { { 0, 65536 }, { 250000, 65536 }, { 1000, 65536 } } },
+    { "one read larger than a system read", { { 0, 200000 }, { -1, 200000 } } },
+};
+
+TEST_F(ZipFileTest, ReadsOfAnySizeAnswerTheEntrysOwnBytes)
+{
+    TestArchive made;
+    made.entries = { { "before.bin", Pattern(70000, 1) }, { "middle.bin", Pattern(kMiddleSize, 2) },
+                     { "after.bin", Pattern(70000, 3) } };
+    const std::string path = Write(made);
+    const std::string expected = Pattern(kMiddleSize, 2);
+    CZipFile archive;
+    ASSERT_TRUE(archive.Open(path.c_str(), false, "/", false, FILE_ABSOLUTE));
+    for (uint32_t ownHandle : { 0u, (uint32_t)FILE_OWN_HANDLE }) {
+        for (const ReadPlan& plan : kReadPlans) {
+            CFile file;
+            ASSERT_TRUE(file.Attach(archive.OpenEntry("middle.bin", FILE_READ | ownHandle), FILE_READ));
+            uint32_t position = 0;
+            std::string data;
+            for (const ReadStep& step : plan.steps) {
+                if (step.seekTo >= 0) {
+                    ASSERT_TRUE(file.Seek((uint32_t)step.seekTo)) << plan.what;
+                    position = (uint32_t)step.seekTo;
+                }
+                data.assign(step.count, '\0');
+                const uint32_t got = file.Read(&data[0], step.count);
+                const uint32_t left = kMiddleSize - position;
+                ASSERT_EQ(step.count < left ? step.count : left, got) << plan.what << " at " << position;
+                EXPECT_EQ(expected.substr(position, got), data.substr(0, got)) << plan.what << " at " << position;
+                position += got;
+                EXPECT_EQ((int32_t)position, file.Tell()) << plan.what;
+            }
+            // The rest in reads of another size, then nothing.
+            std::string rest;
+            char chunk[7000];
+            while (uint32_t got = file.Read(chunk, sizeof(chunk)))
+                rest.append(chunk, got);
+            EXPECT_EQ(expected.substr(position), rest) << plan.what << ": the rest";
+            EXPECT_EQ(0u, file.Read(chunk, 1)) << plan.what << ": nothing after the end";
+        }
+    }
+    EXPECT_EQ(0u, archive.GetStreamCount());
+}
+
+// An archive file that shrinks while an entry is open: reads end where the file now ends, the
+// bytes before that are the entry's, and nothing is made up after it.
+TEST_F(ZipFileTest, EntryOfAnArchiveFileCutShortEndsWhereTheFileEnds)
+{
+    TestArchive made;
+    made.entries = { { "big.bin", Pattern(kMiddleSize, 4) } };
+    const std::string path = Write(made);
+    const std::string expected = Pattern(kMiddleSize, 4);
+    for (uint32_t chunk : { 4096u, 65536u, 131072u }) {
+        WriteDiskFile(path, Build(made).bytes);
+        CZipFile archive;
+        ASSERT_TRUE(archive.Open(path.c_str(), false, "/", false, FILE_ABSOLUTE));
+        CFile file;
+        ASSERT_TRUE(file.Attach(archive.OpenEntry("big.bin", FILE_READ), FILE_READ));
+        const uint32_t dataStart = archive.GetEntry(0)->m_DataOffset;
+        const uint32_t kept = 100000;
+        ASSERT_EQ(0, truncate(path.c_str(), (off_t)(dataStart + kept)));
+        std::string data;
+        std::string buffer(chunk, '\0');
+        while (uint32_t got = file.Read(&buffer[0], chunk))
+            data.append(buffer, 0, got);
+        EXPECT_EQ(expected.substr(0, kept), data) << chunk << "-byte reads";
+    }
+}
+
 TEST_F(ZipFileTest, EndRecordWithQKIsReadAndARewriteKeepsIt)
 {
     SKIP_WITHOUT_TOOL("unzip");

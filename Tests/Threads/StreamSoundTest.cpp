@@ -165,6 +165,31 @@ TEST_F(StreamSoundTest, AQueuedCrossFadeWakesAThreadSleepingTowardsALargerBatch)
     EXPECT_FALSE(stream.HasServiceThread());
 }
 
+// Every stream reserves the decode-ahead blocks of its two readers when it is made: starting
+// streams and cross-fades on all of them at once takes blocks without making any, and every
+// block is back in the pool once the streams are gone.
+TEST_F(StreamSoundTest, StreamsFindTheirDecodeAheadBlocksMadeWhenTheyStart)
+{
+    FileTestSupport::WriteDiskFile("RA.ogg", EncodeOgg(2, 44100, Sine(22050, 2, 44100, 440, 9000)));
+    FileTestSupport::WriteDiskFile("RB.ogg", EncodeOgg(2, 44100, Sine(22050, 2, 44100, 660, 7000)));
+    {
+        std::vector<std::unique_ptr<CStreamSound>> streams;
+        for (int i = 0; i < 3; ++i)
+            streams.emplace_back(new CStreamSound);
+        const uint32_t made = GetDecodeAheadPoolCount();
+        EXPECT_GE(made, 6u) << "two blocks for each of the three streams";
+        for (auto& stream : streams) {
+            ASSERT_TRUE(stream->Play("RA.ogg", 0, true));
+            ASSERT_TRUE(stream->QueueCrossFade(0.5f, "RB.ogg", false));
+        }
+        EXPECT_EQ(made, GetDecodeAheadPoolCount()) << "nothing made at the start of a stream";
+        EXPECT_EQ(made - 6, GetDecodeAheadPoolFree()) << "each stream's two readers hold a block";
+        for (auto& stream : streams)
+            stream->Stop();
+    }
+    EXPECT_EQ(GetDecodeAheadPoolCount(), GetDecodeAheadPoolFree()) << "every block back in the pool";
+}
+
 TEST_F(StreamSoundTest, PlayRefusesNamesItCannotRead)
 {
     CStreamSound stream;

@@ -48,6 +48,12 @@ public:
         m_Entries.push_back(SEntry{new T(), false});
         return m_Entries.back().m_pItem;
     }
+    // Makes free entries until the pool holds at least count.
+    void Reserve(uint32_t count)
+    {
+        while (m_Entries.size() < count)
+            m_Entries.push_back(SEntry{new T(), true});
+    }
     void Give(T* item)
     {
         for (SEntry& entry : m_Entries)
@@ -305,6 +311,12 @@ uint32_t GetScratchPoolFree()
 {
     CStreamLockGuard lock(GetStreamLock());
     return ScratchPool().Free();
+}
+
+void ReserveDecodeAheadBlocks(uint32_t count)
+{
+    CStreamLockGuard lock(GetStreamLock());
+    DecodeAheadPool().Reserve(count);
 }
 
 uint32_t GetDecodeAheadPoolCount()

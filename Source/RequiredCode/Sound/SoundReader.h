@@ -124,6 +124,11 @@ private:
 // or not readable as sound.
 CSoundReader* OpenSoundReader(const char* fileName, uint32_t fileFlags);
 
+// Makes decode-ahead blocks until the pool holds at least count. Making a block costs about as
+// much processor time as decoding a block into it (fresh pages, each faulted in and filled):
+// streams reserve theirs when they are made, so that starting one never allocates.
+void ReserveDecodeAheadBlocks(uint32_t count);
+
 // Entries of the pools (for tests): made and free.
 uint32_t GetScratchPoolCount();
 uint32_t GetScratchPoolFree();

@@ -467,6 +467,9 @@ CStreamSound::CStreamSound()
     {
         CStreamLockGuard lock(GetStreamLock());
         StreamList().Add(m_pRecord);
+        // Two readers at most per stream, each with a decode-ahead block: Play and
+        // QueueCrossFade then find theirs made.
+        ReserveDecodeAheadBlocks(2 * StreamList().GetCount());
     }
     EnsureALObjects(m_pRecord);
 }

@@ -47,7 +47,7 @@ __attribute__((target("avx2"))) int32_t To555Avx2(const uint8_t* s, uint8_t* d, 
     __m256i* to = reinterpret_cast<__m256i*>(d);
     int32_t x = 0;
     for (; x + 64 <= width; x += 64, from += 4, to += 4) {
-        PrefetchRowsAhead(from, to);
+        PrefetchRowsAhead<512>(from, to);
         const __m256i p0 = _mm256_loadu_si256(from), p1 = _mm256_loadu_si256(from + 1);
         const __m256i p2 = _mm256_loadu_si256(from + 2), p3 = _mm256_loadu_si256(from + 3);
         _mm256_storeu_si256(to, To555Avx2Step(p0, keep, blue));

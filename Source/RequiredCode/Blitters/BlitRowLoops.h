@@ -85,17 +85,17 @@ inline CPlainRows JoinBackToBackRows(const CPlainRows& rows, uint32_t sourceByte
 }
 
 // For the vector loops that store two whole cache lines a step over long rows: asks for the
-// source's and the destination's lines kRowPrefetchBytes ahead. The hardware alone fetches each
+// source's and the destination's lines Distance bytes ahead. The hardware alone fetches each
 // destination line only when a store reaches it, and the store waits for it (memcpy's string
 // copy writes whole lines without reading them, which no ordinary store can); asked for early,
-// both reads overlap the steps before. Prefetches never fault, so the addresses may lie past
-// either frame's end.
-const uintptr_t kRowPrefetchBytes = 1024;
-
+// both reads overlap the steps before. The distance that serves a loop best was measured for
+// it: about 1 KB for the corrections, 512 bytes for the lighter 5-5-5 step. Prefetches never
+// fault, so the addresses may lie past either frame's end.
+template <uintptr_t Distance>
 inline void PrefetchRowsAhead(const void* s, const void* d)
 {
 #if defined(__SSE__)
-    const uintptr_t from = uintptr_t(s) + kRowPrefetchBytes, to = uintptr_t(d) + kRowPrefetchBytes;
+    const uintptr_t from = uintptr_t(s) + Distance, to = uintptr_t(d) + Distance;
     _mm_prefetch(reinterpret_cast<const char*>(from), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(from + 64), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(to), _MM_HINT_T0);

@@ -178,12 +178,14 @@ void BM_PairedScreenNormalTo555(benchmark::State& state)
     RunPairedWithMemcpy(state, CBlitNormalTo555::SInstance());
 }
 
-// What any loop of ordinary vector stores can reach against memcpy over the same 16-bit frames:
-// a plain copy, four 32-byte registers to a step as the corrected rows take them, with no
-// arithmetic at all. Below the size where glibc stops using "rep movsb" (the L2 size it reads
-// from the processor, 1 MB on our shared test machine), memcpy writes whole cache lines
-// without first reading them, which no ordinary store does; the 32-bit frames (1.92 MB) lie
-// past that size and get glibc's vector loop, a yardstick of the same kind as our rows.
+// What a loop of ordinary vector stores reaches against memcpy over the same 16-bit frames when
+// it leaves the fetching to the hardware: a plain copy, four 32-byte registers to a step as the
+// corrected rows take them, with no arithmetic at all (about 0.77). Below the size where glibc
+// stops using "rep movsb" (the L2 size it reads from the processor, 1 MB on our shared test
+// machine), memcpy writes whole cache lines without first reading them, which no ordinary store
+// does; the corrected rows get past this copy by asking for the lines ahead of their stores.
+// The 32-bit frames (1.92 MB) lie past that size and get glibc's vector loop, a yardstick of the
+// same kind as our rows.
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void CopyByAvx2Registers(const uint8_t* s, uint8_t* d, size_t bytes)
 {

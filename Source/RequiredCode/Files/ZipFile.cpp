@@ -986,8 +986,10 @@ ssize_t CZipFileBuf::ReadLarge(uint8_t* out, uint32_t count, uint32_t end)
     if (ahead == 0)
         return pread(m_Descriptor, out, count, (off_t)m_Position);
     if (m_BufferCapacity < kSystemReadSize) {
-        delete[] m_ReadBuffer;
-        m_ReadBuffer = new (kSourcePlace, __LINE__) uint8_t[kSystemReadSize];
+        // Untracked: the tracked allocator would fill the block, a write of as many bytes as
+        // the read-ahead brings, for every entry opened.
+        free(m_ReadBuffer);
+        m_ReadBuffer = static_cast<uint8_t*>(CheckedMalloc(kSystemReadSize));
         m_BufferCapacity = kSystemReadSize;
     }
     // The buffer is overwritten whatever the call brings.
@@ -1006,7 +1008,7 @@ ssize_t CZipFileBuf::ReadLarge(uint8_t* out, uint32_t count, uint32_t end)
 bool CZipFileBuf::FillFrom(uint32_t position, uint32_t end)
 {
     if (!m_ReadBuffer) {
-        m_ReadBuffer = new (kSourcePlace, __LINE__) uint8_t[kReadBufferSize];
+        m_ReadBuffer = static_cast<uint8_t*>(CheckedMalloc(kReadBufferSize));
         m_BufferCapacity = kReadBufferSize;
     }
     uint32_t want = end - position < kReadBufferSize ? end - position : kReadBufferSize;
@@ -1085,7 +1087,7 @@ void CZipFileBuf::SetSize(uint32_t size)
 
 void CZipFileBuf::Close()
 {
-    delete[] m_ReadBuffer;
+    free(m_ReadBuffer);
     m_ReadBuffer = nullptr;
     m_BufferCapacity = 0;
     m_BufferLength = 0;

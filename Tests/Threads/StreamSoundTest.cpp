@@ -165,9 +165,9 @@ TEST_F(StreamSoundTest, AQueuedCrossFadeWakesAThreadSleepingTowardsALargerBatch)
     EXPECT_FALSE(stream.HasServiceThread());
 }
 
-// Every stream reserves the decode-ahead blocks of its two readers when it is made: starting
-// streams and cross-fades on all of them at once takes blocks without making any, and every
-// block is back in the pool once the streams are gone.
+// Every stream reserves the blocks of its two readers when it is made: starting streams and
+// cross-fades on all of them at once, and mixing the second files in, takes blocks without
+// making any, and every block is back in the pool once the streams are gone.
 TEST_F(StreamSoundTest, StreamsFindTheirDecodeAheadBlocksMadeWhenTheyStart)
 {
     FileTestSupport::WriteDiskFile("RA.ogg", EncodeOgg(2, 44100, Sine(22050, 2, 44100, 440, 9000)));
@@ -177,17 +177,26 @@ TEST_F(StreamSoundTest, StreamsFindTheirDecodeAheadBlocksMadeWhenTheyStart)
         for (int i = 0; i < 3; ++i)
             streams.emplace_back(new CStreamSound);
         const uint32_t made = GetDecodeAheadPoolCount();
-        EXPECT_GE(made, 6u) << "two blocks for each of the three streams";
+        const uint32_t scratches = GetScratchPoolCount();
+        EXPECT_GE(made, 6u) << "two decode-ahead blocks for each of the three streams";
+        EXPECT_GE(scratches, 3u) << "a scratch buffer for each stream's mixed-in reader";
         for (auto& stream : streams) {
             ASSERT_TRUE(stream->Play("RA.ogg", 0, true));
             ASSERT_TRUE(stream->QueueCrossFade(0.5f, "RB.ogg", false));
         }
         EXPECT_EQ(made, GetDecodeAheadPoolCount()) << "nothing made at the start of a stream";
         EXPECT_EQ(made - 6, GetDecodeAheadPoolFree()) << "each stream's two readers hold a block";
+        // The second files are mixed in from the first refill on (0.25 s in).
+        const Clock::time_point start = Clock::now();
+        while (GetScratchPoolFree() + 3 > scratches && Clock::now() - start < std::chrono::seconds(3))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(scratches - 3, GetScratchPoolFree()) << "each mixing reader holds a scratch buffer";
+        EXPECT_EQ(scratches, GetScratchPoolCount()) << "nothing made when mixing starts";
         for (auto& stream : streams)
             stream->Stop();
     }
     EXPECT_EQ(GetDecodeAheadPoolCount(), GetDecodeAheadPoolFree()) << "every block back in the pool";
+    EXPECT_EQ(GetScratchPoolCount(), GetScratchPoolFree()) << "every scratch buffer back in the pool";
 }
 
 TEST_F(StreamSoundTest, PlayRefusesNamesItCannotRead)

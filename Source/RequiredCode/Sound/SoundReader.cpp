@@ -37,9 +37,7 @@ public:
     }
     T* Take()
     {
-        if (m_Entries.empty())
-            for (int i = 0; i < m_FirstMade; ++i)
-                m_Entries.push_back(SEntry{new T(), true});
+        MakeFirst();
         for (SEntry& entry : m_Entries)
             if (entry.m_Free) {
                 entry.m_Free = false;
@@ -48,9 +46,10 @@ public:
         m_Entries.push_back(SEntry{new T(), false});
         return m_Entries.back().m_pItem;
     }
-    // Makes free entries until the pool holds at least count.
+    // Makes free entries until the pool holds at least count (and its first few).
     void Reserve(uint32_t count)
     {
+        MakeFirst();
         while (m_Entries.size() < count)
             m_Entries.push_back(SEntry{new T(), true});
     }
@@ -75,6 +74,12 @@ private:
         T*      m_pItem;
         bool    m_Free;
     };
+    void MakeFirst()
+    {
+        if (m_Entries.empty())
+            for (int i = 0; i < m_FirstMade; ++i)
+                m_Entries.push_back(SEntry{new T(), true});
+    }
     std::vector<SEntry> m_Entries;
     int                 m_FirstMade;        // entries made by the first Take
 };
@@ -103,8 +108,8 @@ CReusePool<OggVorbis_File>& DecoderPool()
     return s_Pool;
 }
 
-// Decode-ahead blocks, made as streams first need them (a stream has at most two readers) and
-// kept, so that starting a stream neither allocates nor fills a large block.
+// Decode-ahead blocks, made as streams are made (ReserveStreamReaderBlocks) or first need them,
+// and kept, so that starting a stream neither allocates nor fills a large block.
 CReusePool<SDecodeAheadBlock>& DecodeAheadPool()
 {
     static CReusePool<SDecodeAheadBlock> s_Pool(0);
@@ -313,10 +318,11 @@ uint32_t GetScratchPoolFree()
     return ScratchPool().Free();
 }
 
-void ReserveDecodeAheadBlocks(uint32_t count)
+void ReserveStreamReaderBlocks(uint32_t streams)
 {
     CStreamLockGuard lock(GetStreamLock());
-    DecodeAheadPool().Reserve(count);
+    DecodeAheadPool().Reserve(2 * streams);
+    ScratchPool().Reserve(streams);
 }
 
 uint32_t GetDecodeAheadPoolCount()

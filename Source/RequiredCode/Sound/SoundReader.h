@@ -124,10 +124,12 @@ private:
 // or not readable as sound.
 CSoundReader* OpenSoundReader(const char* fileName, uint32_t fileFlags);
 
-// Makes decode-ahead blocks until the pool holds at least count. Making a block costs about as
-// much processor time as decoding a block into it (fresh pages, each faulted in and filled):
-// streams reserve theirs when they are made, so that starting one never allocates.
-void ReserveDecodeAheadBlocks(uint32_t count);
+// Makes the blocks that this many streams' readers can hold at once: two decode-ahead blocks a
+// stream (a stream has at most two readers) and one scratch buffer (the mixed-in reader's), the
+// scratch pool's first few at least. Making a block costs about as much processor time as
+// decoding a block into it (fresh pages, each faulted in and filled): streams reserve theirs
+// when they are made, so that starting one or cross-fading never allocates.
+void ReserveStreamReaderBlocks(uint32_t streams);
 
 // Entries of the pools (for tests): made and free.
 uint32_t GetScratchPoolCount();

@@ -467,9 +467,8 @@ CStreamSound::CStreamSound()
     {
         CStreamLockGuard lock(GetStreamLock());
         StreamList().Add(m_pRecord);
-        // Two readers at most per stream, each with a decode-ahead block: Play and
-        // QueueCrossFade then find theirs made.
-        ReserveDecodeAheadBlocks(2 * StreamList().GetCount());
+        // Play, QueueCrossFade and the first mixed refill then find their blocks made.
+        ReserveStreamReaderBlocks(StreamList().GetCount());
     }
     EnsureALObjects(m_pRecord);
 }

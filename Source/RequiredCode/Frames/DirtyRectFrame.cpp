@@ -8,6 +8,7 @@
 #include <assert.h>
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -100,7 +101,8 @@ CDirtyRectFrame::CDirtyRectFrame()
     : m_ClearColor(0, 0, 0, 255), m_pBackground(nullptr), m_CurrentBuffer(0), m_BufferCount(0),
       m_pDrawnSets(nullptr), m_pPreviousSets(nullptr), m_pLastBrightness(nullptr), m_pBoundsOverride(nullptr),
       m_DirtyMode(DirtyModeNormal), m_pNotedFrame(nullptr), m_RestoreNoted(false), m_AreaKept(false),
-      m_KeptThisPicture(false), m_PictureCopied(false), m_pPictureRestoreFrame(nullptr)
+      m_KeptThisPicture(false), m_PictureCopied(false), m_pPictureRestoreFrame(nullptr), m_CoverCount(0),
+      m_pCoverSaved(nullptr), m_CoverSavedSize(0), m_KeepingCover(false)
 {
     SetBackBufferCount(3);
 }
@@ -109,6 +111,7 @@ CDirtyRectFrame::~CDirtyRectFrame()
 {
     DestructOwnProperties();
     FreeBufferSets();
+    FreeAndClearPointer(m_pCoverSaved);
 }
 
 void CDirtyRectFrame::FreeBufferSets()
@@ -130,6 +133,7 @@ void CDirtyRectFrame::Create(uint32_t width, uint32_t height, uint32_t depth)
     m_NotedSet.Resize(GetWidth(), GetHeight());
     m_RestoreNoted = false;     // new pixels, all of them dirty
     m_AreaKept = false;
+    EndCover();
     InvalidateAll();
 }
 
@@ -152,6 +156,7 @@ void CDirtyRectFrame::SetBackBufferCount(uint32_t count)
     m_NotedSet.Resize(GetWidth(), GetHeight());
     FlushNotedRestore();
     ReleaseKeptArea();
+    EndCover();
 }
 
 void CDirtyRectFrame::NextBuffer()
@@ -370,6 +375,7 @@ void CDirtyRectFrame::CopyDirtyToScreen(CFrameInterface* target, CBlitType* blit
         ReleaseKeptArea();
     m_KeptThisPicture = false;
     m_PictureCopied = true;
+    EndCover();
     CDirtyRects& drawn = GetCurrentDrawnSet();
     CDirtyRects& previous = m_pPreviousSets[m_CurrentBuffer];
     if (g_ScreenFrameQuery && g_ScreenBrightnessQuery && target && target == g_ScreenFrameQuery()) {
@@ -477,6 +483,147 @@ void CDirtyRectFrame::StartPicture(CFrameInterface* restoreFrame)
 }
 
 // ---------------------------------------------------------------------------------------------
+// The cover
+// ---------------------------------------------------------------------------------------------
+
+void CDirtyRectFrame::SetCover(const CRect* rects, uint32_t count)
+{
+    m_CoverCount = 0;
+    m_CoverBounds.Set(0, 0, 0, 0);
+    for (uint32_t i = 0; i < count && m_CoverCount < kCoverCapacity; ++i) {
+        const CRect& rect = rects[i];
+        if (rect.left >= rect.right || rect.top >= rect.bottom)
+            continue;
+        m_Cover[m_CoverCount++] = rect;
+        m_CoverBounds.Union(rect);
+    }
+}
+
+bool CDirtyRectFrame::IsCovered(int32_t x, int32_t y) const
+{
+    for (uint32_t i = 0; i < m_CoverCount; ++i)
+        if (x >= m_Cover[i].left && x < m_Cover[i].right && y >= m_Cover[i].top && y < m_Cover[i].bottom)
+            return true;
+    return false;
+}
+
+bool CDirtyRectFrame::CutByCover(const CRect& rect, CRect* pieces, uint32_t& count) const
+{
+    CRect scratch[kPieceCapacity];
+    CRect* from = pieces;
+    CRect* to = scratch;
+    count = 0;
+    if (rect.left < rect.right && rect.top < rect.bottom)
+        from[count++] = rect;
+    for (uint32_t i = 0; i < m_CoverCount && count; ++i) {
+        const CRect& cover = m_Cover[i];
+        if (!cover.Intersects(rect))
+            continue;
+        uint32_t kept = 0;
+        for (uint32_t j = 0; j < count; ++j) {
+            const CRect& piece = from[j];
+            CRect parts[4];
+            uint32_t partCount = 0;
+            if (!piece.Intersects(cover)) {
+                parts[partCount++] = piece;
+            } else {
+                // The rows above and below the cover, then the columns left and right of it on
+                // the rows they share.
+                const int32_t top = std::max(piece.top, cover.top), bottom = std::min(piece.bottom, cover.bottom);
+                parts[0].Set(piece.left, piece.top, piece.right, top);
+                parts[1].Set(piece.left, bottom, piece.right, piece.bottom);
+                parts[2].Set(piece.left, top, cover.left, bottom);
+                parts[3].Set(cover.right, top, piece.right, bottom);
+                for (const CRect& part : parts)
+                    if (part.left < part.right && part.top < part.bottom)
+                        parts[partCount++] = part;
+            }
+            for (uint32_t k = 0; k < partCount; ++k) {
+                if (kept == kPieceCapacity)
+                    return false;
+                to[kept++] = parts[k];
+            }
+        }
+        std::swap(from, to);
+        count = kept;
+    }
+    if (from != pieces)
+        std::copy(from, from + count, pieces);
+    return true;
+}
+
+void CDirtyRectFrame::RecordOutsideCover(const CRect& rect, bool current)
+{
+    const auto record = [&](const CRect& part) {
+        if (current)
+            RecordCurrent(part);
+        else
+            RecordForMode(part);
+    };
+    CRect pieces[kPieceCapacity];
+    uint32_t count;
+    if (!ReachesCover(rect) || !CutByCover(rect, pieces, count)) {
+        record(rect);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        record(pieces[i]);
+}
+
+template <class TDraw>
+void CDirtyRectFrame::DrawKeepingCover(const CRect& reach, TDraw draw)
+{
+    uint8_t* pixels = GetPixels();
+    const uint32_t* rowOffsets = GetPlane0RowOffsets();
+    const int bytesPerPixel = GetBytesPerPixel();
+    // A call drawn by another (a transformed blit's plain blit, a line's pixels) is kept by the
+    // outer one, which owns the saved pixels.
+    if (m_KeepingCover || !ReachesCover(reach) || !pixels || !rowOffsets || bytesPerPixel <= 0) {
+        draw();
+        return;
+    }
+    CRect memory;
+    memory.Set(GetXOffset(), GetYOffset(), GetXOffset() + GetWidth(), GetYOffset() + GetHeight());
+    CRect kept[kCoverCapacity];
+    uint32_t keptCount = 0;
+    size_t bytes = 0;
+    for (uint32_t i = 0; i < m_CoverCount; ++i) {
+        CRect part = m_Cover[i];
+        if (!ClipRect(reach, part) || !ClipRect(memory, part) || part.left >= part.right || part.top >= part.bottom)
+            continue;
+        kept[keptCount++] = part;
+        bytes += size_t(part.right - part.left) * size_t(part.bottom - part.top) * size_t(bytesPerPixel);
+    }
+    if (bytes > m_CoverSavedSize) {
+        FreeAndClearPointer(m_pCoverSaved);
+        m_pCoverSaved = new (kSourcePlace, __LINE__) uint8_t[bytes];
+        m_CoverSavedSize = bytes;
+    }
+    // Each part's rows, one after the other; put back in the same order (parts that overlap
+    // saved the same bytes).
+    const auto each = [&](bool save) {
+        uint8_t* saved = m_pCoverSaved;
+        for (uint32_t i = 0; i < keptCount; ++i) {
+            const CRect& part = kept[i];
+            const size_t rowBytes = size_t(part.right - part.left) * size_t(bytesPerPixel);
+            for (int32_t y = part.top; y < part.bottom; ++y, saved += rowBytes) {
+                uint8_t* row = pixels + (size_t(rowOffsets[y - memory.top]) + size_t(part.left - memory.left)) *
+                                            size_t(bytesPerPixel);
+                if (save)
+                    memcpy(saved, row, rowBytes);
+                else
+                    memcpy(row, saved, rowBytes);
+            }
+        }
+    };
+    each(true);
+    m_KeepingCover = true;
+    draw();
+    m_KeepingCover = false;
+    each(false);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Drawing
 // ---------------------------------------------------------------------------------------------
 
@@ -520,16 +667,45 @@ int CDirtyRectFrame::BlitUnclipped(CFrameInterface* source, const CRect& sourceR
         return UnderlayBlit(source, sourceRect, destinationRect, blitType);
     case DirtyModeMarkOnly:
         TouchKeptArea(destinationRect, false);
-        m_RestoreSet.AddRect(destinationRect);
+        RecordOutsideCover(destinationRect, false);
         return 0;
     default: {
         FlushNotedRestore();
         TouchKeptArea(destinationRect, false);
+        if (ReachesCover(destinationRect))
+            return CoveredBlit(source, sourceRect, destinationRect, blitType);
         const int result = CFrame::BlitUnclipped(source, sourceRect, destinationRect, blitType);
         RecordForMode(destinationRect);
         return result;
     }
     }
+}
+
+int CDirtyRectFrame::CoveredBlit(CFrameInterface* source, const CRect& sourceRect, const CRect& destinationRect,
+                                 CBlitType* blitType)
+{
+    CRect pieces[kPieceCapacity];
+    uint32_t count;
+    const bool unscaled = sourceRect.right - sourceRect.left == destinationRect.right - destinationRect.left &&
+                          sourceRect.bottom - sourceRect.top == destinationRect.bottom - destinationRect.top;
+    if (!unscaled || !CutByCover(destinationRect, pieces, count)) {
+        int result = 0;
+        DrawKeepingCover(destinationRect,
+                         [&] { result = CFrame::BlitUnclipped(source, sourceRect, destinationRect, blitType); });
+        RecordOutsideCover(destinationRect, false);
+        return result;
+    }
+    // The pieces outside the cover, each the same pixels as the whole blit gives there, as the
+    // underlay's pieces are.
+    int result = blitType->GetBlitFunction(source, this) ? 1 : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        CRect from = sourceRect, to = destinationRect;
+        if (!ClipBlitRects(pieces[i], from, to))
+            continue;
+        result = CFrame::BlitUnclipped(source, from, to, blitType);
+        RecordForMode(to);
+    }
+    return result;
 }
 
 void CDirtyRectFrame::FillRect(const CRect& rect, const CPixelColor& color)
@@ -541,14 +717,27 @@ void CDirtyRectFrame::FillRect(const CRect& rect, const CPixelColor& color)
         return;
     case DirtyModeMarkOnly:
         TouchKeptArea(rect, false);
-        m_RestoreSet.AddRect(rect);
+        RecordOutsideCover(rect, false);
         return;
-    default:
+    default: {
         FlushNotedRestore();
         TouchKeptArea(rect, false);
-        CFrame::FillRect(rect, color);
-        RecordForMode(rect);
+        CRect pieces[kPieceCapacity];
+        uint32_t count;
+        if (!ReachesCover(rect)) {
+            CFrame::FillRect(rect, color);
+            RecordForMode(rect);
+        } else if (CutByCover(rect, pieces, count)) {
+            for (uint32_t i = 0; i < count; ++i) {
+                CFrame::FillRect(pieces[i], color);
+                RecordForMode(pieces[i]);
+            }
+        } else {
+            DrawKeepingCover(rect, [&] { CFrame::FillRect(rect, color); });
+            RecordForMode(rect);
+        }
         return;
+    }
     }
 }
 
@@ -564,11 +753,24 @@ int CDirtyRectFrame::BlitX(CBlitXParams& params)
         FlushNotedRestore();
         TouchKeptAreaForBlitX(copy);
     }
-    const int result = CFrame::BlitX(copy);
+    int result = 0;
+    bool covered = false;
+    if (m_CoverCount && copy.m_Draw) {
+        // The box it will draw in, found without drawing: the pixels of the cover in it are
+        // kept.
+        CBlitXParams probe = copy;
+        probe.m_Draw = 0;
+        CFrame::BlitX(probe);
+        covered = ReachesCover(probe.m_DestRect);
+        if (covered)
+            DrawKeepingCover(probe.m_DestRect, [&] { result = CFrame::BlitX(copy); });
+    }
+    if (!covered)
+        result = CFrame::BlitX(copy);
     // A mark changes no pixel: the covered box is known only now, in time.
     if (m_DirtyMode == DirtyModeMarkOnly)
         TouchKeptArea(copy.m_DestRect, false);
-    RecordForMode(copy.m_DestRect);
+    RecordOutsideCover(copy.m_DestRect, false);
     return result;
 }
 
@@ -577,7 +779,8 @@ int CDirtyRectFrame::RenderShape2D(CShape2D& shape, CBlitXParams& params)
     if (m_DirtyMode == DirtyModeUnderlay)
         return 0;
     FlushNotedRestore();
-    // Its reach is known only once drawn.
+    // Its reach is known only once drawn: it is drawn and recorded whole, cover or not (what
+    // the cover's pass paints over is right whatever was drawn there, once recorded).
     ReleaseKeptArea();
     const int result = CFrame::RenderShape2D(shape, params);
     if (result && (m_DirtyMode == DirtyModeNormal || m_DirtyMode == DirtyModePersistent))
@@ -621,8 +824,8 @@ void CDirtyRectFrame::DrawLine(int x0, int y0, int x1, int y1, const CPixelColor
     rect.Set(x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, (x0 > x1 ? x0 : x1) + 1, (y0 > y1 ? y0 : y1) + 1);
     FlushNotedRestore();
     TouchKeptArea(rect, false);
-    RecordCurrent(rect);
-    CFrame::DrawLine(x0, y0, x1, y1, color);
+    RecordOutsideCover(rect, true);
+    DrawKeepingCover(rect, [&] { CFrame::DrawLine(x0, y0, x1, y1, color); });
 }
 
 void CDirtyRectFrame::DrawAntiAliasedLine(float x0, float y0, float x1, float y1, const CPixelColor& color,
@@ -635,8 +838,8 @@ void CDirtyRectFrame::DrawAntiAliasedLine(float x0, float y0, float x1, float y1
              ToPixel(ceilf((x1 > x0 ? x1 : x0) + 1.0f)) + 1, ToPixel(ceilf((y1 > y0 ? y1 : y0) + 1.0f)) + 1);
     FlushNotedRestore();
     TouchKeptArea(rect, false);
-    RecordCurrent(rect);
-    CFrame::DrawAntiAliasedLine(x0, y0, x1, y1, color, width);
+    RecordOutsideCover(rect, true);
+    DrawKeepingCover(rect, [&] { CFrame::DrawAntiAliasedLine(x0, y0, x1, y1, color, width); });
 }
 
 void CDirtyRectFrame::SetPixel(int x, int y, const CPixelColor& color)
@@ -645,22 +848,22 @@ void CDirtyRectFrame::SetPixel(int x, int y, const CPixelColor& color)
     rect.Set(x, y, x + 1, y + 1);
     FlushNotedRestore();
     TouchKeptArea(rect, false);
-    RecordCurrent(rect);
-    CFrame::SetPixel(x, y, color);
+    RecordOutsideCover(rect, true);
+    DrawKeepingCover(rect, [&] { CFrame::SetPixel(x, y, color); });
 }
 
 void CDirtyRectFrame::FillRectBlend(const CRect& rect, const CColorTable& remap)
 {
     FlushNotedRestore();
     TouchKeptArea(rect, false);
-    RecordCurrent(rect);
-    CFrame::FillRectBlend(rect, remap);
+    RecordOutsideCover(rect, true);
+    DrawKeepingCover(rect, [&] { CFrame::FillRectBlend(rect, remap); });
 }
 
 void CDirtyRectFrame::ClearRectAndRecord(const CRect& rect)
 {
     FlushNotedRestore();
     TouchKeptArea(rect, false);
-    RecordCurrent(rect);
-    CFrame::ClearRect(rect);
+    RecordOutsideCover(rect, true);
+    DrawKeepingCover(rect, [&] { CFrame::ClearRect(rect); });
 }

@@ -94,6 +94,23 @@ public:
     // The current buffer's set only: pixels the screen must get that need no restore.
     void                RecordForScreenOnly(const CRect& rect);
 
+    // ---- a cover ----------------------------------------------------------------------------
+    // Rectangles that a later pass of this picture paints whole, with pixels that do not depend
+    // on anything beneath them (an opaque layer drawn in the underlay mode over everything the
+    // restore set holds there). While a cover is set, the drawing calls of every mode but the
+    // underlay one leave its pixels as they are and record only what they change outside it, so
+    // that nothing hidden is drawn, restored, painted over again or sent. Records made by
+    // AddDirtyRect, InvalidateRect and the like stay whole, and the restore set is never cut:
+    // whatever is restored inside the cover is painted over by that pass. The owner sets it at
+    // the start of a picture, before the restore, and ends it as its opaque pass begins; the copy
+    // to the screen ends it too. Rectangles past kCoverCapacity are left out (less cover is
+    // always right), and so is the cover for a call it would cut into too many pieces.
+    static constexpr uint32_t kCoverCapacity = 64;
+    void                SetCover(const CRect* rects, uint32_t count);
+    void                EndCover()                              { m_CoverCount = 0; }
+    bool                HasCover() const                        { return m_CoverCount != 0; }
+    bool                IsCovered(int32_t x, int32_t y) const;     // the pixel lies under the cover
+
     // ---- the drawing interface --------------------------------------------------------------
     int                 BlitX(CBlitXParams& params) override;
     int                 RenderShape2D(CShape2D& shape, CBlitXParams& params) override;
@@ -123,6 +140,10 @@ private:
     int                 UnderlayBlit(CFrameInterface* source, const CRect& sourceRect, const CRect& destinationRect,
                                      CBlitType* blitType);
     void                UnderlayFill(const CRect& rect, const CPixelColor& color);
+    // A blit that reaches the cover: its pieces outside it, or the whole blit with the cover's
+    // pixels kept when it is scaled or the pieces are too many.
+    int                 CoveredBlit(CFrameInterface* source, const CRect& sourceRect, const CRect& destinationRect,
+                                    CBlitType* blitType);
     void                FreeBufferSets();
     // Repaints the set's areas from the frame (null: the clear colour) as RestoreDirtyAreas does.
     void                RestoreRuns(const CDirtyRects& set, CFrameInterface* frame);
@@ -134,6 +155,20 @@ private:
     // A transformed blit's reach, generously: the picture at any turn and its smoothing.
     void                TouchKeptAreaForBlitX(const CBlitXParams& params);
     void                StartPicture(CFrameInterface* restoreFrame);
+    // The parts of rect outside the cover, disjoint, into pieces (kPieceCapacity); false when
+    // there are more, and then the caller takes rect whole.
+    bool                CutByCover(const CRect& rect, CRect* pieces, uint32_t& count) const;
+    bool                ReachesCover(const CRect& rect) const
+    {
+        return m_CoverCount != 0 && rect.Intersects(m_CoverBounds);
+    }
+    // Records the parts of rect outside the cover as the mode says (RecordForMode), or with
+    // RecordCurrent when current is set.
+    void                RecordOutsideCover(const CRect& rect, bool current);
+    // Draws through draw, whose pixels stay inside reach, and puts back the pixels it changed
+    // inside the cover.
+    template <class TDraw>
+    void                DrawKeepingCover(const CRect& reach, TDraw draw);
 
     CPixelColor         m_ClearColor;           // fills restored areas when there is no background
     CFrameInterface*    m_pBackground;          // not owned; null: restore with the clear colour
@@ -155,6 +190,13 @@ private:
     bool                m_KeptThisPicture;      // the owner kept it in the picture being drawn
     bool                m_PictureCopied;        // the copy to the screen ended the picture
     CFrameInterface*    m_pPictureRestoreFrame; // not owned; what this picture restores from (null: the background)
+    static constexpr uint32_t kPieceCapacity = 96;
+    CRect               m_Cover[kCoverCapacity];    // the first m_CoverCount are the cover
+    uint32_t            m_CoverCount;           // 0: no cover
+    CRect               m_CoverBounds;          // the box of the cover's rectangles
+    uint8_t*            m_pCoverSaved;          // owned; pixels kept under the cover during one call
+    size_t              m_CoverSavedSize;       // bytes m_pCoverSaved holds
+    bool                m_KeepingCover;         // a DrawKeepingCover call is drawing
 };
 
 // How the back buffer recognises the screen among its copy targets and reads the screen's

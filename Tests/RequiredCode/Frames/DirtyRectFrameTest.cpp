@@ -824,3 +824,246 @@ TEST_F(DirtyRectFrameTest, AKeptAreaStaysUntilSomethingElseReachesIt)
         }
     }
 }
+
+// ---- the cover -----------------------------------------------------------------------------------
+
+namespace {
+
+// A picture whose every pixel has a colour and an alpha of its own, some clear, some opaque.
+void DrawTranslucentPattern(CFrame& frame, uint32_t width, uint32_t height)
+{
+    DrawPattern(frame, width, height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            frame.GetPixels()[(size_t(frame.GetPlane0RowOffsets()[y]) + x) * 4 + 3] = uint8_t((x * 37 + y * 11) % 256);
+}
+
+// Whether the grid's dirty cells all lie within the other's, each box within the other's box.
+bool WithinGrid(const CDirtyRects& inner, const CDirtyRects& outer)
+{
+    for (uint32_t row = 0; row < inner.GetRows(); ++row)
+        for (uint32_t column = 0; column < inner.GetColumns(); ++column) {
+            if (!inner.GetCell(column, row))
+                continue;
+            if (!outer.GetCell(column, row))
+                return false;
+            const CDirtyRects::CCell& a = inner.GetCellRecord(column, row);
+            const CDirtyRects::CCell& b = outer.GetCellRecord(column, row);
+            if (a.m_X0 < b.m_X0 || a.m_Y0 < b.m_Y0 || a.m_X1 > b.m_X1 || a.m_Y1 > b.m_Y1)
+                return false;
+        }
+    return true;
+}
+
+// Whether the grid's boxes hold the pixel.
+bool GridHolds(const CDirtyRects& grid, int x, int y)
+{
+    const uint32_t column = uint32_t(x) >> 5, row = uint32_t(y) >> 5;
+    if (!grid.GetCell(column, row))
+        return false;
+    const CDirtyRects::CCell& cell = grid.GetCellRecord(column, row);
+    const int cx = x - int(column) * 32, cy = y - int(row) * 32;
+    return cx >= cell.m_X0 && cx < cell.m_X1 && cy >= cell.m_Y0 && cy < cell.m_Y1;
+}
+
+// A screen that counts the pixels it is sent.
+class CCountingFrame : public CFrame
+{
+public:
+    int Blit(CFrameInterface* source, CRect& sourceRect, CRect& destinationRect, CBlitType* blitType) override
+    {
+        m_Sent += size_t(destinationRect.right - destinationRect.left) * size_t(destinationRect.bottom - destinationRect.top);
+        return CFrame::Blit(source, sourceRect, destinationRect, blitType);
+    }
+
+    size_t m_Sent = 0;
+};
+
+} // namespace
+
+// Every drawing call, in the modes that draw or mark, on a back buffer with a cover (two
+// rectangles: one over two whole cells and parts of others, one across cell edges) and on one
+// without: outside the cover the same pixels (a piece of a blend, a smoothed, scaled or turned
+// picture gives there what the whole gives), inside it the pixels as they were; the records no
+// more than without the cover, none on a cell wholly under it, and every changed pixel in them.
+TEST_F(DirtyRectFrameTest, UnderACoverDrawingLeavesItsPixelsAndRecordsOnlyWhatLiesOutside)
+{
+    CBlitType* mask = CBlitTypeList::Get().GetValue(BLIT_TYPE_TRANSPARENT_MASK);
+    ASSERT_NE(nullptr, mask);
+    CFrame picture;
+    DrawTranslucentPattern(picture, 70, 45);
+    const CRect cover[2] = { Rect(30, 32, 97, 64), Rect(100, 10, 131, 50) };
+    const CPixelColor halfRed(255, 0, 0, 128);
+    const auto blitX = [&](float x, float y, float angle, float scale) {
+        return [&picture, x, y, angle, scale](CDirtyRectFrame& f) {
+            CBlitXParams params(&picture, x, y, angle, scale, scale, CPixelColor(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
+            return f.BlitX(params);
+        };
+    };
+    struct CCase
+    {
+        const char* name;
+        std::function<int(CDirtyRectFrame&)> call;
+    };
+    const CCase cases[] = {
+        { "blended blit", [&](CDirtyRectFrame& f) { return f.BlitAt(&picture, 20, 15, mask); } },
+        { "blit wholly under the cover", [&](CDirtyRectFrame& f) {
+              CRect from = Rect(0, 0, 20, 20), to = Rect(40, 36, 60, 56);
+              return f.Blit(&picture, from, to, mask);
+          } },
+        { "opaque blit", [&](CDirtyRectFrame& f) { return f.BlitAt(&picture, 60, 5, m_Normal); } },
+        { "blended fill", [&](CDirtyRectFrame& f) { f.FillRect(Rect(10, 20, 140, 70), halfRed); return 1; } },
+        { "smoothed moved picture", blitX(23.3f, 17.6f, 0.0f, 1.0f) },
+        { "smoothed scaled picture", blitX(41.7f, 20.2f, 0.0f, 1.37f) },
+        { "smoothed turned picture", blitX(62.5f, 30.25f, 33.0f, 0.9f) },
+        { "line", [&](CDirtyRectFrame& f) { f.DrawLine(5, 70, 150, 20, halfRed); return 1; } },
+        { "smooth line", [&](CDirtyRectFrame& f) { f.DrawAntiAliasedLine(5.5f, 60.0f, 150.0f, 30.5f, halfRed, 1.0f); return 1; } },
+        { "pixel under the cover", [&](CDirtyRectFrame& f) { f.SetPixel(50, 40, halfRed); return 1; } },
+        { "pixel outside", [&](CDirtyRectFrame& f) { f.SetPixel(98, 40, halfRed); return 1; } },
+        { "cleared rectangle", [&](CDirtyRectFrame& f) { f.ClearRectAndRecord(Rect(25, 30, 105, 40)); return 1; } },
+    };
+    const uint32_t modes[] = { DirtyModeNormal, DirtyModePersistent, DirtyModeMarkOnly };
+    CDirtyRectFrame uncovered;
+    for (const CCase& c : cases)
+        for (uint32_t mode : modes) {
+            SCOPED_TRACE(std::string(c.name) + " in mode " + std::to_string(mode));
+            MakeCleanBackBuffer(3);
+            uncovered.Create(kWidth, kHeight, 32);
+            uncovered.SetBackgroundFrame(&m_Background);
+            uncovered.Clear();
+            uncovered.SetBackBufferCount(3);
+            m_Frame.SetCover(cover, 2);
+            ASSERT_TRUE(m_Frame.HasCover());
+            m_Frame.SetDirtyMode(mode);
+            uncovered.SetDirtyMode(mode);
+            const std::vector<uint8_t> before = Snapshot(m_Frame);
+            c.call(m_Frame);
+            c.call(uncovered);
+            const std::vector<uint8_t> after = Snapshot(m_Frame), whole = Snapshot(uncovered);
+            int differing = 0, changedOutside = 0, unrecorded = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+                    const bool under = (x >= 30 && x < 97 && y >= 32 && y < 64) ||
+                                       (x >= 100 && x < 131 && y >= 10 && y < 50);
+                    const std::vector<uint8_t>& expected = under ? before : whole;
+                    differing += memcmp(&after[at], &expected[at], 4) != 0;
+                    const bool changed = memcmp(&after[at], &before[at], 4) != 0;
+                    changedOutside += changed;
+                    // Mode 3 records blits and fills in every buffer; lines and pixels always go to
+                    // the current buffer.
+                    unrecorded += changed && !GridHolds(m_Frame.GetDrawnSet(0), x, y) &&
+                                  !GridHolds(m_Frame.GetDrawnSet(1), x, y);
+                }
+            EXPECT_EQ(0, differing);
+            EXPECT_EQ(0, unrecorded);
+            if (std::string(c.name) != "blit wholly under the cover" && std::string(c.name) != "pixel under the cover" &&
+                mode != DirtyModeMarkOnly) {
+                EXPECT_LT(0, changedOutside) << "the case draws outside the cover";
+            }
+            for (uint32_t buffer = 0; buffer < 3; ++buffer)
+                EXPECT_TRUE(WithinGrid(m_Frame.GetDrawnSet(buffer), uncovered.GetDrawnSet(buffer))) << buffer;
+            EXPECT_TRUE(WithinGrid(m_Frame.GetRestoreSet(), uncovered.GetRestoreSet()));
+            // Cells (1, 1) and (2, 1) lie wholly under the cover: nothing drawn is recorded there.
+            // A smooth line on 32 bits becomes a shape, whose reach is known only once drawn: it
+            // is recorded whole.
+            if (std::string(c.name) == "smooth line")
+                continue;
+            for (uint32_t column : { 1u, 2u }) {
+                EXPECT_EQ(0u, m_Frame.GetDrawnSet(0).GetCell(column, 1));
+                EXPECT_EQ(0u, m_Frame.GetDrawnSet(1).GetCell(column, 1));
+                EXPECT_EQ(0u, m_Frame.GetRestoreSet().GetCell(column, 1));
+            }
+        }
+}
+
+// Records that say an area changed whatever was drawn stay whole under the cover, and the
+// cover ends with the picture's copy.
+TEST_F(DirtyRectFrameTest, UnderACoverInvalidationsStayWholeAndTheCopyEndsIt)
+{
+    const CRect cover = Rect(32, 32, 96, 64);
+    const std::function<void(CDirtyRectFrame&)> calls[] = {
+        [](CDirtyRectFrame& f) { f.AddDirtyRect(Rect(20, 20, 110, 70)); },
+        [](CDirtyRectFrame& f) { f.InvalidateRect(Rect(40, 40, 50, 50)); },
+        [](CDirtyRectFrame& f) { f.AddDirtyRectToCurrent(Rect(20, 20, 110, 70)); },
+        [](CDirtyRectFrame& f) { f.RecordForScreenOnly(Rect(40, 40, 50, 50)); },
+        [](CDirtyRectFrame& f) { EXPECT_NE(nullptr, f.GetPixelsForWrite(Rect(40, 40, 50, 50))); },
+    };
+    for (const auto& call : calls) {
+        MakeCleanBackBuffer(2);
+        CDirtyRectFrame uncovered;
+        uncovered.Create(kWidth, kHeight, 32);
+        uncovered.Clear();
+        uncovered.SetBackBufferCount(2);
+        m_Frame.SetCover(&cover, 1);
+        call(m_Frame);
+        call(uncovered);
+        for (uint32_t buffer = 0; buffer < 2; ++buffer)
+            EXPECT_EQ(Runs(uncovered.GetDrawnSet(buffer)), Runs(m_Frame.GetDrawnSet(buffer)));
+        EXPECT_EQ(Runs(uncovered.GetRestoreSet()), Runs(m_Frame.GetRestoreSet()));
+        Copy();
+        EXPECT_FALSE(m_Frame.HasCover());
+    }
+    // Empty rectangles are no cover.
+    const CRect empty[2] = { Rect(10, 10, 10, 20), Rect(30, 30, 20, 40) };
+    m_Frame.SetCover(empty, 2);
+    EXPECT_FALSE(m_Frame.HasCover());
+}
+
+// Pictures of a game's cycle with one, two and three buffers: the noted restore, a moving
+// picture marked and drawn behind an opaque layer painted in the underlay mode, something drawn
+// over the layer after it, the copy. With the layer's place as the cover from the start of each
+// picture to the layer, every picture and every screen holds the same bytes as without it, and
+// the cover sends less.
+TEST_F(DirtyRectFrameTest, ACoveredCycleGivesThePicturesAndScreensOfAnUncoveredOne)
+{
+    CFrame scene, fish, box;
+    DrawPattern(scene, kWidth, kHeight);
+    DrawTranslucentPattern(fish, 45, 30);
+    DrawPattern(box, 64, 40);                   // opaque
+    const CRect cover = Rect(40, 30, 104, 70);
+    // The scene the restore reads holds the box, as the picture has it at rest.
+    scene.BlitAt(&box, 40, 30, m_Normal);
+    for (uint32_t buffers = 1; buffers <= 3; ++buffers) {
+        SCOPED_TRACE(std::to_string(buffers) + " buffers");
+        CDirtyRectFrame frames[2];
+        CCountingFrame screens[2][3];
+        for (int i = 0; i < 2; ++i) {
+            frames[i].Create(kWidth, kHeight, 32);
+            frames[i].SetBackgroundFrame(&m_Background);
+            frames[i].SetBackBufferCount(buffers);
+            frames[i].InvalidateAll();
+            for (CCountingFrame& screen : screens[i])
+                screen.Create(kWidth, kHeight, 32);
+        }
+        for (int step = 0; step < 40; ++step) {
+            const float x = -40.0f + 5.3f * float(step), y = 20.0f + 1.7f * float(step % 11);
+            for (int i = 0; i < 2; ++i) {
+                CDirtyRectFrame& frame = frames[i];
+                if (i == 0)
+                    frame.SetCover(&cover, 1);
+                frame.BeginMarkedRestore(&scene);
+                CBlitXParams mark(&fish, x, y, 0.0f, 1.0f, 1.0f, CPixelColor(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
+                frame.BlitX(mark);
+                frame.EndMarkedRestore();
+                CBlitXParams draw = mark;
+                frame.BlitX(draw);
+                frame.SetDirtyMode(DirtyModeUnderlay);
+                frame.EndCover();
+                frame.BlitAt(&box, 40, 30, m_Normal);
+                frame.SetDirtyMode(DirtyModeNormal);
+                frame.FillRect(Rect(30 + step * 3, 50, 40 + step * 3, 58), CPixelColor(250, 250, 0, 200));
+                frame.CopyDirtyToScreen(&screens[i][frame.GetCurrentBuffer()], m_Normal);
+                frame.NextBuffer();
+            }
+            ASSERT_EQ(Snapshot(frames[1]), Snapshot(frames[0])) << "picture " << step;
+            for (uint32_t buffer = 0; buffer < buffers; ++buffer)
+                ASSERT_EQ(Snapshot(screens[1][buffer]), Snapshot(screens[0][buffer])) << "picture " << step;
+        }
+        size_t sent[2] = { 0, 0 };
+        for (int i = 0; i < 2; ++i)
+            for (const CCountingFrame& screen : screens[i])
+                sent[i] += screen.m_Sent;
+        EXPECT_LT(sent[0], sent[1]);
+    }
+}

@@ -202,8 +202,10 @@ struct CPlayScene
         ++m_Step;
         m_pPlayfield->Update();
         m_Composition.FlushPendingRedraw();
-        m_Composition.BeginFrame(false);
         CDirtyRectFrame* frame = &m_Composition.GetCompositionFrame();
+        if (m_Cover)
+            m_pPlayfield->DeclareBoardCover(frame);
+        m_Composition.BeginFrame(false);
         m_pPlayfield->DrawBackgroundSprites(frame);
         m_Composition.EndRestorePass(false);
         m_pPlayfield->Draw(frame);
@@ -219,13 +221,14 @@ struct CPlayScene
     CBrinewickPlayfield* m_pPlayfield = nullptr;
     int                  m_Step = 0;
     bool                 m_Cascading = true;
+    bool                 m_Cover = true;            // the board's boxes cover what lies beneath
     bool                 m_Ready = false;
 };
 
 CGameComposition* CPlayScene::s_pComposition = nullptr;
 
 // The cascade running, or the board settled and left at rest.
-void RunPlayfieldFrames(benchmark::State& state, bool cascading)
+void RunPlayfieldFrames(benchmark::State& state, bool cascading, bool cover = true)
 {
     static CPlayScene s_Scene;
     if (!s_Scene.m_Ready) {
@@ -234,6 +237,7 @@ void RunPlayfieldFrames(benchmark::State& state, bool cascading)
     }
     s_Scene.UseLinks();
     s_Scene.m_Cascading = cascading;
+    s_Scene.m_Cover = cover;
     if (!cascading)
         s_Scene.Settle();
     // The fish shown by the depth lists, then the whole screen once.
@@ -262,6 +266,19 @@ void BM_PairedPlayfieldFrameAtRest(benchmark::State& state)
 }
 BENCHMARK(BM_PairedPlayfieldFrameAtRest);
 
+// The same two without the board's cover: everything under the boxes restored, drawn and sent.
+void BM_PairedPlayfieldFrameUncovered(benchmark::State& state)
+{
+    RunPlayfieldFrames(state, true, false);
+}
+BENCHMARK(BM_PairedPlayfieldFrameUncovered);
+
+void BM_PairedPlayfieldFrameAtRestUncovered(benchmark::State& state)
+{
+    RunPlayfieldFrames(state, false, false);
+}
+BENCHMARK(BM_PairedPlayfieldFrameAtRestUncovered);
+
 BENCH_PAIRED_RATIO("Playfield frame, a 20x15 board mid-cascade before a scene with 10 fish, vs memcpy of an "
                    "800x600x32 frame (paired)",
                    "BM_PairedPlayfieldFrame", 7.0);
@@ -277,3 +294,7 @@ BENCH_TIME_RATIO("Game frame with the whole screen invalidated vs memcpy of a fr
                  "BM_GameDraw_MemcpyFrame", 0);
 
 } // namespace
+BENCH_PAIRED_RATIO("Playfield frame mid-cascade without the board's cover, vs memcpy of an 800x600x32 frame (paired)",
+                   "BM_PairedPlayfieldFrameUncovered", 7.0);
+BENCH_PAIRED_RATIO("Playfield frame at rest without the board's cover, vs memcpy of an 800x600x32 frame (paired)",
+                   "BM_PairedPlayfieldFrameAtRestUncovered", 1.0);

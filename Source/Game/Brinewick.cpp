@@ -562,8 +562,11 @@ int CBrinewick::Draw()
     FlushPendingRedraw();
 
     const bool editorOpen = IsLevelEditorOpen();
-    m_pComposition->BeginFrame(editorOpen);
     CDirtyRectFrame* composition = &m_pComposition->GetCompositionFrame();
+    // Before the restore: what lies wholly under the board's boxes is neither restored nor drawn.
+    if (m_pPlayfield)
+        DeclarePlayfieldCover(m_pPlayfield, composition);
+    m_pComposition->BeginFrame(editorOpen);
     if (!editorOpen && m_pPlayfield && AreBackgroundFishShown())
         DrawPlayfieldBackgroundSprites(m_pPlayfield, composition);
     m_pComposition->EndRestorePass(editorOpen);

@@ -60,6 +60,11 @@ void DrawPlayfieldLayer(CBrinewickPlayfield* playfield, CFrameInterface* frame, 
     playfield->DrawLayer(frame, int32_t(layer));
 }
 
+void DeclarePlayfieldCover(CBrinewickPlayfield* playfield, CFrameInterface* frame)
+{
+    playfield->DeclareBoardCover(frame);
+}
+
 void DrawPlayfieldBackgroundSprites(CBrinewickPlayfield* playfield, CFrameInterface* frame)
 {
     playfield->DrawBackgroundSprites(frame);

@@ -19,6 +19,9 @@ void                    UpdatePlayfield(CBrinewickPlayfield* playfield, float se
 // Layer 0 (the background picture) or 1 (picture, overlays, board and tiles) into a frame clipped
 // to the cells being re-rendered.
 void                    DrawPlayfieldLayer(CBrinewickPlayfield* playfield, CFrameInterface* frame, uint32_t layer);
+// The board's opaque static cells as the composition frame's cover for the picture about to be
+// drawn (none while the level editor is open).
+void                    DeclarePlayfieldCover(CBrinewickPlayfield* playfield, CFrameInterface* frame);
 // The moving scenery over the restored composition frame.
 void                    DrawPlayfieldBackgroundSprites(CBrinewickPlayfield* playfield, CFrameInterface* frame);
 // The board's moving parts, the end-of-level screens and the heads-up display.

@@ -415,4 +415,5 @@ void CBrinewickPlayfield::SResetProgramValues()
     for (int32_t& toggle : g_PlacementToggles)
         toggle = 1;
     SResetSystemMouseButtons();
+    SForgetWholeCells();
 }

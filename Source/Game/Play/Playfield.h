@@ -320,6 +320,11 @@ public:
     // ---- drawing ------------------------------------------------------------------------------------
     // The scene into the game's composition frame, after it was restored and before the windows.
     void                Draw(CFrameInterface* frame);
+    // Sets, on a back buffer, the cover of the picture about to be drawn: the rectangles of the
+    // board's cells that its static pass paints with a picture that hides whatever lies beneath
+    // (at full opacity); none with the level editor open or without a board. Called before the
+    // picture's restore; the static pass ends it as it begins.
+    void                DeclareBoardCover(CFrameInterface* frame);
     // The back, then the middle sprite list, when the background fish are shown.
     void                DrawBackgroundSprites(CFrameInterface* frame);
     void                DrawSpriteList(CSpriteList* list, CFrameInterface* frame);
@@ -349,6 +354,8 @@ public:
     // The cell pictures and the title font are looked up again at their next use (tests bring
     // their own).
     static void         SForgetCellPictures();
+    // Which cell pictures hide the whole cell is found again at the next use.
+    static void         SForgetWholeCells();
     // Test seam: the move analysis counts as current (or not) without running it, for the marks
     // and the cursor that only show while it is.
     void                SetAnalysisCurrentForTest(bool current) { m_AnalysisCurrent = current ? 1u : 0u; }

@@ -32,6 +32,7 @@
 #include "TrackedAllocator.h"
 
 #include <math.h>
+#include <string.h>
 
 #include <initializer_list>
 
@@ -91,10 +92,6 @@ public:
         return picture;
     }
     CFrame*             Cell(ECellPicture picture)          { return Frame(CellPictureIndex(picture)); }
-    CFrame*             Box(ECellPicture first, uint32_t run, uint32_t variant)
-    {
-        return Frame(CellPictureIndex(first) + variant % run);
-    }
     CFrame*             Art(int32_t index)                  { return index != 0 ? Frame(uint32_t(index)) : nullptr; }
     // The tile's style sheet's picture; null without a sheet.
     CFrame*             TileStyle(const CTile* tile)
@@ -187,6 +184,62 @@ void Blit(CFrameInterface* frame, CFrameInterface* picture, int32_t x, int32_t y
         frame->BlitAt(picture, x, y, &CBlitTrans::SInstance());
 }
 
+// The frame-list index of the box a cell's state calls for.
+uint32_t BoxPictureOf(const CTile* tile, bool doubleCompletion)
+{
+    if (tile->HasBeenCompleted())
+        return CellPictureIndex(kPictureBrokenBox) + tile->m_VariantNumber % kBrokenBoxRun;
+    if (!tile->HasBeenPartiallyCompleted() && doubleCompletion)
+        return CellPictureIndex(kPictureStrongBox) + tile->m_VariantNumber % kStrongBoxRun;
+    return CellPictureIndex(kPictureBox) + tile->m_VariantNumber % kWoodenBoxRun;
+}
+
+// Whether the picture, drawn as the static pass draws a cell ("Transparent Mask" at full
+// opacity, its hot spot on the cell's corner) into a frame of the depth, gives every pixel of the
+// cell bytes that do not depend on what lay there: drawn over all-zero and over all-one bytes, it
+// leaves the same cell. Every blend of the depths moves a pixel it does not copy by an amount
+// that depends on it, so only a copy of the whole cell passes. Kept per list entry, item and
+// depth: an entry's picture does not change while the game runs (a reloaded item is asked anew).
+struct CWholeCellMemo
+{
+    uint32_t            m_Index;
+    const CFrameInterface* m_Picture;       // the list's item when it was asked
+    int                 m_Depth;
+    bool                m_Whole;
+};
+constexpr uint32_t kWholeCellMemoSlots = 64;
+CWholeCellMemo g_WholeCellMemos[kWholeCellMemoSlots];
+uint32_t g_WholeCellMemoCount = 0;      // forgotten with the cell pictures
+
+bool PaintsWholeCell(uint32_t index, CFrameInterface* picture, int depth)
+{
+    for (uint32_t i = 0; i < g_WholeCellMemoCount; ++i)
+        if (g_WholeCellMemos[i].m_Index == index && g_WholeCellMemos[i].m_Picture == picture &&
+            g_WholeCellMemos[i].m_Depth == depth)
+            return g_WholeCellMemos[i].m_Whole;
+    bool whole = depth == 16 || depth == 24 || depth == 32;
+    CFrame under[2];
+    for (int i = 0; i < 2 && whole; ++i) {
+        under[i].Create(PLAYFIELD_CELL_SIZE, PLAYFIELD_CELL_SIZE, uint32_t(depth));
+        whole = under[i].GetPixels() != nullptr;
+        if (whole) {
+            under[i].FillBytes(i ? 0xFF : 0x00);
+            CBlitTrans& blit = CBlitTrans::SInstance();
+            blit.SetAlpha(1.0f);
+            under[i].BlitAt(picture, 0, 0, &blit);
+        }
+    }
+    const size_t rowBytes = size_t(PLAYFIELD_CELL_SIZE) * size_t(depth / 8);
+    for (int32_t row = 0; row < PLAYFIELD_CELL_SIZE && whole; ++row) {
+        const uint8_t* first = under[0].GetPixels() + size_t(under[0].GetPlane0RowOffsets()[row]) * size_t(depth / 8);
+        const uint8_t* second = under[1].GetPixels() + size_t(under[1].GetPlane0RowOffsets()[row]) * size_t(depth / 8);
+        whole = memcmp(first, second, rowBytes) == 0;
+    }
+    if (g_WholeCellMemoCount < kWholeCellMemoSlots)
+        g_WholeCellMemos[g_WholeCellMemoCount++] = CWholeCellMemo { index, picture, depth, whole };
+    return whole;
+}
+
 } // namespace
 
 void CBrinewickPlayfield::SForgetCellPictures()
@@ -194,6 +247,12 @@ void CBrinewickPlayfield::SForgetCellPictures()
     for (int64_t& index : g_CellPictureIndexes)
         index = -1;
     g_TitleFontIndex = -1;
+    SForgetWholeCells();
+}
+
+void CBrinewickPlayfield::SForgetWholeCells()
+{
+    g_WholeCellMemoCount = 0;
 }
 
 // ---- the scene ------------------------------------------------------------------------------------
@@ -249,6 +308,9 @@ void CBrinewickPlayfield::DrawBoardAndOverlays(CFrameInterface* frame)
         frame->BlitAt(front, 0, 0, &CBlitTrans::SInstance());
     SetDirtyMode(frame, DirtyModeNormal);
 
+    // The boxes under the cover are painted from here on; what is drawn now shows over them.
+    if (frame->IsKindOf(CDirtyRectFrame::SGetClassInfo()))
+        static_cast<CDirtyRectFrame*>(frame)->EndCover();
     EnterStaticMode(frame);
     if (StaticPassCanDraw(frame)) {
         DrawBoardCells(frame, false, true, true);
@@ -306,6 +368,65 @@ void CBrinewickPlayfield::DrawTiles(CFrameInterface* frame)
     DrawTiles(frame, false, true);
 }
 
+void CBrinewickPlayfield::DeclareBoardCover(CFrameInterface* frame)
+{
+    if (!frame->IsKindOf(CDirtyRectFrame::SGetClassInfo()))
+        return;
+    CDirtyRectFrame* backBuffer = static_cast<CDirtyRectFrame*>(frame);
+    backBuffer->EndCover();
+    if (!m_pBoard || IsLevelEditorOpen())
+        return;
+    const bool doubleCompletion = m_pBoard->RequiresDoubleCompletion();
+    const int depth = frame->GetBitsPerPixel();
+    CPassPictures pictures;
+    CPoint origin;
+    GetBoardOrigin(origin);
+    // A cell under the cover: its picture drawn in the static pass at full opacity and hiding
+    // the whole cell. What the static pass draws over it (tiles, marks) is static too, and the
+    // animated pass draws after the cover ends.
+    const auto covered = [&](int32_t column, int32_t row) {
+        const CTile* tile = m_pBoard->GetTile(column, row);
+        if (tile->m_FadeAlpha != 1.0f)
+            return false;
+        uint32_t index;
+        if (tile->IsPlayable())
+            index = BoxPictureOf(tile, doubleCompletion);
+        else if (tile->GetBackgroundArt() != 0)
+            index = uint32_t(tile->GetBackgroundArt());
+        else
+            return false;
+        CFrame* picture = pictures.Frame(index);
+        return picture && PaintsWholeCell(index, picture, depth);
+    };
+    // Runs of covered cells along each row, each joined to a run of the same columns that ends
+    // on the row above.
+    CRect rects[CDirtyRectFrame::kCoverCapacity];
+    uint32_t count = 0;
+    const int32_t size = PLAYFIELD_CELL_SIZE;
+    for (int32_t row = 0; row < m_pBoard->GetRows(); ++row)
+        for (int32_t column = 0; column < m_pBoard->GetColumns();) {
+            if (!covered(column, row)) {
+                ++column;
+                continue;
+            }
+            int32_t end = column + 1;
+            while (end < m_pBoard->GetColumns() && covered(end, row))
+                ++end;
+            CRect run;
+            run.Set(origin.x + size * column, origin.y + size * row, origin.x + size * end, origin.y + size * (row + 1));
+            column = end;
+            bool joined = false;
+            for (uint32_t i = 0; i < count && !joined; ++i)
+                if (rects[i].left == run.left && rects[i].right == run.right && rects[i].bottom == run.top) {
+                    rects[i].bottom = run.bottom;
+                    joined = true;
+                }
+            if (!joined && count < CDirtyRectFrame::kCoverCapacity)
+                rects[count++] = run;
+        }
+    backBuffer->SetCover(rects, count);
+}
+
 void CBrinewickPlayfield::DrawBoardCells(CFrameInterface* frame, bool animatedPass, bool staticPass, bool menuOverlay)
 {
     if (staticPass && menuOverlay)
@@ -341,17 +462,11 @@ void CBrinewickPlayfield::DrawBoardCells(CFrameInterface* frame, bool animatedPa
             blit.SetAlpha(fade);
             const bool owned = competitive && tile->GetOwningPlayer() < playerCount;
             if (tile->IsPlayable() || tile->GetBackgroundArt() != 0) {
-                CFrameInterface* picture;
-                if (!tile->HasBeenCompleted()) {
-                    if (!tile->HasBeenPartiallyCompleted() && doubleCompletion)
-                        picture = pictures.Box(kPictureStrongBox, kStrongBoxRun, tile->m_VariantNumber);
-                    else
-                        picture = pictures.Box(kPictureBox, kWoodenBoxRun, tile->m_VariantNumber);
-                } else {
-                    if (!owned && completedFill.m_Alpha != 0)
-                        frame->FillRectLTRB(x, y, x + 39, y + 39, Faded(completedFill, fade));
-                    picture = pictures.Box(kPictureBrokenBox, kBrokenBoxRun, tile->m_VariantNumber);
-                }
+                // A cell out of play fetches the box too, as it always has: the lists see the
+                // same fetches.
+                CFrameInterface* picture = pictures.Frame(BoxPictureOf(tile, doubleCompletion));
+                if (tile->HasBeenCompleted() && !owned && completedFill.m_Alpha != 0)
+                    frame->FillRectLTRB(x, y, x + 39, y + 39, Faded(completedFill, fade));
                 if (!tile->IsPlayable())
                     picture = pictures.Art(tile->GetBackgroundArt());
                 Blit(frame, picture, x, y);

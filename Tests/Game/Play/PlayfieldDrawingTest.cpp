@@ -3,6 +3,8 @@
 #include "PlayfieldTestSupport.h"
 
 #include "BlitTrans.h"
+#include "BackgroundDefinition.h"
+#include "ObjectFile.h"
 #include "BlitTablesTestSupport.h"
 #include "DirtyRectFrame.h"
 #include "FlocktapRules.h"
@@ -22,6 +24,7 @@
 #include "SpriteList.h"
 #include "TileStyleSheet.h"
 
+#include <string.h>
 #include <unistd.h>
 
 #include <memory>
@@ -377,6 +380,198 @@ TEST_F(PlayfieldDrawingTest, SceneSpritesDriftBehindTheBoard)
         }
         composition.NextBuffer();
     }
+}
+
+namespace {
+
+// A scene sprite drawn as the game draws its fish with sub-pixel positions: a smoothed
+// transformed blit of a picture whose pixels range from clear to opaque.
+class CSmoothSceneSprite : public CSprite
+{
+public:
+    CSmoothSceneSprite(int32_t width, int32_t height, uint8_t shade)
+    {
+        m_Picture.Create(uint32_t(width), uint32_t(height), 32);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                m_Picture.SetPixel(x, y, CPixelColor(shade, x * 5, y * 7, (x * 9 + y * 13) % 256));
+        SetFlags(kSceneSpriteFlag);
+        SetVisible(true);
+    }
+
+    void Draw(CFrameInterface* destination) override
+    {
+        CBlitXParams params(&m_Picture, m_Position.x, m_Position.y, 0.0f, 1.0f, 1.0f, CPixelColor(255, 255, 255, 255),
+                            0, 0.0f, 0.0f, 1);
+        destination->BlitX(params);
+    }
+
+private:
+    CFrame m_Picture;
+};
+
+// An 800 x 600 layer of the scene: opaque stripes of its shade below the row, clear above.
+CFrame* SceneLayer(uint32_t opaqueFrom, uint8_t shade)
+{
+    CFrame* picture = new (__FILE__, __LINE__) CFrame;
+    picture->Create(800, 600, 32);
+    picture->Fill(CPixelColor(0, 0, 0, 0));
+    for (int32_t y = int32_t(opaqueFrom); y < 600; ++y)
+        for (int32_t x = 0; x < 800; ++x)
+            if (opaqueFrom == 0 || (x / 8) % 4 != 0)
+                picture->SetPixel(x, y, CPixelColor(shade, x % 256, y % 256, opaqueFrom == 0 ? 255 : 120 + x % 100));
+    return picture;
+}
+
+bool SamePicture(CFrame& a, CFrame& b)
+{
+    for (int32_t y = 0; y < a.GetHeight(); ++y)
+        if (memcmp(a.GetPixels() + size_t(a.GetPlane0RowOffsets()[y]) * 4,
+                   b.GetPixels() + size_t(b.GetPlane0RowOffsets()[y]) * 4, size_t(a.GetWidth()) * 4) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The game's own cycle on its back buffer, with one, two and three buffers of the screen: the
+// board's opaque boxes cover what lies wholly beneath them, while fish swim behind the board and
+// one in front of it, a box fades and comes back, tiles fall, two tiles swap and a box is
+// completed (its broken picture has a hole, so it leaves the cover for good). Every picture, on
+// the back buffer and on the screen that takes it, holds the bytes of a full drawing.
+TEST_F(PlayfieldDrawingTest, UnderTheBoardsCoverEveryPictureHoldsWhatAFullDrawingGives)
+{
+    SPlayfieldLinks links = GetPlayfieldLinks();
+    links.m_AreBackgroundFishShown = [] { return true; };
+    links.m_IsBackgroundImageShown = [] { return true; };
+    SetPlayfieldLinks(links);
+    CBlitType::SInitTables();
+    CFrameList* frames = GetFramesList();
+    frames->AddEntry(SceneLayer(0, 20), "Cover Test Back");
+    frames->AddEntry(SceneLayer(200, 90), "Cover Test Middle");
+    frames->AddEntry(SceneLayer(330, 160), "Cover Test Front");
+    const std::string text = "CBackgroundDefinition\r\n{\r\nBackground Image=Cover Test Back\r\n"
+                             "Mid Ground Image=Cover Test Middle\r\nForeground Image=Cover Test Front\r\n}\r\n";
+    CObject* definition = CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
+    ASSERT_NE(nullptr, definition);
+    CBackgroundDefinitionList* definitions = GetBackgroundDefinitionList();
+    const uint32_t scene = definitions->AddEntry(definition, "Cover Test Scene");
+    CBlitType* normal = GetNormalBlitType();
+    ASSERT_NE(nullptr, normal);
+
+    for (uint32_t buffers = 1; buffers <= 3; ++buffers) {
+        SCOPED_TRACE(std::to_string(buffers) + " buffers");
+        CBoardLayout* board = Play();
+        m_Playfield->SetupBackground(scene, 1);
+        for (int32_t column = 0; column < 5; ++column)
+            board->GetTile(column, 3)->SetTileStyle(column % 2 ? 1 : 0);
+        board->GetTile(1, 0)->SetLocked(1);
+        CSmoothSceneSprite* back = new (__FILE__, __LINE__) CSmoothSceneSprite(70, 33, 30);
+        CSmoothSceneSprite* middle = new (__FILE__, __LINE__) CSmoothSceneSprite(45, 50, 130);
+        CSmoothSceneSprite* front = new (__FILE__, __LINE__) CSmoothSceneSprite(30, 20, 230);
+        m_Playfield->GetBackSprites()->AddToFront(back);
+        m_Playfield->GetMiddleSprites()->AddToFront(middle);
+        m_Playfield->GetFrontSprites()->AddToFront(front);
+
+        CGameComposition composition;
+        composition.Create(800, 600, 32, buffers);
+        composition.SetLayerDrawer(DrawPlayfieldLayer, m_Playfield);
+        // The links go back before the composition goes, whatever ends the loop.
+        struct SLinksBack
+        {
+            SPlayfieldLinks m_Links;
+            ~SLinksBack() { SetPlayfieldLinks(m_Links); }
+        } linksBack { links };
+        SPlayfieldLinks own = links;
+        static CGameComposition* s_Composition;
+        s_Composition = &composition;
+        own.m_InvalidateScreen = [] { s_Composition->InvalidateScreen(); };
+        own.m_InvalidateRect = [](int32_t l, int32_t t, int32_t r, int32_t b) { s_Composition->InvalidateRect(l, t, r, b); };
+        SetPlayfieldLinks(own);
+        composition.InvalidateScreen();
+        CDirtyRectFrame& frame = composition.GetCompositionFrame();
+        std::vector<CFrame> screens(buffers);
+        for (CFrame& screen : screens)
+            screen.Create(800, 600, 32);
+        CFrame full;
+        full.Create(800, 600, 32);
+        CPlayfieldPlayer* player = m_Playfield->GetPlayer(0);
+        bool fadedLeft = false, completedLeft = false;
+        int coveredSteps = 0;
+
+        for (int step = 0; step < 48; ++step) {
+            SCOPED_TRACE("picture " + std::to_string(step));
+            // Box (1, 1) fades for a while; tiles of the bottom row's column 3 and column 0's
+            // top fall in; box (3, 1) is cleared and completed before the back fish crosses it;
+            // the tiles of (0, 3) and (1, 3) swap.
+            CTile* fading = board->GetTile(1, 1);
+            if (step == 6)
+                fading->m_FadeAlpha = 0.5f;
+            if (step == 12)
+                fading->m_FadeAlpha = 1.0f;
+            if (step == 9)
+                board->GetTile(3, 3)->m_DrawOffsetY = -38.0f;
+            if (step == 10)
+                board->GetTile(0, 0)->m_DrawOffsetY = -17.0f;
+            if (step >= 18 && step <= 26) {
+                player->m_SelectedColumn = 0;
+                player->m_SelectedRow = 3;
+                player->m_TargetColumn = 1;
+                player->m_TargetRow = 3;
+                player->m_SwapDirectionX = 1;
+                player->m_SwapDirectionY = 0;
+                player->m_SwapProgress = step == 26 ? 0.0f : float(step - 17) / 9.0f;
+            }
+            CTile* cleared = board->GetTile(3, 1);
+            if (step == 14) {
+                cleared->SetTileStyle(1);
+                cleared->m_ClearProgress = 0.5f;
+            }
+            if (step == 17) {
+                cleared->SetCompleted(true);
+                cleared->SetTileStyle(0);
+                cleared->m_ClearProgress = 0.0f;
+            }
+            m_Playfield->Update();
+            back->SetPosition(255.0f + 7.37f * float(step), 228.3f + 1.13f * float(step));
+            middle->SetPosition(505.0f - 6.71f * float(step), 300.6f - 0.93f * float(step));
+            front->SetPosition(290.0f + 5.13f * float(step), 341.5f);
+
+            // The game's picture, as the game draws it.
+            const uint32_t buffer = frame.GetCurrentBuffer();
+            composition.FlushPendingRedraw();
+            m_Playfield->DeclareBoardCover(&frame);
+            const bool fadedCovered = frame.IsCovered(340, 280), completedCovered = frame.IsCovered(440, 280);
+            coveredSteps += frame.IsCovered(470, 310);
+            composition.BeginFrame(false);
+            m_Playfield->DrawBackgroundSprites(&frame);
+            composition.EndRestorePass(false);
+            m_Playfield->Draw(&frame);
+            EXPECT_FALSE(frame.HasCover()) << "the static pass ends the cover";
+            composition.CopyToScreen(&screens[buffer], normal);
+            composition.NextBuffer();
+
+            // The full drawing.
+            m_Playfield->DrawLayer(&full, 0);
+            m_Playfield->Draw(&full);
+            ASSERT_TRUE(SamePicture(frame, full)) << "the back buffer";
+            ASSERT_TRUE(SamePicture(screens[buffer], full)) << "the screen";
+
+            // The cells leave the cover while their boxes are not drawn whole in the static pass.
+            if (step >= 6 && step < 12) {
+                fadedLeft = fadedLeft || !fadedCovered;
+            } else {
+                EXPECT_TRUE(fadedCovered);
+            }
+            if (step >= 17)
+                completedLeft = completedLeft || !completedCovered;
+        }
+        EXPECT_TRUE(fadedLeft);
+        EXPECT_TRUE(completedLeft);
+        EXPECT_LT(40, coveredSteps);
+    }
+    definitions->GetCount();
+    definitions->RemoveAll();
 }
 
 // The box picture by completion, double completion and variant; the broken box alone or over

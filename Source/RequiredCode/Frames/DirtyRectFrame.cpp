@@ -582,6 +582,11 @@ void CDirtyRectFrame::DrawKeepingCover(const CRect& reach, TDraw draw)
         draw();
         return;
     }
+    // Wholly under the cover: nothing it would draw is kept.
+    CRect pieces[kPieceCapacity];
+    uint32_t pieceCount;
+    if (CutByCover(reach, pieces, pieceCount) && pieceCount == 0)
+        return;
     CRect memory;
     memory.Set(GetXOffset(), GetYOffset(), GetXOffset() + GetWidth(), GetYOffset() + GetHeight());
     CRect kept[kCoverCapacity];
@@ -689,7 +694,7 @@ int CDirtyRectFrame::CoveredBlit(CFrameInterface* source, const CRect& sourceRec
     const bool unscaled = sourceRect.right - sourceRect.left == destinationRect.right - destinationRect.left &&
                           sourceRect.bottom - sourceRect.top == destinationRect.bottom - destinationRect.top;
     if (!unscaled || !CutByCover(destinationRect, pieces, count)) {
-        int result = 0;
+        int result = blitType->GetBlitFunction(source, this) ? 1 : 0;
         DrawKeepingCover(destinationRect,
                          [&] { result = CFrame::BlitUnclipped(source, sourceRect, destinationRect, blitType); });
         RecordOutsideCover(destinationRect, false);
@@ -760,10 +765,14 @@ int CDirtyRectFrame::BlitX(CBlitXParams& params)
         // kept.
         CBlitXParams probe = copy;
         probe.m_Draw = 0;
-        CFrame::BlitX(probe);
+        const int probed = CFrame::BlitX(probe);
         covered = ReachesCover(probe.m_DestRect);
-        if (covered)
+        if (covered) {
+            // What the drawing gives, should the cover hold all of it and nothing be drawn.
+            result = probed;
+            copy.m_DestRect = probe.m_DestRect;
             DrawKeepingCover(probe.m_DestRect, [&] { result = CFrame::BlitX(copy); });
+        }
     }
     if (!covered)
         result = CFrame::BlitX(copy);

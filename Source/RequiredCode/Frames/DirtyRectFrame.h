@@ -166,7 +166,7 @@ private:
     // RecordCurrent when current is set.
     void                RecordOutsideCover(const CRect& rect, bool current);
     // Draws through draw, whose pixels stay inside reach, and puts back the pixels it changed
-    // inside the cover.
+    // inside the cover; draws nothing when the cover holds the whole reach.
     template <class TDraw>
     void                DrawKeepingCover(const CRect& reach, TDraw draw);
 

@@ -916,6 +916,11 @@ TEST_F(DirtyRectFrameTest, UnderACoverDrawingLeavesItsPixelsAndRecordsOnlyWhatLi
         { "smoothed moved picture", blitX(23.3f, 17.6f, 0.0f, 1.0f) },
         { "smoothed scaled picture", blitX(41.7f, 20.2f, 0.0f, 1.37f) },
         { "smoothed turned picture", blitX(62.5f, 30.25f, 33.0f, 0.9f) },
+        { "picture wholly under the cover", [&](CDirtyRectFrame& f) {
+              CBlitXParams params(&picture, 45.3f, 35.6f, 0.0f, 0.5f, 0.5f, CPixelColor(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
+              EXPECT_EQ(1, f.BlitX(params)) << "drawn, as far as the caller can tell";
+              return 1;
+          } },
         { "line", [&](CDirtyRectFrame& f) { f.DrawLine(5, 70, 150, 20, halfRed); return 1; } },
         { "smooth line", [&](CDirtyRectFrame& f) { f.DrawAntiAliasedLine(5.5f, 60.0f, 150.0f, 30.5f, halfRed, 1.0f); return 1; } },
         { "pixel under the cover", [&](CDirtyRectFrame& f) { f.SetPixel(50, 40, halfRed); return 1; } },
@@ -957,8 +962,8 @@ TEST_F(DirtyRectFrameTest, UnderACoverDrawingLeavesItsPixelsAndRecordsOnlyWhatLi
                 }
             EXPECT_EQ(0, differing);
             EXPECT_EQ(0, unrecorded);
-            if (std::string(c.name) != "blit wholly under the cover" && std::string(c.name) != "pixel under the cover" &&
-                mode != DirtyModeMarkOnly) {
+            const std::string name = c.name;
+            if (name.find("under the cover") == std::string::npos && mode != DirtyModeMarkOnly) {
                 EXPECT_LT(0, changedOutside) << "the case draws outside the cover";
             }
             for (uint32_t buffer = 0; buffer < 3; ++buffer)

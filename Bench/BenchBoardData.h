@@ -33,13 +33,14 @@
 
 namespace BenchBoard {
 
-// A 40 x 40 picture of the colour with a transparent corner, as the game's cell pictures have.
-inline CFrame* CellPicture(int red, int green, int blue)
+// A 40 x 40 picture of the colour with a transparent corner, as the game's tiles and marks have,
+// or opaque, as its crates are.
+inline CFrame* CellPicture(int red, int green, int blue, bool opaque = false)
 {
     CFrame* picture = new (__FILE__, __LINE__) CFrame;
     picture->Create(40, 40, 32);
     picture->Fill(CPixelColor(red, green, blue, 255));
-    for (int y = 0; y < 6; ++y)
+    for (int y = 0; y < 6 && !opaque; ++y)
         for (int x = 0; x < 6 - y; ++x)
             picture->SetPixel(x, y, CPixelColor(0, 0, 0, 0));
     return picture;
@@ -77,9 +78,9 @@ inline bool PrepareData()
     CFrameList* frames = GetFramesList();
     frames->AddEntry(CellPicture(0, 0, 0), "!Unused");
     for (uint32_t i = 1; i <= 10; ++i)
-        frames->AddEntry(CellPicture(200, 100, int(i)), Numbered("Box", i).c_str());
+        frames->AddEntry(CellPicture(200, 100, int(i), true), Numbered("Box", i).c_str());
     for (uint32_t i = 1; i <= 10; ++i)
-        frames->AddEntry(CellPicture(60, 60, int(100 + i)), Numbered("Strong Box", i).c_str());
+        frames->AddEntry(CellPicture(60, 60, int(100 + i), true), Numbered("Strong Box", i).c_str());
     for (uint32_t i = 1; i <= 5; ++i)
         frames->AddEntry(CellPicture(0, 200, int(i)), Numbered("Broken Box ", i).c_str());
     // The multi-mouse rules name the pointer of mice without a player when they load.

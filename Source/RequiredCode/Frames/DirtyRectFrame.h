@@ -97,14 +97,16 @@ public:
     // ---- a cover ----------------------------------------------------------------------------
     // Rectangles that a later pass of this picture paints whole, with pixels that do not depend
     // on anything beneath them (an opaque layer drawn in the underlay mode over everything the
-    // restore set holds there). While a cover is set, the drawing calls of every mode but the
+    // restore set holds there, and whose pixels the frame already holds everywhere else, as a
+    // static layer's are). While a cover is set, the drawing calls of every mode but the
     // underlay one leave its pixels as they are and record only what they change outside it, so
     // that nothing hidden is drawn, restored, painted over again or sent. Records made by
     // AddDirtyRect, InvalidateRect and the like stay whole, and the restore set is never cut:
-    // whatever is restored inside the cover is painted over by that pass. The owner sets it at
-    // the start of a picture, before the restore, and ends it as its opaque pass begins; the copy
-    // to the screen ends it too. Rectangles past kCoverCapacity are left out (less cover is
-    // always right), and so is the cover for a call it would cut into too many pieces.
+    // whatever is restored inside the cover is painted over by that pass, and a change of that
+    // layer is invalidated by its owner, as any static layer's. The owner sets the cover at the
+    // start of a picture, before the restore, and ends it as its opaque pass begins; the copy to
+    // the screen ends it too. Rectangles past kCoverCapacity are left out (less cover is always
+    // right), and so is the cover for a call it would cut into too many pieces.
     static constexpr uint32_t kCoverCapacity = 64;
     void                SetCover(const CRect* rects, uint32_t count);
     void                EndCover()                              { m_CoverCount = 0; }

@@ -210,6 +210,7 @@ struct CWholeCellMemo
 constexpr uint32_t kWholeCellMemoSlots = 64;
 CWholeCellMemo g_WholeCellMemos[kWholeCellMemoSlots];
 uint32_t g_WholeCellMemoCount = 0;      // forgotten with the cell pictures
+uint32_t g_WholeCellMemoNext = 0;       // the slot a new answer takes once all are used
 
 bool PaintsWholeCell(uint32_t index, CFrameInterface* picture, int depth)
 {
@@ -235,8 +236,14 @@ bool PaintsWholeCell(uint32_t index, CFrameInterface* picture, int depth)
         const uint8_t* second = under[1].GetPixels() + size_t(under[1].GetPlane0RowOffsets()[row]) * size_t(depth / 8);
         whole = memcmp(first, second, rowBytes) == 0;
     }
-    if (g_WholeCellMemoCount < kWholeCellMemoSlots)
-        g_WholeCellMemos[g_WholeCellMemoCount++] = CWholeCellMemo { index, picture, depth, whole };
+    // Reloaded items bring new answers: once the slots are all used, the oldest gives way.
+    const CWholeCellMemo memo { index, picture, depth, whole };
+    if (g_WholeCellMemoCount < kWholeCellMemoSlots) {
+        g_WholeCellMemos[g_WholeCellMemoCount++] = memo;
+    } else {
+        g_WholeCellMemos[g_WholeCellMemoNext] = memo;
+        g_WholeCellMemoNext = (g_WholeCellMemoNext + 1) % kWholeCellMemoSlots;
+    }
     return whole;
 }
 
@@ -253,6 +260,7 @@ void CBrinewickPlayfield::SForgetCellPictures()
 void CBrinewickPlayfield::SForgetWholeCells()
 {
     g_WholeCellMemoCount = 0;
+    g_WholeCellMemoNext = 0;
 }
 
 // ---- the scene ------------------------------------------------------------------------------------

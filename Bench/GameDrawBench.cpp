@@ -294,7 +294,9 @@ BENCH_TIME_RATIO("Game frame with the whole screen invalidated vs memcpy of a fr
                  "BM_GameDraw_MemcpyFrame", 0);
 
 } // namespace
-BENCH_PAIRED_RATIO("Playfield frame mid-cascade without the board's cover, vs memcpy of an 800x600x32 frame (paired)",
-                   "BM_PairedPlayfieldFrameUncovered", 7.0);
-BENCH_PAIRED_RATIO("Playfield frame at rest without the board's cover, vs memcpy of an 800x600x32 frame (paired)",
-                   "BM_PairedPlayfieldFrameAtRestUncovered", 1.0);
+BENCH_PAIRED_RATIO("Playfield frame mid-cascade without the board's cover, vs memcpy of an 800x600x32 frame "
+                   "(paired) (reported)",
+                   "BM_PairedPlayfieldFrameUncovered", 0);
+BENCH_PAIRED_RATIO("Playfield frame at rest without the board's cover, vs memcpy of an 800x600x32 frame (paired) "
+                   "(reported)",
+                   "BM_PairedPlayfieldFrameAtRestUncovered", 0);

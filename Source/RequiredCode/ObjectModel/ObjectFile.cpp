@@ -19,6 +19,8 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -278,8 +280,8 @@ bool LoadObjectFileInto(CObject* object, const char* path, uint32_t openFlags)
 
 namespace {
 
-// Sets the damaged file aside under a free name (its spelling on disk kept) and says which.
-void SetAsideAndReport(const char* path, uint32_t openFlags, const CJString& reason, CJString* setAsideName)
+// The user file's path on disk, its spelling as found there.
+CJString UserFileOnDisk(const char* path, uint32_t openFlags)
 {
     CJString onDisk;
     if (openFlags & FILE_ABSOLUTE)
@@ -287,6 +289,37 @@ void SetAsideAndReport(const char* path, uint32_t openFlags, const CJString& rea
     else
         GetDataPath(onDisk, path, openFlags);
     ResolvePathCase(onDisk);
+    return onDisk;
+}
+
+// Why what lies under the user file's name cannot be read as that file; empty when it is an
+// ordinary file the process may read, or when nothing is there. Taking such a thing for a
+// missing file would let the next save replace it without a word.
+CJString WhyNoReadableFile(const CJString& onDisk)
+{
+    struct stat status;
+    CJString reason;
+    if (stat(onDisk.GetText(), &status) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            reason.Format("it cannot be looked at (%s)", strerror(errno));
+    } else if (S_ISDIR(status.st_mode)) {
+        reason = "it is a folder, not a file";
+    } else if (!S_ISREG(status.st_mode)) {
+        // A pipe or a device: opening one may wait for ever.
+        reason = "it is not an ordinary file";
+    } else if (uint64_t(status.st_size) > kMaxUserFileSize) {
+        reason.Format("it is %llu bytes long, far more than any save writes",
+                      (unsigned long long)status.st_size);
+    } else if (access(onDisk.GetText(), R_OK) != 0) {
+        reason.Format("it cannot be opened (%s)", strerror(errno));
+    }
+    return reason;
+}
+
+// Sets the damaged file aside under a free name (its spelling on disk kept) and says which.
+void SetAsideAndReport(const char* path, uint32_t openFlags, const CJString& reason, CJString* setAsideName)
+{
+    const CJString onDisk = UserFileOnDisk(path, openFlags);
     CJString what;
     what.Format("The file \"%s\"", onDisk.GetText());
     SetAsideDamagedUserFile(onDisk.GetText(), what.GetText(), reason,
@@ -327,8 +360,13 @@ EUserFileLoad LoadUserObjectFile(CObject* object, const char* path, uint32_t ope
 {
     object->ResetToDefaults();
     openFlags = (openFlags & ~(FILE_WRITE | FILE_CREATE | FILE_APPEND)) | FILE_READ;
+    const CJString noFile = WhyNoReadableFile(UserFileOnDisk(path, openFlags));
+    if (!noFile.IsEmpty()) {
+        SetAsideAndReport(path, openFlags, noFile, setAsideName);
+        return USER_FILE_DAMAGED;
+    }
     {
-        // A file that does not even open plainly is missing (or unreadable), not damaged.
+        // What is there opens (checked above): a file that does not open is missing.
         CFile probe;
         if (!probe.Open(path, openFlags & ~(FILE_COMPRESSED_IMAGE | FILE_LOAD_INTO_MEMORY)))
             return USER_FILE_MISSING;

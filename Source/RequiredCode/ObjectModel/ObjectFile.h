@@ -42,9 +42,13 @@ bool        SaveObjectToFile(CObject* object, const char* path, uint32_t openFla
 
 enum EUserFileLoad {
     USER_FILE_LOADED = 0,   // read whole
-    USER_FILE_MISSING,      // the file does not open: the object keeps its defaults, nothing is said
+    USER_FILE_MISSING,      // nothing under the name: the object keeps its defaults, nothing is said
     USER_FILE_DAMAGED       // set aside; the object keeps its defaults
 };
+
+// The largest user file the reader takes: far more than any save writes, and small enough that
+// a file of garbage this long is refused in a moment rather than read line by line for minutes.
+const uint64_t kMaxUserFileSize = 64u * 1024 * 1024;
 
 // What a reader of one kind of user file asks of an object read whole beyond what the object
 // reader checks (no empty entries, values that fit each other): an empty text when the object
@@ -53,7 +57,9 @@ typedef CJString (*CUserFileCheck)(CObject* object);
 
 // Reads a file the user or the program wrote into the existing object, in the non-fatal mode of
 // the reader (CUserFileReadScope, ObjectStream.h). Damage -- a compressed block that cannot be
-// unpacked, text the reader refuses, an object the check refuses -- never ends the program and
+// unpacked, text the reader refuses, an object the check refuses, and something under the name
+// that cannot be read as a file at all (a folder, a pipe, a file the user may not read, a file
+// longer than kMaxUserFileSize) -- never ends the program and
 // never leaves a half-read object: the object is reset to its defaults, the file is set aside
 // under a free name ("<name>.damaged", then "<name>.damaged.1", ...: an earlier copy is never
 // replaced) so that the next save starts afresh without destroying what the user had, and one

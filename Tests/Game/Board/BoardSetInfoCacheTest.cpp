@@ -237,10 +237,12 @@ TEST_F(BoardSetInfoCacheTest, AFailedSaveSaysSoAndNamesTheFile)
 {
     WriteSet("Resources/A.QZT", 1);
     StartGameLists();
-    ASSERT_EQ(0, mkdir(CBoardSetInfoCache::kFileName, 0700));     // nothing can be renamed over it
-    testing::internal::CaptureStderr();
     CBoardSetInfoCache* cache = GetBoardSetInfoCache();
     cache->UpdateItem(0);
+    // Made once the cache is read (a folder found then is set aside): nothing can be renamed over it.
+    remove(CBoardSetInfoCache::kFileName);
+    ASSERT_EQ(0, mkdir(CBoardSetInfoCache::kFileName, 0700));
+    testing::internal::CaptureStderr();
     const bool saved = cache->Save();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(saved);

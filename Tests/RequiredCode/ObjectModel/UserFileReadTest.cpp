@@ -3,6 +3,7 @@
 // message instead; shipped data keeps the fatal mode.
 #include "ArrayProperty.h"
 #include "FileFlags.h"
+#include "FileTestSupport.h"
 #include "ObjectFile.h"
 #include "ObjectPointerProperty.h"
 #include "ObjectStream.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -169,6 +173,104 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UserFileReadTest, testing::Values(
     CDamageCase{ "BlockClaimingTwoGigabytes", Block(1, 8, 0x80000000u, std::string(8, 'x')), "compressed block" },
     CDamageCase{ "BlockOfGarbage", Block(1, 16, 20, std::string(16, '\x7f')), "compressed block" }),
     [](const testing::TestParamInfo<CDamageCase>& info) { return std::string(info.param.m_Name); });
+
+// Something that is there under the file's name but is no file the reader can take: were it
+// taken for missing, the next save would replace what the user had without a word, and reading
+// it as it is would stall the start (a folder fails every read, a file of gigabytes is read line
+// by line). It is set aside whole and said, like any damaged file.
+struct CUnreadableCase {
+    const char* m_Name;
+    void      (*m_Make)(const char* path);
+    const char* m_Reason;       // a piece of the reason the message gives
+    bool        m_Unprivileged; // checked by a user that file permissions bind
+};
+
+class UserFileNoFileTest : public testing::TestWithParam<CUnreadableCase> {};
+
+bool LoadsAsSetAside(const CUnreadableCase& kind)
+{
+    CUserRoot root;
+    root.m_Value = 99;
+    // Standard error goes to a file: a check run as another user runs inside a death test,
+    // which holds the test framework's own capture of it.
+    fflush(stderr);
+    const int savedError = dup(2);
+    const int messageFile = open("Message.txt", O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    dup2(messageFile, 2);
+    const EUserFileLoad result = LoadUserObjectFile(&root, "User.dat", kUserFlags);
+    fflush(stderr);
+    dup2(savedError, 2);
+    close(savedError);
+    close(messageFile);
+    const std::string message = ReadBytes("Message.txt");
+    remove("Message.txt");
+    struct stat before;
+    const bool setAside = lstat("User.dat.damaged", &before) == 0;
+    EXPECT_EQ(USER_FILE_DAMAGED, result) << message;
+    EXPECT_EQ(0, root.m_Value);
+    EXPECT_FALSE(FileTestSupport::Exists("User.dat"));
+    EXPECT_TRUE(setAside);
+    EXPECT_NE(std::string::npos, message.find("\"User.dat.damaged\"")) << message;
+    EXPECT_NE(std::string::npos, message.find(kind.m_Reason)) << message;
+    return result == USER_FILE_DAMAGED && root.m_Value == 0 && !FileTestSupport::Exists("User.dat") && setAside &&
+           message.find(kind.m_Reason) != std::string::npos;
+}
+
+TEST_P(UserFileNoFileTest, IsSetAsideWholeAndSaid)
+{
+    const CUnreadableCase& kind = GetParam();
+    kind.m_Make("User.dat");
+    if (kind.m_Unprivileged)
+        FileTestSupport::ExpectAsUnprivileged({ "User.dat" }, [&] { return LoadsAsSetAside(kind); });
+    else
+        LoadsAsSetAside(kind);
+    struct stat kept;
+    ASSERT_EQ(0, lstat("User.dat.damaged", &kept));
+    if (std::string(kind.m_Name) == "Folder") {
+        EXPECT_TRUE(S_ISDIR(kept.st_mode));
+    }
+    if (std::string(kind.m_Name) == "Gigabytes") {
+        EXPECT_EQ(off_t(3) << 30, kept.st_size);
+    }
+    chmod("User.dat.damaged", 0600);
+    remove("User.dat.damaged/Inside.dat");
+    remove("User.dat.damaged");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UserFileNoFileTest, testing::Values(
+    CUnreadableCase{ "Folder", [](const char* path) {
+                         ASSERT_EQ(0, mkdir(path, 0700));
+                         WriteBytes((std::string(path) + "/Inside.dat").c_str(), GoodText());
+                     }, "a folder", false },
+    // Sparse: three gigabytes of zero bytes that take no room on the disk.
+    CUnreadableCase{ "Gigabytes", [](const char* path) {
+                         WriteBytes(path, "");
+                         ASSERT_EQ(0, truncate(path, off_t(3) << 30));
+                     }, "3221225472 bytes", false },
+    CUnreadableCase{ "JustOverTheLimit", [](const char* path) {
+                         WriteBytes(path, GoodText());
+                         ASSERT_EQ(0, truncate(path, off_t(kMaxUserFileSize) + 1));
+                     }, "bytes", false },
+    CUnreadableCase{ "NoReadPermission", [](const char* path) {
+                         WriteBytes(path, GoodText());
+                         ASSERT_EQ(0, chmod(path, 0));
+                     }, "Permission denied", true },
+    // Opening a pipe with no writer waits for ever.
+    CUnreadableCase{ "Pipe", [](const char* path) { ASSERT_EQ(0, mkfifo(path, 0600)); },
+                     "not an ordinary file", false }),
+    [](const testing::TestParamInfo<CUnreadableCase>& info) { return std::string(info.param.m_Name); });
+
+// The largest file the reader takes is far beyond what a save writes: a good text followed by
+// zero bytes up to the limit (sparse: no room taken on the disk) is still read.
+TEST(UserFileRead, AFileOfTheLargestSizeIsStillRead)
+{
+    WriteBytes("Large.dat", GoodText());
+    ASSERT_EQ(0, truncate("Large.dat", off_t(kMaxUserFileSize)));
+    CUserRoot root;
+    EXPECT_EQ(USER_FILE_LOADED, LoadUserObjectFile(&root, "Large.dat", kUserFlags));
+    EXPECT_EQ(7, root.m_Value);
+    remove("Large.dat");
+}
 
 TEST(UserFileRead, GoodFilesLoadCompressedOrPlainAndMissingOnesStaySilent)
 {

@@ -370,16 +370,19 @@ CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CO
     CJString path;
     path.MakePath(folder, file, GetFirstFileNamePattern(CBoardSet::GetFileExtensions()).GetText());
     ResolvePathCase(path);
-    FILE* probe = fopen(path.GetText(), "rb");
-    if (!probe)
-        return TBase::LoadObjectFile(folder, file, slot);     // missing: the list's note
-    fclose(probe);
+    // A folder, a pipe, a file of gigabytes or one the user may not read is no set to read.
+    CJString reason = WhyUserFileIsUnreadable(path.GetText());
+    if (reason.IsEmpty()) {
+        FILE* probe = fopen(path.GetText(), "rb");
+        if (!probe)
+            return TBase::LoadObjectFile(folder, file, slot);     // missing: the list's note
+        fclose(probe);
+    }
 
     // Read in the reader's non-fatal mode, without the list's rewrite in canonical form: a user's
     // file is not touched before it is known to be a level set.
     CObject* object = nullptr;
-    CJString reason;
-    {
+    if (reason.IsEmpty()) {
         CUserFileReadScope scope;
         object = LoadObjectFromFile(path.GetText(), GetLoadFlags(), false, slot, UsesObjectReferences());
         if (scope.HasFailed())

@@ -292,30 +292,6 @@ CJString UserFileOnDisk(const char* path, uint32_t openFlags)
     return onDisk;
 }
 
-// Why what lies under the user file's name cannot be read as that file; empty when it is an
-// ordinary file the process may read, or when nothing is there. Taking such a thing for a
-// missing file would let the next save replace it without a word.
-CJString WhyNoReadableFile(const CJString& onDisk)
-{
-    struct stat status;
-    CJString reason;
-    if (stat(onDisk.GetText(), &status) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            reason.Format("it cannot be looked at (%s)", strerror(errno));
-    } else if (S_ISDIR(status.st_mode)) {
-        reason = "it is a folder, not a file";
-    } else if (!S_ISREG(status.st_mode)) {
-        // A pipe or a device: opening one may wait for ever.
-        reason = "it is not an ordinary file";
-    } else if (uint64_t(status.st_size) > kMaxUserFileSize) {
-        reason.Format("it is %llu bytes long, far more than any save writes",
-                      (unsigned long long)status.st_size);
-    } else if (access(onDisk.GetText(), R_OK) != 0) {
-        reason.Format("it cannot be opened (%s)", strerror(errno));
-    }
-    return reason;
-}
-
 // Sets the damaged file aside under a free name (its spelling on disk kept) and says which.
 void SetAsideAndReport(const char* path, uint32_t openFlags, const CJString& reason, CJString* setAsideName)
 {
@@ -355,12 +331,33 @@ bool SetAsideDamagedUserFile(const char* path, const char* what, const CJString&
     return moved;
 }
 
+CJString WhyUserFileIsUnreadable(const char* onDisk)
+{
+    struct stat status;
+    CJString reason;
+    if (stat(onDisk, &status) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            reason.Format("it cannot be looked at (%s)", strerror(errno));
+    } else if (S_ISDIR(status.st_mode)) {
+        reason = "it is a folder, not a file";
+    } else if (!S_ISREG(status.st_mode)) {
+        // A pipe or a device: opening one may wait for ever.
+        reason = "it is not an ordinary file";
+    } else if (uint64_t(status.st_size) > kMaxUserFileSize) {
+        reason.Format("it is %llu bytes long, far more than any save writes",
+                      (unsigned long long)status.st_size);
+    } else if (access(onDisk, R_OK) != 0) {
+        reason.Format("it cannot be opened (%s)", strerror(errno));
+    }
+    return reason;
+}
+
 EUserFileLoad LoadUserObjectFile(CObject* object, const char* path, uint32_t openFlags, CUserFileCheck check,
                                  CJString* setAsideName)
 {
     object->ResetToDefaults();
     openFlags = (openFlags & ~(FILE_WRITE | FILE_CREATE | FILE_APPEND)) | FILE_READ;
-    const CJString noFile = WhyNoReadableFile(UserFileOnDisk(path, openFlags));
+    const CJString noFile = WhyUserFileIsUnreadable(UserFileOnDisk(path, openFlags).GetText());
     if (!noFile.IsEmpty()) {
         SetAsideAndReport(path, openFlags, noFile, setAsideName);
         return USER_FILE_DAMAGED;

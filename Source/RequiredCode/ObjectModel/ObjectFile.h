@@ -68,6 +68,13 @@ typedef CJString (*CUserFileCheck)(CObject* object);
 EUserFileLoad LoadUserObjectFile(CObject* object, const char* path, uint32_t openFlags,
                                  CUserFileCheck check = nullptr, CJString* setAsideName = nullptr);
 
+// Why what lies under a user file's path (spelt as on disk) cannot be read as that file: a
+// folder, a pipe or a device, a file longer than kMaxUserFileSize, or one the process may not
+// read. Empty when it is an ordinary file the process may read, or when nothing is there. A
+// reader that took such a thing for a missing file would let the next save replace it without
+// a word; one that read it would stall (a pipe waits for a writer, gigabytes take minutes).
+CJString    WhyUserFileIsUnreadable(const char* onDiskPath);
+
 // Sets a damaged user file aside under a free name (SetAsideDamagedFile, FolderFiles.h) and says
 // so in one line on standard error: what is damaged ("The file \"...\""), why, the name it now
 // has (or why it could not be moved) and what follows. `setAsideName` as above. False when the

@@ -396,6 +396,49 @@ TEST_F(BoardSets, DamagedPerUserSetIsSetAside)
     }
 }
 
+// Something under a set's name that is no file to read -- gigabytes of nothing, a pipe that
+// would wait for a writer for ever -- is set aside unread, said, and the other sets go on.
+TEST_F(BoardSets, APerUserSetThatIsNoFileToReadIsSetAsideUnread)
+{
+    struct CCase
+    {
+        const char* m_What;
+        void      (*m_Make)(const char* path);
+        const char* m_Reason;
+    };
+    const CCase cases[] = {
+        { "three gigabytes", [](const char* path) {
+              WriteTextFile(path, "CBoardSetUserMade\r\n{\r\n");
+              ASSERT_EQ(0, truncate(path, off_t(3) << 30));
+          }, "3221225472 bytes long" },
+        { "a pipe", [](const char* path) { ASSERT_EQ(0, mkfifo(path, 0600)); }, "not an ordinary file" },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.m_What);
+        GetBoardSetArray()->RemoveAll();
+        test.m_Make("Levels/Broken.QZT");
+        WriteSet("Levels/Good.QZT", "CBoardSetUserMade", "Display Name=good\r\n");
+        StartGameLists();
+        CBoardSetArray* sets = GetBoardSetArray();
+        ASSERT_EQ(2u, sets->GetCount());
+        ASSERT_STREQ("./Levels/Broken", sets->GetName(0));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(nullptr, sets->GetItem(0));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, said.find(test.m_Reason)) << said;
+        EXPECT_NE(std::string::npos, said.find("Levels/Broken.QZT.damaged")) << said;
+        EXPECT_FALSE(FileExists("Levels/Broken.QZT"));
+        EXPECT_TRUE(FileExists("Levels/Broken.QZT.damaged"));
+        CArray<CJString> files, setAsideNames;
+        ASSERT_TRUE(sets->TakeDamagedSetsNotice(files, setAsideNames));
+        EXPECT_STREQ("Broken.QZT.damaged", setAsideNames[0].GetText());
+        ASSERT_NE(nullptr, sets->GetItem(1));
+        EXPECT_STREQ("good", sets->GetItem(1)->GetDisplayName().GetText());
+        remove("Levels/Broken.QZT.damaged");
+        remove("Levels/Good.QZT");
+    }
+}
+
 // A set damaged again after an earlier one was set aside goes beside it: the earlier copy keeps
 // its bytes, and the message and the notice name the copy made now.
 TEST_F(BoardSets, AnEarlierSetAsideSetIsKept)

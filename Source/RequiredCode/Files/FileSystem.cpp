@@ -178,6 +178,34 @@ bool MountRootArchive(const char* path)
     return mounted;
 }
 
+// True when the file ends with a zip end record ("PK" or "QK", then 05 06, in its last 22 bytes).
+bool EndsWithZipEndRecord(const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    if (!file)
+        return false;
+    uint8_t record[22];
+    const bool read = fseeko(file, -(off_t)sizeof(record), SEEK_END) == 0 &&
+                      fread(record, 1, sizeof(record), file) == sizeof(record);
+    fclose(file);
+    return read && (record[0] == 'P' || record[0] == 'Q') && record[1] == 'K' && record[2] == 5 && record[3] == 6;
+}
+
+// The archive reader refuses a file without an end record in silence, which suits the program's
+// own file; a main archive named as one that is cut short or overwritten would otherwise only
+// show as the first data item the start-up cannot find. Damage behind an end record has been
+// named by the reader already.
+void ReportMainArchiveWithoutEndRecord(const char* path)
+{
+    struct stat status;
+    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode) || EndsWithZipEndRecord(path))
+        return;
+    CJString message;
+    message.Format("%s is not a readable zip archive: it does not end with a zip end record (it is cut short, "
+                   "or is no zip archive at all).", path);
+    ShowSystemMessage("Damaged Zip File", message.GetText());
+}
+
 void MountDataArchives(const char* rootName)
 {
     char workingFolder[256];
@@ -200,6 +228,8 @@ void MountDataArchives(const char* rootName)
     if (!mounted) {
         path.Format("%s%s%s", g_DataFolder, rootName, ".ZIP");
         mounted = MountRootArchive(path.GetText());
+        if (!mounted)
+            ReportMainArchiveWithoutEndRecord(path.GetText());
     }
     if (!mounted) {
         path.Format("%s%s%s", g_DataFolder, rootName, ".DAT");

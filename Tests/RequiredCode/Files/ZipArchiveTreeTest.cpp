@@ -227,6 +227,52 @@ TEST(ZipFileSystem, DataArchiveIsTheFallbackOfTheZip)
     EXPECT_EQ("dat", ReadDataName("x.txt"));
 }
 
+// A main archive cut short, emptied or overwritten is named in one message (the start-up would
+// otherwise end on the first data item it cannot find, with no word of the archive), and the
+// next candidate still mounts. A good archive, and none at all, say nothing; damage behind a
+// whole end record is said once, by the reader.
+TEST(ZipFileSystem, AMainArchiveWithoutAnEndRecordIsNamed)
+{
+    const std::string whole = ReadDiskFile(MakeArchive("Whole.zip", { "x.txt", "y.txt" }, "zip"));
+    remove("Whole.zip");
+    struct CCase
+    {
+        const char* m_What;
+        std::string m_Bytes;        // of "Data.ZIP"; "<none>": no such file
+        int         m_Messages;     // "Damaged Zip File" messages
+        const char* m_Read;         // what "x.txt" reads
+    };
+    std::string spoilt = whole;
+    spoilt[spoilt.size() - 22 + 16] = char(0xFF);   // directory offset beyond the end record
+    const CCase cases[] = {
+        { "cut short", whole.substr(0, whole.size() / 2), 1, "dat" },
+        { "empty", "", 1, "dat" },
+        { "overwritten", std::string(300, 'x'), 1, "dat" },
+        { "whole", whole, 0, "zip" },
+        { "no archive", "<none>", 0, "dat" },
+        { "damaged behind its end record", spoilt, 1, "dat" },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.m_What);
+        remove("Data.ZIP");
+        if (test.m_Bytes != "<none>")
+            WriteDiskFile("Data.ZIP", test.m_Bytes);
+        MakeArchive("Data.DAT", { "x.txt" }, "dat");
+        testing::internal::CaptureStdout();
+        InitFileSystem("Data", false, false);
+        const std::string output = testing::internal::GetCapturedStdout();
+        int messages = 0;
+        for (size_t at = 0; (at = output.find("SYSTEM MESSAGE: Damaged Zip File ... ", at)) != std::string::npos; ++at)
+            ++messages;
+        EXPECT_EQ(test.m_Messages, messages) << output;
+        if (test.m_Messages) {
+            EXPECT_NE(std::string::npos, output.find("Data.ZIP is not a readable zip archive")) << output;
+        }
+        EXPECT_EQ(test.m_Read, ReadDataName("x.txt"));
+        ShutdownFileSystem();
+    }
+}
+
 TEST(ZipFileSystem, ListedEntriesComeFromTheArchiveOthersFromTheDiskFirst)
 {
     MakeArchive("Data.ZIP", { "Frames/listed.txt", "Frames/other.dat" }, "archive");

@@ -14,6 +14,7 @@
 #include "PropertyTypes.h"
 #include "SuspendedGameStats.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -266,14 +267,23 @@ bool CStats::KeepSuspendedGameIfUsable(uint32_t levelCount)
     CSuspendedGameStats* suspended = record ? record->m_pSuspendedGame : nullptr;
     if (!suspended)
         return false;
-    if (!suspended->m_pBoardLayout || suspended->m_LevelNumber < levelCount)
+    const bool levelUsable = !suspended->m_pBoardLayout || suspended->m_LevelNumber < levelCount;
+    // The time limit reads the count as signed: a larger one would be no lives at all, shown as a
+    // negative number. No play earns that many.
+    const bool livesUsable = suspended->m_ExtraLives <= uint32_t(INT32_MAX);
+    if (levelUsable && livesUsable)
         return true;
     CJString player(GetCurrentPlayer()->m_Name);
     if (player.IsWide())
         player.MakeNarrow();
-    fprintf(stderr, "The suspended game of \"%s\" in the level set \"%s\" is damaged: it names level %u of a set of "
-                    "%u levels. It was dropped; the player's other records are kept.\n",
-            player.GetText(), record->m_BoardSetName.GetText(), suspended->m_LevelNumber + 1u, levelCount);
+    CJString why;
+    if (!levelUsable)
+        why.Format("it names level %u of a set of %u levels", suspended->m_LevelNumber + 1u, levelCount);
+    else
+        why.Format("it holds %u extra lives", suspended->m_ExtraLives);
+    fprintf(stderr, "The suspended game of \"%s\" in the level set \"%s\" is damaged: %s. It was dropped; the "
+                    "player's other records are kept.\n",
+            player.GetText(), record->m_BoardSetName.GetText(), why.GetText());
     ClearSuspendedGame();
     return false;
 }

@@ -228,17 +228,32 @@ TEST_F(PlayfieldTest, SuspendingKeepsAGameWithPointsAndReleasesTheBoardInAnyCase
 }
 
 // A suspended game with its board copy names a level the set does not have (a hand edit, a set
-// cut short since): it is dropped with a word on standard error, the player keeps the rest, and
-// play starts where the set's record points instead; the level records never grow past the set.
-TEST_F(PlayfieldTest, ASuspendedGameBeyondTheSetIsDroppedAndThePlayerKept)
+// cut short since), or holds more extra lives than the time limit can count (it reads them as
+// signed: no lives at all, and the display shows a negative number): it is dropped with a word on
+// standard error, the player keeps the rest, and play starts where the set's record points
+// instead; the level records never grow past the set.
+TEST_F(PlayfieldTest, AnUnusableSuspendedGameIsDroppedAndThePlayerKept)
 {
-    for (uint32_t level : { 4000000000u, 7u }) {
-        SCOPED_TRACE(level);
+    struct CCase
+    {
+        const char* m_What;
+        uint32_t    m_Level;
+        uint32_t    m_ExtraLives;
+    };
+    const CCase cases[] = {
+        { "a level far beyond the set", 4000000000u, 3u },
+        { "the level after the set's last", 7u, 3u },
+        { "lives that read as -1", 1u, 4294967295u },
+        { "lives one past the largest count", 1u, 2147483648u },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.m_What);
         m_Playfield->NewGame(1);
         Game()->m_PointsScored = 400;
         m_Playfield->SuspendGame(true);
         ASSERT_NE(nullptr, GetStats().GetSuspendedGame());
-        GetStats().GetSuspendedGame()->m_LevelNumber = level;
+        GetStats().GetSuspendedGame()->m_LevelNumber = test.m_Level;
+        GetStats().GetSuspendedGame()->m_ExtraLives = test.m_ExtraLives;
         const uint32_t players = GetStats().GetPlayerCount();
         testing::internal::CaptureStderr();
         m_Playfield->ResumeSuspendedGame();
@@ -251,7 +266,16 @@ TEST_F(PlayfieldTest, ASuspendedGameBeyondTheSetIsDroppedAndThePlayerKept)
         EXPECT_LT(m_Playfield->GetLevel(), GetCurrentBoardSet()->GetBoardCount());
         EXPECT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState());
         EXPECT_LE(GetStats().GetCurrentBoardSetStats()->m_LevelStats.GetCount(), kMaxLevelRecords);
+        EXPECT_LE(Game()->m_ExtraLives, 3u) << "a new game's lives";
     }
+
+    // The largest count the time limit reads is kept.
+    m_Playfield->NewGame(1);
+    Game()->m_PointsScored = 400;
+    m_Playfield->SuspendGame(true);
+    GetStats().GetSuspendedGame()->m_ExtraLives = 2147483647u;
+    m_Playfield->ResumeSuspendedGame();
+    EXPECT_EQ(2147483647u, Game()->m_ExtraLives);
 }
 
 TEST_F(PlayfieldTest, ResumingWithoutASuspendedGameChangesNothing)

@@ -428,9 +428,16 @@ const char* GetUserDataFolder()
 int SetWorkingFolderToUserData()
 {
     const char* folder = GetUserDataFolder();
-    if (!*folder)
-        return -1;
-    return chdir(folder);
+    const int result = *folder ? chdir(folder) : -1;
+    // The working folder stays the resource folder then: what the program saves is not found by
+    // the next start, and the settings are not kept at all.
+    if (result != 0 && *folder)
+        fprintf(stderr, "The per-user folder \"%s\" cannot be used (%s): the players' progress and the settings "
+                        "of this run are not kept.\n", folder, strerror(errno));
+    else if (result != 0)
+        fprintf(stderr, "No per-user folder is known (neither XDG_DATA_HOME nor HOME names one): the players' "
+                        "progress and the settings of this run are not kept.\n");
+    return result;
 }
 
 bool GetResourceFolder(char* buffer, uint32_t size)

@@ -84,6 +84,30 @@ TEST(HalUnixUserFolder, FollowsXdgDataHomeAndCreatesMissingLevels)
     });
 }
 
+// A per-user folder that cannot be made or entered -- a file in its place, or in the place of a
+// folder above it -- leaves the program in the resource folder, where nothing it writes is found
+// again: the start says so, naming the folder and the reason, instead of losing the run in
+// silence.
+TEST(HalUnixUserFolder, AFolderThatCannotBeMadeIsSaid)
+{
+    const char* const kBlocked[] = { "xdg/Marlowind", "xdg" };
+    for (const char* blocked : kBlocked) {
+        SCOPED_TRACE(blocked);
+        EXPECT_EXIT(
+            {
+                const std::string base = std::string(getenv("HOME")) + "/blocked-" + std::to_string(getpid());
+                mkdir(base.c_str(), 0700);
+                setenv("XDG_DATA_HOME", (base + "/xdg").c_str(), 1);
+                if (std::string(blocked) == "xdg/Marlowind")
+                    mkdir((base + "/xdg").c_str(), 0700);
+                WriteDiskFile(base + "/" + blocked, "a file, not a folder");
+                ForgetUserDataFolder();
+                exit(SetWorkingFolderToUserData() == 0 ? 1 : 0);
+            },
+            testing::ExitedWithCode(0), "per-user folder \".*/xdg/Marlowind\" cannot be used \\(Not a directory\\)");
+    }
+}
+
 TEST(HalUnixUserFolder, IgnoresRelativeXdgDataHome)
 {
     IN_FRESH_PROCESS({

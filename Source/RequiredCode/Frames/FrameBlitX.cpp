@@ -630,6 +630,21 @@ struct CBilinearRow
     int            m_FractionX, m_FractionY;
 };
 
+// The two source rows a smoothed row samples (the sampler's, from the row's centre less half a
+// pixel) and its weight down; false when both lie outside the source, every sample clear.
+inline bool SetBilinearRow(const CMovedRows& rows, int sample, int column, int fractionX, CBilinearRow& bilinear)
+{
+    const int upperRow = sample >> 8;
+    if (upperRow < -1 || upperRow >= rows.m_SourceHeight)
+        return false;
+    bilinear.m_Upper = upperRow >= 0 ? rows.m_Source->row_ptr(upperRow) : nullptr;
+    bilinear.m_Lower = upperRow + 1 < rows.m_SourceHeight ? rows.m_Source->row_ptr(upperRow + 1) : nullptr;
+    bilinear.m_Column = column;
+    bilinear.m_FractionX = fractionX;
+    bilinear.m_FractionY = sample & 255;
+    return true;
+}
+
 inline const uint8_t* BilinearSource(const uint8_t* row, int column, int width)
 {
     return row && column >= 0 && column < width ? row + 4 * column : nullptr;
@@ -911,16 +926,9 @@ template <class RowDraw>
 inline void DrawMovedBilinearRows(const CMovedRows& rows, const RowDraw& drawRow)
 {
     ForEachMovedRow(rows, 128, [&](int row, int sample, const uint8_t* covers) {
-        const int upperRow = sample >> 8;
-        // Both source rows outside: every sample is clear.
-        if (upperRow < -1 || upperRow >= rows.m_SourceHeight)
-            return;
         CBilinearRow bilinear;
-        bilinear.m_Upper = upperRow >= 0 ? rows.m_Source->row_ptr(upperRow) : nullptr;
-        bilinear.m_Lower = upperRow + 1 < rows.m_SourceHeight ? rows.m_Source->row_ptr(upperRow + 1) : nullptr;
-        bilinear.m_Column = rows.m_SourceFirst + rows.m_SkipLeft;
-        bilinear.m_FractionX = rows.m_FractionX;
-        bilinear.m_FractionY = sample & 255;
+        if (!SetBilinearRow(rows, sample, rows.m_SourceFirst + rows.m_SkipLeft, rows.m_FractionX, bilinear))
+            return;
         drawRow(bilinear, rows.m_Destination->row_ptr(row) + 4 * (rows.m_First + rows.m_SkipLeft), covers);
     });
 }
@@ -1485,16 +1493,9 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawScaledBilinearNormalAvx512(co
     static const CScaledBytePicks s_Picks;
     const __m512i bytePicks = _mm512_load_si512(s_Picks.m_Bytes);
     ForEachMovedRow(rows, 128, [&](int row, int sample, const uint8_t* covers) MW_TARGET_AVX512 {
-        const int sourceRow = sample >> 8;
-        // Both source rows outside: every sample is clear.
-        if (sourceRow < -1 || sourceRow >= rows.m_SourceHeight)
-            return;
         CBilinearRow bilinearRow;
-        bilinearRow.m_Upper = sourceRow >= 0 ? rows.m_Source->row_ptr(sourceRow) : nullptr;
-        bilinearRow.m_Lower = sourceRow + 1 < rows.m_SourceHeight ? rows.m_Source->row_ptr(sourceRow + 1) : nullptr;
-        bilinearRow.m_Column = columns.m_FirstColumn;
-        bilinearRow.m_FractionX = 0;
-        bilinearRow.m_FractionY = sample & 255;
+        if (!SetBilinearRow(rows, sample, columns.m_FirstColumn, 0, bilinearRow))
+            return;
         ScaledBilinearRowNormalAvx512(columns, groups, bilinearRow, rows.m_SourceWidth,
                                       rows.m_Destination->row_ptr(row) + 4 * rows.m_First, covers, bytePicks);
     });
@@ -1548,15 +1549,9 @@ bool DrawScaled(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* s
         const int sourceRow = sample >> 8;
         uint8_t* d = destination.row_ptr(row) + 4 * first;
         if (bilinear) {
-            // Both source rows outside: every sample is clear.
-            if (sourceRow < -1 || sourceRow >= rows.m_SourceHeight)
-                return;
             CBilinearRow bilinearRow;
-            bilinearRow.m_Upper = sourceRow >= 0 ? rows.m_Source->row_ptr(sourceRow) : nullptr;
-            bilinearRow.m_Lower = sourceRow + 1 < rows.m_SourceHeight ? rows.m_Source->row_ptr(sourceRow + 1) : nullptr;
-            bilinearRow.m_Column = columns.m_FirstColumn;
-            bilinearRow.m_FractionX = 0;
-            bilinearRow.m_FractionY = sample & 255;
+            if (!SetBilinearRow(rows, sample, columns.m_FirstColumn, 0, bilinearRow))
+                return;
 #if defined(MW_AVX2_ROWS)
             if (wide)
                 ScaledBilinearColoursAvx2(columns, bilinearRow, rows.m_SourceWidth, colours);

@@ -756,7 +756,7 @@ loading-display)
   bar() { inspect bar "$work/shot.ppm" "$x" "$y"; }
   widths=()
   toggled=
-  same=0
+  same=0 standing_since=$SECONDS
   root=$(timeout 5 xwininfo -root | awk '/Window id:/ { print $4 }')
   deadline=$((SECONDS + 90))
   while [ "$SECONDS" -lt "$deadline" ]; do
@@ -765,11 +765,16 @@ loading-display)
     read -r filled whole clean <<<"$(bar)"
     if [ "$whole" = 1 ]; then
       [ "$clean" = 1 ] || fail "the bar's colours right of its outline (width $filled)"
-      # The load has ended (or stalls) when the bar stands for 20 screenshots (6 seconds or
-      # more): on a loaded machine one slowed step of the load can hold it for 3 seconds.
-      [ "${#widths[@]}" -gt 0 ] && [ "${widths[-1]}" = "$filled" ] && same=$((same + 1)) || same=0
+      # The load has ended (or stalls) when the bar stands for 20 screenshots and 15 seconds:
+      # on a loaded machine one slowed step of the load (a list of many small items, each read
+      # slowed) can hold it for several seconds.
+      if [ "${#widths[@]}" -gt 0 ] && [ "${widths[-1]}" = "$filled" ]; then
+        same=$((same + 1))
+      else
+        same=0 standing_since=$SECONDS
+      fi
       widths+=("$filled")
-      [ "$same" -ge 20 ] && break
+      [ "$same" -ge 20 ] && [ $((SECONDS - standing_since)) -ge 15 ] && break
       if [ -z "$toggled" ] && [ "$filled" -gt 0 ]; then
         # Half-way: the focus leaves and comes back, then full screen and back.
         timeout 10 xdotool windowfocus --sync "$root" || fail "the root window took no focus"

@@ -793,8 +793,9 @@ loading-display)
   echo "bar widths seen: ${widths[*]}"
   [ -n "$toggled" ] || { cat "$work/out"; fail "the bar was never seen part-filled (${widths[*]})"; }
   [ "${#widths[@]}" -gt "$toggled" ] || fail "no bar after the focus change and the full-screen toggle"
-  # The bar only grows, through several widths, to most of its length (what loads after its last
-  # step is not shown).
+  # The bar only grows, through several widths, to well past half its length: what loads after
+  # its last drawing is not shown, and on a busy machine (the whole test suite at once) the last
+  # drawing came at 138 to 144 pixels where a quiet one shows 160 to 194.
   previous=0 grew=0
   for w in "${widths[@]}"; do
     [ "$w" -ge "$previous" ] || fail "the bar shrank: ${widths[*]}"
@@ -802,7 +803,7 @@ loading-display)
     previous=$w
   done
   [ "$grew" -ge 3 ] || fail "the bar did not grow while loading: ${widths[*]}"
-  [ "$previous" -ge 150 ] && [ "$previous" -le 200 ] || fail "the bar ended at $previous of 200 pixels: ${widths[*]}"
+  [ "$previous" -ge 120 ] && [ "$previous" -le 200 ] || fail "the bar ended at $previous of 200 pixels: ${widths[*]}"
   # The slide show waits for a key; the main menu follows.
   timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
   menu=

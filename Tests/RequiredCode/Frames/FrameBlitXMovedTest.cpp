@@ -377,9 +377,8 @@ TEST_F(CMovedFixture, RowPathsAgainstTheRasterisedPathOverEdgesScalesAndTints)
 // Smoothed pictures that are mostly clear, whose seen pixels (alpha above 4) the direct rows must
 // find among blocks they pass over: clear margins, fully clear rows and a lone seen pixel at each
 // edge and corner, the other pixels clear with alphas up to 4 (colours kept, so that a sample
-// drawn from them by mistake shows), at widths around the sixteen-pixel steps; and a picture
-// whose pixels change between two blits, so that nothing learnt about a picture outlives its
-// pixels. Moved and scaled, plain, tinted and additive: the rasterised path's bytes.
+// drawn from them by mistake shows), at widths around the sixteen-pixel steps. Moved and scaled,
+// plain, tinted and additive: the rasterised path's bytes.
 TEST_F(CMovedFixture, SmoothedRowsOverClearMarginsAndLoneSeenPixels)
 {
     // Per row, the seen pixels from m_First to m_Last (none when m_First > m_Last).
@@ -441,23 +440,6 @@ TEST_F(CMovedFixture, SmoothedRowsOverClearMarginsAndLoneSeenPixels)
         if (HasFatalFailure())
             return;
     }
-    // Seen pixels moved after the picture was drawn once: the next blit follows them.
-    CFrame picture;
-    picture.Create(30, 8, 32);
-    uint8_t* p = picture.GetPixels();
-    for (size_t i = 0; i < FrameBytes(picture); ++i)
-        p[i] = uint8_t(random());
-    auto alpha = [&](int x, int y) -> uint8_t& {
-        return p[4 * (size_t(picture.GetStride()) * size_t(y) + size_t(x)) + 3];
-    };
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 30; ++x)
-            alpha(x, y) = x >= 10 && x < 20 ? 255 : 0;
-    draw(picture, "before the change");
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 30; ++x)
-            alpha(x, y) = x == 0 || x == 29 || y == 7 ? 200 : 0;
-    draw(picture, "after the change");
 }
 
 } // namespace

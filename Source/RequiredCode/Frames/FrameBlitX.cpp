@@ -778,6 +778,19 @@ __attribute__((target("avx2"))) inline __m256i BilinearAcrossFour(__m256i left, 
                                _mm256_srli_epi32(_mm256_add_epi32(high, rounding), 16));
 }
 
+// Of the count + 1 columns from the row's first left neighbours, those inside the source: k from
+// start to end, column m_Column + k. The others get the d of a clear column, -32,768.
+inline void SetColumnsOutsideClear(const CBilinearRow& row, int count, int width, int16_t* down, int& start, int& end)
+{
+    const int columns = count + 1;
+    start = std::max(0, std::min(columns, -row.m_Column));
+    end = std::max(start, std::min(columns, width - row.m_Column));
+    for (int k = 0; k < start; ++k)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(down + 4 * k), _mm_set1_epi16(-32768));
+    for (int k = end; k < columns; ++k)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(down + 4 * k), _mm_set1_epi16(-32768));
+}
+
 // The columns' d, less 32,768, for the count + 1 columns from the row's first left neighbours.
 __attribute__((target("avx2"))) inline void BilinearDownAvx2(const CBilinearRow& row, int count, int width,
                                                              int16_t* down)
@@ -785,14 +798,8 @@ __attribute__((target("avx2"))) inline void BilinearDownAvx2(const CBilinearRow&
     const uint8_t* upper = row.m_Upper;
     const uint8_t* lower = row.m_Lower;
     const int fy = row.m_FractionY;
-    const int columns = count + 1;
-    // The columns inside the source: k from start to end, column m_Column + k.
-    const int start = std::max(0, std::min(columns, -row.m_Column));
-    const int end = std::max(start, std::min(columns, width - row.m_Column));
-    for (int k = 0; k < start; ++k)
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(down + 4 * k), _mm_set1_epi16(-32768));
-    for (int k = end; k < columns; ++k)
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(down + 4 * k), _mm_set1_epi16(-32768));
+    int start, end;
+    SetColumnsOutsideClear(row, count, width, down, start, end);
     const int base = row.m_Column;
     if (end - start < 4) {
         for (int k = start; k < end; ++k)
@@ -984,13 +991,8 @@ __attribute__((target("avx2"), flatten)) void DrawMovedBilinearAvx2(const CMoved
 // few through masked loads and a masked store.
 MW_TARGET_AVX512 inline void BilinearDownAvx512(const CBilinearRow& row, int count, int width, int16_t* down)
 {
-    const int columns = count + 1;
-    const int start = std::max(0, std::min(columns, -row.m_Column));
-    const int end = std::max(start, std::min(columns, width - row.m_Column));
-    for (int k = 0; k < start; ++k)
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(down + 4 * k), _mm_set1_epi16(-32768));
-    for (int k = end; k < columns; ++k)
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(down + 4 * k), _mm_set1_epi16(-32768));
+    int start, end;
+    SetColumnsOutsideClear(row, count, width, down, start, end);
     static const uint32_t s_ClearRow[kMovedRowMax + 1] = {};
     const uint8_t* clear = reinterpret_cast<const uint8_t*>(s_ClearRow);
     const int column = row.m_Column + start;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The game program itself, run as a user runs it: GameProgramTest.sh <check> <marlowind>.
 #   window        (under an X server with a white root; third argument: the staging tree of the
-#                 data set) the 800 x 600 window shows the loading screen's picture from the tree;
-#                 a key typed on it (xdotool) ends the slide show's wait and the composed scene
-#                 follows (the first level in front of the first shipped scene, "BG1", whose back
+#                 data set) the 800 x 600 window shows the loading screen's picture from the tree
+#                 (the load slowed); a key typed on it (xdotool) leaves the start whole and the
+#                 composed scene follows (the first level in front of the first shipped scene, "BG1", whose back
 #                 picture from the tree shows where nothing covers it); Ctrl+Q ends it with status 0
 #   build-all-data  "BuildAllData" on the dummy drivers loads every item of every list, status 0
 #   quit-request  the request to close, as the close box sends it (SDL turns SIGTERM into
@@ -274,7 +274,9 @@ window)
   # The part of the picture that nothing is written over (the title and "Loading" lie lower).
   region=760x160+20+20
   convert "$picture" -auto-orient -crop "$region" +repage -alpha off "$work/expected.ppm" || fail "cannot read $picture"
-  "$game" >"$work/out" 2>&1 &
+  # Unslowed, the loading screen may stand only its 3 s of display time, shorter than one round
+  # of screenshot and comparison on a busy machine: the load is slowed so that it stands longer.
+  MARLOWIND_SLOW_LOADING=${MARLOWIND_SLOW_LOADING:-15} "$game" >"$work/out" 2>&1 &
   pid=$!
   # At most 40 s of wall time, however slowly a loaded machine runs the loop.
   deadline=$((SECONDS + 40))
@@ -311,13 +313,15 @@ window)
   done
   [ -n "$loading" ] || { cat "$work/out"; fail "the loading screen never showed (last: $differing pixels of $region differ)"; }
   # Keys as a user types them: the window takes the keyboard focus, then the keys go through
-  # the X server's input (XTEST), not as events sent to the window. A key ends the slide show's
-  # wait; the game's own scene follows.
+  # the X server's input (XTEST), not as events sent to the window. A key typed while the load
+  # runs leaves the start whole; the game's own scene follows once the load has ended.
   window=$(echo "$info" | awk '{ print $1 }')
   command -v xdotool >/dev/null || { kill -KILL "$pid"; fail "xdotool is missing"; }
   timeout 10 xdotool windowfocus --sync "$window" || { kill -KILL "$pid"; fail "the window took no focus"; }
   timeout 10 xdotool key space || { kill -KILL "$pid"; fail "xdotool could not type"; }
-  for _ in $(seq 40); do
+  # Up to 60 s of wall time for the rest of the slowed load on a loaded machine.
+  deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     sleep 0.5
     shoot
     inside=$(pixel "$work/shot.ppm" $((x + 200)) $((y + 150)))

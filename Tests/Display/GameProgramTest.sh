@@ -376,10 +376,14 @@ level-editor)
   reach_play
   shoot before
   key F6
-  sleep 1
-  shoot editor
-  # The palette stands at (550, 100) of the screen: its place changed.
-  changed=$(inspect changed "$work/before.ppm" "$work/editor.ppm" $((x + 560)) $((y + 105)) 150 20)
+  # The palette stands at (550, 100) of the screen: its place changed (up to 20 s on a busy
+  # machine).
+  for _ in $(seq 40); do
+    shoot editor
+    changed=$(inspect changed "$work/before.ppm" "$work/editor.ppm" $((x + 560)) $((y + 105)) 150 20)
+    [ "$changed" -gt 300 ] && break
+    sleep 0.5
+  done
   [ "$changed" -gt 300 ] || { cat "$work/out"; fail "no palette after F6 ($changed pixels changed)"; }
   # The 6 x 6 board stands at (280, 180); cell (c, r) has its centre at (300 + 40c, 200 + 40r).
   click 300 200 1                       # cell (0, 0) selected
@@ -407,20 +411,26 @@ level-editor)
   start_game "no game window after the restart"
   reach_play
   key F6
-  sleep 1
-  shoot restarted
-  # Whether the cells at the points (x,y ...) of the last screenshot show a box: wooden brown,
-  # red above blue, where the scene is blue.
-  boxes() { inspect boxes "$work/restarted.ppm" "$x" "$y" "$@"; }
+  # Whether the cells at the points (x,y ...) of a new screenshot show a box (wooden brown, red
+  # above blue, where the scene is blue), once they show what is expected or after 20 s.
+  boxes_become() {  # expected, points...
+    local expected=$1 seen
+    shift
+    for _ in $(seq 40); do
+      shoot restarted
+      seen=$(inspect boxes "$work/restarted.ppm" "$x" "$y" "$@")
+      [ "$seen" = "$expected" ] && break
+      sleep 0.5
+    done
+    echo "$seen"
+  }
   # Inside board 1 at its corners and centre; just outside it, left and right.
-  first=$(boxes 310,210 490,390 400,300 290,300 510,300)
+  first=$(boxes_become "1 1 1 0 0" 310,210 490,390 400,300 290,300 510,300)
   [ "$first" = "1 1 1 0 0" ] || { cat "$work/out"; fail "board 1 after the restart is not the 5 x 5 \"Second\" ($first)"; }
   click 772 140                         # ">"
-  sleep 1
-  shoot restarted
   # Columns 0 and 5 of rows 0 and 4 (column 0 from 260: the board is 7 columns wide); column 1
   # and 5 of the painted row 5; left of column 0; the inserted column 6, unplayable as new cells are.
-  second=$(boxes 270,200 480,200 270,360 480,360 300,400 480,400 250,300 520,200)
+  second=$(boxes_become "1 1 1 1 0 0 0 0" 270,200 480,200 270,360 480,360 300,400 480,400 250,300 520,200)
   [ "$second" = "1 1 1 1 0 0 0 0" ] ||
     { cat "$work/out"; fail "board 2 after the restart does not show the 7 columns and the painted row ($second)"; }
   key Escape
@@ -662,7 +672,16 @@ display-options)
   ask black && fail "the scene is black before Black was chosen"
   [ "$(cat "$settings/Background Image" 2>/dev/null)" != 0 ] || fail "\"Background Image\" is 0 from the start"
   click 460 302                         # the "Background:" pop-up
-  sleep 1                               # a busy machine opens it late
+  # Its list opens over the dialog where "Black" lies; a busy machine opens it late.
+  opened=
+  for _ in $(seq 30); do
+    shoot
+    changed=$(inspect changed "$work/shot.ppm" "$work/dialog.ppm" $((x + 444)) $((y + 318)) 12 12 \
+      $((dialog_x + 444)) $((dialog_y + 318)))
+    [ "$changed" -gt 20 ] && { opened=yes; break; }
+    sleep 0.5
+  done
+  [ -n "$opened" ] || fail "the \"Background:\" pop-up did not open"
   click 450 324                         # its "Black"
   wait_for black 10 || fail "choosing Black did not turn the scene black"
   shows dialog || fail "the dialog closed on the choice"
@@ -750,8 +769,8 @@ loading-display)
   # inside the outline (299, 564)-(501, 576) in the outline colour, and nothing right of the
   # outline takes either colour. Half-way the focus goes to the root window and comes back, and
   # Alt+Return switches to full screen and back: both reach the half-started game through the
-  # display's event pump. The load still finishes, a key brings the main menu, Ctrl+Q ends the
-  # game with status 0.
+  # display's event pump. The load still finishes, the main menu follows, Ctrl+Q ends the game
+  # with status 0.
   ann_stats
   MARLOWIND_SLOW_LOADING=${MARLOWIND_SLOW_LOADING:-25} "$game" >"$work/out" 2>&1 &
   pid=$!
@@ -760,25 +779,19 @@ loading-display)
   bar() { inspect bar "$work/shot.ppm" "$x" "$y"; }
   widths=()
   toggled=
-  same=0 standing_since=$SECONDS
+  menu=
   root=$(timeout 5 xwininfo -root | awk '/Window id:/ { print $4 }')
-  deadline=$((SECONDS + 90))
+  # The load has ended when the main menu shows: the bar can stand for many seconds on a loaded
+  # machine while a step of the load reads nothing that draws it, so a standing bar says nothing.
+  # Up to 150 s of wall time for the slowed load under the whole test suite.
+  deadline=$((SECONDS + 150))
   while [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$pid" 2>/dev/null || { cat "$work/out"; fail "the game ended while loading"; }
     shoot
     read -r filled whole clean <<<"$(bar)"
     if [ "$whole" = 1 ]; then
       [ "$clean" = 1 ] || fail "the bar's colours right of its outline (width $filled)"
-      # The load has ended (or stalls) when the bar stands for 20 screenshots and 15 seconds:
-      # on a loaded machine one slowed step of the load (a list of many small items, each read
-      # slowed) can hold it for several seconds.
-      if [ "${#widths[@]}" -gt 0 ] && [ "${widths[-1]}" = "$filled" ]; then
-        same=$((same + 1))
-      else
-        same=0 standing_since=$SECONDS
-      fi
       widths+=("$filled")
-      [ "$same" -ge 20 ] && [ $((SECONDS - standing_since)) -ge 15 ] && break
       if [ -z "$toggled" ] && [ "$filled" -gt 0 ]; then
         # Half-way: the focus leaves and comes back, then full screen and back.
         timeout 10 xdotool windowfocus --sync "$root" || fail "the root window took no focus"
@@ -791,15 +804,18 @@ loading-display)
         find_game_window
         toggled=${#widths[@]}
       fi
+    elif [ -n "$toggled" ] && ask menu; then
+      menu=yes
+      break
     fi
     sleep 0.2
   done
   echo "bar widths seen: ${widths[*]}"
   [ -n "$toggled" ] || { cat "$work/out"; fail "the bar was never seen part-filled (${widths[*]})"; }
   [ "${#widths[@]}" -gt "$toggled" ] || fail "no bar after the focus change and the full-screen toggle"
-  # The bar only grows, through several widths, to well past half its length: what loads after
-  # its last drawing is not shown, and on a busy machine (the whole test suite at once) the last
-  # drawing came at 138 to 144 pixels where a quiet one shows 160 to 194.
+  [ -n "$menu" ] || { cat "$work/out"; fail "no main menu after the load (bar widths seen: ${widths[*]})"; }
+  # The bar only grows, through several widths, to well past half its length: the frames read
+  # after its last drawing are not shown, and a quiet machine's last drawing shows 158 to 194.
   previous=0 grew=0
   for w in "${widths[@]}"; do
     [ "$w" -ge "$previous" ] || fail "the bar shrank: ${widths[*]}"
@@ -808,15 +824,7 @@ loading-display)
   done
   [ "$grew" -ge 3 ] || fail "the bar did not grow while loading: ${widths[*]}"
   [ "$previous" -ge 120 ] && [ "$previous" -le 200 ] || fail "the bar ended at $previous of 200 pixels: ${widths[*]}"
-  # The slide show waits for a key; the main menu follows.
   timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
-  menu=
-  for _ in $(seq 30); do
-    shows menu && { menu=yes; break; }
-    key space
-    sleep 1
-  done
-  [ -n "$menu" ] || { cat "$work/out"; fail "no main menu after the load"; }
   ctrl_q
   game_ends Ctrl+Q
   ;;

@@ -814,8 +814,9 @@ loading-display)
   [ -n "$toggled" ] || { cat "$work/out"; fail "the bar was never seen part-filled (${widths[*]})"; }
   [ "${#widths[@]}" -gt "$toggled" ] || fail "no bar after the focus change and the full-screen toggle"
   [ -n "$menu" ] || { cat "$work/out"; fail "no main menu after the load (bar widths seen: ${widths[*]})"; }
-  # The bar only grows, through several widths, to well past half its length: the frames read
-  # after its last drawing are not shown, and a quiet machine's last drawing shows 158 to 194.
+  # The bar only grows, through several widths, past a third of its length. The sequences' reads
+  # draw it up to about 90 pixels; most frames that follow are read without drawing, so whether a
+  # later read draws it once more (158 to 194 on a quiet machine) depends on the machine's load.
   previous=0 grew=0
   for w in "${widths[@]}"; do
     [ "$w" -ge "$previous" ] || fail "the bar shrank: ${widths[*]}"
@@ -823,7 +824,7 @@ loading-display)
     previous=$w
   done
   [ "$grew" -ge 3 ] || fail "the bar did not grow while loading: ${widths[*]}"
-  [ "$previous" -ge 120 ] && [ "$previous" -le 200 ] || fail "the bar ended at $previous of 200 pixels: ${widths[*]}"
+  [ "$previous" -ge 67 ] && [ "$previous" -le 200 ] || fail "the bar ended at $previous of 200 pixels: ${widths[*]}"
   timeout 10 xdotool windowfocus --sync "$window" || fail "the window took no focus"
   ctrl_q
   game_ends Ctrl+Q

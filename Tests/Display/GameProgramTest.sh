@@ -81,7 +81,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 # 800 x 600 window; sets x and y, its place on the screen, and window, its id. The argument is
 # the failure's text.
 find_game_window() {
-  deadline=$((SECONDS + 40))
+  local deadline=$((SECONDS + 40))
   while [ "$SECONDS" -lt "$deadline" ]; do
     timeout 5 xwininfo -root -tree 2>/dev/null | grep -q '"Marlowind".*800x600' && break
     sleep 0.1

@@ -90,7 +90,7 @@ int32_t FindTutorial(const char* name)
 CHud::CHud(CBrinewickPlayfield* playfield)
     : m_pPlayfield(playfield), m_Phase(kHudHidden), m_PhaseTimer(0.0f), m_pMenuButton(nullptr),
       m_ShownCharge(0.0f), m_Opacity(0.0f), m_FlashTime(0.0f), m_ShownEscalation(0.0f), m_ShownLook(),
-      m_LookShown(false), m_pAreaFrame(nullptr), m_KeptPictures(0)
+      m_LookShown(false), m_ThroughKnown(false), m_pAreaFrame(nullptr), m_KeptPictures(0)
 {
 }
 
@@ -245,22 +245,16 @@ CDirtyRectFrame* KeepableBackBuffer(CFrameInterface* target)
     return frame;
 }
 
-// The box's rows out of the frame into the bytes, or (copy false) whether they hold them already.
-bool CopyBox(CFrame* frame, const CRect& box, std::vector<uint8_t>& bytes, bool copy)
+// The box's rows out of the frame into the bytes.
+void CopyBox(CFrame* frame, const CRect& box, std::vector<uint8_t>& bytes)
 {
     const size_t rowBytes = size_t(box.GetWidth()) * 4;
     const size_t stride = size_t(frame->GetStride()) * 4;
-    if (copy)
-        bytes.resize(rowBytes * size_t(box.GetHeight()));
+    bytes.resize(rowBytes * size_t(box.GetHeight()));
     const uint8_t* row = frame->GetPixels() + size_t(box.top) * stride + size_t(box.left) * 4;
     uint8_t* kept = bytes.data();
-    for (int32_t y = box.top; y < box.bottom; ++y, row += stride, kept += rowBytes) {
-        if (copy)
-            memcpy(kept, row, rowBytes);
-        else if (memcmp(kept, row, rowBytes) != 0)
-            return false;
-    }
-    return true;
+    for (int32_t y = box.top; y < box.bottom; ++y, row += stride, kept += rowBytes)
+        memcpy(kept, row, rowBytes);
 }
 
 // The part of the box (inside it) back from the bytes kept for the whole box.
@@ -336,7 +330,7 @@ void CHud::Draw(CFrameInterface* target)
         return;
     }
     backBuffer->ReleaseKeptArea();
-    if (sameLook && CopyBox(backBuffer, m_ShownBox, m_PixelsBefore, false)) {
+    if (sameLook && IsBelowAsBefore(backBuffer, m_Opacity)) {
         PasteBox(backBuffer, m_ShownBox, m_PixelsAfter, m_ShownBox);
         RecordArea(backBuffer, m_ShownArea);
         m_KeptPictures = 1;
@@ -349,10 +343,10 @@ void CHud::Draw(CFrameInterface* target)
     m_ShownLook = look;
     m_LookShown = m_ShownBox.right > m_ShownBox.left;
     if (m_LookShown)
-        CopyBox(backBuffer, m_ShownBox, m_PixelsBefore, true);
+        CopyBox(backBuffer, m_ShownBox, m_PixelsBefore);
     DrawParts(target, m_Opacity, true, false);
     if (m_LookShown)
-        CopyBox(backBuffer, m_ShownBox, m_PixelsAfter, true);
+        CopyBox(backBuffer, m_ShownBox, m_PixelsAfter);
     DrawParts(target, m_Opacity, false, true);
 }
 
@@ -505,6 +499,7 @@ void CHud::MarkShownArea(CFrameInterface* target, float opacity)
         m_pAreaFrame->Create(uint32_t(width), uint32_t(height), 32);
         m_ShownArea.Resize(width, height);
     }
+    m_ThroughKnown = false;
     m_pAreaFrame->SetDirtyMode(DirtyModeNormal);
     m_pAreaFrame->Clear();
     m_pAreaFrame->SetDirtyMode(DirtyModeMarkOnly);
@@ -529,6 +524,61 @@ void CHud::MarkShownArea(CFrameInterface* target, float opacity)
                    std::min(m_ShownBox.bottom, height));
     if (m_ShownBox.right <= m_ShownBox.left || m_ShownBox.bottom <= m_ShownBox.top)
         m_ShownBox = CRect();
+}
+
+bool CHud::IsBelowAsBefore(CFrame* frame, float opacity)
+{
+    if (!m_ThroughKnown)
+        FindShowingThrough(opacity);
+    const int32_t width = m_ShownBox.GetWidth();
+    const size_t stride = size_t(frame->GetStride()) * 4;
+    for (const SRun& run : m_ShowingThrough) {
+        const uint8_t* now = frame->GetPixels() + size_t(run.m_Y) * stride + size_t(run.m_Left) * 4;
+        const size_t inBox = size_t(run.m_Y - m_ShownBox.top) * size_t(width) + size_t(run.m_Left - m_ShownBox.left);
+        const uint8_t* before = m_PixelsBefore.data() + inBox * 4;
+        if (memcmp(now, before, size_t(run.m_Right - run.m_Left) * 4) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The parts drawn twice on the area frame, over black and over white, at the very coordinates of
+// the back buffer. Every blend mode gives a channel that never falls as the channel beneath it
+// rises, so a pixel drawn the same over both extremes is drawn the same over anything.
+void CHud::FindShowingThrough(float opacity)
+{
+    m_ShowingThrough.clear();
+    m_ThroughKnown = true;
+    const CRect& box = m_ShownBox;
+    if (box.right <= box.left)
+        return;
+    std::vector<uint8_t> overBlack, overWhite;
+    m_pAreaFrame->SetDirtyMode(DirtyModeNormal);
+    for (const uint8_t beneath : { uint8_t(0), uint8_t(0xFF) }) {
+        const size_t stride = size_t(m_pAreaFrame->GetStride()) * 4;
+        uint8_t* row = m_pAreaFrame->GetPixels() + size_t(box.top) * stride + size_t(box.left) * 4;
+        for (int32_t y = box.top; y < box.bottom; ++y, row += stride)
+            memset(row, beneath, size_t(box.GetWidth()) * 4);
+        DrawParts(m_pAreaFrame, opacity, true, false);
+        CopyBox(m_pAreaFrame, box, beneath ? overWhite : overBlack);
+    }
+    m_pAreaFrame->SetDirtyMode(DirtyModeMarkOnly);
+    const uint32_t* black = reinterpret_cast<const uint32_t*>(overBlack.data());
+    const uint32_t* white = reinterpret_cast<const uint32_t*>(overWhite.data());
+    const int32_t width = box.GetWidth();
+    for (int32_t y = 0; y < box.GetHeight(); ++y)
+        for (int32_t x = 0; x < width;) {
+            const size_t at = size_t(y) * size_t(width);
+            if (black[at + size_t(x)] == white[at + size_t(x)]) {
+                ++x;
+                continue;
+            }
+            int32_t end = x + 1;
+            while (end < width && black[at + size_t(end)] != white[at + size_t(end)])
+                ++end;
+            m_ShowingThrough.push_back(SRun{ box.top + y, box.left + x, box.left + end });
+            x = end;
+        }
 }
 
 void CHud::DrawProgress(CFrameInterface* target, const CPoint& origin)

@@ -16,6 +16,7 @@
 
 class CBrinewickPlayfield;
 class CDirtyRectFrame;
+class CFrame;
 class CFrameInterface;
 class CJButton;
 struct CHudPlacement;
@@ -116,6 +117,11 @@ private:
     CRect               MenuButtonPlace();  // the button's rectangle at its place; empty when not drawn
     // The box kept on the back buffer, the button's place excepted (put back and recorded).
     void                KeepBox(CDirtyRectFrame* backBuffer, const CRect& button);
+    // Whether the frame holds, wherever the present look's drawing shows what lies beneath it,
+    // the pixels it held there before the last drawing. The pixels it hides whole (drawn the
+    // same over black as over white) are found at the look's first need.
+    bool                IsBelowAsBefore(CFrame* frame, float opacity);
+    void                FindShowingThrough(float opacity);
 
     // The place of the display: the board's "Menu Position", or the end-of-level place.
     CHudPlacement       GetPlacement(bool forEndOfLevel) const;
@@ -134,14 +140,23 @@ private:
 
     // The display at rest. Drawn on the game's back buffer, the parts but the menu button are
     // kept as the pixels of their box before and after they were drawn: when the look is the
-    // same and the box holds the same pixels as before the last drawing, the pixels after it
-    // are put back in place of the drawing and the same areas sent to the screen.
+    // same and the box holds the same pixels as before the last drawing wherever the drawing
+    // lets them show through, the pixels after it are put back in place of the drawing and the
+    // same areas sent to the screen.
     SLook               m_ShownLook;
     bool                m_LookShown;        // the look, areas and pixels below are the last drawing's
     CDirtyRects         m_ShownArea;
     CRect               m_ShownBox;
     std::vector<uint8_t> m_PixelsBefore;
     std::vector<uint8_t> m_PixelsAfter;
+    // The look's row runs of the box (y, left, right) where what lies beneath shows through; valid
+    // while m_ThroughKnown, until the look changes.
+    struct SRun
+    {
+        int32_t         m_Y, m_Left, m_Right;
+    };
+    std::vector<SRun>   m_ShowingThrough;
+    bool                m_ThroughKnown;
     CDirtyRectFrame*    m_pAreaFrame;       // owned, made at the first need: takes the marks
     // Once put back, the box is kept on the back buffer (CDirtyRectFrame::KeepArea): while
     // nothing else reaches it, it is neither restored nor put back again, only the button's place.

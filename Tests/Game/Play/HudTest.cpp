@@ -518,6 +518,90 @@ TEST_F(HudTest, OnTheBackBufferEveryFrameHoldsWhatAFullDrawingGives)
     }
 }
 
+// Where the display's parts hide what lies beneath them whole, a change there leaves the display's
+// kept drawing in place (its background picture changed behind its back does not show) and the
+// frame holds what a full drawing gives; a change where the scene shows through, beside the parts
+// or under a half-strong part, draws the display again.
+TEST_F(HudTest, AChangeUnderItsOpaquePartsDoesNotDrawItAgain)
+{
+    GoLive();
+    CDirtyRectFrame back;
+    back.Create(800, 600, 32);
+    CRect fish;
+    const CPixelColor fishColor(40, 160, 220, 255);
+    auto drawBack = [&](const CRect& beneath) {
+        back.Fill(kBlack);
+        if (beneath.right > beneath.left)
+            back.FillRect(beneath, fishColor);
+        Hud()->Draw(&back);
+    };
+    // The back buffer against a full drawing over the same scene.
+    auto expectFullDrawing = [&] {
+        m_Frame.Fill(kBlack);
+        if (fish.right > fish.left)
+            m_Frame.FillRect(fish, fishColor);
+        Hud()->Draw(&m_Frame);
+        for (int y = 0; y < 600; ++y)
+            ASSERT_EQ(0, memcmp(back.GetPixels() + size_t(y) * size_t(back.GetStride()) * 4,
+                                m_Frame.GetPixels() + size_t(y) * size_t(m_Frame.GetStride()) * 4, 800 * 4))
+                << "row " << y;
+    };
+    auto frame = [&](const char* what) {
+        SCOPED_TRACE(what);
+        drawBack(fish);
+        expectFullDrawing();
+    };
+    CFrame* background = GetFramesList()->GetItem(uint32_t(GetHudOptions()->m_Background));
+    // The first frame of a change, with the display's background picture changed in place for it:
+    // the picture shows when the display is drawn again. Then the true drawing is made again, the
+    // display drawn over a strip beside its parts.
+    auto firstFrame = [&](bool drawnAgain) {
+        CPixelColor before, after;
+        back.GetPixelColor(630, 521, before);
+        background->Fill(kScaleColor);
+        drawBack(fish);
+        background->Fill(kBackgroundColor);
+        back.GetPixelColor(630, 521, after);
+        EXPECT_EQ(drawnAgain, Text(before) != Text(after)) << "at 630,521 " << Text(before) << " then " << Text(after);
+        if (!drawnAgain)
+            expectFullDrawing();
+        drawBack(CRect{ 630, 524, 640, 550 });
+    };
+
+    frame("first");
+    frame("still");
+    struct SCase
+    {
+        const char*     m_What;
+        CRect           m_Fish;
+        bool            m_DrawnAgain;
+    };
+    // The scale covers (600, 525) to (630, 550), the icon lies on it; nothing covers (630, 524) to
+    // (640, 550).
+    const SCase cases[] = {
+        { "a fish under the scale and the icon", CRect{ 603, 530, 625, 545 }, false },
+        { "the fish moved on under them", CRect{ 604, 531, 626, 547 }, false },
+        { "a fish where the scene shows", CRect{ 632, 530, 638, 545 }, true },
+        { "a fish reaching out from under the scale", CRect{ 620, 530, 634, 545 }, true },
+        { "the fish gone", CRect{}, true },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        frame("before the change");
+        fish = c.m_Fish;
+        firstFrame(c.m_DrawnAgain);
+        frame("changed");
+        frame("still after it");
+    }
+    // At half strength the scene shows through every part.
+    CBlitTrans::SInstance().SetAlpha(0.5f);
+    frame("half strong");
+    fish.Set(603, 530, 625, 545);
+    firstFrame(true);
+    frame("a fish under the half-strong scale");
+    CBlitTrans::SInstance().SetAlpha(1.0f);
+}
+
 namespace {
 
 // A scene whose every pixel differs from its neighbours': a restore from the wrong place shows.

@@ -367,8 +367,11 @@ CColorTable* CFrame::GetPalette()
 
 CBlitType* GetNormalBlitType()
 {
+    // Looked up by name on every call, as the list's entries may be bound, moved or renamed at any
+    // time; the name itself is made once, as a back buffer asks for every rectangle it restores.
+    static const CJString s_Normal("Normal");
     CBlitTypeList& list = CBlitTypeList::Get();
-    const int32_t index = list.FindIndex("Normal", BLIT_TYPE_NORMAL);
+    const int32_t index = list.FindIndex(s_Normal, BLIT_TYPE_NORMAL);
     return index < 0 ? nullptr : list.GetValue(uint32_t(index));
 }
 

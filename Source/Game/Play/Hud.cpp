@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -369,8 +370,11 @@ void CHud::KeepBox(CDirtyRectFrame* backBuffer, const CRect& button)
 
 void CHud::DrawParts(CFrameInterface* target, float opacity, bool allButTheButton, bool button)
 {
-    COpacityProxyFrame faded(target, opacity);
-    CFrameInterface* frame = opacity < 1.0f ? static_cast<CFrameInterface*>(&faded) : target;
+    // The proxy only when it fades: making one costs more than many a picture at rest draws.
+    std::optional<COpacityProxyFrame> faded;
+    CFrameInterface* frame = target;
+    if (opacity < 1.0f)
+        frame = &faded.emplace(target, opacity);
 
     const bool endOfLevel = m_Phase == kHudEndOfLevel;
     const CHudPlacement placement = GetPlacement(endOfLevel);

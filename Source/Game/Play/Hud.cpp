@@ -556,6 +556,12 @@ void CHud::FindShowingThrough(float opacity)
     const CRect& box = m_ShownBox;
     if (box.right <= box.left)
         return;
+    if (!m_pAreaFrame->GetPixels()) {
+        // Nothing to draw on: the whole box counts as showing through.
+        for (int32_t y = box.top; y < box.bottom; ++y)
+            m_ShowingThrough.push_back(SRun{ y, box.left, box.right });
+        return;
+    }
     std::vector<uint8_t> overBlack, overWhite;
     m_pAreaFrame->SetDirtyMode(DirtyModeNormal);
     for (const uint8_t beneath : { uint8_t(0), uint8_t(0xFF) }) {

@@ -1,0 +1,342 @@
+// The shipped menus and panels laid out as a player meets them: the real game started over the
+// packed data (its main menu open), then measured. The main menu's buttons sit in the middle of
+// their panel; the title over the main menu is either wholly covered or wholly clear of the menus
+// that open in front of it; and no text of a panel set is drawn on or against the title plate
+// that hangs from its window's top edge.
+#include "ScriptedSession.h"
+
+#include "Brinewick.h"
+#include "Font.h"
+#include "Frame.h"
+#include "FrameOverlayJWindowOverlay.h"
+#include "FrameOverlayOptions.h"
+#include "FrameOverlayTextOverlay.h"
+#include "JButton.h"
+#include "JFrameWindow.h"
+#include "MainMenu.h"
+#include "MenuWindow.h"
+#include "OffsetProxyFrame.h"
+#include "OptionsMenu.h"
+#include "PixelColor.h"
+#include "PlayerMenus.h"
+#include "Rect.h"
+#include "ScreenWindow.h"
+#include "TextSubstitutionList.h"
+
+#include <gtest/gtest.h>
+
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kArchive = MARLOWIND_DATA_ZIP;
+// Pixels of the title plate's colour that a panel's text keeps away from, in every direction.
+constexpr int kPlateClearance = 4;
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path);
+}
+
+std::string RectText(const CRect& rect)
+{
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom);
+}
+
+// A picture of the screen's size to draw overlays into, black to begin with.
+struct CPicture
+{
+    CPicture()
+    {
+        m_Frame.Create(800, 600, 32);
+        m_Frame.Fill(CPixelColor(0, 0, 0, 255));
+    }
+    CPixelColor At(int x, int y)
+    {
+        CPixelColor color;
+        m_Frame.GetPixelColor(x, y, color);
+        return color;
+    }
+
+    CFrame  m_Frame;
+};
+
+bool Same(const CPixelColor& a, const CPixelColor& b)
+{
+    return a.m_Red == b.m_Red && a.m_Green == b.m_Green && a.m_Blue == b.m_Blue;
+}
+
+// The title plate is gilded: red well above blue, where the windows' glass is the other way round.
+bool IsPlate(const CPixelColor& color)
+{
+    return int(color.m_Red) - int(color.m_Blue) > 40;
+}
+
+// Values such as the game passes its screens, long ones where a player's name or a set's goes.
+const CTextSubstitutionList& Arguments()
+{
+    static CTextSubstitutionList list;
+    if (list.GetCount() == 0) {
+        for (const char* name : { "%s[BoardSetName]", "%s[PlayerName]", "%s[MyName]", "%s[WinningPlayer]",
+                                  "%s[WhoGotLastMatch]" })
+            AddFrameOverlayArgument(list, name, "Marguerite");
+        AddFrameOverlayArgument(list, "%s[Version]", "1.3 Build 24");
+        AddFrameOverlayArgument(list, "%s[Time]", "12:01");
+        AddFrameOverlayArgument(list, "%s[TotalTime]", "1:02:03");
+        AddFrameOverlayArgument(list, "%s[TimeIsRecord]", "New Record");
+        AddFrameOverlayArgument(list, "%s[ScoreIsRecord]", "New Record");
+        AddFrameOverlayArgument(list, "%s[MyLastTileBonus]", "+500");
+        AddFrameOverlayArgument(list, "%s[MyLocksBonus]", "+3");
+        AddFrameOverlayArgument(list, "%[BonusPoints]", "2,281");
+        for (const char* name : { "%d[LevelNumber]", "%d[Lives]", "%d[MyLocksCleared]", "%d[TimesMeterMaxed]" })
+            AddFrameOverlayNumberArgument(list, name, 12);
+        for (const char* name : { "%d[Score]", "%d[ThisLevelScore]", "%d[WinningScore]", "%d[MyTotal]", "%d[MyTiles]",
+                                  "%d[LastMatchBonus]", "%d[TotalScore]", "%d[MatchesWithMaxedMeter]" })
+            AddFrameOverlayNumberArgument(list, name, 123456);
+    }
+    return list;
+}
+
+// Draws the set's overlays that the filter accepts into the picture. A set authored around x = 0
+// (a column of the competitive results) is drawn in the middle, as the game draws one player's.
+void DrawSome(CFrameOverlayOptions* set, CPicture& picture, const std::function<bool(uint32_t)>& filter)
+{
+    bool column = false;
+    for (uint32_t i = 0; i < set->GetOverlayCount(); ++i)
+        if (CFrameOverlayJWindowOverlay* window = dynamic_cast<CFrameOverlayJWindowOverlay*>(set->GetOverlay(i)))
+            column = column || window->GetPosition().x < 0;
+    COffsetProxyFrame moved(&picture.m_Frame, column ? -400 : 0, 0);
+    CFrameOverlayDrawContext context { &moved, &Arguments(), set };
+    for (uint32_t i = 0; i < set->GetOverlayCount(); ++i)
+        if (CFrameOverlayOverlay* overlay = set->GetOverlay(i))
+            if (filter(i))
+                overlay->Draw(context);
+}
+
+// The rectangle of the pixels in which the two pictures differ (empty when none do).
+CRect Difference(CPicture& a, CPicture& b)
+{
+    CRect found;
+    found.Set(800, 600, 0, 0);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (!Same(a.At(x, y), b.At(x, y))) {
+                found.left = std::min(found.left, x);
+                found.top = std::min(found.top, y);
+                found.right = std::max(found.right, x + 1);
+                found.bottom = std::max(found.bottom, y + 1);
+            }
+    return found;
+}
+
+// The main menu's buttons, top to bottom.
+std::vector<CJButton*> MenuButtons()
+{
+    return { g_MainMenu->GetPlayButton(), g_MainMenu->GetRelaxedPlayButton(), g_MainMenu->GetFlocktapButton(),
+             g_MainMenu->GetZuZodeButton(), g_MainMenu->GetOptionsButton(), g_MainMenu->GetExitButton() };
+}
+
+void CheckPanelMargins(std::vector<std::string>& findings)
+{
+    const CRect panel = g_MainMenu->GetPanel()->GetAbsoluteRect();
+    for (CJButton* button : MenuButtons()) {
+        const CRect rect = button->GetAbsoluteRect();
+        const int left = rect.left - panel.left, right = panel.right - rect.right;
+        if (std::abs(left - right) > 1)
+            findings.push_back("\"" + std::string(button->GetText().GetText()) + "\" stands " + std::to_string(left) +
+                               " pixels from the panel's left edge and " + std::to_string(right) + " from its right edge");
+    }
+}
+
+// The menu in front on the screen, of the class asked for; null when there is none.
+template <class Menu>
+Menu* FrontMenu()
+{
+    for (CJWindow* window = g_Game->GetScreenWindow()->GetFirstChild(); window; window = window->GetNextSibling())
+        if (Menu* menu = dynamic_cast<Menu*>(window))
+            return menu;
+    return nullptr;
+}
+
+// The title's pixels are either all hidden behind the menu or clear of it by the height of its
+// caption plate, which hangs above the window's top edge.
+void CheckTitleAgainst(const CRect& title, CJWindow* menu, const char* name, std::vector<std::string>& findings)
+{
+    if (!menu) {
+        findings.push_back(std::string("no ") + name + " opened");
+        return;
+    }
+    const CRect window = menu->GetAbsoluteRect();
+    const bool covered = title.left >= window.left && title.right <= window.right && title.top >= window.top &&
+                         title.bottom <= window.bottom;
+    CRect reach = window;
+    reach.top -= 20;
+    const bool clear = title.right <= reach.left || title.left >= reach.right || title.bottom <= reach.top ||
+                       title.top >= reach.bottom;
+    if (!covered && !clear)
+        findings.push_back(std::string("the main menu's title at ") + RectText(title) + " is cut by the " + name + " at " +
+                           RectText(window));
+}
+
+void CheckTitleBehindMenus(CScriptedSession& session, std::vector<std::string>& findings)
+{
+    const int32_t index = GetFrameOverlayOptionsList()->FindIndex("Main Menu", -1);
+    if (index < 0) {
+        findings.push_back("no overlay set \"Main Menu\"");
+        return;
+    }
+    CFrameOverlayOptions* set = GetFrameOverlayOptionsList()->GetItem(uint32_t(index));
+    CPicture blank, drawn;
+    DrawSome(set, drawn, [](uint32_t i) { return i == 0; });
+    const CRect title = Difference(drawn, blank);
+    if (title.right <= title.left) {
+        findings.push_back("the main menu's title draws nothing");
+        return;
+    }
+
+    session.Click(g_MainMenu->GetOptionsButton());
+    session.PassUntil([] { return FrontMenu<CBrinewickOptionsMenu>() != nullptr; }, 300);
+    CBrinewickOptionsMenu* options = FrontMenu<CBrinewickOptionsMenu>();
+    CheckTitleAgainst(title, options, "options menu", findings);
+    if (options)
+        options->RequestClose();
+    session.PassUntil([] { return g_MainMenu && g_MainMenu->IsVisible(); }, 300);
+
+    session.Click(g_MainMenu->GetChangePlayerArea());
+    session.PassUntil([] { return FrontMenu<CPlayerSelectAndEditMenu>() != nullptr; }, 300);
+    CheckTitleAgainst(title, FrontMenu<CPlayerSelectAndEditMenu>(), "player selection", findings);
+}
+
+void CheckMainMenu(const std::string& work, std::vector<std::string>& findings)
+{
+    CScriptedSession session(true);
+    std::string error;
+    if (!session.Start(kArchive, work, error)) {
+        findings.push_back(error);
+        return;
+    }
+    CheckPanelMargins(findings);
+    CheckTitleBehindMenus(session, findings);
+}
+
+// Every text of every set that draws a skinned window: drawn over the windows alone, its pixels
+// keep their distance from the plates'.
+void CheckPanelTexts(const std::string& work, std::vector<std::string>& findings)
+{
+    CScriptedSession session(true);
+    std::string error;
+    if (!session.Start(kArchive, work, error)) {
+        findings.push_back(error);
+        return;
+    }
+    CFrameOverlayOptionsList* list = GetFrameOverlayOptionsList();
+    uint32_t panels = 0;
+    for (uint32_t s = 0; s < list->GetCount(); ++s) {
+        CFrameOverlayOptions* set = list->GetItem(s);
+        if (!set)
+            continue;
+        auto isWindow = [set](uint32_t i) { return dynamic_cast<CFrameOverlayJWindowOverlay*>(set->GetOverlay(i)) != nullptr; };
+        CPicture windows;
+        DrawSome(set, windows, isWindow);
+        uint32_t plate = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                plate += IsPlate(windows.At(x, y)) ? 1 : 0;
+        if (plate == 0)
+            continue;
+        ++panels;
+        const std::string name = list->GetNameString(s).GetText();
+        for (uint32_t t = 0; t < set->GetOverlayCount(); ++t) {
+            CFrameOverlayTextOverlay* text = dynamic_cast<CFrameOverlayTextOverlay*>(set->GetOverlay(t));
+            if (!text)
+                continue;
+            CPicture both;
+            DrawSome(set, both, [&](uint32_t i) { return isWindow(i) || i == t; });
+            const CRect ink = Difference(both, windows);
+            bool touches = false;
+            for (int y = ink.top; y < ink.bottom && !touches; ++y)
+                for (int x = ink.left; x < ink.right && !touches; ++x) {
+                    if (Same(both.At(x, y), windows.At(x, y)))
+                        continue;
+                    for (int dy = -kPlateClearance; dy <= kPlateClearance && !touches; ++dy)
+                        for (int dx = -kPlateClearance; dx <= kPlateClearance && !touches; ++dx) {
+                            const int px = x + dx, py = y + dy;
+                            touches = px >= 0 && px < 800 && py >= 0 && py < 600 && IsPlate(windows.At(px, py));
+                        }
+                }
+            if (touches)
+                findings.push_back("\"" + name + "\": \"" + std::string(text->GetText().GetEnglish().GetText()) +
+                                   "\" at " + RectText(ink) + " touches the title plate");
+        }
+    }
+    if (panels < 6)
+        findings.push_back("only " + std::to_string(panels) + " overlay sets draw a window with a title plate");
+}
+
+// Each check starts the game, which changes the process for good: it runs in a child, which
+// writes its findings to a file.
+std::vector<std::string> InChild(void (*check)(const std::string&, std::vector<std::string>&))
+{
+    char work[] = "/tmp/marlowind-menu-layout-XXXXXX";
+    if (!mkdtemp(work))
+        return { "no temporary folder" };
+    const std::string report = std::string(work) + "/findings.txt";
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<std::string> findings;
+        check(work, findings);
+        FILE* file = fopen(report.c_str(), "wb");
+        for (const std::string& finding : findings)
+            fprintf(file, "%s\n", finding.c_str());
+        fclose(file);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::vector<std::string> findings;
+    char line[4096];
+    if (FILE* file = fopen(report.c_str(), "rb")) {
+        while (fgets(line, sizeof(line), file)) {
+            line[strcspn(line, "\n")] = '\0';
+            findings.push_back(line);
+        }
+        fclose(file);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        findings.push_back("the game stopped with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+    nftw(work, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    return findings;
+}
+
+std::string Lines(const std::vector<std::string>& findings)
+{
+    std::string text;
+    for (const std::string& finding : findings)
+        text += finding + "\n";
+    return text;
+}
+
+TEST(ShippedMenuLayoutTest, MainMenuButtonsStandMidPanelAndItsTitleIsNeverHalfCovered)
+{
+    EXPECT_EQ("", Lines(InChild(CheckMainMenu)));
+}
+
+TEST(ShippedMenuLayoutTest, PanelTextsKeepClearOfTheTitlePlates)
+{
+    EXPECT_EQ("", Lines(InChild(CheckPanelTexts)));
+}
+
+} // namespace

@@ -66,15 +66,15 @@ sleep 1
 shot "Main Menu.png"
 # "Options", then "Credits": the lines have scrolled up to the middle after 14 s. Any key closes
 # the credits, and "Done" brings the main menu back.
-xdotool mousemove $((x + 394)) $((y + 436)) click 1
+xdotool mousemove $((x + 394)) $((y + 452)) click 1
 sleep 2
-xdotool mousemove $((x + 400)) $((y + 367)) click 1
+xdotool mousemove $((x + 400)) $((y + 375)) click 1
 pointer_aside
 sleep 14
 shot "Credits.png"
 xdotool key space
 sleep 2
-xdotool mousemove $((x + 400)) $((y + 401)) click 1
+xdotool mousemove $((x + 400)) $((y + 413)) click 1
 sleep 2
 # "Play Game" (the menu's first button), a name for the new player, and the first board.
 xdotool mousemove $((x + 394)) $((y + 340)) click 1

@@ -1,6 +1,6 @@
 // The shipped menus and panels laid out as a player meets them: the real game started over the
-// packed data (its main menu open), then measured. The main menu's buttons sit in the middle of
-// their panel; the title over the main menu is either wholly covered or wholly clear of the menus
+// packed data (its main menu open), then measured. The main menu's labels keep a margin inside
+// their buttons, which sit in the middle of their panel; the title over the main menu is either wholly covered or wholly clear of the menus
 // that open in front of it; and no text of a panel set is drawn on or against the title plate
 // that hangs from its window's top edge.
 #include "ScriptedSession.h"
@@ -40,6 +40,9 @@
 namespace {
 
 const std::string kArchive = MARLOWIND_DATA_ZIP;
+// Pixels between a label's text and its button's edge, at each side: the skin's border takes two
+// of them.
+constexpr int kButtonTextMargin = 6;
 // Pixels of the title plate's colour that a panel's text keeps away from, in every direction.
 constexpr int kPlateClearance = 4;
 
@@ -147,6 +150,18 @@ std::vector<CJButton*> MenuButtons()
              g_MainMenu->GetZuZodeButton(), g_MainMenu->GetOptionsButton(), g_MainMenu->GetExitButton() };
 }
 
+void CheckLabelMargins(std::vector<std::string>& findings)
+{
+    for (CJButton* button : MenuButtons()) {
+        const int width = button->GetFont()->GetTextWidth(button->GetText());
+        const int margin = (button->GetAbsoluteRect().GetWidth() - width) / 2;
+        if (margin < kButtonTextMargin)
+            findings.push_back("\"" + std::string(button->GetText().GetText()) + "\" is " + std::to_string(width) +
+                               " pixels wide in a button of " + std::to_string(button->GetAbsoluteRect().GetWidth()) +
+                               ": " + std::to_string(margin) + " pixels at each side");
+    }
+}
+
 void CheckPanelMargins(std::vector<std::string>& findings)
 {
     const CRect panel = g_MainMenu->GetPanel()->GetAbsoluteRect();
@@ -228,6 +243,17 @@ void CheckMainMenu(const std::string& work, std::vector<std::string>& findings)
     }
     CheckPanelMargins(findings);
     CheckTitleBehindMenus(session, findings);
+}
+
+void CheckMainMenuLabels(const std::string& work, std::vector<std::string>& findings)
+{
+    CScriptedSession session(true);
+    std::string error;
+    if (!session.Start(kArchive, work, error)) {
+        findings.push_back(error);
+        return;
+    }
+    CheckLabelMargins(findings);
 }
 
 // Every text of every set that draws a skinned window: drawn over the windows alone, its pixels
@@ -327,6 +353,11 @@ std::string Lines(const std::vector<std::string>& findings)
     for (const std::string& finding : findings)
         text += finding + "\n";
     return text;
+}
+
+TEST(ShippedMenuLayoutTest, MainMenuLabelsHaveRoomInTheirButtons)
+{
+    EXPECT_EQ("", Lines(InChild(CheckMainMenuLabels)));
 }
 
 TEST(ShippedMenuLayoutTest, MainMenuButtonsStandMidPanelAndItsTitleIsNeverHalfCovered)

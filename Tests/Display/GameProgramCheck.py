@@ -99,13 +99,13 @@ def rows(shot):
     def dark(x0, y0, x1, y1):
         return sum(1 for py in range(y0, y1) for px in range(x0, x1) if sum(shot.at(px, py)) < 360)
 
-    bands = {"Background:": (334, 296, 413, 309), "Fish:": (380, 322, 413, 335), "Full Screen": (374, 344, 442, 357),
-             "Ocean Floor": (426, 296, 499, 309), "Stay in Background": (426, 322, 541, 335)}
+    bands = {"Background:": (330, 292, 409, 305), "Fish:": (376, 321, 409, 334), "Full Screen": (374, 346, 442, 359),
+             "Ocean Floor": (424, 292, 497, 305), "Stay in Background": (424, 321, 539, 334)}
     counts = {name: dark(*band) for name, band in bands.items()}
-    slider = dark(330, 266, 415, 286)
-    left = dark(285, 296, 333, 309) + dark(285, 322, 378, 335)
+    slider = dark(328, 260, 413, 280)
+    left = dark(281, 292, 329, 305) + dark(281, 321, 374, 334)
     print(counts, "slider", slider, "left", left)
-    gaps = dark(334, 311, 413, 319) + dark(334, 338, 413, 343)
+    gaps = dark(330, 308, 409, 319) + dark(330, 337, 409, 344)
     return all(count > 25 for count in counts.values()) and slider > 10 and left == 0 and gaps == 0
 
 
@@ -158,8 +158,8 @@ QUESTIONS = {
         s.at(320, 262)),
     # the message box over the main menu: its pale body left and right of the panel, below its text
     "message-box": lambda s: all(min(s.at(px, 340)) > 170 for px in (150, 650)),
-    # "New Player" with its name field's black frame across (380..470, 290), no box over it
-    "name-field": lambda s: sum(1 for px in range(380, 470) if max(s.at(px, 290)) < 30) > 60,
+    # "New Player" with its name field's black frame across (380..470, 288), no box over it
+    "name-field": lambda s: sum(1 for px in range(380, 470) if max(s.at(px, 288)) < 30) > 60,
     # the box "You must enter a player name.": its pale glass either side of "New Player"
     "name-box": lambda s: all(near(s.at(px, 285), (186, 221, 220), 24) for px in (298, 500)),
     # a message box's text whole below its title plate
@@ -171,7 +171,7 @@ QUESTIONS = {
     # the level chooser's caption, higher up at (330, 132)
     "levels": lambda s: near(s.at(330, 132), (216, 192, 139)) and not near(s.at(330, 165), (215, 189, 136)),
     # the display dialog's caption
-    "dialog": lambda s: near(s.at(330, 205), (215, 189, 136)) and near(s.at(460, 205), (218, 192, 138)),
+    "dialog": lambda s: near(s.at(330, 200), (215, 189, 136)) and near(s.at(460, 200), (218, 192, 138)),
     # the display dialog's "General" page
     "rows": rows,
     # the scene at the corners and beside the board is black

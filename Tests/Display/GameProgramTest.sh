@@ -457,11 +457,11 @@ pause-menu)
   shows board || fail "no board after Continue"
   key Escape
   wait_for paused 5 || fail "Escape opened no pause menu the second time"
-  click 399 367                         # "Stop Game"
+  click 399 375                         # "Stop Game"
   wait_for menu 10 || fail "Stop Game brought back no main menu"
   shows welcome || fail "no welcome line after Stop Game"
   kill -0 "$pid" 2>/dev/null || { cat "$work/out"; fail "the game ended"; }
-  click 394 458                         # "Exit"
+  click 394 480                         # "Exit"
   game_ends Exit
   inspect holds "$XDG_DATA_HOME/Marlowind/Stats.dat" Name=Ann || fail "Stats.dat does not hold Ann"
   ;;
@@ -662,7 +662,7 @@ display-options)
   sleep 3
   key Escape
   wait_for paused 5 || fail "Escape opened no pause menu"
-  click 399 255                         # "Display Option"
+  click 399 247                         # "Display Option"
   wait_for dialog 5 || fail "Display Option opened no dialog"
   sleep 0.5
   shoot
@@ -676,13 +676,13 @@ display-options)
   opened=
   for _ in $(seq 30); do
     shoot
-    changed=$(inspect changed "$work/shot.ppm" "$work/dialog.ppm" $((x + 444)) $((y + 318)) 12 12 \
-      $((dialog_x + 444)) $((dialog_y + 318)))
+    changed=$(inspect changed "$work/shot.ppm" "$work/dialog.ppm" $((x + 444)) $((y + 312)) 12 12 \
+      $((dialog_x + 444)) $((dialog_y + 312)))
     [ "$changed" -gt 20 ] && { opened=yes; break; }
     sleep 0.5
   done
   [ -n "$opened" ] || fail "the \"Background:\" pop-up did not open"
-  click 450 324                         # its "Black"
+  click 450 318                         # its "Black"
   wait_for black 10 || fail "choosing Black did not turn the scene black"
   shows dialog || fail "the dialog closed on the choice"
   [ "$(cat "$settings/Background Image" 2>/dev/null)" = 0 ] || fail "\"Background Image\" is not stored as 0"
@@ -698,8 +698,8 @@ display-options)
     full=1
   fi
   # How many pixels of the full-screen box differ from the first picture of the dialog.
-  changed=$(inspect changed "$work/shot.ppm" "$work/dialog.ppm" $((x + 358)) $((y + 345)) 12 12 \
-    $((dialog_x + 358)) $((dialog_y + 345)))
+  changed=$(inspect changed "$work/shot.ppm" "$work/dialog.ppm" $((x + 358)) $((y + 347)) 12 12 \
+    $((dialog_x + 358)) $((dialog_y + 347)))
   echo "full screen: $full; box pixels changed: $changed; stored: $(cat "$settings/Full Screen")"
   if [ "$full" = 1 ]; then
     [ "$changed" -gt 8 ] || fail "full screen, but the box is not checked"
@@ -707,7 +707,7 @@ display-options)
     [ "$changed" -le 2 ] || fail "still in a window, but the box changed"
   fi
   [ "$(cat "$settings/Full Screen")" = "$full" ] || fail "\"Full Screen\" stored is not $full"
-  click 400 384                         # "Done": the pause menu again
+  click 400 388                         # "Done": the pause menu again
   wait_for paused 5 || fail "Done did not bring back the pause menu"
   shows black || fail "the scene is no longer black after Done"
   kill -0 "$pid" 2>/dev/null || { cat "$work/out"; fail "the game ended"; }
@@ -734,12 +734,12 @@ boardsets-save)
   wait_for chooser 10 || { cat "$work/out"; fail "Play Game opened no set chooser"; }
   click 512 424                         # "Cancel"
   wait_for menu 10 || fail "Cancel brought back no main menu"
-  click 394 458                         # "Exit"
+  click 394 480                         # "Exit"
   game_ends Exit
   inspect summaries "$cache" || fail "\"Boardsets.dat\" does not hold the six sets"
   start_game
   reach_main_menu
-  click 394 458                         # "Exit"
+  click 394 480                         # "Exit"
   game_ends Exit
   [ -e "$cache.damaged" ] && { cat "$work/out"; fail "the saved \"Boardsets.dat\" was set aside as damaged"; }
   [ -s "$cache" ] || fail "\"Boardsets.dat\" is gone after a second start"
@@ -856,7 +856,7 @@ out-of-time)
   wait_for menu 5 || { cat "$work/out"; fail "\"Stop For Now\" brought back no main menu"; }
   shows out-of-time-box && fail "the box is still open over the main menu"
   kill -0 "$pid" 2>/dev/null || { cat "$work/out"; fail "the game ended"; }
-  click 394 458                         # "Exit"
+  click 394 480                         # "Exit"
   game_ends Exit
   inspect stopped-game "$XDG_DATA_HOME/Marlowind/Stats.dat" || fail "Stats.dat does not hold the stopped game"
   ;;
@@ -867,9 +867,9 @@ credits)
   tree=${3:?the staging tree}
   start_game
   reach_main_menu
-  click 394 436                         # "Options"
+  click 394 452                         # "Options"
   sleep 3
-  click 400 367                         # "Credits"
+  click 400 375                         # "Credits"
   timeout 10 xdotool mousemove $((x + 795)) $((y + 5)) || fail "xdotool could not move"
   shots=()
   for i in $(seq 40); do

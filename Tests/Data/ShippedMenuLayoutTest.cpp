@@ -2,14 +2,17 @@
 // packed data (its main menu open), then measured. The main menu's labels keep a margin inside
 // their buttons, which sit in the middle of their panel; the title over the main menu is either wholly covered or wholly clear of the menus
 // that open in front of it; and no text of a panel set is drawn on or against the title plate
-// that hangs from its window's top edge.
+// that hangs from its window's top edge. The maker's mark at the start writes its name in the
+// middle of the plaque drawn for it.
 #include "ScriptedSession.h"
 
+#include "BlitType.h"
 #include "Brinewick.h"
 #include "Font.h"
 #include "Frame.h"
 #include "FrameOverlayJWindowOverlay.h"
 #include "FrameOverlayOptions.h"
+#include "FrameList.h"
 #include "FrameOverlayTextOverlay.h"
 #include "JButton.h"
 #include "JFrameWindow.h"
@@ -310,6 +313,69 @@ void CheckPanelTexts(const std::string& work, std::vector<std::string>& findings
         findings.push_back("only " + std::to_string(panels) + " overlay sets draw a window with a title plate");
 }
 
+// The start's maker's mark as the slide show builds it: the picture copied with its top-left
+// corner at (0, 0), its overlay set drawn over the copy. The name's pixels are centred on the
+// plaque's row under them.
+void CheckMakersMark(const std::string& work, std::vector<std::string>& findings)
+{
+    CScriptedSession session(true);
+    std::string error;
+    if (!session.Start(kArchive, work, error)) {
+        findings.push_back(error);
+        return;
+    }
+    const int32_t frameIndex = GetFramesList()->FindIndex("CompanyLogo", -1);
+    const int32_t setIndex = GetFrameOverlayOptionsList()->FindIndex("CompanyLogo", -1);
+    if (frameIndex < 0 || setIndex < 0) {
+        findings.push_back("no picture or overlay set \"CompanyLogo\"");
+        return;
+    }
+    CFrame* logo = GetFramesList()->GetItem(uint32_t(frameIndex));
+    CRect bounds;
+    logo->GetBounds(bounds);
+    CFrame plain, named;
+    for (CFrame* copy : { &plain, &named }) {
+        copy->Create(uint32_t(bounds.GetWidth()), uint32_t(bounds.GetHeight()), 32);
+        copy->Fill(CPixelColor(0, 0, 0, 255));
+        copy->BlitAt(logo, -bounds.left, -bounds.top, CBlitTypeList::Get().GetValue(BLIT_TYPE_NORMAL));
+    }
+    GetFrameOverlayOptionsList()->GetItem(uint32_t(setIndex))->DrawOverlays(&named, &Arguments());
+    CRect ink;
+    ink.Set(bounds.GetWidth(), bounds.GetHeight(), 0, 0);
+    for (int y = 0; y < bounds.GetHeight(); ++y)
+        for (int x = 0; x < bounds.GetWidth(); ++x) {
+            CPixelColor a, b;
+            plain.GetPixelColor(x, y, a);
+            named.GetPixelColor(x, y, b);
+            if (!Same(a, b)) {
+                ink.left = std::min(ink.left, x);
+                ink.top = std::min(ink.top, y);
+                ink.right = std::max(ink.right, x + 1);
+                ink.bottom = std::max(ink.bottom, y + 1);
+            }
+        }
+    if (ink.right <= ink.left) {
+        findings.push_back("the maker's mark has no name");
+        return;
+    }
+    const int row = (ink.top + ink.bottom) / 2;
+    int left = -1, right = -1;
+    for (int x = 0; x < bounds.GetWidth(); ++x) {
+        CPixelColor color;
+        plain.GetPixelColor(x, row, color);
+        if (std::max({ color.m_Red, color.m_Green, color.m_Blue }) > 40) {
+            left = left < 0 ? x : left;
+            right = x + 1;
+        }
+    }
+    if (left < 0 || ink.left < left || ink.right > right)
+        findings.push_back("the maker's name at " + RectText(ink) + " is not on its plaque (" + std::to_string(left) + ".." +
+                           std::to_string(right) + ")");
+    else if (std::abs((ink.left + ink.right) - (left + right)) > 4)
+        findings.push_back("the maker's name spans " + std::to_string(ink.left) + ".." + std::to_string(ink.right) +
+                           " on a plaque spanning " + std::to_string(left) + ".." + std::to_string(right));
+}
+
 // Each check starts the game, which changes the process for good: it runs in a child, which
 // writes its findings to a file.
 std::vector<std::string> InChild(void (*check)(const std::string&, std::vector<std::string>&))
@@ -368,6 +434,11 @@ TEST(ShippedMenuLayoutTest, MainMenuButtonsStandMidPanelAndItsTitleIsNeverHalfCo
 TEST(ShippedMenuLayoutTest, PanelTextsKeepClearOfTheTitlePlates)
 {
     EXPECT_EQ("", Lines(InChild(CheckPanelTexts)));
+}
+
+TEST(ShippedMenuLayoutTest, TheMakersNameStandsInTheMiddleOfItsPlaque)
+{
+    EXPECT_EQ("", Lines(InChild(CheckMakersMark)));
 }
 
 } // namespace

@@ -46,6 +46,8 @@ const std::string kArchive = MARLOWIND_DATA_ZIP;
 // Pixels between a label's text and its button's edge, at each side: the skin's border takes two
 // of them.
 constexpr int kButtonTextMargin = 6;
+// How far above a window's top edge its caption plate reaches, with a few pixels to spare.
+constexpr int kPlateOverhang = 20;
 // Pixels of the title plate's colour that a panel's text keeps away from, in every direction.
 constexpr int kPlateClearance = 4;
 
@@ -199,7 +201,7 @@ void CheckTitleAgainst(const CRect& title, CJWindow* menu, const char* name, std
     const bool covered = title.left >= window.left && title.right <= window.right && title.top >= window.top &&
                          title.bottom <= window.bottom;
     CRect reach = window;
-    reach.top -= 20;
+    reach.top -= kPlateOverhang;
     const bool clear = title.right <= reach.left || title.left >= reach.right || title.bottom <= reach.top ||
                        title.top >= reach.bottom;
     if (!covered && !clear)

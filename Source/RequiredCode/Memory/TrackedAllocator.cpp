@@ -53,12 +53,20 @@ struct alignas(64) CBlockList
     int64_t             m_UnfoldedBytes;    // change of the current bytes not yet in g_FoldedBytes
     int64_t             m_UnfoldedPeak;     // highest m_UnfoldedBytes since the last fold
     uint64_t            m_TotalBytes;       // payload bytes of every allocation made in the list
+    uint32_t            m_RunLength;        // length of the list's next run; 0 before its first
 };
+static_assert(sizeof(CBlockList) == 64, "a list fills one cache line");
 
 const uint32_t      kListCount = 64;
 // Sequence numbers are taken from the process-wide counter in runs, so that threads do not
-// pass one cache line between them on every allocation.
-const uint32_t      kSequenceRun = 64;
+// pass one cache line between them on every allocation. A list's first run is short, and each
+// further run of the same thread twice as long, up to the longest: a thread that keeps
+// allocating goes to the shared counter once in thousands of allocations, and busy threads
+// no longer pass the counter's cache line between them every 64.
+// A thread that ends leaves unused at most as many numbers as it used, and 64 more (none when
+// its run was the last one taken).
+const uint32_t      kFirstSequenceRun = 64;
+const uint32_t      kLongestSequenceRun = 4096;
 // A list adds its change of the current bytes to the process-wide count once it has moved
 // this far (and whenever the counters are read), which bounds how far apart the threads'
 // changes can be when the peak is judged.
@@ -275,6 +283,8 @@ void GiveUpList(void* record)
         g_AllocationCounter.compare_exchange_strong(end, list.m_NextSequence, std::memory_order_relaxed);
         list.m_SequenceEnd = list.m_NextSequence;
     }
+    // The thread that adopts the list starts with a short run again.
+    list.m_RunLength = 0;
     FoldCounters(list);
     LeaveList(list, quick);
     // Whatever the thread still releases from here on goes through the lock.
@@ -325,11 +335,14 @@ inline CBlockList& CurrentList()
     return list ? *list : *TakeList();
 }
 
-// A new run of sequence numbers for the list, once in 64 allocations.
+// A new run of sequence numbers for the list, each twice as long as the one before up to the
+// longest.
 __attribute__((noinline)) void TakeSequenceRun(CBlockList& list)
 {
-    list.m_NextSequence = g_AllocationCounter.fetch_add(kSequenceRun, std::memory_order_relaxed);
-    list.m_SequenceEnd = list.m_NextSequence + kSequenceRun;
+    const uint32_t run = list.m_RunLength ? list.m_RunLength : kFirstSequenceRun;
+    list.m_NextSequence = g_AllocationCounter.fetch_add(run, std::memory_order_relaxed);
+    list.m_SequenceEnd = list.m_NextSequence + run;
+    list.m_RunLength = run < kLongestSequenceRun ? 2 * run : kLongestSequenceRun;
 }
 
 // The list is entered.

@@ -62,9 +62,10 @@ enum
 // exact whenever no other thread allocates meanwhile. The peak is exact on one thread; with
 // several, their changes meet in the peak every 64 KB.
 void        GetMemoryCounters(uint64_t* current, uint64_t* total, uint64_t* maximum);
-// The next sequence number this thread will hand out. Threads take the numbers in runs of 64
-// from the process-wide counter, so one thread's blocks count 0, 1, 2, ... while no other
-// thread takes a run, and every number is handed out once.
+// The next sequence number this thread will hand out. Threads take the numbers in runs from
+// the process-wide counter (64 at first, each next run of a thread twice as long, up to 4,096),
+// so one thread's blocks count 0, 1, 2, ... while no other thread takes a run, and every
+// number is handed out once.
 uint32_t    GetAllocationCounter();
 
 // Takes the lock of every list, in order: what the walks and the counters hold while they

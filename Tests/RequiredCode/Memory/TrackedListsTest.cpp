@@ -141,10 +141,10 @@ TEST(TrackedLists, TheWalkMergesTheListsNewestFirst)
 }
 
 // Each list takes its sequence numbers in runs: numbers never repeat across threads, and a
-// thread's own blocks count up.
+// thread's own blocks count up. Enough blocks that every thread reaches the longest runs.
 TEST(TrackedLists, SequenceNumbersAreUniqueAcrossThreads)
 {
-    const int kThreads = 4, kBlocks = 300;
+    const int kThreads = 4, kBlocks = 5000;
     std::vector<void*> blocks[kThreads];
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
@@ -167,6 +167,71 @@ TEST(TrackedLists, SequenceNumbersAreUniqueAcrossThreads)
     for (int t = 0; t < kThreads; ++t)
         for (void* p : blocks[t])
             TrackedFree(p, kAllocObject);
+}
+
+// A thread's first run is 64 numbers long, each further one twice the one before, up to 4,096.
+// A thread started while the busy one is between two of its runs takes the next run from the
+// counter, so its first number is where the busy thread's run ends. When the busy thread ends
+// with its blocks still alive, they stay in its list until released here, and the thread that
+// adopts the list starts again with a short run.
+TEST(TrackedLists, ABusyThreadsRunsGrowAndAnAdoptingThreadStartsShort)
+{
+    // The number the next new thread starts with: it ends at once, giving the rest back.
+    auto probe = [] {
+        uint32_t number = 0;
+        OnEndedThread([&] {
+            void* block = TrackedAlloc(1, "Probe", 1, kAllocObject);
+            number = GetBlockHeader(block)->m_SequenceNumber;
+            TrackedFree(block, kAllocObject);
+        });
+        return number;
+    };
+    static const uint32_t kRuns[] = {64, 128, 256, 512, 1024, 2048, 4096, 4096};
+    // Room made here: the busy thread allocates nothing but its blocks.
+    std::vector<void*> blocks;
+    std::vector<uint32_t> runEnds, runStarts;
+    blocks.reserve(16384);
+    runEnds.reserve(8);
+    runStarts.reserve(8);
+    const Counters before = Counters::Now();
+    uint32_t busyList = 0;
+    OnEndedThread([&] {
+        for (uint32_t run : kRuns) {
+            for (uint32_t i = 0; i < run; ++i) {
+                blocks.push_back(TrackedAlloc(8, "Busy", 1, kAllocObject));
+                if (i == 0) {
+                    runStarts.push_back(GetBlockHeader(blocks.back())->m_SequenceNumber);
+                    runEnds.push_back(probe());
+                }
+            }
+        }
+        busyList = GetBlockHeader(blocks.back())->m_ListIndex;
+    });
+    ASSERT_EQ(8u, runEnds.size());
+    for (size_t r = 0; r < runEnds.size(); ++r)
+        EXPECT_EQ(kRuns[r], runEnds[r] - runStarts[r]) << "run " << r;
+    for (size_t i = 1; i < blocks.size(); ++i)
+        EXPECT_GT(int32_t(GetBlockHeader(blocks[i])->m_SequenceNumber - GetBlockHeader(blocks[i - 1])->m_SequenceNumber), 0);
+    EXPECT_EQ(before.current + 8 * blocks.size(), Counters::Now().current);
+
+    // The busy thread has ended; the next thread adopts its list, blocks and all.
+    uint32_t adoptedList = ~0u, adoptedStart = 0, adoptedRunEnd = 0;
+    OnEndedThread([&] {
+        void* block = TrackedAlloc(8, "Adopter", 2, kAllocObject);
+        CMemoryBlockHeader* h = GetBlockHeader(block);
+        adoptedList = h->m_ListIndex;
+        adoptedStart = h->m_SequenceNumber;
+        EXPECT_EQ(GetBlockHeader(blocks.back()), h->m_Next);
+        adoptedRunEnd = probe();
+        TrackedFree(block, kAllocObject);
+    });
+    EXPECT_EQ(busyList, adoptedList);
+    EXPECT_EQ(64u, adoptedRunEnd - adoptedStart);
+
+    for (void* p : blocks)
+        TrackedFree(p, kAllocObject);
+    EXPECT_EQ(before.current, Counters::Now().current);
+    EXPECT_TRUE(IsWholeList());
 }
 
 // A thread's counts reach the process-wide ones when it ends, its peak included.

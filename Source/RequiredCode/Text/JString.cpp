@@ -269,9 +269,10 @@ bool CJString::HasStoredLength() const
 // Called before the text of a buffer is written by anything but an append.
 void CJString::ForgetStoredLength()
 {
+    const uint32_t full = CJStringBuffer::kFullFlag | CJStringBuffer::kFullWideFlag;
     const uint32_t word = __atomic_load_n(&m_pBuffer->m_RefCount, __ATOMIC_RELAXED);
-    if (word & CJStringBuffer::kFullFlag)
-        __atomic_fetch_and(&m_pBuffer->m_RefCount, ~CJStringBuffer::kFullFlag, __ATOMIC_RELAXED);
+    if (word & full)
+        __atomic_fetch_and(&m_pBuffer->m_RefCount, ~full, __ATOMIC_RELAXED);
     if (word & CJStringBuffer::kGrowableFlag)
         GrowthOf(m_pBuffer)->m_Length = kUnknownLength;
 }
@@ -279,7 +280,8 @@ void CJString::ForgetStoredLength()
 // Only on a buffer that no other string has seen yet.
 void CJString::MarkFull(CJStringBuffer* buffer)
 {
-    __atomic_store_n(&buffer->m_RefCount, __atomic_load_n(&buffer->m_RefCount, __ATOMIC_RELAXED) | CJStringBuffer::kFullFlag,
+    const uint32_t flag = buffer->m_Wide ? CJStringBuffer::kFullWideFlag : CJStringBuffer::kFullFlag;
+    __atomic_store_n(&buffer->m_RefCount, __atomic_load_n(&buffer->m_RefCount, __ATOMIC_RELAXED) | flag,
                      __ATOMIC_RELAXED);
 }
 

@@ -15,7 +15,7 @@
 // exact one (the characters asked for), while appends fill the hidden room without a new block
 // and without measuring the text again. The top bit of the count word marks such a buffer.
 struct CJStringBuffer {
-    // Strings pointing at the buffer, plus kGrowableFlag and kFullFlag. Sound threads copy
+    // Strings pointing at the buffer, plus kGrowableFlag and a full flag. Sound threads copy
     // strings, so every access is atomic: it goes through the compiler's atomic operations
     // (what std::atomic is built on), which keeps <atomic> out of the header nearly every unit
     // includes.
@@ -26,8 +26,11 @@ struct CJStringBuffer {
     static const uint32_t kGrowableFlag = 0x80000000u;
     // The text fills the capacity: its length is the character capacity, known without
     // measuring. Set only on a buffer just made and filled; cleared before any write in place.
-    static const uint32_t kFullFlag = 0x40000000u;
-    static const uint32_t kCountMask = 0x3FFFFFFFu;
+    // 8-bit text and 16-bit text have a flag each, so that the length of 8-bit text is the
+    // capacity word as it stands, read without looking at the width.
+    static const uint32_t kFullFlag = 0x40000000u;       // 8-bit: the length is m_Capacity
+    static const uint32_t kFullWideFlag = 0x20000000u;   // 16-bit: the length is m_Capacity / 2
+    static const uint32_t kCountMask = 0x1FFFFFFFu;
 
     char*           GetText()             { return reinterpret_cast<char*>(this + 1); }
     const char*     GetText() const       { return reinterpret_cast<const char*>(this + 1); }
@@ -92,9 +95,12 @@ public:
                     {
                         const CJStringBuffer* buffer = m_pBuffer;
                         const uint32_t word = __atomic_load_n(&buffer->m_RefCount, __ATOMIC_RELAXED);
+                        if (word & CJStringBuffer::kFullFlag)
+                            return buffer->m_Capacity;
                         // A 16-bit buffer's capacity is 2n + 1 bytes for n characters.
-                        return (word & CJStringBuffer::kFullFlag) ? buffer->m_Capacity >> (buffer->m_Wide & 1)
-                                                                  : GetLengthSlowly();
+                        if (word & CJStringBuffer::kFullWideFlag)
+                            return buffer->m_Capacity >> 1;
+                        return GetLengthSlowly();
                     }
     unsigned int    GetByteLength() const;                      // 2 x length for 16-bit text
     unsigned int    GetByteSize() const;                        // bytes with the terminator

@@ -631,3 +631,38 @@ TEST(JStringSearch, CharacterFindMatchesTheSpecifiedWalk)
         EXPECT_EQ(c.expected, s.Find(c.character, c.start, c.forward))
             << c.character << " from " << c.start << (c.forward ? " forward" : " backward");
 }
+
+// A new buffer whose text fills it answers its length without measuring, in either width; the
+// count of strings sharing it reads true beside that mark, and a write in place that ends the
+// text early is followed by the writer, while a copy made before keeps the old text.
+TEST(JString, AFilledBufferOfEitherWidthAnswersItsLengthAndCount)
+{
+    struct Case { const char* name; bool wide; };
+    const Case cases[] = {{"8-bit", false}, {"16-bit", true}};
+    for (const Case& c : cases) {
+        CJString source("abcdefgh");
+        if (c.wide)
+            source.MakeWide();
+        const CJString s = source.Mid(1, 6);   // a new buffer, filled by the six characters
+        ASSERT_EQ(c.wide, s.IsWide()) << c.name;
+        EXPECT_EQ(6u, s.GetLength()) << c.name;
+        EXPECT_EQ(6u, s.GetStringBuffer()->GetCharCapacity()) << c.name;
+        EXPECT_EQ(1u, RefCount(s)) << c.name;
+        {
+            CJString first(s), second(s);
+            EXPECT_EQ(3u, RefCount(s)) << c.name;
+            EXPECT_EQ(6u, second.GetLength()) << c.name;
+        }
+        EXPECT_EQ(1u, RefCount(s)) << c.name;
+
+        CJString written(s);
+        written.SetAt(2, 0);
+        EXPECT_EQ(2u, written.GetLength()) << c.name;
+        EXPECT_EQ(6u, s.GetLength()) << c.name;
+        EXPECT_EQ((std::vector<uint16_t>{'b', 'c', 'd', 'e', 'f', 'g'}), Chars(s)) << c.name;
+        CJString unique = s.Mid(0, 5);
+        unique.SetAt(4, 0);   // the only string on its buffer: written in place
+        EXPECT_EQ(4u, unique.GetLength()) << c.name;
+        EXPECT_EQ(1u, RefCount(unique)) << c.name;
+    }
+}

@@ -815,7 +815,11 @@ CJString& CJString::operator<<(double value)
 
 unsigned int CJString::GetLengthSlowly() const
 {
-    if (m_pBuffer->IsGrowable()) {
+    const uint32_t word = __atomic_load_n(&m_pBuffer->m_RefCount, __ATOMIC_RELAXED);
+    // A 16-bit buffer's capacity is 2n + 1 bytes for n characters.
+    if (word & CJStringBuffer::kFullWideFlag)
+        return m_pBuffer->m_Capacity >> 1;
+    if (word & CJStringBuffer::kGrowableFlag) {
         const uint32_t stored = GrowthOf(m_pBuffer)->m_Length;
         if (stored != kUnknownLength)
             return stored;

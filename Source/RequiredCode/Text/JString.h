@@ -95,12 +95,9 @@ public:
                     {
                         const CJStringBuffer* buffer = m_pBuffer;
                         const uint32_t word = __atomic_load_n(&buffer->m_RefCount, __ATOMIC_RELAXED);
-                        if (word & CJStringBuffer::kFullFlag)
-                            return buffer->m_Capacity;
-                        // A 16-bit buffer's capacity is 2n + 1 bytes for n characters.
-                        if (word & CJStringBuffer::kFullWideFlag)
-                            return buffer->m_Capacity >> 1;
-                        return GetLengthSlowly();
+                        // Filled 16-bit text and the rest are answered out of line, which keeps
+                        // this inlined part short.
+                        return (word & CJStringBuffer::kFullFlag) ? buffer->m_Capacity : GetLengthSlowly();
                     }
     unsigned int    GetByteLength() const;                      // 2 x length for 16-bit text
     unsigned int    GetByteSize() const;                        // bytes with the terminator
@@ -259,7 +256,7 @@ private:
     // The empty buffer always counts as shared: its count is at least 1 plus this string.
     bool            IsShared() const;
     bool            HasStoredLength() const;
-    unsigned int    GetLengthSlowly() const;                    // a stored length, or measured
+    unsigned int    GetLengthSlowly() const;                    // filled 16-bit, a stored length, or measured
     int             FindCharacter(uint16_t character, unsigned int start, bool forward) const;
     static void     MarkFull(CJStringBuffer* buffer);           // a new buffer whose text fills it
     void            ForgetStoredLength();

@@ -2744,6 +2744,48 @@ std::vector<std::string> FinishDataCheckInChild(CDataCheckChild& started)
     return problems;
 }
 
+std::vector<std::string> RunCheckInChild(const char* folderPrefix, const char* who,
+                                         const std::function<void(const std::string& work,
+                                                                  std::vector<std::string>& findings)>& check)
+{
+    std::string pattern = std::string("/tmp/") + folderPrefix + "-XXXXXX";
+    std::vector<char> work(pattern.begin(), pattern.end());
+    work.push_back('\0');
+    if (!mkdtemp(work.data()))
+        return { "no temporary folder" };
+    const std::string report = std::string(work.data()) + "/findings.txt";
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<std::string> findings;
+        check(work.data(), findings);
+        FILE* file = fopen(report.c_str(), "wb");
+        for (const std::string& finding : findings)
+            fprintf(file, "%s\n", finding.c_str());
+        fclose(file);
+        // The game's own exit path would save settings into the work folder and wait for
+        // sounds; the findings are written, so the child ends here.
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::vector<std::string> findings;
+    char line[4096];
+    if (FILE* file = fopen(report.c_str(), "rb")) {
+        while (fgets(line, sizeof(line), file)) {
+            line[strcspn(line, "\n")] = '\0';
+            findings.push_back(line);
+        }
+        fclose(file);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        findings.push_back(std::string(who) + " stopped with status " +
+                           std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+    nftw(work.data(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    return findings;
+}
+
 std::vector<std::string> RunDataCheckInChild(const std::string& archive)
 {
     CDataCheckChild started = StartDataCheckInChild(archive);

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 #include <sys/types.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,14 @@ struct CDataCheckChild
 };
 CDataCheckChild StartDataCheckInChild(const std::string& archive);
 std::vector<std::string> FinishDataCheckInChild(CDataCheckChild& started);
+
+// Runs a check that changes the process for good (starting the game does) in a child process,
+// with a work folder of its own under /tmp whose name begins with the prefix; the child writes
+// one line per finding, which come back here. A child that does not end with status 0 adds
+// "<who> stopped with status N". The work folder is removed afterwards.
+std::vector<std::string> RunCheckInChild(const char* folderPrefix, const char* who,
+                                         const std::function<void(const std::string& work,
+                                                                  std::vector<std::string>& findings)>& check);
 
 // The box breaks a board asks for: its playable cells, twice over when its boxes are strong.
 uint32_t    CountBoxBreaks(CBoardLayout& board);

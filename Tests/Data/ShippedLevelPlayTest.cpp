@@ -3,6 +3,7 @@
 // player's name, then the first board of "Standard" played by a scripted player through SDL's
 // mouse events, its tutorial cards continued with their buttons, until the end-of-level
 // statistics come up. The clock moves one game step per pass of the main loop.
+#include "DataCheck.h"
 #include "ScriptedSession.h"
 
 #include "BackgroundDefinition.h"
@@ -21,11 +22,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -38,11 +37,6 @@ const std::string kArchive = MARLOWIND_DATA_ZIP;
 // progress fails here instead of hanging. A player too slow for the level's time fails earlier,
 // when the one-minute warning comes up.
 constexpr int kMaxPasses = 60000;
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return remove(path);
-}
 
 uint32_t CountFish(CBrinewickPlayfield* playfield)
 {
@@ -109,39 +103,7 @@ void PlayFirstLevel(const std::string& work, std::vector<std::string>& findings)
 
 std::vector<std::string> PlayInChild()
 {
-    char work[] = "/tmp/marlowind-first-level-XXXXXX";
-    if (!mkdtemp(work))
-        return { "no temporary folder" };
-    const std::string report = std::string(work) + "/findings.txt";
-    fflush(stdout);
-    fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
-        std::vector<std::string> findings;
-        PlayFirstLevel(work, findings);
-        FILE* file = fopen(report.c_str(), "wb");
-        for (const std::string& finding : findings)
-            fprintf(file, "%s\n", finding.c_str());
-        fclose(file);
-        // The game's own exit path would save settings into the work folder and wait for
-        // sounds; the findings are written, so the child ends here.
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    std::vector<std::string> findings;
-    char line[4096];
-    if (FILE* file = fopen(report.c_str(), "rb")) {
-        while (fgets(line, sizeof(line), file)) {
-            line[strcspn(line, "\n")] = '\0';
-            findings.push_back(line);
-        }
-        fclose(file);
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        findings.push_back("the game stopped with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
-    nftw(work, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-    return findings;
+    return RunCheckInChild("marlowind-first-level", "the game", PlayFirstLevel);
 }
 
 TEST(ShippedFirstLevelTest, AScriptedPlayerFinishesStandard01FromTheMainMenuToTheStatistics)

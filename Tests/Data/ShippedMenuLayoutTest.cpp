@@ -1,9 +1,10 @@
 // The shipped menus and panels laid out as a player meets them: the real game started over the
 // packed data (its main menu open), then measured. The main menu's labels keep a margin inside
-// their buttons, which sit in the middle of their panel; the title over the main menu is either wholly covered or wholly clear of the menus
-// that open in front of it; and no text of a panel set is drawn on or against the title plate
-// that hangs from its window's top edge. The maker's mark at the start writes its name in the
+// their buttons, which sit in the middle of their panel; the title over the main menu is either
+// wholly covered or wholly clear of the menus that open in front of it; and no text of a panel
+// set is drawn on or against the title plate that hangs from its window's top edge. The maker's mark at the start writes its name in the
 // middle of the plaque drawn for it.
+#include "DataCheck.h"
 #include "ScriptedSession.h"
 
 #include "BlitType.h"
@@ -28,11 +29,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,11 +49,6 @@ constexpr int kButtonTextMargin = 6;
 constexpr int kPlateOverhang = 20;
 // Pixels of the title plate's colour that a panel's text keeps away from, in every direction.
 constexpr int kPlateClearance = 4;
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return remove(path);
-}
 
 std::string RectText(const CRect& rect)
 {
@@ -378,41 +372,10 @@ void CheckMakersMark(const std::string& work, std::vector<std::string>& findings
                            " on a plaque spanning " + std::to_string(left) + ".." + std::to_string(right));
 }
 
-// Each check starts the game, which changes the process for good: it runs in a child, which
-// writes its findings to a file.
+// Each check starts the game, which changes the process for good: it runs in a child.
 std::vector<std::string> InChild(void (*check)(const std::string&, std::vector<std::string>&))
 {
-    char work[] = "/tmp/marlowind-menu-layout-XXXXXX";
-    if (!mkdtemp(work))
-        return { "no temporary folder" };
-    const std::string report = std::string(work) + "/findings.txt";
-    fflush(stdout);
-    fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
-        std::vector<std::string> findings;
-        check(work, findings);
-        FILE* file = fopen(report.c_str(), "wb");
-        for (const std::string& finding : findings)
-            fprintf(file, "%s\n", finding.c_str());
-        fclose(file);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    std::vector<std::string> findings;
-    char line[4096];
-    if (FILE* file = fopen(report.c_str(), "rb")) {
-        while (fgets(line, sizeof(line), file)) {
-            line[strcspn(line, "\n")] = '\0';
-            findings.push_back(line);
-        }
-        fclose(file);
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        findings.push_back("the game stopped with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
-    nftw(work, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-    return findings;
+    return RunCheckInChild("marlowind-menu-layout", "the game", check);
 }
 
 std::string Lines(const std::vector<std::string>& findings)

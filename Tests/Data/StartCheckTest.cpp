@@ -2,6 +2,7 @@
 // seeds, at its own level index and so in front of its level's scene: the start's pre-settle
 // leaves a tile at rest in every playable cell, no run on the board and at least one swap that
 // makes a run. The scenes cycle by level index over the six shipped definitions.
+#include "DataCheck.h"
 #include "DataLists.h"
 
 #include "BackgroundDefinition.h"
@@ -14,13 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
@@ -46,11 +45,6 @@ int64_t ReadTestClock()
 void SetTicks(uint32_t ticks)
 {
     g_Clock = g_TickZero + int64_t(ticks) * 1000 + 999;
-}
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return remove(path);
 }
 
 // What is wrong with the board in play after its start, empty when nothing is.
@@ -160,41 +154,10 @@ void CheckEveryShippedBoard(const std::string& work, std::vector<std::string>& p
     SetClockSource(nullptr);
 }
 
-// The start changes the process for good (folders, lists, clock): it runs in a child, which
-// writes its findings to a file.
+// The start changes the process for good (folders, lists, clock): it runs in a child.
 std::vector<std::string> CheckInChild()
 {
-    char work[] = "/tmp/marlowind-start-check-XXXXXX";
-    std::vector<std::string> problems;
-    if (!mkdtemp(work))
-        return { "no temporary folder" };
-    const std::string report = std::string(work) + "/problems.txt";
-    fflush(stdout);
-    fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
-        std::vector<std::string> found;
-        CheckEveryShippedBoard(work, found);
-        FILE* file = fopen(report.c_str(), "wb");
-        for (const std::string& problem : found)
-            fprintf(file, "%s\n", problem.c_str());
-        fclose(file);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    char line[4096];
-    if (FILE* file = fopen(report.c_str(), "rb")) {
-        while (fgets(line, sizeof(line), file)) {
-            line[strcspn(line, "\n")] = '\0';
-            problems.push_back(line);
-        }
-        fclose(file);
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        problems.push_back("the start check stopped with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
-    nftw(work, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-    return problems;
+    return RunCheckInChild("marlowind-start-check", "the start check", CheckEveryShippedBoard);
 }
 
 TEST(ShippedBoardStartTest, EveryBoardStartsSettledWithASwapForEverySeedInFrontOfItsScene)

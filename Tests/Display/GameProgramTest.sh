@@ -672,12 +672,13 @@ display-options)
   ask black && fail "the scene is black before Black was chosen"
   [ "$(cat "$settings/Background Image" 2>/dev/null)" != 0 ] || fail "\"Background Image\" is 0 from the start"
   click 460 302                         # the "Background:" pop-up
-  # Its list opens over the dialog where "Black" lies; a busy machine opens it late.
+  # Its list ("Black", "Ocean Floor") opens over the "Fish:" box; a busy machine opens it late.
+  # The place looked at lies left of the pointer, which is drawn below and right of the click.
   opened=
   for _ in $(seq 30); do
     shoot
-    changed=$(inspect changed "$work/shot.ppm" "$work/dialog.ppm" $((x + 444)) $((y + 312)) 12 12 \
-      $((dialog_x + 444)) $((dialog_y + 312)))
+    changed=$(inspect changed "$work/shot.ppm" "$work/dialog.ppm" $((x + 426)) $((y + 314)) 12 22 \
+      $((dialog_x + 426)) $((dialog_y + 314)))
     [ "$changed" -gt 20 ] && { opened=yes; break; }
     sleep 0.5
   done

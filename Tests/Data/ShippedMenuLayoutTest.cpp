@@ -232,39 +232,21 @@ void CheckTitleBehindMenus(CScriptedSession& session, std::vector<std::string>& 
     CheckTitleAgainst(title, FrontMenu<CPlayerSelectAndEditMenu>(), "player selection", findings);
 }
 
-void CheckMainMenu(const std::string& work, std::vector<std::string>& findings)
+void CheckMainMenu(CScriptedSession& session, std::vector<std::string>& findings)
 {
-    CScriptedSession session(true);
-    std::string error;
-    if (!session.Start(kArchive, work, error)) {
-        findings.push_back(error);
-        return;
-    }
     CheckPanelMargins(findings);
     CheckTitleBehindMenus(session, findings);
 }
 
-void CheckMainMenuLabels(const std::string& work, std::vector<std::string>& findings)
+void CheckMainMenuLabels(CScriptedSession&, std::vector<std::string>& findings)
 {
-    CScriptedSession session(true);
-    std::string error;
-    if (!session.Start(kArchive, work, error)) {
-        findings.push_back(error);
-        return;
-    }
     CheckLabelMargins(findings);
 }
 
 // Every text of every set that draws a skinned window: drawn over the windows alone, its pixels
 // keep their distance from the plates'.
-void CheckPanelTexts(const std::string& work, std::vector<std::string>& findings)
+void CheckPanelTexts(CScriptedSession&, std::vector<std::string>& findings)
 {
-    CScriptedSession session(true);
-    std::string error;
-    if (!session.Start(kArchive, work, error)) {
-        findings.push_back(error);
-        return;
-    }
     CFrameOverlayOptionsList* list = GetFrameOverlayOptionsList();
     uint32_t panels = 0;
     for (uint32_t s = 0; s < list->GetCount(); ++s) {
@@ -312,14 +294,8 @@ void CheckPanelTexts(const std::string& work, std::vector<std::string>& findings
 // The start's maker's mark as the slide show builds it: the picture copied with its top-left
 // corner at (0, 0), its overlay set drawn over the copy. The name's pixels are centred on the
 // plaque's row under them.
-void CheckMakersMark(const std::string& work, std::vector<std::string>& findings)
+void CheckMakersMark(CScriptedSession&, std::vector<std::string>& findings)
 {
-    CScriptedSession session(true);
-    std::string error;
-    if (!session.Start(kArchive, work, error)) {
-        findings.push_back(error);
-        return;
-    }
     const int32_t frameIndex = GetFramesList()->FindIndex("CompanyLogo", -1);
     const int32_t setIndex = GetFrameOverlayOptionsList()->FindIndex("CompanyLogo", -1);
     if (frameIndex < 0 || setIndex < 0) {
@@ -373,9 +349,17 @@ void CheckMakersMark(const std::string& work, std::vector<std::string>& findings
 }
 
 // Each check starts the game, which changes the process for good: it runs in a child.
-std::vector<std::string> InChild(void (*check)(const std::string&, std::vector<std::string>&))
+std::vector<std::string> InChild(void (*check)(CScriptedSession&, std::vector<std::string>&))
 {
-    return RunCheckInChild("marlowind-menu-layout", "the game", check);
+    return RunCheckInChild("marlowind-menu-layout", "the game",
+                           [check](const std::string& work, std::vector<std::string>& findings) {
+                               CScriptedSession session(true);
+                               std::string error;
+                               if (!session.Start(kArchive, work, error))
+                                   findings.push_back(error);
+                               else
+                                   check(session, findings);
+                           });
 }
 
 std::string Lines(const std::vector<std::string>& findings)

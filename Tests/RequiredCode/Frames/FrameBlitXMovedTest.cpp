@@ -20,6 +20,22 @@ size_t FrameBytes(CFrame& frame)
     return size_t(frame.GetStride()) * frame.GetHeight() * 4;
 }
 
+// A 32-bit frame whose rows are stride pixels apart, wider than the frame: the pixels past its
+// width belong to no picture.
+void MakePaddedFrame(CFrame& frame, uint32_t width, uint32_t height, uint32_t stride)
+{
+    frame.Create(stride, height, 32);
+    frame.SetSize(width, height);
+    frame.ResetGeometry(stride, true);
+}
+
+// A copy of from, its rows as far apart as from's.
+void CopyFrame(CFrame& from, CFrame& to)
+{
+    MakePaddedFrame(to, uint32_t(from.GetWidth()), uint32_t(from.GetHeight()), uint32_t(from.GetStride()));
+    memcpy(to.GetPixels(), from.GetPixels(), FrameBytes(from));
+}
+
 struct CMovedFixture : public ::testing::Test
 {
     void TearDown() override
@@ -45,10 +61,8 @@ struct CMovedFixture : public ::testing::Test
                                                  float scaleX, float scaleY)
     {
         CFrame direct, rasterised;
-        direct.Create(background.GetWidth(), background.GetHeight(), 32);
-        rasterised.Create(background.GetWidth(), background.GetHeight(), 32);
-        memcpy(direct.GetPixels(), background.GetPixels(), FrameBytes(background));
-        memcpy(rasterised.GetPixels(), background.GetPixels(), FrameBytes(background));
+        CopyFrame(background, direct);
+        CopyFrame(background, rasterised);
         CBlitXParams directParams(&source, x, y, 0.0f, scaleX, scaleY, tint, flags, 0.0f, 0.0f, 1);
         CBlitXParams rasterisedParams = directParams;
         g_BlitXMovedRows = rows;
@@ -65,6 +79,12 @@ struct CMovedFixture : public ::testing::Test
             << what << " rows " << rows << " smoothing " << g_BlitXSmoothing << " flags " << flags << " at " << x << ", "
             << y << " scale " << scaleX << " x " << scaleY << " tint " << int(tint.m_Red) << " " << int(tint.m_Alpha)
             << " size " << source.GetWidth() << "x" << source.GetHeight();
+        // Past the frame's width each row's pixels are not the frame's: left as they were.
+        const size_t rowBytes = size_t(direct.GetStride()) * 4, widthBytes = size_t(direct.GetWidth()) * 4;
+        for (int row = 0; row < direct.GetHeight(); ++row)
+            ASSERT_EQ(0, memcmp(direct.GetPixels() + row * rowBytes + widthBytes,
+                                background.GetPixels() + row * rowBytes + widthBytes, rowBytes - widthBytes))
+                << what << " rows " << rows << ": drawn past the frame's width in row " << row;
     }
 };
 
@@ -439,6 +459,54 @@ TEST_F(CMovedFixture, SmoothedRowsOverClearMarginsAndLoneSeenPixels)
         draw(picture, c.m_What);
         if (HasFatalFailure())
             return;
+    }
+}
+
+// Pictures and frames whose rows lie further apart than their width (the bytes between are
+// opaque and bright in the picture, so that a sample that reads them shows, and must stay as
+// they are in the frame), pictures one pixel wide or high, moved and scaled up and down to
+// fractions of a pixel, inside the frame, cut by each of its edges and reaching past its right
+// edge over the bytes that follow each row: the rasterised path's bytes.
+TEST_F(CMovedFixture, RowsFurtherApartThanTheWidthAndThinPictures)
+{
+    struct CPicture { uint32_t m_Width, m_Height, m_Stride; };
+    const CPicture pictures[] = { { 23, 17, 29 }, { 1, 9, 3 }, { 9, 1, 16 }, { 1, 1, 2 }, { 40, 3, 40 }, { 17, 33, 48 } };
+    struct CPlace { float m_X, m_Y; const char* m_What; };
+    const CPlace places[] = {
+        { 12.3f, 9.6f, "inside" },          { -6.55f, 11.2f, "cut left" },      { 41.7f, 8.45f, "cut right" },
+        { 19.125f, -7.3f, "cut top" },      { 14.875f, 36.2f, "cut bottom" },   { 49.4f, 20.5f, "past the right edge" },
+        { -3.25f, -2.75f, "cut top left" },
+    };
+    const float scales[][2] = { { 1.0f, 1.0f }, { 0.9f, 0.85f }, { 1.7f, 1.3f }, { 0.45f, 0.6f }, { 3.0f, 0.5f } };
+    const CPixelColor tints[] = { CPixelColor(255, 255, 255, 255), CPixelColor(180, 220, 90, 200) };
+    std::mt19937 random(1160);
+    CFrame background;
+    MakePaddedFrame(background, 50, 40, 61);
+    for (size_t i = 0; i < FrameBytes(background); ++i)
+        background.GetPixels()[i] = uint8_t(random());
+    for (const CPicture& picture : pictures) {
+        CFrame source;
+        MakePaddedFrame(source, picture.m_Width, picture.m_Height, picture.m_Stride);
+        uint8_t* p = source.GetPixels();
+        for (uint32_t y = 0; y < picture.m_Height; ++y)
+            for (uint32_t x = 0; x < picture.m_Stride; ++x) {
+                uint8_t* pixel = p + 4 * (size_t(picture.m_Stride) * y + x);
+                const bool inside = x < picture.m_Width;
+                for (int n = 0; n < 3; ++n)
+                    pixel[n] = inside ? uint8_t(random()) : 255;
+                pixel[3] = inside ? (x + y) % 5 == 0 ? 255 : RandomAlpha(random) : 255;
+            }
+        ASSERT_EQ(int(picture.m_Stride), source.GetStride());
+        for (int smoothing = 0; smoothing < 2; ++smoothing)
+            for (const auto& scale : scales)
+                for (const CPixelColor& tint : tints)
+                    for (const CPlace& place : places) {
+                        g_BlitXSmoothing = smoothing;
+                        ExpectSameBytes(source, background, place.m_X, place.m_Y, tint, place.m_What, 0, scale[0],
+                                        scale[1]);
+                        if (HasFatalFailure())
+                            return;
+                    }
     }
 }
 

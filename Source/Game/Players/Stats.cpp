@@ -67,6 +67,62 @@ CJString CheckStatsRead(CObject* object)
     return CJString();
 }
 
+// Times that play can record: a century at most. Not a number, endless, below zero or longer is
+// damage (a fastest time of "nan" would never be beaten, a total of "inf" shown past the clock's
+// range); such a time is read as none, the record's other figures stay.
+const float kMaxRecordedSeconds = 3.2e9f;
+
+uint32_t ClearImpossibleTime(float& seconds)
+{
+    if (seconds >= 0.0f && seconds <= kMaxRecordedSeconds)
+        return 0;
+    seconds = 0.0f;
+    return 1;
+}
+
+uint32_t ClearImpossibleTimes(CGameStats* game)
+{
+    return game ? ClearImpossibleTime(game->m_SecondsPlayed) : 0;
+}
+
+uint32_t ClearImpossibleTimes(CPlayerStats* player)
+{
+    uint32_t cleared = 0;
+    for (uint32_t i = 0; i < player->m_StatsForBoardSets.GetCount(); ++i) {
+        CPlayerStatsForBoardSet* record = player->m_StatsForBoardSets[i];
+        cleared += ClearImpossibleTimes(record->m_pSuspendedGame) + ClearImpossibleTimes(&record->m_CareerTotals) +
+                   ClearImpossibleTimes(&record->m_CareerBest) + ClearImpossibleTimes(record->m_pWinTotals);
+        for (uint32_t j = 0; j < record->m_AllGamesPlayed.GetCount(); ++j)
+            cleared += ClearImpossibleTimes(record->m_AllGamesPlayed[j]);
+        for (uint32_t j = 0; j < record->m_LevelStats.GetCount(); ++j)
+            cleared += ClearImpossibleTime(record->m_LevelStats[j]->m_FastestTime);
+    }
+    return cleared;
+}
+
+void ReportClearedTimes(uint32_t cleared, const char* whose)
+{
+    if (cleared)
+        fprintf(stderr, "%s in \"%s\" held %u %s that no play records (not a number, endless, below zero or "
+                        "longer than a century); %s read as no time, every other figure is kept.\n",
+                whose, kStatsFileName, cleared, cleared == 1 ? "time" : "times", cleared == 1 ? "it was" : "they were");
+}
+
+void ClearImpossibleTimes(CStats* stats)
+{
+    for (uint32_t i = 0; i < stats->GetPlayerCount(); ++i) {
+        CJString name(stats->GetPlayer(i)->m_Name);
+        if (name.IsWide())
+            name.MakeNarrow();
+        CJString whose;
+        whose.Format("The records of \"%s\"", name.GetText());
+        ReportClearedTimes(ClearImpossibleTimes(stats->GetPlayer(i)), whose.GetText());
+    }
+    uint32_t cleared = ClearImpossibleTimes(&stats->m_AllPlayersTotals);
+    cleared += ClearImpossibleTimes(&stats->m_AllPlayersBest) + ClearImpossibleTimes(&stats->m_CurrentGame);
+    ReportClearedTimes(cleared, "The totals of all players");
+}
+
 void SaveStatsOnQuit()
 {
     SaveStats(&GetStats());
@@ -123,6 +179,8 @@ bool CStats::Load()
     CJString setAside;
     const EUserFileLoad result = LoadUserObjectFile(this, kStatsFileName, kStatsLoadFlags, CheckStatsRead, &setAside);
     const bool read = result == USER_FILE_LOADED;
+    if (read)
+        ClearImpossibleTimes(this);
     if (result == USER_FILE_DAMAGED) {
         g_DamagedNoticePending = true;
         g_DamagedSetAsideName = setAside;

@@ -237,6 +237,64 @@ TEST(StatsFile, LevelRecordsStopAtTheLargestLevelASetCanHave)
     EXPECT_EQ(kMaxLevelRecords, record.m_LevelStats.GetCount());
 }
 
+// Times no play records (not a number, endless, below zero, far beyond a lifetime) are read back
+// as no time at all, and said: a fastest time stuck at "nan" would never be beaten, and a total
+// shown as hours that run past the clock's range. The profile and its other figures stay.
+TEST(StatsFile, TimesNoPlayRecordsAreReadAsNoTime)
+{
+    for (const char* time : { "nan", "inf", "-inf", "-5", "1e30" }) {
+        SCOPED_TRACE(time);
+        DiscardStats();
+        const std::string t(time);
+        WriteBytes("Stats.dat",
+                   "CStats\r\n{\r\nPlayers=Array\r\n{\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n"
+                   "Stats For Board Sets=Array\r\n{\r\nBoard Set=CPlayerStatsForBoardSet\r\n{\r\n"
+                   "Board Set Name=Standard\r\n"
+                   "Suspended Game=CSuspendedGameStats\r\n{\r\nSeconds Played=" + t + "\r\n}\r\n"
+                   "Career Totals=CGameStats\r\n{\r\nPoints Scored=70\r\nSeconds Played=" + t + "\r\n}\r\n"
+                   "Career Best=CGameStats\r\n{\r\nSeconds Played=" + t + "\r\n}\r\n"
+                   "Win Totals=CGameStats\r\n{\r\nSeconds Played=" + t + "\r\n}\r\n"
+                   "All Games Played=Array\r\n{\r\nGame Stats=CGameStats\r\n{\r\nSeconds Played=" + t + "\r\n}\r\n}\r\n"
+                   "Level Stats=Array\r\n{\r\nLevel Stat=CLevelStats\r\n{\r\nBestScored=40\r\nFastest Time=" + t +
+                   "\r\n}\r\n}\r\nHighest Board Completed=1\r\n}\r\n}\r\n}\r\n}\r\n"
+                   "All Players Totals=CGameStats\r\n{\r\nSeconds Played=" + t + "\r\n}\r\n"
+                   "All Players Best=CGameStats\r\n{\r\nSeconds Played=" + t + "\r\n}\r\n"
+                   "Current Game=CGameStats\r\n{\r\nSeconds Played=" + t + "\r\n}\r\n}\r\n");
+        testing::internal::CaptureStderr();
+        CStats& stats = GetStats();
+        const std::string message = testing::internal::GetCapturedStderr();
+        ASSERT_EQ("Ann", PlayerNames(stats));
+        EXPECT_FALSE(Exists("Stats.dat.damaged"));
+        CPlayerStatsForBoardSet* record = stats.GetPlayer(0)->GetBoardSetStats(0);
+        ASSERT_EQ(1u, record->m_LevelStats.GetCount());
+        EXPECT_EQ(40u, record->m_LevelStats[0]->m_BestScored);
+        EXPECT_EQ(70u, record->m_CareerTotals.m_PointsScored);
+        ASSERT_EQ(1u, record->m_AllGamesPlayed.GetCount());
+        const CGameStats* games[] = { record->m_pSuspendedGame, &record->m_CareerTotals, &record->m_CareerBest,
+                                      record->m_pWinTotals, record->m_AllGamesPlayed[0], &stats.m_AllPlayersTotals,
+                                      &stats.m_AllPlayersBest, stats.GetCurrentGame() };
+        for (const CGameStats* game : games) {
+            ASSERT_NE(nullptr, game);
+            EXPECT_EQ(0.0f, game->m_SecondsPlayed);
+        }
+        EXPECT_EQ(0.0f, record->m_LevelStats[0]->m_FastestTime);
+        EXPECT_NE(std::string::npos, message.find("\"Ann\"")) << message;
+        EXPECT_NE(std::string::npos, message.find("Stats.dat")) << message;
+    }
+    // Times that play records are kept as they are, and nothing is said.
+    DiscardStats();
+    WriteBytes("Stats.dat", "CStats\r\n{\r\nPlayers=Array\r\n{\r\nPlayer=CPlayerStats\r\n{\r\nName=Ann\r\n"
+                            "Stats For Board Sets=Array\r\n{\r\nBoard Set=CPlayerStatsForBoardSet\r\n{\r\n"
+                            "Board Set Name=Standard\r\n"
+                            "Career Totals=CGameStats\r\n{\r\nSeconds Played=86400.5\r\n}\r\nLevel Stats=Array\r\n{\r\n"
+                            "Level Stat=CLevelStats\r\n{\r\nFastest Time=12.25\r\n}\r\n}\r\n}\r\n}\r\n}\r\n}\r\n}\r\n");
+    testing::internal::CaptureStderr();
+    CPlayerStatsForBoardSet* record = GetStats().GetPlayer(0)->GetBoardSetStats(0);
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(86400.5f, record->m_CareerTotals.m_SecondsPlayed);
+    EXPECT_EQ(12.25f, record->m_LevelStats[0]->m_FastestTime);
+}
+
 // ---- saves that fail or are killed ----------------------------------------------------------
 
 // Runs the function in a child process whose standard error comes back as text; the answer is

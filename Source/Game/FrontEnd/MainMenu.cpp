@@ -60,6 +60,10 @@ CLocalizedString s_StatsDamagedText(
 CLocalizedString s_StatsNotSetAsideText(
     "The file holding the players and their progress (\"Stats.dat\") was damaged and could not be read, nor could "
     "it be set aside. The game starts again without players.");
+CLocalizedString s_StatsNotSavedText(
+    "The players and their progress could not be saved to the file \"Stats.dat\": its folder cannot be written "
+    "or the disk is full. The file keeps what it held before; what is played now is kept only until the game "
+    "ends.");
 CLocalizedString s_LevelSetsDamagedTitle("Level Sets");
 CLocalizedString s_LevelSetDamagedText(
     "The level set file \"%s[FileName]\" was damaged and could not be read. It was set aside as "
@@ -457,11 +461,14 @@ void ShowDamagedFileBox(CJWindow* owner, const CJString& title, const CJString& 
 void ShowStatsDamagedNotice(CJWindow* owner)
 {
     CJString setAside;
-    if (!TakeStatsDamagedNotice(&setAside))
-        return;
-    CJString text = setAside.IsEmpty() ? s_StatsNotSetAsideText.GetString() : s_StatsDamagedText.GetString();
-    text.ReplaceAll(kFileNameToken, setAside);
-    ShowDamagedFileBox(owner, s_StatsDamagedTitle.GetString(), text);
+    if (TakeStatsDamagedNotice(&setAside)) {
+        CJString text = setAside.IsEmpty() ? s_StatsNotSetAsideText.GetString() : s_StatsDamagedText.GetString();
+        text.ReplaceAll(kFileNameToken, setAside);
+        ShowDamagedFileBox(owner, s_StatsDamagedTitle.GetString(), text);
+    } else if (TakeStatsSaveFailedNotice()) {
+        // A failed save is said over the next menu, once a run: the saves that follow fail alike.
+        ShowDamagedFileBox(owner, s_StatsDamagedTitle.GetString(), s_StatsNotSavedText.GetString());
+    }
 }
 
 void ShowDamagedLevelSetsNotice(CJWindow* owner)

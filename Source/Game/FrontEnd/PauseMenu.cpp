@@ -229,5 +229,9 @@ void CBrinewickPauseMenu::OnStopGame()
     // The main menu's own opening, without its fade-in.
     if (playfield)
         SetUpMainMenuScenery(playfield);
-    OpenFrontEndWindow(CreateMainMenu(), false);
+    CMainMenu* menu = CreateMainMenu();
+    OpenFrontEndWindow(menu, false);
+    // A save of the records that failed during play is said over the menu, as on every other way
+    // back to it.
+    ShowStatsDamagedNotice(menu);
 }

@@ -37,6 +37,8 @@ CLocalizedString g_InsaneText("Insane");
 CStats* g_pStats = nullptr;     // made by the first GetStats
 bool g_DamagedNoticePending = false;    // a load set a damaged file aside; nobody was told on screen
 CJString g_DamagedSetAsideName;         // the name it was given; empty when it could not be moved
+bool g_SaveFailedNoticePending = false; // a save failed; nobody was told on screen
+bool g_SaveFailureTold = false;         // the player was told once this run: never again
 
 // Empty entries are what no save writes: code everywhere takes every player, record, game and
 // level for real, so a file holding one is damaged.
@@ -416,6 +418,8 @@ bool SaveStats(CStats* stats)
         return true;
     fprintf(stderr, "The player statistics could not be saved to \"%s\"; the file keeps what it held before.\n",
             kStatsFileName);
+    if (!g_SaveFailureTold)
+        g_SaveFailedNoticePending = true;
     return false;
 }
 
@@ -432,6 +436,8 @@ void DiscardStats()
     delete g_pStats;
     g_pStats = nullptr;
     g_DamagedNoticePending = false;
+    g_SaveFailedNoticePending = false;
+    g_SaveFailureTold = false;
 }
 
 bool TakeStatsDamagedNotice(CJString* setAsideName)
@@ -440,5 +446,14 @@ bool TakeStatsDamagedNotice(CJString* setAsideName)
     g_DamagedNoticePending = false;
     if (setAsideName)
         *setAsideName = g_DamagedSetAsideName;
+    return pending;
+}
+
+bool TakeStatsSaveFailedNotice()
+{
+    const bool pending = g_SaveFailedNoticePending;
+    g_SaveFailedNoticePending = false;
+    if (pending)
+        g_SaveFailureTold = true;
     return pending;
 }

@@ -111,3 +111,6 @@ void                    DiscardStats();
 // `setAsideName`, when given, receives the name the file was given (empty when it could not be
 // moved).
 bool                    TakeStatsDamagedNotice(CJString* setAsideName = nullptr);
+// True once a run, after a save of the statistics failed (a folder that cannot be written, a full
+// disk): the player is then told on screen that progress is not being kept.
+bool                    TakeStatsSaveFailedNotice();

@@ -348,6 +348,41 @@ TEST_F(MainMenuDamagedStatsTest, TheFirstMenuSaysTheRecordsWereSetAside)
     EXPECT_EQ(nullptr, FrontBox()) << "said once";
 }
 
+// A save of the records that fails (here a folder stands where "Stats.dat" goes) is said over the
+// next menu in a box of the same kind, once a run: the saves after it fail alike. The player goes
+// on in memory.
+TEST_F(MainMenuTest, AFailedSaveOfTheRecordsIsSaidOverTheNextMenuOnce)
+{
+    GetStats();
+    remove("Stats.dat");
+    ASSERT_EQ(0, mkdir("Stats.dat", 0700));
+    StatsTestSupport::WriteBytes("Stats.dat/inside", "x");
+    testing::internal::CaptureStderr();
+    GetStats().AddPlayer(StatsTestSupport::NewPlayer("Bea"));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("could not be saved"));
+    CMainMenu* menu = OpenMenu();
+    ShowStatsDamagedNotice(menu);
+    CJMessageBox* box = FrontBox();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("Player Records|The players and their progress could not be saved to the file \"Stats.dat\": its "
+              "folder cannot be written or the disk is full. The file keeps what it held before; what is played now "
+              "is kept only until the game ends.|[OK]",
+              Describe(box));
+    EXPECT_TRUE(box->IsModal());
+    BoxButton(box, "OK")->Click();
+    UpdateRoot();
+    EXPECT_EQ(nullptr, FrontBox());
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveStats(&GetStats()));
+    testing::internal::GetCapturedStderr();
+    ShowStatsDamagedNotice(menu);
+    EXPECT_EQ(nullptr, FrontBox()) << "said once a run";
+    EXPECT_NE(std::string::npos, StatsTestSupport::PlayerNames(GetStats()).find("Bea")) << "kept in memory";
+    remove("Stats.dat/inside");
+    rmdir("Stats.dat");
+}
+
 // The set chooser reads the sets it has not met: a damaged one is set aside, and a box of the
 // same kind as the one about the records says so over the chooser, once.
 TEST_F(MainMenuDamagedSetTest, ADamagedLevelSetIsSaidOverTheChooserOnce)

@@ -5,6 +5,7 @@
 #include "PlayerManagementMenu.h"
 
 #include "MenuTestSupport.h"
+#include "StatsTestSupport.h"
 
 #include "Brinewick.h"
 #include "GameStats.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -281,6 +284,32 @@ TEST_F(PauseMenuTest, StopGameSuspendsAndReturnsToTheMainMenu)
     EXPECT_TRUE(g_Opened.empty());
     EXPECT_EQ(mainMenu, g_MainMenu);
     EXPECT_EQ(mainMenu, m_Root->GetFirstChild()) << RootWindows();
+    CloseMainMenu();
+}
+
+// Saves that fail during play (a folder stands where "Stats.dat" goes) are said over the main menu
+// that Stop Game opens: the player learns there that the progress is not being kept.
+TEST_F(PauseMenuTest, StopGameSaysOverTheMainMenuThatTheRecordsCouldNotBeSaved)
+{
+    StartPlaying(1);
+    Game()->m_PointsScored = 900;
+    remove("Stats.dat");
+    ASSERT_EQ(0, mkdir("Stats.dat", 0700));
+    StatsTestSupport::WriteBytes("Stats.dat/inside", "x");
+    testing::internal::CaptureStderr();
+    Open()->GetStopGameButton()->Click();
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("could not be saved"));
+    ASSERT_NE(nullptr, g_MainMenu);
+    CJMessageBox* box = FrontBox();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(0u, Describe(box).find("Player Records|The players and their progress could not be saved"))
+        << Describe(box);
+    EXPECT_TRUE(box->IsModal());
+    BoxButton(box, "OK")->Click();
+    UpdateRoot();
+    EXPECT_EQ(g_MainMenu, m_Root->GetFirstChild());
+    remove("Stats.dat/inside");
+    rmdir("Stats.dat");
     CloseMainMenu();
 }
 

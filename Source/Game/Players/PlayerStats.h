@@ -9,6 +9,10 @@
 
 class CSuspendedGameStats;
 
+// The longest name the name box lets a player type. A longer one in "Stats.dat" comes from damage
+// or a hand edit, and would fill the screen wherever the name is shown.
+const uint32_t kMaxPlayerNameLength = 16;
+
 // Level records are kept for levels below this number only (999 stands for "every level" of a set).
 const uint32_t kMaxLevelRecords = 1000;
 

@@ -125,6 +125,24 @@ void ClearImpossibleTimes(CStats* stats)
     ReportClearedTimes(cleared, "The totals of all players");
 }
 
+// Names longer than the name box allows are cut to its length: the profile and its records stay.
+void CutOverlongNames(CStats* stats)
+{
+    for (uint32_t i = 0; i < stats->GetPlayerCount(); ++i) {
+        CJString& name = stats->GetPlayer(i)->m_Name;
+        const uint32_t length = name.GetLength();
+        if (length <= kMaxPlayerNameLength)
+            continue;
+        name = name.Mid(0, kMaxPlayerNameLength);
+        CJString shown(name);
+        if (shown.IsWide())
+            shown.MakeNarrow();
+        fprintf(stderr, "A player's name in \"%s\" is %u characters long, more than a name may have; it was cut to "
+                        "\"%s\", and the player's records are kept.\n",
+                kStatsFileName, length, shown.GetText());
+    }
+}
+
 void SaveStatsOnQuit()
 {
     SaveStats(&GetStats());
@@ -181,8 +199,10 @@ bool CStats::Load()
     CJString setAside;
     const EUserFileLoad result = LoadUserObjectFile(this, kStatsFileName, kStatsLoadFlags, CheckStatsRead, &setAside);
     const bool read = result == USER_FILE_LOADED;
-    if (read)
+    if (read) {
         ClearImpossibleTimes(this);
+        CutOverlongNames(this);
+    }
     if (result == USER_FILE_DAMAGED) {
         g_DamagedNoticePending = true;
         g_DamagedSetAsideName = setAside;

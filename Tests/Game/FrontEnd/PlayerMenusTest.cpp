@@ -9,6 +9,7 @@
 #include "JListBox.h"
 #include "JStatic.h"
 #include "LevelSelectMenu.h"
+#include "PlayerStats.h"
 #include "Stats.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,7 @@ TEST_F(PlayerMenusTest, TheNameMenuLayoutAndItsLimit)
     EXPECT_EQ(sized.GetWidth(), edit->GetWidth());
     edit->TypeText(CJString("abcdefghijklmnopqrstuvwxyz"));
     EXPECT_STREQ("abcdefghijklmnop", edit->GetTextCString()) << "at most 16 characters";
+    EXPECT_EQ(kMaxPlayerNameLength, uint32_t(CNewPlayerMenu::kMaximumNameLength)) << "what a read keeps";
     ASSERT_NE(nullptr, withCancel->GetCancelButton());
     EXPECT_EQ(withCancel->GetOkButton()->GetWidth(), withCancel->GetCancelButton()->GetWidth());
     EXPECT_EQ(withCancel->GetDefaultButton(), withCancel->GetOkButton());

@@ -295,6 +295,27 @@ TEST(StatsFile, TimesNoPlayRecordsAreReadAsNoTime)
     EXPECT_EQ(12.25f, record->m_LevelStats[0]->m_FastestTime);
 }
 
+// A name longer than the name box allows (a hand edit, damage) would fill the screen where it is
+// shown: it is cut to the box's length and said; the profile and its records stay, a name of the
+// full length is kept whole.
+TEST(StatsFile, NamesLongerThanTheNameBoxAllowsAreCut)
+{
+    const std::string longest(kMaxPlayerNameLength, 'B');
+    WriteBytes("Stats.dat", "CStats\r\n{\r\nPlayers=Array\r\n{\r\nPlayer=CPlayerStats\r\n{\r\nName=" +
+                                std::string(10000, 'A') + "\r\nStats For Board Sets=Array\r\n{\r\n"
+                                "Board Set=CPlayerStatsForBoardSet\r\n{\r\nBoard Set Name=Standard\r\n"
+                                "Highest Board Completed=3\r\n}\r\n}\r\n}\r\nPlayer=CPlayerStats\r\n{\r\nName=" +
+                                longest + "\r\n}\r\n}\r\n}\r\n");
+    testing::internal::CaptureStderr();
+    CStats& stats = GetStats();
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string(kMaxPlayerNameLength, 'A') + "," + longest, PlayerNames(stats));
+    EXPECT_EQ(3u, stats.GetPlayer(0)->GetBoardSetStats(0)->m_HighestBoardCompleted);
+    EXPECT_FALSE(Exists("Stats.dat.damaged"));
+    EXPECT_NE(std::string::npos, message.find("10000 characters")) << message;
+    EXPECT_EQ(std::string::npos, message.find(longest)) << "the name of full length is not mentioned";
+}
+
 // ---- saves that fail or are killed ----------------------------------------------------------
 
 // Runs the function in a child process whose standard error comes back as text; the answer is

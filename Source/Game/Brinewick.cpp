@@ -195,9 +195,10 @@ CBrinewick::CBrinewick(CSlideShow* slideShow)
     g_BlitXSmoothing = 1;
     InitSubPixelSpriteSwitch();
     COptionsFile& options = GetOptionsFile();
-    m_BackgroundImage = options.ReadInt("Background Image", 1);
-    m_BackgroundFish = options.ReadInt("Background Fish", 1);
-    m_AmbientMusic = options.ReadInt("Ambient Music", 0);
+    // Each is off or on; a stored value that is neither gives the default and is said.
+    m_BackgroundImage = options.ReadCheckedInt("Background Image", 1, 0, 1);
+    m_BackgroundFish = options.ReadCheckedInt("Background Fish", 1, 0, 1);
+    m_AmbientMusic = options.ReadCheckedInt("Ambient Music", 0, 0, 1);
     // The layers, the composition frame restoring from the background layer, and the grid of
     // pending cells: sized by Init.
     m_pComposition = new (__FILE__, __LINE__) CGameComposition;

@@ -57,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -909,6 +910,43 @@ TEST(BrinewickServicesTest, WithAmbientMusicTheConstructorStartsTheOcean)
         EXPECT_EQ(ocean, GetMusicMixer()->GetLevelSong(2));
         EXPECT_EQ(ocean, GetMusicMixer()->GetLevelSong(1));
         EXPECT_EQ(1, g_Game->GetAmbientMusicSetting());
+    });
+}
+
+// The three scene settings are 0 or 1. Anything else stored (a hand edit, a damaged value) gives
+// the default and is said, as for the other options: "7" for the background was taken as "Black"
+// without a word, "nan" for the fish as "Swim Away".
+TEST(BrinewickServicesTest, SceneSettingsThatAreNeitherOffNorOnGiveTheirDefaults)
+{
+    InChild([] {
+        StartScreen(1);
+        const char* file = "./Marlowind.CFG";
+        WriteSettingString(file, "Options", "Background Image", "7");
+        WriteSettingString(file, "Options", "Background Fish", "nan");
+        WriteSettingString(file, "Options", "Ambient Music", "-1");
+        WriteStartData(true);
+        // The death test that runs the child holds gtest's capture: standard error goes to a file.
+        fflush(stderr);
+        FILE* lines = tmpfile();
+        ASSERT_NE(nullptr, lines);
+        const int saved = dup(2);
+        dup2(fileno(lines), 2);
+        CreateGame();
+        fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        std::string said;
+        rewind(lines);
+        for (int c; (c = fgetc(lines)) != EOF;)
+            said += char(c);
+        fclose(lines);
+        EXPECT_EQ(1, g_Game->GetBackgroundImageSetting());
+        EXPECT_EQ(1, g_Game->GetBackgroundFishSetting());
+        EXPECT_EQ(0, g_Game->GetAmbientMusicSetting());
+        EXPECT_EQ(Song("theme.ogg"), GetMusicMixer()->GetLevelSong(2));
+        for (const char* line : { "\"Background Image\" holds \"7\"", "\"Background Fish\" holds \"nan\"",
+                                  "\"Ambient Music\" holds \"-1\"" })
+            EXPECT_NE(std::string::npos, said.find(line)) << said;
     });
 }
 

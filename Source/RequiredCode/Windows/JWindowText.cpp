@@ -139,6 +139,8 @@ void CJWindow::SetBorderColor(int red, int green, int blue)         { m_BorderCo
 
 static const int kScreenWidth = 800;     // the screen is always 800 x 600
 static const int kScreenHeight = 600;
+// A stored window size beyond this many screens is damage.
+static const int kMaxScreensOfSize = 4;
 
 void CJWindow::LoadWindowSettings(const char* name, int withSize)
 {
@@ -153,27 +155,39 @@ void CJWindow::LoadWindowSettings(const char* name, int withSize)
         return file ? ReadSettingInt(file, section.GetText(), key, defaultValue) : defaultValue;
     };
 
+    int screenWidth = kScreenWidth;
+    int screenHeight = kScreenHeight;
+    if (CJWindow* screen = GetScreenWindow()) {
+        screenWidth = screen->GetWidth();
+        screenHeight = screen->GetHeight();
+    }
     if (withSize) {
         const int width = read("Width", GetWidth());
         const int height = read("Height", GetHeight());
-        if (width > 0 && height > 0)
+        // A size of many screens is no size a window had (a hand edit, a damaged file): it would
+        // put the window's controls out of reach, so the current size stays, and that is said.
+        const int64_t widest = int64_t(kMaxScreensOfSize) * screenWidth;
+        const int64_t highest = int64_t(kMaxScreensOfSize) * screenHeight;
+        if (width > widest || height > highest) {
+            const bool wide = width > widest;
+            CJString stored, used;
+            stored.Format("%d", wide ? width : height);
+            used.Format("%d", wide ? GetWidth() : GetHeight());
+            ReportUnusableSetting(wide ? "Width" : "Height", stored.GetText(), used.GetText());
+        } else if (width > 0 && height > 0) {
             SetSize(width, height);
+        }
     }
-    int x = read("Position X", m_Rect.left);
-    int y = read("Position Y", m_Rect.top);
+    // Sums with the size are taken in 64 bits: a stored position may lie at either end of int.
+    int64_t x = read("Position X", m_Rect.left);
+    int64_t y = read("Position Y", m_Rect.top);
     const int show = read("Show Window", m_Visible);
     const int transparent = read("Transparent Window", m_Transparent);
     SetTransparent(transparent ? 1 : 0);
 
-    const int width = GetWidth();
-    const int height = GetHeight();
+    const int64_t width = GetWidth();
+    const int64_t height = GetHeight();
     if (!m_pParent) {
-        int screenWidth = kScreenWidth;
-        int screenHeight = kScreenHeight;
-        if (CJWindow* screen = GetScreenWindow()) {
-            screenWidth = screen->GetWidth();
-            screenHeight = screen->GetHeight();
-        }
         if (x + width < 0)
             x = 0;
         if (x > screenWidth - 1)
@@ -195,7 +209,7 @@ void CJWindow::LoadWindowSettings(const char* name, int withSize)
             y = vis.top - abs.top;
     }
     if (x != m_Rect.left || y != m_Rect.top)
-        MoveTo(x, y);
+        MoveTo(int(x), int(y));
     if ((show != 0) != (m_Visible != 0))
         Show(show != 0, 1);
     if (m_pParent) {

@@ -193,4 +193,38 @@ TEST_F(JWindowText, LoadKeepsOnScreenHidesAndCascades)
     delete root;
 }
 
+// Stored values no window could have had (a hand edit, a damaged settings file): a size far
+// beyond the screen keeps the current size and is said, so that the window's controls stay
+// within reach; positions at the ends of the integer range are brought on screen like any other.
+TEST_F(JWindowText, LoadRefusesSizesFarBeyondTheScreenAndBringsExtremePositionsBack)
+{
+    SetWindowSettingsFileName("MW_Editor.ini");
+    struct { int m_Width, m_Height, m_X, m_Y, m_Left, m_Top, m_ShownWidth, m_ShownHeight; bool m_Said; } cases[] = {
+        { 2000000000, 2000000000, 10, 10, 10, 10, 100, 50, true },
+        { 2147483647, 300, 10, 10, 10, 10, 100, 50, true },
+        { 100, 50, 2147483647, 2147483647, 700, 550, 100, 50, false },
+        { 100, 50, -2147483647 - 1, -2147483647 - 1, 0, 0, 100, 50, false },
+        { 1600, 1200, 0, 0, 0, 0, 1600, 1200, false },      // twice the screen: still a size
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_Width << " x " << c.m_Height << " at " << c.m_X << ", " << c.m_Y);
+        WriteSettingInt("MW_Editor.ini", "Odd", "Width", c.m_Width);
+        WriteSettingInt("MW_Editor.ini", "Odd", "Height", c.m_Height);
+        WriteSettingInt("MW_Editor.ini", "Odd", "Position X", c.m_X);
+        WriteSettingInt("MW_Editor.ini", "Odd", "Position Y", c.m_Y);
+        CProbeWindow* lone = Make("Odd");
+        lone->SetRectXYWH(10, 10, 100, 50);
+        testing::internal::CaptureStderr();
+        lone->LoadWindowSettings(nullptr, 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.m_ShownWidth, lone->GetWidth());
+        EXPECT_EQ(c.m_ShownHeight, lone->GetHeight());
+        EXPECT_EQ(c.m_Left, lone->GetRect().left);
+        EXPECT_EQ(c.m_Top, lone->GetRect().top);
+        EXPECT_EQ(c.m_Said, said.find("\"Width\"") != std::string::npos) << said;
+        lone->SetRectXYWH(10, 10, 100, 50);     // what the destructor stores is a usable size
+        delete lone;
+    }
+}
+
 } // namespace

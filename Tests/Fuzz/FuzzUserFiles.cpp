@@ -29,6 +29,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -148,15 +149,44 @@ uint32_t StandardBoardCount()
     return standard ? standard->GetBoardCount() : 0;
 }
 
+// A time the menus show: a number of seconds that a clock can show.
+void RequireShowableTime(float seconds)
+{
+    Require(std::isfinite(seconds) && seconds >= 0.0f);
+    CJString shown;
+    CJString::FormatClockTime(double(seconds), shown);
+}
+
+void RequireShowableTimes(const CGameStats* game)
+{
+    if (game)
+        RequireShowableTime(game->m_SecondsPlayed);
+}
+
 // Everything the menus ask of the statistics, for every player in turn.
 void UseStats(CStats& stats)
 {
+    RequireShowableTimes(&stats.m_AllPlayersTotals);
+    RequireShowableTimes(&stats.m_AllPlayersBest);
+    RequireShowableTimes(stats.GetCurrentGame());
     const uint32_t boards = StandardBoardCount();
     for (uint32_t i = 0; i < stats.GetPlayerCount(); ++i) {
         stats.SetCurrentPlayer(i);
         CPlayerStats* player = stats.GetCurrentPlayer();
         Require(player != nullptr);
         stats.IsPlayerNameUsed(player->m_Name);
+        Require(player->m_Name.GetLength() <= kMaxPlayerNameLength);
+        for (uint32_t j = 0; j < player->m_StatsForBoardSets.GetCount(); ++j) {
+            const CPlayerStatsForBoardSet* kept = player->m_StatsForBoardSets[j];
+            for (const CGameStats* game : { static_cast<const CGameStats*>(kept->m_pSuspendedGame),
+                                            &kept->m_CareerTotals, &kept->m_CareerBest,
+                                            static_cast<const CGameStats*>(kept->m_pWinTotals) })
+                RequireShowableTimes(game);
+            for (uint32_t g = 0; g < kept->m_AllGamesPlayed.GetCount(); ++g)
+                RequireShowableTimes(kept->m_AllGamesPlayed[g]);
+            for (uint32_t l = 0; l < kept->m_LevelStats.GetCount(); ++l)
+                RequireShowableTime(kept->m_LevelStats[l]->m_FastestTime);
+        }
         CPlayerStatsForBoardSet* record = stats.GetCurrentBoardSetStats();
         Require(record != nullptr);
         if (stats.KeepSuspendedGameIfUsable(boards)) {

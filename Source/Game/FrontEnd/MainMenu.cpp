@@ -64,6 +64,10 @@ CLocalizedString s_StatsNotSavedText(
     "The players and their progress could not be saved to the file \"Stats.dat\": its folder cannot be written "
     "or the disk is full. The file keeps what it held before; what is played now is kept only until the game "
     "ends.");
+CLocalizedString s_SettingsNotSavedTitle("Options");
+CLocalizedString s_SettingsNotSavedText(
+    "The settings could not be saved: their folder cannot be written or the disk is full. What is changed now is "
+    "kept only until the game ends.");
 CLocalizedString s_LevelSetsDamagedTitle("Level Sets");
 CLocalizedString s_LevelSetDamagedText(
     "The level set file \"%s[FileName]\" was damaged and could not be read. It was set aside as "
@@ -468,6 +472,8 @@ void ShowStatsDamagedNotice(CJWindow* owner)
     } else if (TakeStatsSaveFailedNotice()) {
         // A failed save is said over the next menu, once a run: the saves that follow fail alike.
         ShowDamagedFileBox(owner, s_StatsDamagedTitle.GetString(), s_StatsNotSavedText.GetString());
+    } else if (TakeSettingsSaveFailedNotice()) {
+        ShowDamagedFileBox(owner, s_SettingsNotSavedTitle.GetString(), s_SettingsNotSavedText.GetString());
     }
 }
 

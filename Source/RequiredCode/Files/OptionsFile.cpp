@@ -35,6 +35,11 @@ const long     kRegistryValueLimit = 1 << 20;
 
 const char kFlagCharacter = 1;
 
+// A setting could not be written since the start (a folder that cannot be written, a full disk);
+// whether the player was told already.
+bool g_SettingSaveFailed = false;
+bool g_SettingSaveFailureTold = false;
+
 // The escapes a "%" would be read as; a "%" followed by one of them is escaped itself.
 bool StartsWithEscapeCode(const char* text)
 {
@@ -244,6 +249,7 @@ bool WriteSettingText(const char* file, const char* section, const char* key, co
         char message[kPathSize + 64];
         snprintf(message, sizeof(message), "Could not save the setting %s", path);
         DebugPrint(message);
+        g_SettingSaveFailed = true;
         return false;
     }
     return true;
@@ -585,6 +591,20 @@ CJString Printable(const CJString& text)
 }
 
 } // namespace
+
+bool TakeSettingsSaveFailedNotice()
+{
+    if (!g_SettingSaveFailed || g_SettingSaveFailureTold)
+        return false;
+    g_SettingSaveFailureTold = true;
+    return true;
+}
+
+void ForgetSettingsSaveFailure()
+{
+    g_SettingSaveFailed = false;
+    g_SettingSaveFailureTold = false;
+}
 
 void ReportUnusableSetting(const char* key, const char* stored, const char* used)
 {

@@ -37,6 +37,12 @@ bool        WriteSettingString(const char* file, const char* section, const char
 bool        EscapeSettingName(const char* name, char* buffer, uint32_t size);
 bool        UnescapeSettingName(const char* escaped, char* buffer, uint32_t size);
 
+// True once a run, after a setting could not be written (its folder cannot be written, the disk is
+// full): the program then tells the player that changed settings are not kept. Forget puts that
+// back to the start, for tests.
+bool        TakeSettingsSaveFailedNotice();
+void        ForgetSettingsSaveFailure();
+
 // The line on standard error for a stored setting that cannot be used: the key, the value as
 // stored and the value used instead.
 void        ReportUnusableSetting(const char* key, const char* stored, const char* used);

@@ -383,6 +383,32 @@ TEST_F(MainMenuTest, AFailedSaveOfTheRecordsIsSaidOverTheNextMenuOnce)
     rmdir("Stats.dat");
 }
 
+// A setting that could not be saved is said over the next menu, once a run.
+TEST_F(MainMenuTest, ASettingThatCouldNotBeSavedIsSaidOverTheNextMenuOnce)
+{
+    ForgetSettingsSaveFailure();
+    const COptionsFile& options = GetOptionsFile();
+    const std::string value = std::string(GetUserDataFolder()) + "/INI/" + options.GetFile() + "/" +
+                              options.GetSection() + "/Background Image";
+    ASSERT_TRUE(CreateFolderPath((value + "/inside").c_str()));
+    EXPECT_FALSE(GetOptionsFile().WriteInt("Background Image", 0));
+    CMainMenu* menu = OpenMenu();
+    ShowStatsDamagedNotice(menu);
+    CJMessageBox* box = FrontBox();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("Options|The settings could not be saved: their folder cannot be written or the disk is full. What is "
+              "changed now is kept only until the game ends.|[OK]",
+              Describe(box));
+    BoxButton(box, "OK")->Click();
+    UpdateRoot();
+    EXPECT_FALSE(GetOptionsFile().WriteInt("Background Image", 1));
+    ShowStatsDamagedNotice(menu);
+    EXPECT_EQ(nullptr, FrontBox()) << "said once a run";
+    rmdir((value + "/inside").c_str());
+    rmdir(value.c_str());
+    ForgetSettingsSaveFailure();
+}
+
 // The set chooser reads the sets it has not met: a damaged one is set aside, and a box of the
 // same kind as the one about the records says so over the chooser, once.
 TEST_F(MainMenuDamagedSetTest, ADamagedLevelSetIsSaidOverTheChooserOnce)

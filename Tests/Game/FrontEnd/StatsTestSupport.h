@@ -5,6 +5,7 @@
 
 #include "BoardSet.h"
 #include "Compress.h"
+#include "OptionsFile.h"
 #include "Stats.h"
 #include "TestIsolation.h"
 
@@ -27,6 +28,7 @@ inline void AddBoardSetName(const char* name)
 // ends up holding "Standard" alone, as the game's shipped data does.
 inline const bool g_StatsReset = TestIsolation::AddReset([] {
     DiscardStats();
+    ForgetSettingsSaveFailure();    // the other notice over the menus
     CBoardSetArray* sets = GetBoardSetArray();
     sets->GetCount();
     sets->RemoveAll();

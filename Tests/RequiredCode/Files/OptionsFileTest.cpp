@@ -182,6 +182,23 @@ TEST(SettingsStore, FailedWriteIsReportedAndKeepsTheOldValue)
     EXPECT_EQ(ReadSettingInt("F", "S", "Key", 0), 5);
 }
 
+// A write that fails is told once a run: the writes after it fail alike. Writes that succeed and
+// names the store refuses are no such failure.
+TEST(SettingsStore, AFailedWriteIsToldOnceARun)
+{
+    ForgetSettingsSaveFailure();
+    EXPECT_TRUE(WriteSettingInt("F", "S", "Key", 5));
+    EXPECT_FALSE(WriteSettingInt("../Out", "S", "Key", 5));
+    EXPECT_FALSE(TakeSettingsSaveFailedNotice());
+    ASSERT_TRUE(CreateFolderPath(UserPath("INI/F/S/Folder/Inside").c_str()));
+    EXPECT_FALSE(WriteSettingInt("F", "S", "Folder", 1));
+    EXPECT_TRUE(TakeSettingsSaveFailedNotice());
+    EXPECT_FALSE(TakeSettingsSaveFailedNotice());
+    EXPECT_FALSE(WriteSettingString("F", "S", "Folder", "again"));
+    EXPECT_FALSE(TakeSettingsSaveFailedNotice()) << "told once a run";
+    ForgetSettingsSaveFailure();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Names that must not leave the store
 // ---------------------------------------------------------------------------------------------

@@ -423,7 +423,8 @@ private:
     void                BuildAnalysisGrid();
     CTile*              GridTile(int32_t column, int32_t row) const;    // null outside the board
     bool                GridMakesRunAt(int32_t column, int32_t row, bool requireIncomplete) const;
-    // Tutorial cards by name, looked up on every call (the list is small, and tests rebuild it).
+    // Tutorial cards by name. The index found is kept and used again while the list's entry there
+    // still bears the name (the list may be read again or edited while the game runs).
     static int32_t      FindTutorialIndex(const char* name);
     static bool         IsTutorialOpen(const char* name);
     // Shows the card once at the cell's centre with the cell's size, or at the power-up icon.

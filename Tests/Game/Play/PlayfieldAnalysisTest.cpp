@@ -199,6 +199,35 @@ TEST_F(AnalysisTest, TheSwapTutorialWaitsForABoardWithASwap)
     EXPECT_EQ(0u, m_Playfield->GetTutorialTargets().GetCount());
 }
 
+// The board asks for its cards by name on every update and keeps the indexes found: a card list
+// read again (a card added before the others, a card gone) is asked anew, and the board opens the
+// card of the name, or none, rather than whatever now sits at the old index.
+TEST_F(AnalysisTest, CardsAreFoundByNameAfterTheListIsReadAgain)
+{
+    Lay(kNoMoveBoard);
+    auto stuckCardOpens = [&](const char* what) {
+        SCOPED_TRACE(what);
+        TutorialTestSupport::ForgetSeenCards();
+        m_Playfield->Update();
+        const int32_t open = GetOpenTutorialIndex();
+        ASSERT_NE(-1, open);
+        EXPECT_EQ(Card("Stuck Section"), open);
+        EXPECT_STREQ("Stuck Section", GetTutorialArray()->GetName(uint32_t(open)));
+        m_Cards->CloseCard();
+    };
+    stuckCardOpens("the list as read first");
+    TutorialTestSupport::WriteCard("Abalone", "Text=Abalone\r\n");
+    GetTutorialArray()->Enumerate("Resources", 0);
+    stuckCardOpens("a card added before the others");
+
+    ASSERT_EQ(0, remove("Resources/Stuck Section.Tutorial.txt"));
+    GetTutorialArray()->Enumerate("Resources", 0);
+    ASSERT_EQ(-1, Card("Stuck Section"));
+    TutorialTestSupport::ForgetSeenCards();
+    m_Playfield->Update();
+    EXPECT_EQ(-1, GetOpenTutorialIndex());
+}
+
 // A swap card that another card replaces leaves no targets behind: once no card is open, a press
 // on a cell outside the old pair is taken again instead of being refused for good.
 TEST_F(AnalysisTest, ASwapCardReplacedByAnotherCardLeavesNoTargets)

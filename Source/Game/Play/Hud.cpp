@@ -53,6 +53,7 @@ class CHudMenuButton : public CJButton
 public:
     CHudMenuButton(CJWindow* parent, const CJString& text) : CJButton(parent, text) {}
     void SetHover(bool hover) { m_PointerInside = hover; }
+    void SetActivationFlash(bool flash) { m_ActivationFlash = flash; }
 };
 
 CSequence* SequenceAt(int32_t index)
@@ -271,15 +272,6 @@ void PasteBox(CFrame* frame, const CRect& box, const std::vector<uint8_t>& bytes
         memcpy(row, kept, rowBytes);
 }
 
-// The rectangles' overlap; the empty rectangle when they do not overlap.
-CRect Overlap(const CRect& a, const CRect& b)
-{
-    CRect overlap;
-    overlap.Set(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom));
-    return overlap.left < overlap.right && overlap.top < overlap.bottom ? overlap : CRect();
-}
-
 // The area's boxes for the screen (the current buffer's set) only: the pixels put back stay
 // from picture to picture.
 void RecordArea(CDirtyRectFrame* frame, const CDirtyRects& area)
@@ -309,7 +301,7 @@ void CHud::Draw(CFrameInterface* target)
         return;
     CDirtyRectFrame* backBuffer = KeepableBackBuffer(target);
     if (!backBuffer) {
-        DrawParts(target, m_Opacity, true, true);
+        DrawParts(target, m_Opacity);
         return;
     }
     const SLook look = TakeLook(m_Opacity);
@@ -317,17 +309,13 @@ void CHud::Draw(CFrameInterface* target)
     const bool sameSize = m_pAreaFrame && m_pAreaFrame->GetWidth() == backBuffer->GetWidth() &&
                           m_pAreaFrame->GetHeight() == backBuffer->GetHeight();
     const bool sameLook = m_LookShown && sameSize && look == m_ShownLook;
-    const CRect button = MenuButtonPlace();
-    if (sameLook && backBuffer->IsAreaKept(m_ShownBox, button)) {
-        // Nothing reached the box since: it holds the pixels after the last drawing, but where
-        // the button was drawn on them.
-        PasteBox(backBuffer, m_ShownBox, m_PixelsAfter, Overlap(m_ShownBox, button));
+    if (sameLook && backBuffer->IsAreaKept(m_ShownBox, CRect())) {
+        // Nothing reached the box since: it holds the pixels after the last drawing.
         if (m_KeptPictures < backBuffer->GetBackBufferCount()) {
             backBuffer->RecordForScreenOnly(m_ShownBox);
             ++m_KeptPictures;
         }
-        KeepBox(backBuffer, button);
-        DrawParts(target, m_Opacity, false, true);
+        backBuffer->KeepArea(m_ShownBox, CRect());
         return;
     }
     backBuffer->ReleaseKeptArea();
@@ -335,8 +323,7 @@ void CHud::Draw(CFrameInterface* target)
         PasteBox(backBuffer, m_ShownBox, m_PixelsAfter, m_ShownBox);
         RecordArea(backBuffer, m_ShownArea);
         m_KeptPictures = 1;
-        KeepBox(backBuffer, button);
-        DrawParts(target, m_Opacity, false, true);
+        backBuffer->KeepArea(m_ShownBox, CRect());
         return;
     }
     if (!m_LookShown || !sameSize || !(look == m_ShownLook))
@@ -345,30 +332,12 @@ void CHud::Draw(CFrameInterface* target)
     m_LookShown = m_ShownBox.right > m_ShownBox.left;
     if (m_LookShown)
         CopyBox(backBuffer, m_ShownBox, m_PixelsBefore);
-    DrawParts(target, m_Opacity, true, false);
+    DrawParts(target, m_Opacity);
     if (m_LookShown)
         CopyBox(backBuffer, m_ShownBox, m_PixelsAfter);
-    DrawParts(target, m_Opacity, false, true);
 }
 
-CRect CHud::MenuButtonPlace()
-{
-    if (m_Phase == kHudEndOfLevel)
-        return CRect();
-    PlaceMenuButton(GetPlacement(false).m_Origin);
-    return GetMenuButton()->GetRect();
-}
-
-void CHud::KeepBox(CDirtyRectFrame* backBuffer, const CRect& button)
-{
-    backBuffer->KeepArea(m_ShownBox, button);
-    // The button's place is put back and drawn on anew every picture.
-    const CRect buttonInBox = Overlap(m_ShownBox, button);
-    if (buttonInBox.right > buttonInBox.left)
-        backBuffer->AddDirtyRectToCurrent(buttonInBox);
-}
-
-void CHud::DrawParts(CFrameInterface* target, float opacity, bool allButTheButton, bool button)
+void CHud::DrawParts(CFrameInterface* target, float opacity)
 {
     // The proxy only when it fades: making one costs more than many a picture at rest draws.
     std::optional<COpacityProxyFrame> faded;
@@ -380,27 +349,32 @@ void CHud::DrawParts(CFrameInterface* target, float opacity, bool allButTheButto
     const CHudPlacement placement = GetPlacement(endOfLevel);
     const CHudOptions* options = GetHudOptions();
 
-    if (allButTheButton) {
-        DrawProgress(frame, placement.m_Origin);
-        if (options->m_Background >= 0)
-            DrawFrame(frame, GetFramesList()->GetItem(uint32_t(options->m_Background)), placement.m_Origin,
-                      &CBlitTrans::SInstance());
-        DrawTimer(frame, placement.m_Origin);
-        if (endOfLevel)
-            return;
-        if (options->m_FrameOverlay >= 0)
-            if (CFrameOverlayOptions* overlay = GetFrameOverlayOptionsList()->GetItem(uint32_t(options->m_FrameOverlay))) {
-                CTextSubstitutionList arguments;
-                const CGameStats* game = GetStats().GetCurrentGame();
-                AddFrameOverlayNumberArgument(arguments, "%d[Score]", int32_t(m_pPlayfield->GetScore()));
-                AddFrameOverlayNumberArgument(arguments, "%d[Level]", int32_t(m_pPlayfield->GetLevel() + 1));
-                AddFrameOverlayNumberArgument(arguments, "%d[Lives]", game ? int32_t(game->m_ExtraLives) : 0);
-                overlay->DrawOverlays(frame, &arguments);
-            }
-        DrawPowerUp(frame, placement);
-    }
-    if (button && !endOfLevel)
-        DrawMenuButton(frame, placement.m_Origin);
+    DrawProgress(frame, placement.m_Origin);
+    if (options->m_Background >= 0)
+        DrawFrame(frame, GetFramesList()->GetItem(uint32_t(options->m_Background)), placement.m_Origin,
+                  &CBlitTrans::SInstance());
+    DrawTimer(frame, placement.m_Origin);
+    if (endOfLevel)
+        return;
+    if (options->m_FrameOverlay >= 0)
+        if (CFrameOverlayOptions* overlay = GetFrameOverlayOptionsList()->GetItem(uint32_t(options->m_FrameOverlay))) {
+            CTextSubstitutionList arguments;
+            const CGameStats* game = GetStats().GetCurrentGame();
+            AddFrameOverlayNumberArgument(arguments, "%d[Score]", int32_t(m_pPlayfield->GetScore()));
+            AddFrameOverlayNumberArgument(arguments, "%d[Level]", int32_t(m_pPlayfield->GetLevel() + 1));
+            AddFrameOverlayNumberArgument(arguments, "%d[Lives]", game ? int32_t(game->m_ExtraLives) : 0);
+            overlay->DrawOverlays(frame, &arguments);
+        }
+    DrawPowerUp(frame, placement);
+    DrawMenuButton(frame, placement.m_Origin);
+}
+
+void CHud::DrawPartsAside(float opacity)
+{
+    CHudMenuButton* button = static_cast<CHudMenuButton*>(GetMenuButton());
+    const bool flash = button->HasActivationFlash();
+    DrawParts(m_pAreaFrame, opacity);
+    button->SetActivationFlash(flash);
 }
 
 // ---- the display at rest -------------------------------------------------------------------------------
@@ -417,16 +391,34 @@ bool CHud::SLook::operator==(const SLook& other) const
            m_Origin.y == other.m_Origin.y && m_PowerUpOffset.x == other.m_PowerUpOffset.x &&
            m_PowerUpOffset.y == other.m_PowerUpOffset.y && m_Retract == other.m_Retract &&
            m_PointsPerBox == other.m_PointsPerBox && m_Score == other.m_Score && m_Level == other.m_Level &&
-           m_Lives == other.m_Lives;
+           m_Lives == other.m_Lives && m_ButtonRect == other.m_ButtonRect && m_ButtonState == other.m_ButtonState &&
+           m_ButtonAlignment == other.m_ButtonAlignment && m_ButtonChecked == other.m_ButtonChecked &&
+           m_ButtonSpacing == other.m_ButtonSpacing && same(m_ButtonParts, other.m_ButtonParts) &&
+           m_ButtonText.Compare(other.m_ButtonText) == 0;
 }
 
 // The same look-ups as the parts' drawing, without the drawing.
-CHud::SLook CHud::TakeLook(float opacity) const
+CHud::SLook CHud::TakeLook(float opacity)
 {
     SLook look {};
     const bool endOfLevel = m_Phase == kHudEndOfLevel;
     const CHudPlacement placement = GetPlacement(endOfLevel);
     const CHudOptions* options = GetHudOptions();
+    if (!endOfLevel) {
+        PlaceMenuButton(placement.m_Origin);
+        CJButton* button = GetMenuButton();
+        look.m_ButtonRect = button->GetRect();
+        look.m_ButtonState = (button->IsPressed() ? 1u : 0u) | (button->IsPointerInside() ? 2u : 0u) |
+                             (button->HasActivationFlash() ? 4u : 0u) | (button->IsEnabledWithParent() ? 8u : 0u) |
+                             (button->IsDimmed() ? 16u : 0u) | (button->IsTransparent() ? 32u : 0u);
+        look.m_ButtonAlignment = button->GetTextAlignment();
+        look.m_ButtonChecked = button->IsChecked();
+        look.m_ButtonSpacing = button->GetTextSpacing();
+        const void* parts[6] = { button->GetFont(),        button->GetSkin(),         button->GetNormalImage(),
+                                 button->GetPressedImage(), button->GetHoverImage(), button->GetDisabledImage() };
+        std::copy(std::begin(parts), std::end(parts), std::begin(look.m_ButtonParts));
+        look.m_ButtonText = button->GetText();
+    }
     look.m_Opacity = opacity;
     look.m_Phase = m_Phase;
     look.m_Origin = placement.m_Origin;
@@ -482,7 +474,7 @@ CHud::SLook CHud::TakeLook(float opacity) const
     if (m_FlashTime > 0.0f)
         choice = options->m_ClearPowerupRecentlyCharged;
     CRect icon;
-    const_cast<CHud*>(this)->GetPowerUpRect(icon);
+    GetPowerUpRect(icon);
     if (CBrinewickPlayfield::IsAnyCursorInRect(icon))
         choice = options->m_ClearPowerupHover;
     if (CSequence* sequence = SequenceAt(choice)) {
@@ -507,7 +499,7 @@ void CHud::MarkShownArea(CFrameInterface* target, float opacity)
     m_pAreaFrame->SetDirtyMode(DirtyModeNormal);
     m_pAreaFrame->Clear();
     m_pAreaFrame->SetDirtyMode(DirtyModeMarkOnly);
-    DrawParts(m_pAreaFrame, opacity, true, false);
+    DrawPartsAside(opacity);
     m_ShownArea.CopyFrom(m_pAreaFrame->GetRestoreSet());
     m_ShownBox = CRect();
     bool any = false;
@@ -569,7 +561,7 @@ void CHud::FindShowingThrough(float opacity)
         uint8_t* row = m_pAreaFrame->GetPixels() + size_t(box.top) * stride + size_t(box.left) * 4;
         for (int32_t y = box.top; y < box.bottom; ++y, row += stride)
             memset(row, beneath, size_t(box.GetWidth()) * 4);
-        DrawParts(m_pAreaFrame, opacity, true, false);
+        DrawPartsAside(opacity);
         CopyBox(m_pAreaFrame, box, beneath ? overWhite : overBlack);
     }
     m_pAreaFrame->SetDirtyMode(DirtyModeMarkOnly);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "DirtyRects.h"
+#include "JString.h"
 #include "Point.h"
 #include "Rect.h"
 
@@ -91,7 +92,7 @@ public:
     static uint32_t     SGetIconToggleCount();
 
 private:
-    // Everything the parts but the menu button depend on, beside the pixels under them.
+    // Everything the parts and the menu button depend on, beside the pixels under them.
     struct SLook
     {
         float           m_Opacity;
@@ -108,15 +109,25 @@ private:
         float           m_BlitAlphas[4];    // theirs and the transparent mask's
         const void*     m_Fonts[2];         // the points' font and the score overlay
         bool            m_Charged;
+        // The menu button as its skin reads it (nothing at the end of the level, where it is not
+        // drawn): place, state, text, font, skin and pictures.
+        CRect           m_ButtonRect;
+        uint32_t        m_ButtonState;      // bits: pressed, pointer inside, flash, checked, enabled, dimmed, transparent
+        int32_t         m_ButtonAlignment;
+        int32_t         m_ButtonChecked;
+        int32_t         m_ButtonSpacing;
+        const void*     m_ButtonParts[6];   // font, skin and the four pictures
+        CJString        m_ButtonText;
         bool            operator==(const SLook& other) const;
     };
-    SLook               TakeLook(float opacity) const;
-    // The areas the parts but the menu button cover at the present look: m_ShownArea and its
+    // Places the menu button first (the look holds its rectangle).
+    SLook               TakeLook(float opacity);
+    // The areas the parts and the menu button cover at the present look: m_ShownArea and its
     // bounding box m_ShownBox.
     void                MarkShownArea(CFrameInterface* target, float opacity);
-    CRect               MenuButtonPlace();  // the button's rectangle at its place; empty when not drawn
-    // The box kept on the back buffer, the button's place excepted (put back and recorded).
-    void                KeepBox(CDirtyRectFrame* backBuffer, const CRect& button);
+    // The parts drawn on the area frame, to learn where they reach: the button's one-picture
+    // activation flash is left for the drawing on the back buffer.
+    void                DrawPartsAside(float opacity);
     // Whether the frame holds, wherever the present look's drawing shows what lies beneath it,
     // the pixels it held there before the last drawing. The pixels it hides whole (drawn the
     // same over black as over white) are found at the look's first need.
@@ -138,7 +149,7 @@ private:
     float               m_FlashTime;    // seconds of the recently-charged look left
     float               m_ShownEscalation; // eased toward the escalation fraction
 
-    // The display at rest. Drawn on the game's back buffer, the parts but the menu button are
+    // The display at rest. Drawn on the game's back buffer, the parts and the menu button are
     // kept as the pixels of their box before and after they were drawn: when the look is the
     // same and the box holds the same pixels as before the last drawing wherever the drawing
     // lets them show through, the pixels after it are put back in place of the drawing and the
@@ -159,10 +170,10 @@ private:
     bool                m_ThroughKnown;
     CDirtyRectFrame*    m_pAreaFrame;       // owned, made at the first need: takes the marks
     // Once put back, the box is kept on the back buffer (CDirtyRectFrame::KeepArea): while
-    // nothing else reaches it, it is neither restored nor put back again, only the button's place.
+    // nothing else reaches it, it is neither restored nor drawn again.
     uint32_t            m_KeptPictures;     // pictures since the box was put back, up to the buffer count
-    // The parts in their order at the opacity, with or without the menu button (the last).
-    void                DrawParts(CFrameInterface* target, float opacity, bool allButTheButton, bool button);
+    // The parts in their order at the opacity, the menu button last (not at the end of the level).
+    void                DrawParts(CFrameInterface* target, float opacity);
 };
 
 // The current playfield's display; null without a playfield.

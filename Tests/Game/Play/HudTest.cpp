@@ -630,6 +630,18 @@ void PaintScene(CFrame& scene)
     return ::testing::AssertionSuccess();
 }
 
+// Whether the set has a dirty cell that meets the rectangle.
+bool DrawnWithin(const CDirtyRects& set, const CRect& rect)
+{
+    const int32_t width = set.GetCellWidth(), height = set.GetCellHeight();
+    for (int32_t row = rect.top / height; row <= (rect.bottom - 1) / height; ++row)
+        for (int32_t column = rect.left / width; column <= (rect.right - 1) / width; ++column)
+            if (uint32_t(row) < set.GetRows() && uint32_t(column) < set.GetColumns() &&
+                set.GetCell(uint32_t(column), uint32_t(row)))
+                return true;
+    return false;
+}
+
 } // namespace
 
 // On the game's back buffer in the game's own cycle (the restore from the scene where the last
@@ -637,8 +649,8 @@ void PaintScene(CFrame& scene)
 // of screens), the display at rest is kept in place rather than restored and put back; every
 // picture, on the back buffer and on the screen that takes it, holds the bytes of a full drawing
 // over the same scene, whatever reaches the display's box: a fish marked and drawn under it, a
-// pointer drawn over it after it, something in the menu button's place, the display not drawn
-// for a picture, a new look.
+// pointer drawn over it after it, a new look of the menu button, something in the button's place,
+// the display not drawn for a picture, a new look; at rest the button is not drawn again either.
 TEST_F(HudTest, KeptInPlaceEveryPictureHoldsWhatAFullDrawingGives)
 {
     // The menu button over the display's box, so that its place is kept apart.
@@ -662,6 +674,7 @@ TEST_F(HudTest, KeptInPlaceEveryPictureHoldsWhatAFullDrawingGives)
         CRect fish, pointer, inButton;
         bool shown = true;
         bool check = true;
+        bool atRest = false;
         const CPixelColor fishColor(40, 160, 220, 255), pointerColor(250, 250, 10, 255),
             smallColor(9, 99, 199, 255);
 
@@ -680,6 +693,10 @@ TEST_F(HudTest, KeptInPlaceEveryPictureHoldsWhatAFullDrawingGives)
                 Hud()->Draw(&back);
             if (pointer.right > pointer.left)
                 back.FillRect(pointer, pointerColor);
+            if (atRest) {
+                EXPECT_FALSE(DrawnWithin(back.GetDrawnSet(buffer), Hud()->GetMenuButton()->GetRect()))
+                    << "the menu button drawn or sent again at rest";
+            }
             back.CopyDirtyToScreen(&screens[buffer], normal);
             back.NextBuffer();
 
@@ -716,6 +733,8 @@ TEST_F(HudTest, KeptInPlaceEveryPictureHoldsWhatAFullDrawingGives)
             { "the pointer gone", [&] { pointer = CRect(); } },
             { "the pointer on the button's place", [&] { pointer.Set(615, 534, 620, 540); } },
             { "the pointer gone from the button", [&] { pointer = CRect(); } },
+            { "the button checked", [&] { Hud()->GetMenuButton()->SetChecked(1); } },
+            { "the button unchecked", [&] { Hud()->GetMenuButton()->SetChecked(0); } },
             { "something small in the button's place", [&] { inButton.Set(612, 534, 616, 538); } },
             { "that gone", [&] { inButton = CRect(); } },
             { "the display not drawn", [&] { shown = false; } },
@@ -733,6 +752,11 @@ TEST_F(HudTest, KeptInPlaceEveryPictureHoldsWhatAFullDrawingGives)
             for (uint32_t i = 0; i < buffers + 2; ++i)
                 picture("changed, then still");
         }
+        // Once every buffer of the ring has it, nothing of the display is drawn or sent again,
+        // the menu button included.
+        atRest = true;
+        picture("at rest");
+        atRest = false;
 
         // At rest the box is kept, not restored: a change of the scene inside it, where no part
         // of the display covers it, does not show until something else reaches the box.

@@ -354,7 +354,8 @@ public:
     // The cell pictures and the title font are looked up again at their next use (tests bring
     // their own).
     static void         SForgetCellPictures();
-    // Which cell pictures hide the whole cell is found again at the next use.
+    // Which cell pictures hide the whole cell, and where the scene's pictures are clear, is found
+    // again at the next use.
     static void         SForgetWholeCells();
     // Test seam: the move analysis counts as current (or not) without running it, for the marks
     // and the cursor that only show while it is.

@@ -34,7 +34,9 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -247,6 +249,120 @@ bool PaintsWholeCell(uint32_t index, CFrameInterface* picture, int depth)
     return whole;
 }
 
+// The parts of a scene picture blended over the scene in the underlay mode that can change a
+// pixel: the back buffer's 32-pixel cells in which some pixel of the picture has alpha, each
+// row's runs of them joined with a run of the same columns that ends on the row above. A clear
+// pixel leaves the pixel beneath it as it is in every blend onto 32 bits, so the picture blended
+// piece by piece gives the same bytes, and the restored areas where it is clear (much of the
+// open water) are neither read nor blended. Kept per list entry, item and bounds, as the whole-cell
+// answers are: an entry's picture does not change while the game runs.
+struct CScenePieces
+{
+    int32_t             m_Index;
+    const CFrame*       m_Picture;
+    CRect               m_Bounds;           // the picture's, its hot spot at the origin
+    std::vector<CRect>  m_Pieces;
+};
+constexpr uint32_t kScenePieceSlots = 4;
+constexpr int32_t kPieceCell = 32;
+CScenePieces g_ScenePieces[kScenePieceSlots];
+uint32_t g_ScenePieceCount = 0;         // forgotten with the cell pictures
+uint32_t g_ScenePieceNext = 0;          // the slot a new picture takes once all are used
+
+int32_t FloorDiv(int32_t value, int32_t by)
+{
+    return value >= 0 ? value / by : -((-value + by - 1) / by);
+}
+
+// In the coordinates the picture is blended at (its hot spot at the origin), in cells of the
+// back buffer's grid.
+void FindScenePieces(CFrame* picture, std::vector<CRect>& pieces)
+{
+    pieces.clear();
+    CRect bounds;
+    picture->GetBounds(bounds);
+    const uint8_t* pixels = picture->GetPixels();
+    const uint32_t* rows = picture->GetPlane0RowOffsets();
+    const int32_t firstColumn = FloorDiv(bounds.left, kPieceCell);
+    const int32_t columns = FloorDiv(bounds.right - 1, kPieceCell) - firstColumn + 1;
+    std::vector<uint8_t> shown(static_cast<size_t>(columns));
+    for (int32_t top = FloorDiv(bounds.top, kPieceCell) * kPieceCell; top < bounds.bottom; top += kPieceCell) {
+        const int32_t from = std::max(top, bounds.top), to = std::min(top + kPieceCell, bounds.bottom);
+        std::fill(shown.begin(), shown.end(), uint8_t(0));
+        for (int32_t y = from; y < to; ++y) {
+            const uint8_t* row = pixels + size_t(rows[y - bounds.top]) * 4;
+            for (int32_t x = bounds.left; x < bounds.right; ++x)
+                shown[size_t(FloorDiv(x, kPieceCell) - firstColumn)] |= row[size_t(x - bounds.left) * 4 + 3];
+        }
+        for (int32_t column = 0; column < columns;) {
+            if (!shown[size_t(column)]) {
+                ++column;
+                continue;
+            }
+            int32_t end = column + 1;
+            while (end < columns && shown[size_t(end)])
+                ++end;
+            CRect run;
+            run.Set(std::max((firstColumn + column) * kPieceCell, bounds.left), from,
+                    std::min((firstColumn + end) * kPieceCell, bounds.right), to);
+            column = end;
+            bool joined = false;
+            for (CRect& piece : pieces)
+                if (piece.left == run.left && piece.right == run.right && piece.bottom == run.top) {
+                    piece.bottom = run.bottom;
+                    joined = true;
+                    break;
+                }
+            if (!joined)
+                pieces.push_back(run);
+        }
+    }
+}
+
+// The pieces of the scene picture of the list entry when it is blended onto the frame in the
+// underlay mode, 32 bits onto 32 bits; null otherwise, and then the picture is blended whole.
+const std::vector<CRect>* UnderlayPieces(CFrameInterface* frame, int32_t index, CFrame* picture)
+{
+    if (!frame->IsKindOf(CDirtyRectFrame::SGetClassInfo()) ||
+        static_cast<CDirtyRectFrame*>(frame)->GetDirtyMode() != DirtyModeUnderlay || frame->GetBitsPerPixel() != 32 ||
+        picture->GetBitsPerPixel() != 32 || !picture->GetPixels() || picture->GetWidth() <= 0 ||
+        picture->GetHeight() <= 0)
+        return nullptr;
+    CRect bounds;
+    picture->GetBounds(bounds);
+    for (uint32_t i = 0; i < g_ScenePieceCount; ++i) {
+        const CScenePieces& kept = g_ScenePieces[i];
+        if (kept.m_Index == index && kept.m_Picture == picture && kept.m_Bounds == bounds)
+            return &kept.m_Pieces;
+    }
+    uint32_t slot = g_ScenePieceCount;
+    if (g_ScenePieceCount < kScenePieceSlots) {
+        ++g_ScenePieceCount;
+    } else {
+        slot = g_ScenePieceNext;
+        g_ScenePieceNext = (g_ScenePieceNext + 1) % kScenePieceSlots;
+    }
+    CScenePieces& pieces = g_ScenePieces[slot];
+    pieces.m_Index = index;
+    pieces.m_Picture = picture;
+    pieces.m_Bounds = bounds;
+    FindScenePieces(picture, pieces.m_Pieces);
+    return &pieces.m_Pieces;
+}
+
+// One of the scene's pictures over the whole screen with the transparent mask.
+void BlendScenePicture(CFrameInterface* frame, int32_t index, CFrame* picture)
+{
+    CBlitType* trans = &CBlitTrans::SInstance();
+    const std::vector<CRect>* pieces = UnderlayPieces(frame, index, picture);
+    if (!pieces) {
+        frame->BlitAt(picture, 0, 0, trans);
+        return;
+    }
+    for (const CRect& piece : *pieces)
+        frame->BlitAtClipped(picture, 0, 0, piece, trans);
+}
+
 } // namespace
 
 void CBrinewickPlayfield::SForgetCellPictures()
@@ -261,6 +377,8 @@ void CBrinewickPlayfield::SForgetWholeCells()
 {
     g_WholeCellMemoCount = 0;
     g_WholeCellMemoNext = 0;
+    g_ScenePieceCount = 0;
+    g_ScenePieceNext = 0;
 }
 
 // ---- the scene ------------------------------------------------------------------------------------
@@ -293,7 +411,7 @@ void CBrinewickPlayfield::DrawScene(CFrameInterface* frame)
         DrawSpriteList(m_pBackSprites, frame);
     if (CFrame* middle = ShownScenePicture(m_pBackgroundDefinition, &CBackgroundDefinition::m_MidGroundImage)) {
         EnterStaticMode(frame);
-        frame->BlitAt(middle, 0, 0, &CBlitTrans::SInstance());
+        BlendScenePicture(frame, m_pBackgroundDefinition->m_MidGroundImage, middle);
         SetDirtyMode(frame, DirtyModeNormal);
     }
     if (fishShown)
@@ -313,7 +431,7 @@ void CBrinewickPlayfield::DrawBoardAndOverlays(CFrameInterface* frame)
     const bool editorOpen = IsLevelEditorOpen();
     EnterStaticMode(frame);
     if (CFrame* front = ShownScenePicture(m_pBackgroundDefinition, &CBackgroundDefinition::m_ForegroundImage))
-        frame->BlitAt(front, 0, 0, &CBlitTrans::SInstance());
+        BlendScenePicture(frame, m_pBackgroundDefinition->m_ForegroundImage, front);
     SetDirtyMode(frame, DirtyModeNormal);
 
     // The boxes under the cover are painted from here on; what is drawn now shows over them.

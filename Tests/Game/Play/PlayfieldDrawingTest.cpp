@@ -411,10 +411,14 @@ private:
 };
 
 // An 800 x 600 layer of the scene: opaque stripes of its shade below the row, clear above.
-CFrame* SceneLayer(uint32_t opaqueFrom, uint8_t shade)
+// With a top, the picture holds only the rows from there down, its hot spot that far above it
+// (as the data build crops the clear rows of the scene's pictures); its pixels are set at the
+// scene's coordinates.
+CFrame* SceneLayer(uint32_t opaqueFrom, uint8_t shade, int32_t top = 0)
 {
     CFrame* picture = new (__FILE__, __LINE__) CFrame;
-    picture->Create(800, 600, 32);
+    picture->Create(800, uint32_t(600 - top), 32);
+    picture->SetOffset(0, top);
     picture->Fill(CPixelColor(0, 0, 0, 0));
     for (int32_t y = int32_t(opaqueFrom); y < 600; ++y)
         for (int32_t x = 0; x < 800; ++x)
@@ -435,8 +439,8 @@ bool SamePicture(CFrame& a, CFrame& b)
 } // namespace
 
 // The game's own cycle on its back buffer, with one, two and three buffers of the screen: the
-// board's opaque boxes cover what lies wholly beneath them, while fish swim behind the board and
-// one in front of it, a box fades and comes back, tiles fall, two tiles swap and a box is
+// board's opaque boxes cover what lies wholly beneath them, the scene's pictures are blended only
+// where they are not clear, while fish swim behind the board and one in front of it, a box fades and comes back, tiles fall, two tiles swap and a box is
 // completed (its broken picture has a hole, so it leaves the cover for good). Every picture, on
 // the back buffer and on the screen that takes it, holds the bytes of a full drawing.
 TEST_F(PlayfieldDrawingTest, UnderTheBoardsCoverEveryPictureHoldsWhatAFullDrawingGives)
@@ -448,8 +452,12 @@ TEST_F(PlayfieldDrawingTest, UnderTheBoardsCoverEveryPictureHoldsWhatAFullDrawin
     CBlitType::SInitTables();
     CFrameList* frames = GetFramesList();
     frames->AddEntry(SceneLayer(0, 20), "Cover Test Back");
-    frames->AddEntry(SceneLayer(200, 90), "Cover Test Middle");
-    frames->AddEntry(SceneLayer(330, 160), "Cover Test Front");
+    frames->AddEntry(SceneLayer(200, 90, 181), "Cover Test Middle");
+    // The front is clear above its opaque rows but for a lone pixel on the back fish's way:
+    // blended piece by piece where it is not clear, it must not leave that out.
+    CFrame* frontLayer = SceneLayer(330, 160, 97);
+    frontLayer->SetPixel(271, 241, CPixelColor(250, 10, 10, 200));
+    frames->AddEntry(frontLayer, "Cover Test Front");
     const std::string text = "CBackgroundDefinition\r\n{\r\nBackground Image=Cover Test Back\r\n"
                              "Mid Ground Image=Cover Test Middle\r\nForeground Image=Cover Test Front\r\n}\r\n";
     CObject* definition = CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));

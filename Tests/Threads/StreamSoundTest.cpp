@@ -510,4 +510,48 @@ TEST_F(StreamSoundTest, DecodingAheadQueuesTheSameBytesAsDecodingStraight)
     EXPECT_EQ(GetDecodeAheadPoolCount(), GetDecodeAheadPoolFree()) << "every block back in the pool";
 }
 
+// A change of music on one stream: the new file's bytes follow the old file's without a buffer
+// dropped, repeated or out of order, whether the old file is cut off mid-stream (its thread woken
+// to end) or has ended by itself and its thread has left without being woken (no Reap between).
+TEST_F(StreamSoundTest, AChangeOfMusicQueuesTheOldFilesBuffersThenTheNewFilesBytes)
+{
+    FileTestSupport::WriteDiskFile("MA.ogg", EncodeOgg(2, 44100, Sine(66150, 2, 44100, 440, 9000)));    // 1.5 s
+    FileTestSupport::WriteDiskFile("MB.ogg", EncodeOgg(2, 44100, Sine(44100, 2, 44100, 660, 7000)));    // 1 s
+    const Bytes a = DecodeWhole("MA.ogg");
+    const Bytes b = DecodeWhole("MB.ogg");
+    ASSERT_EQ(264600u, a.size());
+    ASSERT_EQ(176400u, b.size());
+    const struct { const char* m_Name; bool m_ToTheEnd; } cases[] = {
+        {"cut off mid-stream", false},
+        {"after the old file ended by itself", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        Bytes got;
+        CStreamSound stream;
+        stream.SetUploadHook(CollectUpload, &got);
+        ASSERT_TRUE(stream.Play("MA.ogg", 0, false));
+        if (c.m_ToTheEnd)
+            EXPECT_LT(WaitWhilePlaying(stream, 4.0), 3.0);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ASSERT_TRUE(stream.Play("MB.ogg", 0, false));
+        EXPECT_LT(WaitWhilePlaying(stream, 4.0), 3.0) << "the new file is serviced to its end";
+        stream.Reap();
+        EXPECT_FALSE(stream.HasServiceThread());
+        stream.SetUploadHook(nullptr, nullptr);
+
+        // The old file's first buffers (all of it when it ended by itself), then the new file whole.
+        ASSERT_GE(got.size(), b.size() + 100000);
+        const size_t change = got.size() - b.size();
+        if (c.m_ToTheEnd)
+            EXPECT_EQ(a.size(), change);
+        else
+            EXPECT_EQ(0u, change % kStreamBufferBytes) << "the old file cut at a buffer's end";
+        ASSERT_LE(change, a.size());
+        EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(change), got.begin())) << "the old file's bytes in order";
+        EXPECT_TRUE(std::equal(b.begin(), b.end(), got.begin() + long(change))) << "the new file's bytes in order";
+    }
+}
+
 } // namespace

@@ -3,11 +3,14 @@
 // step on a board whose 14 upper rows are empty under locked tiles (every gap asks whether a path
 // from above can still fill it).
 #include "BenchBoard.h"
+#include "BenchPaired.h"
 #include "BenchRatio.h"
 
 #include "Playfield.h"
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 namespace {
 
@@ -117,14 +120,70 @@ BENCHMARK(BM_CascadeClearMatchesSettled);
 BENCHMARK(BM_CascadeDropStepSettled);
 BENCHMARK(BM_CascadeDropStepEmptyUpperRows);
 
+// The same passes timed in turn with the read of every cell: each side takes well under a
+// microsecond, so a ratio of two separate benchmarks follows code placement and the machine's
+// phases more than the passes.
+void RunPairedWithReading(benchmark::State& state, CBoardLayout* board, const std::function<void()>& pass)
+{
+    if (!board || !SettledBoard()) {
+        state.SkipWithError("no board could be made");
+        return;
+    }
+    CBoardLayout* read = SettledBoard();
+    BenchPaired::RunCounted(
+        state,
+        [&](int64_t n) {
+            for (int64_t i = 0; i < n; ++i)
+                pass();
+        },
+        [&](int64_t n) {
+            for (int64_t i = 0; i < n; ++i)
+                benchmark::DoNotOptimize(ReadEveryCell(read));
+        });
+}
+
+void BM_CascadePairedClearMatchesSettled(benchmark::State& state)
+{
+    CBrinewickPlayfield* playfield = SettledBoard() ? Playfield(SettledBoard()) : nullptr;
+    RunPairedWithReading(state, SettledBoard(), [&] { benchmark::DoNotOptimize(playfield->ClearMatches()); });
+    if (playfield && playfield->ClearMatches() != 0)
+        state.SkipWithError("the settled board has a run");
+}
+
+void BM_CascadePairedDropStepSettled(benchmark::State& state)
+{
+    CBrinewickPlayfield* playfield = SettledBoard() ? Playfield(SettledBoard()) : nullptr;
+    RunPairedWithReading(state, SettledBoard(), [&] { benchmark::DoNotOptimize(playfield->DropStep()); });
+    if (playfield && playfield->DropStep())
+        state.SkipWithError("the settled board moved");
+}
+
+void BM_CascadePairedDropStepEmptyUpperRows(benchmark::State& state)
+{
+    CBrinewickPlayfield* playfield = EmptyUpperBoard() ? Playfield(EmptyUpperBoard()) : nullptr;
+    RunPairedWithReading(state, EmptyUpperBoard(), [&] { benchmark::DoNotOptimize(playfield->DropStep()); });
+    if (playfield && playfield->DropStep())
+        state.SkipWithError("the board under the locked tiles moved");
+}
+
+BENCHMARK(BM_CascadePairedClearMatchesSettled);
+BENCHMARK(BM_CascadePairedDropStepSettled);
+BENCHMARK(BM_CascadePairedDropStepEmptyUpperRows);
+
 const int g_Goals[] = {
-    BenchRatio::Add("match scan, settled 20x15 board vs reading every cell", "BM_CascadeClearMatchesSettled",
-                    "BM_CascadeReadEveryCell", BenchRatio::Kind::TimeRatio, 4.0),
-    BenchRatio::Add("gravity step, settled 20x15 board vs reading every cell", "BM_CascadeDropStepSettled",
-                    "BM_CascadeReadEveryCell", BenchRatio::Kind::TimeRatio, 4.0),
-    BenchRatio::Add("gravity step, 14 empty rows under locked tiles vs reading every cell",
-                    "BM_CascadeDropStepEmptyUpperRows", "BM_CascadeReadEveryCell", BenchRatio::Kind::TimeRatio,
-                    10.0),
+    BenchRatio::Add("match scan, settled 20x15 board vs reading every cell (reported)", "BM_CascadeClearMatchesSettled",
+                    "BM_CascadeReadEveryCell", BenchRatio::Kind::TimeRatio, 0),
+    BenchRatio::Add("gravity step, settled 20x15 board vs reading every cell (reported)", "BM_CascadeDropStepSettled",
+                    "BM_CascadeReadEveryCell", BenchRatio::Kind::TimeRatio, 0),
+    BenchRatio::Add("gravity step, 14 empty rows under locked tiles vs reading every cell (reported)",
+                    "BM_CascadeDropStepEmptyUpperRows", "BM_CascadeReadEveryCell", BenchRatio::Kind::TimeRatio, 0),
 };
 
 } // namespace
+
+BENCH_PAIRED_RATIO("match scan, settled 20x15 board vs reading every cell (paired)",
+                   "BM_CascadePairedClearMatchesSettled", 4.0);
+BENCH_PAIRED_RATIO("gravity step, settled 20x15 board vs reading every cell (paired)",
+                   "BM_CascadePairedDropStepSettled", 4.0);
+BENCH_PAIRED_RATIO("gravity step, 14 empty rows under locked tiles vs reading every cell (paired)",
+                   "BM_CascadePairedDropStepEmptyUpperRows", 10.0);

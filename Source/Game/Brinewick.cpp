@@ -695,7 +695,7 @@ void CBrinewick::ShowMainMenu(bool fadeIn)
     }
     OpenWindow(menu, false);
     // Player records found damaged at the start are explained over the first menu.
-    ShowStatsDamagedNotice(menu);
+    ShowUserFileNotices(menu);
     ShowDamagedLevelSetsNotice(menu);
 }
 

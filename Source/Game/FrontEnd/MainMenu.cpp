@@ -462,7 +462,7 @@ void ShowDamagedFileBox(CJWindow* owner, const CJString& title, const CJString& 
 
 } // namespace
 
-void ShowStatsDamagedNotice(CJWindow* owner)
+void ShowUserFileNotices(CJWindow* owner)
 {
     CJString setAside;
     if (TakeStatsDamagedNotice(&setAside)) {

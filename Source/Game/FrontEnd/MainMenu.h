@@ -120,7 +120,7 @@ void                    ShowFlocktapUnavailableBox(CJWindow* owner);
 // over the owner (the first main menu); afterwards does nothing. Likewise, once a run, that a
 // save of the records failed (said over the next main menu after it), and that a setting could not
 // be saved; one box at a time, the next one over the next menu.
-void                    ShowStatsDamagedNotice(CJWindow* owner);
+void                    ShowUserFileNotices(CJWindow* owner);
 // When level sets of the per-user "Levels" folder were found damaged and set aside since the last
 // call, says so once in a box over the owner (one box for all of them).
 void                    ShowDamagedLevelSetsNotice(CJWindow* owner);

@@ -233,5 +233,5 @@ void CBrinewickPauseMenu::OnStopGame()
     OpenFrontEndWindow(menu, false);
     // A save of the records that failed during play is said over the menu, as on every other way
     // back to it.
-    ShowStatsDamagedNotice(menu);
+    ShowUserFileNotices(menu);
 }

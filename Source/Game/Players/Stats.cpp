@@ -37,7 +37,7 @@ CLocalizedString g_InsaneText("Insane");
 CStats* g_pStats = nullptr;     // made by the first GetStats
 bool g_DamagedNoticePending = false;    // a load set a damaged file aside; nobody was told on screen
 CJString g_DamagedSetAsideName;         // the name it was given; empty when it could not be moved
-bool g_SaveFailedNoticePending = false; // a save failed; nobody was told on screen
+bool g_SaveFailed = false;              // a save failed since the start
 bool g_SaveFailureTold = false;         // the player was told once this run: never again
 
 // Empty entries are what no save writes: code everywhere takes every player, record, game and
@@ -102,6 +102,15 @@ uint32_t ClearImpossibleTimes(CPlayerStats* player)
     return cleared;
 }
 
+// A player's name as standard error shows it: 8-bit text.
+CJString NameForMessage(const CJString& name)
+{
+    CJString shown(name);
+    if (shown.IsWide())
+        shown.MakeNarrow();
+    return shown;
+}
+
 void ReportClearedTimes(uint32_t cleared, const char* whose)
 {
     if (cleared)
@@ -113,11 +122,8 @@ void ReportClearedTimes(uint32_t cleared, const char* whose)
 void ClearImpossibleTimes(CStats* stats)
 {
     for (uint32_t i = 0; i < stats->GetPlayerCount(); ++i) {
-        CJString name(stats->GetPlayer(i)->m_Name);
-        if (name.IsWide())
-            name.MakeNarrow();
         CJString whose;
-        whose.Format("The records of \"%s\"", name.GetText());
+        whose.Format("The records of \"%s\"", NameForMessage(stats->GetPlayer(i)->m_Name).GetText());
         ReportClearedTimes(ClearImpossibleTimes(stats->GetPlayer(i)), whose.GetText());
     }
     uint32_t cleared = ClearImpossibleTimes(&stats->m_AllPlayersTotals);
@@ -134,12 +140,9 @@ void CutOverlongNames(CStats* stats)
         if (length <= kMaxPlayerNameLength)
             continue;
         name = name.Mid(0, kMaxPlayerNameLength);
-        CJString shown(name);
-        if (shown.IsWide())
-            shown.MakeNarrow();
         fprintf(stderr, "A player's name in \"%s\" is %u characters long, more than a name may have; it was cut to "
                         "\"%s\", and the player's records are kept.\n",
-                kStatsFileName, length, shown.GetText());
+                kStatsFileName, length, NameForMessage(name).GetText());
     }
 }
 
@@ -438,8 +441,7 @@ bool SaveStats(CStats* stats)
         return true;
     fprintf(stderr, "The player statistics could not be saved to \"%s\"; the file keeps what it held before.\n",
             kStatsFileName);
-    if (!g_SaveFailureTold)
-        g_SaveFailedNoticePending = true;
+    g_SaveFailed = true;
     return false;
 }
 
@@ -456,7 +458,7 @@ void DiscardStats()
     delete g_pStats;
     g_pStats = nullptr;
     g_DamagedNoticePending = false;
-    g_SaveFailedNoticePending = false;
+    g_SaveFailed = false;
     g_SaveFailureTold = false;
 }
 
@@ -471,9 +473,8 @@ bool TakeStatsDamagedNotice(CJString* setAsideName)
 
 bool TakeStatsSaveFailedNotice()
 {
-    const bool pending = g_SaveFailedNoticePending;
-    g_SaveFailedNoticePending = false;
-    if (pending)
-        g_SaveFailureTold = true;
-    return pending;
+    if (!g_SaveFailed || g_SaveFailureTold)
+        return false;
+    g_SaveFailureTold = true;
+    return true;
 }

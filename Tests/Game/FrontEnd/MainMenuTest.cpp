@@ -329,7 +329,7 @@ TEST_F(MainMenuDamagedStatsTest, TheFirstMenuSaysTheRecordsWereSetAside)
 {
     EXPECT_EQ(kDamagedStats, StatsTestSupport::ReadBytes("Stats.dat.damaged"));
     CMainMenu* menu = OpenMenu();
-    ShowStatsDamagedNotice(menu);
+    ShowUserFileNotices(menu);
     CJMessageBox* box = FrontBox();
     ASSERT_NE(nullptr, box);
     const std::string described = Describe(box);
@@ -344,7 +344,7 @@ TEST_F(MainMenuDamagedStatsTest, TheFirstMenuSaysTheRecordsWereSetAside)
     BoxButton(box, "OK")->Click();
     UpdateRoot();
     EXPECT_EQ(nullptr, FrontBox());
-    ShowStatsDamagedNotice(menu);
+    ShowUserFileNotices(menu);
     EXPECT_EQ(nullptr, FrontBox()) << "said once";
 }
 
@@ -361,7 +361,7 @@ TEST_F(MainMenuTest, AFailedSaveOfTheRecordsIsSaidOverTheNextMenuOnce)
     GetStats().AddPlayer(StatsTestSupport::NewPlayer("Bea"));
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("could not be saved"));
     CMainMenu* menu = OpenMenu();
-    ShowStatsDamagedNotice(menu);
+    ShowUserFileNotices(menu);
     CJMessageBox* box = FrontBox();
     ASSERT_NE(nullptr, box);
     EXPECT_EQ("Player Records|The players and their progress could not be saved to the file \"Stats.dat\": its "
@@ -376,7 +376,7 @@ TEST_F(MainMenuTest, AFailedSaveOfTheRecordsIsSaidOverTheNextMenuOnce)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(SaveStats(&GetStats()));
     testing::internal::GetCapturedStderr();
-    ShowStatsDamagedNotice(menu);
+    ShowUserFileNotices(menu);
     EXPECT_EQ(nullptr, FrontBox()) << "said once a run";
     EXPECT_NE(std::string::npos, StatsTestSupport::PlayerNames(GetStats()).find("Bea")) << "kept in memory";
     remove("Stats.dat/inside");
@@ -393,7 +393,7 @@ TEST_F(MainMenuTest, ASettingThatCouldNotBeSavedIsSaidOverTheNextMenuOnce)
     ASSERT_TRUE(CreateFolderPath((value + "/inside").c_str()));
     EXPECT_FALSE(GetOptionsFile().WriteInt("Background Image", 0));
     CMainMenu* menu = OpenMenu();
-    ShowStatsDamagedNotice(menu);
+    ShowUserFileNotices(menu);
     CJMessageBox* box = FrontBox();
     ASSERT_NE(nullptr, box);
     EXPECT_EQ("Options|The settings could not be saved: their folder cannot be written or the disk is full. What is "
@@ -402,7 +402,7 @@ TEST_F(MainMenuTest, ASettingThatCouldNotBeSavedIsSaidOverTheNextMenuOnce)
     BoxButton(box, "OK")->Click();
     UpdateRoot();
     EXPECT_FALSE(GetOptionsFile().WriteInt("Background Image", 1));
-    ShowStatsDamagedNotice(menu);
+    ShowUserFileNotices(menu);
     EXPECT_EQ(nullptr, FrontBox()) << "said once a run";
     rmdir((value + "/inside").c_str());
     rmdir(value.c_str());
@@ -437,7 +437,7 @@ TEST_F(MainMenuDamagedSetTest, ADamagedLevelSetIsSaidOverTheChooserOnce)
 TEST_F(MainMenuTest, ReadableRecordsLeaveTheMenuAlone)
 {
     CMainMenu* menu = OpenMenu();
-    ShowStatsDamagedNotice(menu);
+    ShowUserFileNotices(menu);
     EXPECT_EQ(nullptr, FrontBox());
     EXPECT_EQ(menu, m_Root->GetFirstChild());
 }

@@ -1,10 +1,15 @@
 // The bench program: runs every benchmark, then prints each goal's ratio of our figure to its
 // yardstick measured in the same run. With repetitions, the medians are compared.
 #include "BenchRatio.h"
+#include "BenchRunFolder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <ftw.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -139,8 +144,50 @@ int Add(const char* label, const char* ours, const char* yardstick, Kind kind, d
 
 } // namespace BenchRatio
 
+namespace BenchRunFolder {
+
+namespace {
+
+char g_Path[] = "/tmp/marlowind-bench-run-XXXXXX";
+char g_Started[PATH_MAX];
+bool g_Made = false;
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path);
+}
+
+// Runs after every other exit handler and static destructor registered later, that is all of
+// the benchmarks' own.
+void RemoveAtExit()
+{
+    if (chdir("/") == 0)
+        nftw(g_Path, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void Make()
+{
+    if (!getcwd(g_Started, sizeof(g_Started)))
+        g_Started[0] = 0;
+    if (!mkdtemp(g_Path) || chdir(g_Path) != 0) {
+        fprintf(stderr, "no temporary working folder for the benchmarks; they run in the current one\n");
+        return;
+    }
+    g_Made = true;
+    atexit(RemoveAtExit);
+}
+
+} // namespace
+
+const char* Path()     { return g_Made ? g_Path : ""; }
+const char* Started()  { return g_Started; }
+bool Return()          { return g_Made && chdir(g_Path) == 0; }
+
+} // namespace BenchRunFolder
+
 int main(int argc, char** argv)
 {
+    BenchRunFolder::Make();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

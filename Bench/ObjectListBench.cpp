@@ -1,4 +1,5 @@
 // Object lists: enumerating a folder of 10,000 small item files, and loading every item.
+#include "BenchRunFolder.h"
 #include "ObjectArrayTemplate.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +36,7 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 
 void RemoveBenchRoot()
 {
-    if (chdir("/") == 0)
+    if (BenchRunFolder::Return() || chdir("/") == 0)
         nftw(g_BenchRoot, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 

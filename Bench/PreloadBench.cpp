@@ -3,6 +3,7 @@
 // against zlib's uncompress of the same compressed blocks, already in memory. The archive is the
 // normal build's (DATA_ARCHIVE, else build/Source/Data.ZIP); without one both are skipped.
 #include "BenchRatio.h"
+#include "BenchRunFolder.h"
 #include "BlitType.h"
 #include "Compress.h"
 #include "File.h"
@@ -52,15 +53,21 @@ public:
         char previous[PATH_MAX];
         if (!getcwd(previous, sizeof(previous)))
             previous[0] = 0;
-        Mount(previous);
+        Mount();
+        // The archive stays mounted only while a benchmark of this file runs: mounted, it
+        // changes where every other benchmark's data names lead.
+        ResetFileSystem();
         if (previous[0] && chdir(previous) != 0)
             m_Error = "cannot return to " + std::string(previous);
     }
 
-    void Mount(const char* previous)
+    void Mount()
     {
         const char* given = getenv("DATA_ARCHIVE");
-        const std::string archive = given && *given ? given : std::string(previous) + "/build/Source/Data.ZIP";
+        // Relative paths are the caller's: the bench runs in a folder of its own.
+        const std::string started = std::string(BenchRunFolder::Started()) + "/";
+        const std::string archive = !given || !*given ? started + "build/Source/Data.ZIP"
+                                    : given[0] == '/' ? given : started + given;
         char resolved[PATH_MAX];
         strcpy(m_Folder, "/tmp/marlowind-preloadbench-XXXXXX");
         if (!realpath(archive.c_str(), resolved) || !mkdtemp(m_Folder)) {
@@ -70,6 +77,7 @@ public:
         const std::string resources = std::string(m_Folder) + "/resources", home = std::string(m_Folder) + "/home";
         mkdir(resources.c_str(), 0700);
         mkdir(home.c_str(), 0700);
+        snprintf(m_Resources, sizeof(m_Resources), "%s", resources.c_str());
         if (symlink(resolved, (resources + "/Data.ZIP").c_str()) != 0 || chdir(resources.c_str()) != 0) {
             m_Error = "cannot set up " + resources;
             return;
@@ -134,15 +142,20 @@ public:
         GetFramesList()->UnloadAllItems();
     }
 
-    // The working folder and the frame depth of the game's start, while a benchmark runs.
+    // The mounted archive, the working folder and the frame depth of the game's start, while a
+    // benchmark runs.
     bool Enter()
     {
+        if (!getcwd(m_Previous, sizeof(m_Previous)) || chdir(m_Resources) != 0)
+            return false;
+        InitFileSystem("Data", false, false);
         m_Depth = GetFrameBitDepth();
         SetFrameBitDepth(32);
-        return getcwd(m_Previous, sizeof(m_Previous)) && chdir(m_UserFolder) == 0;
+        return AreArchivesPresent() && chdir(m_UserFolder) == 0;
     }
     void Leave()
     {
+        ResetFileSystem();
         SetFrameBitDepth(m_Depth);
         if (chdir(m_Previous) != 0)
             fprintf(stderr, "cannot return to %s\n", m_Previous);
@@ -186,6 +199,7 @@ private:
     }
 
     char                m_Folder[64] = {};
+    char                m_Resources[PATH_MAX] = {};
     char                m_UserFolder[PATH_MAX] = {};
     char                m_Previous[PATH_MAX] = {};
     uint32_t            m_Depth = 0;
@@ -202,8 +216,13 @@ CPreloadSetup& Setup()
 void BM_PreloadShippedFramesAndSequences(benchmark::State& state)
 {
     CPreloadSetup& setup = Setup();
-    if (!setup.GetError().empty() || !setup.Enter()) {
-        state.SkipWithError(setup.GetError().empty() ? "cannot enter the per-user folder" : setup.GetError().c_str());
+    if (!setup.GetError().empty()) {
+        state.SkipWithError(setup.GetError().c_str());
+        return;
+    }
+    if (!setup.Enter()) {
+        setup.Leave();
+        state.SkipWithError("cannot mount the archive and enter the per-user folder");
         return;
     }
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 // and loading it back, beside unpacking it.
 #include "BenchPaired.h"
 #include "BenchRatio.h"
+#include "BenchRunFolder.h"
 #include "FileFlags.h"
 #include "MemFile.h"
 #include "ObjectFile.h"
@@ -78,6 +79,7 @@ public:
     {
         if (!m_Folder[0])
             return;
+        BenchRunFolder::Return();
         std::string file = std::string(m_Folder) + "/" + kStatsFileName;
         unlink(file.c_str());
         rmdir(m_Folder);

@@ -5,6 +5,7 @@
 // processor time per second of audio is reported beside them, and apart from it what is neither
 // the caller nor the service thread: OpenAL Soft's mixer, which the goals leave out.
 #include "BenchRatio.h"
+#include "BenchRunFolder.h"
 #include "SoundDevice.h"
 #include "SoundOpenAL.h"
 #include "StreamSound.h"
@@ -60,6 +61,7 @@ public:
     {
         if (m_Ready)
             GetOpenALSoundDevice().Close();
+        BenchRunFolder::Return();
         unlink((std::string(m_Folder) + "/A.ogg").c_str());
         unlink((std::string(m_Folder) + "/B.ogg").c_str());
         rmdir(m_Folder);

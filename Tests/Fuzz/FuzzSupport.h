@@ -13,6 +13,7 @@
 #include "HalUnix.h"
 #include "MemFile.h"
 
+#include <ftw.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,16 +24,42 @@
 
 namespace fuzz {
 
+inline char* Folder()
+{
+    static char s_Folder[] = "/tmp/marlowind-fuzz-XXXXXX";
+    return s_Folder;
+}
+
+inline pid_t& FolderOwner()
+{
+    static pid_t s_Owner = 0;
+    return s_Owner;
+}
+
+inline int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path);
+}
+
+// A run ended by its time limit ends through exit(): its folder goes with it. A crash leaves the
+// folder for the one who looks into it.
+inline void RemoveFolderAtExit()
+{
+    if (getpid() == FolderOwner() && chdir("/") == 0)
+        nftw(Folder(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 inline void Start()
 {
     static bool s_Started = false;
     if (s_Started)
         return;
     s_Started = true;
-    static char s_Folder[] = "/tmp/marlowind-fuzz-XXXXXX";
-    if (!mkdtemp(s_Folder) || chdir(s_Folder) != 0)
+    if (!mkdtemp(Folder()) || chdir(Folder()) != 0)
         abort();
-    setenv("HOME", s_Folder, 1);
+    FolderOwner() = getpid();
+    atexit(RemoveFolderAtExit);
+    setenv("HOME", Folder(), 1);
     unsetenv("XDG_DATA_HOME");
     ForgetUserDataFolder();
     SetFatalExitThrows(true);

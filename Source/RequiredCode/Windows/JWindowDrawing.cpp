@@ -17,6 +17,8 @@
 #include "Palette.h"
 #include "SkinTheme.h"
 
+#include <optional>
+
 CObjectFileArray*   g_pWindowIconFrameList = nullptr;
 CObjectFileArray*   g_pWindowTextureFrameList = nullptr;
 CFrame*             g_WindowTextures[eWindowTextureCount] = {};
@@ -166,18 +168,18 @@ void CJWindow::DrawChildren(COffsetClippedProxyFrame* frame, int layer)
         frame->GetBounds(savedClip);
 
         child->ClipFrameToWindow(frame);
-        COpacityProxyFrame opacity;
-        const bool faded = child->m_Opacity != 1.0f;
-        if (faded) {
-            opacity.SetTarget(target);
-            opacity.SetOpacity(child->m_Opacity);
-            frame->SetTarget(&opacity);
+        // Made only for a faded child: most children of a tree are drawn at full opacity every
+        // picture, and a proxy is an object with properties to make and to end.
+        std::optional<COpacityProxyFrame> opacity;
+        if (child->m_Opacity != 1.0f) {
+            opacity.emplace(target, child->m_Opacity);
+            frame->SetTarget(&*opacity);
             // Setting the target resets the clip: clip again through the proxy.
             child->ClipFrameToWindow(frame);
         }
         child->Draw(frame);
-        if (faded)
-            frame->SetTarget(opacity.GetTarget());
+        if (opacity)
+            frame->SetTarget(opacity->GetTarget());
 
         if (child->m_TabStop || child->m_Border) {
             ClipFrameToWindow(frame);

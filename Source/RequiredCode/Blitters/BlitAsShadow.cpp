@@ -518,6 +518,95 @@ void DarkenRows32ByWeightsAvx2(const uint8_t* source, int32_t sourceStep, uint8_
         DarkenRows32Avx2<WEIGHTS_BY_TABLE>(source, sourceStep, destination, destinationStep, width, height, weights);
 }
 
+#define SHADOW_TARGET_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+// The alpha bytes of sixteen pixels, in both 16-bit halves of each pixel's lane.
+SHADOW_TARGET_AVX512 inline __m512i AlphasTwice16Avx512(__m512i pixels)
+{
+    return _mm512_shuffle_epi8(pixels, _mm512_set4_epi32(0x800F800F, 0x800B800B, 0x80078007, 0x80038003));
+}
+
+// The halves whose alpha byte has a weight at blit alpha 1.0.
+SHADOW_TARGET_AVX512 inline __mmask32 Visible16Avx512(__m512i alphas)
+{
+    return _mm512_cmpge_epu16_mask(alphas, _mm512_set1_epi16(int16_t(ALPHA_BAND_VISIBLE_MIN)));
+}
+
+// The keep factors 256 - w of those alphas, w being the weight of each by the rule, scaled or
+// not: the masks of the two alpha bands pick the literal weight, the opaque one or none.
+template <EWeightsBy By>
+SHADOW_TARGET_AVX512 inline __m512i KeepFactors16Avx512(__m512i alphas, __mmask32 visible, __m512i scale)
+{
+    const __mmask32 opaque = _mm512_cmpge_epu16_mask(alphas, _mm512_set1_epi16(int16_t(ALPHA_BAND_OPAQUE_MIN)));
+    __m512i w = _mm512_maskz_mulhi_epu16(visible, alphas, _mm512_set1_epi16(kHundredthsOf255));
+    w = _mm512_mask_mov_epi16(w, opaque, _mm512_set1_epi16(int16_t(SHADOW_OPAQUE_WEIGHT)));
+    if (By == WEIGHTS_BY_SCALED_RULE)
+        w = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(w, scale), _mm512_set1_epi16(1)),
+                               _mm512_set1_epi16(kOver255));
+    return _mm512_sub_epi16(_mm512_set1_epi16(256), w);
+}
+
+// Sixteen pixels darkened by their keep factors, alpha kept: the even bytes (blue, red) shifted
+// to the top of their lane and multiplied for the high half; the odd ones (green) moved to the
+// bottom and multiplied for the low half, whose high byte is then the darkened byte in place.
+// The alpha lanes are left out of that product and keep the pixel's own alpha and red.
+SHADOW_TARGET_AVX512 inline __m512i DarkenSixteen32(__m512i pixels, __m512i keep)
+{
+    const __m512i low = _mm512_mulhi_epu16(_mm512_slli_epi16(pixels, 8), keep);
+    const __m512i high = _mm512_mask_mullo_epi16(pixels, 0x55555555, _mm512_srli_epi16(pixels, 8), keep);
+    // low | (high & 0xFF00): the low bytes of `high` are dropped, `low` has none above them.
+    return _mm512_ternarylogic_epi32(low, high, _mm512_set1_epi16(int16_t(0xFF00)), 0xF8);
+}
+
+// Sixteen pixels a step, one cache line of each picture where the rows are so aligned; a step
+// whose alpha bytes are all transparent leaves its line of the destination unread and
+// unwritten, which pays for the test at the edges of a sprite's clear runs. The last few pixels
+// of a row are one masked step: loads and stores touch only the row's pixels.
+template <EWeightsBy By>
+SHADOW_TARGET_AVX512 inline void DarkenRow32Avx512(uint8_t* destination, const uint8_t* source, uint32_t count,
+                                                   __m512i scale)
+{
+    uint32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512i alphas = AlphasTwice16Avx512(_mm512_loadu_si512(source + 4 * i));
+        const __mmask32 visible = Visible16Avx512(alphas);
+        if (!visible)
+            continue;
+        const __m512i keep = KeepFactors16Avx512<By>(alphas, visible, scale);
+        void* at = destination + 4 * i;
+        _mm512_storeu_si512(at, DarkenSixteen32(_mm512_loadu_si512(at), keep));
+    }
+    if (i < count) {
+        const __mmask16 lanes = __mmask16((1u << (count - i)) - 1);
+        const __m512i alphas = AlphasTwice16Avx512(_mm512_maskz_loadu_epi32(lanes, source + 4 * i));
+        const __m512i keep = KeepFactors16Avx512<By>(alphas, Visible16Avx512(alphas), scale);
+        void* at = destination + 4 * i;
+        _mm512_mask_storeu_epi32(at, lanes, DarkenSixteen32(_mm512_maskz_loadu_epi32(lanes, at), keep));
+    }
+}
+
+template <EWeightsBy By>
+SHADOW_TARGET_AVX512 void DarkenRows32Avx512(const uint8_t* source, int32_t sourceStep, uint8_t* destination,
+                                             int32_t destinationStep, uint32_t width, int32_t height,
+                                             const CShadowWeights& weights)
+{
+    const __m512i scale = _mm512_set1_epi16(int16_t(weights.m_Scale));
+    for (int32_t y = 0; y < height; ++y, source += sourceStep, destination += destinationStep)
+        DarkenRow32Avx512<By>(destination, source, width, scale);
+}
+
+// The AVX-512 rows of the rule the weights keep, scaled or not (a table that keeps no rule has
+// only the AVX2 rows).
+void DarkenRows32ByRuleAvx512(const uint8_t* source, int32_t sourceStep, uint8_t* destination,
+                              int32_t destinationStep, uint32_t width, int32_t height, const CShadowWeights& weights)
+{
+    if (weights.m_Scale == 255)
+        DarkenRows32Avx512<WEIGHTS_BY_RULE>(source, sourceStep, destination, destinationStep, width, height, weights);
+    else
+        DarkenRows32Avx512<WEIGHTS_BY_SCALED_RULE>(source, sourceStep, destination, destinationStep, width, height,
+                                                   weights);
+}
+
 } // namespace
 
 void ShadowDarkenRow32Sse2(uint8_t* destination, const uint8_t* source, uint32_t count, const CShadowWeights& weights)
@@ -535,9 +624,20 @@ void ShadowDarkenRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t
     DarkenRows32ByWeightsAvx2(source, 0, destination, 0, count, 1, weights);
 }
 
+void ShadowDarkenRow32Avx512(uint8_t* destination, const uint8_t* source, uint32_t count,
+                             const CShadowWeights& weights)
+{
+    if (weights.m_Scale >= 0)
+        DarkenRows32ByRuleAvx512(source, 0, destination, 0, count, 1, weights);
+    else
+        DarkenRows32ByWeightsAvx2(source, 0, destination, 0, count, 1, weights);
+}
+
 void ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t count, const CShadowWeights& weights)
 {
-    if (BlitRowsHaveAvx2())
+    if (BlitRowsHaveAvx512())
+        ShadowDarkenRow32Avx512(destination, source, count, weights);
+    else if (BlitRowsHaveAvx2())
         ShadowDarkenRow32Avx2(destination, source, count, weights);
     else
         ShadowDarkenRow32Sse2(destination, source, count, weights);
@@ -545,6 +645,11 @@ void ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t cou
 
 void ShadowDarkenRows32(const CPlainRows& rows, const CShadowWeights& weights)
 {
+    if (g_BlitVectorRows && weights.m_Scale >= 0 && BlitRowsHaveAvx512()) {
+        DarkenRows32ByRuleAvx512(rows.m_pSource, rows.m_SourceStep, rows.m_pDestination, rows.m_DestinationStep,
+                                 uint32_t(rows.m_Width), rows.m_Height, weights);
+        return;
+    }
     if (g_BlitVectorRows && BlitRowsHaveAvx2()) {
         DarkenRows32ByWeightsAvx2(rows.m_pSource, rows.m_SourceStep, rows.m_pDestination, rows.m_DestinationStep,
                                   uint32_t(rows.m_Width), rows.m_Height, weights);

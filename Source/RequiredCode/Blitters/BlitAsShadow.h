@@ -75,8 +75,9 @@ void    ShadowDarkenRow32(uint8_t* destination, const uint8_t* source, uint32_t 
                           const CShadowWeights& weights);
 void    ShadowDarkenRow32Portable(uint8_t* destination, const uint8_t* source, uint32_t count,
                                   const uint8_t* weights);
-// Every row of a 32 -> 32 blit: the AVX2 rows where the processor has them, otherwise the
-// four-a-step rows, and the portable ones while g_BlitVectorRows is clear.
+// Every row of a 32 -> 32 blit: the AVX-512 rows where the processor has them and the weights
+// keep their rule, else the AVX2 rows where it has those, otherwise the four-a-step rows, and
+// the portable ones while g_BlitVectorRows is clear.
 void    ShadowDarkenRows32(const CPlainRows& rows, const CShadowWeights& weights);
 #if defined(__SSE2__)
 // The vector forms the 32-bit rows choose between: four pixels a step, and eight a step on a
@@ -85,4 +86,8 @@ void    ShadowDarkenRow32Sse2(uint8_t* destination, const uint8_t* source, uint3
                               const CShadowWeights& weights);
 void    ShadowDarkenRow32Avx2(uint8_t* destination, const uint8_t* source, uint32_t count,
                               const CShadowWeights& weights);
+// Sixteen pixels a step on a processor that has AVX-512 (ask BlitRowsHaveAvx512 before calling it);
+// weights that keep no rule take the AVX2 rows.
+void    ShadowDarkenRow32Avx512(uint8_t* destination, const uint8_t* source, uint32_t count,
+                                const CShadowWeights& weights);
 #endif

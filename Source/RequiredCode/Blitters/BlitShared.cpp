@@ -76,6 +76,13 @@ bool BlitRowsHaveAvx2()
     return ProcessorHasAvx2() && g_BlitAvx2Rows;
 }
 
+bool g_BlitAvx512Rows = true;
+
+bool BlitRowsHaveAvx512()
+{
+    return BlitRowsHaveAvx2() && ProcessorHasAvx512() && g_BlitAvx512Rows;
+}
+
 const SpanTable g_TableBlendSpanTables[10] = {
     MakeUniformSpanTable(&TableBlendLiteral<0>), MakeUniformSpanTable(&TableBlendRepeat<0>),
     MakeUniformSpanTable(&TableBlendLiteral<1>), MakeUniformSpanTable(&TableBlendRepeat<1>),

@@ -28,6 +28,11 @@ extern bool g_BlitVectorRows;
 // default; tests clear it to prove the baseline vector rows on any processor).
 extern bool g_BlitAvx2Rows;
 bool    BlitRowsHaveAvx2();
+// True when the AVX2 rows are allowed and the processor runs AVX-512 (with the byte and word
+// instructions), so that a row can take 64 bytes per step, and g_BlitAvx512Rows is true (the
+// default; tests clear it to prove the AVX2 rows on a processor that has both).
+extern bool g_BlitAvx512Rows;
+bool    BlitRowsHaveAvx512();
 
 // The rows a plain-row loop draws: W x H pixels from the corner of the source rectangle to the
 // corner of the destination rectangle, cut on both sides alike wherever the block would reach

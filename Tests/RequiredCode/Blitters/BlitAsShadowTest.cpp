@@ -23,19 +23,22 @@ struct CShadowFixture : public ::testing::Test
     void TearDown() override
     {
         m_Shadow.SetAlpha(1.0f);
+        g_BlitAvx512Rows = true;
         g_BlitAvx2Rows = true;
         g_BlitVectorRows = true;
     }
 };
 
-// The row forms of 32-bit pictures onto 32 bits: the AVX2 rows (where the processor has them),
-// the four-a-step rows and the portable rows.
-const char* const kRowForms[] = { "avx2", "four a step", "portable" };
+// The row forms of 32-bit pictures onto 32 bits: the AVX-512 rows and the AVX2 rows (each where
+// the processor has them), the four-a-step rows and the portable rows.
+const char* const kRowForms[] = { "avx-512", "avx2", "four a step", "portable" };
+const int kRowFormCount = 4;
 
 void UseRowForm(int form)
 {
-    g_BlitAvx2Rows = form == 0;
-    g_BlitVectorRows = form < 2;
+    g_BlitAvx512Rows = form == 0;
+    g_BlitAvx2Rows = form < 2;
+    g_BlitVectorRows = form < 3;
 }
 
 // One row of 5 pixels: plane 0 holds a literal run of 2 and a repeat run of 2 of the colours
@@ -239,6 +242,54 @@ TEST_F(CShadowFixture, PlainThirtyTwoBitSourcesDarkenByTheirAlphaBand)
     }
 }
 
+TEST_F(CShadowFixture, ThirtyTwoBitRowsDarkenByTheExactWeightAtEveryWidth)
+{
+    // One alpha for the whole picture, drawn into the middle of a destination row one pixel
+    // wider on each side, over widths that end in every step of every row form and in their
+    // tails: each pixel inside darkens to the bytes given (alpha byte kept), the pixels either
+    // side and the row below stay.
+    const struct { float m_Blit; uint8_t m_Alpha; uint8_t m_Expected[3]; } cases[] = {
+        { 1.0f, 255, { 155, 0, 78 } },      // weight 100: c x 156 >> 8
+        { 1.0f, 251, { 155, 0, 78 } },
+        { 1.0f, 250, { 157, 0, 79 } },      // weight 98
+        { 1.0f, 77, { 225, 0, 113 } },      // weight 30
+        { 1.0f, 6, { 253, 0, 127 } },       // weight 2
+        { 1.0f, 5, { 255, 1, 128 } },
+        { 1.0f, 0, { 255, 1, 128 } },
+        { 0.5f, 255, { 205, 0, 103 } },     // weight 50
+        { 0.5f, 77, { 240, 0, 120 } },      // weight 15
+        { 0.0f, 255, { 255, 1, 128 } },
+    };
+    const int32_t widths[] = { 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 97 };
+    const uint8_t before[4] = { 255, 1, 128, 77 };
+    for (const auto& c : cases)
+        for (int32_t width : widths)
+            for (int form = 0; form < kRowFormCount; ++form) {
+                m_Shadow.SetAlpha(c.m_Blit);
+                CFrame source, destination;
+                MakePlain(source, uint32_t(width), 1, 32, 0x55);
+                MakePlain(destination, uint32_t(width + 2), 2, 32);
+                for (int32_t x = 0; x < width; ++x)
+                    Bytes(source, x)[3] = c.m_Alpha;
+                for (int32_t y = 0; y < 2; ++y)
+                    for (int32_t x = 0; x < width + 2; ++x)
+                        memcpy(destination.GetPixels() + 4 * (size_t(y) * destination.GetStride() + size_t(x)),
+                               before, 4);
+                UseRowForm(form);
+                Draw(m_Shadow, source, Rect(0, 0, width, 1), destination, Rect(1, 0, width + 1, 1));
+                UseRowForm(0);
+                for (int32_t y = 0; y < 2; ++y)
+                    for (int32_t x = 0; x < width + 2; ++x) {
+                        const uint8_t* d = destination.GetPixels() + 4 * (size_t(y) * destination.GetStride() + size_t(x));
+                        const bool inside = y == 0 && x >= 1 && x <= width;
+                        for (int i = 0; i < 4; ++i)
+                            ASSERT_EQ(inside && i < 3 ? c.m_Expected[i] : before[i], d[i])
+                                << kRowForms[form] << ": blit " << c.m_Blit << ", alpha " << int(c.m_Alpha)
+                                << ", width " << width << ", byte " << i << " at " << x << "," << y;
+                    }
+            }
+}
+
 TEST_F(CShadowFixture, PlainPictureDarkensAsItsRunLengthForm)
 {
     // The run-length form with every run a literal, drawn through the run-length pair, against the
@@ -317,7 +368,7 @@ TEST_F(CShadowFixture, ThirtyTwoBitBlitsMatchTheRuleByteForByteOnEveryRowForm)
         }
         darkened += expected != before;
 
-        for (int form = 0; form < 3; ++form) {
+        for (int form = 0; form < kRowFormCount; ++form) {
             CFrame drawn;
             MakePlain(drawn, destinationWidth, destinationHeight, 32);
             memcpy(drawn.GetPixels(), before.data(), before.size());
@@ -346,7 +397,7 @@ TEST_F(CShadowFixture, OneVisiblePixelAmongTransparentOnesStillDarkens)
     std::mt19937 random(65);
     for (const auto& c : cases)
         for (int place = 0; place < 40; ++place)
-            for (int form = 0; form < 3; ++form) {
+            for (int form = 0; form < kRowFormCount; ++form) {
                 CFrame source, destination;
                 MakeRandom(source, 40, 1, 32, random());
                 for (int x = 0; x < 40; ++x)
@@ -445,6 +496,11 @@ TEST(ShadowLoopsTest, VectorLoopsMatchThePortableOnesBitForBit)
             a = before;
             ShadowDarkenRow32Avx2(a.data() + offset, source, count, wide);
             ASSERT_EQ(b, a) << "eight a step, 32-bit row of " << count << ", " << kinds[kind] << " " << alphaRow;
+        }
+        if (BlitRowsHaveAvx512()) {
+            a = before;
+            ShadowDarkenRow32Avx512(a.data() + offset, source, count, wide);
+            ASSERT_EQ(b, a) << "sixteen a step, 32-bit row of " << count << ", " << kinds[kind] << " " << alphaRow;
         }
 #endif
     }

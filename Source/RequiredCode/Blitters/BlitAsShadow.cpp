@@ -547,15 +547,15 @@ SHADOW_TARGET_AVX512 inline __m512i KeepFactors16Avx512(__m512i alphas, __mmask3
 }
 
 // Sixteen pixels darkened by their keep factors, alpha kept: the even bytes (blue, red) shifted
-// to the top of their lane and multiplied for the high half; the odd ones (green) moved to the
-// bottom and multiplied for the low half, whose high byte is then the darkened byte in place.
-// The alpha lanes are left out of that product and keep the pixel's own alpha and red.
+// to the top of their lane and multiplied for the high half, whose low byte is the darkened
+// byte; the odd ones (green) moved to the bottom and multiplied for the low half, whose high
+// byte is the darkened byte in place. The alpha lanes are left out of that product and keep the
+// pixel's own alpha. The even bytes of the one and the odd bytes of the other make the pixels.
 SHADOW_TARGET_AVX512 inline __m512i DarkenSixteen32(__m512i pixels, __m512i keep)
 {
-    const __m512i low = _mm512_mulhi_epu16(_mm512_slli_epi16(pixels, 8), keep);
-    const __m512i high = _mm512_mask_mullo_epi16(pixels, 0x55555555, _mm512_srli_epi16(pixels, 8), keep);
-    // low | (high & 0xFF00): the low bytes of `high` are dropped, `low` has none above them.
-    return _mm512_ternarylogic_epi32(low, high, _mm512_set1_epi16(int16_t(0xFF00)), 0xF8);
+    const __m512i even = _mm512_mulhi_epu16(_mm512_slli_epi16(pixels, 8), keep);
+    const __m512i odd = _mm512_mask_mullo_epi16(pixels, 0x55555555, _mm512_srli_epi16(pixels, 8), keep);
+    return _mm512_mask_blend_epi8(0xAAAAAAAAAAAAAAAAull, even, odd);
 }
 
 // Sixteen pixels a step, one cache line of each picture where the rows are so aligned; a step

@@ -126,6 +126,39 @@ inline __m128i Darken565x8(__m128i pixels, __m128i a5, __m128i a6)
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
 }
 
+#define SHADOW_TARGET_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+// The same on thirty-two pixels.
+SHADOW_TARGET_AVX512 inline __m512i Darken565x32(__m512i pixels, __m512i a5, __m512i a6)
+{
+    const __m512i round5 = _mm512_set1_epi16(31), round6 = _mm512_set1_epi16(63);
+    __m512i r = _mm512_srli_epi16(pixels, 11);
+    __m512i g = _mm512_and_si512(_mm512_srli_epi16(pixels, 5), round6);
+    __m512i b = _mm512_and_si512(pixels, round5);
+    r = _mm512_sub_epi16(r, _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(r, a5), round5), 5));
+    g = _mm512_sub_epi16(g, _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(g, a6), round6), 6));
+    b = _mm512_sub_epi16(b, _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(b, a5), round5), 5));
+    return _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi16(r, 11), _mm512_slli_epi16(g, 5)), b);
+}
+
+// A run of one weight thirty-two pixels a step, its last few (or a whole short run) as one
+// masked step, so that the runs of a run-length picture, mostly shorter than a step, take no
+// pixel-by-pixel tail.
+SHADOW_TARGET_AVX512 void DarkenRun565Avx512(uint8_t* destination, uint32_t count, uint32_t weight)
+{
+    const __m512i a5 = _mm512_set1_epi16(int16_t(weight >> 3)), a6 = _mm512_set1_epi16(int16_t(weight >> 2));
+    uint32_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        void* at = destination + 2 * i;
+        _mm512_storeu_si512(at, Darken565x32(_mm512_loadu_si512(at), a5, a6));
+    }
+    if (i < count) {
+        const __mmask32 lanes = __mmask32((1u << (count - i)) - 1);
+        void* at = destination + 2 * i;
+        _mm512_mask_storeu_epi16(at, lanes, Darken565x32(_mm512_maskz_loadu_epi16(lanes, at), a5, a6));
+    }
+}
+
 #endif
 
 } // namespace
@@ -242,6 +275,10 @@ void ShadowDarkenRow32Portable(uint8_t* destination, const uint8_t* source, uint
 
 void ShadowDarkenRun565(uint8_t* destination, uint32_t count, uint32_t weight)
 {
+    if (BlitRowsHaveAvx512()) {
+        DarkenRun565Avx512(destination, count, weight);
+        return;
+    }
     const __m128i a5 = _mm_set1_epi16(int16_t(weight >> 3)), a6 = _mm_set1_epi16(int16_t(weight >> 2));
     uint32_t i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -517,8 +554,6 @@ void DarkenRows32ByWeightsAvx2(const uint8_t* source, int32_t sourceStep, uint8_
     else
         DarkenRows32Avx2<WEIGHTS_BY_TABLE>(source, sourceStep, destination, destinationStep, width, height, weights);
 }
-
-#define SHADOW_TARGET_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
 // The alpha bytes of sixteen pixels, in both 16-bit halves of each pixel's lane.
 SHADOW_TARGET_AVX512 inline __m512i AlphasTwice16Avx512(__m512i pixels)

@@ -475,10 +475,15 @@ TEST(ShadowLoopsTest, VectorLoopsMatchThePortableOnesBitForBit)
         }
         const char* kinds[] = { "any weights", "banded", "at blit alpha 1.0", "at another blit alpha" };
 
-        b = a;
-        ShadowDarkenRun565(a.data() + offset, count, weight);
-        ShadowDarkenRun565Portable(b.data() + offset, count, weight);
-        ASSERT_EQ(a, b) << "run of " << count << " weight " << weight;
+        // Runs of one weight through the widest vector form the processor has, then the next.
+        for (bool avx512 : { true, false }) {
+            g_BlitAvx512Rows = avx512;
+            b = a;
+            ShadowDarkenRun565(a.data() + offset, count, weight);
+            ShadowDarkenRun565Portable(b.data() + offset, count, weight);
+            g_BlitAvx512Rows = true;
+            ASSERT_EQ(a, b) << "run of " << count << " weight " << weight << (avx512 ? "" : ", avx-512 off");
+        }
 
         ShadowDarkenKeyed565(a.data() + offset, source + 1, count, weight);
         ShadowDarkenKeyed565Portable(b.data() + offset, source + 1, count, weight);

@@ -14,6 +14,11 @@ namespace {
 
 SpanTable s_SpanTables[8];
 
+// floor(100 x alpha / 255) is (alpha x 25701) >> 16 for every alpha byte, and floor(x / 255)
+// is ((x + 1) x 257) >> 16 for every x up to 255 x 100.
+const int16_t kHundredthsOf255 = 25701;
+const int16_t kOver255 = 257;
+
 // The weight at the blit's alpha: scaled by the current alpha row unless the alpha is 1.0.
 template <bool Scaled>
 inline uint32_t BlitWeight(uint32_t weight)
@@ -33,9 +38,15 @@ void SpanDarkenOpaque(uint8_t* destination, CSpanArg, CSpanArg, uint32_t count)
     ShadowDarkenRun565(destination, count, BlitWeight<Scaled>(SHADOW_OPAQUE_WEIGHT));
 }
 
+// A literal run at blit alpha 1.0 through the widest vector form, where the processor has it and
+// the product tables are filled; false, the run left alone, elsewhere.
+bool DarkenAlphaLiteral565Wide(uint8_t* destination, const uint8_t* alphas, uint32_t count);
+
 template <bool Scaled>
 void SpanDarkenAlphaLiteral(uint8_t* destination, CSpanArg, CSpanArg alpha, uint32_t count)
 {
+    if (!Scaled && DarkenAlphaLiteral565Wide(destination, alpha.m_pBytes, count))
+        return;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t weight = BlitWeight<Scaled>(LiteralAlphaWeight(alpha.m_pBytes[i]));
         StorePixel16(destination + 2 * i, ShadowDarken565(LoadPixel16(destination + 2 * i), weight));
@@ -159,7 +170,39 @@ SHADOW_TARGET_AVX512 void DarkenRun565Avx512(uint8_t* destination, uint32_t coun
     }
 }
 
+// A literal run, each pixel darkened by the weight floor(100 x alpha / 255) of its own alpha
+// byte, thirty-two a step and the last few as one masked step.
+SHADOW_TARGET_AVX512 void DarkenAlphaLiteral565Avx512(uint8_t* destination, const uint8_t* alphas, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; i += 32) {
+        const __mmask32 lanes = count - i >= 32 ? ~__mmask32(0) : __mmask32((1u << (count - i)) - 1);
+        const __m512i a = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(lanes, alphas + i));
+        const __m512i w = _mm512_mulhi_epu16(a, _mm512_set1_epi16(kHundredthsOf255));
+        void* at = destination + 2 * i;
+        _mm512_mask_storeu_epi16(
+            at, lanes,
+            Darken565x32(_mm512_maskz_loadu_epi16(lanes, at), _mm512_srli_epi16(w, 3), _mm512_srli_epi16(w, 2)));
+    }
+}
+
 #endif
+
+bool DarkenAlphaLiteral565Wide(uint8_t* destination, const uint8_t* alphas, uint32_t count)
+{
+#if defined(__SSE2__)
+    // The scalar rows read the weights from the product tables, which are empty until filled;
+    // the vector rows work them out, so they draw only once the two agree.
+    if (!BlitRowsHaveAvx512() || g_ScaledProductTable[255 * 256 + 255] != 255)
+        return false;
+    DarkenAlphaLiteral565Avx512(destination, alphas, count);
+    return true;
+#else
+    (void)destination;
+    (void)alphas;
+    (void)count;
+    return false;
+#endif
+}
 
 } // namespace
 
@@ -310,10 +353,6 @@ namespace {
 // by the rule scaled, or by looking the table up.
 enum EWeightsBy { WEIGHTS_BY_RULE, WEIGHTS_BY_SCALED_RULE, WEIGHTS_BY_TABLE };
 
-// floor(100 x alpha / 255) is (alpha x 25701) >> 16 for every alpha byte, and floor(x / 255)
-// is ((x + 1) x 257) >> 16 for every x up to 255 x 100.
-const int16_t kHundredthsOf255 = 25701;
-const int16_t kOver255 = 257;
 
 // The vector rows darken a colour byte c by a weight w as (c x (256 - w)) >> 8, which is
 // c - ceil(c x w / 256), the portable rule: two products per 16-bit lane, one for the even

@@ -485,6 +485,16 @@ TEST(ShadowLoopsTest, VectorLoopsMatchThePortableOnesBitForBit)
             ASSERT_EQ(a, b) << "run of " << count << " weight " << weight << (avx512 ? "" : ", avx-512 off");
         }
 
+        // A literal run of partly transparent pixels at blit alpha 1.0, each pixel darkened by
+        // its own alpha byte (any byte at all), through the widest form and pixel by pixel.
+        b = a;
+        const SpanFunction literal = CBlitAsShadow::SGetSpanTables()[2].m_Entries[0];
+        literal(a.data() + offset, CSpanArg(), CSpanArg(source + 2), count);
+        g_BlitAvx512Rows = false;
+        literal(b.data() + offset, CSpanArg(), CSpanArg(source + 2), count);
+        g_BlitAvx512Rows = true;
+        ASSERT_EQ(a, b) << "literal run of " << count;
+
         ShadowDarkenKeyed565(a.data() + offset, source + 1, count, weight);
         ShadowDarkenKeyed565Portable(b.data() + offset, source + 1, count, weight);
         ASSERT_EQ(a, b) << "keyed run of " << count << " weight " << weight;

@@ -632,15 +632,34 @@ SHADOW_TARGET_AVX512 inline __m512i DarkenSixteen32(__m512i pixels, __m512i keep
     return _mm512_mask_blend_epi8(0xAAAAAAAAAAAAAAAAull, even, odd);
 }
 
-// Sixteen pixels a step, one cache line of each picture where the rows are so aligned; a step
-// whose alpha bytes are all transparent leaves its line of the destination unread and
-// unwritten, which pays for the test at the edges of a sprite's clear runs. The last few pixels
-// of a row are one masked step: loads and stores touch only the row's pixels.
+// Up to sixteen pixels, those of the lanes given, as one masked step: loads and stores touch
+// only those pixels.
+template <EWeightsBy By>
+SHADOW_TARGET_AVX512 inline void DarkenFew32Avx512(uint8_t* destination, const uint8_t* source, __mmask16 lanes,
+                                                   __m512i scale)
+{
+    const __m512i alphas = AlphasTwice16Avx512(_mm512_maskz_loadu_epi32(lanes, source));
+    const __m512i keep = KeepFactors16Avx512<By>(alphas, Visible16Avx512(alphas), scale);
+    _mm512_mask_storeu_epi32(destination, lanes, DarkenSixteen32(_mm512_maskz_loadu_epi32(lanes, destination), keep));
+}
+
+// Sixteen pixels a step, each step one whole cache line of the destination: a row that starts
+// inside a line takes the pixels up to the next line as one masked step first, since a step
+// across two lines costs the loads and the store of both (and a 64-byte access of a row that
+// starts 16 bytes into a line would cross on every step). The source is as aligned as the
+// destination wherever the two rows start alike within a line. A step whose alpha bytes are
+// all transparent leaves its line of the destination unread and unwritten, which pays for the
+// test at the edges of a sprite's clear runs. The last few pixels are one masked step.
 template <EWeightsBy By>
 SHADOW_TARGET_AVX512 inline void DarkenRow32Avx512(uint8_t* destination, const uint8_t* source, uint32_t count,
                                                    __m512i scale)
 {
     uint32_t i = 0;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(destination);
+    if (address & 63 && !(address & 3) && count > 16) {
+        i = uint32_t(64 - (address & 63)) / 4;
+        DarkenFew32Avx512<By>(destination, source, __mmask16((1u << i) - 1), scale);
+    }
     for (; i + 16 <= count; i += 16) {
         const __m512i alphas = AlphasTwice16Avx512(_mm512_loadu_si512(source + 4 * i));
         const __mmask32 visible = Visible16Avx512(alphas);
@@ -650,13 +669,8 @@ SHADOW_TARGET_AVX512 inline void DarkenRow32Avx512(uint8_t* destination, const u
         void* at = destination + 4 * i;
         _mm512_storeu_si512(at, DarkenSixteen32(_mm512_loadu_si512(at), keep));
     }
-    if (i < count) {
-        const __mmask16 lanes = __mmask16((1u << (count - i)) - 1);
-        const __m512i alphas = AlphasTwice16Avx512(_mm512_maskz_loadu_epi32(lanes, source + 4 * i));
-        const __m512i keep = KeepFactors16Avx512<By>(alphas, Visible16Avx512(alphas), scale);
-        void* at = destination + 4 * i;
-        _mm512_mask_storeu_epi32(at, lanes, DarkenSixteen32(_mm512_maskz_loadu_epi32(lanes, at), keep));
-    }
+    if (i < count)
+        DarkenFew32Avx512<By>(destination + 4 * i, source + 4 * i, __mmask16((1u << (count - i)) - 1), scale);
 }
 
 template <EWeightsBy By>

@@ -643,11 +643,16 @@ SHADOW_TARGET_AVX512 inline void DarkenFew32Avx512(uint8_t* destination, const u
     _mm512_mask_storeu_epi32(destination, lanes, DarkenSixteen32(_mm512_maskz_loadu_epi32(lanes, destination), keep));
 }
 
-// Sixteen pixels a step, each step one whole cache line of the destination: a row that starts
-// inside a line takes the pixels up to the next line as one masked step first, since a step
-// across two lines costs the loads and the store of both (and a 64-byte access of a row that
-// starts 16 bytes into a line would cross on every step). The source is as aligned as the
-// destination wherever the two rows start alike within a line. A step whose alpha bytes are
+// The shortest row worth a masked step to bring its steps onto whole cache lines: a masked
+// store costs more than one that crosses two lines, so a sprite's rows of a few steps stay as
+// they start.
+const uint32_t kAlignedRowMin = 256;
+
+// Sixteen pixels a step. A long row that starts inside a cache line of the destination takes
+// the pixels up to the next line as one masked step first, so that every later step is one
+// whole line: a step across two lines costs the loads and the store of both, and a 64-byte
+// access of a row that starts 16 bytes into a line crosses on every step. The source is as
+// aligned as the destination wherever the two rows start alike within a line. A step whose alpha bytes are
 // all transparent leaves its line of the destination unread and unwritten, which pays for the
 // test at the edges of a sprite's clear runs. The last few pixels are one masked step.
 template <EWeightsBy By>
@@ -656,7 +661,7 @@ SHADOW_TARGET_AVX512 inline void DarkenRow32Avx512(uint8_t* destination, const u
 {
     uint32_t i = 0;
     const uintptr_t address = reinterpret_cast<uintptr_t>(destination);
-    if (address & 63 && !(address & 3) && count > 16) {
+    if (address & 63 && !(address & 3) && count >= kAlignedRowMin) {
         i = uint32_t(64 - (address & 63)) / 4;
         DarkenFew32Avx512<By>(destination, source, __mmask16((1u << i) - 1), scale);
     }

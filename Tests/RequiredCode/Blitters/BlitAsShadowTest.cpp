@@ -260,7 +260,9 @@ TEST_F(CShadowFixture, ThirtyTwoBitRowsDarkenByTheExactWeightAtEveryWidth)
         { 0.5f, 77, { 240, 0, 120 } },      // weight 15
         { 0.0f, 255, { 255, 1, 128 } },
     };
-    const int32_t widths[] = { 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 97 };
+    // The long rows start one pixel into the destination row, so that rows long enough to be
+    // brought onto whole cache lines first take the masked step that does it.
+    const int32_t widths[] = { 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 97, 255, 256, 257, 301 };
     const uint8_t before[4] = { 255, 1, 128, 77 };
     for (const auto& c : cases)
         for (int32_t width : widths)

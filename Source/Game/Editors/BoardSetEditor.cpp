@@ -18,9 +18,6 @@
 #include "Tile.h"
 
 #include <stdio.h>
-#include <string.h>
-
-#include <string>
 
 namespace {
 
@@ -47,17 +44,16 @@ CLocalizedString s_MoveDownText("%s[DownArrow] Move Down %s[DownArrow]");
 CLocalizedString s_InsertText("Insert");
 CLocalizedString s_DeleteText("Delete");
 
-// The arrows of the move buttons, in UTF-8: U+25B2 and U+25BC.
-const char kUpArrow[] = "\xE2\x96\xB2";
-const char kDownArrow[] = "\xE2\x96\xBC";
+// The arrows of the move buttons: U+25B2 and U+25BC. Narrow text is one byte per character, so
+// they make the button's text wide.
+const uint16_t kUpArrow = 0x25B2;
+const uint16_t kDownArrow = 0x25BC;
 
-CJString ReplaceAll(const CJString& text, const char* token, const char* replacement)
+CJString WithArrows(const CJString& text, const char* token, uint16_t arrow)
 {
-    std::string out = text.GetText();
-    const size_t length = strlen(token);
-    for (size_t at = out.find(token); at != std::string::npos; at = out.find(token, at + strlen(replacement)))
-        out.replace(at, length, replacement);
-    return CJString(out.c_str());
+    CJString out(text);
+    out.ReplaceAll(token, CJString(arrow, 1));
+    return out;
 }
 
 struct SColumn
@@ -144,8 +140,8 @@ CBoardSetEditorWindow::CBoardSetEditorWindow(CJWindow* parent)
 
     const CJString texts[kButtonCount] = {
         s_EditText.GetString(),
-        ReplaceAll(s_MoveUpText.GetString(), "%s[UpArrow]", kUpArrow),
-        ReplaceAll(s_MoveDownText.GetString(), "%s[DownArrow]", kDownArrow),
+        WithArrows(s_MoveUpText.GetString(), "%s[UpArrow]", kUpArrow),
+        WithArrows(s_MoveDownText.GetString(), "%s[DownArrow]", kDownArrow),
         s_InsertText.GetString(), s_DeleteText.GetString(), s_CopyText.GetString(),
         s_CopyAllText.GetString(), s_PasteText.GetString(),
     };

@@ -77,12 +77,17 @@ TEST_F(BoardSetEditorTest, TheTableItsColumnsAndItsLayout)
     EXPECT_GE(list->GetRect().top, header->GetRect().bottom);
     EXPECT_EQ(0u, list->GetSortable()) << "the header never sorts the rows";
 
-    const char* texts[] = { "Edit", "\xE2\x96\xB2 Move Up \xE2\x96\xB2", "\xE2\x96\xBC Move Down \xE2\x96\xBC",
-                            "Insert", "Delete", "Copy", "Copy All", "Paste" };
+    // The arrows are the characters U+25B2 and U+25BC, not the bytes of their UTF-8 form, which
+    // a narrow text would show as three characters each.
+    const uint16_t up[] = { 0x25B2, ' ', 'M', 'o', 'v', 'e', ' ', 'U', 'p', ' ', 0x25B2, 0 };
+    const uint16_t down[] = { 0x25BC, ' ', 'M', 'o', 'v', 'e', ' ', 'D', 'o', 'w', 'n', ' ', 0x25BC, 0 };
+    const CJString texts[] = { CJString("Edit"), CJString(up), CJString(down), CJString("Insert"),
+                               CJString("Delete"), CJString("Copy"), CJString("Copy All"), CJString("Paste") };
     for (uint32_t i = 0; i < CBoardSetEditorWindow::kButtonCount; ++i) {
         CJButton* button = table->GetButton(i);
-        SCOPED_TRACE(texts[i]);
-        EXPECT_STREQ(texts[i], button->GetTextCString());
+        SCOPED_TRACE(i);
+        EXPECT_EQ(0, texts[i].Compare(button->GetText()));
+        EXPECT_EQ(texts[i].GetLength(), button->GetText().GetLength());
         EXPECT_EQ(table->GetButton(0)->GetWidth(), button->GetWidth()) << "as wide as the widest";
         EXPECT_EQ(0, button->GetTextAlignment());
         EXPECT_GE(button->GetRect().left, list->GetRect().right);

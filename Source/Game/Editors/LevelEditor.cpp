@@ -129,9 +129,27 @@ CObject* BoardOwner()
     return playfield ? playfield->GetBoardOwner() : nullptr;
 }
 
-// A set the editor cannot write (the shipped sets live in the read-only data archive) is said
-// once as the editor takes it, with the ways to edit it, rather than at every step.
+// A set the editor cannot write is said once as the editor takes it, rather than at every step:
+// a shipped set (in the read-only data archive) with the ways to edit it, a set of the player's
+// own whose file the game may not write with where that file is.
 const CBoardSet* g_SetToldAbout = nullptr;     // the set so told while the editor is open
+
+CJString CannotBeSavedText(const char* listName, bool shipped)
+{
+    const char* name = listName ? strrchr(listName, '/') : nullptr;
+    name = name ? name + 1 : (listName ? listName : "");
+    CJString text;
+    if (shipped)
+        text.Format("The level set \"%s\" is part of the game's data, which the game cannot write: changes to "
+                    "its levels last only until the game ends. To change it for good, edit the data with "
+                    "\"make edit-data\" in the source folder, or copy the set into the \"Levels\" folder "
+                    "of %s and edit the copy.", name, GetUserDataFolder());
+    else
+        text.Format("The level set \"%s\" cannot be saved: the game may not write its file in the \"Levels\" "
+                    "folder of %s. Changes to its levels last only until the game ends.", name,
+                    GetUserDataFolder());
+    return text;
+}
 
 void TellWhenTheSetCannotBeSaved(CJWindow* host)
 {
@@ -139,17 +157,13 @@ void TellWhenTheSetCannotBeSaved(CJWindow* host)
     if (!owner || CanSaveObject(owner) || !host || IsGameShuttingDown() || GetCurrentBoardSet() == g_SetToldAbout)
         return;
     g_SetToldAbout = GetCurrentBoardSet();
+    CBoardSetArray* sets = GetBoardSetArray();
     const int32_t set = GetStats().GetSelectedBoardSet();
-    const char* listName = set >= 0 && uint32_t(set) < GetBoardSetArray()->GetCount()
-                         ? GetBoardSetArray()->GetName(uint32_t(set)) : nullptr;
-    const char* name = listName ? strrchr(listName, '/') : nullptr;
-    name = name ? name + 1 : (listName ? listName : "");
-    CJString text;
-    text.Format("The level set \"%s\" is part of the game's data, which the game cannot write: changes to "
-                "its levels last only until the game ends. To change it for good, edit the data with "
-                "\"make edit-data\" in the source folder, or copy the set into the \"Levels\" folder "
-                "of %s and edit the copy.", name, GetUserDataFolder());
-    CJWindow::ShowMessageBox(host->GetRootWindow(), CJString("Level Set Cannot Be Saved"), text);
+    const bool known = set >= 0 && uint32_t(set) < sets->GetCount();
+    const char* listName = known ? sets->GetName(uint32_t(set)) : nullptr;
+    const bool shipped = !known || !sets->IsSetEditable(uint32_t(set));
+    // Short enough for the title plaque of the game's message boxes.
+    CJWindow::ShowMessageBox(host->GetRootWindow(), CJString("Cannot Be Saved"), CannotBeSavedText(listName, shipped));
 }
 
 // Cells changed: the whole screen is drawn again.

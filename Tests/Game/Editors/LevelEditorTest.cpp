@@ -573,8 +573,12 @@ TEST_F(LevelEditorTest, ASetThatCannotBeWrittenIsSaidOnceWhenTheEditorTakesIt)
         }
     };
     CLevelEditorWindow* editor = Open();
-    EXPECT_EQ(1, boxes("is part of the game's data, which the game cannot write"));
-    EXPECT_EQ(1, boxes("make edit-data"));
+    // "Mine" is the player's own, in the "Levels" folder: it is no part of the game's data, and
+    // copying it into that folder, where it is already, would not help.
+    EXPECT_EQ(1, boxes("The level set \"Mine\" cannot be saved: the game may not write its file in the "
+                       "\"Levels\" folder of"));
+    EXPECT_EQ(0, boxes("game's data"));
+    EXPECT_EQ(0, boxes("make edit-data"));
     closeBoxes();
     CEditorToolPalette* palette = editor->GetPalette();
     testing::internal::CaptureStderr();
@@ -583,13 +587,13 @@ TEST_F(LevelEditorTest, ASetThatCannotBeWrittenIsSaidOnceWhenTheEditorTakesIt)
     palette->GetPreviousButton()->Click();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::string::npos, said.find("could not be saved")) << said;
-    EXPECT_EQ(0, boxes("cannot write"));
+    EXPECT_EQ(0, boxes("cannot be saved"));
     EXPECT_EQ(0, boxes("Could not save"));
     CloseLevelEditor();
     EXPECT_EQ(0, boxes("Could not save")) << "said already";
 
     Open();
-    EXPECT_EQ(1, boxes("cannot write"));
+    EXPECT_EQ(1, boxes("cannot be saved"));
     closeBoxes();
     CloseLevelEditor();
 }

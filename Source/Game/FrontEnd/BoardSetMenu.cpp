@@ -56,6 +56,7 @@ const char kFileNameToken[] = "%s[FileName]";
 const char kUserLevelsFolder[] = "./Levels";
 // Not among the translated texts: they explain why a name cannot become a file.
 const char kRefusedCharactersText[] = "A level set's name may not contain any of these characters: / \\ : ; * ? \" > < |";
+const char kBeyondFileCharactersText[] = "That name holds characters that the game cannot use in a file name.";
 const char kLeadingDotText[] = "A level set's name may not begin with \".\".";
 const char kNameTooLongText[] = "That name is too long for a file name.";
 const char kSaveFailedText[] = "The level set could not be saved as \"%s\".";
@@ -486,6 +487,12 @@ bool CNewBoardSetDialog::OnSave()
         ShowError(s_NoNameText.GetString());
         return false;
     }
+    // A file name holds 8-bit characters only: narrowed, anything beyond would become "?".
+    for (unsigned int i = 0; i < name.GetLength(); ++i)
+        if (name.GetAt(i) > 0xFF) {
+            ShowError(CJString(kBeyondFileCharactersText));
+            return false;
+        }
     // Typing is filtered, but a pasted name is not; a leading "." would hide the file.
     CJString narrow(name);
     if (narrow.IsWide())

@@ -380,22 +380,25 @@ TEST_F(BoardSetMenuTest, NamesThatCannotBecomeAFileAreRefused)
 {
     struct Case
     {
-        std::string m_Name;
+        CJString    m_Name;
         const char* m_Message;
     };
+    // U+2603, as a paste from the clipboard gives it: a file name would get "?" in its place.
+    const uint16_t snowman[] = { 'S', 'n', 'o', 'w', ' ', 0x2603, 0 };
     const Case cases[] = {
-        { "   ", "You must specify a file name." },
-        { "a/b", "A level set's name may not contain any of these characters: / \\ : ; * ? \" > < |" },
-        { "what?", "A level set's name may not contain any of these characters: / \\ : ; * ? \" > < |" },
-        { " .hidden", "A level set's name may not begin with \".\"." },
-        { std::string(201, 'x'), "That name is too long for a file name." },
+        { CJString("   "), "You must specify a file name." },
+        { CJString("a/b"), "A level set's name may not contain any of these characters: / \\ : ; * ? \" > < |" },
+        { CJString("what?"), "A level set's name may not contain any of these characters: / \\ : ; * ? \" > < |" },
+        { CJString(" .hidden"), "A level set's name may not begin with \".\"." },
+        { CJString(std::string(201, 'x').c_str()), "That name is too long for a file name." },
+        { CJString(snowman), "That name holds characters that the game cannot use in a file name." },
     };
     const uint32_t count = GetBoardSetArray()->GetCount();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.m_Name);
+        SCOPED_TRACE(c.m_Message);
         int runs = 0;
         CNewBoardSetDialog* dialog = OpenDialog(&runs);
-        dialog->GetNameField()->SetText(CJString(c.m_Name.c_str()));     // pasted: past the typing filter
+        dialog->GetNameField()->SetText(c.m_Name);     // pasted: past the typing filter
         EXPECT_FALSE(dialog->OnSave());
         EXPECT_EQ(std::string("Error|") + c.m_Message + "|[OK]", Describe(FrontBox()));
         EXPECT_EQ(0, runs);
@@ -409,6 +412,12 @@ TEST_F(BoardSetMenuTest, NamesThatCannotBecomeAFileAreRefused)
     dialog->GetNameField()->SetText(CJString(std::string(200, 'y').c_str()));
     EXPECT_TRUE(dialog->OnSave());
     EXPECT_EQ(1, runs);
+    // A wide text whose characters all fit in 8 bits makes a file too.
+    const uint16_t accented[] = { 0xDC, 'b', 'e', 'r', 0 };
+    dialog = OpenDialog(&runs);
+    dialog->GetNameField()->SetText(CJString(accented));
+    EXPECT_TRUE(dialog->OnSave());
+    EXPECT_EQ(2, runs);
 }
 
 TEST_F(BoardSetMenuTest, AFailedSaveLeavesNoEntryAndNoProgress)

@@ -254,9 +254,11 @@ bool CBrinewick::OnKeyTyped(int keyCode)
         OpenPauseMenu();
         return true;
     case kKeyF6: {
-        // Only a level set that is a loose file can be edited.
+        // Only a level set that is a loose file can be edited. A dialog in front that is not the
+        // main menu (the pause menu, the out-of-time question) keeps the game it asks about: the
+        // editor opened behind it would stay open over whatever the dialog leads to.
         CStats& stats = GetStats();
-        if (stats.GetPlayerCount() > 0) {
+        if (stats.GetPlayerCount() > 0 && !IsDialogInFront()) {
             const int32_t set = stats.GetSelectedBoardSet();
             if (set >= 0 && GetBoardSetArray()->IsSetEditable(uint32_t(set))) {
                 if (g_WindowCalls.m_CloseMainMenu)
@@ -642,6 +644,13 @@ void CBrinewick::RedrawWholeScreen()
 }
 
 // ---- settings and menus -------------------------------------------------------------------------
+
+bool CBrinewick::IsDialogInFront()
+{
+    CJWindow* screen = GetScreenWindow();
+    CJWindow* front = screen ? screen->GetFirstChild() : nullptr;
+    return front && front->IsModal() && front->IsVisible() && !IsMainMenuOpen();
+}
 
 bool CBrinewick::IsMainMenuOpen()
 {

@@ -57,6 +57,9 @@ public:
     virtual void        RedrawWholeScreen();
     virtual bool        IsMainMenuOpen();
     virtual bool        IsMainMenuClosed();
+    // A modal window in front of the screen while the main menu is not open: a dialog about the
+    // game in progress.
+    bool                IsDialogInFront();
 
     // Re-renders the pending cells of one layer (0: background, 1: scene) in row runs.
     void                RenderDirtyCells(CFrame* layer, uint32_t layerNumber);

@@ -735,9 +735,17 @@ TEST(BrinewickServicesTest, KeyCommandsRedrawPauseAndOpenTheEditorAsTheStateAllo
         g_FishCollectionOpen = false;
         EXPECT_EQ(1u, g_WindowCallLog.size());
 
-        // F6: a player whose level set is a loose file.
+        // F6: a player whose level set is a loose file, but not while a dialog about the game in
+        // progress (the pause menu, the out-of-time question) is in front: the editor would stay
+        // open behind it over wherever the dialog leads, the main menu included.
         g_WindowCallLog.clear();
         ASSERT_EQ(1u, GetStats().GetPlayerCount());
+        CJWindow* dialog = new (__FILE__, __LINE__) CJWindow(nullptr, "Out of Time");
+        game->GetScreenWindow()->OpenModalWindow(dialog, ePlaceCentered);
+        ASSERT_EQ(dialog, game->GetScreenWindow()->GetFirstChild());
+        EXPECT_TRUE(game->OnKeyTyped(28));
+        EXPECT_TRUE(g_WindowCallLog.empty());
+        delete dialog;
         EXPECT_TRUE(game->OnKeyTyped(28));
         EXPECT_EQ(std::vector<std::string>({ "close main menu", "level editor" }), g_WindowCallLog);
         g_WindowCallLog.clear();

@@ -237,7 +237,10 @@ void SetEditorBrowserOpener(EEditorBrowser browser, EditorBrowserOpener opener)
 bool SaveEditedBoardOwner(CJWindow* messageWindow)
 {
     CObject* owner = BoardOwner();
-    if (!owner || SaveObject(owner))
+    // A set deleted while its board was in the editor (from the editor's own level-set menu) is
+    // gone with its file: writing it would bring it back at the next start.
+    const CBoardSet* set = dynamic_cast<const CBoardSet*>(owner);
+    if (!owner || (set && set->IsDeleted()) || SaveObject(owner))
         return true;
     CJString path;
     if (!AskObjectNameHooks(owner, &path))

@@ -614,6 +614,23 @@ TEST_F(LevelEditorTest, TheQuitPathSavesTheEditedBoardBeforeThePlayfieldGoes)
     delete reread;
 }
 
+TEST_F(LevelEditorTest, ASetDeletedWhileItsBoardIsEditedIsNotWrittenBack)
+{
+    Open();
+    CBoardSet* mine = Set();
+    ASSERT_NE(nullptr, mine);
+    SelectCell(0, 0);
+    Type("c");
+    // What the level-set menu's Delete does to the set whose board the editor holds.
+    mine->SetDeleted(true);
+    ASSERT_EQ(0, remove("Levels/Mine.QZT"));
+    CloseLevelEditor();
+    struct stat info;
+    EXPECT_NE(0, stat("Levels/Mine.QZT", &info)) << "the deleted set would come back at the next start";
+    for (CJWindow* w = m_pRoot->GetFirstChild(); w; w = w->GetNextSibling())
+        EXPECT_STRNE("Error", w->GetTextCString()) << "nothing failed";
+}
+
 TEST_F(LevelEditorTest, TheGamesKeyCommandsOpenTheEditor)
 {
     ASSERT_NE(nullptr, GetGameWindowCalls().m_OpenLevelEditor);

@@ -150,6 +150,14 @@ void CBrinewickPlayfield::StartNextLevel()
 
 namespace {
 
+// A set deleted while its board was held (from the level editor's own level-set menu) is gone
+// with its file: writing it would bring it back at the next start.
+bool IsDeletedSet(const CObject* owner)
+{
+    const CBoardSet* set = dynamic_cast<const CBoardSet*>(owner);
+    return set && set->IsDeleted();
+}
+
 // The checksum of an object's text: an owner whose text is unchanged needs no save, and saving
 // a set that lives in the read-only data archive would fail on every step of the editor.
 uint32_t ObjectTextCRC(CObject* object)
@@ -188,8 +196,8 @@ void CBrinewickPlayfield::ReleaseBoard()
     if (m_pBoard) {
         if (m_CopyFlag) {
             delete m_pBoard;
-        } else if (m_pBoardOwner && ObjectTextCRC(m_pBoardOwner) != m_BoardOwnerTextCRC &&
-                   !SaveObject(m_pBoardOwner)) {
+        } else if (m_pBoardOwner && !IsDeletedSet(m_pBoardOwner) &&
+                   ObjectTextCRC(m_pBoardOwner) != m_BoardOwnerTextCRC && !SaveObject(m_pBoardOwner)) {
             fprintf(stderr, "The level could not be saved to \"%s\"; its changes are kept for this run only.\n",
                     SavedFileName(m_pBoardOwner, CJString("<unnamed>")).GetText());
         }

@@ -619,8 +619,8 @@ TEST_F(LevelEditorTest, ASetDeletedWhileItsBoardIsEditedIsNotWrittenBack)
     Open();
     CBoardSet* mine = Set();
     ASSERT_NE(nullptr, mine);
-    SelectCell(0, 0);
-    Type("c");
+    // An edit: the set differs from its file, which the board's release would otherwise write.
+    Board()->GetTile(0, 0)->SetCompleted(!Board()->GetTile(0, 0)->HasBeenCompleted());
     // What the level-set menu's Delete does to the set whose board the editor holds.
     mine->SetDeleted(true);
     ASSERT_EQ(0, remove("Levels/Mine.QZT"));

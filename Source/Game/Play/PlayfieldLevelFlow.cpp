@@ -18,6 +18,7 @@
 #include "PlayfieldFrontEndCalls.h"
 #include "PlayfieldLinks.h"
 #include "PlayfieldPlayer.h"
+#include "PrintableText.h"
 #include "SpriteAIBackground.h"
 #include "SpriteList.h"
 #include "Stats.h"
@@ -72,7 +73,7 @@ void CBrinewickPlayfield::StartLevelNumber(uint32_t level)
     const uint32_t count = set->GetBoardCount();
     if (count == 0) {
         fprintf(stderr, "No level can start: the level set \"%s\" has no levels.\n",
-                GetBoardSetDisplayName(set).GetText());
+                PrintableText(GetBoardSetDisplayName(set)).GetText());
         return;
     }
     m_ScoreAtLevelStart = GetScore();

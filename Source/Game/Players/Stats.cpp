@@ -11,6 +11,7 @@
 #include "LocalizedString.h"
 #include "ObjectFile.h"
 #include "ObjectPointerProperty.h"
+#include "PrintableText.h"
 #include "PropertyTypes.h"
 #include "SuspendedGameStats.h"
 
@@ -102,15 +103,6 @@ uint32_t ClearImpossibleTimes(CPlayerStats* player)
     return cleared;
 }
 
-// A player's name as standard error shows it: 8-bit text.
-CJString NameForMessage(const CJString& name)
-{
-    CJString shown(name);
-    if (shown.IsWide())
-        shown.MakeNarrow();
-    return shown;
-}
-
 void ReportClearedTimes(uint32_t cleared, const char* whose)
 {
     if (cleared)
@@ -123,7 +115,7 @@ void ClearImpossibleTimes(CStats* stats)
 {
     for (uint32_t i = 0; i < stats->GetPlayerCount(); ++i) {
         CJString whose;
-        whose.Format("The records of \"%s\"", NameForMessage(stats->GetPlayer(i)->m_Name).GetText());
+        whose.Format("The records of \"%s\"", PrintableText(stats->GetPlayer(i)->m_Name).GetText());
         ReportClearedTimes(ClearImpossibleTimes(stats->GetPlayer(i)), whose.GetText());
     }
     uint32_t cleared = ClearImpossibleTimes(&stats->m_AllPlayersTotals);
@@ -142,7 +134,7 @@ void CutOverlongNames(CStats* stats)
         name = name.Mid(0, kMaxPlayerNameLength);
         fprintf(stderr, "A player's name in \"%s\" is %u characters long, more than a name may have; it was cut to "
                         "\"%s\", and the player's records are kept.\n",
-                kStatsFileName, length, NameForMessage(name).GetText());
+                kStatsFileName, length, PrintableText(name).GetText());
     }
 }
 
@@ -356,9 +348,7 @@ bool CStats::KeepSuspendedGameIfUsable(uint32_t levelCount)
     const bool livesUsable = suspended->m_ExtraLives <= uint32_t(INT32_MAX);
     if (levelUsable && livesUsable)
         return true;
-    CJString player(GetCurrentPlayer()->m_Name);
-    if (player.IsWide())
-        player.MakeNarrow();
+    const CJString player = PrintableText(GetCurrentPlayer()->m_Name);
     CJString why;
     if (!levelUsable)
         why.Format("it names level %u of a set of %u levels", suspended->m_LevelNumber + 1u, levelCount);
@@ -366,7 +356,7 @@ bool CStats::KeepSuspendedGameIfUsable(uint32_t levelCount)
         why.Format("it holds %u extra lives", suspended->m_ExtraLives);
     fprintf(stderr, "The suspended game of \"%s\" in the level set \"%s\" is damaged: %s. It was dropped; the "
                     "player's other records are kept.\n",
-            player.GetText(), record->m_BoardSetName.GetText(), why.GetText());
+            player.GetText(), PrintableText(record->m_BoardSetName).GetText(), why.GetText());
     ClearSuspendedGame();
     return false;
 }

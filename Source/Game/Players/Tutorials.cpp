@@ -15,6 +15,7 @@
 #include "ObjectPointerProperty.h"
 #include "OffsetClippedProxyFrame.h"
 #include "PlayerStats.h"
+#include "PrintableText.h"
 #include "PropertyTypes.h"
 #include "ScreenWindow.h"
 #include "SequenceList.h"
@@ -81,7 +82,7 @@ public:
         CVirtualArray* list = GetList(object);
         if (name && !IsWhitespaceString(name) && list && list->FindIndex(name, -1) == -1) {
             fprintf(stderr, "The tutorial history names \"%s\", which the tutorial list does not hold: "
-                            "the entry is dropped.\n", name);
+                            "the entry is dropped.\n", PrintableText(CJString(name)).GetText());
             Value<int32_t>(object) = -1;
             return true;
         }

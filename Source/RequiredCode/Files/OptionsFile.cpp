@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "TrackedAllocator.h"
 #include "HalUnix.h"
+#include "PrintableText.h"
 
 #include <ctype.h>
 #include <errno.h>
@@ -579,17 +580,6 @@ CJString StoredNumberText(const char* file, const char* section, const char* key
     return stored;
 }
 
-// Keeps what can be shown of a stored value on one line of standard error.
-CJString Printable(const CJString& text)
-{
-    CJString shown;
-    for (uint32_t i = 0; i < text.GetLength() && i < 40; ++i) {
-        const uint16_t c = text.GetAt(i);
-        shown.AppendFormat("%c", c >= 0x20 && c < 0x7F ? char(c) : '?');
-    }
-    return shown;
-}
-
 } // namespace
 
 bool TakeSettingsSaveFailedNotice()
@@ -608,8 +598,10 @@ void ForgetSettingsSaveFailure()
 
 void ReportUnusableSetting(const char* key, const char* stored, const char* used)
 {
-    fprintf(stderr, "The setting \"%s\" holds \"%s\", which cannot be used; %s is used instead.\n", key, stored,
-            used);
+    // What can be shown of the stored value on one line.
+    const unsigned int kShownCharacters = 40;
+    fprintf(stderr, "The setting \"%s\" holds \"%s\", which cannot be used; %s is used instead.\n", key,
+            PrintableText(CJString(stored), kShownCharacters).GetText(), used);
 }
 
 int COptionsFile::ReadCheckedInt(const char* key, int defaultValue, int minimum, int maximum, bool clamp) const
@@ -628,7 +620,7 @@ int COptionsFile::ReadCheckedInt(const char* key, int defaultValue, int minimum,
         used = value < minimum ? minimum : maximum;
     CJString usedText;
     usedText.Format("%d", used);
-    ReportUnusableSetting(key, Printable(stored).GetText(), usedText.GetText());
+    ReportUnusableSetting(key, stored.GetText(), usedText.GetText());
     return used;
 }
 
@@ -651,7 +643,7 @@ float COptionsFile::ReadCheckedFloat(const char* key, float defaultValue, float 
         used = value < minimum ? minimum : maximum;
     CJString usedText;
     usedText.Format("%g", double(used));
-    ReportUnusableSetting(key, Printable(stored).GetText(), usedText.GetText());
+    ReportUnusableSetting(key, stored.GetText(), usedText.GetText());
     return used;
 }
 

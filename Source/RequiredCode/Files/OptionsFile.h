@@ -44,7 +44,7 @@ bool        TakeSettingsSaveFailedNotice();
 void        ForgetSettingsSaveFailure();
 
 // The line on standard error for a stored setting that cannot be used: the key, the value as
-// stored and the value used instead.
+// stored (printable, its first 40 characters) and the value used instead.
 void        ReportUnusableSetting(const char* key, const char* stored, const char* used);
 
 // Copies every value of the ".ini" file of that name in the resource folder into the store, under

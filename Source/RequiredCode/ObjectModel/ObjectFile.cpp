@@ -12,6 +12,7 @@
 #include "Object.h"
 #include "ObjectStream.h"
 #include "PerformanceMonitor.h"
+#include "PrintableText.h"
 #include "Property.h"
 #include "ReferencePatcher.h"
 #include "VirtualArray.h"
@@ -307,21 +308,31 @@ void SetAsideAndReport(const char* path, uint32_t openFlags, const CJString& rea
 bool SetAsideDamagedUserFile(const char* path, const char* what, const CJString& reason, const char* consequence,
                              CJString* setAsideName)
 {
-    // Reasons are sentences of their own at times; the message supplies the full stop.
+    // Reasons are sentences of their own at times; the message supplies the full stop. What
+    // follows a line break is advice to the makers of shipped data, not to a player. A reason
+    // quotes the file's own bytes at times (a class name in noise): they are shown printable.
     CJString why(reason);
-    if (why.IsWide())
-        why.MakeNarrow();
+    for (unsigned int i = 0; i < why.GetLength(); ++i) {
+        if (why.GetAt(i) == '\r' || why.GetAt(i) == '\n') {
+            why = why.Mid(0, i);
+            break;
+        }
+    }
+    why = PrintableText(why);
     why.TrimRight();
     while (why.GetLength() && why.GetAt(why.GetLength() - 1) == '.')
         why = why.Mid(0, why.GetLength() - 1);
     CJString setAside;
     const bool moved = SetAsideDamagedFile(path, setAside);
+    const int moveError = errno;
+    const CJString shownWhat = PrintableText(CJString(what));
+    const CJString shownAside = PrintableText(setAside);
     if (moved)
-        fprintf(stderr, "%s is damaged and was not read: %s. It was renamed \"%s\"; %s.\n", what, why.GetText(),
-                setAside.GetText(), consequence);
+        fprintf(stderr, "%s is damaged and was not read: %s. It was renamed \"%s\"; %s.\n", shownWhat.GetText(),
+                why.GetText(), shownAside.GetText(), consequence);
     else
-        fprintf(stderr, "%s is damaged and was not read: %s. It could not be renamed \"%s\" (%s); %s.\n", what,
-                why.GetText(), setAside.GetText(), strerror(errno), consequence);
+        fprintf(stderr, "%s is damaged and was not read: %s. It could not be renamed \"%s\" (%s); %s.\n",
+                shownWhat.GetText(), why.GetText(), shownAside.GetText(), strerror(moveError), consequence);
     if (setAsideName) {
         if (moved)
             *setAsideName = GetFileNamePart(setAside.GetText());

@@ -76,9 +76,9 @@ EUserFileLoad LoadUserObjectFile(CObject* object, const char* path, uint32_t ope
 CJString    WhyUserFileIsUnreadable(const char* onDiskPath);
 
 // Sets a damaged user file aside under a free name (SetAsideDamagedFile, FolderFiles.h) and says
-// so in one line on standard error: what is damaged ("The file \"...\""), why, the name it now
-// has (or why it could not be moved) and what follows. `setAsideName` as above. False when the
-// file could not be moved.
+// so in one line on standard error: what is damaged ("The file \"...\""), why (its first line),
+// the name it now has (or why it could not be moved) and what follows, each made printable.
+// `setAsideName` as above. False when the file could not be moved.
 bool        SetAsideDamagedUserFile(const char* path, const char* what, const CJString& reason,
                                     const char* consequence, CJString* setAsideName);
 

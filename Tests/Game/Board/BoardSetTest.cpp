@@ -328,6 +328,29 @@ TEST_F(BoardSets, DisplayNames)
     EXPECT_STREQ("", GetBoardSetDisplayName(&loose).GetText()) << "not in the list";
 }
 
+// One line of printable UTF-8: no control character but the closing line feed, whatever bytes
+// the damaged file held.
+namespace {
+
+bool IsOnePrintableLine(const std::string& said)
+{
+    if (said.empty() || said.back() != '\n')
+        return false;
+    for (size_t i = 0; i + 1 < said.size();) {
+        const unsigned char byte = static_cast<unsigned char>(said[i]);
+        size_t length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || byte < 0x20 || byte == 0x7F || i + length > said.size() - 1)
+            return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(said[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
 // ---- damaged per-user sets -------------------------------------------------------------------------
 
 // A per-user set the reader cannot take is set aside for good and reads as absent; the program
@@ -350,6 +373,8 @@ TEST_F(BoardSets, DamagedPerUserSetIsSetAside)
         { "a board size out of range",
           "CBoardSetUserMade\r\n{\r\nBoard List=Array\r\n{\r\nItem Count=1\r\nBoard=CBoardLayout\r\n{\r\nSize=21,3\r\n}\r\n}\r\n}\r\n" },
         { "a nested misplaced brace", "CBoardSetUserMade\r\n{\r\n{\r\n}\r\n}\r\n" },
+        // Its first line is taken for a class name and quoted.
+        { "noise", std::string("\x1B[2J\x07\xFF\xFE\x01\x00\x80\r\n{\r\n}\r\n", 16) },
     };
     for (const CCase& test : cases) {
         SCOPED_TRACE(test.m_What);
@@ -373,6 +398,7 @@ TEST_F(BoardSets, DamagedPerUserSetIsSetAside)
         EXPECT_EQ(test.m_Text, ReadTextFile("Levels/Broken.QZT.damaged")) << "nothing the user had is lost";
         EXPECT_TRUE(sets->IsSetDamaged(0));
         EXPECT_EQ(std::string::npos, said.find("..")) << "one full stop: " << said;
+        EXPECT_TRUE(IsOnePrintableLine(said)) << said;
         CArray<CJString> files, setAsideNames;
         ASSERT_TRUE(sets->TakeDamagedSetsNotice(files, setAsideNames));
         ASSERT_EQ(1u, files.GetCount());

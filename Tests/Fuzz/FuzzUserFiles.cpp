@@ -7,8 +7,8 @@
 // What must hold, whatever the bytes: nothing ends the program; a file set aside holds exactly the
 // bytes it had, and the copy set aside before keeps its own; the good level set still loads; what
 // the program saves afterwards reads back whole and saves to the same bytes again; a suspended
-// game left to resume names a level of its set; option values in use are ones the program can run
-// on.
+// game left to resume names a level of its set; a level-set summary counts no more levels than a
+// set holds; option values in use are ones the program can run on.
 #include "FuzzSupport.h"
 
 #include "BlitType.h"
@@ -223,8 +223,9 @@ void FuzzSummaries(const std::string& bytes)
     Place("Boardsets.dat", bytes);
     CBoardSetInfoCache* cache = GetBoardSetInfoCache();
     CheckSetAside("Boardsets.dat", bytes);
+    // The set chooser shows what a summary counts: never more levels than a set holds.
     for (uint32_t n = 0; n < cache->GetItemCount(); ++n)
-        Require(cache->GetItem(n) != nullptr);
+        Require(cache->GetItem(n) != nullptr && cache->GetItem(n)->m_TotalBoardsInSet <= kMaxBoardsInSet);
     CBoardSetArray* sets = GetBoardSetArray();
     for (uint32_t i = 0; i < sets->GetCount(); ++i)
         Require(cache->UpdateItem(i) != nullptr);

@@ -13,6 +13,10 @@
 
 class CBoardLayout;
 
+// No level set holds more boards: the players' records take level 999 for "every level of a set".
+// A larger count read from a file comes from damage.
+const uint32_t kMaxBoardsInSet = 999;
+
 class CBoardSet : public CObject
 {
     DECLARE_CLASS_INFO(CBoardSet, CObject)

@@ -9,6 +9,7 @@
 #include "ObjectFile.h"
 #include "ObjectPointerProperty.h"
 #include "OptionalListProperty.h"
+#include "PrintableText.h"
 #include "PropertyTypes.h"
 #include "TrackedAllocator.h"
 #include "ValueProperties.h"
@@ -117,7 +118,29 @@ CBoardSetInfoCache::CBoardSetInfoCache()
 
 bool CBoardSetInfoCache::Load()
 {
-    return LoadUserObjectFile(this, kFileName, kCacheLoadFlags, CheckCacheRead) == USER_FILE_LOADED;
+    if (LoadUserObjectFile(this, kFileName, kCacheLoadFlags, CheckCacheRead) != USER_FILE_LOADED)
+        return false;
+    DropImpossibleSummaries();
+    return true;
+}
+
+// A count written as a negative number reads as a huge one. Shown in the set chooser until the set
+// is loaded, it would list billions of levels (and unlock the sets it is required for never).
+void CBoardSetInfoCache::DropImpossibleSummaries()
+{
+    const uint32_t read = m_BoardSets.GetCount();
+    for (uint32_t n = m_BoardSets.GetCount(); n-- > 0;) {
+        const CBoardSetInfoCacheItem* item = m_BoardSets[n];
+        if (item->m_TotalBoardsInSet <= kMaxBoardsInSet)
+            continue;
+        fprintf(stderr, "The summary of the level set \"%s\" in \"%s\" counts %u levels, more than a level set "
+                        "holds; it was dropped and is made again from the set.\n",
+                PrintableText(item->m_FileName).GetText(), kFileName, item->m_TotalBoardsInSet);
+        m_BoardSets.DeleteAt(n);
+    }
+    // Said once: the file no longer holds them.
+    if (m_BoardSets.GetCount() != read)
+        Save();
 }
 
 // No save writes an empty summary, and the look-ups take every item for real.

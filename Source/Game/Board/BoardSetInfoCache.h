@@ -37,6 +37,8 @@ public:
     // Reads "Boardsets.dat" of the per-user folder. A missing file leaves no items and answers
     // false; a damaged one (one the reader refuses, a count promising more items than there are,
     // an empty item) is set aside under a free name with a message, leaving no items and false too.
+    // A summary counting more boards than a set holds is dropped with a message, the others kept:
+    // the set is read again when it is next listed.
     bool                Load();
     // Writes "Boardsets.dat" (made writable first when it is write-protected) through a temporary
     // file; a failed write says so, names the file and leaves the old file whole.
@@ -64,6 +66,8 @@ private:
     static bool         CopySummary(CBoardSetInfoCacheItem* item, CBoardSet* set);
     // Why a cache read whole cannot be used (empty items); empty when it can.
     static CJString     CheckCacheRead(CObject* object);
+    // Drops the summaries whose counts no set can have, saying so.
+    void                DropImpossibleSummaries();
 
     CArrayPOD<CBoardSetInfoCacheItem*> m_BoardSets;    // owned; in the order added
 };

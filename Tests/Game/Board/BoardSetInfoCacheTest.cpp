@@ -294,6 +294,53 @@ TEST_F(BoardSetInfoCacheTest, ADamagedFileIsSetAsideAndTheCacheStartsEmpty)
     }
 }
 
+// A summary counting more levels than a set holds (a negative count reads as a huge one) is
+// dropped, said on standard error, and made again from its set when the set is next listed; the
+// other summaries stay, and the file no longer holds it.
+TEST_F(BoardSetInfoCacheTest, ASummaryWithAnImpossibleCountIsMadeAgainFromItsSet)
+{
+    struct CCase
+    {
+        const char* m_Count;
+        bool m_Dropped;
+    };
+    const CCase cases[] = {
+        { "-1", true }, { "-2147483648", true }, { "4294967295", true }, { "1000", true },
+        { "999", false }, { "0", false },
+    };
+    WriteSet("Resources/A.QZT", 1);
+    WriteSet("Resources/B.QZT", 3);
+    StartGameLists();
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.m_Count);
+        DiscardBoardSetInfoCache();
+        UnloadAll();
+        WriteTextFile(CBoardSetInfoCache::kFileName,
+                      std::string("CBoardSetInfoCache\r\n{\r\nBoard Sets=Array\r\n{\r\nItem Count=2\r\n"
+                                  "Board Set=CBoardSetInfoCacheItem\r\n{\r\nFile Name=a\r\nDisplay Name=A\r\n"
+                                  "Total Boards In Set=1\r\n}\r\n"
+                                  "Board Set=CBoardSetInfoCacheItem\r\n{\r\nFile Name=b\r\nDisplay Name=Old B\r\n"
+                                  "Total Boards In Set=") + test.m_Count + "\r\n}\r\n}\r\n}\r\n");
+        testing::internal::CaptureStderr();
+        CBoardSetInfoCache* cache = GetBoardSetInfoCache();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(FileExists("Boardsets.dat.damaged")) << "the other summaries are good";
+        if (!test.m_Dropped) {
+            EXPECT_EQ("", said);
+            EXPECT_EQ(2u, cache->GetItemCount());
+            continue;
+        }
+        EXPECT_NE(std::string::npos, said.find("The summary of the level set \"b\" in \"Boardsets.dat\" counts"))
+            << said;
+        EXPECT_EQ("a,A,0,1,-1", Items(cache));
+        DiscardBoardSetInfoCache();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ("a,A,0,1,-1", Items(GetBoardSetInfoCache())) << "the file no longer holds it";
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << "said once";
+        EXPECT_EQ("B,B,100,3,-1", Describe(GetBoardSetInfoCache()->UpdateItem(1))) << "made from the set";
+    }
+}
+
 TEST_F(BoardSetInfoCacheTest, ARequiredSetThatIsGoneReadsAsNoneUntilTheSetIsLoaded)
 {
     WriteSet("Resources/A.QZT", 1);

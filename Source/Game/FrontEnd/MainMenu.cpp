@@ -220,7 +220,8 @@ CMainMenu::CMainMenu(CJWindow* parent)
       m_pExitButton(nullptr),
       m_pHoverInfo(nullptr),
       m_OverlayShown(1),
-      m_VersionTextRead(false)
+      m_VersionTextRead(false),
+      m_Returned(false)
 {
     SetRectXYWH(0, 0, kMenuWidth, kMenuHeight);
     SetDraggable(false);
@@ -355,9 +356,22 @@ void CMainMenu::Update(float seconds)
     if (HasFocus() && screen && screen->GetStatusWindow() != m_pHoverInfo)
         screen->SetStatusWindow(m_pHoverInfo, 0);
     // A game that just ended left its high scores waiting: they open over the menu.
-    if (CStatsDisplayWindow* scores = TakePendingStatsDisplayWindow())
+    if (CStatsDisplayWindow* scores = TakePendingStatsDisplayWindow()) {
         OpenSubMenu(scores, true);
+    } else if (m_Returned) {
+        // A setting or the records that failed to save in a sub-menu are said on the way back,
+        // not only after the next game.
+        m_Returned = false;
+        ShowUserFileNotices(this);
+    }
     CMenuWindow::Update(seconds);
+}
+
+void CMainMenu::OnVisibilityChanged(bool visible)
+{
+    CMenuWindow::OnVisibilityChanged(visible);
+    if (visible)
+        m_Returned = true;
 }
 
 void CMainMenu::Draw(COffsetClippedProxyFrame* frame)

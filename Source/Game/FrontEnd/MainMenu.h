@@ -34,7 +34,10 @@ public:
                         ~CMainMenu() override;
 
     // The panel's caption follows the current player; the hover box stays the status window.
+    // Back from a sub-menu (Options, the players, the high scores), the menu tells what was lost
+    // meanwhile.
     void                Update(float seconds) override;
+    void                OnVisibilityChanged(bool visible) override;
     // Brings the overlay back (redrawing the screen) after the credits hid it.
     void                Draw(COffsetClippedProxyFrame* frame) override;
     // Plain window routing: the menu cannot be dragged.
@@ -85,6 +88,7 @@ private:
     uint32_t            m_OverlayShown;         // 0 while the credits cover the screen
     CJString            m_VersionText;          // GetMainMenuVersionText once asked for
     bool                m_VersionTextRead;
+    bool                m_Returned;             // shown again after a sub-menu: notices are due
 };
 
 // The open main menu, or null.

@@ -20,6 +20,7 @@
 #include "MainMenu.h"
 #include "MainMenuOptions.h"
 #include "NamedGeneralObject.h"
+#include "OptionsMenu.h"
 #include "PlayerMenus.h"
 #include "PlayerStats.h"
 #include "Shell/GameBaseTestSupport.h"
@@ -403,6 +404,48 @@ TEST_F(MainMenuTest, ASettingThatCouldNotBeSavedIsSaidOverTheNextMenuOnce)
     UpdateRoot();
     EXPECT_FALSE(GetOptionsFile().WriteInt("Background Image", 1));
     ShowUserFileNotices(menu);
+    EXPECT_EQ(nullptr, FrontBox()) << "said once a run";
+    rmdir((value + "/inside").c_str());
+    rmdir(value.c_str());
+    ForgetSettingsSaveFailure();
+}
+
+// A setting that fails to save while Options is open from the main menu is said when Options
+// closes and the main menu is back, in the same box, once a run: not over Options, and not only
+// after the next game.
+TEST_F(MainMenuTest, ASettingThatFailsInOptionsIsSaidBackOnTheMainMenu)
+{
+    ForgetSettingsSaveFailure();
+    const COptionsFile& options = GetOptionsFile();
+    const std::string value = std::string(GetUserDataFolder()) + "/INI/" + options.GetFile() + "/" +
+                              options.GetSection() + "/Background Image";
+    ASSERT_TRUE(CreateFolderPath((value + "/inside").c_str()));
+    CMainMenu* menu = OpenMenu();
+    UpdateRoot();
+    menu->GetOptionsButton()->Click();
+    CBrinewickOptionsMenu* optionsMenu = Front<CBrinewickOptionsMenu>();
+    ASSERT_NE(nullptr, optionsMenu);
+    EXPECT_FALSE(GetOptionsFile().WriteInt("Background Image", 0));
+    UpdateRoot();
+    EXPECT_EQ(nullptr, FrontBox()) << "not over Options";
+
+    optionsMenu->OnDone();
+    UpdateRoot();
+    CJMessageBox* box = FrontBox();
+    ASSERT_NE(nullptr, box) << RootWindows();
+    EXPECT_EQ("Options|The settings could not be saved: their folder cannot be written or the disk is full. What is "
+              "changed now is kept only until the game ends.|[OK]",
+              Describe(box));
+    EXPECT_TRUE(box->IsModal());
+    EXPECT_TRUE(IsInTree(menu));
+    BoxButton(box, "OK")->Click();
+    UpdateRoot();
+    EXPECT_EQ(nullptr, FrontBox());
+
+    menu->GetOptionsButton()->Click();
+    EXPECT_FALSE(GetOptionsFile().WriteInt("Background Image", 1));
+    Front<CBrinewickOptionsMenu>()->OnDone();
+    UpdateRoot();
     EXPECT_EQ(nullptr, FrontBox()) << "said once a run";
     rmdir((value + "/inside").c_str());
     rmdir(value.c_str());

@@ -12,6 +12,8 @@ namespace {
 
 const int kLeft = 0;                    // the left mouse button
 const int kMinimumColumnWidth = 4;
+const int kScreenWidth = 800;           // without a screen window
+const int kMaxScreensOfWidth = 4;       // a stored column width beyond this many screens is damage
 const int kDividerReach = 4;            // a divider grabs points less than this far from its line
 const int kNoLoadFilter = 6;            // header pictures are loaded without this filter of the chain
 
@@ -237,9 +239,15 @@ void CJHeader::LoadColumnWidths()
 {
     COptionsFile options;
     if (OpenColumnSettings(m_pParent, options)) {
+        // A column below zero or wider than a few screens is no width a divider left (a hand
+        // edit, a damaged file): the columns would overlap or run out of reach, and their sum
+        // out of range. Such a width keeps the column's own, and that is said.
+        CJWindow* screen = GetScreenWindow();
+        const int screenWidth = screen && screen->GetWidth() > 0 ? screen->GetWidth() : kScreenWidth;
         for (uint32_t i = 0; i < m_Columns.GetCount(); ++i) {
             const CJString key = GetWidthKey(int(i));
-            m_Columns[i].m_Width = options.ReadInt(key.GetText(), m_Columns[i].m_Width);
+            m_Columns[i].m_Width = options.ReadCheckedInt(key.GetText(), m_Columns[i].m_Width, 0,
+                                                          kMaxScreensOfWidth * screenWidth, false);
         }
     }
     LayoutColumns();

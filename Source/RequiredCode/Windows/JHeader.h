@@ -69,6 +69,8 @@ public:
     void                SetWidthCommand(CCommand* command);
     CCommand*           GetCommand() const                      { return m_pCommand; }
 
+    // The widths kept in the window-settings file, each from 0 to four screens: another keeps the
+    // column's width, said on standard error.
     void                LoadColumnWidths();
     void                SaveColumnWidths();
 

@@ -228,6 +228,32 @@ TEST_F(JHeaderTest, WidthsAreStoredUnderTheTitle)
     EXPECT_EQ(70, header->GetColumnX(1));
 }
 
+// A stored width below zero or of many screens (a damaged or hand-edited settings file) keeps the
+// column's own width, said on standard error; their sum would otherwise run out of range.
+TEST_F(JHeaderTest, AnImpossibleStoredWidthKeepsTheColumnsOwn)
+{
+    SetWindowSettingsFileName("HeaderTest");
+    CJHeader* header = MakeHeader({ 120, 80 });
+    COptionsFile options;
+    options.SetFile("HeaderTest");
+    options.SetSection("parent");
+    for (const char* stored : { "-5", "2147483647", "3201", "wide" }) {
+        SCOPED_TRACE(stored);
+        options.WriteString("Name Column Width", stored);
+        options.WriteString("Size Column Width", stored);
+        testing::internal::CaptureStderr();
+        header->LoadColumnWidths();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(120, header->GetColumnWidth(0));
+        EXPECT_EQ(120, header->GetColumnX(1));
+        EXPECT_EQ(80, header->GetColumnWidth(1));
+        EXPECT_NE(std::string::npos, said.find("\"Name Column Width\" holds \"" + std::string(stored) + "\"")) << said;
+    }
+    options.WriteInt("Name Column Width", 3200);
+    header->LoadColumnWidths();
+    EXPECT_EQ(3200, header->GetColumnWidth(0)) << "four screens is a width";
+}
+
 TEST_F(JHeaderTest, DrawsClippedTitlesAndDividers)
 {
     CJHeader* header = MakeHeader({ 60, 60 });

@@ -7,11 +7,13 @@
 // What must hold, whatever the bytes: nothing ends the program; a file set aside holds exactly the
 // bytes it had, and the copy set aside before keeps its own; the good level set still loads; what
 // the program saves afterwards reads back whole and saves to the same bytes again; a suspended
-// game left to resume names a level of its set; a level-set summary counts no more levels than a
-// set holds; option values in use are ones the program can run on.
+// game left to resume names a level of its set, with counts and a time limit that play can show
+// and run out; a level-set summary counts no more levels than a set holds; option values in use
+// are ones the program can run on.
 #include "FuzzSupport.h"
 
 #include "BlitType.h"
+#include "BoardLayout.h"
 #include "BoardSet.h"
 #include "BoardSetInfoCache.h"
 #include "FileListList.h"
@@ -191,7 +193,13 @@ void UseStats(CStats& stats)
         Require(record != nullptr);
         if (stats.KeepSuspendedGameIfUsable(boards)) {
             CSuspendedGameStats* suspended = stats.GetSuspendedGame();
-            Require(!suspended->m_pBoardLayout || suspended->m_LevelNumber < boards);
+            const CBoardLayout* board = suspended->m_pBoardLayout;
+            Require(!board || suspended->m_LevelNumber < boards);
+            // What play and the score show of it: counts that fit a signed number, and a time
+            // limit that runs out.
+            Require(suspended->m_ExtraLives <= uint32_t(INT32_MAX) && suspended->m_PointsScored <= uint32_t(INT32_MAX));
+            Require(!board || (std::isfinite(board->GetTimeToPlay() * 60.0f + board->GetExtraTimeToPlay())
+                               && board->GetTimeToPlay() >= 0.0f && board->GetExtraTimeToPlay() >= 0.0f));
         }
         for (uint32_t level = 0; level < 4; ++level) {
             stats.GetBestScoreForLevel(level, nullptr);

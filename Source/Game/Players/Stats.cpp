@@ -3,6 +3,7 @@
 #include "Stats.h"
 
 #include "ArrayProperty.h"
+#include "BoardLayout.h"
 #include "BoardSet.h"
 #include "EmbeddedObjectProperty.h"
 #include "EventPump.h"
@@ -15,6 +16,7 @@
 #include "PropertyTypes.h"
 #include "SuspendedGameStats.h"
 
+#include <cmath>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -342,18 +344,34 @@ bool CStats::KeepSuspendedGameIfUsable(uint32_t levelCount)
     CSuspendedGameStats* suspended = record ? record->m_pSuspendedGame : nullptr;
     if (!suspended)
         return false;
-    const bool levelUsable = !suspended->m_pBoardLayout || suspended->m_LevelNumber < levelCount;
+    const CBoardLayout* board = suspended->m_pBoardLayout;
+    const bool levelUsable = !board || suspended->m_LevelNumber < levelCount;
     // The time limit reads the count as signed: a larger one would be no lives at all, shown as a
-    // negative number. No play earns that many.
+    // negative number. No play earns that many; nor that many points, which the score shows
+    // signed too.
     const bool livesUsable = suspended->m_ExtraLives <= uint32_t(INT32_MAX);
-    if (levelUsable && livesUsable)
+    const bool pointsUsable = suspended->m_PointsScored <= uint32_t(INT32_MAX)
+                              && suspended->m_ScoreAtLevelStart <= uint32_t(INT32_MAX);
+    // A limit that is no number never runs out, and its bar stays empty; one below zero has run out
+    // before play.
+    const bool timeUsable = !board || (std::isfinite(board->GetTimeToPlay()) && board->GetTimeToPlay() >= 0.0f
+                                       && std::isfinite(board->GetExtraTimeToPlay())
+                                       && board->GetExtraTimeToPlay() >= 0.0f
+                                       && std::isfinite(board->GetTimeToPlay() * 60.0f + board->GetExtraTimeToPlay()));
+    if (levelUsable && livesUsable && pointsUsable && timeUsable)
         return true;
     const CJString player = PrintableText(GetCurrentPlayer()->m_Name);
     CJString why;
     if (!levelUsable)
         why.Format("it names level %u of a set of %u levels", suspended->m_LevelNumber + 1u, levelCount);
-    else
+    else if (!livesUsable)
         why.Format("it holds %u extra lives", suspended->m_ExtraLives);
+    else if (!pointsUsable)
+        why.Format("it holds %u points", suspended->m_PointsScored > uint32_t(INT32_MAX)
+                                             ? suspended->m_PointsScored : suspended->m_ScoreAtLevelStart);
+    else
+        why.Format("its board's time limit of %g minutes and %g seconds is no time to play",
+                   double(board->GetTimeToPlay()), double(board->GetExtraTimeToPlay()));
     fprintf(stderr, "The suspended game of \"%s\" in the level set \"%s\" is damaged: %s. It was dropped; the "
                     "player's other records are kept.\n",
             player.GetText(), PrintableText(record->m_BoardSetName).GetText(), why.GetText());

@@ -70,8 +70,9 @@ public:
     void                RestoreCurrentGame(const CGameStats* game);     // its figures into the current game
     void                ClearSuspendedGame();                           // then saves, also when there was none
     // A suspended game that carries its board copy goes on at its stored level; one whose level
-    // is not among the set's levelCount levels, or whose extra lives do not fit a signed count,
-    // is damaged (a hand edit, a set since cut short):
+    // is not among the set's levelCount levels, whose extra lives or points do not fit a signed
+    // count, or whose board's time limit is not a number of minutes and seconds from zero up, is
+    // damaged (a hand edit, a set since cut short):
     // it is deleted, the statistics saved and standard error told. The player keeps everything
     // else. True when a suspended game remains.
     bool                KeepSuspendedGameIfUsable(uint32_t levelCount);

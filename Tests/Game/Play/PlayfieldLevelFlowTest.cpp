@@ -13,6 +13,8 @@
 #include "Tile.h"
 
 #include <SDL.h>
+#include <cmath>
+#include <limits>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -228,10 +230,11 @@ TEST_F(PlayfieldTest, SuspendingKeepsAGameWithPointsAndReleasesTheBoardInAnyCase
 }
 
 // A suspended game with its board copy names a level the set does not have (a hand edit, a set
-// cut short since), or holds more extra lives than the time limit can count (it reads them as
-// signed: no lives at all, and the display shows a negative number): it is dropped with a word on
-// standard error, the player keeps the rest, and play starts where the set's record points
-// instead; the level records never grow past the set.
+// cut short since), holds more extra lives or points than a signed count holds (the time limit
+// reads them as no lives at all, and the display shows negative numbers), or a board whose time
+// limit is no number of minutes (it never runs out, its bar stays empty): it is dropped with a
+// word on standard error, the player keeps the rest, and play starts where the set's record
+// points instead; the level records never grow past the set.
 TEST_F(PlayfieldTest, AnUnusableSuspendedGameIsDroppedAndThePlayerKept)
 {
     struct CCase
@@ -239,12 +242,23 @@ TEST_F(PlayfieldTest, AnUnusableSuspendedGameIsDroppedAndThePlayerKept)
         const char* m_What;
         uint32_t    m_Level;
         uint32_t    m_ExtraLives;
+        uint32_t    m_Points = 400u;
+        const char* m_Minutes = "5";
+        float       m_ExtraSeconds = 0.0f;
     };
+    const float kNan = std::numeric_limits<float>::quiet_NaN();
     const CCase cases[] = {
         { "a level far beyond the set", 4000000000u, 3u },
         { "the level after the set's last", 7u, 3u },
         { "lives that read as -1", 1u, 4294967295u },
         { "lives one past the largest count", 1u, 2147483648u },
+        { "points that read as -1", 1u, 3u, 4294967295u },
+        { "points one past the largest count", 1u, 3u, 2147483648u },
+        { "a time limit that is no number", 1u, 3u, 400u, "nan" },
+        { "an endless time limit", 1u, 3u, 400u, "inf" },
+        { "a time limit below zero", 1u, 3u, 400u, "-1" },
+        { "extra time that is no number", 1u, 3u, 400u, "5", kNan },
+        { "extra time below zero", 1u, 3u, 400u, "5", -30.0f },
     };
     for (const CCase& test : cases) {
         SCOPED_TRACE(test.m_What);
@@ -252,8 +266,13 @@ TEST_F(PlayfieldTest, AnUnusableSuspendedGameIsDroppedAndThePlayerKept)
         Game()->m_PointsScored = 400;
         m_Playfield->SuspendGame(true);
         ASSERT_NE(nullptr, GetStats().GetSuspendedGame());
-        GetStats().GetSuspendedGame()->m_LevelNumber = test.m_Level;
-        GetStats().GetSuspendedGame()->m_ExtraLives = test.m_ExtraLives;
+        CSuspendedGameStats* suspended = GetStats().GetSuspendedGame();
+        suspended->m_LevelNumber = test.m_Level;
+        suspended->m_ExtraLives = test.m_ExtraLives;
+        suspended->m_PointsScored = test.m_Points;
+        ASSERT_NE(nullptr, suspended->m_pBoardLayout);
+        suspended->m_pBoardLayout->SetPropertyFromText("Time to play", CJString(test.m_Minutes), nullptr);
+        suspended->m_pBoardLayout->SetExtraTimeToPlay(test.m_ExtraSeconds);
         const uint32_t players = GetStats().GetPlayerCount();
         testing::internal::CaptureStderr();
         m_Playfield->ResumeSuspendedGame();
@@ -267,6 +286,8 @@ TEST_F(PlayfieldTest, AnUnusableSuspendedGameIsDroppedAndThePlayerKept)
         EXPECT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState());
         EXPECT_LE(GetStats().GetCurrentBoardSetStats()->m_LevelStats.GetCount(), kMaxLevelRecords);
         EXPECT_LE(Game()->m_ExtraLives, 3u) << "a new game's lives";
+        EXPECT_LE(Game()->m_PointsScored, 400u);
+        EXPECT_TRUE(std::isfinite(m_Playfield->GetTimeLimitSeconds()) && m_Playfield->GetTimeLimitSeconds() >= 0.0f);
     }
 
     // The largest count the time limit reads is kept.

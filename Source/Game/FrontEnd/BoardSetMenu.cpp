@@ -440,8 +440,8 @@ CNewBoardSetDialog::CNewBoardSetDialog(CJWindow* parent, CCommand* command)
 {
     m_pNameLabel = new (__FILE__, __LINE__) CJStatic(this, "Name:");
     AddChild(m_pNameLabel, ePlaceClientTopLeft);
-    m_pNameField = new (__FILE__, __LINE__) CJEdit(this);
-    m_pNameField->SizeToText("123456789012345678901234567890");
+    // The sample text gives the field its width; the field then starts empty.
+    m_pNameField = new (__FILE__, __LINE__) CJEdit(this, CJString("123456789012345678901234567890"));
     m_pNameField->SetText(CJString());
     m_pNameField->SetForbiddenCharacters(kRefusedCharacters);
     AddChild(m_pNameField, ePlaceRightOfPrevious);

@@ -234,8 +234,8 @@ CNewPlayerMenu::CNewPlayerMenu(CJWindow* parent, CCommand* command, int32_t play
     CJStatic* label = new (__FILE__, __LINE__) CJStatic(this, s_NameText.GetString());
     AddChild(label, ePlaceClientTopLeft);
 
-    m_pEdit = new (__FILE__, __LINE__) CJEdit(this);
-    m_pEdit->SizeToText(kNameSizingText);
+    // Made with the sample text, which gives the field its width, then given the real name.
+    m_pEdit = new (__FILE__, __LINE__) CJEdit(this, CJString(kNameSizingText));
     m_pEdit->m_MaximumLength = kMaximumNameLength;
     CStats& stats = GetStats();
     if (playerIndex >= 0 && uint32_t(playerIndex) < stats.GetPlayerCount())

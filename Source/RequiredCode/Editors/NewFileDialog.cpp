@@ -19,6 +19,9 @@ namespace {
 
 const int kKeyEnter = 13;
 const int kKeyEscape = 27;
+// The fields are made with these samples, which give them their widths, then given their texts.
+const char kSampleLong[] = "123456789012345678901234567890";
+const char kSampleShort[] = "1234567890";
 
 CLocalizedString s_ErrorTitle("Error");
 CLocalizedString s_FileExists("Can not create file.  File with same name already exists.");
@@ -91,8 +94,8 @@ CNewFileDialog::CNewFileDialog(CJWindow* parent, CNewFileOptions* options)
     AddCloseButton();
     m_pLocationLabel = new (__FILE__, __LINE__) CJStatic(this, "Location:");
     AddChild(m_pLocationLabel, ePlaceClientTopLeft);
-    m_pLocationField = new (__FILE__, __LINE__) CJEdit(this, options->m_Location);
-    m_pLocationField->SizeToText("123456789012345678901234567890");
+    m_pLocationField = new (__FILE__, __LINE__) CJEdit(this, CJString(kSampleLong));
+    m_pLocationField->SetText(options->m_Location);
     m_pLocationField->SetForbiddenCharacters("\\:;*?\"><|");
     AddChild(m_pLocationField, ePlaceRightOfPrevious);
     m_pLastLabel = m_pLocationLabel;
@@ -100,16 +103,16 @@ CNewFileDialog::CNewFileDialog(CJWindow* parent, CNewFileOptions* options)
     m_pNameLabel = new (__FILE__, __LINE__) CJStatic(this, "Name:");
     AddChild(m_pNameLabel, ePlaceBelowRightAligned, m_pLastLabel);
     m_pLastLabel = m_pNameLabel;
-    m_pNameField = new (__FILE__, __LINE__) CJEdit(this, options->m_Name);
-    m_pNameField->SizeToText("123456789012345678901234567890");
+    m_pNameField = new (__FILE__, __LINE__) CJEdit(this, CJString(kSampleLong));
+    m_pNameField->SetText(options->m_Name);
     m_pNameField->SetForbiddenCharacters("/\\:;*?\"><|");
     AddChild(m_pNameField, ePlaceRightOfPrevious);
 
     m_pExtensionLabel = new (__FILE__, __LINE__) CJStatic(this, "Extension:");
     AddChild(m_pExtensionLabel, ePlaceBelowRightAligned, m_pLastLabel);
     m_pLastLabel = m_pExtensionLabel;
-    m_pExtensionField = new (__FILE__, __LINE__) CJEdit(this, options->m_Extension);
-    m_pExtensionField->SizeToText("1234567890");
+    m_pExtensionField = new (__FILE__, __LINE__) CJEdit(this, CJString(kSampleShort));
+    m_pExtensionField->SetText(options->m_Extension);
     m_pExtensionField->SetEnabled(false);
     AddChild(m_pExtensionField, ePlaceRightOfPrevious);
 

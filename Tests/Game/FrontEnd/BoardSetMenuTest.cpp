@@ -344,6 +344,10 @@ TEST_F(BoardSetMenuTest, ANewSetIsStoredListedAndOpenToItsMaker)
     EXPECT_TRUE(dialog->IsModal());
     EXPECT_EQ(dialog->GetFirstChild(), dialog->GetNameField()) << "the name has the focus";
     EXPECT_STREQ("", dialog->GetNameField()->GetTextCString());
+    // Wide enough for 30 digits, the sample it is made with, though it starts empty.
+    CJEdit sample(nullptr, CJString("123456789012345678901234567890"));
+    EXPECT_EQ(sample.GetWidth(), dialog->GetNameField()->GetWidth());
+    EXPECT_GT(dialog->GetNameField()->GetWidth(), CJEdit(nullptr).GetWidth());
     EXPECT_EQ(dialog->GetSaveButton()->GetWidth(), dialog->GetCancelButton()->GetWidth());
     dialog->GetNameField()->TypeText(CJString("My/\\:;*?\"><| Set"));
     EXPECT_STREQ("My Set", dialog->GetNameField()->GetTextCString());

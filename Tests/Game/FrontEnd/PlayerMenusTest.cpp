@@ -228,9 +228,15 @@ TEST_F(PlayerMenusTest, TheNameMenuLayoutAndItsLimit)
 {
     CNewPlayerMenu* withCancel = OpenNameMenu(-1, true);
     CJEdit* edit = withCancel->GetEdit();
-    CJEdit sized(nullptr);
-    sized.SizeToText("1234567890123456789012");
-    EXPECT_EQ(sized.GetWidth(), edit->GetWidth());
+    // As wide as a field made with the 22-digit sample: wider than an empty field, so that a name
+    // of all the 16 characters allowed shows whole and is not scrolled.
+    CJEdit sample(nullptr, CJString("1234567890123456789012"));
+    CJEdit empty(nullptr);
+    EXPECT_EQ(sample.GetWidth(), edit->GetWidth());
+    EXPECT_GT(edit->GetWidth(), empty.GetWidth());
+    ASSERT_NE(nullptr, edit->GetFont());
+    EXPECT_LT(edit->GetFont()->GetTextWidth(CJString("Annabelle Marlow")) + 2, edit->GetWidth());
+    EXPECT_STREQ("", edit->GetTextCString()) << "the sample is not left in a new player's field";
     edit->TypeText(CJString("abcdefghijklmnopqrstuvwxyz"));
     EXPECT_STREQ("abcdefghijklmnop", edit->GetTextCString()) << "at most 16 characters";
     EXPECT_EQ(kMaxPlayerNameLength, uint32_t(CNewPlayerMenu::kMaximumNameLength)) << "what a read keeps";

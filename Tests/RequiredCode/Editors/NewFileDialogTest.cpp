@@ -96,6 +96,14 @@ TEST_F(NewFileDialogTest, FieldsRefuseTheirCharactersAndTheNameGetsTheFocus)
     EXPECT_EQ(dialog->GetFirstChild(), dialog->GetNameField());     // the child that gets the focus
     EXPECT_FALSE(dialog->GetExtensionField()->IsEnabled());
     EXPECT_STREQ(dialog->GetExtensionField()->GetTextCString(), ".Object.txt");
+    // Each field is as wide as its sample of digits, whatever text it shows; the location field
+    // reaches on to the dialog's right edge.
+    const CJEdit longSample(nullptr, CJString("123456789012345678901234567890"));
+    const CJEdit shortSample(nullptr, CJString("1234567890"));
+    EXPECT_GE(dialog->GetLocationField()->GetWidth(), longSample.GetWidth());
+    EXPECT_EQ(dialog->GetNameField()->GetWidth(), longSample.GetWidth());
+    EXPECT_EQ(dialog->GetExtensionField()->GetWidth(), shortSample.GetWidth());
+    EXPECT_GT(longSample.GetWidth(), CJEdit(nullptr).GetWidth());
     dialog->GetNameField()->TypeText(CJString("a/b\\c:d;e*f?g\"h>i<j|k"));
     EXPECT_STREQ(dialog->GetNameField()->GetTextCString(), "abcdefghijk");
     dialog->GetLocationField()->TypeText(CJString("x/y\\z:w"));

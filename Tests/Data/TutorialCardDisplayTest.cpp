@@ -1,6 +1,6 @@
 // A tutorial card of the shipped data set on a real X display (run under Xvfb by its own ctest
 // entry): the packed archive mounted as the game mounts it, the card opened as the playfield opens
-// one at a cell, faded in, drawn in the "Brinewick" skin and read back from the display with
+// one at a cell, faded in, drawn in the skin the cards name and read back from the display with
 // ImageMagick's "import". Its picture stands where the card puts it and shows the card's own
 // sequence, its text is written, and the window's arrow points down at the cell.
 #include "DataLists.h"
@@ -107,9 +107,9 @@ TEST(TutorialCardDisplayTest, AShippedCardShowsItsPictureItsTextAndItsArrow)
     ASSERT_GE(top, 0);
     ASSERT_LE(left + width, shot.m_Width);
     ASSERT_LE(top + height, shot.m_Height);
-    // The window's title plate hangs over the picture's top edge: the rest shows it as it is.
+    // Whole: a card has no title, and no empty title plate hangs over the picture's top edge.
     uint32_t same = 0, compared = 0;
-    for (int y = height / 4; y < height; ++y)
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             CPixelColor want;
             reference.GetPixelColor(x, y, want);

@@ -2,8 +2,9 @@
 // packed data (its main menu open), then measured. The main menu's labels keep a margin inside
 // their buttons, which sit in the middle of their panel; the title over the main menu is either
 // wholly covered or wholly clear of the menus that open in front of it; and no text of a panel
-// set is drawn on or against the title plate that hangs from its window's top edge. The maker's mark at the start writes its name in the
-// middle of the plaque drawn for it.
+// set is drawn on or against the title plate that hangs from its window's top edge, and the
+// longest titles of the menus and boxes stand on that plate whole. The maker's mark at the start
+// writes its name in the middle of the plaque drawn for it.
 #include "DataCheck.h"
 #include "ScriptedSession.h"
 
@@ -13,6 +14,7 @@
 #include "Frame.h"
 #include "FrameOverlayJWindowOverlay.h"
 #include "FrameOverlayOptions.h"
+#include "FontList.h"
 #include "FrameList.h"
 #include "FrameOverlayTextOverlay.h"
 #include "JButton.h"
@@ -348,6 +350,47 @@ void CheckMakersMark(CScriptedSession&, std::vector<std::string>& findings)
                            " on a plaque spanning " + std::to_string(left) + ".." + std::to_string(right));
 }
 
+// The windows' title plate, a picture of one width, holds the longest titles of the menus and
+// boxes in the skin's heading font with room to spare at both rounded ends.
+void CheckTitlesOnThePlate(CScriptedSession&, std::vector<std::string>& findings)
+{
+    const int32_t plateIndex = GetFramesList()->FindIndex("Brinewick/Title Plate", -1);
+    const int32_t fontIndex = GetFontList()->FindIndex("Heading Blue", -1);
+    if (plateIndex < 0 || fontIndex < 0) {
+        findings.push_back("no title plate or heading font");
+        return;
+    }
+    CFrame* plate = GetFramesList()->GetItem(uint32_t(plateIndex));
+    CFont* font = GetFontList()->GetItem(uint32_t(fontIndex));
+    CRect bounds;
+    plate->GetBounds(bounds);
+    CFrame copy;
+    copy.Create(uint32_t(bounds.GetWidth()), uint32_t(bounds.GetHeight()), 32);
+    copy.Fill(CPixelColor(0, 0, 0, 255));
+    copy.BlitAt(plate, -bounds.left, -bounds.top, CBlitTypeList::Get().GetValue(BLIT_TYPE_NORMAL));
+    // The widest row of gilding is the plate's middle; the text needs its rounded ends clear.
+    int span = 0;
+    for (int y = 0; y < bounds.GetHeight(); ++y) {
+        int left = -1, right = -1;
+        for (int x = 0; x < bounds.GetWidth(); ++x) {
+            CPixelColor color;
+            copy.GetPixelColor(x, y, color);
+            if (IsPlate(color)) {
+                left = left < 0 ? x : left;
+                right = x + 1;
+            }
+        }
+        span = std::max(span, right - left);
+    }
+    constexpr int kEndRoom = 10;
+    for (const char* title : { "Restart Level Confirmation", "Remove all Players Confirmation", "One Minute Warning!" }) {
+        const int width = font->GetTextWidth(CJString(title));
+        if (width + 2 * kEndRoom > span)
+            findings.push_back(std::string("\"") + title + "\" is " + std::to_string(width) +
+                               " pixels wide on a plate of " + std::to_string(span));
+    }
+}
+
 // Each check starts the game, which changes the process for good: it runs in a child.
 std::vector<std::string> InChild(void (*check)(CScriptedSession&, std::vector<std::string>&))
 {
@@ -383,6 +426,11 @@ TEST(ShippedMenuLayoutTest, MainMenuButtonsStandMidPanelAndItsTitleIsNeverHalfCo
 TEST(ShippedMenuLayoutTest, PanelTextsKeepClearOfTheTitlePlates)
 {
     EXPECT_EQ("", Lines(InChild(CheckPanelTexts)));
+}
+
+TEST(ShippedMenuLayoutTest, TheLongestTitlesStandWholeOnTheTitlePlate)
+{
+    EXPECT_EQ("", Lines(InChild(CheckTitlesOnThePlate)));
 }
 
 TEST(ShippedMenuLayoutTest, TheMakersNameStandsInTheMiddleOfItsPlaque)

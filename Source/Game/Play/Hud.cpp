@@ -688,12 +688,12 @@ bool CHud::HandlePress(uint32_t player, const CPoint& point)
 
 void CHud::ShowTimerTutorial()
 {
+    // Asked on every update of the second half of the filling.
     static int32_t s_TimerCard = -1;
-    if (s_TimerCard < 0)
-        s_TimerCard = FindTutorial("Timer");
+    const int32_t card = FindTutorialKept("Timer", s_TimerCard);
     CRect rect;
     GetTimerRect(rect);
-    ShowTutorialOnceForRect(s_TimerCard, rect, false);
+    ShowTutorialOnceForRect(card, rect, false);
 }
 
 // ---- the current display ------------------------------------------------------------------------------

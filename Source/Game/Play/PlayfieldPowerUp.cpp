@@ -29,35 +29,22 @@ constexpr uint32_t kCardSlots = 16;
 CCardSlot g_CardSlots[kCardSlots];
 uint32_t g_CardSlotCount = 0;               // slots in use; past them names are looked up every time
 
-// Whether the list's entry at the index is still the card of the name: the list may be read again
-// or edited while the game runs, and then a kept index may name another card or none.
-bool IsCardAt(CTutorialArray* cards, int32_t index, const char* name)
-{
-    if (index < 0)
-        return false;
-    const char* entry = cards->GetName(uint32_t(index));
-    return entry && CompareNoCase(entry, name) == 0;
-}
-
 } // namespace
 
 // ---- tutorial helpers shared by the power-up, the hints and the tutorials -----------------------------
 
 int32_t CBrinewickPlayfield::FindTutorialIndex(const char* name)
 {
-    CTutorialArray* cards = GetTutorialArray();
-    CCardSlot* slot = nullptr;
-    for (uint32_t i = 0; i < g_CardSlotCount && !slot; ++i)
+    for (uint32_t i = 0; i < g_CardSlotCount; ++i)
         if (g_CardSlots[i].m_Name == name)
-            slot = &g_CardSlots[i];
-    if (slot && IsCardAt(cards, slot->m_Index, name))
-        return slot->m_Index;
-    const int32_t index = cards->FindIndex(name, -1);
-    if (!slot && g_CardSlotCount < kCardSlots)
-        slot = &g_CardSlots[g_CardSlotCount++];
-    if (slot)
-        *slot = CCardSlot { name, index };
-    return index;
+            return FindTutorialKept(name, g_CardSlots[i].m_Index);
+    if (g_CardSlotCount == kCardSlots) {
+        int32_t unkept = -1;
+        return FindTutorialKept(name, unkept);
+    }
+    CCardSlot& slot = g_CardSlots[g_CardSlotCount++];
+    slot = CCardSlot { name, -1 };
+    return FindTutorialKept(name, slot.m_Index);
 }
 
 bool CBrinewickPlayfield::IsTutorialOpen(const char* name)

@@ -465,6 +465,18 @@ int32_t GetOpenTutorialIndex()
     return g_TutorialWindow ? g_TutorialWindow->GetTutorialIndex() : -1;
 }
 
+int32_t FindTutorialKept(const char* name, int32_t& kept)
+{
+    CTutorialArray* cards = GetTutorialArray();
+    if (kept >= 0) {
+        const char* entry = cards->GetName(uint32_t(kept));
+        if (entry && CompareNoCase(entry, name) == 0)
+            return kept;
+    }
+    kept = cards->FindIndex(name, -1);
+    return kept;
+}
+
 void SetTutorialWindowOpener(void (*opener)(CJWindow* window))
 {
     g_WindowOpener = opener;

@@ -152,6 +152,10 @@ bool                    IsTutorialShowingWithoutOkButton();
 // Starts closing the open card (with its close sound), once.
 void                    CloseTutorialWindow();
 int32_t                 GetOpenTutorialIndex();                     // -1 when none is open
+// The card of the name (-1 when the list has none), by the index kept from the last call while
+// the list's entry there still bears the name: the list may be read again or edited while the
+// game runs, and then it is looked up again and the new index (or -1) kept.
+int32_t                 FindTutorialKept(const char* name, int32_t& kept);
 
 // Where card windows open when there is no game screen (test seam); null: nowhere, the card is
 // recorded but not shown.

@@ -214,6 +214,34 @@ TEST_F(HudTest, TheTimerCardOnlyOnTheSecondLevelInTimedPlay)
     }
 }
 
+// The "Timer" card is asked for on every update of the filling and its index kept: a card list
+// read again (a card added before the others) is asked anew, and the display opens "Timer"
+// rather than whatever now sits at the old index.
+TEST_F(HudTest, TheTimerCardIsFoundByNameAfterTheListIsReadAgain)
+{
+    m_Playfield->SetTimedPlay(true);
+    auto timerCardOpens = [&](const char* what) {
+        SCOPED_TRACE(what);
+        TutorialTestSupport::ForgetSeenCards();
+        MakePlayable(1, false);
+        m_Playfield->StartLevelNumber(1);
+        bool opened = false;
+        for (int i = 0; i < 400 && Hud()->GetPhase() != kHudLive && !opened; ++i) {
+            m_Playfield->Update();
+            const int32_t open = GetOpenTutorialIndex();
+            const char* name = open == -1 ? nullptr : GetTutorialArray()->GetName(uint32_t(open));
+            opened = name && strcmp(name, "Timer") == 0;
+        }
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(Seen("Timer"));
+        m_Cards->CloseCard();
+    };
+    timerCardOpens("the list as read first");
+    TutorialTestSupport::WriteCard("Abalone", "Text=Abalone\r\n");
+    GetTutorialArray()->Enumerate("Resources", 0);
+    timerCardOpens("a card added before the others");
+}
+
 // Opacity 1 draws straight onto the target; 0.5 blends; 0 draws nothing, the button included.
 TEST_F(HudTest, OpacityDrawsStraightBlendedOrNothing)
 {

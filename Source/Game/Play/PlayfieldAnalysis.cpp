@@ -449,16 +449,22 @@ void CBrinewickPlayfield::CheckTutorials()
 
     bool incompleteFound = false, lockedFound = false, undoFound = false;
     CPoint incomplete, locked, undo;
-    const bool stuckCardSeen = HasTutorialBeenShown(FindTutorialIndex("Stuck Section"));
+    // The stuck card is asked about at the first stuck tile only: every update of the board comes
+    // here. 0: not asked yet, 1: seen, -1: not seen.
+    int32_t stuckCardSeen = 0;
     for (int32_t row = 0; row < m_pBoard->GetRows(); ++row)
         for (int32_t column = 0; column < m_pBoard->GetColumns(); ++column) {
             CTile* tile = m_pBoard->GetTile(column, row);
             if (!tile->IsPlayable())
                 continue;
             const CPoint cell{ column, row };
-            if (m_AnalysisCurrent && tile->ShowsNoMoveMark() && !stuckCardSeen) {
-                ShowTutorialAtCell("Stuck Section", cell);
-                return;
+            if (m_AnalysisCurrent && tile->ShowsNoMoveMark()) {
+                if (stuckCardSeen == 0)
+                    stuckCardSeen = HasTutorialBeenShown(FindTutorialIndex("Stuck Section")) ? 1 : -1;
+                if (stuckCardSeen < 0) {
+                    ShowTutorialAtCell("Stuck Section", cell);
+                    return;
+                }
             }
             if (!incompleteFound && !tile->HasBeenCompleted()) {
                 incompleteFound = true;
@@ -498,21 +504,21 @@ void CBrinewickPlayfield::CheckTutorials()
 
     // Box tutorials belong to the first levels only.
     if (m_Level <= 3) {
-        const int32_t tryCard = FindTutorialIndex("Try to beak boxes");
-        const int32_t breakCard = FindTutorialIndex("Break This Box");
-        if (m_SwapsSinceBoxProgress >= rules->m_SwapsBeforeBreakABoxTutorial && !HasTutorialBeenShown(tryCard) &&
-            !HasTutorialBeenShown(breakCard)) {
+        // The cards are asked about only once the swaps have come that far.
+        if (m_SwapsSinceBoxProgress >= rules->m_SwapsBeforeBreakABoxTutorial &&
+            !HasTutorialBeenShown(FindTutorialIndex("Try to beak boxes")) &&
+            !HasTutorialBeenShown(FindTutorialIndex("Break This Box"))) {
             AnalyzeMoves(true);
             if (m_MoveCount != 0) {
                 m_TutorialTargets.SetCount(0);
                 if (ShowMoveHint(&pos, &size, true))
-                    ShowTutorialOnce(tryCard, &pos, &size, false);
+                    ShowTutorialOnce(FindTutorialIndex("Try to beak boxes"), &pos, &size, false);
                 return;
             }
             AnalyzeMoves(false);
         }
         if (m_SwapsSinceBoxProgress >= rules->m_SwapsBeforeBreakThisBoxTutorial && incompleteFound &&
-            !HasTutorialBeenShown(breakCard)) {
+            !HasTutorialBeenShown(FindTutorialIndex("Break This Box"))) {
             ShowBoxHints();
             ShowTutorialAtCell("Break This Box", incomplete);
             return;

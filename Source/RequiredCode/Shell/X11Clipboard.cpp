@@ -11,6 +11,7 @@
 #include "X11Clipboard.h"
 
 #include "SystemClipboard.h"
+#include "Utf8.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -118,32 +119,18 @@ bool AppendCodePoint(CBytes& units, uint32_t code)
 // UTF-8 up to its end or a zero byte. A byte-order mark at the start is dropped; a malformed
 // sequence (a stray or missing continuation, an overlong form, a surrogate, a value above
 // U+10FFFF, a sequence cut off by the end) becomes one U+FFFD and decoding goes on after it.
-bool DecodeUTF8(const uint8_t* bytes, uint32_t size, CBytes& units)
+bool UnitsFromUtf8(const uint8_t* bytes, uint32_t size, CBytes& units)
 {
     uint32_t i = 0;
     if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
         i = 3;
     while (i < size && bytes[i]) {
-        const uint8_t lead = bytes[i];
-        uint32_t code = 0, length = 0, minimum = 0;
-        if (lead < 0x80)                    { code = lead; length = 1; }
-        else if (lead >= 0xC2 && lead < 0xE0) { code = lead & 0x1F; length = 2; minimum = 0x80; }
-        else if (lead >= 0xE0 && lead < 0xF0) { code = lead & 0x0F; length = 3; minimum = 0x800; }
-        else if (lead >= 0xF0 && lead < 0xF5) { code = lead & 0x07; length = 4; minimum = 0x10000; }
-        uint32_t taken = 1;
-        bool valid = length != 0;
-        for (; valid && taken < length; ++taken) {
-            if (i + taken >= size || (bytes[i + taken] & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            code = (code << 6) | (bytes[i + taken] & 0x3F);
-        }
-        if (valid && (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)))
-            valid = false;
-        if (!(valid ? AppendCodePoint(units, code) : units.AppendUnit(kReplacement)))
+        uint32_t code = 0;
+        unsigned int malformed = 1;
+        const unsigned int length = DecodeUtf8(bytes + i, size - i, &code, &malformed);
+        if (!(length ? AppendCodePoint(units, code) : units.AppendUnit(kReplacement)))
             return false;
-        i += valid ? length : taken;
+        i += length ? length : malformed;
     }
     return true;
 }
@@ -182,7 +169,7 @@ uint16_t UnitAt(const CBytes& units, uint32_t index)
 }
 
 // A lone surrogate becomes U+FFFD.
-bool EncodeUTF8(const CBytes& units, CBytes& out)
+bool Utf8FromUnits(const CBytes& units, CBytes& out)
 {
     const uint32_t count = units.GetSize() / 2;
     for (uint32_t i = 0; i < count; ++i) {
@@ -192,26 +179,7 @@ bool EncodeUTF8(const CBytes& units, CBytes& out)
         else if (code >= 0xD800 && code < 0xE000)
             code = kReplacement;
         uint8_t bytes[4];
-        uint32_t length;
-        if (code < 0x80) {
-            bytes[0] = uint8_t(code);
-            length = 1;
-        } else if (code < 0x800) {
-            bytes[0] = uint8_t(0xC0 | (code >> 6));
-            bytes[1] = uint8_t(0x80 | (code & 0x3F));
-            length = 2;
-        } else if (code < 0x10000) {
-            bytes[0] = uint8_t(0xE0 | (code >> 12));
-            bytes[1] = uint8_t(0x80 | ((code >> 6) & 0x3F));
-            bytes[2] = uint8_t(0x80 | (code & 0x3F));
-            length = 3;
-        } else {
-            bytes[0] = uint8_t(0xF0 | (code >> 18));
-            bytes[1] = uint8_t(0x80 | ((code >> 12) & 0x3F));
-            bytes[2] = uint8_t(0x80 | ((code >> 6) & 0x3F));
-            bytes[3] = uint8_t(0x80 | (code & 0x3F));
-            length = 4;
-        }
+        const uint32_t length = EncodeUtf8(code, bytes);
         if (!out.Append(bytes, length))
             return false;
     }
@@ -617,7 +585,7 @@ bool CX11Clipboard::Render(Atom target, Atom* type, CBytes& out) const
         return EncodeLatin1(units, out);
     }
     *type = target == m_Atoms[kAtomTextPlainUTF8] ? target : m_Atoms[kAtomUTF8String];
-    return EncodeUTF8(units, out) && out.GetSize() <= kX11ClipboardMaxTransfer;
+    return Utf8FromUnits(units, out) && out.GetSize() <= kX11ClipboardMaxTransfer;
 }
 
 void CX11Clipboard::AnswerRequest(const XSelectionRequestEvent& request)
@@ -919,7 +887,7 @@ bool CX11Clipboard::FetchFlavour(uint32_t type, CBytes& out)
         CBytes units;
         bool decoded;
         if (answerType == m_Atoms[kAtomUTF8String] || answerType == m_Atoms[kAtomTextPlainUTF8])
-            decoded = DecodeUTF8(answer.GetData(), answer.GetSize(), units);
+            decoded = UnitsFromUtf8(answer.GetData(), answer.GetSize(), units);
         else if (answerType == XA_STRING)
             decoded = DecodeLatin1(answer.GetData(), answer.GetSize(), units);
         else

@@ -130,8 +130,9 @@ bool IsBoardSizeAllowed(const CPoint& size)
 IMPLEMENT_CLASS_INFO(CBoardLayout, 1.0f)
 {
     CLASS_PROPERTY(CJStringProperty, "Comment", nullptr, m_Comment, PROPERTY_SUMMARY, "", nullptr);
+    // A time below zero showed an empty clock from the start that never ran out.
     CLASS_PROPERTY(CFloatProperty, "Time to play", "Minutes", m_TimeToPlay, PROPERTY_SUMMARY, 10.0f, nullptr,
-                   0.0f, 0.0f, 0.0f);
+                   0.0f, BOARD_MAX_MINUTES_TO_PLAY, 0.0f);
     CLASS_PROPERTY(CFloatProperty, "Debug/Extra Time To Play", "Seconds", m_ExtraTimeToPlay, PROPERTY_SHOWN, 0.0f,
                    nullptr, 0.0f, 0.0f, 0.0f);
     CLASS_PROPERTY(CBoolProperty, "Clear Power-up Enabled", nullptr, m_ClearPowerupEnabled, PROPERTY_SUMMARY, 1u,

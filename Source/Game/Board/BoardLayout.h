@@ -19,6 +19,10 @@ constexpr int32_t BOARD_MAX_COLUMNS = 20;
 constexpr int32_t BOARD_MAX_ROWS = 15;
 // The value of a cell that is not playable or whose tile is being cleared.
 constexpr uint32_t BOARD_NO_VALUE = 65535;
+// The most minutes a level may give ("Time to play"), close to a week; the least is 0, a level
+// whose clock never runs out. A level set's file holding more or less is read at the limit, and
+// the editor's field refuses a number beyond either.
+constexpr float BOARD_MAX_MINUTES_TO_PLAY = 9999.0f;
 
 // Whether a grid of that many columns and rows is a board (1 to 20 columns, 1 to 15 rows).
 bool                    IsBoardSizeAllowed(const CPoint& size);

@@ -9,9 +9,12 @@
 #include "FileFlags.h"
 #include "JListBox.h"
 #include "JButton.h"
+#include "JEdit.h"
+#include "JSpin.h"
 #include "JMenu.h"
 #include "JMenuItem.h"
 #include "ObjectFile.h"
+#include "NumberPropertyEditors.h"
 #include "ObjectNaming.h"
 #include "OptionsFile.h"
 
@@ -378,6 +381,56 @@ TEST_F(LevelEditorTest, ThePalettesMenusAndButtons)
     EXPECT_EQ(Set(), g_pObjectEditor->GetSaveObject());
     palette->GetNextButton()->Click();
     EXPECT_EQ(nullptr, g_pObjectEditor) << "stepping closes the object editor";
+}
+
+// A level's time below zero showed an empty clock that never ran out: the field of the level's
+// properties refuses it as it refuses any number beyond a row's limits, with the error sound.
+TEST_F(LevelEditorTest, TheLevelsTimeToPlayRefusesANegativeNumber)
+{
+    Open();
+    GetLevelEditor()->GetPalette()->GetPropertiesButton()->Click();
+    ASSERT_NE(nullptr, g_pObjectEditor);
+    typedef CNumberSpinPropertyEditor<CFloatProperty> CFloatRow;
+    CFloatRow* row = dynamic_cast<CFloatRow*>(FindPropertyEditorByName(Board(), "Time to play", 0));
+    ASSERT_NE(nullptr, row);
+    CJSpin* spin = row->GetSpin();
+    auto errors = [this] {
+        return std::count(m_Recorder.m_Sounds.begin(), m_Recorder.m_Sounds.end(), "Player Error.wav");
+    };
+
+    spin->SetText(CJString());
+    spin->GetEdit()->TypeText(CJString("-"));
+    spin->GetEdit()->TypeText(CJString("5"));
+    EXPECT_EQ(1, errors()) << "\"-5\" refused";
+    EXPECT_STREQ("-", spin->GetEdit()->GetTextCString());
+    EXPECT_EQ(0.0f, Board()->GetTimeToPlay()) << "\"-\" reads as 0";
+
+    // Stepping down stops at 0.
+    spin->SetText(CJString());
+    spin->GetEdit()->TypeText(CJString("0.35"));
+    EXPECT_EQ(0.35f, Board()->GetTimeToPlay());
+    spin->GetDownButton()->Click();
+    EXPECT_EQ(2, errors());
+    EXPECT_EQ(0.0f, Board()->GetTimeToPlay());
+    spin->GetDownButton()->Click();
+    EXPECT_EQ(3, errors());
+    EXPECT_EQ(0.0f, Board()->GetTimeToPlay());
+    EXPECT_STREQ("0", spin->GetEdit()->GetTextCString());
+
+    // A time typed in whole stays, up to the most a level may have.
+    spin->SetText(CJString());
+    spin->GetEdit()->TypeText(CJString("9999"));
+    EXPECT_EQ(9999.0f, Board()->GetTimeToPlay());
+    spin->GetEdit()->TypeText(CJString("9"));
+    EXPECT_EQ(4, errors()) << "99999 minutes refused";
+    EXPECT_EQ(9999.0f, Board()->GetTimeToPlay());
+
+    // A level set's file keeps its times within the same range.
+    CProperty* minutes = Board()->GetClassInfo()->FindProperty("Time to play");
+    ASSERT_TRUE(minutes->ReadText(Board(), CJString("-3"), nullptr));
+    EXPECT_EQ(0.0f, Board()->GetTimeToPlay());
+    ASSERT_TRUE(minutes->ReadText(Board(), CJString("1e9"), nullptr));
+    EXPECT_EQ(BOARD_MAX_MINUTES_TO_PLAY, Board()->GetTimeToPlay());
 }
 
 TEST_F(LevelEditorTest, TheTutorialsOfTheEditor)

@@ -7,6 +7,7 @@
 #include "EventPump.h"
 #include "Game/Board/BoardTestSupport.h"
 #include "PlayerStats.h"
+#include "PropertyTypes.h"
 #include "SpriteList.h"
 #include "Sprite.h"
 #include "SuspendedGameStats.h"
@@ -271,7 +272,11 @@ TEST_F(PlayfieldTest, AnUnusableSuspendedGameIsDroppedAndThePlayerKept)
         suspended->m_ExtraLives = test.m_ExtraLives;
         suspended->m_PointsScored = test.m_Points;
         ASSERT_NE(nullptr, suspended->m_pBoardLayout);
-        suspended->m_pBoardLayout->SetPropertyFromText("Time to play", CJString(test.m_Minutes), nullptr);
+        // Stored as it stands, past the limits that text is read within (a board read in binary form is).
+        CFloatProperty* minutes = dynamic_cast<CFloatProperty*>(
+            suspended->m_pBoardLayout->GetClassInfo()->FindProperty("Time to play"));
+        ASSERT_NE(nullptr, minutes);
+        minutes->SetValue(suspended->m_pBoardLayout, float(atof(test.m_Minutes)));
         suspended->m_pBoardLayout->SetExtraTimeToPlay(test.m_ExtraSeconds);
         const uint32_t players = GetStats().GetPlayerCount();
         testing::internal::CaptureStderr();

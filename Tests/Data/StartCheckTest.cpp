@@ -235,6 +235,12 @@ TEST(ShippedFilesBesideTheGameTest, ChannelSettingsAndManualSayWhatThePlayerNeed
     ASSERT_TRUE(IniValue(channel, "Channel", "Flocktap Troubleshoot", value));
     EXPECT_NE(std::string::npos, value.find("Documentation.htm")) << value;
     EXPECT_LT(value.size(), 500u) << "the settings import skips lines of more than 511 characters";
+    // It follows the Flocktap boxes' own sentences, which stand two blanks apart: so do its own.
+    for (size_t end = value.find_first_of(".!?"); end != std::string::npos; end = value.find_first_of(".!?", end + 1)) {
+        if (end + 1 < value.size() && value[end + 1] == ' ') {
+            EXPECT_EQ("  ", value.substr(end + 1, 2)) << "single blank after: " << value.substr(0, end + 1);
+        }
+    }
 
     const std::string manual = ReadBeside("Documentation.htm");
     ASSERT_FALSE(manual.empty()) << "no Documentation.htm beside " << kArchive;

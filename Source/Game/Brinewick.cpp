@@ -62,10 +62,12 @@
 #include "Stats.h"
 #include "TrackedAllocator.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <unistd.h>
 
 CBrinewick* g_Game = nullptr;
 
@@ -301,6 +303,10 @@ bool CBrinewick::SaveScreenShot(const char* pattern, CFrame* frame)
         // The name was free before: whatever the failed write left is not a screen shot.
         DeleteFile(name.GetText(), FILE_ABSOLUTE);
         fprintf(stderr, "The screen shot \"%s\" could not be written.\n", name.GetText());
+        // Standard error is out of a player's sight: the next menu says it, naming the folder the
+        // name was taken in (the working folder).
+        char folder[PATH_MAX];
+        NoteScreenShotNotSaved(CJString(getcwd(folder, sizeof(folder)) ? folder : "."));
     }
     return written;
 }

@@ -27,6 +27,7 @@
 #include "HalUnix.h"
 #include "JButton.h"
 #include "JEdit.h"
+#include "JMessageBox.h"
 #include "JPEGFileIO.h"
 #include "MainMenu.h"
 #include "PlayerMenus.h"
@@ -57,6 +58,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -815,6 +817,28 @@ TEST(BrinewickServicesTest, ScreenShotsAreNumberedPerExtensionAndOnlyAWrittenOne
         EXPECT_NE(std::string::npos, errors.find("Screen Shot 01.TGA")) << errors;
         EXPECT_FALSE(FileExists("Screen Shot 01.TGA"));
         EXPECT_EQ(starts, Starts(*device, sound)) << "nothing was saved: no confirmation";
+
+        // Standard error is out of the player's sight: the next menu says it, naming the folder,
+        // once a run for both failures.
+        CJWindow* root = game->GetScreenWindow();
+        ShowUserFileNotices(root);
+        CJMessageBox* box = dynamic_cast<CJMessageBox*>(root->GetFirstChild());
+        ASSERT_NE(nullptr, box);
+        ASSERT_NE(nullptr, box->GetLabel());
+        char folder[PATH_MAX];
+        ASSERT_NE(nullptr, getcwd(folder, sizeof(folder)));
+        std::string text = box->GetLabel()->GetTextCString();
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        EXPECT_STREQ("Screen Shots", box->GetTextCString());
+        EXPECT_EQ(std::string("A screen shot could not be saved in the folder \"") + folder +
+                      "\": the folder cannot be written or the disk is full.",
+                  text);
+        EXPECT_TRUE(box->IsModal());
+        delete box;
+        StandardErrorOf([&] { EXPECT_FALSE(game->SaveScreenShot("Screen Shot %02d.jpg", &empty)); });
+        ShowUserFileNotices(root);
+        EXPECT_EQ(nullptr, dynamic_cast<CJMessageBox*>(root->GetFirstChild())) << "said once a run";
+        ForgetScreenShotNotSaved();
     });
 }
 

@@ -32,6 +32,7 @@
 #include "PlayerManagementMenu.h"
 #include "PlayerMenus.h"
 #include "PlayerStats.h"
+#include "PrintableText.h"
 #include "Playfield.h"
 #include "ScreenWindow.h"
 #include "Stats.h"
@@ -68,6 +69,10 @@ CLocalizedString s_SettingsNotSavedTitle("Options");
 CLocalizedString s_SettingsNotSavedText(
     "The settings could not be saved: their folder cannot be written or the disk is full. What is changed now is "
     "kept only until the game ends.");
+CLocalizedString s_ScreenShotNotSavedTitle("Screen Shots");
+CLocalizedString s_ScreenShotNotSavedText(
+    "A screen shot could not be saved in the folder \"%s[FolderName]\": the folder cannot be written or the disk "
+    "is full.");
 CLocalizedString s_LevelSetsDamagedTitle("Level Sets");
 CLocalizedString s_LevelSetDamagedText(
     "The level set file \"%s[FileName]\" was damaged and could not be read. It was set aside as "
@@ -77,6 +82,7 @@ CLocalizedString s_LevelSetNotSetAsideText(
     "level sets are still there.");
 
 const char kFileNameToken[] = "%s[FileName]";
+const char kFolderNameToken[] = "%s[FolderName]";
 const char kSetAsideNameToken[] = "%s[SetAsideName]";
 
 const char kMenuTitle[] = "-";
@@ -97,6 +103,11 @@ const int kHoverMaximumHeight = 9999;
 const int kMiniLogoMargin = 2;
 // Below this many level sets a first-time player goes straight into play.
 const uint32_t kSetsBeforeSetChooser = 4;
+
+// A screen shot that failed, its folder, and whether that was said (once a run).
+bool g_ScreenShotNotSaved = false;
+bool g_ScreenShotFailureTold = false;
+CJString g_ScreenShotFolder;
 
 typedef CObjectFunctionCommand<CMainMenu> CMainMenuCommand;
 typedef CObjectFunctionLParamCommand<CMainMenu, bool> CMainMenuFlagCommand;
@@ -488,7 +499,27 @@ void ShowUserFileNotices(CJWindow* owner)
         ShowDamagedFileBox(owner, s_StatsDamagedTitle.GetString(), s_StatsNotSavedText.GetString());
     } else if (TakeSettingsSaveFailedNotice()) {
         ShowDamagedFileBox(owner, s_SettingsNotSavedTitle.GetString(), s_SettingsNotSavedText.GetString());
+    } else if (g_ScreenShotNotSaved && !g_ScreenShotFailureTold) {
+        g_ScreenShotFailureTold = true;
+        CJString text = s_ScreenShotNotSavedText.GetString();
+        text.ReplaceAll(kFolderNameToken, PrintableText(g_ScreenShotFolder));
+        ShowDamagedFileBox(owner, s_ScreenShotNotSavedTitle.GetString(), text);
     }
+}
+
+void NoteScreenShotNotSaved(const CJString& folder)
+{
+    if (g_ScreenShotNotSaved)
+        return;
+    g_ScreenShotNotSaved = true;
+    g_ScreenShotFolder = folder;
+}
+
+void ForgetScreenShotNotSaved()
+{
+    g_ScreenShotNotSaved = false;
+    g_ScreenShotFailureTold = false;
+    g_ScreenShotFolder.Empty();
 }
 
 void ShowDamagedLevelSetsNotice(CJWindow* owner)

@@ -124,7 +124,13 @@ void                    ShowFlocktapUnavailableBox(CJWindow* owner);
 // over the owner (the first main menu); afterwards does nothing. Likewise, once a run, that a
 // save of the records failed (said over the next main menu after it), and that a setting could not
 // be saved; one box at a time, the next one over the next menu.
+// A screen shot that could not be written is said the same way, once a run, naming the folder.
 void                    ShowUserFileNotices(CJWindow* owner);
+// A screen shot (F10, F11) could not be written into the folder: said by ShowUserFileNotices over
+// the next menu, once a run, for the following ones fail alike.
+void                    NoteScreenShotNotSaved(const CJString& folder);
+// Forgets a screen shot that failed and that it was said (test seam; the game says it once a run).
+void                    ForgetScreenShotNotSaved();
 // When level sets of the per-user "Levels" folder were found damaged and set aside since the last
 // call, says so once in a box over the owner (one box for all of them).
 void                    ShowDamagedLevelSetsNotice(CJWindow* owner);

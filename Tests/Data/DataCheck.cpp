@@ -2392,6 +2392,48 @@ void CheckFishKinds(std::vector<std::string>& problems)
     }
 }
 
+// An unlocked kind's icon is drawn first and its button over it: the buttons of an unlocked kind
+// (at rest and under the mouse) must let the icon show through their middle, where an opaque
+// glass left every unlocked button blank.
+constexpr int kMostFishButtonCover = 160;
+
+void CheckFishButtonGlass(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    CGeneralObjectArray* objects = GetGeneralObjectArray();
+    const int32_t index = objects->FindIndex("Zu Zode Options", -1);
+    CMyFishOptions* options = index >= 0 ? dynamic_cast<CMyFishOptions*>(objects->GetItem(uint32_t(index))) : nullptr;
+    if (!options)
+        return;     // reported elsewhere
+    const struct { const char* m_Name; int32_t m_Frame; } kButtons[] = {
+        { "Fish Button Active", options->m_FishButtonActive },
+        { "Fish Button Hover", options->m_FishButtonHover },
+    };
+    for (const auto& button : kButtons) {
+        if (button.m_Frame <= 0 || uint32_t(button.m_Frame) >= GetFramesList()->GetCount())
+            continue;   // reported elsewhere
+        const std::string tga =
+            std::string("Resources/") + GetFramesList()->GetNameString(uint32_t(button.m_Frame)).GetText() + ".TGA";
+        const SZipEntry* found = nullptr;
+        for (const SZipEntry& entry : entries)
+            if (strcasecmp(entry.m_Name.c_str(), tga.c_str()) == 0)
+                found = &entry;
+        CFrame frame;
+        if (!found || !DecodeTGA(&frame, found->m_Data.data(), uint32_t(found->m_Data.size()), tga.c_str(), nullptr, 32) ||
+            frame.GetBitsPerPixel() != 32)
+            continue;   // reported elsewhere
+        // The most cover within the middle half, where the icon stands.
+        const uint32_t w = frame.GetWidth(), h = frame.GetHeight();
+        int cover = 0;
+        for (uint32_t y = h / 4; y < h - h / 4; ++y)
+            for (uint32_t x = w / 4; x < w - w / 4; ++x)
+                cover = std::max(cover, int(frame.GetPixels()[(size_t(y) * w + x) * 4 + 3]));
+        if (cover > kMostFishButtonCover)
+            problems.push_back(std::string("Zu Zode Options: \"") + button.m_Name + "\" covers the unlocked kind's icon (alpha " +
+                               std::to_string(cover) + " in its middle, at most " +
+                               std::to_string(kMostFishButtonCover) + ")");
+    }
+}
+
 // The editors' pictures, the gold fonts, the unknown fish and the totem, as the code draws them:
 // the polygon editor's pointers act at their centre; the browser's folder icons fit its 80-pixel
 // cell; the gold names read on the window texture; the unknown fish is drawn at its button's
@@ -2671,6 +2713,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckCues(problems);
     CheckParticleKinds(problems);
     CheckFishKinds(problems);
+    CheckFishButtonGlass(entries, problems);
     CheckCreditsAndPalette(entries, problems);
     CheckBonusArgument(entries, problems);
     CheckEditorPicturesAndTotem(entries, problems);

@@ -212,6 +212,12 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
           "Window Texture" },
         { "a forbidden file", [](std::vector<SZipEntry>& e) { e.push_back(SZipEntry{ "Local.txt", { 'x' } }); },
           "Local.txt" },
+        { "an unlocked fish's button that hides its icon",
+          [](std::vector<SZipEntry>& e) {
+              Find(e, "Resources/Fish Buttons/Fish Button Active.TGA")->m_Data =
+                  Find(e, "Resources/Fish Buttons/Fish Button Inactive.TGA")->m_Data;
+          },
+          "\"Fish Button Active\" covers the unlocked kind's icon" },
         { "a TGA not written by WriteTGA",
           [](std::vector<SZipEntry>& e) { Find(e, "Resources/File Icon.TGA")->m_Data.push_back(0); },
           "Resources/File Icon.TGA" },

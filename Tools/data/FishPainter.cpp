@@ -261,10 +261,13 @@ void CFishButtonPainter::Paint(CFrame* frame, CPaintRandom& random)
                     continue;
                 const float t = py / float(height);
                 c = Mix(Lighten(color, 0.3f), Darken(color, 0.35f), Clamp(t));
-                c = Mix(c, rim, Smooth(2.5f, 0.5f, inside) * 0.9f);
+                const float rimWeight = Smooth(2.5f, 0.5f, inside) * 0.9f;
+                c = Mix(c, rim, rimWeight);
                 if (t < 0.45f && inside > 3.0f)
                     c = Lighten(c, 0.15f * (1.0f - t / 0.45f));
-                c.a = color.a * Clamp(inside + 0.5f);
+                // The game draws the fish's icon first and the button over it: a glassy body lets
+                // the icon show, a rim of the rim colour's own cover frames it.
+                c.a = (color.a + (rim.a - color.a) * rimWeight) * Clamp(inside + 0.5f);
             } else if (m_Piece == PIECE_LIGHT) {
                 const float d = hypotf(px - cx, py - cy), radius = std::min(cx, cy) - 0.5f;
                 if (d >= radius + 0.5f)

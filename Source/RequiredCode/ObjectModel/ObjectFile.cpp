@@ -347,8 +347,18 @@ CJString WhyUserFileIsUnreadable(const char* onDisk)
     struct stat status;
     CJString reason;
     if (stat(onDisk, &status) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            reason.Format("it cannot be looked at (%s)", strerror(errno));
+        const int error = errno;
+        char target[1024];
+        const ssize_t length = readlink(onDisk, target, sizeof(target) - 1);
+        if (error != ENOENT && error != ENOTDIR) {
+            reason.Format("it cannot be looked at (%s)", strerror(error));
+        } else if (length >= 0) {
+            // A link whose file is gone (a folder not mounted, a backup moved) is no missing
+            // file: a save would put a new file in the link's place, and every start after would
+            // begin afresh while the player's own file may still come back where it pointed.
+            target[length] = 0;
+            reason.Format("it is a link to \"%s\", where there is no file", target);
+        }
     } else if (S_ISDIR(status.st_mode)) {
         reason = "it is a folder, not a file";
     } else if (!S_ISREG(status.st_mode)) {

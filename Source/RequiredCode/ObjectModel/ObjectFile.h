@@ -59,7 +59,7 @@ typedef CJString (*CUserFileCheck)(CObject* object);
 // the reader (CUserFileReadScope, ObjectStream.h). Damage -- a compressed block that cannot be
 // unpacked, text the reader refuses, an object the check refuses, and something under the name
 // that cannot be read as a file at all (a folder, a pipe, a file the user may not read, a file
-// longer than kMaxUserFileSize) -- never ends the program and
+// longer than kMaxUserFileSize, a link to nothing) -- never ends the program and
 // never leaves a half-read object: the object is reset to its defaults, the file is set aside
 // under a free name ("<name>.damaged", then "<name>.damaged.1", ...: an earlier copy is never
 // replaced) so that the next save starts afresh without destroying what the user had, and one
@@ -69,8 +69,8 @@ EUserFileLoad LoadUserObjectFile(CObject* object, const char* path, uint32_t ope
                                  CUserFileCheck check = nullptr, CJString* setAsideName = nullptr);
 
 // Why what lies under a user file's path (spelt as on disk) cannot be read as that file: a
-// folder, a pipe or a device, a file longer than kMaxUserFileSize, or one the process may not
-// read. Empty when it is an ordinary file the process may read, or when nothing is there. A
+// folder, a pipe or a device, a file longer than kMaxUserFileSize, one the process may not
+// read, or a link to a file that is not there. Empty when it is an ordinary file the process may read, or when nothing is there. A
 // reader that took such a thing for a missing file would let the next save replace it without
 // a word; one that read it would stall (a pipe waits for a writer, gigabytes take minutes).
 CJString    WhyUserFileIsUnreadable(const char* onDiskPath);

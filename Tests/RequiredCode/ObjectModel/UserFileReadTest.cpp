@@ -229,6 +229,12 @@ TEST_P(UserFileNoFileTest, IsSetAsideWholeAndSaid)
     if (std::string(kind.m_Name) == "Folder") {
         EXPECT_TRUE(S_ISDIR(kept.st_mode));
     }
+    if (std::string(kind.m_Name) == "LinkToNothing") {
+        char target[64] = {};
+        EXPECT_TRUE(S_ISLNK(kept.st_mode));
+        EXPECT_EQ(13, readlink("User.dat.damaged", target, sizeof(target) - 1));
+        EXPECT_STREQ("Gone/User.dat", target);
+    }
     if (std::string(kind.m_Name) == "Gigabytes") {
         EXPECT_EQ(off_t(3) << 30, kept.st_size);
     }
@@ -257,7 +263,13 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UserFileNoFileTest, testing::Values(
                      }, "Permission denied", true },
     // Opening a pipe with no writer waits for ever.
     CUnreadableCase{ "Pipe", [](const char* path) { ASSERT_EQ(0, mkfifo(path, 0600)); },
-                     "not an ordinary file", false }),
+                     "not an ordinary file", false },
+    // The file a link leads to is gone (a folder not mounted): the link is kept, under the new
+    // name, with what it names, where a save would have put a new file in its place.
+    CUnreadableCase{ "LinkToNothing", [](const char* path) { ASSERT_EQ(0, symlink("Gone/User.dat", path)); },
+                     "a link to \"Gone/User.dat\", where there is no file", false },
+    CUnreadableCase{ "LinkToItself", [](const char* path) { ASSERT_EQ(0, symlink(path, path)); },
+                     "Too many levels of symbolic links", false }),
     [](const testing::TestParamInfo<CUnreadableCase>& info) { return std::string(info.param.m_Name); });
 
 // The largest file the reader takes is far beyond what a save writes: a good text followed by

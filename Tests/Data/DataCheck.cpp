@@ -34,6 +34,8 @@
 #include "Sequence.h"
 #include "SequenceList.h"
 #include "SkinTheme.h"
+#include "AlphaSkinData.h"
+#include "JWindowAlphaTheme.h"
 #include "FrameOverlayOptions.h"
 #include "FrameOverlayJWindowOverlay.h"
 #include "FrameOverlayTextOverlay.h"
@@ -528,6 +530,29 @@ void CheckFontContrastOnWindowTexture(const std::vector<SZipEntry>& entries, con
     if (worst >= 0.0 && worst < kWindowTextContrast)
         problems.push_back(std::string("the ") + what + " \"" + name + "\" has a contrast ratio of only " +
                            std::to_string(worst) + " on the window texture");
+}
+
+// A window panel of an overlay set without a title draws no title plate: an empty plate over a
+// panel reads as a heading gone missing (the end-of-level panels hung two of them).
+void CheckUntitledPanels(std::vector<std::string>& problems)
+{
+    CFrameOverlayOptionsList* sets = GetFrameOverlayOptionsList();
+    for (uint32_t i = 0; i < sets->GetCount(); ++i) {
+        CFrameOverlayOptions* set = sets->GetItem(i);
+        for (uint32_t o = 0; set && o < set->GetOverlayCount(); ++o) {
+            auto* window = dynamic_cast<CFrameOverlayJWindowOverlay*>(set->GetOverlay(o));
+            if (!window || !window->GetTitle().GetEnglish().IsEmpty())
+                continue;
+            // The theme the overlay's window is drawn in, as the draw finds it.
+            auto* theme = dynamic_cast<CJWindowAlphaTheme*>(
+                GetSkinThemeList()->GetItem(uint32_t(window->GetSkinThemeIndex())));
+            CAlphaSkinData* data = theme ? theme->GetOptions() : nullptr;
+            auto* border = data ? dynamic_cast<CAlphaSkinBorder*>(data->m_pWindowBorder) : nullptr;
+            if (border && border->m_TopCenterDecal > 0)
+                problems.push_back(std::string("the overlay set \"") + sets->GetNameString(i).GetText() +
+                                   "\": a panel without a title is drawn under an empty title plate");
+        }
+    }
 }
 
 // A text of an overlay set that lies wholly on a window panel of the same set (its box one line of
@@ -2714,6 +2739,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckParticleKinds(problems);
     CheckFishKinds(problems);
     CheckFishButtonGlass(entries, problems);
+    CheckUntitledPanels(problems);
     CheckCreditsAndPalette(entries, problems);
     CheckBonusArgument(entries, problems);
     CheckEditorPicturesAndTotem(entries, problems);

@@ -212,6 +212,12 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
           "Window Texture" },
         { "a forbidden file", [](std::vector<SZipEntry>& e) { e.push_back(SZipEntry{ "Local.txt", { 'x' } }); },
           "Local.txt" },
+        { "an end-of-level panel under an empty title plate",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/End Of Level Stats Part 1.FOO"), "Skin Theme=Brinewick Card",
+                          "Skin Theme=Brinewick");
+          },
+          "\"End Of Level Stats Part 1\": a panel without a title is drawn under an empty title plate" },
         { "an unlocked fish's button that hides its icon",
           [](std::vector<SZipEntry>& e) {
               Find(e, "Resources/Fish Buttons/Fish Button Active.TGA")->m_Data =

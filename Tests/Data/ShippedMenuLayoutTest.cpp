@@ -245,8 +245,9 @@ void CheckMainMenuLabels(CScriptedSession&, std::vector<std::string>& findings)
     CheckLabelMargins(findings);
 }
 
-// Every text of every set that draws a skinned window: drawn over the windows alone, its pixels
-// keep their distance from the plates'.
+// Every set that draws a skinned window: a window without a title shows no title plate (an empty
+// plate reads as a heading gone missing), and where a plate stands every text of the set, drawn
+// over the windows alone, keeps its pixels' distance from the plate's.
 void CheckPanelTexts(CScriptedSession&, std::vector<std::string>& findings)
 {
     CFrameOverlayOptionsList* list = GetFrameOverlayOptionsList();
@@ -256,6 +257,15 @@ void CheckPanelTexts(CScriptedSession&, std::vector<std::string>& findings)
         if (!set)
             continue;
         auto isWindow = [set](uint32_t i) { return dynamic_cast<CFrameOverlayJWindowOverlay*>(set->GetOverlay(i)) != nullptr; };
+        bool windowed = false, titled = false;
+        for (uint32_t i = 0; i < set->GetOverlayCount(); ++i)
+            if (auto* window = dynamic_cast<CFrameOverlayJWindowOverlay*>(set->GetOverlay(i))) {
+                windowed = true;
+                titled = titled || !window->GetTitle().GetEnglish().IsEmpty();
+            }
+        if (!windowed)
+            continue;
+        ++panels;
         CPicture windows;
         DrawSome(set, windows, isWindow);
         uint32_t plate = 0;
@@ -264,8 +274,9 @@ void CheckPanelTexts(CScriptedSession&, std::vector<std::string>& findings)
                 plate += IsPlate(windows.At(x, y)) ? 1 : 0;
         if (plate == 0)
             continue;
-        ++panels;
         const std::string name = list->GetNameString(s).GetText();
+        if (!titled)
+            findings.push_back("\"" + name + "\": its windows have no title, but a title plate shows");
         for (uint32_t t = 0; t < set->GetOverlayCount(); ++t) {
             CFrameOverlayTextOverlay* text = dynamic_cast<CFrameOverlayTextOverlay*>(set->GetOverlay(t));
             if (!text)
@@ -290,7 +301,7 @@ void CheckPanelTexts(CScriptedSession&, std::vector<std::string>& findings)
         }
     }
     if (panels < 6)
-        findings.push_back("only " + std::to_string(panels) + " overlay sets draw a window with a title plate");
+        findings.push_back("only " + std::to_string(panels) + " overlay sets draw a window");
 }
 
 // The start's maker's mark as the slide show builds it: the picture copied with its top-left
@@ -423,7 +434,7 @@ TEST(ShippedMenuLayoutTest, MainMenuButtonsStandMidPanelAndItsTitleIsNeverHalfCo
     EXPECT_EQ("", Lines(InChild(CheckMainMenu)));
 }
 
-TEST(ShippedMenuLayoutTest, PanelTextsKeepClearOfTheTitlePlates)
+TEST(ShippedMenuLayoutTest, PanelsWithoutATitleShowNoPlateAndTextsKeepClearOfPlates)
 {
     EXPECT_EQ("", Lines(InChild(CheckPanelTexts)));
 }

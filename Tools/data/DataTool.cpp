@@ -334,7 +334,8 @@ void GenerateBoards(const std::string& source, CEmbeddedBoards& embedded)
 
 // Fonts first (the other objects name them, as they name the pictures and sounds already
 // written), then the cue list with its plain cues and the authored cues (a composite cue names
-// the cues before it in the order of names), then the overlay sets,
+// the cues before it in the order of names), then the skin themes (which an overlay set's
+// window may name), then the overlay sets,
 // the sequences' properties and the particle generators (which name the sequences), then
 // everything else, then the boards, and last the level sets
 // that name or hold them.
@@ -344,9 +345,10 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
     ListFiles(source + "/Resources", "", files);
     auto rank = [](const std::string& file) {
         return EndsWithNoCase(file, ".FONT.TXT") ? 0 : EndsWithNoCase(file, ".Audio.txt") ? 1
+               : EndsWithNoCase(file, ".JWindowSkin") ? 2
                : EndsWithNoCase(file, ".FOO") || EndsWithNoCase(file, "/Properties.txt") ||
-                         EndsWithNoCase(file, ".PGen.txt") ? 2
-               : EndsWithNoCase(file, ".QZT") ? 4 : 3;
+                         EndsWithNoCase(file, ".PGen.txt") ? 3
+               : EndsWithNoCase(file, ".QZT") ? 5 : 4;
     };
     std::stable_sort(files.begin(), files.end(),
                      [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
@@ -361,17 +363,17 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
         }
         // The overlay sets and sequences the objects after them may name: found at the lists'
         // next enumeration.
-        if (rank(file) >= 3 && !setsListed) {
+        if (rank(file) >= 4 && !setsListed) {
             RegisterDataLists();
             setsListed = true;
         }
-        if (rank(file) == 4 && !boardsMade) {
+        if (rank(file) == 5 && !boardsMade) {
             GenerateBoards(source, embedded);
             boardsMade = true;
             // A set may name another ("Set Required To Unlock"): every set's file is there, as
             // written, before the first is read; each is then written again in canonical form.
             for (const std::string& set : files)
-                if (rank(set) == 4)
+                if (rank(set) == 5)
                     CopyFile(source + "/Resources/" + set, staging + "/Resources/" + set);
             GetBoardSetArray()->SetFolder("Board Sets", "Resources", 0);
         }
@@ -380,7 +382,7 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
         if (!object)
             Fail("Resources/" + file + " cannot be read as an object");
         uint32_t flags = FILE_CREATE_FOLDERS;
-        if (rank(file) == 4) {
+        if (rank(file) == 5) {
             std::string name = file.substr(0, file.size() - 4);
             name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
             auto boards = embedded.find(name);
@@ -409,8 +411,9 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
                 Fail("Resources/" + file + ": the engine does not read the line \"" + unread[0] +
                      "=...\" (no property of that name; the editor's group before \"/\" is not part of it)");
         }
-        // A font the next objects may name: the list finds it at its next enumeration.
-        if (EndsWithNoCase(file, ".FONT.TXT"))
+        // A font or a skin theme the next objects may name: the list finds it at its next
+        // enumeration.
+        if (EndsWithNoCase(file, ".FONT.TXT") || rank(file) == 2)
             RegisterDataLists();
         if (rank(file) == 1)
             RegisterCueList();

@@ -364,6 +364,10 @@ CJString WhyUserFileIsUnreadable(const char* onDisk)
     } else if (!S_ISREG(status.st_mode)) {
         // A pipe or a device: opening one may wait for ever.
         reason = "it is not an ordinary file";
+    } else if (status.st_size == 0) {
+        // What a crash or a full disk leaves of a file being written; the reader would only say
+        // that the first line names no class.
+        reason = "it is empty";
     } else if (uint64_t(status.st_size) > kMaxUserFileSize) {
         reason.Format("it is %llu bytes long, far more than any save writes",
                       (unsigned long long)status.st_size);

@@ -168,7 +168,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UserFileReadTest, testing::Values(
     CDamageCase{ "UnclosedRoot", "CUserRoot\r\n{\r\n\tValue=7\r\n", "does not end with a closing brace" },
     CDamageCase{ "UnclosedChild", "CUserRoot\r\n{\r\n\tValue=7\r\n\tChild=CUserLeaf\r\n\t{\r\n\t\tSize=2\r\n",
                  "does not end with a closing brace" },
-    CDamageCase{ "EmptyFile", "", "No block of class" },
     CDamageCase{ "TruncatedBlock", Block(1, 400, 900, std::string(40, 'x')), "compressed block" },
     CDamageCase{ "BlockClaimingTwoGigabytes", Block(1, 8, 0x80000000u, std::string(8, 'x')), "compressed block" },
     CDamageCase{ "BlockOfGarbage", Block(1, 16, 20, std::string(16, '\x7f')), "compressed block" }),
@@ -253,6 +252,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UserFileNoFileTest, testing::Values(
                          WriteBytes(path, "");
                          ASSERT_EQ(0, truncate(path, off_t(3) << 30));
                      }, "3221225472 bytes", false },
+    // What a crash or a full disk leaves of a file being written: said as such, in the words of
+    // a player rather than the reader's, which would find no class named on the first line.
+    CUnreadableCase{ "Empty", [](const char* path) { WriteBytes(path, ""); }, "was not read: it is empty.", false },
     CUnreadableCase{ "JustOverTheLimit", [](const char* path) {
                          WriteBytes(path, GoodText());
                          ASSERT_EQ(0, truncate(path, off_t(kMaxUserFileSize) + 1));

@@ -17,6 +17,7 @@
 #include "KeyboardState.h"
 #include "LevelSelectMenu.h"
 #include "LocalizedString.h"
+#include "MainMenu.h"
 #include "ObjectNaming.h"
 #include "OptionsFile.h"
 #include "PlayerStats.h"
@@ -330,6 +331,13 @@ void CSelectBoardSetMenu::OnSelect()
     CStats& stats = GetStats();
     if (!stats.GetCurrentPlayer())
         return;
+    // A set may be listed by the summary kept of it alone: one whose file is found damaged only
+    // now leaves the list and is said over it, and the player's choice stays as it was.
+    if (!GetBoardSetArray()->GetItem(uint32_t(set))) {
+        RefreshList();
+        ShowDamagedLevelSetsNotice(this);
+        return;
+    }
     stats.SetSelectedBoardSet(set);
     if (m_pSelectedCommand) {
         RequestClose();

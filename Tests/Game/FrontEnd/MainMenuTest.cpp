@@ -138,6 +138,21 @@ protected:
     }
 };
 
+// The damaged set as one that was good once: "Boardsets.dat" keeps its summary, so the chooser
+// lists it without reading its file.
+class MainMenuSummarisedDamagedSetTest : public MainMenuDamagedSetTest
+{
+protected:
+    void WriteFilesBeforeStart() override
+    {
+        MainMenuDamagedSetTest::WriteFilesBeforeStart();
+        BoardTestSupport::WriteTextFile("Boardsets.dat",
+                                        "CBoardSetInfoCache\r\n{\r\nBoard Sets=Array\r\n{\r\nItem Count=1\r\n"
+                                        "Board Set=CBoardSetInfoCacheItem\r\n{\r\nFile Name=Broken\r\n"
+                                        "Display Name=Broken\r\nTotal Boards In Set=2\r\n}\r\n}\r\n}\r\n");
+    }
+};
+
 // Player records that cannot be read: a stray brace in "Stats.dat".
 const char kDamagedStats[] = "CStats\r\n{\r\n\tCurrent Player=0\r\n\t{\r\n}\r\n";
 
@@ -474,6 +489,36 @@ TEST_F(MainMenuDamagedSetTest, ADamagedLevelSetIsSaidOverTheChooserOnce)
     ASSERT_NE(nullptr, sets) << "the chooser stays";
     ShowDamagedLevelSetsNotice(sets);
     EXPECT_EQ(nullptr, FrontBox()) << "said once";
+}
+
+// A set listed by its kept summary whose file is found damaged only when it is chosen: the box
+// about it over the chooser, which stays without the set, and the player's choice unchanged;
+// before, the level menu and play went on with another set and nothing on the screen said why.
+TEST_F(MainMenuSummarisedDamagedSetTest, ASetFoundDamagedWhenChosenIsSaidAndTheChooserStays)
+{
+    CMainMenu* menu = OpenMenu();
+    menu->GetRelaxedPlayButton()->Click();
+    CSelectBoardSetMenu* sets = Front<CSelectBoardSetMenu>();
+    ASSERT_NE(nullptr, sets);
+    EXPECT_EQ(nullptr, FrontBox()) << "listed by its summary, not read";
+    const int32_t broken = GetBoardSetArray()->FindIndex("./Levels/Broken", -1);
+    ASSERT_TRUE(sets->SelectSetRow(broken));
+    const int32_t chosenBefore = GetStats().GetSelectedBoardSet();
+
+    testing::internal::CaptureStderr();
+    sets->GetSelectButton()->Click();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("Broken.QZT\" is damaged")) << said;
+    CJMessageBox* box = FrontBox();
+    ASSERT_NE(nullptr, box) << RootWindows();
+    EXPECT_EQ("Level Sets|The level set file \"Broken.QZT\" was damaged and could not be read. It was set aside as "
+              "\"Broken.QZT.damaged\"; the other level sets are still there.|[OK]",
+              Describe(box));
+    BoxButton(box, "OK")->Click();
+    UpdateRoot();
+    EXPECT_EQ(sets, Front<CSelectBoardSetMenu>()) << "the chooser stays: " << RootWindows();
+    EXPECT_FALSE(sets->SelectSetRow(broken)) << "the set left the list";
+    EXPECT_EQ(chosenBefore, GetStats().GetSelectedBoardSet());
 }
 
 // Records that were read, or were missing, leave nothing to say.

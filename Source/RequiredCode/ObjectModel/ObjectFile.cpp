@@ -303,6 +303,30 @@ void SetAsideAndReport(const char* path, uint32_t openFlags, const CJString& rea
                             "defaults are used and the next save writes a new file", setAsideName);
 }
 
+// A reason quotes what it found in the file at times: a class name that is a whole line of noise,
+// thousands of bytes. Each quoted piece shows at most this many characters, and the reason at
+// most kShownReasonCharacters, so that the message stays one line a player can read.
+const unsigned int kShownQuotedCharacters = 64;
+const unsigned int kShownReasonCharacters = 600;
+
+CJString PrintableReason(const CJString& reason)
+{
+    CJString shown;
+    bool quoted = false;
+    unsigned int start = 0;
+    const unsigned int length = reason.GetLength();
+    for (unsigned int i = 0; i <= length; ++i) {
+        if (i < length && reason.GetAt(i) != '"')
+            continue;
+        shown += PrintableText(reason.Mid(start, i - start), quoted ? kShownQuotedCharacters : ~0u);
+        if (i < length)
+            shown += "\"";
+        quoted = !quoted;
+        start = i + 1;
+    }
+    return PrintableText(shown, kShownReasonCharacters);
+}
+
 } // namespace
 
 bool SetAsideDamagedUserFile(const char* path, const char* what, const CJString& reason, const char* consequence,
@@ -310,7 +334,8 @@ bool SetAsideDamagedUserFile(const char* path, const char* what, const CJString&
 {
     // Reasons are sentences of their own at times; the message supplies the full stop. What
     // follows a line break is advice to the makers of shipped data, not to a player. A reason
-    // quotes the file's own bytes at times (a class name in noise): they are shown printable.
+    // quotes the file's own bytes at times (a class name in noise): they are shown printable and
+    // cut short.
     CJString why(reason);
     for (unsigned int i = 0; i < why.GetLength(); ++i) {
         if (why.GetAt(i) == '\r' || why.GetAt(i) == '\n') {
@@ -318,7 +343,7 @@ bool SetAsideDamagedUserFile(const char* path, const char* what, const CJString&
             break;
         }
     }
-    why = PrintableText(why);
+    why = PrintableReason(why);
     why.TrimRight();
     while (why.GetLength() && why.GetAt(why.GetLength() - 1) == '.')
         why = why.Mid(0, why.GetLength() - 1);

@@ -274,6 +274,30 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UserFileNoFileTest, testing::Values(
                      "Too many levels of symbolic links", false }),
     [](const testing::TestParamInfo<CUnreadableCase>& info) { return std::string(info.param.m_Name); });
 
+// A level set whose first line is thousands of bytes of noise is refused as naming no class, and
+// the reason quotes that line: the message stays one line a player can read, the quoted noise cut
+// short, the rest of the sentence and the file's name whole. Before, every byte was shown, a
+// line of 12,000 characters for a file of 0xFF bytes.
+TEST(UserFileRead, ANoisyReasonIsCutShortOnItsOneLine)
+{
+    WriteBytes("Noise.dat", "x");
+    const std::string reason = "Tried to use a class named \"" + std::string(3000, '\xff') +
+                               "\" but there is no class with that name.  The bad class name is used in the file "
+                               "\"./Levels/Noise.dat\"";
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(SetAsideDamagedUserFile("Noise.dat", "The level set \"./Levels/Noise.dat\"", CJString(reason.c_str()),
+                                        "the other level sets are still there", nullptr));
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_LT(message.size(), 1000u) << message;
+    EXPECT_EQ(message.size() - 1, message.find('\n')) << "one line: " << message;
+    EXPECT_NE(std::string::npos, message.find("named \"\\xFF\\xFF")) << message;
+    EXPECT_NE(std::string::npos, message.find("...\" but there is no class with that name")) << message;
+    EXPECT_NE(std::string::npos, message.find("used in the file \"./Levels/Noise.dat\". It was renamed "
+                                              "\"Noise.dat.damaged\"; the other level sets are still there.\n"))
+        << message;
+    remove("Noise.dat.damaged");
+}
+
 // The largest file the reader takes is far beyond what a save writes: a good text followed by
 // zero bytes up to the limit (sparse: no room taken on the disk) is still read.
 TEST(UserFileRead, AFileOfTheLargestSizeIsStillRead)

@@ -15,6 +15,7 @@
 #include "LocalizedString.h"
 #include "ObjectPointerProperty.h"
 #include "OptionalListProperty.h"
+#include "PrintableText.h"
 #include "PropertyTypes.h"
 #include "TrackedAllocator.h"
 #include "ValueProperties.h"
@@ -374,8 +375,17 @@ CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CO
     CJString reason = WhyUserFileIsUnreadable(path.GetText());
     if (reason.IsEmpty()) {
         FILE* probe = fopen(path.GetText(), "rb");
+        if (!probe && errno == ENOENT) {
+            // Listed when the run began and gone since (deleted or moved by hand): left out for
+            // the run like a set set aside, not shown by the summary kept of it nor played as
+            // another set in its place.
+            fprintf(stderr, "The level set \"%s\" is no longer there; it is left out of the list.\n",
+                    PrintableText(path).GetText());
+            m_DamagedNames.Add(name);
+            return nullptr;
+        }
         if (!probe)
-            return TBase::LoadObjectFile(folder, file, slot);     // missing: the list's note
+            return TBase::LoadObjectFile(folder, file, slot);     // the list's note
         fclose(probe);
     }
 

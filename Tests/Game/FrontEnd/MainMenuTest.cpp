@@ -147,9 +147,11 @@ protected:
     {
         MainMenuDamagedSetTest::WriteFilesBeforeStart();
         BoardTestSupport::WriteTextFile("Boardsets.dat",
-                                        "CBoardSetInfoCache\r\n{\r\nBoard Sets=Array\r\n{\r\nItem Count=1\r\n"
+                                        "CBoardSetInfoCache\r\n{\r\nBoard Sets=Array\r\n{\r\nItem Count=2\r\n"
                                         "Board Set=CBoardSetInfoCacheItem\r\n{\r\nFile Name=Broken\r\n"
-                                        "Display Name=Broken\r\nTotal Boards In Set=2\r\n}\r\n}\r\n}\r\n");
+                                        "Display Name=Broken\r\nTotal Boards In Set=2\r\n}\r\n"
+                                        "Board Set=CBoardSetInfoCacheItem\r\n{\r\nFile Name=Alpha\r\n"
+                                        "Display Name=Alpha\r\nTotal Boards In Set=2\r\n}\r\n}\r\n}\r\n");
     }
 };
 
@@ -518,6 +520,30 @@ TEST_F(MainMenuSummarisedDamagedSetTest, ASetFoundDamagedWhenChosenIsSaidAndTheC
     UpdateRoot();
     EXPECT_EQ(sets, Front<CSelectBoardSetMenu>()) << "the chooser stays: " << RootWindows();
     EXPECT_FALSE(sets->SelectSetRow(broken)) << "the set left the list";
+    EXPECT_EQ(chosenBefore, GetStats().GetSelectedBoardSet());
+}
+
+// A set of the player's own listed by its kept summary whose file was deleted by hand since the
+// start: chosen, it leaves the list, said on standard error, and the choice stays as it was;
+// before, the level menu and play went on with another set.
+TEST_F(MainMenuSummarisedDamagedSetTest, ASetGoneSinceTheStartLeavesTheChooserWhenChosen)
+{
+    CMainMenu* menu = OpenMenu();
+    menu->GetRelaxedPlayButton()->Click();
+    CSelectBoardSetMenu* sets = Front<CSelectBoardSetMenu>();
+    ASSERT_NE(nullptr, sets);
+    const int32_t alpha = GetBoardSetArray()->FindIndex("./Levels/Alpha", -1);
+    ASSERT_TRUE(sets->SelectSetRow(alpha));
+    const int32_t chosenBefore = GetStats().GetSelectedBoardSet();
+    ASSERT_EQ(0, remove("Levels/Alpha.QZT"));
+
+    testing::internal::CaptureStderr();
+    sets->GetSelectButton()->Click();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("The level set \"./Levels/Alpha.QZT\" is no longer there")) << said;
+    UpdateRoot();
+    EXPECT_EQ(sets, Front<CSelectBoardSetMenu>()) << "the chooser stays: " << RootWindows();
+    EXPECT_FALSE(sets->SelectSetRow(alpha)) << "the set left the list";
     EXPECT_EQ(chosenBefore, GetStats().GetSelectedBoardSet());
 }
 

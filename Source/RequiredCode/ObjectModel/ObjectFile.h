@@ -70,9 +70,10 @@ EUserFileLoad LoadUserObjectFile(CObject* object, const char* path, uint32_t ope
 
 // Why what lies under a user file's path (spelt as on disk) cannot be read as that file: a
 // folder, a pipe or a device, an empty file, a file longer than kMaxUserFileSize, one the
-// process may not read, or a link to a file that is not there. Empty when it is an ordinary file the process may read, or when nothing is there. A
-// reader that took such a thing for a missing file would let the next save replace it without
-// a word; one that read it would stall (a pipe waits for a writer, gigabytes take minutes).
+// process may not read, or a link to a file that is not there. Empty when it is an ordinary
+// file the process may read, or when nothing is there. A reader that took such a thing for a
+// missing file would let the next save replace it without a word; one that read it would stall
+// (a pipe waits for a writer, gigabytes take minutes).
 CJString    WhyUserFileIsUnreadable(const char* onDiskPath);
 
 // Sets a damaged user file aside under a free name (SetAsideDamagedFile, FolderFiles.h) and says

@@ -41,11 +41,9 @@ CAggRenderingBufferFrameProperty::~CAggRenderingBufferFrameProperty()
 CAggRenderingBufferFrameProperty* CAggRenderingBufferFrameProperty::GetFor(CFrameInterface* frame)
 {
     CPObjectProperty* property = GetAggBufferProperty();
-    CObject* held = property->GetDynamicObject(frame);
-    CAggRenderingBufferFrameProperty* value;
-    if (held && held->IsKindOf(SGetClassInfo())) {
-        value = static_cast<CAggRenderingBufferFrameProperty*>(held);
-    } else {
+    CObject* held = FindFrameCacheObject(frame, property, CFrameCacheMemo::kRenderingBuffer);
+    CAggRenderingBufferFrameProperty* value = held ? AsFrameCache<CAggRenderingBufferFrameProperty>(held) : nullptr;
+    if (!value) {
         value = new (kSourcePlace, __LINE__) CAggRenderingBufferFrameProperty;
         property->SetDynamicObject(frame, value);
     }

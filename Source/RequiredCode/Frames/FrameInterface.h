@@ -19,6 +19,21 @@ extern const CPixelColor g_ColorBlack;      // 0, 0, 0, 255
 extern const CPixelColor g_ColorWhite;      // 255, 255, 255, 255
 extern const CPixelColor g_ColorClear;      // 0, 0, 0, 0
 
+// Where a frame's own caches (its largest alpha, its rendering buffer, its mip levels) were last
+// found among its dynamic values: a draw asks for up to three of them, so one check serves all.
+// The slots hold while the frame keeps the same value container and no container has lost a value
+// since (CDynamicValueContainer::SGetValuesLostStamp); otherwise they are emptied and each is
+// filled again when it is next found. A slot keeps where the value holds its object, not the
+// object, so an object set in its place is seen at once.
+struct CFrameCacheMemo
+{
+    enum ESlot { kMaxAlpha, kRenderingBuffer, kMipMap, kSlotCount };
+
+    const CDynamicValueContainer* m_pContainer = nullptr;
+    uint64_t            m_Stamp = 0;
+    CObject**           m_pPlace[kSlotCount] = {};
+};
+
 // What a transformed blit or a shape rendering is asked to do. Copied whole by assignment.
 class CBlitXParams
 {
@@ -145,9 +160,9 @@ public:
     int                 GetRight()                              { return GetWidth() + GetXOffset(); }
     int                 GetHotSpotX()                           { return -GetXOffset(); }
 
-    // Where the "Max Alpha Frame Property" value was last found: every draw asks for it.
-    CDynamicValueMemo&  GetMaxAlphaMemo()                       { return m_MaxAlphaMemo; }
+    // Where the frame's own caches were last found among its values (FrameCacheProperty.h).
+    CFrameCacheMemo&    GetCacheMemo()                          { return m_CacheMemo; }
 
 private:
-    CDynamicValueMemo   m_MaxAlphaMemo;
+    CFrameCacheMemo     m_CacheMemo;
 };

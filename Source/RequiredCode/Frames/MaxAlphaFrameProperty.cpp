@@ -65,11 +65,10 @@ void CMaxAlphaFrameProperty::Compute(CFrameInterface* frame)
 
 CMaxAlphaFrameProperty* GetMaxAlphaFrameProperty(CFrameInterface* frame)
 {
-    CObject* held = GetMaxAlphaProperty()->GetDynamicObject(frame, frame->GetMaxAlphaMemo());
+    CObject* held = FindFrameCacheObject(frame, GetMaxAlphaProperty(), CFrameCacheMemo::kMaxAlpha);
     if (!held)
         return StoreNewMaxAlpha(frame);
-    return held->IsKindOf(CMaxAlphaFrameProperty::SGetClassInfo()) ? static_cast<CMaxAlphaFrameProperty*>(held)
-                                                                   : nullptr;
+    return AsFrameCache<CMaxAlphaFrameProperty>(held);
 }
 
 bool RecomputeMaxAlphaFrameProperty(CFrameInterface* frame)

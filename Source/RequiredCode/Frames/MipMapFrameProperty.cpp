@@ -129,11 +129,10 @@ CFrame* CMipMapFrameProperty::SelectLevel(float& scaleX, float& scaleY)
 
 CMipMapFrameProperty* GetMipMapFrameProperty(CFrame* frame)
 {
-    CObject* held = GetMipMapProperty()->GetDynamicObject(frame);
+    CObject* held = FindFrameCacheObject(frame, GetMipMapProperty(), CFrameCacheMemo::kMipMap);
     if (!held)
         return StoreNewMipMap(frame);
-    return held->IsKindOf(CMipMapFrameProperty::SGetClassInfo()) ? static_cast<CMipMapFrameProperty*>(held)
-                                                                 : nullptr;
+    return AsFrameCache<CMipMapFrameProperty>(held);
 }
 
 CMipMapFrameProperty* RebuildMipMapFrameProperty(CFrame* frame)

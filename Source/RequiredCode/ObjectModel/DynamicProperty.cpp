@@ -16,22 +16,11 @@
 // CDynamicValueContainer
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-// One count for every container: a memo checks it without reading the container itself, which a
-// draw would otherwise fetch from memory for each picture it asks about.
-std::atomic<uint64_t> g_ValuesLostStamp { 1 };
-
-} // namespace
-
-uint64_t CDynamicValueContainer::SGetValuesLostStamp()
-{
-    return g_ValuesLostStamp.load(std::memory_order_relaxed);
-}
+std::atomic<uint64_t> CDynamicValueContainer::s_ValuesLostStamp { 1 };
 
 void CDynamicValueContainer::TakeNewStamp()
 {
-    g_ValuesLostStamp.fetch_add(1, std::memory_order_relaxed);
+    s_ValuesLostStamp.fetch_add(1, std::memory_order_relaxed);
 }
 
 // RemoveAll counts the loss: a memo of an object that ends is never taken for one made later at

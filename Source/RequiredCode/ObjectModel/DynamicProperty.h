@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include <atomic>
+
 // One dynamic value of an object.
 struct CDynamicValueEntry
 {
@@ -49,13 +51,17 @@ public:
     int32_t             IndexOfStorage(const void* storage) const;
     // A count that goes up whenever any container loses a value, or ends: while it stays the same,
     // every value's storage found earlier is still where it was.
-    static uint64_t     SGetValuesLostStamp();
+    static uint64_t     SGetValuesLostStamp()               { return s_ValuesLostStamp.load(std::memory_order_relaxed); }
 
 private:
                         CDynamicValueContainer(const CDynamicValueContainer&) = delete;
     CDynamicValueContainer& operator=(const CDynamicValueContainer&) = delete;
 
     static void         TakeNewStamp();
+
+    // One count for every container: a memo checks it without reading the container itself, which
+    // a draw would otherwise fetch from memory for each picture it asks about.
+    static std::atomic<uint64_t> s_ValuesLostStamp;
 
     CArrayPOD<CDynamicValueEntry> m_Entries;
 };

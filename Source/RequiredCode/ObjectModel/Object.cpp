@@ -540,23 +540,6 @@ void* CObject::FindDynamicValue(const CProperty* property) const
     return m_pDynamicValues ? m_pDynamicValues->Find(property) : nullptr;
 }
 
-void* CObject::FindDynamicValue(const CProperty* property, CDynamicValueMemo& memo) const
-{
-    const CDynamicValueContainer* values = m_pDynamicValues;
-    if (!values)
-        return nullptr;
-    const uint64_t stamp = CDynamicValueContainer::SGetValuesLostStamp();
-    if (memo.m_pContainer == values && memo.m_Stamp == stamp)
-        return memo.m_pStorage;
-    void* storage = values->Find(property);
-    if (storage) {
-        memo.m_pContainer = values;
-        memo.m_Stamp = stamp;
-        memo.m_pStorage = storage;
-    }
-    return storage;
-}
-
 void* CObject::GetOrAddDynamicValue(const CProperty* property)
 {
     assert(property->IsDynamic());

@@ -19,17 +19,6 @@ class CNetworkMessageStream;
 class CObjectEditor;
 class CPropertyTreeSearchCallBack;
 
-// Where one object's value of one dynamic descriptor was last found, so that a caller that asks
-// for it on every draw skips the search. It holds while the object keeps the same value container
-// and no container has lost a value since (see CDynamicValueContainer::SGetValuesLostStamp); a memo
-// that does not hold is simply searched again. Never shared between objects or descriptors.
-struct CDynamicValueMemo
-{
-    const CDynamicValueContainer* m_pContainer = nullptr;
-    uint64_t            m_Stamp = 0;
-    void*               m_pStorage = nullptr;
-};
-
 // A reflective class derives from CObject (as its first base, so that an object's address is the
 // base of its members' offsets) and names itself with DECLARE_CLASS_INFO and IMPLEMENT_CLASS_INFO
 // (ClassInfo.h). The declaring macro constructs the values of exactly the descriptors the level
@@ -110,8 +99,6 @@ public:
     void*               AddDynamicValueWithDefault(const CProperty* property);
     bool                RemoveDynamicValue(const CProperty* property);
     void*               FindDynamicValue(const CProperty* property) const;     // null when none
-    // The same answer, through and into the memo (the caller's, for this object and descriptor).
-    void*               FindDynamicValue(const CProperty* property, CDynamicValueMemo& memo) const;
     void*               GetOrAddDynamicValue(const CProperty* property);
     bool                HasDynamicValues(const CProperty* property) const;
     CDynamicValueContainer* GetDynamicValues() const                    { return m_pDynamicValues; }

@@ -138,12 +138,6 @@ CObject* CPObjectProperty::GetDynamicObject(const CObject* object) const
     return storage ? Value<CObject*>(storage) : nullptr;
 }
 
-CObject* CPObjectProperty::GetDynamicObject(const CObject* object, CDynamicValueMemo& memo) const
-{
-    const void* storage = object->FindDynamicValue(this, memo);
-    return storage ? Value<CObject*>(storage) : nullptr;
-}
-
 void CPObjectProperty::SetDynamicObject(CObject* object, CObject* held) const
 {
     CObject*& slot = Value<CObject*>(GetOrAddDynamicValue(object));

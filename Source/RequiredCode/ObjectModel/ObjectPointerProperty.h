@@ -65,7 +65,6 @@ public:
     // Through the setter when declared; otherwise the held object is deleted and the new one kept.
     void                SetObject(void* object, CObject* held) const;
     CObject*            GetDynamicObject(const CObject* object) const;
-    CObject*            GetDynamicObject(const CObject* object, CDynamicValueMemo& memo) const;    // the same, memoised
     void                SetDynamicObject(CObject* object, CObject* held) const;
     CObject*            TakeDynamicObject(CObject* object) const;   // the caller owns it; the value becomes null
 

@@ -1,3 +1,4 @@
+#include "AggRenderingBufferFrameProperty.h"
 #include "DynamicProperty.h"
 #include "Frame.h"
 #include "MaxAlphaFrameProperty.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+
+#include <string>
 
 namespace {
 
@@ -247,6 +250,172 @@ TEST(MaxAlphaFrameTest, RememberedAnswerFollowsTheFramesValues)
         EXPECT_EQ(static_cast<CObject*>(answer), searched);
         EXPECT_EQ(c.m_Expected, answer->m_MaxAlpha);
         EXPECT_EQ(answer, GetMaxAlphaFrameProperty(&frame));
+    }
+}
+
+CPObjectProperty* FrameCacheProperty(const char* name)
+{
+    return static_cast<CPObjectProperty*>(CFrameInterface::SGetClassInfo()->GetDynamicPropertyRegistry()->FindByName(name));
+}
+
+// The three caches a draw asks a frame for, all remembered in one memo of the frame.
+struct CFrameCacheKind
+{
+    const char* m_Name;
+    const char* m_PropertyName;
+    CObject*    (*m_Get)(CFrame& frame);        // the answer a draw gets
+    CObject*    (*m_Make)();                    // a new value of the cache's class
+    CClassInfo* (*m_Class)();
+    bool        m_OtherClassReplaced;           // an object of another class in its place is replaced, not answered with null
+};
+
+const CFrameCacheKind kFrameCacheKinds[] = {
+    { "largest alpha", "Max Alpha Frame Property",
+      [](CFrame& frame) -> CObject* { return GetMaxAlphaFrameProperty(&frame); },
+      []() -> CObject* { return new (__FILE__, __LINE__) CMaxAlphaFrameProperty; },
+      &CMaxAlphaFrameProperty::SGetClassInfo, false },
+    { "rendering buffer", "Agg Rendering Buffer Frame Property",
+      [](CFrame& frame) -> CObject* { return CAggRenderingBufferFrameProperty::GetFor(&frame); },
+      []() -> CObject* { return new (__FILE__, __LINE__) CAggRenderingBufferFrameProperty; },
+      &CAggRenderingBufferFrameProperty::SGetClassInfo, true },
+    { "mip levels", "GL Mip Map Frame Texture",
+      [](CFrame& frame) -> CObject* { return GetMipMapFrameProperty(&frame); },
+      []() -> CObject* { return new (__FILE__, __LINE__) CMipMapFrameProperty; },
+      &CMipMapFrameProperty::SGetClassInfo, false },
+};
+
+// Each cache's answer, remembered beside the other two, is the one a fresh search of the frame's
+// values gives whatever happens to them; changing one cache's value leaves the others' answers
+// right too.
+TEST(FrameCacheMemoTest, EveryCachesAnswerFollowsTheFramesValues)
+{
+    struct CChange
+    {
+        const char* m_Name;
+        // On the kind's value, after all three answers were remembered. Returns the object that
+        // must be answered now, or null when any value the search finds is right.
+        CObject*    (*m_Change)(CFrame& frame, const CFrameCacheKind& kind);
+        bool        m_OwnKept;          // the kind's answer is still the first one
+        bool        m_OthersKept;       // so are the other two kinds' answers
+    };
+    const CChange changes[] = {
+        { "nothing", [](CFrame&, const CFrameCacheKind&) -> CObject* { return nullptr; }, true, true },
+        { "removed, so made again",
+          [](CFrame& frame, const CFrameCacheKind& kind) -> CObject* {
+              frame.RemoveDynamicValue(FrameCacheProperty(kind.m_PropertyName));
+              return nullptr;
+          }, false, true },
+        { "another value added before it is removed",
+          [](CFrame& frame, const CFrameCacheKind& kind) -> CObject* {
+              frame.AddDynamicValue(GetFramePaletteProperty());
+              frame.RemoveDynamicValue(FrameCacheProperty(kind.m_PropertyName));
+              return nullptr;
+          }, false, true },
+        { "another value added and removed",
+          [](CFrame& frame, const CFrameCacheKind&) -> CObject* {
+              frame.AddDynamicValue(GetFramePaletteProperty());
+              frame.RemoveDynamicValue(GetFramePaletteProperty());
+              return nullptr;
+          }, true, true },
+        { "every value removed",
+          [](CFrame& frame, const CFrameCacheKind&) -> CObject* {
+              frame.GetDynamicValues()->RemoveAll();
+              return nullptr;
+          }, false, false },
+        { "a value set in its place",
+          [](CFrame& frame, const CFrameCacheKind& kind) -> CObject* {
+              CObject* value = kind.m_Make();
+              FrameCacheProperty(kind.m_PropertyName)->SetDynamicObject(&frame, value);
+              return value;
+          }, false, true },
+        { "taken away, so made again",
+          [](CFrame& frame, const CFrameCacheKind& kind) -> CObject* {
+              delete FrameCacheProperty(kind.m_PropertyName)->TakeDynamicObject(&frame);
+              return nullptr;
+          }, false, true },
+        { "values copied from another frame",
+          [](CFrame& frame, const CFrameCacheKind& kind) -> CObject* {
+              CFrame other;
+              MakeOpaque(other, 2, 2);
+              kind.m_Get(other);
+              frame.GetDynamicValues()->CopyFrom(*other.GetDynamicValues());
+              return nullptr;
+          }, false, false },
+    };
+    for (const CFrameCacheKind& kind : kFrameCacheKinds) {
+        ASSERT_NE(nullptr, FrameCacheProperty(kind.m_PropertyName)) << kind.m_Name;
+        for (const CChange& change : changes) {
+            SCOPED_TRACE(std::string(kind.m_Name) + ": " + change.m_Name);
+            CFrame frame;
+            MakeOpaque(frame, 4, 4);
+            CObject* first[3];
+            for (int k = 0; k < 3; ++k) {
+                first[k] = kFrameCacheKinds[k].m_Get(frame);
+                ASSERT_NE(nullptr, first[k]);
+                ASSERT_EQ(first[k], kFrameCacheKinds[k].m_Get(frame));      // the remembered answer
+            }
+            CObject* expected = change.m_Change(frame, kind);
+            for (int k = 0; k < 3; ++k) {
+                const CFrameCacheKind& asked = kFrameCacheKinds[k];
+                SCOPED_TRACE(std::string("asked: ") + asked.m_Name);
+                CObject* answer = asked.m_Get(frame);
+                if (&asked == &kind ? change.m_OwnKept : change.m_OthersKept) {
+                    EXPECT_EQ(first[k], answer);
+                }
+                ASSERT_NE(nullptr, answer);
+                EXPECT_EQ(answer, FrameCacheProperty(asked.m_PropertyName)->GetDynamicObject(&frame));
+                if (&asked == &kind && expected) {
+                    EXPECT_EQ(expected, answer);
+                }
+                EXPECT_EQ(answer, asked.m_Get(frame));
+            }
+        }
+        // An object of another class in the cache's place.
+        CFrame frame;
+        MakeOpaque(frame, 4, 4);
+        for (const CFrameCacheKind& each : kFrameCacheKinds)
+            each.m_Get(frame);
+        const CFrameCacheKind& other = &kind == &kFrameCacheKinds[0] ? kFrameCacheKinds[1] : kFrameCacheKinds[0];
+        CObject* stranger = other.m_Make();
+        FrameCacheProperty(kind.m_PropertyName)->SetDynamicObject(&frame, stranger);
+        CObject* answer = kind.m_Get(frame);
+        if (kind.m_OtherClassReplaced) {
+            ASSERT_NE(nullptr, answer) << kind.m_Name;
+            EXPECT_TRUE(answer->IsKindOf(kind.m_Class())) << kind.m_Name;
+            EXPECT_EQ(answer, FrameCacheProperty(kind.m_PropertyName)->GetDynamicObject(&frame)) << kind.m_Name;
+        } else {
+            EXPECT_EQ(nullptr, answer) << kind.m_Name;
+            EXPECT_EQ(nullptr, kind.m_Get(frame)) << kind.m_Name;
+        }
+    }
+}
+
+// The remembered buffer follows the frame's pixels: made anew at another size, or replaced by
+// another frame's pixels, the frame is drawn through a buffer over its present pixels.
+TEST(FrameCacheMemoTest, RememberedBufferFollowsTheFramesPixels)
+{
+    CFrame frame;
+    MakeOpaque(frame, 4, 4);
+    CAggRenderingBufferFrameProperty* buffer = CAggRenderingBufferFrameProperty::GetFor(&frame);
+    ASSERT_EQ(buffer, CAggRenderingBufferFrameProperty::GetFor(&frame));
+    struct CCase
+    {
+        const char* m_Name;
+        uint32_t    m_Width, m_Height, m_Depth;
+    };
+    const CCase cases[] = { { "wider", 9, 4, 32 }, { "taller", 9, 7, 32 }, { "shallower", 9, 7, 24 }, { "same size", 9, 7, 24 } };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        frame.Create(c.m_Width, c.m_Height, c.m_Depth);
+        CAggRenderingBufferFrameProperty* now = CAggRenderingBufferFrameProperty::GetFor(&frame);
+        ASSERT_NE(nullptr, now);
+        EXPECT_EQ(static_cast<CObject*>(now), FrameCacheProperty("Agg Rendering Buffer Frame Property")->GetDynamicObject(&frame));
+        EXPECT_EQ(frame.GetPixels(), now->m_Buffer.buf());
+        EXPECT_EQ(c.m_Width, now->m_Buffer.width());
+        EXPECT_EQ(c.m_Height, now->m_Buffer.height());
+        EXPECT_EQ(frame.GetStride() * frame.GetBytesPerPixel(), now->m_Buffer.stride());
+        EXPECT_EQ(frame.GetPixels() + size_t(c.m_Height - 1) * size_t(now->m_Buffer.stride()),
+                  now->m_Buffer.row_ptr(int(c.m_Height) - 1));
     }
 }
 

@@ -1102,8 +1102,6 @@ void CheckHudOptions(const std::vector<SZipEntry>& entries, std::vector<std::str
     CheckHudOverlayPlace(entries, hud, panel, problems);
 }
 
-// The loading screen's picture stays calm where the loading bar is drawn, (300, 565) to (500, 575),
-// and a little around it: the bar must read on an even ground.
 // A picture of the archive, decoded to 32 bits (red, green, blue, alpha in memory).
 bool DecodeArchivePicture(const std::vector<SZipEntry>& entries, const std::string& path, CFrame& picture)
 {
@@ -1126,6 +1124,8 @@ std::string SequencePicturePath(int32_t sequence, uint32_t n)
     return "Resources/" + (slash == std::string::npos ? "-" + name : name.substr(0, slash + 1) + "-" + name.substr(slash + 1)) + file;
 }
 
+// The loading screen's picture stays calm where the loading bar is drawn, (300, 565) to (500, 575),
+// and a little around it: the bar must read on an even ground.
 void CheckLoadingScreen(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
 {
     const SZipEntry* found = nullptr;
@@ -2436,14 +2436,10 @@ void CheckFishButtonGlass(const std::vector<SZipEntry>& entries, std::vector<std
     for (const auto& button : kButtons) {
         if (button.m_Frame <= 0 || uint32_t(button.m_Frame) >= GetFramesList()->GetCount())
             continue;   // reported elsewhere
-        const std::string tga =
-            std::string("Resources/") + GetFramesList()->GetNameString(uint32_t(button.m_Frame)).GetText() + ".TGA";
-        const SZipEntry* found = nullptr;
-        for (const SZipEntry& entry : entries)
-            if (strcasecmp(entry.m_Name.c_str(), tga.c_str()) == 0)
-                found = &entry;
         CFrame frame;
-        if (!found || !DecodeTGA(&frame, found->m_Data.data(), uint32_t(found->m_Data.size()), tga.c_str(), nullptr, 32) ||
+        if (!DecodeArchivePicture(entries, std::string("Resources/") +
+                                               GetFramesList()->GetNameString(uint32_t(button.m_Frame)).GetText() + ".TGA",
+                                  frame) ||
             frame.GetBitsPerPixel() != 32)
             continue;   // reported elsewhere
         // The most cover within the middle half, where the icon stands.

@@ -104,10 +104,10 @@ const int kMiniLogoMargin = 2;
 // Below this many level sets a first-time player goes straight into play.
 const uint32_t kSetsBeforeSetChooser = 4;
 
-// A screen shot that failed, its folder, and whether that was said (once a run).
-bool g_ScreenShotNotSaved = false;
-bool g_ScreenShotFailureTold = false;
+// The folder of the first screen shot that failed (empty while none has), and whether that was
+// said (once a run).
 CJString g_ScreenShotFolder;
+bool g_ScreenShotFailureTold = false;
 
 typedef CObjectFunctionCommand<CMainMenu> CMainMenuCommand;
 typedef CObjectFunctionLParamCommand<CMainMenu, bool> CMainMenuFlagCommand;
@@ -499,7 +499,7 @@ void ShowUserFileNotices(CJWindow* owner)
         ShowDamagedFileBox(owner, s_StatsDamagedTitle.GetString(), s_StatsNotSavedText.GetString());
     } else if (TakeSettingsSaveFailedNotice()) {
         ShowDamagedFileBox(owner, s_SettingsNotSavedTitle.GetString(), s_SettingsNotSavedText.GetString());
-    } else if (g_ScreenShotNotSaved && !g_ScreenShotFailureTold) {
+    } else if (!g_ScreenShotFolder.IsEmpty() && !g_ScreenShotFailureTold) {
         g_ScreenShotFailureTold = true;
         CJString text = s_ScreenShotNotSavedText.GetString();
         text.ReplaceAll(kFolderNameToken, PrintableText(g_ScreenShotFolder));
@@ -509,17 +509,14 @@ void ShowUserFileNotices(CJWindow* owner)
 
 void NoteScreenShotNotSaved(const CJString& folder)
 {
-    if (g_ScreenShotNotSaved)
-        return;
-    g_ScreenShotNotSaved = true;
-    g_ScreenShotFolder = folder;
+    if (g_ScreenShotFolder.IsEmpty())
+        g_ScreenShotFolder = folder.IsEmpty() ? CJString(".") : folder;
 }
 
 void ForgetScreenShotNotSaved()
 {
-    g_ScreenShotNotSaved = false;
-    g_ScreenShotFailureTold = false;
     g_ScreenShotFolder.Empty();
+    g_ScreenShotFailureTold = false;
 }
 
 void ShowDamagedLevelSetsNotice(CJWindow* owner)

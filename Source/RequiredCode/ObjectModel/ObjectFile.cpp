@@ -374,10 +374,10 @@ CJString WhyUserFileIsUnreadable(const char* onDisk)
     if (stat(onDisk, &status) != 0) {
         const int error = errno;
         char target[1024];
-        const ssize_t length = readlink(onDisk, target, sizeof(target) - 1);
+        ssize_t length;
         if (error != ENOENT && error != ENOTDIR) {
             reason.Format("it cannot be looked at (%s)", strerror(error));
-        } else if (length >= 0) {
+        } else if ((length = readlink(onDisk, target, sizeof(target) - 1)) >= 0) {
             // A link whose file is gone (a folder not mounted, a backup moved) is no missing
             // file: a save would put a new file in the link's place, and every start after would
             // begin afresh while the player's own file may still come back where it pointed.

@@ -462,6 +462,50 @@ TEST_F(CMovedFixture, SmoothedRowsOverClearMarginsAndLoneSeenPixels)
     }
 }
 
+// Smoothed pictures whose bodies lie on the edge of being stored whole (alphas 250, 251 and 255:
+// a block is stored without a blend only where every sample's alpha is 251 or more) with clear
+// margins, at widths around the sixteen-pixel steps, at positions whole on one axis (the
+// samples on whole source columns or rows) or between pixels on both, inside the frame and cut by
+// each of its sides, moved and scaled: the rasterised path's bytes.
+TEST_F(CMovedFixture, SmoothedOpaqueBodiesAndSamplesOnWholeColumnsOrRows)
+{
+    const uint32_t widths[] = { 16, 17, 33, 48, 64, 65, 97 };
+    const float places[][2] = { { 10.0f, 6.37f }, { 9.61f, 5.0f }, { 11.5f, 7.25f }, { 12.99609375f, 4.00390625f },
+                                { -7.0f, 3.5f }, { 0.25f, 2.0f }, { 6.0f, -5.75f }, { 3.125f, 20.0f } };
+    const float scales[][2] = { { 1.0f, 1.0f }, { 0.9f, 0.85f } };
+    static const uint8_t bodies[][3] = { { 255, 255, 255 }, { 251, 255, 252 }, { 250, 255, 251 } };
+    std::mt19937 random(1143);
+    g_BlitXSmoothing = 1;
+    for (uint32_t width : widths)
+        for (const auto& body : bodies) {
+            const uint32_t height = 12;
+            CFrame picture, background;
+            picture.Create(width, height, 32);
+            uint8_t* p = picture.GetPixels();
+            for (uint32_t y = 0; y < height; ++y)
+                for (uint32_t x = 0; x < width; ++x) {
+                    uint8_t* pixel = p + 4 * (size_t(picture.GetStride()) * y + x);
+                    for (int n = 0; n < 3; ++n)
+                        pixel[n] = uint8_t(random());
+                    // Two clear columns and a clear row around the body, a soft pixel now and then.
+                    const bool margin = x < 2 || x + 2 >= width || y == 0 || y + 1 == height;
+                    pixel[3] = margin ? 0 : random() % 23 == 0 ? uint8_t(random()) : body[random() % 3];
+                }
+            background.Create(width + 20, 24, 32);
+            for (size_t i = 0; i < FrameBytes(background); ++i)
+                background.GetPixels()[i] = uint8_t(random());
+            for (const auto& scale : scales) {
+                for (const auto& place : places)
+                    ExpectSameBytes(picture, background, place[0], place[1], CPixelColor(255, 255, 255, 255),
+                                    "opaque body", 0, scale[0], scale[1]);
+                ExpectSameBytes(picture, background, float(background.GetWidth() - width / 2) + 0.37f, 9.0f,
+                                CPixelColor(255, 255, 255, 255), "opaque body cut right", 0, scale[0], scale[1]);
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+}
+
 // Pictures and frames whose rows lie further apart than their width (the bytes between are
 // opaque and bright in the picture, so that a sample that reads them shows, and must stay as
 // they are in the frame), pictures one pixel wide or high, moved and scaled up and down to

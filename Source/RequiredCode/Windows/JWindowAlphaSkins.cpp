@@ -182,6 +182,14 @@ void CJWindowAlphaFrameWindowSkin::DrawForeground(CFrameInterface* surface)
         clipped->GetBounds(kept);
         CRect raised = kept;
         raised.top -= 100;
+        // A caption set after the window was sized (a player's name over a narrow panel) may be
+        // wider than the window: it spreads over the parent as the border's title plate does,
+        // rather than losing its first and last letters.
+        CRect parent;
+        if (CJWindowAlphaTheme::SGetParentArea(m_pWindow, parent)) {
+            raised.left = parent.left;
+            raised.right = parent.right;
+        }
         clipped->SetClipRect(raised);
     }
     font->DrawText(surface, m_pWindow->GetWidth() / 2, options->m_WindowHeadingOffset + 5, caption,

@@ -119,16 +119,9 @@ public:
         if (!m_pSurface)
             return;
         m_pSurface->GetBounds(m_Kept);
-        CJWindow* parent = window ? window->GetParent() : nullptr;
-        if (parent) {
-            const CRect& own = window->GetRect();
-            CRect clip;
-            clip.left = parent->GetScrollX() - own.left;
-            clip.top = parent->GetScrollY() - own.top;
-            clip.right = clip.left + parent->GetWidth();
-            clip.bottom = clip.top + parent->GetHeight();
+        CRect clip;
+        if (CJWindowAlphaTheme::SGetParentArea(window, clip))
             m_pSurface->SetClipRect(clip);
-        }
     }
     ~CParentClip()
     {
@@ -190,6 +183,19 @@ void DrawCornerMask(CFrameInterface* surface, CFrame* mask, CFrame* texture, int
 }
 
 } // namespace
+
+bool CJWindowAlphaTheme::SGetParentArea(CJWindow* window, CRect& area)
+{
+    CJWindow* parent = window ? window->GetParent() : nullptr;
+    if (!parent)
+        return false;
+    const CRect& own = window->GetRect();
+    area.left = parent->GetScrollX() - own.left;
+    area.top = parent->GetScrollY() - own.top;
+    area.right = area.left + parent->GetWidth();
+    area.bottom = area.top + parent->GetHeight();
+    return true;
+}
 
 void CJWindowAlphaTheme::DrawBorder(CJWindow* window, CFrameInterface* surface, const CRect& rect,
                                     CSkinBorder* border, bool drawBackground, bool specialTopRight, bool drawFrame)

@@ -34,6 +34,9 @@ public:
                                              CSkinBorder* border);
     static void         DrawBorderFrame(CJWindow* window, CFrameInterface* surface, const CRect& rect,
                                         CSkinBorder* border, bool specialTopRight);
+    // The window's parent's area as the parent's scroll position shows it, in the window's
+    // coordinates: what the border's frame and a caption may cover. False without a parent.
+    static bool         SGetParentArea(CJWindow* window, CRect& area);
 
 private:
     CAlphaSkinData*     m_pOptions;             // owned
@@ -68,7 +71,8 @@ class CJWindowAlphaFrameWindowSkin : public CFrameWindowSkin
 public:
                         CJWindowAlphaFrameWindowSkin(CJFrameWindow* frameWindow, CJWindowAlphaTheme* theme);
     void                DrawBackground(CFrameInterface* surface) override;
-    // The border's frame and the caption, which may reach up to 100 pixels above the clip.
+    // The border's frame and the caption, which may reach up to 100 pixels above the clip and,
+    // when wider than the window, over its parent at both sides.
     void                DrawForeground(CFrameInterface* surface) override;
     CFont*              GetCaptionFont() override;
     int                 GetCaptionHeight() override;

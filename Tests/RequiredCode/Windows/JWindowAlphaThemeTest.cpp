@@ -504,6 +504,43 @@ TEST_F(JWindowAlphaSkinTest, CaptionIsDrawnAboveTheClipWithANegativeHeadingOffse
     EXPECT_EQ(0, after.top) << "the clip is put back";
 }
 
+// A caption given after its window was sized (a long player's name over a narrow panel) is
+// wider than the window: it reaches over the parent at both sides, as the border's title plate
+// does, and stops at the parent's edges.
+TEST_F(JWindowAlphaSkinTest, WideCaptionSpreadsOverTheParentAndStopsAtItsEdges)
+{
+    CProbeWindow parent(nullptr, "parent");
+    parent.SetRectXYWH(0, 0, 200, 100);
+    CJFrameWindow* window = new (__FILE__, __LINE__) CJFrameWindow(&parent, CJString("-"));
+    parent.AddChild(window, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    window->SetText(CJString("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"));
+    window->SetRectXYWH(50, 20, 100, 60);
+    ASSERT_GT(m_Font->GetTextWidth(window->GetText()), 200) << "the caption is wider than the parent";
+    COffsetClippedProxyFrame surface(&m_Screen);
+    surface.SetOffset(-150, -80);               // the parent at screen (100, 60), the window at (150, 80)
+    CRect own;
+    own.Set(0, 0, 100, 60);
+    surface.SetClipRect(own);
+    window->DrawSkinForeground(&surface);
+
+    // Columns of ink: left of the parent, over the parent left of the window, over the window,
+    // over the parent right of it, right of the parent.
+    int ink[5] = {};
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (Pixel(x, y)[3] != 0)
+                ++ink[x < 100 ? 0 : x < 150 ? 1 : x < 250 ? 2 : x < 300 ? 3 : 4];
+    EXPECT_EQ(0, ink[0]) << "left of the parent";
+    EXPECT_GT(ink[1], 20) << "over the parent, left of the window";
+    EXPECT_GT(ink[2], 20) << "over the window";
+    EXPECT_GT(ink[3], 20) << "over the parent, right of the window";
+    EXPECT_EQ(0, ink[4]) << "right of the parent";
+    CRect after;
+    surface.GetBounds(after);
+    EXPECT_EQ(0, after.left) << "the clip is put back";
+    EXPECT_EQ(100, after.right);
+}
+
 TEST_F(JWindowAlphaSkinTest, ButtonSpacingBorderMessageAndSize)
 {
     SetCharHeight(*m_Font, 12);

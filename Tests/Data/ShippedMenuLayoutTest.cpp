@@ -3,8 +3,9 @@
 // their buttons, which sit in the middle of their panel; the title over the main menu is either
 // wholly covered or wholly clear of the menus that open in front of it; and no text of a panel
 // set is drawn on or against the title plate that hangs from its window's top edge, and the
-// longest titles of the menus and boxes stand on that plate whole. The maker's mark at the start
-// writes its name in the middle of the plaque drawn for it.
+// longest titles of the menus and boxes, and the widest player's name, stand on that plate whole;
+// the welcome line holds that name on one line. The maker's mark at the start writes its name in
+// the middle of the plaque drawn for it.
 #include "DataCheck.h"
 #include "ScriptedSession.h"
 
@@ -361,8 +362,26 @@ void CheckMakersMark(CScriptedSession&, std::vector<std::string>& findings)
                            " on a plaque spanning " + std::to_string(left) + ".." + std::to_string(right));
 }
 
+// The widest name a player can give: as many characters as the name field takes, all of them the
+// font's widest printable one.
+CJString WidestName(CFont* font)
+{
+    char widest = 'W';
+    int most = -1;
+    for (char c = '!'; c <= '~'; ++c) {
+        const char text[2] = { c, 0 };
+        const int width = font->GetTextWidth(CJString(text));
+        if (width > most) {
+            most = width;
+            widest = c;
+        }
+    }
+    return CJString(std::string(size_t(CNewPlayerMenu::kMaximumNameLength), widest).c_str());
+}
+
 // The windows' title plate, a picture of one width, holds the longest titles of the menus and
-// boxes in the skin's heading font with room to spare at both rounded ends.
+// boxes in the skin's heading font with room to spare at both rounded ends; so does the main
+// menu's panel, whose caption is the player's name, for the widest name.
 void CheckTitlesOnThePlate(CScriptedSession&, std::vector<std::string>& findings)
 {
     const int32_t plateIndex = GetFramesList()->FindIndex("Brinewick/Title Plate", -1);
@@ -394,12 +413,43 @@ void CheckTitlesOnThePlate(CScriptedSession&, std::vector<std::string>& findings
         span = std::max(span, right - left);
     }
     constexpr int kEndRoom = 10;
-    for (const char* title : { "Restart Level Confirmation", "Remove all Players Confirmation", "One Minute Warning!" }) {
-        const int width = font->GetTextWidth(CJString(title));
+    const CJString titles[] = { CJString("Restart Level Confirmation"), CJString("Remove all Players Confirmation"),
+                                CJString("One Minute Warning!"), WidestName(font) };
+    for (const CJString& title : titles) {
+        const int width = font->GetTextWidth(title);
         if (width + 2 * kEndRoom > span)
-            findings.push_back(std::string("\"") + title + "\" is " + std::to_string(width) +
+            findings.push_back(std::string("\"") + title.GetText() + "\" is " + std::to_string(width) +
                                " pixels wide on a plate of " + std::to_string(span));
     }
+}
+
+// The welcome line over the main menu holds the widest name on one line: a second line would run
+// into the game's title under it.
+void CheckWelcomeLine(CScriptedSession&, std::vector<std::string>& findings)
+{
+    const int32_t index = GetFrameOverlayOptionsList()->FindIndex("Main Menu Welcome", -1);
+    if (index < 0) {
+        findings.push_back("no overlay set \"Main Menu Welcome\"");
+        return;
+    }
+    CFrameOverlayOptions* set = GetFrameOverlayOptionsList()->GetItem(uint32_t(index));
+    const char kName[] = "%s[PlayerName]";
+    uint32_t named = 0;
+    for (uint32_t i = 0; i < set->GetOverlayCount(); ++i) {
+        CFrameOverlayTextOverlay* text = dynamic_cast<CFrameOverlayTextOverlay*>(set->GetOverlay(i));
+        CFont* font = text ? text->ChooseFont(set) : nullptr;
+        if (!font || text->GetText().GetEnglish().Find(kName) < 0)
+            continue;
+        ++named;
+        CJString line = text->GetText().GetEnglish();
+        line.ReplaceAll(kName, WidestName(font));
+        const int width = font->GetTextWidth(line);
+        if (width > int(text->GetBoxWidth()))
+            findings.push_back("\"" + std::string(line.GetText()) + "\" is " + std::to_string(width) +
+                               " pixels wide in a line of " + std::to_string(text->GetBoxWidth()));
+    }
+    if (named == 0)
+        findings.push_back("no welcome line names the player");
 }
 
 // Each check starts the game, which changes the process for good: it runs in a child.
@@ -442,6 +492,11 @@ TEST(ShippedMenuLayoutTest, PanelsWithoutATitleShowNoPlateAndTextsKeepClearOfPla
 TEST(ShippedMenuLayoutTest, TheLongestTitlesStandWholeOnTheTitlePlate)
 {
     EXPECT_EQ("", Lines(InChild(CheckTitlesOnThePlate)));
+}
+
+TEST(ShippedMenuLayoutTest, TheWidestPlayerNameWelcomesOnOneLine)
+{
+    EXPECT_EQ("", Lines(InChild(CheckWelcomeLine)));
 }
 
 TEST(ShippedMenuLayoutTest, TheMakersNameStandsInTheMiddleOfItsPlaque)

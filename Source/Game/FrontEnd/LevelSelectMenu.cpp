@@ -24,6 +24,8 @@
 #include "ThemeSpecifier.h"
 #include "WindowedBrowsableImage.h"
 
+#include <algorithm>
+
 namespace {
 
 CLocalizedString s_SelectLevelTitle("Select Level");
@@ -255,12 +257,33 @@ void CLevelSelectMenu::RefreshLevelInfo()
     m_pPersonalScoreLabel->SetText(personalScore);
     m_pPersonalTimeLabel->SetText(personalTime);
 
+    WidenForRecordLines();
     m_pBestScoreLabel->CenterInParentHorizontally();
     m_pPersonalScoreLabel->CenterInParentHorizontally();
     m_pBestTimeLabel->CenterInParentHorizontally();
     m_pPersonalTimeLabel->CenterInParentHorizontally();
 
     m_pPlayButton->SetDimmed(IsLevelLocked(m_LevelIndex) ? 1 : 0);
+}
+
+// A record line that names a long holder ("Best Score: 1,234,567 - " and sixteen letters) can be
+// wider than the picture row that gives the menu its width. The menu then grows around its
+// middle, its controls moving with it, rather than cutting the line at both ends; it does not
+// narrow again for a shorter line.
+void CLevelSelectMenu::WidenForRecordLines()
+{
+    int widest = 0;
+    for (CJStatic* label : { m_pBestScoreLabel, m_pPersonalScoreLabel, m_pBestTimeLabel, m_pPersonalTimeLabel })
+        widest = std::max(widest, label->GetWidth());
+    int growth = widest + 2 * GetOuterMargin() - GetWidth();
+    if (growth <= 0)
+        return;
+    growth += growth & 1;       // even, so that what was centred stays centred
+    const int shift = growth / 2;
+    for (CJWindow* child = GetFirstChild(); child; child = child->GetNextSibling())
+        child->SetX(child->GetRect().left + shift);
+    SetRectXYWH(GetRect().left - shift, GetRect().top, GetWidth() + growth, GetHeight());
+    InvalidateGameScreenFromMenu();
 }
 
 void CLevelSelectMenu::DrawPreview()

@@ -67,6 +67,8 @@ public:
 
 private:
     uint32_t            GetBoardCount();
+    // Widens the menu around its middle when a record line is wider than the menu.
+    void                WidenForRecordLines();
 
     CJStatic*           m_pLevelLabel;
     CJButton*           m_pPreviousButton;

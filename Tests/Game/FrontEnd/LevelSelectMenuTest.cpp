@@ -265,6 +265,44 @@ TEST_F(LevelSelectMenuTest, TheRecordLines)
     }
 }
 
+// A record line naming a holder of sixteen wide letters is wider than the picture row: the menu
+// grows around its middle with its controls, so that the line stands whole inside it, and stays
+// that wide for the shorter lines after it.
+TEST_F(LevelSelectMenuTest, ALongHoldersNameWidensTheMenuAroundItsMiddle)
+{
+    CPlayerStats* ann = GetStats().GetCurrentPlayer();
+    ann->m_Name = CJString("WWWWWWWWWWWWWWWW");
+    AnnRecord()->m_HighestBoardCompleted = 2;
+    AnnRecord()->GetLevelStats(1)->m_BestScored = 1234567;
+    AnnRecord()->GetLevelStats(1)->m_FastestTime = 3725.0f;
+    CLevelSelectMenu* menu = Open();
+    ASSERT_EQ(0u, menu->GetLevelIndex());
+    const int width = menu->GetWidth();
+    const CRect before = menu->GetRect();
+    auto middleOf = [](const CRect& r) { return (r.left + r.right) / 2; };
+    const int pictureOffset = middleOf(menu->GetPictureFrame()->GetRect()) - width / 2;
+
+    menu->HandleKeyDown(kKeyRight);
+    CJStatic* line = menu->GetBestScoreLabel();
+    ASSERT_STREQ("Best Score: 1,234,567 - WWWWWWWWWWWWWWWW", line->GetTextCString());
+    ASSERT_GT(line->GetWidth(), width) << "the line is wider than the menu was";
+    for (CJStatic* record : { line, menu->GetBestTimeLabel() }) {
+        EXPECT_GE(record->GetRect().left, menu->GetOuterMargin()) << record->GetTextCString();
+        EXPECT_LE(record->GetRect().right, menu->GetWidth() - menu->GetOuterMargin()) << record->GetTextCString();
+    }
+    EXPECT_NEAR(middleOf(before), middleOf(menu->GetRect()), 1) << "the menu keeps its middle";
+    EXPECT_NEAR(pictureOffset, middleOf(menu->GetPictureFrame()->GetRect()) - menu->GetWidth() / 2, 1)
+        << "the picture moves with it";
+    const CRect& label = menu->GetLevelLabel()->GetRect();
+    EXPECT_NEAR(menu->GetWidth() / 2, middleOf(label), 1) << "the level label stays centred";
+    EXPECT_EQ(menu->GetPreviousButton()->GetRect().left, menu->GetSlider()->GetRect().left);
+
+    const int widened = menu->GetWidth();
+    menu->HandleKeyDown(kKeyLeft);
+    EXPECT_EQ(widened, menu->GetWidth()) << "a shorter line narrows nothing";
+    delete menu;
+}
+
 TEST_F(LevelSelectMenuTest, QuickChangesRedrawThePictureOnceAfterTheDelay)
 {
     AnnRecord()->m_HighestBoardCompleted = 3;

@@ -1,6 +1,7 @@
 // The high-score window, its list pane and the pending end-of-game window.
 #include "StatsDisplayWindow.h"
 
+#include "Font.h"
 #include "GameStats.h"
 #include "JButton.h"
 #include "JHeader.h"
@@ -14,6 +15,8 @@
 #include "StringParse.h"
 
 #include <stdint.h>
+
+#include <algorithm>
 
 CStatsDisplayWindow* g_StatsDisplayWindow = nullptr;
 
@@ -130,6 +133,29 @@ void CHighScoreListWindow::FillRows()
     }
 }
 
+// The player column's 190 pixels hold most names, but not sixteen wide letters: such a name lost
+// its last letter at the column's edge. The header is wider than its columns, and the column
+// takes what the widest name needs from that spare room; the columns after it move right.
+void CHighScoreListWindow::FitPlayerColumn()
+{
+    CFont* font = m_pList ? m_pList->GetFont() : nullptr;
+    if (!font || !m_pHeader || m_pHeader->GetColumnCount() == 0)
+        return;
+    int widest = 0;
+    for (uint32_t i = 0; i < m_Rows.GetCount(); ++i) {
+        const CJString row = m_Rows.GetNameString(i);
+        const int tab = row.Find(uint16_t('\t'));
+        widest = std::max(widest, font->GetTextWidth(tab < 0 ? row : row.Mid(0, unsigned(tab))));
+    }
+    int columns = 0;
+    for (uint32_t i = 0; i < m_pHeader->GetColumnCount(); ++i)
+        columns += m_pHeader->GetColumnWidth(int(i));
+    const int current = m_pHeader->GetColumnWidth(0);
+    const int wanted = std::min(widest + 2 * m_pHeader->GetTextMargin(), current + m_pHeader->GetWidth() - columns);
+    if (wanted > current)
+        m_pHeader->SetColumnWidth(0, wanted, false);
+}
+
 int CHighScoreListWindow::CompareCells(uint32_t column, const char* a, const char* b, CVirtualTree*, uint32_t,
                                        uint32_t)
 {
@@ -170,6 +196,7 @@ CStatsDisplayWindow::CStatsDisplayWindow(CJWindow* parent, CGameStats* highlight
     list->SetHeader(pane->m_pHeader);
     list->SetItemsFromArray(&pane->m_Rows, nullptr);
     list->SetSize(CHighScoreListWindow::kListWidth, CHighScoreListWindow::kListHeight);
+    pane->FitPlayerColumn();
     pane->AddChild(list, ePlaceBelowPrevious, nullptr, 0, 1);
     if (highlight)
         list->SelectItem(pane->m_HighlightRecord, 1);

@@ -54,6 +54,9 @@ public:
 
     void                AddColumns() override;
     void                FillRows() override;
+    // Widens the player column for the widest name among the rows in the list's font, from the
+    // room the header has beyond its columns; never narrows it.
+    void                FitPlayerColumn();
 
     // The list's order of two prepared cells: the player's name without regard to case, every
     // other column by the value of its leading digits (a clock time's digits read as one number).

@@ -6,6 +6,7 @@
 #include "MenuTestSupport.h"
 #include "StatsTestSupport.h"
 
+#include "Font.h"
 #include "GameStats.h"
 #include "JHeader.h"
 #include "JListBox.h"
@@ -17,6 +18,8 @@
 #include "Stats.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 
@@ -188,6 +191,30 @@ TEST_F(StatsDisplayWindowTest, EveryPlayersGamesRankedByScoreAndByTime)
     list->Sort();
     EXPECT_EQ(0u, ShownRows(list).find("Ann,")) << ShownRows(list);
     EXPECT_EQ(std::string::npos, ShownRows(list).find("Cid"));
+}
+
+// The player column keeps its 190 pixels for short names; a name of sixteen wide letters gets what
+// it needs from the header's spare room, the columns after it moving right and none cut.
+TEST_F(StatsDisplayWindowTest, AWideNameWidensThePlayerColumnFromTheSpareRoom)
+{
+    Archive(m_Ann, 999, 599.0f, 0, 2);
+    CStatsDisplayWindow* window = Open();
+    EXPECT_EQ(190, window->GetPane()->GetHeader()->GetColumnWidth(0)) << "Ann fits";
+    delete window;
+
+    CPlayerStats* wide = AddPlayer("WWWWWWWWWWWWWWWW");
+    Archive(wide, 1000, 60.0f, 0, 1);
+    window = Open();
+    CJHeader* header = window->GetPane()->GetHeader();
+    CJListBox* list = window->GetPane()->GetList();
+    const int needed = list->GetFont()->GetTextWidth(wide->m_Name) + 2 * header->GetTextMargin();
+    ASSERT_GT(needed, 190);
+    const int spare = 560 - (190 + 120 + 100 + 65 + 65);
+    EXPECT_EQ(std::min(needed, 190 + spare), header->GetColumnWidth(0));
+    const int widths[] = { 120, 100, 65, 65 };
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(widths[i - 1], header->GetColumnWidth(i)) << i;
+    EXPECT_LE(header->GetColumnX(4) + header->GetColumnWidth(4), header->GetWidth()) << "the last column whole";
 }
 
 // The cells as the list box hands them over (digits only for numeric columns): names ignoring

@@ -69,6 +69,12 @@ CLocalizedString s_SettingsNotSavedTitle("Options");
 CLocalizedString s_SettingsNotSavedText(
     "The settings could not be saved: their folder cannot be written or the disk is full. What is changed now is "
     "kept only until the game ends.");
+CLocalizedString s_SettingDamagedText(
+    "The file holding the setting \"%s[SettingName]\" was damaged and could not be read. It was set aside as "
+    "\"%s[FileName]\", and the setting is back to its default.");
+CLocalizedString s_SettingNotSetAsideText(
+    "The file holding the setting \"%s[SettingName]\" was damaged and could not be read, nor could it be set "
+    "aside. The setting keeps its default, and changes to it cannot be saved.");
 CLocalizedString s_ScreenShotNotSavedTitle("Screen Shots");
 CLocalizedString s_ScreenShotNotSavedText(
     "A screen shot could not be saved in the folder \"%s[FolderName]\": the folder cannot be written or the disk "
@@ -83,6 +89,7 @@ CLocalizedString s_LevelSetNotSetAsideText(
 
 const char kFileNameToken[] = "%s[FileName]";
 const char kFolderNameToken[] = "%s[FolderName]";
+const char kSettingNameToken[] = "%s[SettingName]";
 const char kSetAsideNameToken[] = "%s[SetAsideName]";
 
 const char kMenuTitle[] = "-";
@@ -489,7 +496,7 @@ void ShowDamagedFileBox(CJWindow* owner, const CJString& title, const CJString& 
 
 void ShowUserFileNotices(CJWindow* owner)
 {
-    CJString setAside;
+    CJString setAside, setting;
     if (TakeStatsDamagedNotice(&setAside)) {
         CJString text = setAside.IsEmpty() ? s_StatsNotSetAsideText.GetString() : s_StatsDamagedText.GetString();
         text.ReplaceAll(kFileNameToken, setAside);
@@ -497,6 +504,11 @@ void ShowUserFileNotices(CJWindow* owner)
     } else if (TakeStatsSaveFailedNotice()) {
         // A failed save is said over the next menu, once a run: the saves that follow fail alike.
         ShowDamagedFileBox(owner, s_StatsDamagedTitle.GetString(), s_StatsNotSavedText.GetString());
+    } else if (TakeSettingDamagedNotice(setting, setAside)) {
+        CJString text = setAside.IsEmpty() ? s_SettingNotSetAsideText.GetString() : s_SettingDamagedText.GetString();
+        text.ReplaceAll(kSettingNameToken, PrintableText(setting));
+        text.ReplaceAll(kFileNameToken, PrintableText(setAside));
+        ShowDamagedFileBox(owner, s_SettingsNotSavedTitle.GetString(), text);
     } else if (TakeSettingsSaveFailedNotice()) {
         ShowDamagedFileBox(owner, s_SettingsNotSavedTitle.GetString(), s_SettingsNotSavedText.GetString());
     } else if (!g_ScreenShotFolder.IsEmpty() && !g_ScreenShotFailureTold) {

@@ -122,8 +122,9 @@ bool                    IsFlocktapAvailable();
 void                    ShowFlocktapUnavailableBox(CJWindow* owner);
 // When the player records were found damaged and set aside at the start, says so once in a box
 // over the owner (the first main menu); afterwards does nothing. Likewise, once a run, that a
-// save of the records failed (said over the next main menu after it), and that a setting could not
-// be saved; one box at a time, the next one over the next menu.
+// save of the records failed (said over the next main menu after it), that a setting's file could
+// not be read and was set aside, and that a setting could not be saved; one box at a time, the next
+// one over the next menu.
 // A screen shot that could not be written is said the same way, once a run, naming the folder.
 void                    ShowUserFileNotices(CJWindow* owner);
 // A screen shot (F10, F11) could not be written into the folder: said by ShowUserFileNotices over

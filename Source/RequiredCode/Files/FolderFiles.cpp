@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -169,4 +170,46 @@ bool SetAsideDamagedFile(const char* path, CJString& setAside)
     }
     errno = EEXIST;
     return false;
+}
+
+namespace {
+
+// Why stat found nothing it can show under the path: empty when nothing is there, else a link to
+// nothing (what the kind names: "file", "folder") or a path that cannot be looked at.
+CJString WhyNothingIsShown(const char* onDisk, int error, const char* kind)
+{
+    CJString reason;
+    char target[1024];
+    ssize_t length;
+    if (error != ENOENT && error != ENOTDIR) {
+        reason.Format("it cannot be looked at (%s)", strerror(error));
+    } else if ((length = readlink(onDisk, target, sizeof(target) - 1)) >= 0) {
+        // A link whose target is gone (a folder not mounted, a backup moved) is no missing file:
+        // what is written in its place would hide the user's own once it comes back.
+        target[length] = 0;
+        reason.Format("it is a link to \"%s\", where there is no %s", target, kind);
+    }
+    return reason;
+}
+
+} // namespace
+
+CJString WhyPathIsNoOrdinaryFile(const char* onDisk)
+{
+    struct stat status;
+    if (stat(onDisk, &status) != 0)
+        return WhyNothingIsShown(onDisk, errno, "file");
+    if (S_ISDIR(status.st_mode))
+        return CJString("it is a folder, not a file");
+    if (!S_ISREG(status.st_mode))
+        return CJString("it is not an ordinary file");
+    return CJString();
+}
+
+CJString WhyFileCannotBeRead(const char* onDisk)
+{
+    CJString reason;
+    if (access(onDisk, R_OK) != 0 && errno != ENOENT)
+        reason.Format("it cannot be opened (%s)", strerror(errno));
+    return reason;
 }

@@ -30,3 +30,12 @@ uint32_t    CopyAllFilesInFolder(const char* folder, uint32_t openFlags, const c
 // The path is used as it is spelt; `setAside` receives the name chosen (the last one tried on a
 // failure). False, with errno set, when the file could not be moved.
 bool        SetAsideDamagedFile(const char* path, CJString& setAside);
+
+// Why what lies under a path (spelt as on disk) is no ordinary file: a folder, a pipe or a device
+// (opening one may wait for ever), a link to a file that is not there, or a path that cannot be
+// looked at. Empty for an ordinary file and when nothing is there. A reader that took such a thing
+// for a missing file would let every save fail, or replace it, without a word.
+CJString    WhyPathIsNoOrdinaryFile(const char* onDiskPath);
+// Why an ordinary file under the path cannot be opened for reading; empty when it can, and when
+// nothing is there.
+CJString    WhyFileCannotBeRead(const char* onDiskPath);

@@ -41,6 +41,13 @@ const char kFlagCharacter = 1;
 bool g_SettingSaveFailed = false;
 bool g_SettingSaveFailureTold = false;
 
+// The first setting since the start whose value file could not be read (its name, empty while
+// none was found), the name that file was set aside under (empty when it could not be moved), and
+// whether the player was told already.
+CJString g_DamagedSetting;
+CJString g_DamagedSettingSetAside;
+bool     g_DamagedSettingTold = false;
+
 // The escapes a "%" would be read as; a "%" followed by one of them is escaped itself.
 bool StartsWithEscapeCode(const char* text)
 {
@@ -186,12 +193,54 @@ bool BuildRegistryValuePath(char* path, const char* key, const char* valueName)
     return Append(path, length, "/") && AppendEscaped(path, length, valueName);
 }
 
+// A value's place (spelt as on disk) that holds what cannot be read as its file -- a folder, a
+// pipe, a link to nothing, a file the user may not read -- is set aside under a free name, never
+// deleted: it may hold the user's own data. Reads then give the default and the next write stores
+// the value afresh, where before every start fell back to the default and every write failed.
+// Said on standard error each time, to the player once a run. False when the place still holds it.
+bool SetAsideUnreadableValue(const char* onDisk)
+{
+    CJString reason = WhyPathIsNoOrdinaryFile(onDisk);
+    if (reason.IsEmpty())
+        reason = WhyFileCannotBeRead(onDisk);
+    if (reason.IsEmpty())
+        return true;
+    const char* slash = strrchr(onDisk, '/');
+    char name[kPathSize];
+    if (!UnescapeSettingName(slash ? slash + 1 : onDisk, name, sizeof(name)))
+        snprintf(name, sizeof(name), "%s", slash ? slash + 1 : onDisk);
+    CJString setAside;
+    const bool moved = SetAsideDamagedFile(onDisk, setAside);
+    const int moveError = errno;
+    const CJString shownName = PrintableText(CJString(name));
+    const CJString shownPath = PrintableText(CJString(onDisk));
+    if (moved)
+        fprintf(stderr, "The setting \"%s\" is damaged and was not read: %s. \"%s\" was renamed \"%s\"; its "
+                        "default is used.\n",
+                shownName.GetText(), reason.GetText(), shownPath.GetText(), PrintableText(setAside).GetText());
+    else
+        fprintf(stderr, "The setting \"%s\" is damaged and was not read: %s. \"%s\" could not be renamed (%s); "
+                        "its default is used and it cannot be saved.\n",
+                shownName.GetText(), reason.GetText(), shownPath.GetText(), strerror(moveError));
+    if (g_DamagedSetting.IsEmpty()) {
+        g_DamagedSetting = name;
+        if (moved) {
+            // Shown to the player: the "./" of the program's file name says nothing there.
+            g_DamagedSettingSetAside = setAside;
+            g_DamagedSettingSetAside.ReplaceAll("/./", "/");
+        }
+    }
+    return moved;
+}
+
 // Reads at most `size` bytes of the value file; -1 when it cannot be opened.
 int ReadValueFile(const char* path, char* buffer, uint32_t size)
 {
     char resolved[kPathSize];
     strcpy(resolved, path);
     ResolvePathCase(resolved);
+    if (!SetAsideUnreadableValue(resolved))
+        return -1;
     FILE* f = fopen(resolved, "rb");
     if (!f)
         return -1;
@@ -207,6 +256,8 @@ bool ReplaceValueFile(const char* folder, const char* path, const char* data, si
     char target[kPathSize];
     strcpy(target, path);
     ResolvePathCase(target);                        // an existing value of another case is replaced
+    if (!SetAsideUnreadableValue(target))
+        return false;
 
     char temp[kPathSize];
     if (snprintf(temp, sizeof(temp), "%s/.value-XXXXXX", folder) >= (int)sizeof(temp))
@@ -594,6 +645,19 @@ void ForgetSettingsSaveFailure()
 {
     g_SettingSaveFailed = false;
     g_SettingSaveFailureTold = false;
+    g_DamagedSetting.Empty();
+    g_DamagedSettingSetAside.Empty();
+    g_DamagedSettingTold = false;
+}
+
+bool TakeSettingDamagedNotice(CJString& setting, CJString& setAside)
+{
+    if (g_DamagedSetting.IsEmpty() || g_DamagedSettingTold)
+        return false;
+    g_DamagedSettingTold = true;
+    setting = g_DamagedSetting;
+    setAside = g_DamagedSettingSetAside;
+    return true;
 }
 
 void ReportUnusableSetting(const char* key, const char* stored, const char* used)
@@ -679,6 +743,8 @@ CJString RegistryReadString(const char* key, const char* valueName, bool* ok)
     if (!BuildRegistryValuePath(path, key, valueName))
         return value;
     ResolvePathCase(path);
+    if (!SetAsideUnreadableValue(path))
+        return value;
     FILE* f = fopen(path, "rb");
     if (!f)
         return value;

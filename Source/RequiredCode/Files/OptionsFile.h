@@ -15,7 +15,10 @@
 // of their escapes is written escaped ("%2F", "%5C", "%2E", "%25"), every other name unchanged.
 // Leading blanks of a section are dropped. Character 1 is removed from the names, default and
 // value of the string operations. Reads give the default when the value file is missing or empty;
-// writes replace the value file through a temporary file and answer whether it was stored.
+// writes replace the value file through a temporary file and answer whether it was stored. What
+// cannot be read as a value file under a value's name (a folder, a pipe, a link to nothing, a file
+// the user may not read) is set aside as "<key>.damaged" by the read or write that meets it, and
+// said (TakeSettingDamagedNotice).
 // ---------------------------------------------------------------------------------------------
 
 int         ReadSettingInt(const char* file, const char* section, const char* key, int defaultValue);
@@ -41,6 +44,12 @@ bool        UnescapeSettingName(const char* escaped, char* buffer, uint32_t size
 // full): the program then tells the player that changed settings are not kept. Forget puts that
 // back to the start, for tests.
 bool        TakeSettingsSaveFailedNotice();
+// True once a run, after a value's place was found holding what cannot be read as its file (a
+// folder, a pipe, a link to nothing, a file the user may not read): that setting is back to its
+// default. `setting` receives the first such setting's name, `setAside` the full path it was set
+// aside under (empty when it could not be moved, so that the setting cannot be saved either).
+bool        TakeSettingDamagedNotice(CJString& setting, CJString& setAside);
+// Forgets failed writes and damaged values, and that they were told (tests).
 void        ForgetSettingsSaveFailure();
 
 // The line on standard error for a stored setting that cannot be used: the key, the value as

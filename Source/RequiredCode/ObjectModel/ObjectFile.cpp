@@ -369,35 +369,19 @@ bool SetAsideDamagedUserFile(const char* path, const char* what, const CJString&
 
 CJString WhyUserFileIsUnreadable(const char* onDisk)
 {
+    CJString reason = WhyPathIsNoOrdinaryFile(onDisk);
     struct stat status;
-    CJString reason;
-    if (stat(onDisk, &status) != 0) {
-        const int error = errno;
-        char target[1024];
-        ssize_t length;
-        if (error != ENOENT && error != ENOTDIR) {
-            reason.Format("it cannot be looked at (%s)", strerror(error));
-        } else if ((length = readlink(onDisk, target, sizeof(target) - 1)) >= 0) {
-            // A link whose file is gone (a folder not mounted, a backup moved) is no missing
-            // file: a save would put a new file in the link's place, and every start after would
-            // begin afresh while the player's own file may still come back where it pointed.
-            target[length] = 0;
-            reason.Format("it is a link to \"%s\", where there is no file", target);
-        }
-    } else if (S_ISDIR(status.st_mode)) {
-        reason = "it is a folder, not a file";
-    } else if (!S_ISREG(status.st_mode)) {
-        // A pipe or a device: opening one may wait for ever.
-        reason = "it is not an ordinary file";
-    } else if (status.st_size == 0) {
+    if (reason.IsNotEmpty() || stat(onDisk, &status) != 0)
+        return reason;
+    if (status.st_size == 0) {
         // What a crash or a full disk leaves of a file being written; the reader would only say
         // that the first line names no class.
         reason = "it is empty";
     } else if (uint64_t(status.st_size) > kMaxUserFileSize) {
         reason.Format("it is %llu bytes long, far more than any save writes",
                       (unsigned long long)status.st_size);
-    } else if (access(onDisk, R_OK) != 0) {
-        reason.Format("it cannot be opened (%s)", strerror(errno));
+    } else {
+        reason = WhyFileCannotBeRead(onDisk);
     }
     return reason;
 }

@@ -271,7 +271,7 @@ TEST_F(FlocktapRulesTest, AModeTheSettingsCannotStoreHoldsForTheRun)
     CFlocktapRules* rules = UseFlocktapRules();
     rules->SetCompetitiveMode(true);
     ASSERT_EQ("1", StoredCompetitiveMode());
-    // The value's file becomes a folder that is not empty: nothing can be renamed over it.
+    // The folder of the value's file becomes a file: nothing can be written below it.
     std::string stored;
     std::vector<std::string> folders = { getenv("HOME") };
     while (!folders.empty() && stored.empty()) {
@@ -291,9 +291,9 @@ TEST_F(FlocktapRulesTest, AModeTheSettingsCannotStoreHoldsForTheRun)
         closedir(listing);
     }
     ASSERT_FALSE(stored.empty());
-    ASSERT_EQ(0, unlink(stored.c_str()));
-    ASSERT_EQ(0, mkdir(stored.c_str(), 0700));
-    WriteTextFile(stored + "/keep", "x");
+    const std::string section = stored.substr(0, stored.rfind('/'));
+    ASSERT_EQ(0, rename(section.c_str(), (section + ".kept").c_str()));
+    WriteTextFile(section, "x");
 
     testing::internal::CaptureStderr();
     rules->SetCompetitiveMode(false);

@@ -34,6 +34,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -401,14 +402,44 @@ TEST_F(MainMenuTest, AFailedSaveOfTheRecordsIsSaidOverTheNextMenuOnce)
     rmdir("Stats.dat");
 }
 
+namespace {
+
+// The folder of the program's options.
+std::string OptionsSectionFolder()
+{
+    const COptionsFile& options = GetOptionsFile();
+    return std::string(GetUserDataFolder()) + "/INI/" + options.GetFile() + "/" + options.GetSection();
+}
+
+// A file where the folder of the program's options should be, so that no option can be written;
+// the folder is put back when the test ends.
+class CBlockedOptions
+{
+public:
+    CBlockedOptions() : m_Section(OptionsSectionFolder())
+    {
+        rename(m_Section.c_str(), (m_Section + ".kept").c_str());
+        const std::string parent = m_Section.substr(0, m_Section.rfind('/'));
+        EXPECT_TRUE(CreateFolderPath(parent.c_str()));
+        BoardTestSupport::WriteTextFile(m_Section, "");
+    }
+    ~CBlockedOptions()
+    {
+        unlink(m_Section.c_str());
+        rename((m_Section + ".kept").c_str(), m_Section.c_str());
+    }
+
+private:
+    std::string m_Section;
+};
+
+} // namespace
+
 // A setting that could not be saved is said over the next menu, once a run.
 TEST_F(MainMenuTest, ASettingThatCouldNotBeSavedIsSaidOverTheNextMenuOnce)
 {
     ForgetSettingsSaveFailure();
-    const COptionsFile& options = GetOptionsFile();
-    const std::string value = std::string(GetUserDataFolder()) + "/INI/" + options.GetFile() + "/" +
-                              options.GetSection() + "/Background Image";
-    ASSERT_TRUE(CreateFolderPath((value + "/inside").c_str()));
+    CBlockedOptions blocked;
     EXPECT_FALSE(GetOptionsFile().WriteInt("Background Image", 0));
     CMainMenu* menu = OpenMenu();
     ShowUserFileNotices(menu);
@@ -422,8 +453,46 @@ TEST_F(MainMenuTest, ASettingThatCouldNotBeSavedIsSaidOverTheNextMenuOnce)
     EXPECT_FALSE(GetOptionsFile().WriteInt("Background Image", 1));
     ShowUserFileNotices(menu);
     EXPECT_EQ(nullptr, FrontBox()) << "said once a run";
-    rmdir((value + "/inside").c_str());
-    rmdir(value.c_str());
+    ForgetSettingsSaveFailure();
+}
+
+// A folder where a setting's file should be, read at the start: set aside with what it holds, the
+// setting back to its default, and said over the menu once a run, naming the setting and where
+// the folder went. Before, the default came back at every start without a word.
+TEST_F(MainMenuTest, ASettingFoundDamagedIsSetAsideAndSaidOverTheMenuOnce)
+{
+    ForgetSettingsSaveFailure();
+    const std::string value = OptionsSectionFolder() + "/Background Image";
+    ASSERT_TRUE(CreateFolderPath((value + "/inside").c_str()));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(3, GetOptionsFile().ReadInt("Background Image", 3));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(GetOptionsFile().WriteInt("Background Image", 1)) << "saved afresh";
+    CMainMenu* menu = OpenMenu();
+    ShowUserFileNotices(menu);
+    CJMessageBox* box = FrontBox();
+    ASSERT_NE(nullptr, box);
+    std::string shown = value + ".damaged";
+    for (size_t at; (at = shown.find("/./")) != std::string::npos;)
+        shown.erase(at, 2);
+    // The path is longer than a line of the box, which breaks it where it must: compared without
+    // the blanks and line breaks.
+    const auto withoutBlanks = [](std::string text) {
+        text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }), text.end());
+        return text;
+    };
+    EXPECT_EQ(withoutBlanks("Options|The file holding the setting \"Background Image\" was damaged and could not be "
+                            "read. It was set aside as \"" + shown + "\", and the setting is back to its default.|[OK]"),
+              withoutBlanks(Describe(box)));
+    EXPECT_EQ(0u, Describe(box).find("Options|The file holding the setting \"Background Image\" was damaged and could "
+                                     "not be read. It was set aside as \"/"))
+        << Describe(box);
+    BoxButton(box, "OK")->Click();
+    UpdateRoot();
+    ShowUserFileNotices(menu);
+    EXPECT_EQ(nullptr, FrontBox()) << "said once a run";
+    struct stat kept;
+    EXPECT_EQ(0, stat((value + ".damaged/inside").c_str(), &kept)) << "what the folder held is kept";
     ForgetSettingsSaveFailure();
 }
 
@@ -433,10 +502,7 @@ TEST_F(MainMenuTest, ASettingThatCouldNotBeSavedIsSaidOverTheNextMenuOnce)
 TEST_F(MainMenuTest, ASettingThatFailsInOptionsIsSaidBackOnTheMainMenu)
 {
     ForgetSettingsSaveFailure();
-    const COptionsFile& options = GetOptionsFile();
-    const std::string value = std::string(GetUserDataFolder()) + "/INI/" + options.GetFile() + "/" +
-                              options.GetSection() + "/Background Image";
-    ASSERT_TRUE(CreateFolderPath((value + "/inside").c_str()));
+    CBlockedOptions blocked;
     CMainMenu* menu = OpenMenu();
     UpdateRoot();
     menu->GetOptionsButton()->Click();
@@ -464,8 +530,6 @@ TEST_F(MainMenuTest, ASettingThatFailsInOptionsIsSaidBackOnTheMainMenu)
     Front<CBrinewickOptionsMenu>()->OnDone();
     UpdateRoot();
     EXPECT_EQ(nullptr, FrontBox()) << "said once a run";
-    rmdir((value + "/inside").c_str());
-    rmdir(value.c_str());
     ForgetSettingsSaveFailure();
 }
 

@@ -176,9 +176,6 @@ TEST(SettingsStore, FailedWriteIsReportedAndKeepsTheOldValue)
     WriteDiskFile(UserPath("INI/Blocked/S"), "");
     EXPECT_FALSE(WriteSettingInt("Blocked", "S", "Key", 1));
     EXPECT_EQ(ReadSettingInt("Blocked", "S", "Key", -1), -1);
-    // A folder where the value file should be cannot be replaced either.
-    ASSERT_TRUE(CreateFolderPath(UserPath("INI/F/S/Folder").c_str()));
-    EXPECT_FALSE(WriteSettingInt("F", "S", "Folder", 1));
     EXPECT_EQ(ReadSettingInt("F", "S", "Key", 0), 5);
 }
 
@@ -190,12 +187,111 @@ TEST(SettingsStore, AFailedWriteIsToldOnceARun)
     EXPECT_TRUE(WriteSettingInt("F", "S", "Key", 5));
     EXPECT_FALSE(WriteSettingInt("../Out", "S", "Key", 5));
     EXPECT_FALSE(TakeSettingsSaveFailedNotice());
-    ASSERT_TRUE(CreateFolderPath(UserPath("INI/F/S/Folder/Inside").c_str()));
-    EXPECT_FALSE(WriteSettingInt("F", "S", "Folder", 1));
+    // A file where the section folder should be: nothing can be written below it.
+    ASSERT_TRUE(CreateFolderPath(UserPath("INI/Blocked").c_str()));
+    WriteDiskFile(UserPath("INI/Blocked/S"), "");
+    EXPECT_FALSE(WriteSettingInt("Blocked", "S", "Key", 1));
     EXPECT_TRUE(TakeSettingsSaveFailedNotice());
     EXPECT_FALSE(TakeSettingsSaveFailedNotice());
-    EXPECT_FALSE(WriteSettingString("F", "S", "Folder", "again"));
+    EXPECT_FALSE(WriteSettingString("Blocked", "S", "Key", "again"));
     EXPECT_FALSE(TakeSettingsSaveFailedNotice()) << "told once a run";
+    ForgetSettingsSaveFailure();
+}
+
+// What lies under a value's name and cannot be read as its file -- a folder that may hold the
+// user's own things, a pipe that would wait for a writer for ever, a link to a file that is gone --
+// is set aside whole, never deleted, by the read or the write that meets it: reads give the
+// default, the next write stores the value, and the player is told once a run. Before, every
+// start fell back to the default without a word and every write of the value failed.
+TEST(SettingsStore, AValueThatIsNoFileToReadIsSetAsideAndTold)
+{
+    struct CCase
+    {
+        const char* m_What;
+        void      (*m_Make)(const std::string& path);
+        const char* m_Reason;       // a piece of the reason standard error gives
+        bool        m_ReadFirst;    // met by a read, else by a write
+    };
+    const CCase cases[] = {
+        { "a folder", [](const std::string& path) {
+              ASSERT_TRUE(CreateFolderPath(path.c_str()));
+              WriteDiskFile(path + "/Mine.txt", "the user's own");
+          }, "it is a folder, not a file", true },
+        { "a folder met by a write", [](const std::string& path) {
+              ASSERT_TRUE(CreateFolderPath(path.c_str()));
+              WriteDiskFile(path + "/Mine.txt", "the user's own");
+          }, "it is a folder, not a file", false },
+        { "a pipe", [](const std::string& path) { ASSERT_EQ(0, mkfifo(path.c_str(), 0600)); },
+          "not an ordinary file", true },
+        { "a link to nothing", [](const std::string& path) { ASSERT_EQ(0, symlink("Gone/Value", path.c_str())); },
+          "a link to \"Gone/Value\", where there is no file", true },
+    };
+    const std::string section = UserPath("INI/F/S");
+    // A key with a "/" is stored escaped; the player is told its own name.
+    const std::string value = section + "/Screen%2FSize";
+    const std::string setAside = value + ".damaged";
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.m_What);
+        ForgetSettingsSaveFailure();
+        ASSERT_TRUE(CreateFolderPath(section.c_str()));
+        test.m_Make(value);
+
+        testing::internal::CaptureStderr();
+        if (test.m_ReadFirst) {
+            EXPECT_EQ(7, ReadSettingInt("F", "S", "Screen/Size", 7));
+            char text[16] = "default";
+            ReadSettingString("F", "S", "Screen/Size", text, sizeof(text));
+            EXPECT_STREQ("default", text) << "no value is there any more";
+        }
+        EXPECT_TRUE(WriteSettingInt("F", "S", "Screen/Size", 3));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(3, ReadSettingInt("F", "S", "Screen/Size", 7));
+        EXPECT_NE(std::string::npos, said.find("The setting \"Screen/Size\" is damaged")) << said;
+        EXPECT_NE(std::string::npos, said.find(test.m_Reason)) << said;
+        EXPECT_NE(std::string::npos, said.find("renamed \"" + setAside + "\"")) << said;
+        EXPECT_EQ(1u, std::count(said.begin(), said.end(), '\n')) << "said once: " << said;
+
+        struct stat kept;
+        EXPECT_EQ(0, lstat(setAside.c_str(), &kept)) << "set aside, not deleted";
+        if (S_ISDIR(kept.st_mode)) {
+            EXPECT_EQ("the user's own", ReadDiskFile(setAside + "/Mine.txt"));
+        }
+
+        CJString setting, shownAside;
+        ASSERT_TRUE(TakeSettingDamagedNotice(setting, shownAside));
+        EXPECT_STREQ("Screen/Size", setting.GetText());
+        EXPECT_EQ(setAside, shownAside.GetText());
+        EXPECT_FALSE(TakeSettingDamagedNotice(setting, shownAside)) << "told once a run";
+        EXPECT_FALSE(TakeSettingsSaveFailedNotice()) << "no save failed";
+
+        unlink((setAside + "/Mine.txt").c_str());
+        rmdir(setAside.c_str());
+        unlink(setAside.c_str());
+        unlink(value.c_str());
+    }
+    ForgetSettingsSaveFailure();
+}
+
+// A value file the user may not read is set aside like the others. Root reads every file, so the
+// case holds only for another user.
+TEST(SettingsStore, AValueFileThatMayNotBeReadIsSetAside)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may read a file of mode 0; the test needs a user that file permissions bind";
+    ForgetSettingsSaveFailure();
+    PlaceValue("F", "S", "Key", "42");
+    const std::string value = UserPath("INI/F/S/Key");
+    ASSERT_EQ(0, chmod(value.c_str(), 0));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(7, ReadSettingInt("F", "S", "Key", 7));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("Permission denied")) << said;
+    EXPECT_EQ(0, ModeOf(value + ".damaged"));
+    EXPECT_TRUE(WriteSettingInt("F", "S", "Key", 3));
+    EXPECT_EQ(3, ReadSettingInt("F", "S", "Key", 7));
+    CJString setting, setAside;
+    EXPECT_TRUE(TakeSettingDamagedNotice(setting, setAside));
+    chmod((value + ".damaged").c_str(), 0600);
     ForgetSettingsSaveFailure();
 }
 
@@ -467,6 +563,27 @@ TEST(Registry, EmptyStringAndMissingValues)
     EXPECT_EQ(RegistryReadInt("K", "Missing", &ok), 0);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(RegistryReadString("K", "Missing").IsEmpty());
+}
+
+// The registry's values live in the same kind of file: a pipe under a value's name, which a read
+// would wait on for ever, is set aside and the value written afresh.
+TEST(Registry, AValueThatIsNoFileToReadIsSetAside)
+{
+    ForgetSettingsSaveFailure();
+    ASSERT_TRUE(CreateFolderPath(UserPath("Registry/K").c_str()));
+    ASSERT_EQ(0, mkfifo(UserPath("Registry/K/InstallPath").c_str(), 0600));
+    testing::internal::CaptureStderr();
+    bool ok = true;
+    EXPECT_TRUE(RegistryReadString("K", "InstallPath", &ok).IsEmpty());
+    EXPECT_FALSE(ok);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("not an ordinary file")) << said;
+    EXPECT_TRUE(RegistryWriteString("K", "InstallPath", "/games"));
+    EXPECT_STREQ("/games", RegistryReadString("K", "InstallPath").GetText());
+    struct stat kept;
+    ASSERT_EQ(0, lstat(UserPath("Registry/K/InstallPath.damaged").c_str(), &kept));
+    EXPECT_TRUE(S_ISFIFO(kept.st_mode));
+    ForgetSettingsSaveFailure();
 }
 
 TEST(Registry, IntegersAreDecimalText)

@@ -22,8 +22,10 @@
 
 #include <assert.h>
 #include <errno.h>
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 namespace {
 
@@ -343,6 +345,47 @@ bool CBoardSetArray::TakeDamagedSetsNotice(CArray<CJString>& files, CArray<CJStr
     return true;
 }
 
+CJString CBoardSetArray::GetUserFolderPath(CJString* whyUnlisted)
+{
+    // Without its closing "/": a file in the folder's place is then looked at, not refused.
+    CJString onDisk(GetSecondFolder());
+    while (onDisk.GetLength() > 1 && onDisk.GetAt(onDisk.GetLength() - 1) == '/')
+        onDisk = onDisk.Mid(0, onDisk.GetLength() - 1);
+    ResolvePathCase(onDisk);
+    if (whyUnlisted)
+        *whyUnlisted = WhyFolderCannotBeListed(onDisk.GetText());
+    // Shown to the player: in full, not as the working folder (the per-user folder) sees it.
+    char working[PATH_MAX];
+    if (onDisk.GetLength() > 2 && onDisk.GetAt(0) == '.' && onDisk.GetAt(1) == '/' && getcwd(working, sizeof(working))) {
+        CJString full(working);
+        full += onDisk.Mid(1);
+        return full;
+    }
+    return onDisk;
+}
+
+void CBoardSetArray::OnSecondFolderSearched(const char* folder)
+{
+    (void)folder;                       // GetSecondFolder
+    CJString reason;
+    const CJString shown = GetUserFolderPath(&reason);
+    if (reason.IsEmpty())
+        return;
+    m_UnreadableFolder = shown;
+    fprintf(stderr, "The folder of the player's own level sets \"%s\" cannot be read: %s. Its sets are left out of "
+                    "the lists, and nothing in it is changed.\n",
+            PrintableText(shown).GetText(), reason.GetText());
+}
+
+bool CBoardSetArray::TakeUnreadableFolderNotice(CJString& folder)
+{
+    if (m_UnreadableFolder.IsEmpty() || m_UnreadableFolderTold)
+        return false;
+    m_UnreadableFolderTold = true;
+    folder = m_UnreadableFolder;
+    return true;
+}
+
 void CBoardSetArray::LoadItemFile(uint32_t index)
 {
     // A set aside file is gone for the run; trying it again would only repeat the note.
@@ -357,6 +400,8 @@ void CBoardSetArray::DeleteAllEntries()
     m_DamagedNames.FreeMemory();
     m_UntoldFiles.FreeMemory();
     m_UntoldSetAsideNames.FreeMemory();
+    m_UnreadableFolder.Empty();
+    m_UnreadableFolderTold = false;
 }
 
 CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CObject** slot)

@@ -149,9 +149,18 @@ public:
     // The files of the per-user sets set aside since the last call, with the names they were
     // given (empty for one that could not be moved), each said once. False when there are none.
     bool                TakeDamagedSetsNotice(CArray<CJString>& files, CArray<CJString>& setAsideNames);
+    // The per-user folder, in full, when the last listing could not read it (a file in its place,
+    // a link to nothing, a folder the user may not open), so that every set of the player's own
+    // is missing from the list; said once a listing (the game lists the sets once a run). False
+    // when there is nothing to say.
+    bool                TakeUnreadableFolderNotice(CJString& folder);
+    // The per-user folder in full, as the player would look for it; with why it cannot be listed
+    // (empty when it can, or is not there yet).
+    CJString            GetUserFolderPath(CJString* whyUnlisted = nullptr);
 
 protected:
     CObject*            LoadObjectFile(const char* folder, const char* file, CObject** slot) override;
+    void                OnSecondFolderSearched(const char* folder) override;
 
 private:
     void                NoteDamagedSet(const char* file, const CJString& setAside);
@@ -159,6 +168,8 @@ private:
     CArray<CJString>    m_DamagedNames;                 // per-user items set aside this run
     CArray<CJString>    m_UntoldFiles;                  // set-aside files the player was not told of yet
     CArray<CJString>    m_UntoldSetAsideNames;          // and the names they were given
+    CJString            m_UnreadableFolder;             // the per-user folder in full when it was not listed
+    bool                m_UnreadableFolderTold = false; // and the player was told of it
 };
 
 // The one level-set list, made on first use and destroyed at exit.

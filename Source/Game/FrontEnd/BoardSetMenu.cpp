@@ -6,6 +6,7 @@
 #include "BoardTransitionOptions.h"
 #include "Command.h"
 #include "CommandTemplates.h"
+#include "Debug.h"
 #include "FileSystem.h"
 #include "HalUnix.h"
 #include "JButton.h"
@@ -21,6 +22,7 @@
 #include "ObjectNaming.h"
 #include "OptionsFile.h"
 #include "PlayerStats.h"
+#include "PrintableText.h"
 #include "Stats.h"
 #include "VirtualTree.h"
 
@@ -60,7 +62,8 @@ const char kRefusedCharactersText[] = "A level set's name may not contain any of
 const char kBeyondFileCharactersText[] = "That name holds characters that the game cannot use in a file name.";
 const char kLeadingDotText[] = "A level set's name may not begin with \".\".";
 const char kNameTooLongText[] = "That name is too long for a file name.";
-const char kSaveFailedText[] = "The level set could not be saved as \"%s\".";
+const char kSaveFailedText[] = "The level set \"%s\" could not be saved in the folder \"%s\": %s.";
+const char kFolderNotWrittenText[] = "it cannot be written or the disk is full";
 const char kAddressFailedText[] = "The web page \"%s\" could not be opened.";
 
 const int kHeaderWidth = 500;
@@ -534,11 +537,14 @@ bool CNewBoardSetDialog::CreateBoardSet(const CJString& entryPath)
     CBoardSetArray* sets = GetBoardSetArray();
     const uint32_t index = sets->AddEntry(set, entryPath.GetText());
     if (!SaveObject(set)) {
-        CJString path;
-        sets->GetItemFilePath(index, path);
         sets->RemoveEntry(index);       // the set goes with its entry
+        // Said with the folder in full and what is wrong with it: a file in its place, a folder
+        // the player may not open, or one that takes no more files.
+        CJString reason;
+        const CJString folder = sets->GetUserFolderPath(&reason);
         CJString text;
-        text.Format(kSaveFailedText, path.GetText());
+        text.Format(kSaveFailedText, PrintableText(CJString(GetFileNamePart(entryPath.GetText()))).GetText(),
+                    PrintableText(folder).GetText(), reason.IsEmpty() ? kFolderNotWrittenText : reason.GetText());
         ShowError(text);
         return false;
     }

@@ -83,6 +83,9 @@ CLocalizedString s_LevelSetsDamagedTitle("Level Sets");
 CLocalizedString s_LevelSetDamagedText(
     "The level set file \"%s[FileName]\" was damaged and could not be read. It was set aside as "
     "\"%s[SetAsideName]\"; the other level sets are still there.");
+CLocalizedString s_LevelsFolderUnreadableText(
+    "The folder of your own level sets, \"%s[FolderName]\", could not be read; they are left out of the lists "
+    "until it can be. Nothing in it was changed.");
 CLocalizedString s_LevelSetNotSetAsideText(
     "The level set file \"%s[FileName]\" was damaged and could not be read, nor could it be set aside. The other "
     "level sets are still there.");
@@ -533,17 +536,24 @@ void ForgetScreenShotNotSaved()
 
 void ShowDamagedLevelSetsNotice(CJWindow* owner)
 {
+    CBoardSetArray* sets = GetBoardSetArray();
     CArray<CJString> files;
     CArray<CJString> setAsideNames;
-    if (!GetBoardSetArray()->TakeDamagedSetsNotice(files, setAsideNames))
+    CJString folder;
+    const bool folderUnread = sets->TakeUnreadableFolderNotice(folder);
+    if (!sets->TakeDamagedSetsNotice(files, setAsideNames) && !folderUnread)
         return;
     CJString text;
+    if (folderUnread) {
+        text = s_LevelsFolderUnreadableText.GetString();
+        text.ReplaceAll(kFolderNameToken, PrintableText(folder));
+    }
     for (uint32_t i = 0; i < files.GetCount(); ++i) {
         CJString one = setAsideNames[i].IsEmpty() ? s_LevelSetNotSetAsideText.GetString()
                                                   : s_LevelSetDamagedText.GetString();
         one.ReplaceAll(kFileNameToken, files[i]);
         one.ReplaceAll(kSetAsideNameToken, setAsideNames[i]);
-        if (i)
+        if (text.IsNotEmpty())
             text += "  ";
         text += one;
     }

@@ -133,7 +133,8 @@ void                    NoteScreenShotNotSaved(const CJString& folder);
 // Forgets a screen shot that failed and that it was said (test seam; the game says it once a run).
 void                    ForgetScreenShotNotSaved();
 // When level sets of the per-user "Levels" folder were found damaged and set aside since the last
-// call, says so once in a box over the owner (one box for all of them).
+// call, or the folder itself could not be read, says so once in a box over the owner (one box for
+// all of them).
 void                    ShowDamagedLevelSetsNotice(CJWindow* owner);
 
 // The program never runs as a screen saver on this platform.

@@ -213,3 +213,17 @@ CJString WhyFileCannotBeRead(const char* onDisk)
         reason.Format("it cannot be opened (%s)", strerror(errno));
     return reason;
 }
+
+CJString WhyFolderCannotBeListed(const char* onDisk)
+{
+    struct stat status;
+    if (stat(onDisk, &status) != 0)
+        return WhyNothingIsShown(onDisk, errno, "folder");
+    if (!S_ISDIR(status.st_mode))
+        return CJString(S_ISREG(status.st_mode) ? "it is a file, not a folder" : "it is not a folder");
+    // Listed without being entered, a folder shows names whose files cannot be opened.
+    CJString reason;
+    if (access(onDisk, R_OK | X_OK) != 0)
+        reason.Format("it cannot be opened (%s)", strerror(errno));
+    return reason;
+}

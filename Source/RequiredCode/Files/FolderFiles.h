@@ -39,3 +39,7 @@ CJString    WhyPathIsNoOrdinaryFile(const char* onDiskPath);
 // Why an ordinary file under the path cannot be opened for reading; empty when it can, and when
 // nothing is there.
 CJString    WhyFileCannotBeRead(const char* onDiskPath);
+// Why what lies under a path (spelt as on disk) is no folder whose entries can be listed: a file,
+// a link to nothing, a folder the process may not read. Empty for such a folder and when nothing
+// is there.
+CJString    WhyFolderCannotBeListed(const char* onDiskPath);

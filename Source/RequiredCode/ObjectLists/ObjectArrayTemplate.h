@@ -193,6 +193,10 @@ public:
     virtual void        LoadItemFile(uint32_t index);               // nothing when loaded or loading
     virtual bool        UsesObjectReferences()                      { return false; }
     virtual const char* GetSecondFolder()                           { return nullptr; }
+    // Called by every enumeration once it has searched the second folder, which may not have
+    // been there or may not have been listed; a list whose items there are the user's own says
+    // why they are missing.
+    virtual void        OnSecondFolderSearched(const char* folder)  { (void)folder; }
     virtual uint32_t    GetLoadFlags()                              { return 0; }
     virtual void        DeleteAllEntries();                         // objects too; the tree stays
     // The file of the item at the index; empty past the end and for a name that would leave the
@@ -414,6 +418,7 @@ void CObjectArrayBaseTemplate<T, U>::Enumerate(const char* folderText, uint32_t 
         for (uint32_t i = first; i < m_Entries.GetCount(); ++i)
             for (uint32_t p = 0; p < secondPatterns.GetCount(); ++p)
                 m_Entries[i]->m_Name.RemoveSuffixNoCase(secondPatterns[p]);
+        OnSecondFolderSearched(secondFolder);
     }
 
     if (m_Entries.GetCount() > 0) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -502,6 +503,77 @@ TEST_F(BoardSets, DamagedSelectedSetFallsBackToSetZero)
     testing::internal::GetCapturedStderr();
     ASSERT_NE(nullptr, set);
     EXPECT_STREQ("first", set->GetDisplayName().GetText());
+}
+
+// A per-user folder that cannot be listed -- a file in its place, a link to a folder not mounted --
+// hides every set of the player's own: said on standard error with the reason and to the player
+// once, with the folder in full, and nothing there is changed. Before, the sets were gone without
+// a word.
+TEST_F(BoardSets, AnUnreadableUserFolderIsSaidOnceAndLeftAlone)
+{
+    struct CCase
+    {
+        const char* m_What;
+        void      (*m_Make)();
+        const char* m_Reason;
+    };
+    const CCase cases[] = {
+        { "a file in its place", [] { WriteTextFile("Levels", "the user's own"); }, "it is a file, not a folder" },
+        { "a link to nothing", [] { ASSERT_EQ(0, symlink("Unmounted/Levels", "Levels")); },
+          "it is a link to \"Unmounted/Levels\", where there is no folder" },
+    };
+    char working[PATH_MAX];
+    ASSERT_NE(nullptr, getcwd(working, sizeof(working)));
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.m_What);
+        GetBoardSetArray()->RemoveAll();
+        ASSERT_EQ(0, rmdir("Levels"));
+        test.m_Make();
+        WriteSet("Resources/Shipped.QZT", "CBoardSetAllSeparateFiles", "Display Name=shipped\r\n");
+        testing::internal::CaptureStderr();
+        StartGameLists();
+        CBoardSetArray* sets = GetBoardSetArray();
+        ASSERT_EQ(1u, sets->GetCount());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, said.find(test.m_Reason)) << said;
+        EXPECT_NE(std::string::npos, said.find("\"" + std::string(working) + "/Levels\"")) << said;
+
+        CJString folder;
+        ASSERT_TRUE(sets->TakeUnreadableFolderNotice(folder));
+        EXPECT_EQ(std::string(working) + "/Levels", folder.GetText());
+        EXPECT_FALSE(sets->TakeUnreadableFolderNotice(folder)) << "told once";
+        CArray<CJString> files, setAsideNames;
+        EXPECT_FALSE(sets->TakeDamagedSetsNotice(files, setAsideNames)) << "no set was set aside";
+
+        struct stat kept;
+        ASSERT_EQ(0, lstat("Levels", &kept));
+        EXPECT_FALSE(S_ISDIR(kept.st_mode)) << "nothing made in its place";
+        if (S_ISREG(kept.st_mode)) {
+            EXPECT_EQ("the user's own", ReadTextFile("Levels"));
+        }
+        EXPECT_FALSE(FileExists("Levels.damaged")) << "a folder is not set aside as a damaged file";
+        remove("Levels");
+        mkdir("Levels", 0700);
+    }
+}
+
+// A folder the player may not open hides the sets in it alike. Root opens every folder, so the
+// case holds only for another user.
+TEST_F(BoardSets, AUserFolderThatMayNotBeOpenedIsSaid)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root opens a folder of mode 0; the test needs a user that file permissions bind";
+    WriteSet("Levels/Mine.QZT", "CBoardSetUserMade");
+    ASSERT_EQ(0, chmod("Levels", 0));
+    testing::internal::CaptureStderr();
+    StartGameLists();
+    EXPECT_EQ(0u, GetBoardSetArray()->GetCount());
+    const std::string said = testing::internal::GetCapturedStderr();
+    chmod("Levels", 0700);
+    EXPECT_NE(std::string::npos, said.find("Permission denied")) << said;
+    CJString folder;
+    EXPECT_TRUE(GetBoardSetArray()->TakeUnreadableFolderNotice(folder));
+    EXPECT_TRUE(FileExists("Levels/Mine.QZT"));
 }
 
 TEST_F(BoardSets, DamagedShippedSetStaysFatal)

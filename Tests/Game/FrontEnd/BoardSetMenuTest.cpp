@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -436,7 +437,13 @@ TEST_F(BoardSetMenuTest, AFailedSaveLeavesNoEntryAndNoProgress)
     CNewBoardSetDialog* dialog = OpenDialog(&runs);
     dialog->GetNameField()->SetText(CJString("Lost"));
     EXPECT_FALSE(dialog->OnSave());
-    EXPECT_EQ("Error|The level set could not be saved as \"./Levels/Lost.QZT\".|[OK]", Describe(FrontBox()));
+    // Said with the folder in full and what is wrong with it.
+    char working[PATH_MAX];
+    ASSERT_NE(nullptr, getcwd(working, sizeof(working)));
+    EXPECT_EQ("Error|The level set \"Lost\" could not be saved in the folder \"" + std::string(working) +
+                  "/Levels\": it is a file, not a folder.|[OK]",
+              Describe(FrontBox()));
+    EXPECT_EQ("not a folder", BoardTestSupport::ReadTextFile("Levels")) << "left as it was";
     EXPECT_EQ(count, GetBoardSetArray()->GetCount());
     EXPECT_EQ(-1, SetIndex("./Levels/Lost"));
     EXPECT_EQ(records, GetStats().GetCurrentPlayer()->m_StatsForBoardSets.GetCount());

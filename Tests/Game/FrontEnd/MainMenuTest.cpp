@@ -156,6 +156,17 @@ protected:
     }
 };
 
+// A file where the folder of the player's own level sets should be.
+class MainMenuLevelsFolderUnreadableTest : public MainMenuTest
+{
+protected:
+    void WriteFilesBeforeStart() override
+    {
+        MainMenuTest::WriteFilesBeforeStart();
+        BoardTestSupport::WriteTextFile("Levels", "the user's own");
+    }
+};
+
 // Player records that cannot be read: a stray brace in "Stats.dat".
 const char kDamagedStats[] = "CStats\r\n{\r\n\tCurrent Player=0\r\n\t{\r\n}\r\n";
 
@@ -609,6 +620,27 @@ TEST_F(MainMenuSummarisedDamagedSetTest, ASetGoneSinceTheStartLeavesTheChooserWh
     EXPECT_EQ(sets, Front<CSelectBoardSetMenu>()) << "the chooser stays: " << RootWindows();
     EXPECT_FALSE(sets->SelectSetRow(alpha)) << "the set left the list";
     EXPECT_EQ(chosenBefore, GetStats().GetSelectedBoardSet());
+}
+
+// The folder of the player's own sets cannot be read: said over the first menu, with the folder in
+// full, once; the file in its place is left as it was.
+TEST_F(MainMenuLevelsFolderUnreadableTest, AnUnreadableLevelsFolderIsSaidOverTheMenuOnce)
+{
+    CMainMenu* menu = OpenMenu();
+    ShowDamagedLevelSetsNotice(menu);
+    CJMessageBox* box = FrontBox();
+    ASSERT_NE(nullptr, box) << RootWindows();
+    char working[PATH_MAX];
+    ASSERT_NE(nullptr, getcwd(working, sizeof(working)));
+    EXPECT_EQ("Level Sets|The folder of your own level sets, \"" + std::string(working) +
+                  "/Levels\", could not be read; they are left out of the lists until it can be. Nothing in it was "
+                  "changed.|[OK]",
+              Describe(box));
+    BoxButton(box, "OK")->Click();
+    UpdateRoot();
+    menu->GetPlayButton()->Click();
+    EXPECT_EQ(nullptr, FrontBox()) << "said once: " << RootWindows();
+    EXPECT_EQ("the user's own", BoardTestSupport::ReadTextFile("Levels"));
 }
 
 // Records that were read, or were missing, leave nothing to say.

@@ -336,9 +336,8 @@ void CSelectBoardSetMenu::OnSelect()
         return;
     // A set may be listed by the summary kept of it alone: one whose file is found damaged only
     // now leaves the list and is said over it, and the player's choice stays as it was.
-    if (!GetBoardSetArray()->GetItem(uint32_t(set))) {
+    if (!ReadLevelSetBeforePlay(uint32_t(set), this)) {
         RefreshList();
-        ShowDamagedLevelSetsNotice(this);
         return;
     }
     stats.SetSelectedBoardSet(set);

@@ -444,13 +444,23 @@ void CMainMenu::OnPlay(bool timed)
                     true);
         return;
     }
+    CBoardSetArray* sets = GetBoardSetArray();
+    const uint32_t standard = GetStandardBoardSetIndex();
+    // The player's set, known by its kept summary alone, may have been damaged since: found so now,
+    // "Standard" takes its place, as when the set is deleted, and the box that says why opens over
+    // this menu before anything starts, not over a menu after the game played in its stead.
+    const int32_t chosen = stats.GetCurrentPlayer() ? stats.GetSelectedBoardSet() : -1;
+    bool said = false;
+    if (chosen >= 0 && uint32_t(chosen) < sets->GetCount() && !ReadLevelSetBeforePlay(uint32_t(chosen), this, &said)) {
+        stats.SetSelectedBoardSet(int32_t(standard));
+        if (said)
+            return;
+    }
     CPlayerStats* player = stats.GetCurrentPlayer();
     const uint32_t highest = player ? player->GetBoardSetStats(-1)->m_HighestBoardCompleted : 0;
     if (playfield)
         playfield->ResetPlayers();
 
-    CBoardSetArray* sets = GetBoardSetArray();
-    const uint32_t standard = GetStandardBoardSetIndex();
     CBoardSet* standardSet = sets->GetItem(standard);
     const uint32_t standardBoards = standardSet ? standardSet->GetBoardCount() : 0;
     const bool standardCompleted =
@@ -534,7 +544,19 @@ void ForgetScreenShotNotSaved()
     g_ScreenShotFailureTold = false;
 }
 
-void ShowDamagedLevelSetsNotice(CJWindow* owner)
+bool ReadLevelSetBeforePlay(uint32_t set, CJWindow* owner, bool* said)
+{
+    if (said)
+        *said = false;
+    if (GetBoardSetArray()->GetItem(set))
+        return true;
+    const bool told = ShowDamagedLevelSetsNotice(owner);
+    if (said)
+        *said = told;
+    return false;
+}
+
+bool ShowDamagedLevelSetsNotice(CJWindow* owner)
 {
     CBoardSetArray* sets = GetBoardSetArray();
     CArray<CJString> files;
@@ -542,7 +564,7 @@ void ShowDamagedLevelSetsNotice(CJWindow* owner)
     CJString folder;
     const bool folderUnread = sets->TakeUnreadableFolderNotice(folder);
     if (!sets->TakeDamagedSetsNotice(files, setAsideNames) && !folderUnread)
-        return;
+        return false;
     CJString text;
     if (folderUnread) {
         text = s_LevelsFolderUnreadableText.GetString();
@@ -558,6 +580,7 @@ void ShowDamagedLevelSetsNotice(CJWindow* owner)
         text += one;
     }
     ShowDamagedFileBox(owner, s_LevelSetsDamagedTitle.GetString(), text);
+    return true;
 }
 
 void ShowFlocktapUnavailableBox(CJWindow* owner)

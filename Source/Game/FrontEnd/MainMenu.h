@@ -135,7 +135,13 @@ void                    ForgetScreenShotNotSaved();
 // When level sets of the per-user "Levels" folder were found damaged and set aside since the last
 // call, or the folder itself could not be read, says so once in a box over the owner (one box for
 // all of them).
-void                    ShowDamagedLevelSetsNotice(CJWindow* owner);
+// True when a box opened.
+bool                    ShowDamagedLevelSetsNotice(CJWindow* owner);
+// Reads the level set at the index, which the lists may know by its kept summary alone: true when
+// it can be played. One found damaged only now is set aside, leaves the lists, and is said at once
+// over the owner, the screen the player is on (ShowDamagedLevelSetsNotice); `said`, when given,
+// tells whether a box opened (a set deleted by hand is said on standard error only).
+bool                    ReadLevelSetBeforePlay(uint32_t set, CJWindow* owner, bool* said = nullptr);
 
 // The program never runs as a screen saver on this platform.
 void*                   GetScreenSaverSession();

@@ -156,6 +156,23 @@ protected:
     }
 };
 
+// Fewer than four sets, among them a set of the player's own that was good once (its summary is
+// kept in "Boardsets.dat") and is damaged now: Play Game goes straight into play.
+class MainMenuSummarisedDamagedOwnSetTest : public MainMenuTest
+{
+protected:
+    void WriteFilesBeforeStart() override
+    {
+        WriteMenuOptions();
+        mkdir("Levels", 0700);
+        BoardTestSupport::WriteTextFile("Levels/Broken.QZT", "CNoSuchSet\r\n{\r\n}\r\n");
+        BoardTestSupport::WriteTextFile("Boardsets.dat",
+                                        "CBoardSetInfoCache\r\n{\r\nBoard Sets=Array\r\n{\r\nItem Count=1\r\n"
+                                        "Board Set=CBoardSetInfoCacheItem\r\n{\r\nFile Name=Broken\r\n"
+                                        "Display Name=Broken\r\nTotal Boards In Set=2\r\n}\r\n}\r\n}\r\n");
+    }
+};
+
 // A file where the folder of the player's own level sets should be.
 class MainMenuLevelsFolderUnreadableTest : public MainMenuTest
 {
@@ -493,7 +510,8 @@ TEST_F(MainMenuTest, ASettingFoundDamagedIsSetAsideAndSaidOverTheMenuOnce)
         return text;
     };
     EXPECT_EQ(withoutBlanks("Options|The file holding the setting \"Background Image\" was damaged and could not be "
-                            "read. It was set aside as \"" + shown + "\", and the setting is back to its default.|[OK]"),
+                            "read. It was set aside as \"" + shown +
+                            "\", and the setting is back to its default.|[OK]"),
               withoutBlanks(Describe(box)));
     EXPECT_EQ(0u, Describe(box).find("Options|The file holding the setting \"Background Image\" was damaged and could "
                                      "not be read. It was set aside as \"/"))
@@ -620,6 +638,40 @@ TEST_F(MainMenuSummarisedDamagedSetTest, ASetGoneSinceTheStartLeavesTheChooserWh
     EXPECT_EQ(sets, Front<CSelectBoardSetMenu>()) << "the chooser stays: " << RootWindows();
     EXPECT_FALSE(sets->SelectSetRow(alpha)) << "the set left the list";
     EXPECT_EQ(chosenBefore, GetStats().GetSelectedBoardSet());
+}
+
+// Play Game with the player's set damaged since its summary was kept: said at once over the main
+// menu, which stays, and "Standard" becomes the player's set; the next Play Game plays it. Before,
+// the game went straight into another set and the box came only over the menu after it.
+TEST_F(MainMenuSummarisedDamagedOwnSetTest, APlayersSetFoundDamagedAtPlayIsSaidOverTheMainMenu)
+{
+    CBoardSetArray* sets = GetBoardSetArray();
+    const int32_t broken = sets->FindIndex("./Levels/Broken", -1);
+    ASSERT_GE(broken, 0);
+    ASSERT_LT(sets->GetCount(), 4u) << "the way straight into play";
+    GetStats().SetSelectedBoardSet(broken);
+    CMainMenu* menu = OpenMenu();
+
+    testing::internal::CaptureStderr();
+    menu->GetPlayButton()->Click();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("Broken.QZT\" is damaged")) << said;
+    EXPECT_EQ(menu, g_MainMenu) << "the menu stays";
+    CJMessageBox* box = FrontBox();
+    ASSERT_NE(nullptr, box) << RootWindows();
+    EXPECT_EQ("Level Sets|The level set file \"Broken.QZT\" was damaged and could not be read. It was set aside as "
+              "\"Broken.QZT.damaged\"; the other level sets are still there.|[OK]",
+              Describe(box));
+    EXPECT_NE(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState()) << "nothing started behind the box";
+    EXPECT_EQ(int32_t(GetStandardBoardSetIndex()), GetStats().GetSelectedBoardSet());
+    BoxButton(box, "OK")->Click();
+    UpdateRoot();
+
+    menu->GetPlayButton()->Click();
+    EXPECT_EQ(nullptr, g_MainMenu);
+    EXPECT_EQ("", RootWindows());
+    EXPECT_EQ(uint32_t(kPlayfieldFadeIn), m_Playfield->GetState());
+    EXPECT_TRUE(IsStandardBoardSet());
 }
 
 // The folder of the player's own sets cannot be read: said over the first menu, with the folder in

@@ -356,7 +356,8 @@ CJString CBoardSetArray::GetUserFolderPath(CJString* whyUnlisted)
         *whyUnlisted = WhyFolderCannotBeListed(onDisk.GetText());
     // Shown to the player: in full, not as the working folder (the per-user folder) sees it.
     char working[PATH_MAX];
-    if (onDisk.GetLength() > 2 && onDisk.GetAt(0) == '.' && onDisk.GetAt(1) == '/' && getcwd(working, sizeof(working))) {
+    if (onDisk.GetLength() > 2 && onDisk.GetAt(0) == '.' && onDisk.GetAt(1) == '/' &&
+        getcwd(working, sizeof(working))) {
         CJString full(working);
         full += onDisk.Mid(1);
         return full;

@@ -133,7 +133,7 @@ void CutOverlongNames(CStats* stats)
         const uint32_t length = name.GetLength();
         if (length <= kMaxPlayerNameLength)
             continue;
-        name = name.Mid(0, kMaxPlayerNameLength);
+        name = LeftWholeCharacters(name, kMaxPlayerNameLength);
         fprintf(stderr, "A player's name in \"%s\" is %u characters long, more than a name may have; it was cut to "
                         "\"%s\", and the player's records are kept.\n",
                 kStatsFileName, length, PrintableText(name).GetText());

@@ -272,5 +272,10 @@ private:
 
 static_assert(sizeof(CJString) == sizeof(void*), "a string is one pointer");
 
+// The first `count` characters of the text (all of it when shorter), one fewer when the cut would
+// fall between the two halves of a surrogate pair: a character from beyond the 16-bit plane,
+// which 16-bit text holds as two units, is kept whole or left out, never cut in half.
+CJString LeftWholeCharacters(const CJString& text, unsigned int count);
+
 // The silent start-up exercise of the string class; answers the total length of its results.
 int JStringSelfTest(void* record);

@@ -29,7 +29,7 @@ void AppendUtf8(CJString& out, uint32_t point)
 CJString PrintableText(const CJString& text, unsigned int maxCharacters)
 {
     if (text.GetLength() > maxCharacters) {
-        CJString shown = PrintableText(text.Mid(0, maxCharacters));
+        CJString shown = PrintableText(LeftWholeCharacters(text, maxCharacters));
         shown += "...";
         return shown;
     }

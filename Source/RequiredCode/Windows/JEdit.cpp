@@ -318,7 +318,7 @@ void CJEdit::InsertText(const CJString& text)
         const unsigned length = m_Text.GetLength();
         const unsigned room = length < m_MaximumLength ? m_MaximumLength - length : 0;
         if (filtered.GetLength() > room) {
-            filtered = filtered.Mid(0, room);
+            filtered = LeftWholeCharacters(filtered, room);
             refused = true;
         }
     };

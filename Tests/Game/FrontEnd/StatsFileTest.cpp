@@ -3,6 +3,7 @@
 #include "StatsTestSupport.h"
 
 #include "FileFlags.h"
+#include "PrintableText.h"
 #include "ObjectFile.h"
 #include "SuspendedGameStats.h"
 #include "TrackedAllocator.h"
@@ -314,6 +315,65 @@ TEST(StatsFile, NamesLongerThanTheNameBoxAllowsAreCut)
     EXPECT_FALSE(Exists("Stats.dat.damaged"));
     EXPECT_NE(std::string::npos, message.find("10000 characters")) << message;
     EXPECT_EQ(std::string::npos, message.find(longest)) << "the name of full length is not mentioned";
+}
+
+// Names beyond ASCII come back from the file as they were typed: letters of Latin-1 stay 8-bit
+// bytes in the text, others travel in the "UNICODE-HEX" form; a name of sixteen wide letters is
+// not cut.
+TEST(StatsFile, NamesBeyondAsciiComeBackUnchanged)
+{
+    struct Case {
+        std::u16string m_Name;
+        const char*    m_Stored;    // the name's line in the object text
+    };
+    const Case cases[] = {
+        { u"Zo\u00EB", "Name=Zo\xEB" },
+        { u"M\u00FCller-Stra\u00DFe", "Name=M\xFCller-Stra\xDF" "e" },
+        { u"\u00C5ngstr\u00F6m", "Name=\xC5ngstr\xF6m" },
+        { u"\u0141ucja", "Name=UNICODE-HEX<014100750063006A0061>" },
+        { u"\u674E\u660E", "Name=UNICODE-HEX<674E660E>" },
+        { std::u16string(kMaxPlayerNameLength, u'\u0141'), nullptr },
+    };
+    CStats& stats = GetStats();
+    for (const Case& c : cases) {
+        CPlayerStats* player = NewPlayer("");
+        player->m_Name = CJString(reinterpret_cast<const uint16_t*>(c.m_Name.c_str()));
+        stats.AddPlayer(player);
+    }
+    ASSERT_TRUE(SaveStats(&stats));
+    const std::string text = UnpackedText(ReadBytes("Stats.dat"));
+    DiscardStats();
+    CStats& loaded = GetStats();
+    ASSERT_EQ(std::size(cases), loaded.GetPlayerCount());
+    for (const Case& c : cases) {
+        const CJString expected(reinterpret_cast<const uint16_t*>(c.m_Name.c_str()));
+        SCOPED_TRACE(PrintableText(expected).GetText());
+        if (c.m_Stored) {
+            EXPECT_NE(std::string::npos, text.find(std::string(c.m_Stored) + "\r\n"));
+        }
+        bool found = false;
+        for (uint32_t i = 0; i < loaded.GetPlayerCount(); ++i)
+            found = found || (loaded.GetPlayer(i)->m_Name.Compare(expected) == 0 &&
+                              loaded.GetPlayer(i)->m_Name.GetLength() == expected.GetLength());
+        EXPECT_TRUE(found);
+    }
+}
+
+// A name cut to the box's length at load keeps a character of two units whole or leaves it out.
+TEST(StatsFile, ANameCutAtLoadKeepsItsLastCharacterWhole)
+{
+    std::string hex;
+    for (uint32_t i = 0; i + 1 < kMaxPlayerNameLength; ++i)
+        hex += "0041";
+    WriteBytes("Stats.dat", "CStats\r\n{\r\nPlayers=Array\r\n{\r\nPlayer=CPlayerStats\r\n{\r\nName=UNICODE-HEX<" + hex +
+                                "D83DDC1FD83DDC1F>\r\n}\r\n}\r\n}\r\n");
+    testing::internal::CaptureStderr();
+    CStats& stats = GetStats();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(1u, stats.GetPlayerCount());
+    const CJString& name = stats.GetPlayer(0)->m_Name;
+    EXPECT_EQ(kMaxPlayerNameLength - 1, name.GetLength());
+    EXPECT_EQ(0, name.Compare(CJString(std::string(kMaxPlayerNameLength - 1, 'A').c_str())));
 }
 
 // ---- saves that fail or are killed ----------------------------------------------------------

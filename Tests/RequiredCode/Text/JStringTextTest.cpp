@@ -578,6 +578,37 @@ TEST(JStringCarrier, ManySectionsDecodeInOrder)
 
 // ---- time texts ----------------------------------------------------------------------------
 
+// Cutting to a number of characters keeps a surrogate pair whole or leaves it out.
+TEST(JStringCut, LeftWholeCharactersNeverSplitsASurrogatePair)
+{
+    struct Case {
+        const char16_t* m_Text;
+        unsigned int    m_Count;
+        const char16_t* m_Expected;
+    };
+    const Case cases[] = {
+        { u"Zo\u00EB", 2, u"Zo" },
+        { u"Zo\u00EB", 16, u"Zo\u00EB" },
+        { u"\u0141ucja", 3, u"\u0141uc" },
+        { u"a\U0001F41Fb", 2, u"a" },                // between the halves: the pair goes
+        { u"a\U0001F41Fb", 3, u"a\U0001F41F" },
+        { u"\U0001F41F", 1, u"" },
+        { u"\U0001F41F", 0, u"" },
+        { u"a\xDC00\xDC00", 2, u"a\xDC00" },         // lone halves are cut like any unit
+    };
+    for (const Case& c : cases) {
+        const CJString cut = LeftWholeCharacters(CJString(c.m_Text), c.m_Count);
+        const CJString expected(c.m_Expected);
+        EXPECT_EQ(expected.GetLength(), cut.GetLength()) << c.m_Count;
+        EXPECT_EQ(0, cut.Compare(expected)) << c.m_Count;
+    }
+    // 8-bit text stays 8-bit and is shared when whole.
+    const CJString narrow("Ren\xE9");
+    EXPECT_FALSE(LeftWholeCharacters(narrow, 3).IsWide());
+    EXPECT_STREQ("Ren", LeftWholeCharacters(narrow, 3).GetText());
+    EXPECT_EQ(narrow.GetText(), LeftWholeCharacters(narrow, 4).GetText());
+}
+
 TEST(JStringTime, ClockTimesAndDurations)
 {
     const struct {

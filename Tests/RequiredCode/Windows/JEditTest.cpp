@@ -236,6 +236,23 @@ TEST_F(JEdit, APasteIsCutToTheRoomTheMaximumLengthLeaves)
     EXPECT_EQ(3u, Errors());
 }
 
+// A character beyond the 16-bit plane is two units of 16-bit text: a paste cut to the room left
+// keeps it whole or leaves it out, never half of it.
+TEST_F(JEdit, APasteCutToTheRoomKeepsEveryCharacterWhole)
+{
+    std::u16string fish = u"a";
+    for (int i = 0; i < 8; ++i)
+        fish += u"\U0001F41F";                   // 17 units
+    CJEdit* edit = MakeEdit();
+    edit->m_MaximumLength = 16;
+    GetClipboard().PutText(CJString(fish.c_str()));
+    edit->Paste(true);
+    const CJString text = edit->GetText();
+    ASSERT_EQ(15u, text.GetLength()) << "the eighth fish does not fit";
+    EXPECT_EQ(0, text.Compare(CJString(fish.substr(0, 15).c_str())));
+    EXPECT_EQ(1u, Errors());
+}
+
 TEST_F(JEdit, OverwriteModeReplacesTypedCharactersAndPastesNothingInsideTheText)
 {
     CJEdit* edit = MakeEdit("abcd");

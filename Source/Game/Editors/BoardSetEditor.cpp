@@ -110,9 +110,14 @@ CJString CBoardSetEditorWindow::MakeRowText(CBoardSet* set, uint32_t index)
         snprintf(pace, sizeof(pace), "%.1f", double(minutes) * 60.0 / double(tiles));
     char text[64];
     snprintf(text, sizeof(text), "%g", double(minutes));
-    row.Format("%u\t%s\t%s\t%s\t%s\t%s\t%u\t%s\t%s", index + 1, set->GetBoardName(index).GetText(),
-               board->GetComment().GetText(), board->RequiresDoubleCompletion() ? "Double" : "",
-               board->HasUndoPiece() ? "Undo" : "", text, tiles, pace, board->IsCompleted() ? "yes" : "NO");
+    // The name and the comment are typed texts, 16-bit when they hold a letter beyond 8 bits:
+    // appended as strings, never through "%s".
+    row.Format("%u\t", index + 1);
+    row += set->GetBoardName(index);
+    row += "\t";
+    row += board->GetComment();
+    row.AppendFormat("\t%s\t%s\t%s\t%u\t%s\t%s", board->RequiresDoubleCompletion() ? "Double" : "",
+                     board->HasUndoPiece() ? "Undo" : "", text, tiles, pace, board->IsCompleted() ? "yes" : "NO");
     return row;
 }
 

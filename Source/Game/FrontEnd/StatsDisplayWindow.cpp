@@ -123,9 +123,10 @@ void CHighScoreListWindow::FillRows()
             start.Format("%u", game->m_StartingBoardNumber + 1);
             CJString end;
             end.Format("%u", game->m_EndingBoardNumber + 1);
-            CJString text;
-            text.Format("%s\t%s\t%s\t%s\t%s", player->m_Name.GetText(), ThousandsText(game->m_PointsScored).GetText(),
-                        time.GetText(), start.GetText(), end.GetText());
+            // The name is appended as a string: a name of 16-bit letters is no 8-bit text for "%s".
+            CJString text = player->m_Name;
+            text.AppendFormat("\t%s\t%s\t%s\t%s", ThousandsText(game->m_PointsScored).GetText(), time.GetText(),
+                              start.GetText(), end.GetText());
             const int32_t added = m_Rows.Add(text, i);
             if (game == m_pHighlight)
                 m_HighlightRecord = added;

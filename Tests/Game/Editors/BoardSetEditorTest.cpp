@@ -125,6 +125,12 @@ TEST_F(BoardSetEditorTest, RowTexts)
     ASSERT_NE(nullptr, completed);
     Set()->InsertBoard(2, static_cast<CBoardLayout*>(completed));
     EXPECT_STREQ("3\t\tOdd\tDouble\tUndo\t2.5\t0\t-\tyes", CBoardSetEditorWindow::MakeRowText(Set(), 2).GetText());
+    // A comment of 16-bit letters stands whole in its cell, the cells after it as before.
+    CObject* wide = BoardTestSupport::ReadObjectText("CBoardLayout\r\n{\r\nComment=UNICODE-HEX<0141006F0064017A>\r\n"
+                                                     "Time to play=2.5\r\nSize=2,2\r\n}\r\n");
+    ASSERT_NE(nullptr, wide);
+    Set()->InsertBoard(3, static_cast<CBoardLayout*>(wide));
+    EXPECT_EQ(0, CBoardSetEditorWindow::MakeRowText(Set(), 3).Compare(CJString(u"4\t\t\u0141od\u017A\t\t\t2.5\t0\t-\tNO")));
 }
 
 TEST_F(BoardSetEditorTest, MovesKeepTheBoardInPlayInPlay)

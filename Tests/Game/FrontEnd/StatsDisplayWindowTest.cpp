@@ -217,6 +217,26 @@ TEST_F(StatsDisplayWindowTest, AWideNameWidensThePlayerColumnFromTheSpareRoom)
     EXPECT_LE(header->GetColumnX(4) + header->GetColumnWidth(4), header->GetWidth()) << "the last column whole";
 }
 
+// A name is the row's first cell as the player typed it, whether its letters fit in 8 bits or not.
+TEST_F(StatsDisplayWindowTest, NamesBeyondAsciiFillTheirCellWhole)
+{
+    const char16_t* names[] = { u"Zo\u00EB", u"\u0141ucja", u"\u674E\u660E" };
+    for (const char16_t* name : names) {
+        CPlayerStats* player = AddPlayer("");
+        player->m_Name = CJString(name);
+        Archive(player, 500, 30.0f, 0, 1);
+    }
+    CStatsDisplayWindow* window = Open();
+    CTypedDynamicList<unsigned int>& rows = window->GetPane()->GetRows();
+    ASSERT_EQ(3u, rows.GetCount());
+    for (uint32_t record = 0; record < rows.GetCount(); ++record) {
+        const CJString& name = GetStats().GetPlayer(rows.GetValue(record))->m_Name;
+        CJString expected = name;
+        expected += "\t500\t00:00:30\t1\t2";
+        EXPECT_EQ(0, rows.GetNameString(record).Compare(expected)) << record;
+    }
+}
+
 // The cells as the list box hands them over (digits only for numeric columns): names ignoring
 // case, numbers by their value also beyond 32 bits, clock times as one number.
 TEST(HighScoreListCells, CompareByNameOrByValue)

@@ -137,8 +137,9 @@ void HandleKeyDown(const SDL_KeyboardEvent& event)
         if (key < SDLK_LAST)
             g_PressedCodes[key] = code;
         CKeyboardState* keyboard = GetKeyboardState();
-        if (code >= 1 && code <= 255)
-            keyboard->OnCharacterTyped(char(code), uint32_t(event.keysym.mod));
+        // SDL's characters are 16-bit: every one of them is typed, not only those of Latin-1.
+        if (code >= 1 && code <= 0xFFFF)
+            keyboard->OnWideCharacterTyped(uint16_t(code), uint32_t(event.keysym.mod));
         keyboard->OnKeyDown(code);
     }
 }

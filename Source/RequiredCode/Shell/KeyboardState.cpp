@@ -127,13 +127,20 @@ void CKeyboardState::OnKeyUp(uint32_t key)
 
 void CKeyboardState::OnCharacterTyped(char character, uint32_t modifiers)
 {
+    OnWideCharacterTyped(uint8_t(character), modifiers);
+}
+
+void CKeyboardState::OnWideCharacterTyped(uint16_t character, uint32_t modifiers)
+{
     if (character == 0)
         return;
-    for (uint32_t i = 0; i < m_CharacterHandlers.GetCount(); ++i) {
-        if (m_CharacterHandlers[i].m_Handler(m_CharacterHandlers[i].m_Context, character))
-            return;
+    if (character <= 0xFF) {
+        for (uint32_t i = 0; i < m_CharacterHandlers.GetCount(); ++i) {
+            if (m_CharacterHandlers[i].m_Handler(m_CharacterHandlers[i].m_Context, char(character)))
+                return;
+        }
     }
-    m_Ring[m_WriteIndex] = uint8_t(character);
+    m_Ring[m_WriteIndex] = character;
     m_RingModifiers[m_WriteIndex] = modifiers;
     m_WriteIndex = AdvanceRingIndex(m_WriteIndex);
     if (m_CharacterCount < kTypedCharacterMax)

@@ -56,8 +56,11 @@ public:
     // character is being handled, IsModifierDown answers from them, so Ctrl+C typed and let go
     // before the next update is still Ctrl+C. Without them the state of the moment is asked.
     void                OnCharacterTyped(char character, uint32_t modifiers = kModifiersOfTheMoment);
+    // The same for any 16-bit character: a letter beyond Latin-1 (a Polish L with stroke, a Greek
+    // alpha) is typed like the others. The character handlers see only characters 1-255.
+    void                OnWideCharacterTyped(uint16_t character, uint32_t modifiers = kModifiersOfTheMoment);
 
-    // The oldest character 0-255, removed; 0 when none. Its modifiers hold for IsModifierDown
+    // The oldest character 1-0xFFFF, removed; 0 when none. Its modifiers hold for IsModifierDown
     // until the next call (the last, answering 0, gives the modifiers back to the moment).
     int                 GetTypedCharacter();
     // The operations that take noPump first empty SDL's queue when it is false, so that events
@@ -110,7 +113,7 @@ private:
     void                TakePressed(uint32_t key)             { m_Keys[key] &= ~kKeyPressed; }
 
     uint32_t            m_Keys[kKeyboardKeyCount];            // kKeyDown and kKeyPressed per code
-    uint8_t             m_Ring[kTypedCharacterRingSize];      // typed characters, oldest at m_ReadIndex
+    uint16_t            m_Ring[kTypedCharacterRingSize];      // typed characters, oldest at m_ReadIndex
     uint32_t            m_RingModifiers[kTypedCharacterRingSize];   // each character's modifiers
     uint32_t            m_CharacterCount;                     // 0 to 9
     uint32_t            m_WriteIndex;                         // 0 to 9: where the next character goes

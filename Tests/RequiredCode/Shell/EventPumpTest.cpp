@@ -134,6 +134,19 @@ TEST_F(ShellEventTest, TypedKeysReachTheKeyboardStateAndReleaseTheSameCode)
     EXPECT_TRUE(keyboard->IsKeyPressed('x'));    // the tap is still seen once
 }
 
+// SDL's 16-bit characters are typed whole: an L with stroke, an alpha, a CJK ideograph.
+TEST_F(ShellEventTest, CharactersBeyondLatin1AreTyped)
+{
+    CKeyboardState* keyboard = GetKeyboardState();
+    const uint16_t typed[] = { 0x0141, 0x03B1, 0x674E, 0x00EB };
+    for (uint16_t character : typed)
+        PushKey(SDL_KEYDOWN, SDLK_UNKNOWN, KMOD_NONE, character);
+    PumpEvents();
+    for (uint16_t character : typed)
+        EXPECT_EQ(character, keyboard->GetTypedCharacter());
+    EXPECT_EQ(0, keyboard->GetTypedCharacter());
+}
+
 TEST_F(ShellEventTest, ControlLetterTypesTheLetterAndControlIsTheCommandKey)
 {
     CKeyboardState* keyboard = GetKeyboardState();

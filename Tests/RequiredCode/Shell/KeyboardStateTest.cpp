@@ -47,6 +47,25 @@ TEST(KeyboardStateTest, TheRingKeepsTheLastNineCharactersOldestFirst)
     EXPECT_EQ(0, keyboard.GetTypedCharacter());
 }
 
+// Letters beyond Latin-1 are typed like the others; the character handlers, which read 8-bit
+// characters, are not offered them.
+TEST(KeyboardStateTest, SixteenBitCharactersAreStoredWholeAndPassTheHandlers)
+{
+    CKeyboardState keyboard;
+    HandlerLog log;
+    log.m_Take = 0x41;                          // the low byte of the L with stroke
+    keyboard.AddCharacterHandler(LogCharacter, &log);
+    keyboard.OnWideCharacterTyped(0x0141);
+    keyboard.OnWideCharacterTyped(0x03B1);
+    keyboard.OnWideCharacterTyped(0x00E9);
+    keyboard.OnWideCharacterTyped(0);
+    EXPECT_EQ(1, log.m_Count) << "only the 8-bit character was offered";
+    EXPECT_EQ(0x0141, keyboard.GetTypedCharacter());
+    EXPECT_EQ(0x03B1, keyboard.GetTypedCharacter());
+    EXPECT_EQ(0x00E9, keyboard.GetTypedCharacter());
+    EXPECT_EQ(0, keyboard.GetTypedCharacter());
+}
+
 TEST(KeyboardStateTest, CharacterHandlersAreAskedInOrderAndATakenCharacterIsNotStored)
 {
     CKeyboardState keyboard;

@@ -11,6 +11,7 @@
 #include "GameBaseServices.h"
 #include "HalUnix.h"
 #include "JString.h"
+#include "LeakCheck.h"
 #include "LevelSetInstaller.h"
 #include "LoadingFeedback.h"
 #include "MainLoop.h"
@@ -87,7 +88,12 @@ int main(int argc, char** argv)
         if (!isDataArgument(i) && IsLevelSetPath(argv[i]))
             InstallLevelSet(argv[i]);
 
-    if (SDL_Init(SDL_INIT_VIDEO) == -1)
+    int started;
+    {
+        CLeakCheckPause libraryStart;
+        started = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (started == -1)
     {
         fprintf(stderr, "ERROR: SDL_Init() failed: %s\n", SDL_GetError());
         return 1;

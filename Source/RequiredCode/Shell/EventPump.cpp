@@ -6,6 +6,7 @@
 #include "GameShutdown.h"
 #include "HalUnix.h"
 #include "KeyboardState.h"
+#include "LeakCheck.h"
 #include "MouseState.h"
 #include "X11Clipboard.h"
 
@@ -213,6 +214,7 @@ void RunQuitHook(EQuitHook step)
     // While the display is still there: a clipboard manager may keep what was copied.
     RemoveX11Clipboard(true);
     SDL_Quit();
+    CheckForLostBlocks();
     // No exit-time destructors: the game's objects are not torn down one by one on the way out.
     _exit(0);
 }

@@ -14,6 +14,7 @@
 #include "Stats.h"
 #include "StatsDisplayWindow.h"
 #include "SuspendedGameStats.h"
+#include "TrackedAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -355,6 +356,54 @@ TEST_F(PauseMenuTest, AStoppedGameIsResumedFromTheMainMenu)
     EXPECT_EQ(42.0f, m_Playfield->GetBoard()->GetSecondsPlayed()) << "the stopped board itself";
     EXPECT_EQ(atLevelStart, m_Playfield->GetScoreAtLevelStart());
     EXPECT_EQ(900u, Game()->m_PointsScored);
+}
+
+// A long sitting of play, pause, "Stop Game" and Play Game on the main menu leaves nothing behind:
+// once the first rounds have filled what is kept for the run, each round gives back every block
+// it took (the menus, the level's board, sprites and windows).
+TEST_F(PauseMenuTest, RoundsOfStopAndPlayKeepNoBlocksBehind)
+{
+    struct SLive
+    {
+        uint64_t blocks = 0;
+        uint64_t bytes = 0;
+    };
+    auto live = [] {
+        SLive counted;
+        WalkAllocations([](CMemoryBlockHeader* header, void* context) {
+            SLive* c = static_cast<SLive*>(context);
+            ++c->blocks;
+            c->bytes += header->m_Size;
+        }, &counted);
+        return counted;
+    };
+    auto stopAndPlay = [this] {
+        // What the tests themselves record of every round (the windows opened, the playfield's
+        // calls and cues) starts empty, within the room the first rounds gave it.
+        g_Opened.clear();
+        PlayfieldTestSupport::Links().m_Calls.clear();
+        PlayfieldTestSupport::CuePlays().clear();
+        Open()->GetStopGameButton()->Click();
+        ASSERT_NE(nullptr, g_MainMenu);
+        g_MainMenu->GetPlayButton()->Click();
+        UpdateRoot();
+        UpdateRoot();
+        ASSERT_EQ(nullptr, g_MainMenu) << RootWindows();
+        for (int update = 0; update < 2000 && m_Playfield->GetState() != kPlayfieldPlay; ++update)
+            m_Playfield->Update();
+        ASSERT_EQ(uint32_t(kPlayfieldPlay), m_Playfield->GetState());
+    };
+
+    StartPlaying(1);
+    for (int round = 0; round < 3 && !HasFatalFailure(); ++round)
+        stopAndPlay();
+    const SLive before = live();
+    for (int round = 0; round < 5 && !HasFatalFailure(); ++round)
+        stopAndPlay();
+    ASSERT_FALSE(HasFatalFailure());
+    const SLive after = live();
+    EXPECT_EQ(before.blocks, after.blocks) << "bytes " << before.bytes << " then " << after.bytes;
+    EXPECT_EQ(before.bytes, after.bytes);
 }
 
 // The sound and display dialogs replace the menu, which comes back when they close.

@@ -11,6 +11,7 @@
 #include "Message.h"
 #include "OffsetClippedProxyFrame.h"
 #include "ScreenWindow.h"
+#include "WholeCharacters.h"
 
 #include <ctype.h>
 
@@ -58,6 +59,22 @@ bool IsLowerCase(uint16_t c)
     return c < 128 && islower(c);
 }
 
+uint32_t CodePointOfPair(uint16_t high, uint16_t low)
+{
+    return 0x10000u + ((uint32_t(high) - 0xD800u) << 10) + (uint32_t(low) - 0xDC00u);
+}
+
+// The character a key stands for, as the units of 16-bit text: one, or a surrogate pair for a
+// character beyond the 16-bit plane.
+CJString CharacterText(uint32_t point)
+{
+    if (point <= 0xFFFF)
+        return CJString(uint16_t(point), 1);
+    const uint16_t pair[2] = { uint16_t(0xD800u + ((point - 0x10000u) >> 10)),
+                               uint16_t(0xDC00u + ((point - 0x10000u) & 0x3FFu)) };
+    return CJString(pair, 2);
+}
+
 } // namespace
 
 bool CJEdit::SIsInsertMode()            { return s_InsertMode; }
@@ -93,6 +110,7 @@ void CJEdit::Init(const CJString* text)
     m_Bevel = 1;
     m_Password = 0;
     m_ScrollOffset = 0;
+    m_PendingHighHalf = 0;
     m_TabStop = 1;
     m_Border = 1;
     m_ParseAmpersand = 0;
@@ -152,22 +170,25 @@ CJString CJEdit::GetDisplayText()
     if (!m_Password)
         return m_Text;
     CJString stars;
-    stars.AppendRepeated(uint16_t('*'), m_Text.GetLength());
+    stars.AppendRepeated(uint16_t('*'), CountWholeCharacters(m_Text));
     return stars;
+}
+
+unsigned CJEdit::DisplayIndex(unsigned position) const
+{
+    return m_Password ? CountWholeCharacters(m_Text, position) : position;
 }
 
 void CJEdit::SetCaret(unsigned position, int mode)
 {
     if (mode == 0)
         mode = IsShiftDown() ? 2 : 1;
-    const unsigned length = m_Text.GetLength();
-    if (position > length)
-        position = length;
+    // Neither end ever stands between the halves of a pair.
+    position = CharacterStartAt(m_Text, position);
     m_Caret = m_SelectionEnd = position;
     if (mode == 1)
         m_Anchor = position;
-    if (m_Anchor > length)
-        m_Anchor = length;
+    m_Anchor = CharacterStartAt(m_Text, m_Anchor);
 }
 
 unsigned CJEdit::CharIndexFromX(int x)
@@ -183,8 +204,8 @@ unsigned CJEdit::CharIndexFromX(int x)
     if (!font)
         return 0;
     const CJString display = GetDisplayText();
-    for (unsigned i = length; i >= 1; --i) {
-        const int width = font->GetTextWidth(display, int32_t(i));
+    for (unsigned i = length; i >= 1; i = PreviousCharacterStart(m_Text, i)) {
+        const int width = font->GetTextWidth(display, int32_t(DisplayIndex(i)));
         if (width >= 2 && width - 2 < x + m_ScrollOffset)
             return i;
     }
@@ -246,7 +267,7 @@ int CJEdit::Delete(bool perform)
         return 1;
     if (m_Anchor == m_Caret) {
         if (m_Caret < m_Text.GetLength() && m_Editable) {
-            RemoveRange(m_Caret, m_Caret + 1);
+            RemoveRange(m_Caret, NextCharacterStart(m_Text, m_Caret));
             NotifyParent(eNotifyChanged);
         }
         return 1;
@@ -312,20 +333,24 @@ void CJEdit::InsertText(const CJString& text)
         filtered += c;
     }
     // A pasted text is cut to the room the maximum length leaves, once any selection is gone.
+    // Both count whole characters. Text going into a field that has some is narrowed first, so
+    // that what is counted is what goes in.
     auto fitToRoom = [&]() {
+        if (!m_Text.IsEmpty())
+            filtered.MakeNarrow();
         if (!m_MaximumLength)
             return;
-        const unsigned length = m_Text.GetLength();
+        const unsigned length = CountWholeCharacters(m_Text);
         const unsigned room = length < m_MaximumLength ? m_MaximumLength - length : 0;
-        if (filtered.GetLength() > room) {
-            filtered = LeftWholeCharacters(filtered, room);
+        if (CountWholeCharacters(filtered) > room) {
+            filtered = filtered.Mid(0, UnitsOfWholeCharacters(filtered, room));
             refused = true;
         }
     };
     CJString inserted = filtered;
     if (m_Anchor == m_Caret) {
         if (s_InsertMode || m_Caret >= m_Text.GetLength()) {
-            const bool full = m_MaximumLength && m_Text.GetLength() >= m_MaximumLength;
+            const bool full = m_MaximumLength && CountWholeCharacters(m_Text) >= m_MaximumLength;
             fitToRoom();
             if (!full && !filtered.IsEmpty()) {
                 if (m_Text.IsEmpty()) {
@@ -341,6 +366,8 @@ void CJEdit::InsertText(const CJString& text)
         }
     } else {
         Delete(true);
+        // Narrowed even into a field the selection emptied.
+        filtered.MakeNarrow();
         fitToRoom();
         inserted = filtered;
         inserted.MakeNarrow();
@@ -355,8 +382,12 @@ void CJEdit::InsertText(const CJString& text)
 
 void CJEdit::TypeText(const CJString& text)
 {
-    for (unsigned i = 0; i < text.GetLength(); ++i)
-        HandleKeyDown(text.GetAt(i));
+    const unsigned length = text.GetLength();
+    for (unsigned i = 0, next; i < length; i = next) {
+        next = NextCharacterStart(text, i);
+        const uint16_t unit = text.GetAt(i);
+        HandleKeyDown(next == i + 2 ? int(CodePointOfPair(unit, text.GetAt(i + 1))) : int(unit));
+    }
 }
 
 void CJEdit::ReplaceSelectionByTyping(const CJString& text)
@@ -371,6 +402,9 @@ int CJEdit::HandleKeyDown(int key)
 {
     const CJString before = m_Text;
     const unsigned length = m_Text.GetLength();
+    // A high half waits for the low half of its pair, which must be the very next key.
+    const uint16_t pendingHigh = m_PendingHighHalf;
+    m_PendingHighHalf = 0;
     if (key >= 32) {
         if (!m_Editable)
             return 1;
@@ -386,24 +420,56 @@ int CJEdit::HandleKeyDown(int key)
             default: break;
             }
         }
-        uint16_t c = uint16_t(key);
+        // A character beyond the 16-bit plane comes as one key (its code point) or as the two
+        // halves of its pair, one key each; a half alone is no character and is refused.
+        uint32_t point = uint32_t(key);
+        if (point <= 0xFFFF && IsHighSurrogate(uint16_t(point))) {
+            m_PendingHighHalf = uint16_t(point);
+            return 1;
+        }
+        if (point <= 0xFFFF && IsLowSurrogate(uint16_t(point))) {
+            if (!pendingHigh) {
+                PlayErrorSound();
+                return 0;
+            }
+            point = CodePointOfPair(pendingHigh, uint16_t(point));
+        }
+        if (point > 0x10FFFF) {
+            PlayErrorSound();
+            return 0;
+        }
+        uint16_t c = point <= 0xFFFF ? uint16_t(point) : 0;
         if (m_UpperCase && IsLowerCase(c))
             c = uint16_t(toupper(c));
         if (IsForbidden(c) || (m_NumbersOnly && !IsNumberCharacter(c))) {
             PlayErrorSound();
             return 0;
         }
+        const CJString typed = c ? CJString() : CharacterText(point);
         if (m_Anchor == m_Caret) {
             if (!s_InsertMode && m_Caret < length) {
+                // The whole character under the caret gives way, a pair included.
                 CJString text = m_Text;
-                text.SetAt(m_Caret, c);
+                const unsigned next = NextCharacterStart(m_Text, m_Caret);
+                if (c && next == m_Caret + 1) {
+                    text.SetAt(m_Caret, c);
+                } else {
+                    text.Delete(m_Caret, next - m_Caret);
+                    if (c)
+                        text.InsertChar(m_Caret, c);
+                    else
+                        text.Insert(m_Caret, typed);
+                }
                 CJWindow::SetText(text);
-                SetCaret(m_Caret + 1, 1);
-            } else if (!m_MaximumLength || length < m_MaximumLength) {
+                SetCaret(m_Caret + (c ? 1 : 2), 1);
+            } else if (!m_MaximumLength || CountWholeCharacters(m_Text) < m_MaximumLength) {
                 CJString text = m_Text;
-                text.InsertChar(m_Caret, c);
+                if (c)
+                    text.InsertChar(m_Caret, c);
+                else
+                    text.Insert(m_Caret, typed);
                 CJWindow::SetText(text);
-                SetCaret(m_Caret + 1, 1);
+                SetCaret(m_Caret + (c ? 1 : 2), 1);
             } else {
                 PlayErrorSound();
             }
@@ -412,9 +478,12 @@ int CJEdit::HandleKeyDown(int key)
             const unsigned end = m_Anchor < m_Caret ? m_Caret : m_Anchor;
             CJString text = m_Text;
             text.Delete(start, end - start);
-            text.InsertChar(start, c);
+            if (c)
+                text.InsertChar(start, c);
+            else
+                text.Insert(start, typed);
             CJWindow::SetText(text);
-            SetCaret(start + 1, 1);
+            SetCaret(start + (c ? 1 : 2), 1);
         }
         if (RevertIfInvalid(before))
             NotifyParent(eNotifyChanged);
@@ -429,10 +498,10 @@ int CJEdit::HandleKeyDown(int key)
         SetCaret(length, 0);
         return 1;
     case kKeyLeft:
-        SetCaret(m_Caret > 0 ? m_Caret - 1 : 0, 0);
+        SetCaret(PreviousCharacterStart(m_Text, m_Caret), 0);
         return 1;
     case kKeyRight:
-        SetCaret(m_Caret < length ? m_Caret + 1 : length, 0);
+        SetCaret(NextCharacterStart(m_Text, m_Caret), 0);
         return 1;
     case kKeyPageUp:
         for (int i = 0; i < kPageSteps; ++i)
@@ -447,7 +516,7 @@ int CJEdit::HandleKeyDown(int key)
         if (m_Caret == 0 && m_Anchor == m_Caret)
             return 1;
         if (m_Anchor == m_Caret)
-            SetCaret(m_Caret - 1, 0);
+            SetCaret(PreviousCharacterStart(m_Text, m_Caret), 0);
         [[fallthrough]];
     case kKeyDelete:
         Delete(true);
@@ -510,19 +579,25 @@ void CJEdit::Draw(COffsetClippedProxyFrame* frame)
             const unsigned low = m_Anchor < m_Caret ? m_Anchor : m_Caret;
             const unsigned high = m_Anchor < m_Caret ? m_Caret : m_Anchor;
             CRect selection;
-            selection.Set(area.left + font->GetTextWidth(display, int32_t(low)) - m_ScrollOffset, area.top,
-                          area.left + font->GetTextWidth(display, int32_t(high)) - m_ScrollOffset, area.bottom);
+            selection.Set(area.left + font->GetTextWidth(display, int32_t(DisplayIndex(low))) - m_ScrollOffset,
+                          area.top,
+                          area.left + font->GetTextWidth(display, int32_t(DisplayIndex(high))) - m_ScrollOffset,
+                          area.bottom);
             frame->FillRect(selection, m_ShadeColor);
         }
         font->DrawText(frame, area.left - m_ScrollOffset, area.top + m_TextSpacing, display);
         if (active) {
-            const int caretX = font->GetTextWidth(display, int32_t(m_Caret));
+            const unsigned caretAt = DisplayIndex(m_Caret);
+            const int caretX = font->GetTextWidth(display, int32_t(caretAt));
             const int displayWidth = font->GetTextWidth(display);
             ScrollToShow(caretX, caretX + 1, area.GetWidth(), displayWidth);
             if (GetScreenWindowTime() & 256u) {
                 CRect caret;
-                if (!s_InsertMode && m_Caret < display.GetLength()) {
-                    const int charWidth = font->GetCharWidth(display.GetAt(m_Caret));
+                if (!s_InsertMode && caretAt < display.GetLength()) {
+                    // The overwrite caret covers the whole character, both halves of a pair.
+                    int charWidth = font->GetCharWidth(display.GetAt(caretAt));
+                    if (IsInsideCharacter(display, caretAt + 1))
+                        charWidth += font->GetCharWidth(display.GetAt(caretAt + 1));
                     ScrollToShow(caretX, caretX + charWidth, area.GetWidth(), displayWidth);
                     caret.Set(area.left + caretX - m_ScrollOffset, area.top,
                               area.left + caretX + charWidth - m_ScrollOffset, area.bottom);

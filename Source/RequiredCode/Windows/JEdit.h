@@ -35,11 +35,12 @@ public:
     // ---- editing ------------------------------------------------------------------------------
     void                SetForbiddenCharacters(const char* characters);     // null: none
     // Mode 0: 2 while a Shift key is down, else 1. Mode 1 collapses the selection at the
-    // position, mode 2 keeps the anchor (extends the selection). The position is kept within the text.
+    // position, mode 2 keeps the anchor (extends the selection). The position is kept within the
+    // text and moved back to the start of a surrogate pair it would split.
     void                SetCaret(unsigned position, int mode);
     CJString            GetDisplayText();
     // The caret position for x pixels from the window's left edge: 0 left of the field, the text
-    // length at or beyond its right edge.
+    // length at or beyond its right edge; never between the halves of a pair.
     unsigned            CharIndexFromX(int x);
     void                ScrollToShow(int x1, int x2, int visibleWidth, int textWidth);
     // Inserts pasted text through the filters.
@@ -63,6 +64,8 @@ public:
 private:
     void                Init(const CJString* text);
     bool                IsForbidden(uint16_t character) const;
+    // Where a position of the text stands in the display text (one star per character).
+    unsigned            DisplayIndex(unsigned position) const;
     void                RemoveRange(unsigned start, unsigned end);
     void                InsertAtCaret(const CJString& text);
 
@@ -70,6 +73,7 @@ private:
     unsigned            m_Anchor;
     unsigned            m_SelectionEnd;         // always the caret
     int                 m_ScrollOffset;
+    uint16_t            m_PendingHighHalf;      // a typed high half waiting for its low half
 
 public:
     // Plain options, set directly by the field's users.
@@ -79,7 +83,7 @@ private:
     CJString            m_ForbiddenCharacters;
 
 public:
-    uint8_t             m_MaximumLength;        // characters; 0: no limit
+    uint8_t             m_MaximumLength;        // whole characters (a pair counts once); 0: no limit
     float               m_MinimumValue;
     float               m_MaximumValue;         // both 0: no range
     int                 m_UpperCase;

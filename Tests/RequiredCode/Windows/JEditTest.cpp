@@ -237,19 +237,19 @@ TEST_F(JEdit, APasteIsCutToTheRoomTheMaximumLengthLeaves)
 }
 
 // A character beyond the 16-bit plane is two units of 16-bit text: a paste cut to the room left
-// keeps it whole or leaves it out, never half of it.
+// keeps it whole or leaves it out, never half of it, and counts it once.
 TEST_F(JEdit, APasteCutToTheRoomKeepsEveryCharacterWhole)
 {
     std::u16string fish = u"a";
-    for (int i = 0; i < 8; ++i)
-        fish += u"\U0001F41F";                   // 17 units
+    for (int i = 0; i < 16; ++i)
+        fish += u"\U0001F41F";                   // 17 characters, 33 units
     CJEdit* edit = MakeEdit();
     edit->m_MaximumLength = 16;
     GetClipboard().PutText(CJString(fish.c_str()));
     edit->Paste(true);
     const CJString text = edit->GetText();
-    ASSERT_EQ(15u, text.GetLength()) << "the eighth fish does not fit";
-    EXPECT_EQ(0, text.Compare(CJString(fish.substr(0, 15).c_str())));
+    ASSERT_EQ(31u, text.GetLength()) << "the sixteenth fish does not fit";
+    EXPECT_EQ(0, text.Compare(CJString(fish.substr(0, 31).c_str())));
     EXPECT_EQ(1u, Errors());
 }
 
@@ -331,6 +331,185 @@ TEST_F(JEdit, BackspaceAndDeleteRemoveAndNotify)
     EXPECT_EQ("xyz", Text(edit));
     EXPECT_EQ(0u, edit->GetCaret());
     EXPECT_EQ(0u, edit->GetAnchor());
+}
+
+// ---- characters beyond the 16-bit plane: a surrogate pair is one character -------------------
+
+// "a", a fish, "b", a fish: units a(0) high(1) low(2) b(3) high(4) low(5).
+const char16_t kEditFishText[] = u"a\U0001F41Fb\U0001F41F";
+const char16_t kEditFish[] = u"\U0001F41F";
+
+std::u16string EditUnits(CJEdit* edit)
+{
+    const CJString& text = edit->GetText();
+    std::u16string units;
+    for (unsigned i = 0; i < text.GetLength(); ++i)
+        units += char16_t(text.GetAt(i));
+    return units;
+}
+
+bool EditSplitsAPair(const CJString& text, unsigned position)
+{
+    return position > 0 && position < text.GetLength() && text.GetAt(position - 1) >= 0xD800 &&
+           text.GetAt(position - 1) <= 0xDBFF;
+}
+
+TEST_F(JEdit, MovementKeysAndCaretPlacementStepOverAPairWhole)
+{
+    CJEdit* edit = MakeEdit();
+    edit->SetText(CJString(kEditFishText));
+    struct Step { int key; bool shift; unsigned caret; unsigned anchor; };
+    const Step steps[] = {
+        { kHome, false, 0, 0 },  { kRight, false, 1, 1 }, { kRight, false, 3, 3 }, { kRight, false, 4, 4 },
+        { kRight, false, 6, 6 }, { kLeft, false, 4, 4 },  { kLeft, true, 3, 4 },   { kLeft, true, 1, 4 },
+        { kRight, true, 3, 4 },  { kLeft, false, 1, 1 },  { kEnd, false, 6, 6 },   { kPageUp, true, 0, 6 },
+        { 15, false, 6, 6 },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "key " << s.key << (s.shift ? " with Shift" : ""));
+        SDL_SetModState(s.shift ? KMOD_RSHIFT : KMOD_NONE);
+        EXPECT_EQ(1, edit->HandleKeyDown(s.key));
+        EXPECT_EQ(s.caret, edit->GetCaret());
+        EXPECT_EQ(s.anchor, edit->GetAnchor());
+    }
+    SDL_SetModState(KMOD_NONE);
+
+    // A position asked for between the halves goes back to the pair's start, at either end.
+    struct Place { unsigned position; int mode; unsigned caret; unsigned anchor; };
+    const Place places[] = { { 2, 1, 1, 1 }, { 5, 2, 4, 1 }, { 3, 1, 3, 3 }, { 99, 2, 6, 3 } };
+    for (const Place& p : places) {
+        SCOPED_TRACE(testing::Message() << "position " << p.position << " mode " << p.mode);
+        edit->SetCaret(p.position, p.mode);
+        EXPECT_EQ(p.caret, edit->GetCaret());
+        EXPECT_EQ(p.anchor, edit->GetAnchor());
+    }
+}
+
+TEST_F(JEdit, BackspaceAndDeleteRemoveAPairWhole)
+{
+    struct Case { const char* name; const char16_t* text; unsigned caret; int key; const char16_t* expected;
+                  unsigned caretAfter; };
+    const Case cases[] = {
+        { "backspace after a fish", kEditFishText, 3, kBackspace, u"ab\U0001F41F", 1 },
+        { "backspace after the last fish", kEditFishText, 6, kBackspace, u"a\U0001F41Fb", 4 },
+        { "delete before a fish", kEditFishText, 1, kDelete, u"ab\U0001F41F", 1 },
+        { "delete before the last fish", kEditFishText, 4, kDelete, u"a\U0001F41Fb", 4 },
+        { "backspace of a lone fish", kEditFish, 2, kBackspace, u"", 0 },
+        { "delete of a lone fish", kEditFish, 0, kDelete, u"", 0 },
+        { "backspace after a plain letter", kEditFishText, 4, kBackspace, u"a\U0001F41F\U0001F41F", 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CJEdit* edit = MakeEdit();
+        edit->SetText(CJString(c.text));
+        edit->SetCaret(c.caret, 1);
+        edit->HandleKeyDown(c.key);
+        EXPECT_EQ(std::u16string(c.expected), EditUnits(edit));
+        EXPECT_EQ(c.caretAfter, edit->GetCaret());
+    }
+}
+
+TEST_F(JEdit, TheMaximumLengthCountsAPairAsOneCharacter)
+{
+    std::u16string sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen += kEditFish;
+    CJEdit* edit = MakeEdit();
+    edit->m_MaximumLength = 16;
+    edit->TypeText(CJString(sixteen.c_str()));
+    EXPECT_EQ(sixteen, EditUnits(edit)) << "sixteen fish fill a field of sixteen";
+    EXPECT_EQ(0u, Errors());
+    edit->HandleKeyDown('x');
+    EXPECT_EQ(sixteen, EditUnits(edit));
+    EXPECT_EQ(1u, Errors());
+
+    // Full of letters but one, the field takes a last fish whole; then nothing, not even half.
+    CJEdit* letters = MakeEdit("abcdefghijklmno");
+    letters->m_MaximumLength = 16;
+    ToEnd(letters);
+    letters->TypeText(CJString(u"\U0001F41F\U0001F41F"));
+    EXPECT_EQ(std::u16string(u"abcdefghijklmno\U0001F41F"), EditUnits(letters));
+    EXPECT_EQ(2u, Errors());
+}
+
+// A pair may come as its two halves, one key each (or as its code point in one key); a half on
+// its own is never put in the text.
+TEST_F(JEdit, TypedHalvesOfAPairGoInTogetherOrNotAtAll)
+{
+    struct Case { const char* name; std::vector<int> keys; const char16_t* expected; size_t errors; };
+    const Case cases[] = {
+        { "both halves", { 0xD83D, 0xDC1F }, kEditFish, 0 },
+        { "the code point", { 0x1F41F }, kEditFish, 0 },
+        { "a low half alone", { 'a', 0xDC1F }, u"a", 1 },
+        { "a high half then a letter", { 0xD83D, 'b' }, u"b", 0 },
+        { "a high half then a control key", { 0xD83D, kLeft, 0xDC1F }, u"", 1 },
+        { "beyond every plane", { 0x110000 }, u"", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Recorder.m_Sounds.clear();
+        CJEdit* edit = MakeEdit();
+        for (int key : c.keys)
+            edit->HandleKeyDown(key);
+        EXPECT_EQ(std::u16string(c.expected), EditUnits(edit));
+        EXPECT_EQ(c.errors, Errors());
+    }
+}
+
+TEST_F(JEdit, OverwritingReplacesAWholeCharacterWithAWholeCharacter)
+{
+    CJEdit* edit = MakeEdit();
+    edit->SetText(CJString(kEditFishText));
+    CJEdit::SSetInsertMode(false);
+    edit->SetCaret(1, 1);
+    edit->HandleKeyDown('X');
+    EXPECT_EQ(std::u16string(u"aXb\U0001F41F"), EditUnits(edit)) << "a letter over a fish";
+    EXPECT_EQ(2u, edit->GetCaret());
+    edit->HandleKeyDown(0x1F420);
+    EXPECT_EQ(std::u16string(u"aX\U0001F420\U0001F41F"), EditUnits(edit)) << "a fish over a letter";
+    EXPECT_EQ(4u, edit->GetCaret());
+    edit->HandleKeyDown(0x1F421);
+    EXPECT_EQ(std::u16string(u"aX\U0001F420\U0001F421"), EditUnits(edit)) << "a fish over a fish";
+    EXPECT_EQ(6u, edit->GetCaret());
+
+    // Typing over a selection puts the pair in whole.
+    edit->SetCaret(0, 1);
+    edit->SetCaret(2, 2);
+    edit->HandleKeyDown(0x1F41F);
+    EXPECT_EQ(std::u16string(u"\U0001F41F\U0001F420\U0001F421"), EditUnits(edit));
+    EXPECT_EQ(2u, edit->GetCaret());
+}
+
+TEST_F(JEdit, AClickOrADragNeverStopsInsideAPair)
+{
+    CJEdit* edit = MakeEdit();
+    edit->SetText(CJString(kEditFishText));
+    CFont* font = edit->GetFont();
+    ASSERT_GT(font->GetCharWidth(0xD83D), 0) << "a half has a width, so some x falls inside the pair";
+    const CJString text = edit->GetText();
+    bool reachedEveryStart[7] = {};
+    for (int x = -2; x <= edit->GetWidth() + 2; ++x) {
+        const unsigned index = edit->CharIndexFromX(x);
+        EXPECT_FALSE(EditSplitsAPair(text, index)) << "x " << x;
+        reachedEveryStart[index < 7 ? index : 6] = true;
+        FrameAt(At(edit, x, 5), 1);
+        EXPECT_FALSE(EditSplitsAPair(text, edit->GetCaret())) << "drag to x " << x;
+        EXPECT_FALSE(EditSplitsAPair(text, edit->GetAnchor())) << "drag to x " << x;
+    }
+    FrameAt(At(edit, 0, 5), 0);
+    for (unsigned start : { 0u, 1u, 3u, 4u, 6u })
+        EXPECT_TRUE(reachedEveryStart[start]) << "position " << start;
+}
+
+TEST_F(JEdit, APasswordShowsOneStarPerCharacter)
+{
+    CJEdit* edit = MakeEdit();
+    edit->SetText(CJString(kEditFishText));
+    edit->m_Password = 1;
+    EXPECT_STREQ("****", edit->GetDisplayText().GetText());
+    CFont* font = edit->GetFont();
+    // Past the second star's end the caret goes after the first fish, not into it.
+    EXPECT_EQ(3u, edit->CharIndexFromX(font->GetTextWidth(CJString("**")) - 1));
 }
 
 TEST_F(JEdit, CommandKeyLettersRunTheClipboardCommands)

@@ -6,6 +6,7 @@
 #include "BoardLayout.h"
 #include "Debug.h"
 #include "File.h"
+#include "FileNameText.h"
 #include "FileFlags.h"
 #include "FileSystem.h"
 #include "FolderFiles.h"
@@ -546,7 +547,8 @@ CJString GetBoardSetDisplayName(CBoardSet* set)
             for (uint32_t i = 0; i < item.GetLength(); ++i)
                 if (item.GetAt(i) == '/' || item.GetAt(i) == '\\')
                     cut = int32_t(i);
-            name = item.Mid(uint32_t(cut + 1));
+            // The file's name is UTF-8, or Latin-1 from an earlier version.
+            name = TextFromFileName(item.Mid(uint32_t(cut + 1)).GetText());
         }
     }
     name.ReplaceAll("Harrowby Standard", s_HarrowbyStandardText.GetString());

@@ -13,6 +13,7 @@
 #include "GameBase.h"
 #include "GameLinks.h"
 #include "GameShutdown.h"
+#include "FileNameText.h"
 #include "HalUnix.h"
 #include "JButton.h"
 #include "JMenu.h"
@@ -138,16 +139,22 @@ CJString CannotBeSavedText(const char* listName, bool shipped)
 {
     const char* name = listName ? strrchr(listName, '/') : nullptr;
     name = name ? name + 1 : (listName ? listName : "");
+    // The file's name is shown as the player typed it: its bytes are UTF-8 (or Latin-1 from an
+    // earlier version), as are the folder's, so they go in as text, not as bytes.
+    const char kNameToken[] = "\x01";
+    const char kFolderToken[] = "\x02";
     CJString text;
     if (shipped)
         text.Format("The level set \"%s\" is part of the game's data, which the game cannot write: changes to "
                     "its levels last only until the game ends. To change it for good, edit the data with "
                     "\"make edit-data\" in the source folder, or copy the set into the \"Levels\" folder "
-                    "of %s and edit the copy.", name, GetUserDataFolder());
+                    "of %s and edit the copy.", kNameToken, kFolderToken);
     else
         text.Format("The level set \"%s\" cannot be saved: the game may not write its file in the \"Levels\" "
-                    "folder of %s. Changes to its levels last only until the game ends.", name,
-                    GetUserDataFolder());
+                    "folder of %s. Changes to its levels last only until the game ends.", kNameToken,
+                    kFolderToken);
+    text.ReplaceAll(kNameToken, TextFromFileName(name));
+    text.ReplaceAll(kFolderToken, TextFromFileName(GetUserDataFolder()));
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include "Command.h"
 #include "CommandTemplates.h"
 #include "Debug.h"
+#include "FileNameText.h"
 #include "FileSystem.h"
 #include "HalUnix.h"
 #include "JButton.h"
@@ -97,13 +98,15 @@ public:
     }
 };
 
+// The set's name as the player reads it: the file-name part of its list name, whose bytes are
+// UTF-8 (or Latin-1 from an earlier version).
 CJString FileNamePart(const char* listName)
 {
     const char* name = listName ? listName : "";
     for (const char* p = name; *p; ++p)
         if (*p == '/' || *p == '\\')
             name = p + 1;
-    return CJString(name);
+    return TextFromFileName(name);
 }
 
 uint32_t HighestCompleted(CPlayerStats* player, uint32_t set)
@@ -483,9 +486,11 @@ bool CNewBoardSetDialog::OnSave()
     if (!DataPathExists(kUserLevelsFolder, folderFlags))
         CreateFolder(kUserLevelsFolder, folderFlags);
 
+    // The file's name is the name's UTF-8 bytes, as the desktop shows names.
+    const CJString bytes = FileNameFromText(name);
     CJString entryPath(kUserLevelsFolder);
     entryPath += "/";
-    entryPath += name;
+    entryPath += bytes;
     CJString filePath(entryPath);
     filePath += ".";
     filePath += CBoardSet::GetFileExtensions();
@@ -497,16 +502,14 @@ bool CNewBoardSetDialog::OnSave()
         ShowError(s_NoNameText.GetString());
         return false;
     }
-    // A file name holds 8-bit characters only: narrowed, anything beyond would become "?".
-    for (unsigned int i = 0; i < name.GetLength(); ++i)
-        if (name.GetAt(i) > 0xFF) {
-            ShowError(CJString(kBeyondFileCharactersText));
-            return false;
-        }
-    // Typing is filtered, but a pasted name is not; a leading "." would hide the file.
-    CJString narrow(name);
-    if (narrow.IsWide())
-        narrow.MakeNarrow();
+    // Every letter has a UTF-8 form; half of a pair (a pasted fragment) has none.
+    if (!CanBeFileName(name)) {
+        ShowError(CJString(kBeyondFileCharactersText));
+        return false;
+    }
+    // Typing is filtered, but a pasted name is not; a leading "." would hide the file. The
+    // refused characters are ASCII, which UTF-8 keeps as they are.
+    const CJString& narrow = bytes;
     if (strpbrk(narrow.GetText(), kRefusedCharacters)) {
         ShowError(CJString(kRefusedCharactersText));
         return false;
@@ -542,7 +545,7 @@ bool CNewBoardSetDialog::CreateBoardSet(const CJString& entryPath)
         CJString reason;
         const CJString folder = sets->GetUserFolderPath(&reason);
         CJString text;
-        text.Format(kSaveFailedText, PrintableText(CJString(GetFileNamePart(entryPath.GetText()))).GetText(),
+        text.Format(kSaveFailedText, PrintableText(TextFromFileName(GetFileNamePart(entryPath.GetText()))).GetText(),
                     PrintableText(folder).GetText(), reason.IsEmpty() ? kFolderNotWrittenText : reason.GetText());
         ShowError(text);
         return false;

@@ -201,7 +201,7 @@ void EnumerateFolder(CEnumerateFilesCallback* callback, const CFileSearchSpec& s
                      const char* requiredExtension, uint32_t skipCount)
 {
     // The base folder: the path without its file-name part, so it ends with a separator or is
-    // empty. Its spelling is corrected to the disk's, which keeps its length.
+    // empty. Its spelling is corrected to the disk's.
     CJString base(search.GetPath());
     base.ReplaceChar('\\', '/');
     const char* lastSlash = strrchr(base.GetText(), '/');

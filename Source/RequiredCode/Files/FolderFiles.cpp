@@ -5,6 +5,7 @@
 #include "Debug.h"
 #include "EnumerateFiles.h"
 #include "File.h"
+#include "FileNameLetters.h"
 #include "FileSystem.h"
 #include "HalUnix.h"
 #include "JString.h"
@@ -19,12 +20,13 @@
 
 namespace {
 
-// Sorts folder entries: ignoring case first, then by bytes so that the order is total.
+// Sorts folder entries: by their letters ignoring case first (a UTF-8 name and the Latin-1 name
+// of an earlier version side by side), then by bytes so that the order is total.
 int CompareEntryNames(const void* a, const void* b)
 {
     const char* first = *(const char* const*)a;
     const char* second = *(const char* const*)b;
-    int order = CompareNoCase(first, second);
+    int order = CompareFileNamesIgnoringCase(first, second);
     return order != 0 ? order : strcmp(first, second);
 }
 
@@ -73,7 +75,7 @@ bool ResolvePathCase(CJString& path)
         return false;
     unsigned int length = path.GetLength();
     bool found = ResolvePathCase(path.GetBuffer(length));
-    path.ReleaseBuffer((int)length);
+    path.ReleaseBuffer(-1);                 // the disk's spelling may be shorter
     return found;
 }
 

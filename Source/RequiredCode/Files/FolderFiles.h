@@ -11,8 +11,9 @@ template <class T> class CArray;
 bool        ResolvePathCase(CJString& path);              // ResolvePathCase on an 8-bit string
 
 // Appends to `names` the entries of a folder other than "." and "..", only those whose names
-// begin with the prefix (ignoring case) when one is given, sorted by name ignoring case (names
-// equal but for case in byte order), so a listing never depends on the order of the disk. The
+// begin with the prefix (ignoring case) when one is given, sorted by name ignoring case (letters
+// as FileNameLetters.h reads them; names equal but for case in byte order), so a listing never
+// depends on the order of the disk. The
 // folder's own spelling is corrected first. False when the folder cannot be opened.
 bool        ListFolderSorted(const char* folder, const char* prefix, CArray<CJString>& names);
 

@@ -1,6 +1,8 @@
 // Platform layer for Linux: folders, path case, file operations, process services.
 #include "HalUnix.h"
 
+#include "FileNameLetters.h"
+
 #include <cpuid.h>
 #include <dirent.h>
 #include <errno.h>
@@ -43,21 +45,10 @@ LeaveFullScreenHook g_LeaveFullScreenHook = nullptr;
 QuitEventPoster     g_QuitEventPoster = nullptr;
 DesktopDepthReader  g_DesktopDepthReader = nullptr;
 
-// Names are compared the way the rest of the engine compares them: ASCII letters folded, every
-// other byte as it is. Equal names therefore always have the same length.
+// Prefixes are compared byte by byte with ASCII letters folded.
 inline unsigned char FoldCase(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') ? (unsigned char)(c + ('a' - 'A')) : c;
-}
-
-bool SameNameIgnoringCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        if (FoldCase((unsigned char)*a) != FoldCase((unsigned char)*b))
-            return false;
-        if (*a == 0)
-            return true;
-    }
 }
 
 void BackslashesToSlashes(char* path)
@@ -554,11 +545,14 @@ bool FindFileIgnoringCase(char* path)
         return false;
 
     // Several spellings may exist side by side on this file system: the exact one wins, else the
-    // first in byte order, so the answer never depends on the order of the folder on disk.
+    // first in byte order, so the answer never depends on the order of the folder on disk. A
+    // spelling may be shorter than the name asked for (a name of an earlier version, in Latin-1,
+    // asked for in UTF-8), never longer: the path is corrected in place.
+    const size_t room = strlen(name);
     char best[NAME_MAX + 1];
     best[0] = 0;
     while (struct dirent* entry = readdir(folder)) {
-        if (!SameNameIgnoringCase(entry->d_name, name))
+        if (strlen(entry->d_name) > room || !SameFileNameIgnoringCase(entry->d_name, name))
             continue;
         if (strcmp(entry->d_name, name) == 0 || best[0] == 0 || strcmp(entry->d_name, best) < 0)
             strcpy(best, entry->d_name);
@@ -568,7 +562,7 @@ bool FindFileIgnoringCase(char* path)
     closedir(folder);
     if (best[0] == 0)
         return false;
-    memcpy(name, best, strlen(best));
+    memcpy(name, best, strlen(best) + 1);
     return true;
 }
 
@@ -584,6 +578,12 @@ bool ResolvePathCase(char* path)
             continue;
         *p = 0;
         bool found = Exists(path) || FindFileIgnoringCase(path);
+        // A shorter spelling pulls the rest of the path after it.
+        const size_t corrected = strlen(path);
+        if (path + corrected != p) {
+            memmove(path + corrected + 1, p + 1, strlen(p + 1) + 1);
+            p = path + corrected;
+        }
         *p = '/';
         if (!found)
             return false;

@@ -34,7 +34,9 @@ void        GetUserName(char* buffer, uint32_t size);
 // Names in data files, settings and lists were written for a file system that ignores case.
 // ResolvePathCase is the one look-up through which every open of such a name goes: it turns every
 // backslash into "/" and corrects, in place, the spelling of each component to the one on disk.
-// The corrected path always has the same length as the given one.
+// Letters are compared as FileNameLetters.h reads them, so a name asked for in UTF-8 also finds
+// the Latin-1 spelling an earlier version wrote. The corrected path is never longer than the given
+// one (a spelling that would not fit is not taken).
 // ---------------------------------------------------------------------------------------------
 
 bool        ResolvePathCase(char* path);                  // true when the whole path exists

@@ -388,15 +388,15 @@ TEST_F(BoardSetMenuTest, NamesThatCannotBecomeAFileAreRefused)
         CJString    m_Name;
         const char* m_Message;
     };
-    // U+2603, as a paste from the clipboard gives it: a file name would get "?" in its place.
-    const uint16_t snowman[] = { 'S', 'n', 'o', 'w', ' ', 0x2603, 0 };
+    // Half of a surrogate pair, as a cut paste may leave it: it has no form in a file name.
+    const uint16_t half[] = { 'F', 'i', 's', 'h', ' ', 0xD83D, 0 };
     const Case cases[] = {
         { CJString("   "), "You must specify a file name." },
         { CJString("a/b"), "A level set's name may not contain any of these characters: / \\ : ; * ? \" > < |" },
         { CJString("what?"), "A level set's name may not contain any of these characters: / \\ : ; * ? \" > < |" },
         { CJString(" .hidden"), "A level set's name may not begin with \".\"." },
         { CJString(std::string(201, 'x').c_str()), "That name is too long for a file name." },
-        { CJString(snowman), "That name holds characters that the game cannot use in a file name." },
+        { CJString(half), "That name holds characters that the game cannot use in a file name." },
     };
     const uint32_t count = GetBoardSetArray()->GetCount();
     for (const Case& c : cases) {
@@ -423,6 +423,112 @@ TEST_F(BoardSetMenuTest, NamesThatCannotBecomeAFileAreRefused)
     dialog->GetNameField()->SetText(CJString(accented));
     EXPECT_TRUE(dialog->OnSave());
     EXPECT_EQ(2, runs);
+}
+
+// Set files a player copied in: one named in UTF-8, as the desktop names files, and one an earlier
+// version of the game named in Latin-1 bytes.
+class BoardSetMenuFileNamesTest : public BoardSetMenuTest
+{
+protected:
+    void WriteFilesBeforeStart() override
+    {
+        BoardSetMenuTest::WriteFilesBeforeStart();
+        WriteBoardsSet("Levels/\xC3\x89t\xC3\xA9.QZT", 4);          // "Été" in UTF-8
+        WriteBoardsSet("Levels/R\xEAves old.QZT", 5);                // "Rêves old" in Latin-1
+    }
+
+    // The row whose text begins with the name, as text (8-bit or 16-bit alike); -1 when none.
+    static int32_t RowNamed(CSelectBoardSetMenu* menu, const CJString& name)
+    {
+        CJListBox* list = menu->GetList();
+        for (uint32_t row = 0; row < list->GetRowCount(); ++row) {
+            const CJString text = list->GetRowText(int32_t(row));
+            if (text.Mid(0, name.GetLength()).Compare(name) == 0 && text.GetAt(name.GetLength()) == '\t')
+                return int32_t(row);
+        }
+        return -1;
+    }
+};
+
+TEST_F(BoardSetMenuFileNamesTest, UserFileNamesAreReadAsUtf8OrAsLatin1FromEarlierVersions)
+{
+    CBoardSetArray* sets = GetBoardSetArray();
+    const int32_t utf8 = SetIndex("./Levels/\xC3\x89t\xC3\xA9");
+    const int32_t legacy = SetIndex("./Levels/R\xEAves old");
+    ASSERT_GE(utf8, 0);
+    ASSERT_GE(legacy, 0);
+    EXPECT_EQ(4u, sets->GetItem(uint32_t(utf8))->GetBoardCount());
+    EXPECT_EQ(5u, sets->GetItem(uint32_t(legacy))->GetBoardCount());
+
+    CSelectBoardSetMenu* menu = Open();
+    EXPECT_GE(RowNamed(menu, CJString("\xC9t\xE9")), 0) << Shown(menu);
+    EXPECT_GE(RowNamed(menu, CJString("R\xEAves old")), 0) << Shown(menu);
+    EXPECT_EQ(CJString("\xC9t\xE9").Compare(GetBoardSetDisplayName(sets->GetItem(uint32_t(utf8)))), 0);
+
+    // The same names in other cases and the other form are taken: nothing new is made.
+    const char* taken[] = { "\xC9T\xC9", "\xE9t\xE9", "r\xCAVES OLD" };
+    for (const char* name : taken) {
+        SCOPED_TRACE(name);
+        int runs = 0;
+        CNewBoardSetDialog* dialog = OpenDialog(&runs);
+        dialog->GetNameField()->SetText(CJString(name));
+        EXPECT_FALSE(dialog->OnSave());
+        EXPECT_EQ("Error|Can not create file.  File with same name already exists.|[OK]", Describe(FrontBox()));
+        delete FrontBox();
+        delete dialog;
+    }
+}
+
+TEST_F(BoardSetMenuFileNamesTest, NamesBeyondAsciiAreSavedInUtf8ListedChosenAndDeleted)
+{
+    struct Case { CJString m_Name; const char* m_File; };
+    const Case cases[] = {
+        { CJString("R\xEAves"), "R\xC3\xAAves" },                                // 8-bit text
+        { CJString(u"\u0141ucja"), "\xC5\x81ucja" },                            // beyond Latin-1
+        { CJString(u"\u03B1\u03B2"), "\xCE\xB1\xCE\xB2" },
+        { CJString(u"Snow \u2603"), "Snow \xE2\x98\x83" },
+        { CJString(u"Fish \U0001F41F"), "Fish \xF0\x9F\x90\x9F" },             // a surrogate pair
+    };
+    CBoardSetArray* sets = GetBoardSetArray();
+    CSelectBoardSetMenu* menu = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_File);
+        int runs = 0;
+        CNewBoardSetDialog* dialog = OpenDialog(&runs);
+        dialog->GetNameField()->SetText(c.m_Name);
+        ASSERT_TRUE(dialog->OnSave());
+        EXPECT_EQ(1, runs);
+        const std::string file = std::string("Levels/") + c.m_File + ".QZT";
+        EXPECT_TRUE(StatsTestSupport::Exists(file.c_str())) << "the file's name is UTF-8";
+        const std::string entry = std::string("./Levels/") + c.m_File;
+        const int32_t index = SetIndex(entry.c_str());
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(0, c.m_Name.Compare(GetBoardSetDisplayName(sets->GetItem(uint32_t(index)))));
+        menu->FillList();
+        EXPECT_GE(RowNamed(menu, c.m_Name), 0) << "shown under its own name";
+
+        // Deleted under that name.
+        ASSERT_TRUE(SelectRow(menu, entry.c_str()));
+        menu->GetDeleteButton()->Click();
+        BoxButton(FrontBox(), "Delete")->Click();
+        UpdateRoot();
+        EXPECT_FALSE(StatsTestSupport::Exists(file.c_str()));
+        EXPECT_EQ(-1, RowNamed(menu, c.m_Name));
+    }
+
+    // Another, chosen and opened: the level menu shows its ten levels.
+    int runs = 0;
+    CNewBoardSetDialog* dialog = OpenDialog(&runs);
+    dialog->GetNameField()->SetText(CJString(u"\u0141\u00F3d\u017A"));      // "Łódź"
+    ASSERT_TRUE(dialog->OnSave());
+    menu->FillList();
+    const char entry[] = "./Levels/\xC5\x81\xC3\xB3" "d\xC5\xBA";
+    ASSERT_TRUE(SelectRow(menu, entry));
+    menu->GetSelectButton()->Click();
+    EXPECT_EQ(SetIndex(entry), GetStats().GetSelectedBoardSet());
+    CLevelSelectMenu* levels = dynamic_cast<CLevelSelectMenu*>(m_Root->GetFirstChild());
+    ASSERT_NE(nullptr, levels);
+    EXPECT_EQ(10u, levels->GetSlider()->GetCount());
 }
 
 TEST_F(BoardSetMenuTest, AFailedSaveLeavesNoEntryAndNoProgress)

@@ -42,6 +42,13 @@ TEST_F(HalUnixPathCase, StringFormCorrectsInPlace)
     EXPECT_STREQ(shared.GetText(), "DATA/missing");
     CJString empty;
     EXPECT_FALSE(ResolvePathCase(empty));
+
+    // An earlier version's Latin-1 name asked for in UTF-8: the string takes the shorter spelling.
+    WriteDiskFile("Data/R\xEAves.QZT", "legacy");
+    CJString legacy("data/r\xC3\xAAVES.qzt");
+    EXPECT_TRUE(ResolvePathCase(legacy));
+    EXPECT_STREQ(legacy.GetText(), "Data/R\xEAves.QZT");
+    EXPECT_EQ(legacy.GetLength(), 14u);
 }
 
 TEST(HalUnixFolders, ListingIsSortedIgnoringCaseAndFilteredByPrefix)
@@ -66,6 +73,24 @@ TEST(HalUnixFolders, ListingIsSortedIgnoringCaseAndFilteredByPrefix)
     EXPECT_EQ(list("Art", "BAN"), "BANANA.tga;banana.TGA;");
     EXPECT_EQ(list("Art", "x"), "");
     EXPECT_EQ(list("Nowhere", nullptr), "<failed>");
+}
+
+// Names beyond ASCII sort by their letters, whether written in UTF-8 (by the game) or in Latin-1
+// (by an earlier version), and come back as the bytes on disk.
+TEST(HalUnixFiles, ListingsSortNonAsciiNamesByTheirLettersInEitherForm)
+{
+    ASSERT_TRUE(CreateFolderPath("Sets"));
+    const char* written[] = { "\xC3\x89" "b.QZT", "\xE9" "a.QZT", "zebra.QZT", "\xC5\x81ucja.QZT", "R\xEAves.QZT",
+                              "Rome.QZT" };
+    for (const char* name : written)
+        WriteDiskFile(std::string("Sets/") + name, "x");
+    CArray<CJString> names;
+    ASSERT_TRUE(ListFolderSorted("Sets", nullptr, names));
+    std::string joined;
+    for (uint32_t i = 0; i < names.GetCount(); ++i)
+        joined += std::string(names[i].GetText()) + ";";
+    // R, o < R, ê; z < é; éa (Latin-1) < Éb (UTF-8); é < Ł.
+    EXPECT_EQ(joined, "Rome.QZT;R\xEAves.QZT;zebra.QZT;\xE9" "a.QZT;\xC3\x89" "b.QZT;\xC5\x81ucja.QZT;");
 }
 
 TEST(HalUnixFiles, FolderWideCopyAndDeleteKeepToTheFolderItself)

@@ -1,6 +1,8 @@
 // Platform layer: folders, path case, file operations and the document opener.
 #include "HalUnix.h"
 
+#include "FileNameLetters.h"
+
 #include "FileTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +264,63 @@ TEST_F(HalUnixPathCase, ChoosesTheExactSpellingElseTheFirstInByteOrder)
 
     char empty[] = "Data/";
     EXPECT_FALSE(FindFileIgnoringCase(empty));
+}
+
+// Names beyond ASCII: the game writes UTF-8, earlier versions wrote Latin-1 bytes. A name asked for
+// in UTF-8 finds either spelling, in any case of the letters the look-up folds.
+TEST_F(HalUnixPathCase, NonAsciiNamesMatchInEitherFormAndAnyCase)
+{
+    mkdir("Data/Niv\xEAl", 0700);                                   // "Nivêl" in Latin-1
+    WriteDiskFile("Data/Niv\xEAl/R\xEAves.QZT", "legacy");          // "Rêves" in Latin-1
+    WriteDiskFile("Data/\xC5\x81ucja.QZT", "utf8");                 // "Łucja"
+    WriteDiskFile("Data/\xCE\xB1\xCE\xB2.QZT", "greek");            // "αβ"
+    WriteDiskFile("Data/\xC3\x89t\xC3\xA9.QZT", "ete");             // "Été"
+    struct Case { const char* given; bool found; const char* corrected; };
+    const Case cases[] = {
+        // UTF-8 asked, Latin-1 on disk, in a folder and a file: the path grows shorter.
+        { "data/NIV\xC3\x8AL/r\xC3\xAAves.qzt", true, "Data/Niv\xEAl/R\xEAves.QZT" },
+        { "Data/Niv\xEAl/R\xEAves.QZT", true, "Data/Niv\xEAl/R\xEAves.QZT" },
+        { "Data/\xC5\x82UCJA.qzt", true, "Data/\xC5\x81ucja.QZT" },   // "łUCJA"
+        { "Data/\xCE\x91\xCE\x92.QZT", true, "Data/\xCE\xB1\xCE\xB2.QZT" },   // "ΑΒ"
+        { "data/\xC3\xA9T\xC3\x89.qzt", true, "Data/\xC3\x89t\xC3\xA9.QZT" },
+        // A spelling longer than the name asked for is not taken: the path keeps its length.
+        { "Data/\xC9t\xE9.QZT", false, "Data/\xC9t\xE9.QZT" },
+        { "Data/Lucja.QZT", false, "Data/Lucja.QZT" },
+    };
+    for (const Case& c : cases) {
+        char path[PATH_MAX];
+        strcpy(path, c.given);
+        EXPECT_EQ(ResolvePathCase(path), c.found) << c.given;
+        EXPECT_STREQ(path, c.corrected) << c.given;
+    }
+}
+
+TEST(HalUnixFileNameLetters, FoldsLettersAndReadsLatin1WhereUtf8IsMalformed)
+{
+    struct Case { const char* a; const char* b; int order; };
+    const Case cases[] = {
+        { "R\xC3\xAAves", "r\xC3\x8Aves", 0 },                     // UTF-8 both
+        { "R\xC3\xAAves", "R\xEAves", 0 },                          // UTF-8 and Latin-1
+        { "\xC5\x81ucja", "\xC5\x82UCJA", 0 },
+        { "\xD0\x96", "\xD0\xB6", 0 },                              // Cyrillic Zhe
+        { "\xCE\xA3", "\xCF\x82", 0 },                              // capital and final sigma
+        { "\xC3\x97", "\xC3\xB7", -1 },                             // multiplication and division signs
+        { "\xE9" "a", "\xC3\x89" "b", -1 },                         // letters order, not bytes
+        { "z", "\xC3\xA0", -1 },
+        { "abc", "ab", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        const int order = CompareFileNamesIgnoringCase(c.a, c.b);
+        EXPECT_EQ(c.order, order < 0 ? -1 : order > 0 ? 1 : 0);
+        EXPECT_EQ(c.order == 0, SameFileNameIgnoringCase(c.b, c.a));
+    }
+    EXPECT_TRUE(IsUtf8FileName("plain"));
+    EXPECT_TRUE(IsUtf8FileName("\xF0\x9F\x90\x9F"));
+    EXPECT_FALSE(IsUtf8FileName("R\xEAves"));
+    EXPECT_FALSE(IsUtf8FileName("\xC0\xAF"));                       // an overlong "/"
+    EXPECT_FALSE(IsUtf8FileName("\xED\xA0\x80"));                   // a surrogate
+    EXPECT_FALSE(IsUtf8FileName("\xC3"));                           // cut short
 }
 
 // ---------------------------------------------------------------------------------------------

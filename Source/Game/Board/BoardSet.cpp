@@ -376,7 +376,7 @@ void CBoardSetArray::OnSecondFolderSearched(const char* folder)
     m_UnreadableFolder = shown;
     fprintf(stderr, "The folder of the player's own level sets \"%s\" cannot be read: %s. Its sets are left out of "
                     "the lists, and nothing in it is changed.\n",
-            PrintableText(shown).GetText(), reason.GetText());
+            PrintableText(TextFromFileName(shown.GetText())).GetText(), reason.GetText());
 }
 
 bool CBoardSetArray::TakeUnreadableFolderNotice(CJString& folder)
@@ -427,7 +427,7 @@ CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CO
             // the run like a set set aside, not shown by the summary kept of it nor played as
             // another set in its place.
             fprintf(stderr, "The level set \"%s\" is no longer there; it is left out of the list.\n",
-                    PrintableText(path).GetText());
+                    PrintableText(TextFromFileName(path.GetText())).GetText());
             m_DamagedNames.Add(name);
             return nullptr;
         }

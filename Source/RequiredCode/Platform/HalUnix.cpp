@@ -566,6 +566,20 @@ bool FindFileIgnoringCase(char* path)
     return true;
 }
 
+namespace {
+
+// After the component ending at `end` (its terminator) was corrected to a spelling that may be
+// shorter, pulls the rest of the path after it; answers where the terminator now stands.
+char* CloseUpAfterComponent(char* path, char* end)
+{
+    const size_t corrected = strlen(path);
+    if (path + corrected != end)
+        memmove(path + corrected + 1, end + 1, strlen(end + 1) + 1);
+    return path + corrected;
+}
+
+} // namespace
+
 bool ResolvePathCase(char* path)
 {
     if (!path || !*path)
@@ -578,12 +592,7 @@ bool ResolvePathCase(char* path)
             continue;
         *p = 0;
         bool found = Exists(path) || FindFileIgnoringCase(path);
-        // A shorter spelling pulls the rest of the path after it.
-        const size_t corrected = strlen(path);
-        if (path + corrected != p) {
-            memmove(path + corrected + 1, p + 1, strlen(p + 1) + 1);
-            p = path + corrected;
-        }
+        p = CloseUpAfterComponent(path, p);
         *p = '/';
         if (!found)
             return false;
@@ -612,6 +621,7 @@ bool CreateFolderPath(const char* path)
             continue;
         *p = 0;
         bool made = EnsureFolder(copy);
+        p = CloseUpAfterComponent(copy, p);
         *p = '/';
         if (!made)
             return false;

@@ -345,6 +345,13 @@ TEST(HalUnixFolders, CreateFolderPathReusesAFolderOfAnotherCase)
     EXPECT_TRUE(CreateFolderPath("a/b/c"));
     EXPECT_TRUE(IsDir("A/b/c"));
     EXPECT_FALSE(Exists("a"));
+
+    // A folder an earlier version named in Latin-1, asked for in UTF-8: the shorter spelling is
+    // reused and the rest of the path made below it.
+    mkdir("Niv\xEAl", 0700);
+    EXPECT_TRUE(CreateFolderPath("NIV\xC3\x8AL/x/y"));
+    EXPECT_TRUE(IsDir("Niv\xEAl/x/y"));
+    EXPECT_FALSE(Exists("NIV\xC3\x8AL"));
 }
 
 TEST(HalUnixFolders, CreateFolderPathFailsOverAFile)

@@ -74,7 +74,8 @@ CLocalizedString s_SettingDamagedText(
     "\"%s[FileName]\", and the setting is back to its default.");
 CLocalizedString s_SettingNotSetAsideText(
     "The file holding the setting \"%s[SettingName]\" was damaged and could not be read, nor could it be set "
-    "aside. The setting keeps its default, and changes to it cannot be saved.");
+    "aside. The setting keeps its default, and settings that cannot be saved keep what is changed now only until "
+    "the game ends.");
 CLocalizedString s_ScreenShotNotSavedTitle("Screen Shots");
 CLocalizedString s_ScreenShotNotSavedText(
     "A screen shot could not be saved in the folder \"%s[FolderName]\": the folder cannot be written or the disk "

@@ -124,7 +124,8 @@ void                    ShowFlocktapUnavailableBox(CJWindow* owner);
 // over the owner (the first main menu); afterwards does nothing. Likewise, once a run, that a
 // save of the records failed (said over the next main menu after it), that a setting's file could
 // not be read and was set aside, and that a setting could not be saved; one box at a time, the next
-// one over the next menu.
+// one over the next menu. A setting's file that could not even be set aside is one box, which
+// says that settings may not be saved: no second box follows about a failed save.
 // A screen shot that could not be written is said the same way, once a run, naming the folder.
 void                    ShowUserFileNotices(CJWindow* owner);
 // A screen shot (F10, F11) could not be written into the folder: said by ShowUserFileNotices over

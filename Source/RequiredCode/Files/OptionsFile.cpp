@@ -657,6 +657,11 @@ bool TakeSettingDamagedNotice(CJString& setting, CJString& setAside)
     g_DamagedSettingTold = true;
     setting = g_DamagedSetting;
     setAside = g_DamagedSettingSetAside;
+    // What could not be moved cannot be saved over either, and a folder that refuses the move
+    // refuses the other values' writes as well: the one box about it says so, and a failed save
+    // is not told a second time.
+    if (setAside.IsEmpty())
+        g_SettingSaveFailureTold = true;
     return true;
 }
 

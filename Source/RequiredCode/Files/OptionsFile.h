@@ -47,7 +47,8 @@ bool        TakeSettingsSaveFailedNotice();
 // True once a run, after a value's place was found holding what cannot be read as its file (a
 // folder, a pipe, a link to nothing, a file the user may not read): that setting is back to its
 // default. `setting` receives the first such setting's name, `setAside` the full path it was set
-// aside under (empty when it could not be moved, so that the setting cannot be saved either).
+// aside under (empty when it could not be moved, so that the setting cannot be saved either; that
+// notice then stands for a failed save as well, which TakeSettingsSaveFailedNotice no longer gives).
 bool        TakeSettingDamagedNotice(CJString& setting, CJString& setAside);
 // Forgets failed writes and damaged values, and that they were told (tests).
 void        ForgetSettingsSaveFailure();

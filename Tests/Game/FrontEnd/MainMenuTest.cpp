@@ -525,6 +525,43 @@ TEST_F(MainMenuTest, ASettingFoundDamagedIsSetAsideAndSaidOverTheMenuOnce)
     ForgetSettingsSaveFailure();
 }
 
+// A setting's file that can be neither read nor set aside (here its set-aside name would be longer
+// than a name may be; a folder that cannot be written refuses the same way) keeps its default,
+// and every write of it fails. One box says both; before, a second "Options" box about a failed
+// save followed over the next menu.
+TEST_F(MainMenuTest, ASettingThatCannotBeSetAsideIsOneBox)
+{
+    ForgetSettingsSaveFailure();
+    const std::string key(250, 'K');
+    const std::string value = OptionsSectionFolder() + "/" + key;
+    ASSERT_TRUE(CreateFolderPath((value + "/inside").c_str()));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(3, GetOptionsFile().ReadInt(key.c_str(), 3));
+    EXPECT_FALSE(GetOptionsFile().WriteInt(key.c_str(), 1));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("could not be renamed")) << said;
+    CMainMenu* menu = OpenMenu();
+    ShowUserFileNotices(menu);
+    CJMessageBox* box = FrontBox();
+    ASSERT_NE(nullptr, box);
+    const std::string described = Describe(box);
+    EXPECT_EQ(0u, described.find("Options|The file holding the setting \"" + key.substr(0, 20)))
+        << described;
+    EXPECT_NE(std::string::npos, described.find("nor could it be set aside. The setting keeps its default")) << described;
+    EXPECT_NE(std::string::npos, described.find("only until the game ends.|[OK]")) << described;
+    BoxButton(box, "OK")->Click();
+    UpdateRoot();
+    EXPECT_FALSE(GetOptionsFile().WriteInt("Background Image", 1) && GetOptionsFile().WriteInt(key.c_str(), 2));
+    ShowUserFileNotices(menu);
+    CJMessageBox* second = FrontBox();
+    EXPECT_EQ(nullptr, second) << "one box, not a second: " << (second ? Describe(second) : std::string());
+    struct stat kept;
+    EXPECT_EQ(0, stat((value + "/inside").c_str(), &kept)) << "what the folder holds is left where it is";
+    rmdir((value + "/inside").c_str());
+    rmdir(value.c_str());
+    ForgetSettingsSaveFailure();
+}
+
 // A setting that fails to save while Options is open from the main menu is said when Options
 // closes and the main menu is back, in the same box, once a run: not over Options, and not only
 // after the next game.

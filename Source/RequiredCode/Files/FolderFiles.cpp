@@ -211,7 +211,9 @@ CJString WhyPathIsNoOrdinaryFile(const char* onDisk)
 CJString WhyFileCannotBeRead(const char* onDisk)
 {
     CJString reason;
-    if (access(onDisk, R_OK) != 0 && errno != ENOENT)
+    // A file where a folder of the path should be leaves no file here, as a missing one does: what
+    // stands in the way is that folder's trouble, not this file's.
+    if (access(onDisk, R_OK) != 0 && errno != ENOENT && errno != ENOTDIR)
         reason.Format("it cannot be opened (%s)", strerror(errno));
     return reason;
 }

@@ -38,7 +38,7 @@ bool        SetAsideDamagedFile(const char* path, CJString& setAside);
 // for a missing file would let every save fail, or replace it, without a word.
 CJString    WhyPathIsNoOrdinaryFile(const char* onDiskPath);
 // Why an ordinary file under the path cannot be opened for reading; empty when it can, and when
-// nothing is there.
+// nothing is there (a file standing where one of the path's folders should be included).
 CJString    WhyFileCannotBeRead(const char* onDiskPath);
 // Why what lies under a path (spelt as on disk) is no folder whose entries can be listed: a file,
 // a link to nothing, a folder the process may not read. Empty for such a folder and when nothing

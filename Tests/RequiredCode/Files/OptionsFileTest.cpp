@@ -198,6 +198,40 @@ TEST(SettingsStore, AFailedWriteIsToldOnceARun)
     ForgetSettingsSaveFailure();
 }
 
+// A file where a folder of the store should be ("INI" itself, a settings file's folder, a section)
+// holds no value of its own: every setting below reads its default without a word, and the writes
+// fail and are told once, as a folder that cannot be written. Before, every setting below was
+// called damaged and "could not be set aside", one line each on standard error, and the player was
+// told of the first one as if its own file were spoilt.
+TEST(SettingsStore, AFileWhereAFolderOfTheStoreShouldBeHidesNoDamagedValue)
+{
+    const char* const blockers[] = { "INI", "INI/Blocked", "INI/Blocked/S" };
+    for (const char* blocker : blockers) {
+        SCOPED_TRACE(blocker);
+        ForgetSettingsSaveFailure();
+        const std::string path = UserPath(blocker);
+        ASSERT_TRUE(CreateFolderPath(path.substr(0, path.rfind('/')).c_str()));
+        const std::string kept = path + ".kept";
+        rename(path.c_str(), kept.c_str());
+        WriteDiskFile(path, "the user's own");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(7, ReadSettingInt("Blocked", "S", "Key", 7));
+        char text[16] = "default";
+        ReadSettingString("Blocked", "S", "Key", text, sizeof(text));
+        EXPECT_STREQ("default", text);
+        EXPECT_FALSE(WriteSettingInt("Blocked", "S", "Key", 3));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string::npos, said.find("damaged")) << said;
+        CJString setting, setAside;
+        EXPECT_FALSE(TakeSettingDamagedNotice(setting, setAside)) << setting.GetText();
+        EXPECT_TRUE(TakeSettingsSaveFailedNotice());
+        EXPECT_EQ("the user's own", ReadDiskFile(path)) << "the file in the way is left as it is";
+        unlink(path.c_str());
+        rename(kept.c_str(), path.c_str());
+    }
+    ForgetSettingsSaveFailure();
+}
+
 // What lies under a value's name and cannot be read as its file -- a folder that may hold the
 // user's own things, a pipe that would wait for a writer for ever, a link to a file that is gone --
 // is set aside whole, never deleted, by the read or the write that meets it: reads give the

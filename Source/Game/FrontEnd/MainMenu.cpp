@@ -60,7 +60,8 @@ CLocalizedString s_StatsDamagedText(
     "set aside as \"%s[FileName]\", and the game starts again without players.");
 CLocalizedString s_StatsNotSetAsideText(
     "The file holding the players and their progress (\"Stats.dat\") was damaged and could not be read, nor could "
-    "it be set aside. The game starts again without players.");
+    "it be set aside. The game starts again without players, and what is played now is kept only until the game "
+    "ends.");
 CLocalizedString s_StatsNotSavedText(
     "The players and their progress could not be saved to the file \"Stats.dat\": its folder cannot be written "
     "or the disk is full. The file keeps what it held before; what is played now is kept only until the game "

@@ -476,6 +476,10 @@ bool TakeStatsDamagedNotice(CJString* setAsideName)
     g_DamagedNoticePending = false;
     if (setAsideName)
         *setAsideName = g_DamagedSetAsideName;
+    // A file that could not be moved stands in the folder that refused the move, and every save
+    // fails there: the one box about it says so, and a failed save is not told a second time.
+    if (pending && g_DamagedSetAsideName.IsEmpty())
+        g_SaveFailureTold = true;
     return pending;
 }
 

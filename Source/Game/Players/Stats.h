@@ -110,7 +110,8 @@ void                    DestroyStatsAtExit();
 void                    DiscardStats();
 // True once after a load set a damaged "Stats.dat" aside: the player is then told on screen.
 // `setAsideName`, when given, receives the name the file was given (empty when it could not be
-// moved).
+// moved; that notice then stands for the failed saves as well, which TakeStatsSaveFailedNotice
+// no longer gives).
 bool                    TakeStatsDamagedNotice(CJString* setAsideName = nullptr);
 // True once a run, after a save of the statistics failed (a folder that cannot be written, a full
 // disk): the player is then told on screen that progress is not being kept.

@@ -198,6 +198,33 @@ protected:
     }
 };
 
+// "Stats.dat" a folder that cannot be set aside (every name it would take is taken); the saves
+// fail, as they do where its folder cannot be written.
+class MainMenuStatsNotSetAsideTest : public MainMenuTest
+{
+protected:
+    void WriteFilesBeforeStart() override
+    {
+        MainMenuTest::WriteFilesBeforeStart();
+        DiscardStats();
+        remove("Stats.dat");
+        ASSERT_EQ(0, mkdir("Stats.dat", 0700));
+        StatsTestSupport::WriteBytes("Stats.dat/inside", "the player's own");
+        StatsTestSupport::WriteBytes("Stats.dat.damaged", "x");
+        for (int n = 1; n < 1000; ++n)
+            StatsTestSupport::WriteBytes(("Stats.dat.damaged." + std::to_string(n)).c_str(), "x");
+    }
+    void TearDown() override
+    {
+        remove("Stats.dat/inside");
+        rmdir("Stats.dat");
+        remove("Stats.dat.damaged");
+        for (int n = 1; n < 1000; ++n)
+            remove(("Stats.dat.damaged." + std::to_string(n)).c_str());
+        MainMenuTest::TearDown();
+    }
+};
+
 } // namespace
 
 // The six buttons in order in the panel with their texts, help texts (all for the status window)
@@ -393,6 +420,30 @@ TEST_F(MainMenuDamagedStatsTest, TheFirstMenuSaysTheRecordsWereSetAside)
     EXPECT_EQ(nullptr, FrontBox());
     ShowUserFileNotices(menu);
     EXPECT_EQ(nullptr, FrontBox()) << "said once";
+}
+
+// Records that can be neither read nor set aside cannot be saved either: one box says both, and
+// no second "Player Records" box about a failed save follows over the next menu.
+TEST_F(MainMenuStatsNotSetAsideTest, TheRecordsThatCannotBeSetAsideAreOneBox)
+{
+    testing::internal::CaptureStderr();
+    CMainMenu* menu = OpenMenu();
+    GetStats().AddPlayer(StatsTestSupport::NewPlayer("Bea"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("could not be saved")) << said;
+    ShowUserFileNotices(menu);
+    CJMessageBox* box = FrontBox();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("Player Records|The file holding the players and their progress (\"Stats.dat\") was damaged and could "
+              "not be read, nor could it be set aside. The game starts again without players, and what is played now "
+              "is kept only until the game ends.|[OK]",
+              Describe(box));
+    BoxButton(box, "OK")->Click();
+    UpdateRoot();
+    ShowUserFileNotices(menu);
+    CJMessageBox* second = FrontBox();
+    EXPECT_EQ(nullptr, second) << "one box, not a second: " << (second ? Describe(second) : std::string());
+    EXPECT_EQ("the player's own", StatsTestSupport::ReadBytes("Stats.dat/inside"));
 }
 
 // A save of the records that fails (here a folder stands where "Stats.dat" goes) is said over the

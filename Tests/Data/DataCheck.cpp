@@ -496,26 +496,34 @@ double Luminance(int red, int green, int blue)
 // (the relative luminances of the two colours, each plus 0.05, divided).
 const double kWindowTextContrast = 4.5;
 
-// The lowest contrast ratio of the ink over the pixels of the window texture; a negative value when
-// the archive holds no readable window texture (the table of names reports it).
-double WorstContrastOnWindowTexture(const std::vector<SZipEntry>& entries, const CPixelColor& ink)
+// The lowest contrast ratio of the ink over the pixels of the picture's first rows (all of them
+// when rows is negative); a negative value when the archive holds no such readable picture (the
+// table of names reports it).
+double WorstContrastOnPicture(const std::vector<SZipEntry>& entries, const char* name, const CPixelColor& ink,
+                              int rows = -1)
 {
     const SZipEntry* texture = nullptr;
     for (const SZipEntry& entry : entries)
-        if (entry.m_Name == "Resources/Editor UI/Textures/Window Texture.TGA")
+        if (entry.m_Name == name)
             texture = &entry;
     CFrame frame;
     if (!texture ||
         !DecodeTGA(&frame, texture->m_Data.data(), uint32_t(texture->m_Data.size()), texture->m_Name.c_str(), nullptr, 32))
         return -1.0;
+    const uint32_t height = rows < 0 ? uint32_t(frame.GetHeight()) : std::min(uint32_t(rows), uint32_t(frame.GetHeight()));
     const double text = Luminance(ink.m_Red, ink.m_Green, ink.m_Blue);
     double worst = 1e9;
     const uint8_t* p = frame.GetPixels();
-    for (uint32_t i = 0; i < uint32_t(frame.GetWidth()) * uint32_t(frame.GetHeight()); ++i, p += 4) {
+    for (uint32_t i = 0; i < uint32_t(frame.GetWidth()) * height; ++i, p += 4) {
         const double panel = Luminance(p[0], p[1], p[2]);
         worst = std::min(worst, (std::max(text, panel) + 0.05) / (std::min(text, panel) + 0.05));
     }
     return worst;
+}
+
+double WorstContrastOnWindowTexture(const std::vector<SZipEntry>& entries, const CPixelColor& ink)
+{
+    return WorstContrastOnPicture(entries, "Resources/Editor UI/Textures/Window Texture.TGA", ink);
 }
 
 // What says "the <what> \"<name>\"" in the problem.
@@ -594,9 +602,31 @@ void CheckPanelTextFonts(const std::vector<SZipEntry>& entries, std::vector<std:
     }
 }
 
+// The caption of a window of the plain theme (the editors, the level-set chooser of the level
+// editor, their dialogs) is written in the window font on a band tiled from the title pictures,
+// the active one and the dimmed one behind another window: the font reads on every row of a band
+// as high as the caption draws it.
+void CheckCaptionContrast(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    const int32_t index = GetFontList()->FindIndex("Small Blue", -1);
+    CFont* font = index >= 0 ? GetFontList()->GetItem(uint32_t(index)) : nullptr;
+    if (!font)
+        return;
+    const int height = font->GetCharHeight();
+    const int band = height + (height / 5) * 4 - 3;
+    for (const char* name : { "Resources/Editor UI/Textures/Window Title Tile.TGA",
+                              "Resources/Editor UI/Textures/Inactive Window Title Tile.TGA" }) {
+        const double worst = WorstContrastOnPicture(entries, name, font->GetColor(), band);
+        if (worst >= 0.0 && worst < kWindowTextContrast)
+            problems.push_back(std::string("the window font \"Small Blue\" has a contrast ratio of only ") +
+                               std::to_string(worst) + " on the caption band " + name);
+    }
+}
+
 void CheckWindowFontContrast(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
 {
     CheckFontContrastOnWindowTexture(entries, "Small Blue", "window font", problems);
+    CheckCaptionContrast(entries, problems);
 }
 
 void CheckForbiddenFiles(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)

@@ -263,6 +263,16 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               e.push_back(object);
           },
           "item 0 of the list \"Frames\"" },
+        { "a caption band too dark for the window font",
+          [](std::vector<SZipEntry>& e) {
+              RepaintPicture(Find(e, "Resources/Editor UI/Textures/Window Title Tile.TGA"), Flat(40, 110, 135));
+          },
+          "on the caption band Resources/Editor UI/Textures/Window Title Tile.TGA" },
+        { "a dimmed caption band too dark for the window font",
+          [](std::vector<SZipEntry>& e) {
+              RepaintPicture(Find(e, "Resources/Editor UI/Textures/Inactive Window Title Tile.TGA"), Flat(100, 120, 130));
+          },
+          "on the caption band Resources/Editor UI/Textures/Inactive Window Title Tile.TGA" },
         { "a window font too pale for its panel",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Fonts/Small Blue.FONT.TXT"), "Generated Color=22,52,104", "Generated Color=140,170,190");

@@ -95,7 +95,8 @@ CBrinewickOptionsMenu::CBrinewickOptionsMenu(CJWindow* parent)
       m_pUsersManualButton(nullptr),
       m_pDownloadLevelsButton(nullptr),
       m_pCreditsButton(nullptr),
-      m_pDoneButton(nullptr)
+      m_pDoneButton(nullptr),
+      m_ManualOpening(false)
 {
     const bool hasProfile = GetStats().GetPlayerCount() > 0;
     const SAdditionalLevels additional;
@@ -197,11 +198,29 @@ void CBrinewickOptionsMenu::OnLevelEditor()
 void CBrinewickOptionsMenu::OnUsersManual()
 {
     const CJString path = GetUsersManualPath();
-    if (OpenDocument(path.GetText(), true) != 0) {
-        CJString text;
-        text.Format(kManualFailedText, kUsersManualFile);
-        ShowModalBox(this, s_UsersManualText.GetString(), text);
+    // Failures of openers started before this one are not this manual's.
+    TakeFailedOpeners();
+    m_ManualOpening = OpenDocument(path.GetText(), true) == 0;
+    if (!m_ManualOpening)
+        ShowManualFailure();
+}
+
+// xdg-open starts and then finds no program for the page: the game learns it only when the
+// opener ends, while the menu waits.
+void CBrinewickOptionsMenu::Update(float seconds)
+{
+    CMenuWindow::Update(seconds);
+    if (m_ManualOpening && TakeFailedOpeners() > 0) {
+        m_ManualOpening = false;
+        ShowManualFailure();
     }
+}
+
+void CBrinewickOptionsMenu::ShowManualFailure()
+{
+    CJString text;
+    text.Format(kManualFailedText, kUsersManualFile);
+    ShowModalBox(this, s_UsersManualText.GetString(), text);
 }
 
 void CBrinewickOptionsMenu::OnDownloadLevels()

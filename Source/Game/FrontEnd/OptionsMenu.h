@@ -13,6 +13,10 @@ public:
     explicit            CBrinewickOptionsMenu(CJWindow* parent);
                         ~CBrinewickOptionsMenu() override;
 
+    // The base update; then, once the desktop's opener has given up on the manual it was asked to
+    // show, the player is told as when it could not be started.
+    void                Update(float seconds) override;
+
     // The button commands.
     void                OnAudioOptions();
     void                OnDisplayOptions();
@@ -36,6 +40,8 @@ public:
     CJButton*           GetDoneButton() const                   { return m_pDoneButton; }
 
 private:
+    void                ShowManualFailure();
+
     // All children of the menu.
     CJButton*           m_pAudioOptionButton;
     CJButton*           m_pDisplayOptionButton;
@@ -45,6 +51,7 @@ private:
     CJButton*           m_pDownloadLevelsButton;
     CJButton*           m_pCreditsButton;
     CJButton*           m_pDoneButton;          // the default and the cancel button
+    bool                m_ManualOpening;        // an opener was started for the manual and is watched
 };
 
 // The user's manual: "Documentation.htm" in the resource folder.

@@ -20,6 +20,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+
 extern char** environ;
 
 namespace {
@@ -265,13 +267,20 @@ bool RenameInto(const char* from, const char* to, bool failIfExists)
     return rename(from, to) == 0;
 }
 
-// The opener runs detached from the game: a small thread waits for it so that no zombie stays.
+// Openers that ended without showing their document, not yet taken by TakeFailedOpeners.
+std::atomic<int> g_FailedOpeners { 0 };
+
+// The opener runs detached from the game: a small thread waits for it so that no zombie stays,
+// and counts it when it failed.
 void* ReapChild(void* argument)
 {
     pid_t pid = (pid_t)(intptr_t)argument;
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    int status = 0;
+    pid_t ended;
+    while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (ended == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        ++g_FailedOpeners;
     return nullptr;
 }
 
@@ -919,6 +928,11 @@ int OpenDocument(const char* target, bool leaveFullScreen)
         return -1;
     }
     return 0;
+}
+
+int TakeFailedOpeners()
+{
+    return g_FailedOpeners.exchange(0);
 }
 
 int GetDesktopBitDepth()

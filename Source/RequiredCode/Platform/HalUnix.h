@@ -113,6 +113,10 @@ void        SetLeaveFullScreenHook(LeaveFullScreenHook hook);
 // without a shell). Anything else is refused. 0 when the opener was started, -1 otherwise; when
 // it is not, the screen stays (or is put back) in the mode the player had.
 int         OpenDocument(const char* target, bool leaveFullScreen);
+// How many openers started by OpenDocument have ended, since the last call, without showing their
+// document (an exit status other than 0, as xdg-open gives when the desktop has no program for
+// it, or a signal). The answer comes once each opener has ended, on no fixed schedule.
+int         TakeFailedOpeners();
 
 // The bit depth of the desktop, from the display layer's reader (it starts the display when
 // needed); 0 when no reader is installed or the display cannot be read.

@@ -282,6 +282,55 @@ TEST_F(OptionsMenuTest, TheUsersManual)
     EXPECT_EQ(0, TakeQuitEvents());
 }
 
+// The opener starts and then finds no program for the page (xdg-open ends with status 3): the
+// menu learns it while it updates and tells the player as when the opener could not start. An
+// opener that shows the page leaves the menu alone, and so does the failure of an opener started
+// before the manual was asked for.
+TEST_F(OptionsMenuTest, AManualTheDesktopCannotShowIsReportedOnceTheOpenerEnds)
+{
+    char folder[1024];
+    ASSERT_TRUE(GetResourceFolder(folder, sizeof(folder)));
+    const std::string manual = std::string(folder) + "/Documentation.htm";
+    BoardTestSupport::WriteTextFile(manual, "<html></html>");
+    struct SRemove
+    {
+        const std::string& m_Path;
+        ~SRemove()                          { unlink(m_Path.c_str()); }
+    } remove{ manual };
+    // Updates until a box stands in front, for at most three seconds.
+    auto updateUntilABox = [this](CBrinewickOptionsMenu* menu) {
+        for (int i = 0; i < 300 && !FrontBox(); ++i) {
+            menu->Update(1.0f / 60.0f);
+            usleep(10000);
+        }
+    };
+
+    CBrinewickOptionsMenu* menu = Open();
+    {
+        CTestOpener opener(true);
+        menu->GetUsersManualButton()->Click();
+        EXPECT_EQ(manual, opener.Opened());
+        updateUntilABox(menu);
+        EXPECT_EQ(nullptr, FrontBox()) << "the page was shown";
+    }
+    {
+        CTestOpener opener(true);
+        BoardTestSupport::WriteTextFile("bin/xdg-open", "#!/bin/sh\nexit 3\n");
+        chmod("bin/xdg-open", 0700);
+        ASSERT_EQ(0, OpenDocument(manual.c_str(), false)) << "an opener of some other page";
+        usleep(300000);
+        menu->GetUsersManualButton()->Click();
+        EXPECT_EQ(nullptr, FrontBox()) << "the opener has only just started";
+        updateUntilABox(menu);
+        EXPECT_EQ("Users Manual|The user's manual \"Documentation.htm\" could not be opened.|[OK]",
+                  Describe(FrontBox()));
+        delete FrontBox();
+        updateUntilABox(menu);
+        EXPECT_EQ(nullptr, FrontBox()) << "said once";
+    }
+    EXPECT_EQ(0, TakeQuitEvents());
+}
+
 // An editable selected set: the main menu and the options go and the editor opens. Any other
 // selection offers the editable sets first, in the classic theme with "Small Blue", modal in
 // front; choosing one there opens the editor and removes both menus.

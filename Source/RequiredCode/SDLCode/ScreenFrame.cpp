@@ -158,7 +158,7 @@ bool IsByteChannel(uint32_t mask, uint8_t shift, uint8_t loss)
     return loss == 0 && shift % 8 == 0 && mask == uint32_t(0xFF) << shift;
 }
 
-bool FindChannelShifts(const SDL_Surface* from, const SDL_Surface* to, SChannelShifts& shifts)
+bool WorkOutChannelShifts(const SDL_Surface* from, const SDL_Surface* to, SChannelShifts& shifts)
 {
     const SDL_PixelFormat* a = from->format;
     const SDL_PixelFormat* b = to->format;
@@ -185,6 +185,54 @@ bool FindChannelShifts(const SDL_Surface* from, const SDL_Surface* to, SChannelS
         for (int c = 0; c < 3; ++c)
             shifts.m_Order[pixel * 4 + shifts.m_To[c] / 8] = int8_t((pixel % 4) * 4 + shifts.m_From[c] / 8);
     return true;
+}
+
+// What decides the shifts of a pair of surfaces: their formats' masks, widths, palettes and the
+// source's key and alpha flags.
+struct SChannelPair
+{
+    uint32_t    m_Masks[8];
+    uint8_t     m_Bytes[2];
+    bool        m_Palette[2];
+    uint32_t    m_Flags;
+
+    SChannelPair(const SDL_Surface* from, const SDL_Surface* to)
+    {
+        const SDL_PixelFormat* formats[2] = { from->format, to->format };
+        for (int i = 0; i < 2; ++i) {
+            m_Masks[i * 4] = formats[i]->Rmask;
+            m_Masks[i * 4 + 1] = formats[i]->Gmask;
+            m_Masks[i * 4 + 2] = formats[i]->Bmask;
+            m_Masks[i * 4 + 3] = formats[i]->Amask;
+            m_Bytes[i] = formats[i]->BytesPerPixel;
+            m_Palette[i] = formats[i]->palette != nullptr;
+        }
+        m_Flags = from->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA);
+    }
+    bool operator==(const SChannelPair& other) const
+    {
+        return memcmp(m_Masks, other.m_Masks, sizeof m_Masks) == 0 && m_Bytes[0] == other.m_Bytes[0] &&
+               m_Bytes[1] == other.m_Bytes[1] && m_Palette[0] == other.m_Palette[0] &&
+               m_Palette[1] == other.m_Palette[1] && m_Flags == other.m_Flags;
+    }
+};
+
+// The shifts from one surface's pixels to the other's, false when the pair is not one the byte
+// copy handles. Flip and every blit onto the screen ask about the same pair, so the answer for
+// the last pair asked about is kept (the shifts and the shuffle take longer to work out than a
+// small area takes to copy).
+bool FindChannelShifts(const SDL_Surface* from, const SDL_Surface* to, SChannelShifts& shifts)
+{
+    static SChannelPair s_Pair(from, to);
+    static SChannelShifts s_Shifts;
+    static bool s_Found = WorkOutChannelShifts(from, to, s_Shifts);
+    const SChannelPair pair(from, to);
+    if (!(pair == s_Pair)) {
+        s_Pair = pair;
+        s_Found = WorkOutChannelShifts(from, to, s_Shifts);
+    }
+    shifts = s_Shifts;
+    return s_Found;
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -815,8 +863,11 @@ void CScreenFrame::AddDirtyArea(int left, int top, int right, int bottom)
     for (int16_t i = m_FirstDirty; i >= 0; i = m_DirtyPool[i].m_Next) {
         const CDirtyRecord& record = m_DirtyPool[i];
         const int x0 = record.m_X, y0 = record.m_Y;
+        // The list is sorted by top edge: no record from here on reaches up into the area.
+        if (y0 >= bottom)
+            break;
         const int x1 = x0 + record.m_Width, y1 = y0 + record.m_Height;
-        if (!(x0 < right && left < x1 && y0 < bottom && top < y1))
+        if (!(x0 < right && left < x1 && top < y1))
             continue;
         if (left < x0)
             AddDirtyArea(left, std::max(top, y0), x0, std::min(bottom, y1));

@@ -766,6 +766,98 @@ TEST_F(ScreenFrameTest, BlitsOfWhatTheScreenHoldsAreNotSentAgainAndTheDisplaySta
     m_Screen = GetScreenFrame();
 }
 
+// A window on a display of the x-red-green-blue order, a picture of the screen's size to blit
+// whole or in parts, and the check that the display shows what SDL's own blit of the whole
+// drawing surface shows.
+class CShownPicture
+{
+public:
+    explicit CShownPicture(CScreenFrame*& screen) : m_Screen(screen), m_Random(77)
+    {
+        g_DisplayFormat = {"x-red-green-blue", {0x00FF0000, 0x0000FF00, 0x000000FF, 0}, 0};
+        SetVideoModeSetter(MakeDisplay);
+        int width = 800, height = 600, depth = 32;
+        m_Opened = m_Screen->SetVideoMode(width, height, depth, depth);
+        m_Display = m_Screen->GetVideoSurface();
+        m_Reference = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+        m_Picture.Create(800, 600, 32);
+        Paint(Rect(0, 0, 800, 600));
+    }
+    ~CShownPicture()
+    {
+        SDL_FreeSurface(m_Reference);
+        ResetScreenState();
+        SDL_FreeSurface(m_Display);
+        m_Screen = GetScreenFrame();
+    }
+    bool IsOpen() const { return m_Opened && m_Reference && m_Display != m_Screen->GetDrawingSurface(); }
+
+    void Paint(const CRect& area)
+    {
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                Set(x, y, uint32_t(m_Random()));
+    }
+    void Set(int x, int y, uint32_t value) { memcpy(m_Picture.GetPixels() + (size_t(y) * 800 + x) * 4, &value, 4); }
+    void Blit(const CRect& area)
+    {
+        CRect from = area, to = area;
+        m_Screen->Blit(&m_Picture, from, to, &CBlitNormal::SInstance());
+    }
+    ::testing::AssertionResult Composed(const CRect& area)
+    {
+        SDL_Surface* drawing = m_Screen->GetDrawingSurface();
+        const size_t bytes = size_t(area.right - area.left) * 4;
+        for (int y = area.top; y < area.bottom; ++y)
+            if (memcmp(m_Picture.GetPixels() + (size_t(y) * 800 + area.left) * 4,
+                       static_cast<uint8_t*>(drawing->pixels) + y * drawing->pitch + area.left * 4, bytes) != 0)
+                return ::testing::AssertionFailure() << "row " << y << " differs from the picture";
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult FlipAndShows()
+    {
+        m_Screen->Flip();
+        SDL_BlitSurface(m_Screen->GetDrawingSurface(), nullptr, m_Reference, nullptr);
+        return SameDisplayBytes(m_Display, m_Reference);
+    }
+
+private:
+    CScreenFrame*&  m_Screen;
+    std::mt19937    m_Random;
+    bool            m_Opened = false;
+    SDL_Surface*    m_Display = nullptr;
+    SDL_Surface*    m_Reference = nullptr;
+    CFrame          m_Picture;
+};
+
+// Areas of many widths, narrow and wide: one changed pixel, first, last or in the middle of its
+// row, of the area's first, middle or last row, copies and records that one row of the area, and
+// the display shows it.
+TEST_F(ScreenFrameTest, OneChangedPixelOfAnAreaOfAnyWidthSendsItsRowAlone)
+{
+    CShownPicture shown(m_Screen);
+    ASSERT_TRUE(shown.IsOpen());
+    shown.Blit(Rect(0, 0, 800, 600));
+    ASSERT_TRUE(shown.FlipAndShows());
+    for (int width : {1, 7, 8, 9, 15, 16, 17, 31, 37, 64, 100, 800}) {
+        for (int place = 0; place < 3; ++place) {
+            SCOPED_TRACE(testing::Message() << width << " wide, pixel " << place);
+            const int left = width == 800 ? 0 : 13 + width % 5, top = 40 + width % 50;
+            const CRect area = Rect(left, top, left + width, top + 9);
+            const int x = left + (place == 0 ? 0 : place == 1 ? width - 1 : width / 2);
+            const int y = top + (place == 0 ? 0 : place == 1 ? 8 : 4);
+            shown.Set(x, y, 0x01020304u + uint32_t(width));
+            shown.Blit(area);
+            const std::vector<CRect> recorded = DirtyRects(m_Screen);
+            ASSERT_EQ(1u, recorded.size());
+            EXPECT_TRUE(SameRect(Rect(left, y, left + width, y + 1), recorded[0]));
+            EXPECT_TRUE(shown.Composed(area));
+            EXPECT_TRUE(shown.FlipAndShows());
+        }
+    }
+}
+
+
 // ---------------------------------------------------------------------------------------------
 // Brightness and fade on blits
 // ---------------------------------------------------------------------------------------------

@@ -249,13 +249,37 @@ __attribute__((target("avx2"))) int ConvertRowAvx2(const uint32_t* from, uint32_
     }
     return x;
 }
+
+// Sixteen pixels a step, and the pixels left over as one masked step: the dirty areas are
+// narrow, so the leftovers are a good part of each row.
+__attribute__((target("avx512f,avx512bw"))) void ConvertRowAvx512(const uint32_t* from, uint32_t* to, int width,
+                                                                  const SChannelShifts& shifts)
+{
+    // The shuffle of four pixels, the same in each 16-byte lane.
+    const __m512i shuffle =
+        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(shifts.m_Order)));
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m512i p = _mm512_loadu_si512(from + x);
+        _mm512_storeu_si512(to + x, _mm512_shuffle_epi8(p, shuffle));
+    }
+    if (x < width) {
+        const __mmask16 lanes = __mmask16((1u << (width - x)) - 1);
+        const __m512i p = _mm512_maskz_loadu_epi32(lanes, from + x);
+        _mm512_mask_storeu_epi32(to + x, lanes, _mm512_shuffle_epi8(p, shuffle));
+    }
+}
 #endif
 
 void ConvertRow(const uint32_t* from, uint32_t* to, int width, const SChannelShifts& shifts)
 {
     int x = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (ProcessorHasAvx2())
+    if (BlitRowsHaveAvx512()) {
+        ConvertRowAvx512(from, to, width, shifts);
+        return;
+    }
+    if (BlitRowsHaveAvx2())
         x = ConvertRowAvx2(from, to, width, shifts);
 #endif
 #if defined(__SSE2__)

@@ -5,6 +5,7 @@
 #include "BlitNormal.h"
 #include "BlitNormalTo555.h"
 #include "BlitNormalWithGammaCorrection.h"
+#include "BlitShared.h"
 #include "BlitTrans.h"
 #include "ColorPacking.h"
 #include "ColorTables.h"
@@ -537,9 +538,41 @@ TEST_F(ScreenFrameTest, TheFirstFlipAfterANewModeShowsTheWholePicture)
     }
 }
 
+// The forms the copy to the display takes: the widest the processor runs, AVX2 (where it runs),
+// and the baseline for any processor.
+struct RowForm
+{
+    const char* m_Name;
+    bool        m_Avx512;
+    bool        m_Avx2;
+};
+
+const RowForm kRowForms[] = {
+    {"widest rows", true, true},
+    {"AVX2 rows", false, true},
+    {"baseline rows", false, false},
+};
+
+class CRowFormScope
+{
+public:
+    explicit CRowFormScope(const RowForm& form)
+    {
+        g_BlitAvx512Rows = form.m_Avx512;
+        g_BlitAvx2Rows = form.m_Avx2;
+    }
+    ~CRowFormScope()
+    {
+        g_BlitAvx512Rows = true;
+        g_BlitAvx2Rows = true;
+    }
+    CRowFormScope(const CRowFormScope&) = delete;
+    CRowFormScope& operator=(const CRowFormScope&) = delete;
+};
+
 // Displays of other channel orders than the drawing surface's: what Flip puts on them is byte
 // for byte what SDL's own blit of the same areas puts there, the unused byte included, and
-// nothing outside the areas changes.
+// nothing outside the areas changes, in every form of the copy's rows.
 struct DisplayFormat
 {
     const char* m_Name;
@@ -603,43 +636,46 @@ TEST_F(ScreenFrameTest, FlipPutsOnEveryDisplayOrderWhatSDLsOwnBlitPuts)
         Rect(0, 300, 800, 302), Rect(40, 60, 45, 100), Rect(20, 50, 60, 65),  Rect(799, 0, 800, 600),
     };
     std::mt19937 random(64);
-    for (const DisplayFormat& format : formats) {
-        SCOPED_TRACE(format.m_Name);
-        g_DisplayFormat = format;
-        SetVideoModeSetter(MakeDisplay);
-        ASSERT_TRUE(OpenWindow(32, 32));
-        SDL_Surface* display = m_Screen->GetVideoSurface();
-        SDL_Surface* drawing = m_Screen->GetDrawingSurface();
-        ASSERT_NE(display, drawing);
-        SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, format.m_Masks[0],
-                                                      format.m_Masks[1], format.m_Masks[2], format.m_Masks[3]);
-        ASSERT_NE(nullptr, reference);
+    for (const RowForm& form : kRowForms) {
+        for (const DisplayFormat& format : formats) {
+            SCOPED_TRACE(testing::Message() << form.m_Name << ", " << format.m_Name);
+            CRowFormScope rows(form);
+            g_DisplayFormat = format;
+            SetVideoModeSetter(MakeDisplay);
+            ASSERT_TRUE(OpenWindow(32, 32));
+            SDL_Surface* display = m_Screen->GetVideoSurface();
+            SDL_Surface* drawing = m_Screen->GetDrawingSurface();
+            ASSERT_NE(display, drawing);
+            SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, format.m_Masks[0],
+                                                          format.m_Masks[1], format.m_Masks[2], format.m_Masks[3]);
+            ASSERT_NE(nullptr, reference);
 
-        // The first picture goes whole.
-        FillRandom(display, random);
-        FillRandom(drawing, random);
-        SDL_BlitSurface(display, nullptr, reference, nullptr);
-        m_Screen->Flip();
-        SDL_BlitSurface(drawing, nullptr, reference, nullptr);
-        EXPECT_TRUE(SameDisplayBytes(display, reference)) << "whole picture";
+            // The first picture goes whole.
+            FillRandom(display, random);
+            FillRandom(drawing, random);
+            SDL_BlitSurface(display, nullptr, reference, nullptr);
+            m_Screen->Flip();
+            SDL_BlitSurface(drawing, nullptr, reference, nullptr);
+            EXPECT_TRUE(SameDisplayBytes(display, reference)) << "whole picture";
 
-        // Then only the recorded areas.
-        FillRandom(drawing, random);
-        for (const CRect& area : areas)
-            m_Screen->AddDirtyRect(area);
-        for (const CRect& area : DirtyRects(m_Screen)) {
-            SDL_Rect from = { int16_t(area.left), int16_t(area.top), uint16_t(area.right - area.left),
-                              uint16_t(area.bottom - area.top) };
-            SDL_Rect to = from;
-            SDL_BlitSurface(drawing, &from, reference, &to);
+            // Then only the recorded areas.
+            FillRandom(drawing, random);
+            for (const CRect& area : areas)
+                m_Screen->AddDirtyRect(area);
+            for (const CRect& area : DirtyRects(m_Screen)) {
+                SDL_Rect from = { int16_t(area.left), int16_t(area.top), uint16_t(area.right - area.left),
+                                  uint16_t(area.bottom - area.top) };
+                SDL_Rect to = from;
+                SDL_BlitSurface(drawing, &from, reference, &to);
+            }
+            m_Screen->Flip();
+            EXPECT_TRUE(SameDisplayBytes(display, reference)) << "recorded areas";
+
+            SDL_FreeSurface(reference);
+            ResetScreenState();
+            SDL_FreeSurface(display);
+            m_Screen = GetScreenFrame();
         }
-        m_Screen->Flip();
-        EXPECT_TRUE(SameDisplayBytes(display, reference)) << "recorded areas";
-
-        SDL_FreeSurface(reference);
-        ResetScreenState();
-        SDL_FreeSurface(display);
-        m_Screen = GetScreenFrame();
     }
 }
 

@@ -55,6 +55,20 @@ protected:
         CJString text;
         return GetClipboard().GetText(text) ? text.GetText() : "<none>";
     }
+    // A key with or without Shift, and where it leaves the caret and the selection's other end.
+    struct CaretStep { int key; bool shift; unsigned caret; unsigned anchor; };
+    template <size_t N>
+    static void PressAndCheck(CJEdit* edit, const CaretStep (&steps)[N])
+    {
+        for (const CaretStep& s : steps) {
+            SCOPED_TRACE(testing::Message() << "key " << s.key << (s.shift ? " with Shift" : ""));
+            SDL_SetModState(s.shift ? KMOD_RSHIFT : KMOD_NONE);
+            EXPECT_EQ(1, edit->HandleKeyDown(s.key));
+            EXPECT_EQ(s.caret, edit->GetCaret());
+            EXPECT_EQ(s.anchor, edit->GetAnchor());
+        }
+        SDL_SetModState(KMOD_NONE);
+    }
     size_t Notices() const { return m_pDialog->m_Notices.size(); }
     size_t Errors() const
     {
@@ -285,20 +299,13 @@ TEST_F(JEdit, OverwriteModeReplacesTypedCharactersAndPastesNothingInsideTheText)
 TEST_F(JEdit, MovementKeysPlaceTheCaretAndShiftExtendsTheSelection)
 {
     CJEdit* edit = MakeEdit("abcdefghijklmnopqrstuvwxyz");
-    struct Step { int key; bool shift; unsigned caret; unsigned anchor; };
-    const Step steps[] = {
+    const CaretStep steps[] = {
         { kHome, false, 0, 0 },   { kRight, false, 1, 1 },   { kRight, true, 2, 1 },  { kLeft, false, 1, 1 },
         { kLeft, false, 0, 0 },   { kLeft, false, 0, 0 },    { kEnd, false, 26, 26 }, { kRight, false, 26, 26 },
         { kLeft, false, 25, 25 }, { kHome, true, 0, 25 },    { kEnd, false, 26, 26 }, { kPageUp, true, 6, 26 },
         { kPageUp, false, 0, 0 }, { 15, true, 20, 0 },
     };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(testing::Message() << "key " << s.key << (s.shift ? " with Shift" : ""));
-        SDL_SetModState(s.shift ? KMOD_RSHIFT : KMOD_NONE);
-        EXPECT_EQ(1, edit->HandleKeyDown(s.key));
-        EXPECT_EQ(s.caret, edit->GetCaret());
-        EXPECT_EQ(s.anchor, edit->GetAnchor());
-    }
+    PressAndCheck(edit, steps);
 }
 
 TEST_F(JEdit, BackspaceAndDeleteRemoveAndNotify)
@@ -358,21 +365,13 @@ TEST_F(JEdit, MovementKeysAndCaretPlacementStepOverAPairWhole)
 {
     CJEdit* edit = MakeEdit();
     edit->SetText(CJString(kEditFishText));
-    struct Step { int key; bool shift; unsigned caret; unsigned anchor; };
-    const Step steps[] = {
+    const CaretStep steps[] = {
         { kHome, false, 0, 0 },  { kRight, false, 1, 1 }, { kRight, false, 3, 3 }, { kRight, false, 4, 4 },
         { kRight, false, 6, 6 }, { kLeft, false, 4, 4 },  { kLeft, true, 3, 4 },   { kLeft, true, 1, 4 },
         { kRight, true, 3, 4 },  { kLeft, false, 1, 1 },  { kEnd, false, 6, 6 },   { kPageUp, true, 0, 6 },
         { 15, false, 6, 6 },
     };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(testing::Message() << "key " << s.key << (s.shift ? " with Shift" : ""));
-        SDL_SetModState(s.shift ? KMOD_RSHIFT : KMOD_NONE);
-        EXPECT_EQ(1, edit->HandleKeyDown(s.key));
-        EXPECT_EQ(s.caret, edit->GetCaret());
-        EXPECT_EQ(s.anchor, edit->GetAnchor());
-    }
-    SDL_SetModState(KMOD_NONE);
+    PressAndCheck(edit, steps);
 
     // A position asked for between the halves goes back to the pair's start, at either end.
     struct Place { unsigned position; int mode; unsigned caret; unsigned anchor; };

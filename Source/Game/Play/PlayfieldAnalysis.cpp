@@ -415,9 +415,18 @@ void CBrinewickPlayfield::UpdateBoxHintTimer()
     m_BoxHintTimer += PLAYFIELD_STEP_SECONDS;
     if (!m_pBoard)
         return;
-    float interval = GetBoardEffects()->GetBoxRemainingHintDelay(m_pBoard->CountIncompleteTiles());
-    if (IsTutorialOpen("Break This Box") || IsTutorialOpen("Try to beak boxes"))
+    const CBoardEffects* effects = GetBoardEffects();
+    float interval;
+    if (IsTutorialOpen("Break This Box") || IsTutorialOpen("Try to beak boxes")) {
         interval = kBoxTutorialHintDelay;
+    } else {
+        // Before either delay has passed no count of boxes can bring a hint: the board's cells are
+        // counted only once one has.
+        if (!(m_BoxHintTimer > effects->m_BoxRemainingHintShortDelay) &&
+            !(m_BoxHintTimer > effects->m_BoxRemainingHintLongDelay))
+            return;
+        interval = effects->GetBoxRemainingHintDelay(m_pBoard->CountIncompleteTiles());
+    }
     if (m_BoxHintTimer > interval)
         ShowBoxHints();
 }

@@ -469,7 +469,16 @@ void CDirtyRectFrame::TouchKeptAreaForBlitX(const CBlitXParams& params)
     CRect reached;
     reached.Set(ToPixel(floorf(params.m_X - reach)), ToPixel(floorf(params.m_Y - reach)),
                 ToPixel(ceilf(params.m_X + reach)) + 1, ToPixel(ceilf(params.m_Y + reach)) + 1);
-    TouchKeptArea(reached, false);
+    if (!reached.Intersects(m_KeptArea))
+        return;
+    // Near the area: the box the drawing will cover, found without drawing as a mark finds it,
+    // so that a picture beside the area (a fish swimming by its edge) leaves it kept. A picture
+    // that draws nothing leaves the box empty.
+    CBlitXParams probe = params;
+    probe.m_Draw = 0;
+    probe.m_DestRect.Set(0, 0, 0, 0);
+    CFrame::BlitX(probe);
+    TouchKeptArea(probe.m_DestRect, false);
 }
 
 void CDirtyRectFrame::StartPicture(CFrameInterface* restoreFrame)

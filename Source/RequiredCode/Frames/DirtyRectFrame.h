@@ -154,7 +154,8 @@ private:
     // What is about to change the rectangle (a restore, or anything else) releases the kept area
     // it reaches, as KeepArea says.
     void                TouchKeptArea(const CRect& rect, bool restoring);
-    // A transformed blit's reach, generously: the picture at any turn and its smoothing.
+    // A transformed blit's reach: generously (the picture at any turn and its smoothing), then,
+    // when that reaches the kept area, the box it will cover.
     void                TouchKeptAreaForBlitX(const CBlitXParams& params);
     void                StartPicture(CFrameInterface* restoreFrame);
     // The parts of rect outside the cover, disjoint, into pieces (kPieceCapacity); false when

@@ -316,28 +316,34 @@ TEST_F(LateLevelTest, LevelFourShowsNoBoxCardButThePowerUpCard)
 }
 
 // The box hints come after the long delay, after the short one once few boxes are left, and
-// every two seconds while a box card shows.
+// every two seconds while a box card shows; the delays are taken by the count of boxes, whichever
+// of them is the shorter.
 TEST_F(AnalysisTest, BoxHintsByTheNumberOfBoxesLeftAndTheOpenCard)
 {
     CBoardEffects* effects = GetBoardEffects();
-    effects->m_BoxRemainingHintLongDelay = 1.5f;
-    effects->m_BoxRemainingHintShortDelay = 0.5f;
     effects->m_ShortDelayBoxCountThreshold = 2;
     struct SCase
     {
         const char*                 m_Name;
+        float                       m_LongDelay;
+        float                       m_ShortDelay;
         std::vector<std::string>    m_Board;
         const char*                 m_Card;
         int                         m_Updates;
     };
     const SCase cases[] = {
-        { "four boxes: long", { "14", "42" }, nullptr, 91 },
-        { "two boxes: short", { "CC", "42" }, nullptr, 31 },
-        { "a box card: two seconds", { "14", "42" }, "Break This Box", 121 },
-        { "the other box card", { "CC", "42" }, "Try to beak boxes", 121 },
+        { "four boxes: long", 1.5f, 0.5f, { "14", "42" }, nullptr, 91 },
+        { "two boxes: short", 1.5f, 0.5f, { "CC", "42" }, nullptr, 31 },
+        { "a box card: two seconds", 1.5f, 0.5f, { "14", "42" }, "Break This Box", 121 },
+        { "the other box card", 1.5f, 0.5f, { "CC", "42" }, "Try to beak boxes", 121 },
+        { "four boxes: a long delay shorter than the short one", 0.5f, 1.5f, { "14", "42" }, nullptr, 31 },
+        { "two boxes: a short delay longer than the long one", 0.5f, 1.5f, { "CC", "42" }, nullptr, 91 },
+        { "a box card before either delay", 2.5f, 3.0f, { "14", "42" }, "Break This Box", 121 },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_Name);
+        effects->m_BoxRemainingHintLongDelay = c.m_LongDelay;
+        effects->m_BoxRemainingHintShortDelay = c.m_ShortDelay;
         Lay(c.m_Board);
         if (c.m_Card)
             ShowTutorialOnce(Card(c.m_Card), nullptr, nullptr, true);

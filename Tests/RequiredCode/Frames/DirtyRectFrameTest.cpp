@@ -764,6 +764,12 @@ TEST_F(DirtyRectFrameTest, AKeptAreaStaysUntilSomethingElseReachesIt)
           false, Rect(50, 50, 60, 70), CRect() },
         { "a moved blit onto it", movedBlit(44.5f, 24.5f), true, nothing, false, CRect(), Rect(42, 22, 56, 36) },
         { "a moved blit far from it", movedBlit(140.5f, 80.5f), true, nothing, true, CRect(), Rect(138, 78, 152, 92) },
+        // Within its generous reach but not onto it: a picture just past each edge.
+        { "a moved blit beside its right edge", movedBlit(102.5f, 30.5f), true, nothing, true, CRect(),
+          Rect(100, 28, 114, 42) },
+        { "a moved blit just above it", movedBlit(60.5f, 10.5f), true, nothing, true, CRect(), Rect(58, 8, 72, 20) },
+        { "a moved blit whose smoothed edge reaches it", movedBlit(99.5f, 30.5f), true, nothing, false, CRect(),
+          Rect(96, 28, 110, 42) },
         { "no call from the owner", nothing, false, nothing, false, CRect(), CRect() },
     };
     for (const SCase& c : cases) {

@@ -827,8 +827,14 @@ TEST(BrinewickServicesTest, ScreenShotsAreNumberedPerExtensionAndOnlyAWrittenOne
         ASSERT_NE(nullptr, box->GetLabel());
         char folder[PATH_MAX];
         ASSERT_NE(nullptr, getcwd(folder, sizeof(folder)));
-        std::string text = box->GetLabel()->GetTextCString();
-        std::replace(text.begin(), text.end(), '\n', ' ');
+        // The box breaks the text into lines; a line broken inside the long folder name can leave
+        // the next one starting with the blank that followed it, so blanks are read as one.
+        std::string text;
+        for (const char* c = box->GetLabel()->GetTextCString(); *c; ++c) {
+            const char blank = (*c == '\n') ? ' ' : *c;
+            if (!(blank == ' ' && !text.empty() && text.back() == ' '))
+                text += blank;
+        }
         EXPECT_STREQ("Screen Shots", box->GetTextCString());
         EXPECT_EQ(std::string("A screen shot could not be saved in the folder \"") + folder +
                       "\": the folder cannot be written or the disk is full.",

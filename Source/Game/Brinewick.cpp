@@ -655,6 +655,11 @@ bool CBrinewick::IsDialogInFront()
 {
     CJWindow* screen = GetScreenWindow();
     CJWindow* front = screen ? screen->GetFirstChild() : nullptr;
+    // A menu that the main menu opened over itself counts, modal or not: the main menu waits
+    // hidden behind it, to come back when it closes, and closing the main menu then would leave
+    // that menu holding a window that no longer exists.
+    if (IsMainMenuOpen() && !g_MainMenu->IsVisible())
+        return true;
     return front && front->IsModal() && front->IsVisible() && !IsMainMenuOpen();
 }
 

@@ -724,6 +724,25 @@ TEST(BrinewickServicesTest, KeyCommandsRedrawPauseAndOpenTheEditorAsTheStateAllo
         EXPECT_TRUE(game->OnKeyTyped(2)) << "F5";
         EXPECT_TRUE(game->GetComposition()->IsRedrawPending());
 
+        // F6 over a menu that the main menu opened over itself (the main menu kept hidden behind
+        // it): nothing closes or opens; with the main menu in front, it closes and the editor opens.
+        ASSERT_NE(nullptr, g_MainMenu);
+        CPlayerStats* player = new (__FILE__, __LINE__) CPlayerStats;
+        player->m_Name = "Player";
+        GetStats().AddPlayer(player);
+        CMenuWindow* setMenu = new (__FILE__, __LINE__) CMenuWindow(nullptr, "Select Level Set");
+        g_MainMenu->OpenSubMenu(setMenu, true);
+        ASSERT_EQ(static_cast<CJWindow*>(setMenu), game->GetScreenWindow()->GetFirstChild());
+        ASSERT_FALSE(g_MainMenu->IsVisible());
+        EXPECT_TRUE(game->OnKeyTyped(28));
+        EXPECT_TRUE(g_WindowCallLog.empty());
+        // Closed, it puts the main menu back in front.
+        delete setMenu;
+        ASSERT_EQ(static_cast<CJWindow*>(g_MainMenu), game->GetScreenWindow()->GetFirstChild());
+        EXPECT_TRUE(game->OnKeyTyped(28));
+        EXPECT_EQ(std::vector<std::string>({ "close main menu", "level editor" }), g_WindowCallLog);
+        g_WindowCallLog.clear();
+
         PlayFromTheMainMenu();
         EXPECT_TRUE(game->OnKeyTyped(27)) << "Escape while nothing can pause is still handled";
         EXPECT_TRUE(g_WindowCallLog.empty());

@@ -1,39 +1,19 @@
 // Reading file names letter by letter, UTF-8 or Latin-1, with their case folded.
 #include "FileNameLetters.h"
 
+#include "Utf8.h"
+
 #include <string.h>
 
 namespace {
-
-// The well-formed UTF-8 sequence at p (shortest form, no surrogate, at most U+10FFFF): its length
-// and letter, or 0.
-unsigned Utf8SequenceAt(const unsigned char* p, uint32_t* letter)
-{
-    const unsigned char lead = p[0];
-    unsigned length;
-    uint32_t code, minimum;
-    if (lead < 0x80)                        { *letter = lead; return 1; }
-    else if (lead >= 0xC2 && lead < 0xE0)   { code = lead & 0x1Fu; length = 2; minimum = 0x80; }
-    else if (lead >= 0xE0 && lead < 0xF0)   { code = lead & 0x0Fu; length = 3; minimum = 0x800; }
-    else if (lead >= 0xF0 && lead < 0xF5)   { code = lead & 0x07u; length = 4; minimum = 0x10000; }
-    else                                    return 0;
-    for (unsigned i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80)          // the terminator ends a short sequence here too
-            return 0;
-        code = (code << 6) | (p[i] & 0x3Fu);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
-        return 0;
-    *letter = code;
-    return length;
-}
 
 // Walks a name's letters, folded.
 class CNameLetters
 {
 public:
     explicit CNameLetters(const char* name)
-        : m_Next(reinterpret_cast<const unsigned char*>(name)), m_Utf8(IsUtf8FileName(name)) {}
+        : m_Next(reinterpret_cast<const unsigned char*>(name)), m_End(m_Next + strlen(name)),
+          m_Utf8(IsUtf8FileName(name)) {}
     // The next letter, 0 at the end.
     uint32_t Next()
     {
@@ -42,13 +22,14 @@ public:
             return 0;
         unsigned length = 1;
         if (m_Utf8)
-            length = Utf8SequenceAt(m_Next, &letter);
+            length = DecodeUtf8(m_Next, size_t(m_End - m_Next), &letter);
         m_Next += length;
         return FoldFileNameLetter(letter);
     }
 
 private:
     const unsigned char* m_Next;
+    const unsigned char* m_End;
     bool                 m_Utf8;
 };
 
@@ -92,9 +73,10 @@ uint32_t FoldFileNameLetter(uint32_t c)
 bool IsUtf8FileName(const char* name)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
-    while (*p) {
+    const unsigned char* end = p + strlen(name);
+    while (p < end) {
         uint32_t letter;
-        const unsigned length = Utf8SequenceAt(p, &letter);
+        const unsigned length = DecodeUtf8(p, size_t(end - p), &letter);
         if (length == 0)
             return false;
         p += length;

@@ -14,7 +14,7 @@ CJString FileNameFromText(const CJString& text)
         const unsigned int next = NextCharacterStart(text, i);
         uint32_t point = text.GetAt(i);
         if (next == i + 2)
-            point = 0x10000u + ((point - 0xD800u) << 10) + (uint32_t(text.GetAt(i + 1)) - 0xDC00u);
+            point = CodePointOfPair(uint16_t(point), text.GetAt(i + 1));
         else if (point >= 0xD800 && point <= 0xDFFF)
             point = 0xFFFD;
         uint8_t out[4];
@@ -57,13 +57,7 @@ CJString TextFromFileName(const char* name)
         const unsigned int taken = DecodeUtf8(bytes + i, length - i, &point);
         if (taken == 0)
             return CJString(name);
-        if (point <= 0xFFFF) {
-            text += CJString(uint16_t(point), 1);
-        } else {
-            const uint16_t pair[2] = { uint16_t(0xD800u + ((point - 0x10000u) >> 10)),
-                                       uint16_t(0xDC00u + ((point - 0x10000u) & 0x3FFu)) };
-            text += CJString(pair, 2);
-        }
+        text += CharacterText(point);
         i += taken;
     }
     return text;

@@ -6,6 +6,7 @@
 #include "LocalizedString.h"
 #include "StringParse.h"
 #include "TrackedAllocator.h"
+#include "WholeCharacters.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -1020,16 +1021,7 @@ void CJString::DecodeUnicodeHex()
 
 CJString LeftWholeCharacters(const CJString& text, unsigned int count)
 {
-    const unsigned int length = text.GetLength();
-    if (count >= length)
-        return text;
-    if (count > 0 && text.IsWide()) {
-        const uint16_t before = text.GetAtUnchecked(count - 1);
-        const uint16_t after = text.GetAtUnchecked(count);
-        if (before >= 0xD800 && before <= 0xDBFF && after >= 0xDC00 && after <= 0xDFFF)
-            --count;
-    }
-    return text.Mid(0, count);
+    return text.Mid(0, CharacterStartAt(text, count));
 }
 
 // ---- start-up exercise ---------------------------------------------------------------------

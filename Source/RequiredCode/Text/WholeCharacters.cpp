@@ -57,3 +57,12 @@ unsigned int UnitsOfWholeCharacters(const CJString& text, unsigned int count)
         units = NextCharacterStart(text, units);
     return units;
 }
+
+CJString CharacterText(uint32_t point)
+{
+    if (point <= 0xFFFF)
+        return CJString(uint16_t(point), 1);
+    const uint16_t pair[2] = { uint16_t(0xD800u + ((point - 0x10000u) >> 10)),
+                               uint16_t(0xDC00u + ((point - 0x10000u) & 0x3FFu)) };
+    return CJString(pair, 2);
+}

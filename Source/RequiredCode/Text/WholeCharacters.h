@@ -9,6 +9,13 @@
 
 inline bool IsHighSurrogate(uint16_t unit)  { return unit >= 0xD800 && unit <= 0xDBFF; }
 inline bool IsLowSurrogate(uint16_t unit)   { return unit >= 0xDC00 && unit <= 0xDFFF; }
+// The character a pair stands for.
+inline uint32_t CodePointOfPair(uint16_t high, uint16_t low)
+{
+    return 0x10000u + ((uint32_t(high) - 0xD800u) << 10) + (uint32_t(low) - 0xDC00u);
+}
+// The character as 16-bit text: one unit, or the pair for one beyond the 16-bit plane.
+CJString     CharacterText(uint32_t point);
 // Whether the position lies between the two halves of a pair.
 bool         IsInsideCharacter(const CJString& text, unsigned int position);
 // The start of the character after the one at the position (the length at or past the end).

@@ -59,22 +59,6 @@ bool IsLowerCase(uint16_t c)
     return c < 128 && islower(c);
 }
 
-uint32_t CodePointOfPair(uint16_t high, uint16_t low)
-{
-    return 0x10000u + ((uint32_t(high) - 0xD800u) << 10) + (uint32_t(low) - 0xDC00u);
-}
-
-// The character a key stands for, as the units of 16-bit text: one, or a surrogate pair for a
-// character beyond the 16-bit plane.
-CJString CharacterText(uint32_t point)
-{
-    if (point <= 0xFFFF)
-        return CJString(uint16_t(point), 1);
-    const uint16_t pair[2] = { uint16_t(0xD800u + ((point - 0x10000u) >> 10)),
-                               uint16_t(0xDC00u + ((point - 0x10000u) & 0x3FFu)) };
-    return CJString(pair, 2);
-}
-
 } // namespace
 
 bool CJEdit::SIsInsertMode()            { return s_InsertMode; }

@@ -1,5 +1,5 @@
-// UTF-8, one code point at a time: what the clipboard's conversions and the printable form of
-// messages share.
+// UTF-8, one code point at a time: what the clipboard's conversions, the printable form of
+// messages and file names on disk share.
 #pragma once
 
 #include <stddef.h>

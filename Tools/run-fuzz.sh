@@ -22,7 +22,7 @@ mkdir -p "$work/seeds" "$findings"
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:handle_abort=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 targets=(ObjectText ObjectBinary BitStream ZipArchive Compress LocalText Settings TextLines RandomState
-         Polygon DrawingReplay BitmapFont
+         Polygon DrawingReplay BitmapFont FileNames
          CompiledFrame CompiledSequence ImageFiles SoundReader UserFiles)
 limits=(-timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=1024)
 if [ -n "$total" ]; then

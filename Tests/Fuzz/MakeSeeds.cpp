@@ -306,6 +306,11 @@ int main(int argc, char** argv)
         "ENGLISH: Level %d[LevelNumber] of %d[END] (fuzz)\r\nLOCALIZED: Niveau %d[LevelNumber] sur %d[END]\r\n\r\n");
     Put("Settings", "Config.ini",
         "[Options]\r\nScreen Width=1024\r\nName = UNICODE-HEX<4E2D>\r\n; note\r\n[Sound]\nVolume=80\n");
+    // File names, up to three split at zero bytes: ASCII, UTF-8 and an earlier version's Latin-1
+    // spelling of the same name, letters from the folded ranges, and bytes that look like UTF-8.
+    Put("FileNames", "spellings.bin", std::string("Level 3\0R\xC3\xAAves\0r\xCAVES", 20));
+    Put("FileNames", "letters.bin", std::string("\xC5\x81\xC3\xB3" "d\xC5\xBA\0\xCE\x91\xCE\xB2\0\xD0\x96\xF0\x9F\x90\x9F", 19));
+    Put("FileNames", "malformed.bin", std::string("\xC3\xA9\xC3\0\xED\xA0\x80\0\xC0\xAF\xF4\x90\x80\x80", 14));
     Put("TextLines", "lines.txt", "first line\r\nsecond\nthird UNICODE-HEX<00410042> end\r\n\r\nlast");
     Put("TextLines", "wide.txt", std::string("\xFE\xFF\0L\0i\0n\0e\0\r\0\n\x4E\x2D", 16));
     {

@@ -316,17 +316,6 @@ CBoardSetArray::CBoardSetArray()
 {
 }
 
-bool CBoardSetArray::IsSetDamaged(uint32_t index)
-{
-    const char* name = GetName(index);
-    if (!name)
-        return false;
-    for (uint32_t i = 0; i < m_DamagedNames.GetCount(); ++i)
-        if (m_DamagedNames[i].CompareNoCase(name) == 0)
-            return true;
-    return false;
-}
-
 void CBoardSetArray::NoteDamagedSet(const char* file, const CJString& setAside)
 {
     m_UntoldFiles.Add(CJString(file));
@@ -390,16 +379,21 @@ bool CBoardSetArray::TakeUnreadableFolderNotice(CJString& folder)
 
 void CBoardSetArray::LoadItemFile(uint32_t index)
 {
-    // A set aside file is gone for the run; trying it again would only repeat the note.
-    if (index < m_Entries.GetCount() && IsSetDamaged(index))
-        return;
+    // A set aside or missing file is gone for the run: trying it again would only repeat the
+    // note, and a set made later under the same name is another set. Reading one set may read
+    // another, which keeps its own finding.
+    const bool outer = m_LoadFoundSetGone;
+    m_LoadFoundSetGone = false;
     CObjectArrayTemplate<CBoardSet, CBoardSet>::LoadItemFile(index);
+    if (m_LoadFoundSetGone)
+        WithdrawEntry(index);
+    m_LoadFoundSetGone = outer;
 }
 
 void CBoardSetArray::DeleteAllEntries()
 {
     CObjectArrayTemplate<CBoardSet, CBoardSet>::DeleteAllEntries();
-    m_DamagedNames.FreeMemory();
+    m_LoadFoundSetGone = false;
     m_UntoldFiles.FreeMemory();
     m_UntoldSetAsideNames.FreeMemory();
     m_UnreadableFolder.Empty();
@@ -428,7 +422,7 @@ CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CO
             // another set in its place.
             fprintf(stderr, "The level set \"%s\" is no longer there; it is left out of the list.\n",
                     PrintableText(TextFromFileName(path.GetText())).GetText());
-            m_DamagedNames.Add(name);
+            m_LoadFoundSetGone = true;
             return nullptr;
         }
         if (!probe)
@@ -467,7 +461,7 @@ CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CO
     SetAsideDamagedUserFile(path.GetText(), what.GetText(), reason, "the other level sets are still there",
                             &setAside);
     NoteDamagedSet(GetFileNamePart(path.GetText()), setAside);
-    m_DamagedNames.Add(name);
+    m_LoadFoundSetGone = true;
     return nullptr;
 }
 

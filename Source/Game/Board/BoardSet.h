@@ -144,8 +144,10 @@ public:
 
     // True when set i's file is a loose file, not one inside a mounted archive.
     bool                IsSetEditable(uint32_t index);
-    // A per-user set whose file was damaged this run (it was set aside and reads as absent).
-    bool                IsSetDamaged(uint32_t index);
+    // A set gone for the run: deleted by the player, or a per-user set whose file was found
+    // damaged (and set aside) or missing. It keeps its index and reads as absent; no name finds
+    // it, so a set made again under its name is the new one.
+    bool                IsSetGone(uint32_t index)               { return IsItemWithdrawn(index); }
     // The files of the per-user sets set aside since the last call, with the names they were
     // given (empty for one that could not be moved), each said once. False when there are none.
     bool                TakeDamagedSetsNotice(CArray<CJString>& files, CArray<CJString>& setAsideNames);
@@ -165,7 +167,7 @@ protected:
 private:
     void                NoteDamagedSet(const char* file, const CJString& setAside);
 
-    CArray<CJString>    m_DamagedNames;                 // per-user items set aside this run
+    bool                m_LoadFoundSetGone = false;     // the set file being read is damaged or missing
     CArray<CJString>    m_UntoldFiles;                  // set-aside files the player was not told of yet
     CArray<CJString>    m_UntoldSetAsideNames;          // and the names they were given
     CJString            m_UnreadableFolder;             // the per-user folder in full when it was not listed

@@ -134,8 +134,10 @@ bool GetBoardSetSummary(uint32_t index, CBoardSetSummary& summary)
 {
     summary = CBoardSetSummary();
     CBoardSetArray* sets = GetBoardSetArray();
-    // A set set aside as damaged this run has nothing to show, whatever was learnt of it before.
-    if (index >= sets->GetCount() || sets->IsSetDamaged(index))
+    // A set gone this run (deleted, or set aside as damaged) has nothing to show, whatever was
+    // learnt of it before; its summary, kept under its file name, now belongs to any set made
+    // again under that name.
+    if (index >= sets->GetCount() || sets->IsSetGone(index))
         return false;
     CBoardSetInfoCacheItem* item = GetBoardSetInfoCache()->UpdateItem(index);
     if (!item)
@@ -402,6 +404,9 @@ void CSelectBoardSetMenu::DeleteSelectedSet()
         return;
     }
     boardSet->SetDeleted(true);
+    // Kept at its index, which records and lists refer to; a set made again under its name is
+    // found by that name, never this one.
+    sets->WithdrawEntry(uint32_t(set));
     CStats& stats = GetStats();
     if (stats.GetCurrentPlayer() && stats.GetSelectedBoardSet() == set) {
         const int32_t standard = sets->FindIndex(kStandardBoardSetName, -1);

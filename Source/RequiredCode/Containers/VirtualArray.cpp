@@ -312,6 +312,11 @@ int32_t CVirtualArray::LinearFind(const CJString& name)
     return -1;
 }
 
+bool CVirtualArray::SSameFileNamePart(const CJString& itemName, const CJString& name)
+{
+    return SameTextFrom(itemName, FileNamePartStart(itemName), name, FileNamePartStart(name));
+}
+
 int32_t CVirtualArray::FindIndexFrom(const char* name, int32_t hint)
 {
     if (!name)

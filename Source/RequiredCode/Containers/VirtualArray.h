@@ -76,6 +76,9 @@ public:
     virtual int32_t         Find(const CJString& name, int32_t hint);
     virtual int32_t         LinearFind(const char* name);
     virtual int32_t         LinearFind(const CJString& name);           // by file-name part
+    // LinearFind's test: the file-name parts of the item's name and of the name are the same,
+    // ignoring case.
+    static bool             SSameFileNamePart(const CJString& itemName, const CJString& name);
     virtual bool            IsTemporary();
 
     int32_t                 GetId();                                    // assigned on first call

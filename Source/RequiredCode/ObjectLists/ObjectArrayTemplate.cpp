@@ -46,6 +46,7 @@ CObjectArrayEntry* NewObjectArrayEntry(const char* name)
     entry->m_Name = name;
     entry->m_Object = nullptr;
     entry->m_Loading = 0;
+    entry->m_Withdrawn = 0;
     CObjectFileArray::InitItemStatistics(&entry->m_Statistics);
     return entry;
 }

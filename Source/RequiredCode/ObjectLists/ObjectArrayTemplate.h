@@ -34,6 +34,9 @@ public:
     // of its item class here (anything else is deleted right after reading).
     CObject*            m_Object;
     uint32_t            m_Loading;      // set while the item's file is being read
+    // Set when the item left the list for the run: it keeps its index and any loaded object,
+    // but no name finds it and its file (which a new item of its name may have) is not read.
+    uint32_t            m_Withdrawn;
     CItemStatistics     m_Statistics;
 };
 
@@ -211,6 +214,11 @@ public:
     // Deletes the entry at the index with its object (an item added but never stored); the later
     // entries move up one. Nothing past the end.
     void                RemoveEntry(uint32_t index);
+    // The item's file is gone for the run (deleted, set aside): the entry stays where it is, with
+    // its object when loaded, but is found by no name and never read again, and the object is
+    // no longer saved to that file. Nothing past the end.
+    void                WithdrawEntry(uint32_t index);
+    bool                IsItemWithdrawn(uint32_t index) override;   // none of these enumerates
     // The factory's picture of the item, owned by the caller; null without factory or tree, and
     // for an index past the end.
     CImageBrowserItemBridge* CreateBrowserItem(uint32_t index);
@@ -469,7 +477,8 @@ bool CObjectArrayBaseTemplate<T, U>::GetObjectFilePath(const CObject* object, CJ
     if (m_EnumerationPending || !CheckedCastOrNull<T>(object))
         return false;
     int32_t index = FindObject(object);
-    if (index < 0)
+    // A withdrawn item's file may belong to a new item of the same name by now.
+    if (index < 0 || m_Entries[index]->m_Withdrawn)
         return false;
     GetItemFilePath((uint32_t)index, path);
     return path.IsNotEmpty();
@@ -502,6 +511,20 @@ void CObjectArrayBaseTemplate<T, U>::RemoveEntry(uint32_t index)
 }
 
 template <class T, class U>
+void CObjectArrayBaseTemplate<T, U>::WithdrawEntry(uint32_t index)
+{
+    EnsureEnumerated();
+    if (index < m_Entries.GetCount())
+        m_Entries[index]->m_Withdrawn = 1;
+}
+
+template <class T, class U>
+bool CObjectArrayBaseTemplate<T, U>::IsItemWithdrawn(uint32_t index)
+{
+    return index < m_Entries.GetCount() && m_Entries[index]->m_Withdrawn != 0;
+}
+
+template <class T, class U>
 CImageBrowserItemBridge* CObjectArrayBaseTemplate<T, U>::CreateBrowserItem(uint32_t index)
 {
     CBrowserItemFactory factory = GetBrowserItemFactory();
@@ -526,9 +549,10 @@ int32_t CObjectArrayBaseTemplate<T, U>::AddNewObject(const CJString& name, CClas
         ReportItemNotAdded(GetListName(), name.GetText(), reason);
         return -1;
     }
-    // A second entry of the same name would write over the first item's file.
+    // A second entry of the same name would write over the first item's file; a withdrawn one
+    // has none left.
     for (uint32_t i = 0; i < m_Entries.GetCount(); ++i) {
-        if (m_Entries[i]->m_Name.CompareNoCase(itemName) == 0) {
+        if (!m_Entries[i]->m_Withdrawn && m_Entries[i]->m_Name.CompareNoCase(itemName) == 0) {
             ReportItemNotAdded(GetListName(), name.GetText(), "the list holds an item of that name");
             return -1;
         }
@@ -747,7 +771,7 @@ void CObjectArrayBaseTemplate<T, U>::LoadItemFile(uint32_t index)
     if (index >= m_Entries.GetCount())
         return;
     CObjectArrayEntry* entry = m_Entries[index];
-    if (entry->m_Object || entry->m_Loading)
+    if (entry->m_Object || entry->m_Loading || entry->m_Withdrawn)
         return;
     entry->m_Loading = 1;
 

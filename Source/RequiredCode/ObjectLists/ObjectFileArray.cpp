@@ -43,17 +43,39 @@ const CJString& CObjectFileArray::GetDescription(uint32_t)
 int32_t CObjectFileArray::FindIndex(const char* name, int32_t hint)
 {
     int32_t found = CSimpleVirtualArray::FindIndex(name, hint);
-    return found != -1 ? found : m_RemapList.Find(name);
+    if (found == -1)
+        found = m_RemapList.Find(name);
+    // Only a list that lost an item while a new one took its name holds the name twice.
+    return found >= 0 && IsItemWithdrawn(uint32_t(found)) ? FindPresentIndex(CJString(name ? name : "")) : found;
 }
 
 int32_t CObjectFileArray::FindIndex(const CJString& name, int32_t hint)
 {
     int32_t found = CSimpleVirtualArray::FindIndex(name, hint);
-    if (found != -1)
-        return found;
+    if (found == -1) {
+        CJString narrow(name);
+        narrow.MakeNarrow();
+        found = m_RemapList.Find(narrow.GetText());
+    }
+    return found >= 0 && IsItemWithdrawn(uint32_t(found)) ? FindPresentIndex(name) : found;
+}
+
+int32_t CObjectFileArray::FindPresentIndex(const CJString& name)
+{
+    const uint32_t count = GetCount();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (IsItemWithdrawn(i))
+                continue;
+            const CJString itemName = GetNameString(i);
+            if (pass == 0 ? itemName.CompareNoCase(name) == 0 : SSameFileNamePart(itemName, name))
+                return int32_t(i);
+        }
+    }
     CJString narrow(name);
     narrow.MakeNarrow();
-    return m_RemapList.Find(narrow.GetText());
+    const int32_t renamed = m_RemapList.Find(narrow.GetText());
+    return renamed >= 0 && !IsItemWithdrawn(uint32_t(renamed)) ? renamed : -1;
 }
 
 uint32_t CObjectFileArray::AddRemap(const char* oldName, const char* newName)
@@ -92,6 +114,7 @@ void CObjectFileArray::SetItemLock(uint32_t index, uint32_t value)
 }
 
 CClassInfo* CObjectFileArray::GetElementClassInfo()                             { return nullptr; }
+bool        CObjectFileArray::IsItemWithdrawn(uint32_t)                         { return false; }
 bool        CObjectFileArray::GetObjectFilePath(const CObject*, CJString&)      { return false; }
 int32_t     CObjectFileArray::IndexOfObject(const CObject*)                     { return -1; }
 bool        CObjectFileArray::CanUnloadItems()                                  { return true; }

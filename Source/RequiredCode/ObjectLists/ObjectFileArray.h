@@ -34,7 +34,8 @@ public:
                             ~CObjectFileArray() override;
 
     const CJString&         GetDescription(uint32_t index) override;   // always empty
-    // The list's own search; when that misses, an old name registered with AddRemap.
+    // The list's own search; when that misses, an old name registered with AddRemap. A withdrawn
+    // item is never the answer: the search goes on among the others.
     int32_t                 FindIndex(const char* name, int32_t hint) override;
     int32_t                 FindIndex(const CJString& name, int32_t hint) override;
     // Keeps the old name resolvable as the item now called newName (which must exist: a missing
@@ -56,6 +57,10 @@ public:
     virtual uint32_t        GetItemLock(uint32_t index);
     virtual void            SetItemLock(uint32_t index, uint32_t value);
     virtual CClassInfo*     GetElementClassInfo();                      // null here
+    // An item that left the list for the rest of the run (its file deleted or set aside): it
+    // keeps its index, so that whatever refers to items by index stays right, but no name finds
+    // it. None here.
+    virtual bool            IsItemWithdrawn(uint32_t index);
     // True with the file path when the object is an item of this list; false here.
     virtual bool            GetObjectFilePath(const CObject* object, CJString& path);
     int32_t                 IndexOfObject(const CObject* object) override; // -1 here
@@ -89,5 +94,8 @@ public:
     static uint32_t         SStaleThreshold(float seconds);
 
 private:
+    // FindIndex among the items not withdrawn: a whole name, a file-name part, an old name.
+    int32_t                 FindPresentIndex(const CJString& name);
+
     CRemapList              m_RemapList;        // old item names; empty unless data renames items
 };

@@ -397,7 +397,8 @@ TEST_F(BoardSets, DamagedPerUserSetIsSetAside)
         EXPECT_NE(std::string::npos, said.find("Levels/Broken.QZT.damaged")) << said;
         EXPECT_FALSE(FileExists("Levels/Broken.QZT"));
         EXPECT_EQ(test.m_Text, ReadTextFile("Levels/Broken.QZT.damaged")) << "nothing the user had is lost";
-        EXPECT_TRUE(sets->IsSetDamaged(0));
+        EXPECT_TRUE(sets->IsSetGone(0));
+        EXPECT_EQ(-1, sets->FindIndex("Broken", -1)) << "found by no name";
         EXPECT_EQ(std::string::npos, said.find("..")) << "one full stop: " << said;
         EXPECT_TRUE(IsOnePrintableLine(said)) << said;
         CArray<CJString> files, setAsideNames;

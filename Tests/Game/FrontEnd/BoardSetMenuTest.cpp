@@ -258,7 +258,8 @@ TEST_F(BoardSetMenuTest, OnlyPerUserSetsAreDeleted)
     delete FrontBox();
     EXPECT_EQ("Mine,2,0|Alpha,9,0|Standard,3,0|Zed,10,0", Shown(menu));
 
-    GetStats().SetSelectedBoardSet(SetIndex("./Levels/Mine"));
+    const int32_t mine = SetIndex("./Levels/Mine");
+    GetStats().SetSelectedBoardSet(mine);
     ASSERT_TRUE(SelectRow(menu, "./Levels/Mine"));
     menu->GetDeleteButton()->Click();
     CJMessageBox* box = FrontBox();
@@ -273,7 +274,8 @@ TEST_F(BoardSetMenuTest, OnlyPerUserSetsAreDeleted)
     BoxButton(FrontBox(), "Delete")->Click();
     UpdateRoot();
     EXPECT_FALSE(StatsTestSupport::Exists("Levels/Mine.QZT"));
-    EXPECT_TRUE(GetBoardSetArray()->GetItem(uint32_t(SetIndex("./Levels/Mine")))->IsDeleted());
+    EXPECT_TRUE(GetBoardSetArray()->GetItem(uint32_t(mine))->IsDeleted());
+    EXPECT_EQ(-1, SetIndex("./Levels/Mine")) << "kept at its index, found by no name";
     EXPECT_EQ("Alpha,9,0|Standard,3,0|Zed,10,0", Shown(menu));
     EXPECT_EQ(SetIndex(kStandardBoardSetName), GetStats().GetSelectedBoardSet());
     EXPECT_EQ(SetIndex(kStandardBoardSetName), menu->GetSelectedSet());
@@ -291,6 +293,91 @@ TEST_F(BoardSetMenuTest, ASetWhoseFileStaysIsKept)
     EXPECT_EQ("Delete|The Mine level set cannot be deleted.|[OK]", Describe(FrontBox()));
     EXPECT_FALSE(GetBoardSetArray()->GetItem(uint32_t(SetIndex("./Levels/Mine")))->IsDeleted());
     EXPECT_EQ("Mine,2,0|Alpha,9,0|Standard,3,0|Zed,10,0", Shown(menu));
+}
+
+// The player's list keeps a deleted set at its index, which records refer to; a set made again
+// under its name is the one found by that name, in any spelling, and the one shown.
+TEST_F(BoardSetMenuTest, ASetMadeAgainUnderADeletedSetsNameIsTheNewOne)
+{
+    CBoardSetArray* sets = GetBoardSetArray();
+    CSelectBoardSetMenu* menu = Open(true);
+    const auto make = [this](const char* name) {
+        int runs = 0;
+        CNewBoardSetDialog* dialog = OpenDialog(&runs);
+        dialog->GetNameField()->SetText(CJString(name));
+        return dialog->OnSave();
+    };
+    ASSERT_TRUE(make("A"));
+    const int32_t first = SetIndex("./Levels/A");
+    ASSERT_GE(first, 0);
+    CBoardSet* old = sets->GetItem(uint32_t(first));
+    old->RemoveBoard(0);
+    ASSERT_TRUE(SaveObject(old));
+    menu->FillList();
+    ASSERT_TRUE(SelectRow(menu, "./Levels/A"));
+    menu->GetDeleteButton()->Click();
+    BoxButton(FrontBox(), "Delete")->Click();
+    UpdateRoot();
+    ASSERT_TRUE(old->IsDeleted());
+    EXPECT_EQ(-1, SetIndex("./Levels/A"));
+    EXPECT_EQ(-1, SetIndex("A"));
+
+    ASSERT_TRUE(make("A"));
+    menu->FillList();
+    const int32_t fresh = SetIndex("./Levels/A");
+    ASSERT_GE(fresh, 0);
+    EXPECT_NE(first, fresh);
+    EXPECT_EQ(old, sets->GetItem(uint32_t(first))) << "the deleted set keeps its index";
+    for (const char* name : { "./Levels/A", "./levels/a", "A", "a" }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fresh, SetIndex(name));
+        EXPECT_EQ(fresh, sets->FindIndex(CJString(name), first));
+    }
+    CBoardSet* set = sets->GetItem(uint32_t(fresh));
+    EXPECT_FALSE(set->IsDeleted());
+    EXPECT_EQ(10u, set->GetBoardCount()) << "its own boards, not the deleted set's nine";
+    CBoardSetSummary summary;
+    ASSERT_TRUE(GetBoardSetSummary(uint32_t(fresh), summary));
+    EXPECT_EQ(10u, summary.m_BoardCount);
+    EXPECT_FALSE(GetBoardSetSummary(uint32_t(first), summary)) << "nothing to show of the deleted one";
+    EXPECT_EQ("Mine,2,0|Alpha,9,0|Standard,3,0|Zed,10,0|A,10,10", Shown(menu));
+    ASSERT_TRUE(SelectRow(menu, "a"));
+    EXPECT_EQ(fresh, menu->GetSelectedSet());
+    // The deleted set's object no longer names the file the new set has now.
+    EXPECT_FALSE(SaveObject(old));
+    EXPECT_TRUE(StatsTestSupport::Exists("Levels/A.QZT"));
+}
+
+// A per-user set found damaged (and set aside) or gone from the disk this run leaves its name
+// free: a set made under it is listed and found.
+TEST_F(BoardSetMenuTest, ASetMadeUnderTheNameOfASetGoneThisRunIsListed)
+{
+    for (bool damaged : { true, false }) {
+        SCOPED_TRACE(damaged ? "damaged" : "removed");
+        CBoardSetArray* sets = GetBoardSetArray();
+        const int32_t mine = SetIndex("Mine");
+        ASSERT_GE(mine, 0);
+        sets->FreeItemObject(uint32_t(mine));
+        if (damaged)
+            WriteTextFile("Levels/Mine.QZT", "no level set");
+        else
+            ASSERT_EQ(0, remove("Levels/Mine.QZT"));
+        EXPECT_EQ(nullptr, sets->GetItem(uint32_t(mine)));
+        EXPECT_TRUE(sets->IsSetGone(uint32_t(mine)));
+        EXPECT_FALSE(StatsTestSupport::Exists("Levels/Mine.QZT"));
+
+        int runs = 0;
+        CNewBoardSetDialog* dialog = OpenDialog(&runs);
+        dialog->GetNameField()->SetText(CJString("Mine"));
+        ASSERT_TRUE(dialog->OnSave());
+        const int32_t fresh = SetIndex("mine");
+        ASSERT_GE(fresh, 0);
+        EXPECT_NE(mine, fresh);
+        EXPECT_FALSE(sets->IsSetGone(uint32_t(fresh)));
+        CSelectBoardSetMenu* menu = Open();
+        EXPECT_EQ("Alpha,9,0|Standard,3,0|Zed,10,0|Mine,10,10", Shown(menu));
+        delete menu;
+    }
 }
 
 TEST_F(BoardSetMenuTest, TheAdditionalLevelsButton)

@@ -21,6 +21,7 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
@@ -392,6 +393,60 @@ TEST_F(ObjectArrayNaming, ItemWithoutUsableFileHasNoClass)
         EXPECT_EQ(nullptr, m_List.GetItemClassInfo(index)) << index;
         EXPECT_FALSE(m_List.IsItemLoaded(index)) << "empty, not the all-ones value";
     }
+}
+
+// An item whose file went away for the run keeps its index, but a new item made under its name
+// is the one every look-up finds, in the sorted list and once the new entry unsorted it.
+TEST_F(ObjectArrayNaming, AWithdrawnItemIsFoundByNoNameNorReadNorSavedAgain)
+{
+    m_List.AddRemap("Fonts/Huge", "Fonts/Big");
+    CNewItemFont* big = m_List.GetItem(0);
+    ASSERT_NE(nullptr, big);
+    ASSERT_EQ(0, unlink("Resources/Fonts/Big.FONT.TXT"));
+    m_List.WithdrawEntry(0);
+    m_List.WithdrawEntry(1);            // never loaded
+    m_List.WithdrawEntry(7);            // past the end: nothing
+    EXPECT_TRUE(m_List.IsItemWithdrawn(0));
+    EXPECT_FALSE(m_List.IsItemWithdrawn(2));
+    EXPECT_EQ(2u, m_List.GetCount());
+    EXPECT_STREQ("Fonts/Big", m_List.GetName(0));
+    EXPECT_EQ(big, m_List.GetItem(0)) << "a loaded object stays with its entry";
+
+    const char* spellings[] = { "Fonts/Big", "fonts/BIG", "Big", "Other/big", "Fonts/Huge" };
+    ASSERT_TRUE(m_List.IsSorted());
+    for (const char* name : spellings) {
+        EXPECT_EQ(-1, m_List.FindIndex(name, -1)) << name;
+        EXPECT_EQ(-1, m_List.FindIndex(name, 0)) << name << ", hinted";
+        EXPECT_EQ(-1, m_List.FindIndex(CJString(name), 0)) << name;
+    }
+    EXPECT_EQ(-1, m_List.FindIndex("Fonts/Bold", -1));
+
+    // Withdrawn, the old object names no file: saving it would write over the new item's.
+    CJString path;
+    EXPECT_FALSE(m_List.GetObjectFilePath(big, path));
+    EXPECT_FALSE(SaveObject(big));
+    EXPECT_FALSE(Exists("Resources/Fonts/Big.FONT.TXT"));
+    // The unloaded one is not read again, though its file is still there.
+    EXPECT_EQ(nullptr, m_List.GetItem(1));
+    EXPECT_EQ(0u, m_List.GetItemStatistics(1)->m_Loads);
+
+    // The name is free again.
+    ASSERT_EQ(2, m_List.Add("Fonts/big"));
+    ASSERT_FALSE(m_List.IsSorted());
+    CNewItemFont* fresh = m_List.GetItem(2);
+    ASSERT_NE(nullptr, fresh);
+    EXPECT_NE(big, fresh);
+    for (const char* name : spellings) {
+        const bool oldName = strcmp(name, "Fonts/Huge") == 0;      // it named the item withdrawn
+        EXPECT_EQ(oldName ? -1 : 2, m_List.FindIndex(name, 0)) << name;
+        EXPECT_EQ(oldName ? -1 : 2, m_List.FindIndex(CJString(name), -1)) << name;
+    }
+    EXPECT_EQ(2u, m_List.IndexOfName("Big"));
+    EXPECT_EQ(fresh, m_List.GetItemByName("FONTS/BIG"));
+    EXPECT_TRUE(m_List.GetObjectFilePath(fresh, path));
+    EXPECT_STREQ("Resources/Fonts/big.FONT.TXT", path.GetText());
+    std::string output;
+    CAPTURE_STDOUT(output, EXPECT_EQ(-1, m_List.Add("Fonts/Big")) << "the new item holds the name now");
 }
 
 // ---------------------------------------------------------------------------------------------

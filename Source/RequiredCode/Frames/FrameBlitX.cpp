@@ -33,7 +33,10 @@
 
 #include <assert.h>
 #include <math.h>
+#include <limits.h>
 #include <string.h>
+
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -981,39 +984,11 @@ __attribute__((target("avx2"), flatten)) void DrawMovedBilinearAvx2(const CMoved
 #if defined(MW_AVX2_ROWS)
 // ---- smoothed rows, sixteen pixels a step ------------------------------------------------------
 // Where the processor has AVX-512 (BW, VL, VBMI), the smoothed rows under the plain blend take
-// sixteen pixels a step through the same sums as the AVX2 rows (down first, then one
-// multiply-add across), with masked loads and stores for a row's last few pixels in place of
-// a second pass over an overlapping block, and the colours going straight into the blend.
+// sixteen pixels a step (below), with masked loads and stores for a row's last few pixels in
+// place of a second pass over an overlapping block, and the colours going straight into the
+// blend.
 #define MW_AVX512_ROWS 1
 #define MW_TARGET_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
-
-// The columns' d, less 32,768, as BilinearDownAvx2 gives them: eight columns a step, the last
-// few through masked loads and a masked store.
-MW_TARGET_AVX512 inline void BilinearDownAvx512(const CBilinearRow& row, int count, int width, int16_t* down)
-{
-    int start, end;
-    SetColumnsOutsideClear(row, count, width, down, start, end);
-    static const uint32_t s_ClearRow[kMovedRowMax + 1] = {};
-    const uint8_t* clear = reinterpret_cast<const uint8_t*>(s_ClearRow);
-    const int column = row.m_Column + start;
-    const uint8_t* u = row.m_Upper ? row.m_Upper + 4 * column : clear;
-    const uint8_t* l = row.m_Lower ? row.m_Lower + 4 * column : clear;
-    int16_t* out = down + 4 * start;
-    const int inside = end - start;
-    const __m512i weight = _mm512_set1_epi16(int16_t(row.m_FractionY)), bias = _mm512_set1_epi16(-32768);
-    // A column's four bytes widen to its four words: one mask serves the loads and the store.
-    auto eight = [&](int m, __mmask32 lanes) MW_TARGET_AVX512 {
-        const __m512i up = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(lanes, u + 4 * m));
-        const __m512i low = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(lanes, l + 4 * m));
-        const __m512i d = _mm512_add_epi16(_mm512_slli_epi16(up, 8), _mm512_mullo_epi16(_mm512_sub_epi16(low, up), weight));
-        _mm512_mask_storeu_epi16(out + 4 * m, lanes, _mm512_xor_si512(d, bias));
-    };
-    int m = 0;
-    for (; m + 8 <= inside; m += 8)
-        eight(m, ~__mmask32(0));
-    if (m < inside)
-        eight(m, __mmask32((1u << (4 * (inside - m))) - 1));
-}
 
 // The plain blend of up to sixteen pixels (the lanes given) with their covers, as
 // BlendEightMoved and BlendEightNormal give it: a pixel at a = cover x alpha of 1,020 or less
@@ -1089,57 +1064,194 @@ MW_TARGET_AVX512 inline __m512i SampleBytePicks()
     return _mm512_load_si512(s_Picks.m_Bytes);
 }
 
-// A smoothed row under the plain blend, sixteen pixels a step: the columns' d, then each
-// block's samples from its pixels' left and right d (blocks whose every d alpha says clear
-// passed over) straight into the blend.
-MW_TARGET_AVX512 void BilinearRowNormalAvx512(const CBilinearRow& row, int count, int width, uint8_t* destination,
-                                              const uint8_t* covers, __m512i picks)
+// ---- smoothed rows under the plain blend: across first, a column of blocks at a time ---------
+// The sampler's sum for a pixel regroups as across first: h = left x (256 - fx) + right x fx
+// for its upper and for its lower source row (each below 65,536), then
+// (32,768 + h(upper) x (256 - fy) + h(lower) x fy) >> 16. A source row's h at a pixel does not
+// depend on the destination row, and consecutive destination rows mostly share source rows (a
+// moved picture's row r reads as its upper row the lower row of row r - 1), so the picture is
+// drawn in columns of sixteen pixels, top to bottom, each source row's h for the column worked
+// out once and kept in registers while the rows that read it are drawn.
+// h comes from one multiply-add of bytes: the weights (256 - fx, fx) as unsigned bytes against
+// the left and right pixels' bytes less 128 give h - 32,768 exactly (within 16 signed bits);
+// under fx 0 the left pixel is taken twice, weighed 255 and 1. Adding 128 folds the rounding
+// in: the multiply-add down of the pairs (h + 128 - 32,768) by (256 - fy, fy) is the sum plus
+// 32,768 less 2^23, whose third byte is the sample's byte with its top bit flipped.
+const int kSmoothedHalvesMax = 2 * (kMovedRowMax / 16 + 1);
+
+// Per eight pixels of a row (a half of a column's block), worked out once a blit: the source
+// column their sixteen-column load starts at, the byte picks of each pixel's channel's left and
+// right bytes from that load (one 16-bit lane each, left low), and the weights across of each
+// lane as unsigned bytes.
+struct CSmoothedHalves
 {
-    alignas(64) int16_t down[4 * (kMovedRowMax + 1)];
-    BilinearDownAvx512(row, count, width, down);
-    const __m512i pair = _mm512_set1_epi32(int32_t(uint32_t(256 - row.m_FractionX) | (uint32_t(row.m_FractionX) << 16)));
-    const __m512i rounding = _mm512_set1_epi32(kBilinearOffset);
-    // As in CBilinearAcross: no d alpha above 1,151 gives a sample alpha of 4 or less.
-    const __m512i clearAtMost = _mm512_set1_epi16(int16_t(1151 - 32768));
-    const __m512i clearWords = _mm512_set1_epi16(-32768);
+    int m_Column[kSmoothedHalvesMax];
+    alignas(64) uint8_t m_Picks[kSmoothedHalvesMax][64];
+    alignas(64) uint8_t m_Weights[kSmoothedHalvesMax][64];
+
+    // Half h's pixel p reads its left neighbours at the load's column `left` with the distance
+    // across fx; false when they lie past the load's sixteen columns.
+    bool SetPixel(int half, int pixel, int left, int fx)
+    {
+        const int right = fx ? left + 1 : left;
+        if (left < 0 || right > 15)
+            return false;
+        // Per channel c the picks 4 x left + c and 4 x right + c, and the weights, a byte each.
+        const uint64_t picks = 0x0303020201010000ull + uint64_t(4 * left) * 0x0001000100010001ull +
+                               uint64_t(4 * right) * 0x0100010001000100ull;
+        const uint64_t weights = uint64_t(fx ? (256 - fx) | (fx << 8) : 255 | (1 << 8)) * 0x0001000100010001ull;
+        memcpy(m_Picks[half] + 8 * pixel, &picks, 8);
+        memcpy(m_Weights[half] + 8 * pixel, &weights, 8);
+        return true;
+    }
+};
+
+// The sums across of one source row for a block's sixteen pixels (pixels 0 to 7 in first,
+// 8 to 15 in second), as h + 128 - 32,768, and the alpha lanes among them that are not clear.
+struct CAcrossSums
+{
+    __m512i  m_First, m_Second;
+    uint64_t m_Seen;
+};
+
+// The byte lanes of sixteen columns from the one given that lie inside the source (four a
+// column); the others load as clear pixels.
+inline uint64_t ColumnsInside(int column, int width)
+{
+    const int from = std::max(0, -column), to = std::min(16, width - column);
+    if (to <= from)
+        return 0;
+    const uint64_t below = to == 16 ? ~uint64_t(0) : (uint64_t(1) << (4 * to)) - 1;
+    return below & ~((uint64_t(1) << (4 * from)) - 1);
+}
+
+// The covered height of a row of the moved rectangle (1/256 pixel).
+inline int MovedRowCovered(const CMovedRows& rows, int row)
+{
+    return std::min(rows.m_Bottom, (row + 1) * 256) - std::max(rows.m_Top, row * 256);
+}
+
+// The sampler's position down at each row's centre less half a pixel (1/256 pixel), as the row
+// loop works it out, for the rows of the rectangle; kept between blits.
+std::vector<int>& SmoothedSamples(const CMovedRows& rows)
+{
+    static thread_local std::vector<int> s_Samples;
+    const int firstRow = rows.m_Top >> 8, lastRow = (rows.m_Bottom - 1) >> 8;
+    s_Samples.resize(size_t(lastRow - firstRow + 1));
+    for (int row = firstRow; row <= lastRow; ++row) {
+        double sampleX = rows.m_First + 0.5, sampleY = row + 0.5;
+        rows.m_Inverse->transform(&sampleX, &sampleY);
+        s_Samples[size_t(row - firstRow)] = RoundHalfAway(sampleY * 256.0) - 128;
+    }
+    return s_Samples;
+}
+
+// Draws the smoothed rows of the rectangle under the plain blend, the pixels' positions across
+// given by the halves and down by the samples (one per row from the top one). Moved: every
+// half has the first one's picks and weights, and the samples are whole pixels apart.
+template <bool Moved>
+MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const CMovedRows& rows,
+                                                                          const CSmoothedHalves& halves,
+                                                                          const int* samples)
+{
+    const int firstRow = rows.m_Top >> 8, lastRow = (rows.m_Bottom - 1) >> 8;
+    // Every row between the top and bottom ones has the same covers.
+    alignas(64) uint8_t covers[3][kMovedRowMax];
+    SetMovedCovers(rows, MovedRowCovered(rows, firstRow), covers[0]);
+    if (lastRow > firstRow + 1)
+        SetMovedCovers(rows, 256, covers[1]);
+    if (lastRow > firstRow)
+        SetMovedCovers(rows, MovedRowCovered(rows, lastRow), covers[2]);
+
+    const int height = rows.m_SourceHeight, width = rows.m_SourceWidth;
+    const __m512i flip = _mm512_set1_epi8(-128), rounding = _mm512_set1_epi16(128);
+    // h of clear pixels; no h alpha above 1,151 gives a sample alpha of 4 or less, which every
+    // blend leaves alone.
+    const __m512i clearSums = _mm512_set1_epi16(-32768 + 128);
+    const __m512i clearAtMost = _mm512_set1_epi16(int16_t(1151 - 32768 + 128));
     const __mmask32 alphaWords = 0x88888888u;
-    auto block = [&](int i, __mmask32 first, __mmask32 second, __mmask16 lanes) MW_TARGET_AVX512 {
-        const int16_t* d = down + 4 * i;
-        const __m512i left0 = _mm512_mask_loadu_epi16(clearWords, first, d);
-        const __m512i right0 = _mm512_mask_loadu_epi16(clearWords, first, d + 4);
-        const __m512i left1 = _mm512_mask_loadu_epi16(clearWords, second, d + 32);
-        const __m512i right1 = _mm512_mask_loadu_epi16(clearWords, second, d + 36);
-        const __m512i most = _mm512_max_epi16(_mm512_max_epi16(left0, right0), _mm512_max_epi16(left1, right1));
-        if (_mm512_mask_cmpgt_epi16_mask(alphaWords, most, clearAtMost) == 0)
-            return;
-        auto sums = [&](__m512i pairs) MW_TARGET_AVX512 {
-            return _mm512_add_epi32(_mm512_madd_epi16(pairs, pair), rounding);
+    const __m512i bytePicks = SampleBytePicks();
+    const int count = rows.m_Inside, origin = rows.m_First + rows.m_SkipLeft;
+
+    for (int x = 0; x < count; x += 16) {
+        const int half = x / 8;
+        const __mmask16 lanes = count - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (count - x)) - 1);
+        const int firstColumn = halves.m_Column[half], secondColumn = halves.m_Column[half + 1];
+        const uint64_t firstInside = ColumnsInside(firstColumn, width);
+        const uint64_t secondInside = count - x > 8 ? ColumnsInside(secondColumn, width) : 0;
+        const __m512i firstPicks = _mm512_load_si512(halves.m_Picks[Moved ? 0 : half]);
+        const __m512i secondPicks = Moved ? firstPicks : _mm512_load_si512(halves.m_Picks[half + 1]);
+        const __m512i firstWeights = _mm512_load_si512(halves.m_Weights[Moved ? 0 : half]);
+        const __m512i secondWeights = Moved ? firstWeights : _mm512_load_si512(halves.m_Weights[half + 1]);
+        auto sumsAcross = [&](int sourceRow, CAcrossSums& sums) MW_TARGET_AVX512 {
+            if (sourceRow < 0 || sourceRow >= height) {
+                sums.m_First = sums.m_Second = clearSums;
+                sums.m_Seen = 0;
+                return;
+            }
+            // As addresses, not pointers: a load may start left of the row, where it reads nothing.
+            const uintptr_t row = reinterpret_cast<uintptr_t>(rows.m_Source->row_ptr(sourceRow));
+            auto eight = [&](uint64_t inside, int column, __m512i picks, __m512i weights) MW_TARGET_AVX512 {
+                const __m512i pixels =
+                    _mm512_maskz_loadu_epi8(inside, reinterpret_cast<const void*>(row + uintptr_t(4 * column)));
+                const __m512i pairs = _mm512_xor_si512(_mm512_maskz_permutexvar_epi8(~__mmask64(0), picks, pixels), flip);
+                return _mm512_add_epi16(_mm512_maddubs_epi16(weights, pairs), rounding);
+            };
+            sums.m_First = eight(firstInside, firstColumn, firstPicks, firstWeights);
+            sums.m_Second = eight(secondInside, secondColumn, secondPicks, secondWeights);
+            sums.m_Seen = uint64_t(_mm512_mask_cmpgt_epi16_mask(alphaWords, sums.m_First, clearAtMost)) |
+                          uint64_t(_mm512_mask_cmpgt_epi16_mask(alphaWords, sums.m_Second, clearAtMost)) << 32;
         };
-        const __m512i low = _mm512_permutex2var_epi8(sums(_mm512_unpacklo_epi16(left0, right0)), picks,
-                                                     sums(_mm512_unpackhi_epi16(left0, right0)));
-        const __m512i high = _mm512_permutex2var_epi8(sums(_mm512_unpacklo_epi16(left1, right1)), picks,
-                                                      sums(_mm512_unpackhi_epi16(left1, right1)));
-        BlendSixteenNormal(destination + 4 * i, _mm512_mask_blend_epi64(0xF0, low, high), covers + i, lanes);
-    };
-    int i = 0;
-    for (; i + 16 <= count; i += 16)
-        block(i, ~__mmask32(0), ~__mmask32(0), 0xFFFF);
-    const int rest = count - i;
-    if (rest > 0) {
-        const __mmask32 first = rest >= 8 ? ~__mmask32(0) : __mmask32((1u << (4 * rest)) - 1);
-        const __mmask32 second = rest > 8 ? __mmask32((1u << (4 * (rest - 8))) - 1) : 0;
-        block(i, first, second, __mmask16((1u << rest) - 1));
+        CAcrossSums upper = { clearSums, clearSums, 0 }, lower = upper;
+        int upperRow = INT_MIN;
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const int sample = samples[row - firstRow], sourceRow = sample >> 8;
+            // Both source rows outside: every sample clear.
+            if (sourceRow < -1 || sourceRow >= height)
+                continue;
+            if (Moved ? upperRow != INT_MIN : sourceRow == upperRow + 1) {
+                upper = lower;
+                sumsAcross(sourceRow + 1, lower);
+            } else if (sourceRow != upperRow) {
+                sumsAcross(sourceRow, upper);
+                sumsAcross(sourceRow + 1, lower);
+            }
+            upperRow = sourceRow;
+            if (!(upper.m_Seen | lower.m_Seen))
+                continue;
+            const int fy = (Moved ? samples[0] : sample) & 255;
+            const __m512i down = _mm512_set1_epi32(int32_t(uint32_t(256 - fy) | (uint32_t(fy) << 16)));
+            auto eightDown = [&](__m512i above, __m512i below) MW_TARGET_AVX512 {
+                return _mm512_permutex2var_epi8(_mm512_madd_epi16(_mm512_unpacklo_epi16(above, below), down),
+                                                bytePicks,
+                                                _mm512_madd_epi16(_mm512_unpackhi_epi16(above, below), down));
+            };
+            const __m512i pixels = _mm512_xor_si512(_mm512_mask_blend_epi64(0xF0, eightDown(upper.m_First, lower.m_First),
+                                                                            eightDown(upper.m_Second, lower.m_Second)),
+                                                    flip);
+            const uint8_t* rowCovers = covers[row == firstRow ? 0 : row == lastRow ? 2 : 1];
+            BlendSixteenNormal(rows.m_Destination->row_ptr(row) + 4 * (origin + x), pixels, rowCovers + x, lanes);
+        }
     }
 }
 
-MW_TARGET_AVX512 __attribute__((flatten)) void DrawMovedBilinearNormalAvx512(const CMovedRows& rows)
+// The smoothed moved picture under the plain blend: every pixel the same distance across from
+// its left neighbours, which lie in consecutive columns.
+bool DrawMovedBilinearNormalAvx512(const CMovedRows& rows)
 {
-    const __m512i picks = SampleBytePicks();
-    DrawMovedBilinearRows(rows, [&](const CBilinearRow& bilinear, uint8_t* destination, const uint8_t* covers)
-                                    MW_TARGET_AVX512 {
-                                        BilinearRowNormalAvx512(bilinear, rows.m_Inside, rows.m_SourceWidth,
-                                                                destination, covers, picks);
-                                    });
+    static thread_local CSmoothedHalves s_Halves;
+    const int count = rows.m_Inside, column = rows.m_SourceFirst + rows.m_SkipLeft;
+    for (int half = 0; 8 * half < count; ++half)
+        s_Halves.m_Column[half] = column + 8 * half;
+    for (int pixel = 0; pixel < 8; ++pixel)
+        s_Halves.SetPixel(0, pixel, pixel, rows.m_FractionX);
+    const std::vector<int>& samples = SmoothedSamples(rows);
+    for (size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i] != samples[0] + 256 * int(i))
+            return false;
+    }
+    DrawSmoothedColumnsAvx512<true>(rows, s_Halves, samples.data());
+    return true;
 }
 #endif
 
@@ -1218,10 +1330,9 @@ bool DrawMoved(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* so
     rows.m_SourceHeight = sourceHeight;
     rows.m_FractionX = (x1 - 128) & 255;
 #if defined(MW_AVX512_ROWS)
-    if (g_BlitXMovedRows >= 3 && bilinear && Blend == AGG_BLEND_SPAN_NORMAL && ProcessorHasAvx512()) {
-        DrawMovedBilinearNormalAvx512(rows);
+    if (g_BlitXMovedRows >= 3 && bilinear && Blend == AGG_BLEND_SPAN_NORMAL && ProcessorHasAvx512() &&
+        DrawMovedBilinearNormalAvx512(rows))
         return true;
-    }
 #endif
 #if defined(MW_AVX2_ROWS)
     if (g_BlitXMovedRows >= 2 && ProcessorHasAvx2()) {
@@ -1249,8 +1360,9 @@ bool DrawMoved(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* so
 // span the sampler's positions are the interpolator's steps from the span's first pixel, the
 // same for every row (the scale has no part across in the position down), so they are worked
 // out once per blit: each pixel's source column and distance across. Down, each row has one
-// position. Under smoothing a row's colours go down first over the source columns it reaches
-// (as the moved rows do), then across at each pixel's own column and weights.
+// position. Under smoothing a row's colours go down first over the source columns it reaches,
+// then across at each pixel's own column and weights (the rows of sixteen go across first, as
+// the moved ones do, each pixel's picks and weights worked out once a blit).
 struct CScaledColumns
 {
     int m_Length;       // the span's pixels
@@ -1372,135 +1484,22 @@ __attribute__((target("avx2"))) void ScaledBilinearColoursAvx2(const CScaledColu
 #endif
 
 #if defined(MW_AVX512_ROWS)
-// The scaled rows sixteen pixels a step: the pixels in groups of eight, each group reading its
-// left and right neighbours from the sixteen columns after its first, so that word permutes
-// over two registers of the columns' d pair each pixel's neighbours by channel. Per group the
-// first column and, per four of its pixels, the picks of the pairs and the weights across (one
-// a channel), worked out once a blit; a group's pixels past the row's end repeat its last.
-const int kScaledGroupsMax = kMovedRowMax / 8;
-
-struct CScaledGroups
-{
-    int m_Groups;
-    int m_First[kScaledGroupsMax];
-    alignas(64) int32_t m_Picks[2 * kScaledGroupsMax][16];
-    alignas(64) int32_t m_Weights[2 * kScaledGroupsMax][16];
-};
-
-// False when a group's pixels would read more than sixteen columns (pictures shrunk to under
-// half their size), which the AVX2 rows draw instead. The zero-masked forms of the permutes
-// for the reason given at BlendSixteenNormal.
-MW_TARGET_AVX512 bool SetScaledGroups(const CScaledColumns& columns, CScaledGroups& groups)
+// The halves of the scaled rows from the sampler's positions along them: false when a half's
+// pixels reach past sixteen columns from its first (pictures shrunk to about half their size).
+bool SetScaledHalves(const CScaledColumns& columns, CSmoothedHalves& halves)
 {
     const int length = columns.m_Length;
-    const __m512i quarters = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
-    // Word picks of a pixel's channel c: left (c) and right (4 + c) of its first column.
-    const __m512i channels = _mm512_setr_epi32(0x40000, 0x50001, 0x60002, 0x70003, 0x40000, 0x50001, 0x60002, 0x70003,
-                                               0x40000, 0x50001, 0x60002, 0x70003, 0x40000, 0x50001, 0x60002, 0x70003);
-    groups.m_Groups = (length + 7) / 8;
-    for (int g = 0; g < groups.m_Groups; ++g) {
-        const int j = 8 * g, last = std::min(j + 7, length - 1);
-        int first = columns.m_Columns[j], highest = first;
-        for (int pixel = j + 1; pixel <= last; ++pixel) {
-            first = std::min(first, columns.m_Columns[pixel]);
-            highest = std::max(highest, columns.m_Columns[pixel]);
-        }
-        if (highest + 1 - first > 15)
-            return false;
-        groups.m_First[g] = first;
-        for (int half = 0; half < 2; ++half) {
-            int32_t relative[4], weights[4];
-            for (int q = 0; q < 4; ++q) {
-                const int pixel = std::min(j + 4 * half + q, last);
-                relative[q] = columns.m_Columns[pixel] - first;
-                weights[q] = columns.m_Weights[pixel];
-            }
-            // Each of the four values to the four 32-bit lanes of its pixel.
-            auto spread = [quarters](const int32_t* four) MW_TARGET_AVX512 {
-                const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four));
-                return _mm512_maskz_permutexvar_epi32(0xFFFF, quarters, _mm512_maskz_broadcast_i32x4(0xFFFF, values));
-            };
-            const __m512i words = _mm512_mullo_epi32(spread(relative), _mm512_set1_epi32(0x40004));
-            _mm512_store_si512(groups.m_Picks[2 * g + half], _mm512_add_epi32(words, channels));
-            _mm512_store_si512(groups.m_Weights[2 * g + half], spread(weights));
+    for (int half = 0; 8 * half < length; ++half) {
+        const int first = 8 * half, last = std::min(first + 7, length - 1);
+        const int column = columns.m_Columns[first];
+        halves.m_Column[half] = columns.m_FirstColumn + column;
+        for (int pixel = 0; pixel < 8; ++pixel) {
+            const int j = std::min(first + pixel, last);
+            if (!halves.SetPixel(half, pixel, columns.m_Columns[j] - column, int(uint32_t(columns.m_Weights[j]) >> 16)))
+                return false;
         }
     }
     return true;
-}
-
-// The byte of each 32-bit sum that holds its sample, for eight pixels in order out of the sums
-// of the first four and of the last four; the same pattern in both halves.
-struct CScaledBytePicks
-{
-    alignas(64) uint8_t m_Bytes[64];
-
-    CScaledBytePicks()
-    {
-        for (int o = 0; o < 64; ++o) {
-            const int pixel = (o & 31) / 4, channel = o & 3;
-            m_Bytes[o] = uint8_t((pixel < 4 ? 0 : 64) + 16 * (pixel & 3) + 4 * channel + 2);
-        }
-    }
-};
-
-// A smoothed scaled row under the plain blend: the columns' d (the moved rows' step), then
-// sixteen pixels a step from their groups' pairs, blocks whose every pair says clear passed
-// over, straight into the blend.
-MW_TARGET_AVX512 void ScaledBilinearRowNormalAvx512(const CScaledColumns& columns, const CScaledGroups& groups,
-                                                    const CBilinearRow& row, int sourceWidth, uint8_t* destination,
-                                                    const uint8_t* covers, __m512i bytePicks)
-{
-    // The permutes read sixteen columns from a group's first: room past the last column.
-    alignas(64) int16_t down[4 * (kMovedRowMax + 1) + 64];
-    CBilinearRow from = row;
-    from.m_Column = columns.m_FirstColumn;
-    BilinearDownAvx512(from, columns.m_Count - 1, sourceWidth, down);
-    const __m512i rounding = _mm512_set1_epi32(kBilinearOffset);
-    const __m512i clearAtMost = _mm512_set1_epi16(int16_t(1151 - 32768));
-    const __m512i clearWords = _mm512_set1_epi16(-32768);
-    // The pairs' alpha words: both of each pixel's fourth channel.
-    const __mmask32 alphaWords = 0xC0C0C0C0u;
-    const int length = columns.m_Length;
-    for (int i = 0; i < length; i += 16) {
-        const int g = i / 8;
-        __m512i pairs[4] = { clearWords, clearWords, clearWords, clearWords };
-        for (int n = 0; n < 2 && g + n < groups.m_Groups; ++n) {
-            const int16_t* d = down + 4 * groups.m_First[g + n];
-            const __m512i low = _mm512_loadu_si512(d), high = _mm512_loadu_si512(d + 32);
-            for (int half = 0; half < 2; ++half)
-                pairs[2 * n + half] =
-                    _mm512_permutex2var_epi16(low, _mm512_load_si512(groups.m_Picks[2 * (g + n) + half]), high);
-        }
-        const __m512i most = _mm512_max_epi16(_mm512_max_epi16(pairs[0], pairs[1]), _mm512_max_epi16(pairs[2], pairs[3]));
-        if (_mm512_mask_cmpgt_epi16_mask(alphaWords, most, clearAtMost) == 0)
-            continue;
-        __m512i sums[4];
-        for (int k = 0; k < 4; ++k) {
-            const int weights = std::min(2 * g + k, 2 * groups.m_Groups - 1);
-            sums[k] = _mm512_add_epi32(_mm512_madd_epi16(pairs[k], _mm512_load_si512(groups.m_Weights[weights])),
-                                       rounding);
-        }
-        const __m512i pixels = _mm512_mask_blend_epi64(0xF0, _mm512_permutex2var_epi8(sums[0], bytePicks, sums[1]),
-                                                       _mm512_permutex2var_epi8(sums[2], bytePicks, sums[3]));
-        const int rest = length - i;
-        BlendSixteenNormal(destination + 4 * i, pixels, covers + i,
-                           rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1));
-    }
-}
-
-MW_TARGET_AVX512 __attribute__((flatten)) void DrawScaledBilinearNormalAvx512(const CMovedRows& rows,
-                                                                               const CScaledColumns& columns,
-                                                                               const CScaledGroups& groups)
-{
-    static const CScaledBytePicks s_Picks;
-    const __m512i bytePicks = _mm512_load_si512(s_Picks.m_Bytes);
-    ForEachMovedRow(rows, 128, [&](int row, int sample, const uint8_t* covers) MW_TARGET_AVX512 {
-        CBilinearRow bilinearRow;
-        if (!SetBilinearRow(rows, sample, columns.m_FirstColumn, 0, bilinearRow))
-            return;
-        ScaledBilinearRowNormalAvx512(columns, groups, bilinearRow, rows.m_SourceWidth,
-                                      rows.m_Destination->row_ptr(row) + 4 * rows.m_First, covers, bytePicks);
-    });
 }
 #endif
 
@@ -1536,9 +1535,9 @@ bool DrawScaled(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* s
     rows.m_FractionX = 0;
 #if defined(MW_AVX512_ROWS)
     if (bilinear && Blend == AGG_BLEND_SPAN_NORMAL && g_BlitXMovedRows >= 3 && ProcessorHasAvx512()) {
-        static thread_local CScaledGroups s_Groups;
-        if (SetScaledGroups(columns, s_Groups)) {
-            DrawScaledBilinearNormalAvx512(rows, columns, s_Groups);
+        static thread_local CSmoothedHalves s_Halves;
+        if (SetScaledHalves(columns, s_Halves)) {
+            DrawSmoothedColumnsAvx512<false>(rows, s_Halves, SmoothedSamples(rows).data());
             return true;
         }
     }

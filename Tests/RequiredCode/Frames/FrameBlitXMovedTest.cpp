@@ -554,4 +554,48 @@ TEST_F(CMovedFixture, RowsFurtherApartThanTheWidthAndThinPictures)
     }
 }
 
+// Smoothed pictures under the plain blend at the fractions where the weights across and down
+// reach their ends (0, 1/256 and 255/256 of a pixel, and a half), at widths around the eight-
+// and sixteen-pixel steps the rows take, inside the frame and cut by each of its edges, moved
+// and scaled: shrunk until eight pixels reach sixteen source columns, stretched so that rows
+// repeat their source rows, and squeezed down so that rows skip one: the rasterised path's bytes.
+TEST_F(CMovedFixture, SmoothedRowsAtTheEndsOfTheirWeightsAndStepsAcrossTheFrame)
+{
+    const uint32_t widths[] = { 1, 7, 8, 9, 15, 16, 17, 24, 25, 33 };
+    const float fractions[][2] = { { 0.0f, 0.37f }, { 0.37f, 0.0f }, { 1.0f / 256.0f, 255.0f / 256.0f },
+                                   { 255.0f / 256.0f, 1.0f / 256.0f }, { 0.5f, 0.5f }, { 0.0f, 0.0f } };
+    const float places[][2] = { { 9.0f, 6.0f }, { -5.0f, 8.0f }, { 44.0f, 4.0f }, { 12.0f, -4.0f }, { 3.0f, 17.0f } };
+    const float scales[][2] = { { 1.0f, 1.0f }, { 0.9f, 0.85f }, { 0.5f, 2.0f }, { 0.53f, 0.45f }, { 2.5f, 0.3f } };
+    std::mt19937 random(1170);
+    CFrame background;
+    background.Create(52, 24, 32);
+    for (size_t i = 0; i < FrameBytes(background); ++i)
+        background.GetPixels()[i] = uint8_t(random());
+    g_BlitXSmoothing = 1;
+    for (uint32_t width : widths) {
+        CFrame picture;
+        picture.Create(width, 9, 32);
+        uint8_t* p = picture.GetPixels();
+        for (size_t i = 0; i < FrameBytes(picture); ++i)
+            p[i] = uint8_t(random());
+        // Soft edges: translucent and barely seen alphas on the outer pixels, opaque ones inside.
+        for (uint32_t y = 0; y < 9; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const bool edge = x == 0 || y == 0 || x + 1 == width || y == 8;
+                p[4 * (size_t(picture.GetStride()) * y + x) + 3] = edge ? RandomAlpha(random) : random() % 4 ? 255 : 251;
+            }
+        for (const auto& scale : scales)
+            for (const auto& fraction : fractions)
+                for (const auto& place : places) {
+                    // Whole on both axes is the untransformed blit unless the picture is scaled.
+                    if (fraction[0] == 0.0f && fraction[1] == 0.0f && scale[0] == 1.0f && scale[1] == 1.0f)
+                        continue;
+                    ExpectSameBytes(picture, background, place[0] + fraction[0], place[1] + fraction[1],
+                                    CPixelColor(255, 255, 255, 255), "weights' ends", 0, scale[0], scale[1]);
+                    if (HasFatalFailure())
+                        return;
+                }
+    }
+}
+
 } // namespace

@@ -1148,7 +1148,8 @@ std::vector<int>& SmoothedSamples(const CMovedRows& rows)
 
 // Draws the smoothed rows of the rectangle under the plain blend, the pixels' positions across
 // given by the halves and down by the samples (one per row from the top one). Moved: every
-// half has the first one's picks and weights, and the samples are whole pixels apart.
+// half has the first one's picks and weights, and the samples are whole pixels apart (only the
+// first one given).
 template <bool Moved>
 MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const CMovedRows& rows,
                                                                           const CSmoothedHalves& halves,
@@ -1203,24 +1204,9 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
                           uint64_t(_mm512_mask_cmpgt_epi16_mask(alphaWords, sums.m_Second, clearAtMost)) << 32;
         };
         CAcrossSums upper = { clearSums, clearSums, 0 }, lower = upper;
-        int upperRow = INT_MIN;
-        for (int row = firstRow; row <= lastRow; ++row) {
-            const int sample = samples[row - firstRow], sourceRow = sample >> 8;
-            // Both source rows outside: every sample clear.
-            if (sourceRow < -1 || sourceRow >= height)
-                continue;
-            if (Moved ? upperRow != INT_MIN : sourceRow == upperRow + 1) {
-                upper = lower;
-                sumsAcross(sourceRow + 1, lower);
-            } else if (sourceRow != upperRow) {
-                sumsAcross(sourceRow, upper);
-                sumsAcross(sourceRow + 1, lower);
-            }
-            upperRow = sourceRow;
+        auto drawRow = [&](int row, __m512i down) MW_TARGET_AVX512 {
             if (!(upper.m_Seen | lower.m_Seen))
-                continue;
-            const int fy = (Moved ? samples[0] : sample) & 255;
-            const __m512i down = _mm512_set1_epi32(int32_t(uint32_t(256 - fy) | (uint32_t(fy) << 16)));
+                return;
             auto eightDown = [&](__m512i above, __m512i below) MW_TARGET_AVX512 {
                 return _mm512_permutex2var_epi8(_mm512_madd_epi16(_mm512_unpacklo_epi16(above, below), down),
                                                 bytePicks,
@@ -1231,6 +1217,42 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
                                                     flip);
             const uint8_t* rowCovers = covers[row == firstRow ? 0 : row == lastRow ? 2 : 1];
             BlendSixteenNormal(rows.m_Destination->row_ptr(row) + 4 * (origin + x), pixels, rowCovers + x, lanes);
+        };
+        auto downWeights = [&](int sample) MW_TARGET_AVX512 {
+            const uint32_t fy = uint32_t(sample & 255);
+            return _mm512_set1_epi32(int32_t((256 - fy) | (fy << 16)));
+        };
+        if (Moved) {
+            // Each row's lower source row is the next one's upper row; the rows whose source
+            // rows both lie outside the source (above and below) are left out.
+            const int firstUpper = samples[0] >> 8;
+            const int begin = std::max(firstRow, firstRow - 1 - firstUpper);
+            const int end = std::min(lastRow, firstRow + height - 1 - firstUpper);
+            const __m512i down = downWeights(samples[0]);
+            int sourceRow = firstUpper + (begin - firstRow);
+            sumsAcross(sourceRow, lower);
+            for (int row = begin; row <= end; ++row, ++sourceRow) {
+                upper = lower;
+                sumsAcross(sourceRow + 1, lower);
+                drawRow(row, down);
+            }
+            continue;
+        }
+        int upperRow = INT_MIN;
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const int sample = samples[row - firstRow], sourceRow = sample >> 8;
+            // Both source rows outside: every sample clear.
+            if (sourceRow < -1 || sourceRow >= height)
+                continue;
+            if (sourceRow == upperRow + 1) {
+                upper = lower;
+                sumsAcross(sourceRow + 1, lower);
+            } else if (sourceRow != upperRow) {
+                sumsAcross(sourceRow, upper);
+                sumsAcross(sourceRow + 1, lower);
+            }
+            upperRow = sourceRow;
+            drawRow(row, downWeights(sample));
         }
     }
 }
@@ -1245,12 +1267,30 @@ bool DrawMovedBilinearNormalAvx512(const CMovedRows& rows)
         s_Halves.m_Column[half] = column + 8 * half;
     for (int pixel = 0; pixel < 8; ++pixel)
         s_Halves.SetPixel(0, pixel, pixel, rows.m_FractionX);
-    const std::vector<int>& samples = SmoothedSamples(rows);
-    for (size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i] != samples[0] + 256 * int(i))
+    // The rows must be whole pixels apart. The position down is the row's plus the inverse's
+    // move: on a grid of 2^-30 pixel and within 2^20 pixels those sums are exact, rows a pixel
+    // apart are 256 apart once rounded unless a tie rounds away from zero on both sides of it,
+    // and then the last row is off too; otherwise every row is worked out and compared.
+    const int firstRow = rows.m_Top >> 8, lastRow = (rows.m_Bottom - 1) >> 8;
+    auto sampleAt = [&rows](int row) {
+        double sampleX = rows.m_First + 0.5, sampleY = row + 0.5;
+        rows.m_Inverse->transform(&sampleX, &sampleY);
+        return RoundHalfAway(sampleY * 256.0) - 128;
+    };
+    const int first = sampleAt(firstRow);
+    const double move = rows.m_Inverse->ty, grid = ldexp(move, 30);
+    const bool exact = fabs(move) < 1048576.0 && lastRow < 1048576 && grid == nearbyint(grid);
+    if (exact) {
+        if (sampleAt(lastRow) != first + 256 * (lastRow - firstRow))
             return false;
+    } else {
+        const std::vector<int>& samples = SmoothedSamples(rows);
+        for (size_t i = 1; i < samples.size(); ++i) {
+            if (samples[i] != first + 256 * int(i))
+                return false;
+        }
     }
-    DrawSmoothedColumnsAvx512<true>(rows, s_Halves, samples.data());
+    DrawSmoothedColumnsAvx512<true>(rows, s_Halves, &first);
     return true;
 }
 #endif

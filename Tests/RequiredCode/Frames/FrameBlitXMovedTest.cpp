@@ -50,20 +50,21 @@ struct CMovedFixture : public ::testing::Test
     // in turn, down to the baseline ones, as far as the processor has them) and through the
     // rasteriser; a failure when they differ.
     static void ExpectSameBytes(CFrame& source, CFrame& background, float x, float y, const CPixelColor& tint,
-                                const char* what, uint32_t flags = 0, float scaleX = 1.0f, float scaleY = 1.0f)
+                                const char* what, uint32_t flags = 0, float scaleX = 1.0f, float scaleY = 1.0f,
+                                float originY = 0.0f)
     {
         for (int rows = 3; rows >= 1; --rows)
-            ExpectRowsDrawTheRasterisedBytes(rows, source, background, x, y, tint, what, flags, scaleX, scaleY);
+            ExpectRowsDrawTheRasterisedBytes(rows, source, background, x, y, tint, what, flags, scaleX, scaleY, originY);
     }
 
     static void ExpectRowsDrawTheRasterisedBytes(int rows, CFrame& source, CFrame& background, float x, float y,
                                                  const CPixelColor& tint, const char* what, uint32_t flags,
-                                                 float scaleX, float scaleY)
+                                                 float scaleX, float scaleY, float originY)
     {
         CFrame direct, rasterised;
         CopyFrame(background, direct);
         CopyFrame(background, rasterised);
-        CBlitXParams directParams(&source, x, y, 0.0f, scaleX, scaleY, tint, flags, 0.0f, 0.0f, 1);
+        CBlitXParams directParams(&source, x, y, 0.0f, scaleX, scaleY, tint, flags, 0.0f, originY, 1);
         CBlitXParams rasterisedParams = directParams;
         g_BlitXMovedRows = rows;
         direct.BlitX(directParams);
@@ -592,6 +593,10 @@ TEST_F(CMovedFixture, SmoothedRowsAtTheEndsOfTheirWeightsAndStepsAcrossTheFrame)
                         continue;
                     ExpectSameBytes(picture, background, place[0] + fraction[0], place[1] + fraction[1],
                                     CPixelColor(255, 255, 255, 255), "weights' ends", 0, scale[0], scale[1]);
+                    // A hot spot a hair below the top: positions down off every coarse grid.
+                    ExpectSameBytes(picture, background, place[0] + fraction[0], place[1] + fraction[1],
+                                    CPixelColor(255, 255, 255, 255), "hot spot a hair down", 0, scale[0], scale[1],
+                                    3e-9f);
                     if (HasFatalFailure())
                         return;
                 }

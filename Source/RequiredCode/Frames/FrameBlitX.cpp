@@ -1044,24 +1044,28 @@ MW_TARGET_AVX512 inline void BlendSixteenNormal(uint8_t* d, __m512i pixels, cons
 
 // The byte of each 32-bit sum that holds its sample (bits 16 to 23), for eight pixels in order
 // out of the sums of the even pixels (one a 128-bit lane) and of the odd ones; the same
-// pattern in both halves, so that a block's second eight come out in the upper half.
+// pattern in both halves, so that a block's second eight come out in the upper half. The
+// moved rows' picks put each of sixteen pixels in its place out of the sums of pixels 4k (one
+// a lane) and 4k + 1, or of 4k + 2 and 4k + 3.
 struct CSampleBytePicks
 {
     alignas(64) uint8_t m_Bytes[64];
+    alignas(64) uint8_t m_Moved[64];
 
     CSampleBytePicks()
     {
         for (int o = 0; o < 64; ++o) {
             const int pixel = (o & 31) / 4, channel = o & 3;
             m_Bytes[o] = uint8_t((pixel & 1 ? 64 : 0) + 16 * (pixel / 2) + 4 * channel + 2);
+            m_Moved[o] = uint8_t((o / 4 & 1 ? 64 : 0) + 16 * (o / 16) + 4 * channel + 2);
         }
     }
 };
 
-MW_TARGET_AVX512 inline __m512i SampleBytePicks()
+MW_TARGET_AVX512 inline __m512i SampleBytePicks(bool moved = false)
 {
     static const CSampleBytePicks s_Picks;
-    return _mm512_load_si512(s_Picks.m_Bytes);
+    return _mm512_load_si512(moved ? s_Picks.m_Moved : s_Picks.m_Bytes);
 }
 
 // ---- smoothed rows under the plain blend: across first, a column of blocks at a time ---------
@@ -1148,8 +1152,9 @@ std::vector<int>& SmoothedSamples(const CMovedRows& rows)
 
 // Draws the smoothed rows of the rectangle under the plain blend, the pixels' positions across
 // given by the halves and down by the samples (one per row from the top one). Moved: every
-// half has the first one's picks and weights, and the samples are whole pixels apart (only the
-// first one given).
+// pixel has the first one's weights, its left neighbours in the column after the pixel before's
+// and its right ones one further (the same under fx 0), and the samples are whole pixels apart
+// (only the first one given).
 template <bool Moved>
 MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const CMovedRows& rows,
                                                                           const CSmoothedHalves& halves,
@@ -1171,7 +1176,7 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
     const __m512i clearSums = _mm512_set1_epi16(-32768 + 128);
     const __m512i clearAtMost = _mm512_set1_epi16(int16_t(1151 - 32768 + 128));
     const __mmask32 alphaWords = 0x88888888u;
-    const __m512i bytePicks = SampleBytePicks();
+    const __m512i bytePicks = SampleBytePicks(Moved);
     const int count = rows.m_Inside, origin = rows.m_First + rows.m_SkipLeft;
 
     for (int x = 0; x < count; x += 16) {
@@ -1180,6 +1185,8 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
         const int firstColumn = halves.m_Column[half], secondColumn = halves.m_Column[half + 1];
         const uint64_t firstInside = ColumnsInside(firstColumn, width);
         const uint64_t secondInside = count - x > 8 ? ColumnsInside(secondColumn, width) : 0;
+        const int rightStep = rows.m_FractionX ? 1 : 0;
+        const uint64_t rightInside = Moved ? ColumnsInside(firstColumn + rightStep, width) : 0;
         const __m512i firstPicks = _mm512_load_si512(halves.m_Picks[Moved ? 0 : half]);
         const __m512i secondPicks = Moved ? firstPicks : _mm512_load_si512(halves.m_Picks[half + 1]);
         const __m512i firstWeights = _mm512_load_si512(halves.m_Weights[Moved ? 0 : half]);
@@ -1198,8 +1205,22 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
                 const __m512i pairs = _mm512_xor_si512(_mm512_maskz_permutexvar_epi8(~__mmask64(0), picks, pixels), flip);
                 return _mm512_add_epi16(_mm512_maddubs_epi16(weights, pairs), rounding);
             };
-            sums.m_First = eight(firstInside, firstColumn, firstPicks, firstWeights);
-            sums.m_Second = eight(secondInside, secondColumn, secondPicks, secondWeights);
+            if (Moved) {
+                // The left and right pixels' bytes paired by unpacking loads one column apart
+                // (the same column under fx 0): pixels 4k and 4k + 1 in the first, 4k + 2 and
+                // 4k + 3 in the second.
+                auto load = [&](uint64_t inside, int at) MW_TARGET_AVX512 {
+                    return _mm512_maskz_loadu_epi8(inside, reinterpret_cast<const void*>(row + uintptr_t(4 * at)));
+                };
+                const __m512i left = load(firstInside, firstColumn), right = load(rightInside, firstColumn + rightStep);
+                sums.m_First = _mm512_add_epi16(
+                    _mm512_maddubs_epi16(firstWeights, _mm512_xor_si512(_mm512_unpacklo_epi8(left, right), flip)), rounding);
+                sums.m_Second = _mm512_add_epi16(
+                    _mm512_maddubs_epi16(firstWeights, _mm512_xor_si512(_mm512_unpackhi_epi8(left, right), flip)), rounding);
+            } else {
+                sums.m_First = eight(firstInside, firstColumn, firstPicks, firstWeights);
+                sums.m_Second = eight(secondInside, secondColumn, secondPicks, secondWeights);
+            }
             sums.m_Seen = uint64_t(_mm512_mask_cmpgt_epi16_mask(alphaWords, sums.m_First, clearAtMost)) |
                           uint64_t(_mm512_mask_cmpgt_epi16_mask(alphaWords, sums.m_Second, clearAtMost)) << 32;
         };
@@ -1212,9 +1233,10 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
                                                 bytePicks,
                                                 _mm512_madd_epi16(_mm512_unpackhi_epi16(above, below), down));
             };
-            const __m512i pixels = _mm512_xor_si512(_mm512_mask_blend_epi64(0xF0, eightDown(upper.m_First, lower.m_First),
-                                                                            eightDown(upper.m_Second, lower.m_Second)),
-                                                    flip);
+            const __m512i first = eightDown(upper.m_First, lower.m_First);
+            const __m512i second = eightDown(upper.m_Second, lower.m_Second);
+            const __m512i pixels = _mm512_xor_si512(
+                Moved ? _mm512_mask_blend_epi32(0xCCCC, first, second) : _mm512_mask_blend_epi64(0xF0, first, second), flip);
             const uint8_t* rowCovers = covers[row == firstRow ? 0 : row == lastRow ? 2 : 1];
             BlendSixteenNormal(rows.m_Destination->row_ptr(row) + 4 * (origin + x), pixels, rowCovers + x, lanes);
         };

@@ -1217,12 +1217,16 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
                     _mm512_maddubs_epi16(firstWeights, _mm512_xor_si512(_mm512_unpacklo_epi8(left, right), flip)), rounding);
                 sums.m_Second = _mm512_add_epi16(
                     _mm512_maddubs_epi16(firstWeights, _mm512_xor_si512(_mm512_unpackhi_epi8(left, right), flip)), rounding);
+                // Seen straight from the pixels: where no alpha is above 4 neither is any sum's
+                // alpha above 4 x 256.
+                sums.m_Seen = _mm512_mask_cmpgt_epu8_mask(0x8888888888888888ull, _mm512_max_epu8(left, right),
+                                                          _mm512_set1_epi8(4));
             } else {
                 sums.m_First = eight(firstInside, firstColumn, firstPicks, firstWeights);
                 sums.m_Second = eight(secondInside, secondColumn, secondPicks, secondWeights);
+                sums.m_Seen = uint64_t(_mm512_mask_cmpgt_epi16_mask(alphaWords, sums.m_First, clearAtMost)) |
+                              uint64_t(_mm512_mask_cmpgt_epi16_mask(alphaWords, sums.m_Second, clearAtMost)) << 32;
             }
-            sums.m_Seen = uint64_t(_mm512_mask_cmpgt_epi16_mask(alphaWords, sums.m_First, clearAtMost)) |
-                          uint64_t(_mm512_mask_cmpgt_epi16_mask(alphaWords, sums.m_Second, clearAtMost)) << 32;
         };
         CAcrossSums upper = { clearSums, clearSums, 0 }, lower = upper;
         auto drawRow = [&](int row, __m512i down) MW_TARGET_AVX512 {

@@ -1111,7 +1111,8 @@ struct CSmoothedHalves
 };
 
 // The sums across of one source row for a block's sixteen pixels (pixels 0 to 7 in first,
-// 8 to 15 in second), as h + 128 - 32,768, and the alpha lanes among them that are not clear.
+// 8 to 15 in second), as h + 128 - 32,768, and the alpha bytes of the pixels they were worked
+// out from that are not clear (above 4).
 struct CAcrossSums
 {
     __m512i  m_First, m_Second;
@@ -1171,11 +1172,8 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
 
     const int height = rows.m_SourceHeight, width = rows.m_SourceWidth;
     const __m512i flip = _mm512_set1_epi8(-128), rounding = _mm512_set1_epi16(128);
-    // h of clear pixels; no h alpha above 1,151 gives a sample alpha of 4 or less, which every
-    // blend leaves alone.
+    // h of clear pixels.
     const __m512i clearSums = _mm512_set1_epi16(-32768 + 128);
-    const __m512i clearAtMost = _mm512_set1_epi16(int16_t(1151 - 32768 + 128));
-    const __mmask32 alphaWords = 0x88888888u;
     const __m512i bytePicks = SampleBytePicks(Moved);
     const int count = rows.m_Inside, origin = rows.m_First + rows.m_SkipLeft;
 
@@ -1199,33 +1197,35 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
             }
             // As addresses, not pointers: a load may start left of the row, where it reads nothing.
             const uintptr_t row = reinterpret_cast<uintptr_t>(rows.m_Source->row_ptr(sourceRow));
-            auto eight = [&](uint64_t inside, int column, __m512i picks, __m512i weights) MW_TARGET_AVX512 {
-                const __m512i pixels =
-                    _mm512_maskz_loadu_epi8(inside, reinterpret_cast<const void*>(row + uintptr_t(4 * column)));
+            auto load = [&](uint64_t inside, int at) MW_TARGET_AVX512 {
+                return _mm512_maskz_loadu_epi8(inside, reinterpret_cast<const void*>(row + uintptr_t(4 * at)));
+            };
+            auto eight = [&](__m512i pixels, __m512i picks, __m512i weights) MW_TARGET_AVX512 {
                 const __m512i pairs = _mm512_xor_si512(_mm512_maskz_permutexvar_epi8(~__mmask64(0), picks, pixels), flip);
                 return _mm512_add_epi16(_mm512_maddubs_epi16(weights, pairs), rounding);
+            };
+            // Seen straight from the pixels loaded: where no alpha is above 4 neither is any
+            // sum's alpha above 4 x 256, and the samples' alphas are 4 or less, which every
+            // blend leaves alone.
+            auto seen = [&](__m512i some, __m512i others) MW_TARGET_AVX512 {
+                return _mm512_mask_cmpgt_epu8_mask(0x8888888888888888ull, _mm512_max_epu8(some, others),
+                                                   _mm512_set1_epi8(4));
             };
             if (Moved) {
                 // The left and right pixels' bytes paired by unpacking loads one column apart
                 // (the same column under fx 0): pixels 4k and 4k + 1 in the first, 4k + 2 and
                 // 4k + 3 in the second.
-                auto load = [&](uint64_t inside, int at) MW_TARGET_AVX512 {
-                    return _mm512_maskz_loadu_epi8(inside, reinterpret_cast<const void*>(row + uintptr_t(4 * at)));
-                };
                 const __m512i left = load(firstInside, firstColumn), right = load(rightInside, firstColumn + rightStep);
                 sums.m_First = _mm512_add_epi16(
                     _mm512_maddubs_epi16(firstWeights, _mm512_xor_si512(_mm512_unpacklo_epi8(left, right), flip)), rounding);
                 sums.m_Second = _mm512_add_epi16(
                     _mm512_maddubs_epi16(firstWeights, _mm512_xor_si512(_mm512_unpackhi_epi8(left, right), flip)), rounding);
-                // Seen straight from the pixels: where no alpha is above 4 neither is any sum's
-                // alpha above 4 x 256.
-                sums.m_Seen = _mm512_mask_cmpgt_epu8_mask(0x8888888888888888ull, _mm512_max_epu8(left, right),
-                                                          _mm512_set1_epi8(4));
+                sums.m_Seen = seen(left, right);
             } else {
-                sums.m_First = eight(firstInside, firstColumn, firstPicks, firstWeights);
-                sums.m_Second = eight(secondInside, secondColumn, secondPicks, secondWeights);
-                sums.m_Seen = uint64_t(_mm512_mask_cmpgt_epi16_mask(alphaWords, sums.m_First, clearAtMost)) |
-                              uint64_t(_mm512_mask_cmpgt_epi16_mask(alphaWords, sums.m_Second, clearAtMost)) << 32;
+                const __m512i first = load(firstInside, firstColumn), second = load(secondInside, secondColumn);
+                sums.m_First = eight(first, firstPicks, firstWeights);
+                sums.m_Second = eight(second, secondPicks, secondWeights);
+                sums.m_Seen = seen(first, second);
             }
         };
         CAcrossSums upper = { clearSums, clearSums, 0 }, lower = upper;

@@ -1053,6 +1053,35 @@ void CheckHudOverlayPlace(const std::vector<SZipEntry>& entries, CHudOptions* hu
     }
 }
 
+// The HUD comes back beside the end-of-level statistics while its time display drains into the
+// bonus: at its end-of-level place it must leave every panel of those screens uncovered.
+void CheckEndOfLevelHudBesidePanels(CFrame* panel, std::vector<std::string>& problems)
+{
+    CHudPositionArray* positions = GetHudPositionArray();
+    const int32_t index = positions->FindIndex("Special End Of Level Position", -1);
+    if (!panel || index < 0)
+        return;     // missing items are reported by the table of names
+    CRect hud;
+    panel->GetBounds(hud);
+    const CPoint& at = positions->GetItem(uint32_t(index))->GetPosition();
+    hud.Set(hud.left + at.x, hud.top + at.y, hud.right + at.x, hud.bottom + at.y);
+    CFrameOverlayOptionsList* sets = GetFrameOverlayOptionsList();
+    for (const char* name : { "End Of Level Stats Part 1", "End Of Level Stats Part 2a", "End Of Level Stats Part 2b" }) {
+        const int32_t set = sets->FindIndex(name, -1);
+        CFrameOverlayOptions* options = set >= 0 ? sets->GetItem(uint32_t(set)) : nullptr;
+        for (uint32_t o = 0; options && o < options->GetOverlayCount(); ++o) {
+            auto* window = dynamic_cast<CFrameOverlayJWindowOverlay*>(options->GetOverlay(o));
+            if (!window)
+                continue;
+            const CPoint& place = window->GetPosition();
+            const CPoint& size = window->GetSize();
+            if (hud.left < place.x + size.x && place.x < hud.right && hud.top < place.y + size.y && place.y < hud.bottom)
+                problems.push_back(std::string("the HUD at \"Special End Of Level Position\" covers a panel of \"") + name +
+                                   "\"");
+        }
+    }
+}
+
 // The HUD's tuning: every picture named (none the placeholder), the time display draining from
 // full time at frame 0, the overlay writing the three numbers, the menu button in the game's
 // theme, a translucent completed-box colour, no zero time to divide by, the scale hidden at
@@ -1129,6 +1158,7 @@ void CheckHudOptions(const std::vector<SZipEntry>& entries, std::vector<std::str
         if (at.x + bounds.left < 0 || at.y + bounds.top < 0 || at.x + bounds.right > 800 || at.y + bounds.bottom > 600)
             problems.push_back(std::string("the HUD at \"") + positions->GetNameString(i).GetText() + "\" leaves the 800 x 600 screen");
     }
+    CheckEndOfLevelHudBesidePanels(panel, problems);
     CheckHudOverlayPlace(entries, hud, panel, problems);
 }
 

@@ -543,10 +543,16 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
           "the HUD overlay text \"%d[Score]\" does not stand on the panel at \"Bottom Right\"" },
         { "the end-of-level HUD place off the screen",
           [](std::vector<SZipEntry>& e) {
-              ReplaceText(Find(e, "Resources/HUD Positions/Special End Of Level Position.HudPosition.txt"), "Position=650,380",
+              ReplaceText(Find(e, "Resources/HUD Positions/Special End Of Level Position.HudPosition.txt"), "Position=650,140",
                           "Position=700,500");
           },
           "the HUD at \"HUD Positions/Special End Of Level Position\" leaves the 800 x 600 screen" },
+        { "the end-of-level HUD over the statistics",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/HUD Positions/Special End Of Level Position.HudPosition.txt"), "Position=650,140",
+                          "Position=600,140");
+          },
+          "the HUD at \"Special End Of Level Position\" covers a panel of \"End Of Level Stats Part 2a\"" },
         { "the untested-level notice left out",
           [](std::vector<SZipEntry>& e) {
               e.erase(std::remove_if(e.begin(), e.end(), [](const SZipEntry& x) { return x.m_Name == "Resources/Untested Level.FOO"; }),

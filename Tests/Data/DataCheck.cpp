@@ -563,6 +563,37 @@ void CheckUntitledPanels(std::vector<std::string>& problems)
     }
 }
 
+// The two parts of an end-of-level or end-of-set screen stand one above the other: their cards
+// line up on both sides (a narrower card under a wider one reads as a misplaced panel).
+void CheckStackedPanelsLineUp(std::vector<std::string>& problems)
+{
+    CFrameOverlayOptionsList* sets = GetFrameOverlayOptionsList();
+    // The left and right edges of every window panel of a set.
+    auto edges = [sets](const char* name) {
+        std::vector<std::pair<int32_t, int32_t>> found;
+        const int32_t index = sets->FindIndex(name, -1);
+        CFrameOverlayOptions* set = index >= 0 ? sets->GetItem(uint32_t(index)) : nullptr;
+        for (uint32_t o = 0; set && o < set->GetOverlayCount(); ++o)
+            if (auto* window = dynamic_cast<CFrameOverlayJWindowOverlay*>(set->GetOverlay(o)))
+                found.emplace_back(window->GetPosition().x, window->GetPosition().x + window->GetSize().x);
+        return found;
+    };
+    const char* const kScreens[][2] = {
+        { "End Of Level Stats Part 1", "End Of Level Stats Part 2a" },
+        { "End Of Level Stats Part 1", "End Of Level Stats Part 2b" },
+        { "Beat Level Set", "Beat Level Set Part 2" },
+        { "Beat Game Screen", "Beat Game Screen Part 2" },
+    };
+    for (const auto& screen : kScreens)
+        for (const auto& upper : edges(screen[0]))
+            for (const auto& lower : edges(screen[1]))
+                if (upper != lower)
+                    problems.push_back(std::string("the cards of \"") + screen[0] + "\" (x " + std::to_string(upper.first) +
+                                       " to " + std::to_string(upper.second) + ") and \"" + screen[1] + "\" (x " +
+                                       std::to_string(lower.first) + " to " + std::to_string(lower.second) +
+                                       ") do not line up");
+}
+
 // A text of an overlay set that lies wholly on a window panel of the same set (its box one line of
 // its font high) is drawn on the window texture: its font, its own or the set's, must read there.
 void CheckPanelTextFonts(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
@@ -2796,6 +2827,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckFishKinds(problems);
     CheckFishButtonGlass(entries, problems);
     CheckUntitledPanels(problems);
+    CheckStackedPanelsLineUp(problems);
     CheckCreditsAndPalette(entries, problems);
     CheckBonusArgument(entries, problems);
     CheckEditorPicturesAndTotem(entries, problems);

@@ -212,6 +212,11 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
           "Window Texture" },
         { "a forbidden file", [](std::vector<SZipEntry>& e) { e.push_back(SZipEntry{ "Local.txt", { 'x' } }); },
           "Local.txt" },
+        { "the second card of the beaten-set screen narrower than the first",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Beat Level Set Part 2.FOO"), "Size=500,200", "Size=460,200");
+          },
+          "the cards of \"Beat Level Set\" (x 150 to 650) and \"Beat Level Set Part 2\" (x 150 to 610) do not line up" },
         { "an end-of-level panel under an empty title plate",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/End Of Level Stats Part 1.FOO"), "Skin Theme=Brinewick Card",

@@ -423,8 +423,8 @@ void CheckTitlesOnThePlate(CScriptedSession&, std::vector<std::string>& findings
     }
 }
 
-// The welcome line over the main menu holds the widest name on one line: a second line would run
-// into the game's title under it.
+// The welcome line under the game's title, in the darker water where white reads, holds the widest
+// name on one line.
 void CheckWelcomeLine(CScriptedSession&, std::vector<std::string>& findings)
 {
     const int32_t index = GetFrameOverlayOptionsList()->FindIndex("Main Menu Welcome", -1);

@@ -993,19 +993,27 @@ __attribute__((target("avx2"), flatten)) void DrawMovedBilinearAvx2(const CMoved
 // The plain blend of up to sixteen pixels (the lanes given) with their covers, as
 // BlendEightMoved and BlendEightNormal give it: a pixel at a = cover x alpha of 1,020 or less
 // left alone, one of 64,005 or more stored whole, the others' colour bytes moved by
-// floor((S - D) x a / 65,536).
+// floor((S - D) x a / 65,536). Full: all sixteen lanes are known to be fully covered (covers
+// and lanes then go unread).
+template <bool Full = false>
 MW_TARGET_AVX512 inline void BlendSixteenNormal(uint8_t* d, __m512i pixels, const uint8_t* covers, __mmask16 lanes)
 {
+    // Fully covered opaque blocks (a sprite's inside) are told from the alpha bytes as they lie.
+    const uint64_t alphaBytes = 0x8888888888888888ull;
+    if (Full && _mm512_mask_cmpgt_epu8_mask(alphaBytes, pixels, _mm512_set1_epi8(char(250))) == alphaBytes) {
+        _mm512_storeu_si512(d, pixels);
+        return;
+    }
     // The zero-masked forms of the shifts and the widening: GCC 12's unmasked ones start from
     // an undefined register that its own checks call uninitialised.
     const __m512i alphas = _mm512_maskz_srli_epi32(0xFFFF, pixels, 24);
-    const __m128i coverBytes = _mm_maskz_loadu_epi8(lanes, covers);
+    const __m128i coverBytes = Full ? _mm_set1_epi8(-1) : _mm_maskz_loadu_epi8(lanes, covers);
     __m512i a;
     __mmask16 store, blend;
-    if (_mm_cmpeq_epi8_mask(coverBytes, _mm_set1_epi8(-1)) == 0xFFFF) {
+    if (Full || _mm_cmpeq_epi8_mask(coverBytes, _mm_set1_epi8(-1)) == 0xFFFF) {
         // Under full cover the thresholds fall on the alphas themselves.
         store = _mm512_cmpgt_epi32_mask(alphas, _mm512_set1_epi32(250));
-        if (store == 0xFFFF) {
+        if (!Full && store == 0xFFFF) {
             _mm512_storeu_si512(d, pixels);
             return;
         }
@@ -1228,6 +1236,10 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
                 sums.m_Seen = seen(first, second);
             }
         };
+        // The rows between the top and bottom ones cover the whole block but at the edge cells.
+        bool middleFull = lanes == 0xFFFF && lastRow > firstRow + 1;
+        for (int i = 0; middleFull && i < 16; ++i)
+            middleFull = covers[1][x + i] == 255;
         CAcrossSums upper = { clearSums, clearSums, 0 }, lower = upper;
         auto drawRow = [&](int row, __m512i down) MW_TARGET_AVX512 {
             if (!(upper.m_Seen | lower.m_Seen))
@@ -1241,8 +1253,15 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
             const __m512i second = eightDown(upper.m_Second, lower.m_Second);
             const __m512i pixels = _mm512_xor_si512(
                 Moved ? _mm512_mask_blend_epi32(0xCCCC, first, second) : _mm512_mask_blend_epi64(0xF0, first, second), flip);
-            const uint8_t* rowCovers = covers[row == firstRow ? 0 : row == lastRow ? 2 : 1];
-            BlendSixteenNormal(rows.m_Destination->row_ptr(row) + 4 * (origin + x), pixels, rowCovers + x, lanes);
+            uint8_t* d = rows.m_Destination->row_ptr(row) + 4 * (origin + x);
+            if (row != firstRow && row != lastRow) {
+                if (middleFull)
+                    BlendSixteenNormal<true>(d, pixels, nullptr, lanes);
+                else
+                    BlendSixteenNormal(d, pixels, covers[1] + x, lanes);
+                return;
+            }
+            BlendSixteenNormal(d, pixels, covers[row == firstRow ? 0 : 2] + x, lanes);
         };
         auto downWeights = [&](int sample) MW_TARGET_AVX512 {
             const uint32_t fy = uint32_t(sample & 255);

@@ -507,6 +507,45 @@ TEST_F(CMovedFixture, SmoothedOpaqueBodiesAndSamplesOnWholeColumnsOrRows)
         }
 }
 
+// Smoothed pictures opaque to their edges (a few pixels at the alphas either side of the stored
+// and the left-alone ones), so that whole blocks of sixteen lie under full cover in the rows
+// between the top and bottom ones, or under an edge cell's cover: one to three rows high (no
+// row between, one, two), on whole and fractional columns and rows, moved and scaled.
+TEST_F(CMovedFixture, SmoothedFullyCoveredBlocksBetweenTheTopAndBottomRows)
+{
+    const uint32_t widths[] = { 15, 16, 32, 47, 48 };
+    const float places[][2] = { { 8.0f, 5.37f }, { 7.61f, 5.37f }, { 8.0f, 5.0f }, { 7.61f, 4.0f }, { 6.5f, 5.5f } };
+    const float scales[][2] = { { 1.0f, 1.0f }, { 0.9f, 0.85f }, { 1.0f, 0.5f } };
+    static const uint8_t alphas[] = { 250, 251, 4, 5 };
+    std::mt19937 random(1181);
+    CFrame background;
+    background.Create(70, 14, 32);
+    for (size_t i = 0; i < FrameBytes(background); ++i)
+        background.GetPixels()[i] = uint8_t(random());
+    g_BlitXSmoothing = 1;
+    for (uint32_t width : widths)
+        for (uint32_t height = 1; height <= 4; ++height) {
+            CFrame picture;
+            picture.Create(width, height, 32);
+            uint8_t* p = picture.GetPixels();
+            for (size_t i = 0; i < FrameBytes(picture); ++i)
+                p[i] = uint8_t(random());
+            for (uint32_t y = 0; y < height; ++y)
+                for (uint32_t x = 0; x < width; ++x)
+                    p[4 * (size_t(picture.GetStride()) * y + x) + 3] = random() % 9 ? 255 : alphas[random() % 4];
+            for (const auto& scale : scales)
+                for (const auto& place : places) {
+                    if (place[0] == float(int(place[0])) && place[1] == float(int(place[1])) && scale[0] == 1.0f &&
+                        scale[1] == 1.0f)
+                        continue;
+                    ExpectSameBytes(picture, background, place[0], place[1], CPixelColor(255, 255, 255, 255),
+                                    "fully covered blocks", 0, scale[0], scale[1]);
+                    if (HasFatalFailure())
+                        return;
+                }
+        }
+}
+
 // Pictures and frames whose rows lie further apart than their width (the bytes between are
 // opaque and bright in the picture, so that a sample that reads them shows, and must stay as
 // they are in the frame), pictures one pixel wide or high, moved and scaled up and down to

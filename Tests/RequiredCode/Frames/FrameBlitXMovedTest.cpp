@@ -20,6 +20,13 @@ size_t FrameBytes(CFrame& frame)
     return size_t(frame.GetStride()) * frame.GetHeight() * 4;
 }
 
+// Every byte of the frame, alpha included, from the generator.
+void FillWithNoise(CFrame& frame, std::mt19937& random)
+{
+    for (size_t i = 0; i < FrameBytes(frame); ++i)
+        frame.GetPixels()[i] = uint8_t(random());
+}
+
 // A 32-bit frame whose rows are stride pixels apart, wider than the frame: the pixels past its
 // width belong to no picture.
 void MakePaddedFrame(CFrame& frame, uint32_t width, uint32_t height, uint32_t stride)
@@ -111,8 +118,7 @@ void MakeRandomPictureAndBackground(std::mt19937& random, int round, uint32_t ma
     if (round % 4 == 1)
         source.SetOffset(-int(width / 2), -int(height / 2));
     background.Create(60 + random() % 40, 50 + random() % 40, 32);
-    for (size_t i = 0; i < FrameBytes(background); ++i)
-        background.GetPixels()[i] = uint8_t(random());
+    FillWithNoise(background, random);
 }
 
 // Random pictures, backgrounds, positions and tints through both paths, with the smoothing
@@ -179,8 +185,7 @@ TEST_F(CMovedFixture, EdgesOnPixelBoundariesAndOneCellPictures)
         for (size_t i = 0; i < FrameBytes(source); ++i)
             source.GetPixels()[i] = uint8_t(random() | 0x80);
         background.Create(32, 32, 32);
-        for (size_t i = 0; i < FrameBytes(background); ++i)
-            background.GetPixels()[i] = uint8_t(random());
+        FillWithNoise(background, random);
         for (int smoothing = 0; smoothing < 2; ++smoothing) {
             g_BlitXSmoothing = smoothing;
             ExpectSameBytes(source, background, c.m_X, c.m_Y, CPixelColor(255, 255, 255, 255), "edge case");
@@ -205,8 +210,7 @@ TEST_F(CMovedFixture, SourcesWiderThanTheRowsDrawn)
     for (const auto& c : cases) {
         CFrame background;
         background.Create(c.m_Width, 8, 32);
-        for (size_t i = 0; i < FrameBytes(background); ++i)
-            background.GetPixels()[i] = uint8_t(random());
+        FillWithNoise(background, random);
         for (int smoothing = 0; smoothing < 2; ++smoothing) {
             g_BlitXSmoothing = smoothing;
             ExpectSameBytes(source, background, c.m_X, c.m_Y, CPixelColor(255, 255, 255, 255), "wide");
@@ -230,8 +234,7 @@ TEST_F(CMovedFixture, FaintPixelsOnTheEdgeOfBeingDrawn)
             source.GetPixels()[i] = (i & 3) == 3 ? level : uint8_t(random());
         source.GetPixels()[3] = 255;
         background.Create(48, 24, 32);
-        for (size_t i = 0; i < FrameBytes(background); ++i)
-            background.GetPixels()[i] = uint8_t(random());
+        FillWithNoise(background, random);
         for (const auto& position : positions)
             for (int smoothing = 0; smoothing < 2; ++smoothing) {
                 g_BlitXSmoothing = smoothing;
@@ -298,15 +301,13 @@ TEST_F(CMovedFixture, ScaledCreatureOverEveryQuarterPixel)
     std::mt19937 random(114);
     CFrame source, background;
     source.Create(64, 40, 32);
-    for (size_t i = 0; i < FrameBytes(source); ++i)
-        source.GetPixels()[i] = uint8_t(random());
+    FillWithNoise(source, random);
     for (uint32_t y = 0; y < 40; ++y)
         for (uint32_t x = 0; x < 64; ++x)
             source.GetPixels()[4 * (size_t(source.GetStride()) * y + x) + 3] =
                 (x < 4 || y < 4 || x >= 60 || y >= 36) ? 0 : RandomAlpha(random);
     background.Create(96, 64, 32);
-    for (size_t i = 0; i < FrameBytes(background); ++i)
-        background.GetPixels()[i] = uint8_t(random());
+    FillWithNoise(background, random);
     const float scales[][2] = { { 0.8f, 0.76f }, { 0.9f, 0.95f }, { 1.0f, 0.97f } };
     for (const auto& scale : scales)
         for (int step = 0; step < 16; ++step) {
@@ -371,12 +372,10 @@ TEST_F(CMovedFixture, RowPathsAgainstTheRasterisedPathOverEdgesScalesAndTints)
         CFrame creature, background, small;
         MakeCreature(random, bits, creature);
         background.Create(96, 72, 32);
-        for (size_t i = 0; i < FrameBytes(background); ++i)
-            background.GetPixels()[i] = uint8_t(random());
+        FillWithNoise(background, random);
         // A frame smaller than the picture: every edge cuts it.
         small.Create(30, 20, 32);
-        for (size_t i = 0; i < FrameBytes(small); ++i)
-            small.GetPixels()[i] = uint8_t(random());
+        FillWithNoise(small, random);
         for (int smoothing = 0; smoothing < 2; ++smoothing)
             for (const auto& scale : scales)
                 for (const CPixelColor& tint : tints) {
@@ -430,8 +429,7 @@ TEST_F(CMovedFixture, SmoothedRowsOverClearMarginsAndLoneSeenPixels)
     std::mt19937 random(1142);
     CFrame background;
     background.Create(80, 50, 32);
-    for (size_t i = 0; i < FrameBytes(background); ++i)
-        background.GetPixels()[i] = uint8_t(random());
+    FillWithNoise(background, random);
     g_BlitXSmoothing = 1;
     auto draw = [&](CFrame& picture, const char* what) {
         for (const auto& scale : scales)
@@ -493,8 +491,7 @@ TEST_F(CMovedFixture, SmoothedOpaqueBodiesAndSamplesOnWholeColumnsOrRows)
                     pixel[3] = margin ? 0 : random() % 23 == 0 ? uint8_t(random()) : body[random() % 3];
                 }
             background.Create(width + 20, 24, 32);
-            for (size_t i = 0; i < FrameBytes(background); ++i)
-                background.GetPixels()[i] = uint8_t(random());
+            FillWithNoise(background, random);
             for (const auto& scale : scales) {
                 for (const auto& place : places)
                     ExpectSameBytes(picture, background, place[0], place[1], CPixelColor(255, 255, 255, 255),
@@ -520,8 +517,7 @@ TEST_F(CMovedFixture, SmoothedFullyCoveredBlocksBetweenTheTopAndBottomRows)
     std::mt19937 random(1181);
     CFrame background;
     background.Create(70, 14, 32);
-    for (size_t i = 0; i < FrameBytes(background); ++i)
-        background.GetPixels()[i] = uint8_t(random());
+    FillWithNoise(background, random);
     g_BlitXSmoothing = 1;
     for (uint32_t width : widths)
         for (uint32_t height = 1; height <= 4; ++height) {
@@ -566,8 +562,7 @@ TEST_F(CMovedFixture, RowsFurtherApartThanTheWidthAndThinPictures)
     std::mt19937 random(1160);
     CFrame background;
     MakePaddedFrame(background, 50, 40, 61);
-    for (size_t i = 0; i < FrameBytes(background); ++i)
-        background.GetPixels()[i] = uint8_t(random());
+    FillWithNoise(background, random);
     for (const CPicture& picture : pictures) {
         CFrame source;
         MakePaddedFrame(source, picture.m_Width, picture.m_Height, picture.m_Stride);
@@ -609,8 +604,7 @@ TEST_F(CMovedFixture, SmoothedRowsAtTheEndsOfTheirWeightsAndStepsAcrossTheFrame)
     std::mt19937 random(1170);
     CFrame background;
     background.Create(52, 24, 32);
-    for (size_t i = 0; i < FrameBytes(background); ++i)
-        background.GetPixels()[i] = uint8_t(random());
+    FillWithNoise(background, random);
     g_BlitXSmoothing = 1;
     for (uint32_t width : widths) {
         CFrame picture;

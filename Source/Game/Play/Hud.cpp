@@ -2,6 +2,7 @@
 
 #include "BlitTrans.h"
 #include "BoardLayout.h"
+#include "ClippedProxyFrame.h"
 #include "DirtyRectFrame.h"
 #include "Font.h"
 #include "FontList.h"
@@ -310,12 +311,28 @@ void CHud::Draw(CFrameInterface* target)
                           m_pAreaFrame->GetHeight() == backBuffer->GetHeight();
     const bool sameLook = m_LookShown && sameSize && look == m_ShownLook;
     if (sameLook && backBuffer->IsAreaKept(m_ShownBox, CRect())) {
-        // Nothing reached the box since: it holds the pixels after the last drawing.
+        // The box holds the pixels after the last drawing, but for the parts something reached
+        // since (a fish crossing its edge), which hold the scene again: the display is drawn
+        // again there alone.
+        CRect released[CDirtyRectFrame::kReleasedCapacity];
+        const uint32_t releasedCount = backBuffer->GetReleasedPartCount();
+        for (uint32_t i = 0; i < releasedCount; ++i)
+            released[i] = backBuffer->GetReleasedPart(i);
+        if (releasedCount) {
+            // Drawn to stay, as the rest of the box: sent, but not restored with the next picture.
+            CClippedProxyFrame clipped(backBuffer);
+            backBuffer->SetDirtyMode(DirtyModePersistent);
+            for (uint32_t i = 0; i < releasedCount; ++i) {
+                clipped.SetClipRect(released[i]);
+                DrawParts(&clipped, m_Opacity);
+            }
+            backBuffer->SetDirtyMode(DirtyModeNormal);
+        }
         if (m_KeptPictures < backBuffer->GetBackBufferCount()) {
             backBuffer->RecordForScreenOnly(m_ShownBox);
             ++m_KeptPictures;
         }
-        backBuffer->KeepArea(m_ShownBox, CRect());
+        backBuffer->KeepArea(m_ShownBox, CRect(), true);
         return;
     }
     backBuffer->ReleaseKeptArea();
@@ -323,7 +340,7 @@ void CHud::Draw(CFrameInterface* target)
         PasteBox(backBuffer, m_ShownBox, m_PixelsAfter, m_ShownBox);
         RecordArea(backBuffer, m_ShownArea);
         m_KeptPictures = 1;
-        backBuffer->KeepArea(m_ShownBox, CRect());
+        backBuffer->KeepArea(m_ShownBox, CRect(), true);
         return;
     }
     if (!m_LookShown || !sameSize || !(look == m_ShownLook))

@@ -169,8 +169,9 @@ private:
     std::vector<SRun>   m_ShowingThrough;
     bool                m_ThroughKnown;
     CDirtyRectFrame*    m_pAreaFrame;       // owned, made at the first need: takes the marks
-    // Once put back, the box is kept on the back buffer (CDirtyRectFrame::KeepArea): while
-    // nothing else reaches it, it is neither restored nor drawn again.
+    // Once put back, the box is kept on the back buffer (CDirtyRectFrame::KeepArea) in parts:
+    // while nothing else reaches it, it is neither restored nor drawn again, and what reaches a
+    // part of it has only that part restored and drawn again.
     uint32_t            m_KeptPictures;     // pictures since the box was put back, up to the buffer count
     // The parts in their order at the opacity, the menu button last (not at the end of the level).
     void                DrawParts(CFrameInterface* target, float opacity);

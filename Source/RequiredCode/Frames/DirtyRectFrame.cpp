@@ -75,6 +75,56 @@ void ForEachRun(const CDirtyRects& set, TVisit visit)
     }
 }
 
+// The parts of rect outside every one of the rects, disjoint, into pieces: for each rect it
+// reaches, the rows above and below it, then the columns left and right of it on the rows they
+// share. False when there would be more than capacity pieces at any step (pieces and scratch hold
+// as many).
+bool CutRect(const CRect& rect, const CRect* rects, uint32_t rectCount, CRect* pieces, CRect* scratch,
+             uint32_t capacity, uint32_t& count)
+{
+    CRect* from = pieces;
+    CRect* to = scratch;
+    count = 0;
+    if (rect.left < rect.right && rect.top < rect.bottom) {
+        if (capacity == 0)
+            return false;
+        from[count++] = rect;
+    }
+    for (uint32_t i = 0; i < rectCount && count; ++i) {
+        const CRect& cut = rects[i];
+        if (!cut.Intersects(rect))
+            continue;
+        uint32_t kept = 0;
+        for (uint32_t j = 0; j < count; ++j) {
+            const CRect& piece = from[j];
+            CRect parts[4];
+            uint32_t partCount = 0;
+            if (!piece.Intersects(cut)) {
+                parts[partCount++] = piece;
+            } else {
+                const int32_t top = std::max(piece.top, cut.top), bottom = std::min(piece.bottom, cut.bottom);
+                parts[0].Set(piece.left, piece.top, piece.right, top);
+                parts[1].Set(piece.left, bottom, piece.right, piece.bottom);
+                parts[2].Set(piece.left, top, cut.left, bottom);
+                parts[3].Set(cut.right, top, piece.right, bottom);
+                for (const CRect& part : parts)
+                    if (part.left < part.right && part.top < part.bottom)
+                        parts[partCount++] = part;
+            }
+            for (uint32_t k = 0; k < partCount; ++k) {
+                if (kept == capacity)
+                    return false;
+                to[kept++] = parts[k];
+            }
+        }
+        std::swap(from, to);
+        count = kept;
+    }
+    if (from != pieces)
+        std::copy(from, from + count, pieces);
+    return true;
+}
+
 } // namespace
 
 void SetDirtyRectScreenQueries(DirtyRectScreenFrameQuery frame, DirtyRectScreenBrightnessQuery brightness)
@@ -101,8 +151,8 @@ CDirtyRectFrame::CDirtyRectFrame()
     : m_ClearColor(0, 0, 0, 255), m_pBackground(nullptr), m_CurrentBuffer(0), m_BufferCount(0),
       m_pDrawnSets(nullptr), m_pPreviousSets(nullptr), m_pLastBrightness(nullptr), m_pBoundsOverride(nullptr),
       m_DirtyMode(DirtyModeNormal), m_pNotedFrame(nullptr), m_RestoreNoted(false), m_AreaKept(false),
-      m_KeptThisPicture(false), m_PictureCopied(false), m_pPictureRestoreFrame(nullptr), m_CoverCount(0),
-      m_pCoverSaved(nullptr), m_CoverSavedSize(0), m_KeepingCover(false)
+      m_KeptInParts(false), m_ReleasedCount(0), m_KeptThisPicture(false), m_PictureCopied(false),
+      m_pPictureRestoreFrame(nullptr), m_CoverCount(0), m_pCoverSaved(nullptr), m_CoverSavedSize(0), m_KeepingCover(false)
 {
     SetBackBufferCount(3);
 }
@@ -133,6 +183,7 @@ void CDirtyRectFrame::Create(uint32_t width, uint32_t height, uint32_t depth)
     m_NotedSet.Resize(GetWidth(), GetHeight());
     m_RestoreNoted = false;     // new pixels, all of them dirty
     m_AreaKept = false;
+    m_ReleasedCount = 0;
     EndCover();
     InvalidateAll();
 }
@@ -258,6 +309,11 @@ void CDirtyRectFrame::ClearCurrentBufferSets()
 void CDirtyRectFrame::RestoreRect(const CRect& rect, CFrameInterface* frame)
 {
     TouchKeptArea(rect, true);
+    RestorePixels(rect, frame);
+}
+
+void CDirtyRectFrame::RestorePixels(const CRect& rect, CFrameInterface* frame)
+{
     if (!frame) {
         if (m_ClearColor.m_Alpha == 0)
             CFrame::ClearRect(rect);
@@ -410,12 +466,14 @@ void CDirtyRectFrame::CopyDirtyToScreen(CFrameInterface* target, CBlitType* blit
 // The kept area
 // ---------------------------------------------------------------------------------------------
 
-void CDirtyRectFrame::KeepArea(const CRect& area, const CRect& exempt)
+void CDirtyRectFrame::KeepArea(const CRect& area, const CRect& exempt, bool inParts)
 {
     m_KeptArea = area;
     m_KeptExempt = exempt;
     m_AreaKept = area.left < area.right && area.top < area.bottom;
     m_KeptThisPicture = m_AreaKept;
+    m_KeptInParts = inParts;
+    m_ReleasedCount = 0;
 }
 
 bool CDirtyRectFrame::IsAreaKept(const CRect& area, const CRect& exempt) const
@@ -433,9 +491,53 @@ void CDirtyRectFrame::ReleaseKeptArea()
     if (m_KeptThisPicture)
         m_RestoreSet.AddRect(m_KeptArea);
     else
-        RestoreRect(m_KeptArea, m_pPictureRestoreFrame ? m_pPictureRestoreFrame : m_pBackground);
+        RestoreKeptRest(GetPictureRestoreFrame());
     // Every buffer of the ring last got the area while it was kept.
     RecordAll(m_KeptArea);
+    m_ReleasedCount = 0;
+}
+
+void CDirtyRectFrame::RestoreKeptRest(CFrameInterface* frame)
+{
+    const CRect& area = m_KeptArea;
+    if (m_ReleasedCount == 0) {
+        RestorePixels(area, frame);
+        return;
+    }
+    // Bands between the parts' top and bottom edges; in each, the spans between the parts that
+    // cross it.
+    int32_t edges[2 * kReleasedCapacity + 2];
+    uint32_t edgeCount = 0;
+    edges[edgeCount++] = area.top;
+    edges[edgeCount++] = area.bottom;
+    for (uint32_t i = 0; i < m_ReleasedCount; ++i) {
+        edges[edgeCount++] = m_Released[i].top;
+        edges[edgeCount++] = m_Released[i].bottom;
+    }
+    std::sort(edges, edges + edgeCount);
+    for (uint32_t e = 0; e + 1 < edgeCount; ++e) {
+        const int32_t top = edges[e], bottom = edges[e + 1];
+        if (top >= bottom || top < area.top || bottom > area.bottom)
+            continue;
+        CRect crossing[kReleasedCapacity];
+        uint32_t crossingCount = 0;
+        for (uint32_t i = 0; i < m_ReleasedCount; ++i)
+            if (m_Released[i].top <= top && m_Released[i].bottom >= bottom)
+                crossing[crossingCount++] = m_Released[i];
+        std::sort(crossing, crossing + crossingCount,
+                  [](const CRect& a, const CRect& b) { return a.left < b.left; });
+        int32_t x = area.left;
+        for (uint32_t i = 0; i <= crossingCount; ++i) {
+            const int32_t end = i < crossingCount ? crossing[i].left : area.right;
+            if (x < end) {
+                CRect span;
+                span.Set(x, top, end, bottom);
+                RestorePixels(span, frame);
+            }
+            if (i < crossingCount)
+                x = std::max(x, crossing[i].right);
+        }
+    }
 }
 
 void CDirtyRectFrame::TouchKeptArea(const CRect& rect, bool restoring)
@@ -446,7 +548,35 @@ void CDirtyRectFrame::TouchKeptArea(const CRect& rect, bool restoring)
                         rect.right <= m_KeptExempt.right && rect.bottom <= m_KeptExempt.bottom;
     if (exempt && (restoring || m_KeptThisPicture))
         return;
-    ReleaseKeptArea();
+    if (!m_KeptInParts) {
+        ReleaseKeptArea();
+        return;
+    }
+    CRect part;
+    part.Set(std::max(rect.left, m_KeptArea.left), std::max(rect.top, m_KeptArea.top),
+             std::min(rect.right, m_KeptArea.right), std::min(rect.bottom, m_KeptArea.bottom));
+    if (m_KeptThisPicture) {
+        // The owner's pixels of this picture stay; the part is restored with the next one, and
+        // released then.
+        m_RestoreSet.AddRect(part);
+        RecordAll(part);
+        return;
+    }
+    CRect pieces[kReleasedCapacity], scratch[kReleasedCapacity];
+    uint32_t count;
+    if (!CutRect(part, m_Released, m_ReleasedCount, pieces, scratch, kReleasedCapacity, count) ||
+        count > kReleasedCapacity - m_ReleasedCount) {
+        ReleaseKeptArea();
+        return;
+    }
+    // What lies under the owner's drawing comes back in the new parts alone, and every buffer of
+    // the ring gets them.
+    CFrameInterface* frame = GetPictureRestoreFrame();
+    for (uint32_t i = 0; i < count; ++i) {
+        m_Released[m_ReleasedCount++] = pieces[i];
+        RestorePixels(pieces[i], frame);
+        RecordAll(pieces[i]);
+    }
 }
 
 void CDirtyRectFrame::TouchKeptAreaForBlitX(const CBlitXParams& params)
@@ -519,46 +649,7 @@ bool CDirtyRectFrame::IsCovered(int32_t x, int32_t y) const
 bool CDirtyRectFrame::CutByCover(const CRect& rect, CRect* pieces, uint32_t& count) const
 {
     CRect scratch[kPieceCapacity];
-    CRect* from = pieces;
-    CRect* to = scratch;
-    count = 0;
-    if (rect.left < rect.right && rect.top < rect.bottom)
-        from[count++] = rect;
-    for (uint32_t i = 0; i < m_CoverCount && count; ++i) {
-        const CRect& cover = m_Cover[i];
-        if (!cover.Intersects(rect))
-            continue;
-        uint32_t kept = 0;
-        for (uint32_t j = 0; j < count; ++j) {
-            const CRect& piece = from[j];
-            CRect parts[4];
-            uint32_t partCount = 0;
-            if (!piece.Intersects(cover)) {
-                parts[partCount++] = piece;
-            } else {
-                // The rows above and below the cover, then the columns left and right of it on
-                // the rows they share.
-                const int32_t top = std::max(piece.top, cover.top), bottom = std::min(piece.bottom, cover.bottom);
-                parts[0].Set(piece.left, piece.top, piece.right, top);
-                parts[1].Set(piece.left, bottom, piece.right, piece.bottom);
-                parts[2].Set(piece.left, top, cover.left, bottom);
-                parts[3].Set(cover.right, top, piece.right, bottom);
-                for (const CRect& part : parts)
-                    if (part.left < part.right && part.top < part.bottom)
-                        parts[partCount++] = part;
-            }
-            for (uint32_t k = 0; k < partCount; ++k) {
-                if (kept == kPieceCapacity)
-                    return false;
-                to[kept++] = parts[k];
-            }
-        }
-        std::swap(from, to);
-        count = kept;
-    }
-    if (from != pieces)
-        std::copy(from, from + count, pieces);
-    return true;
+    return CutRect(rect, m_Cover, m_CoverCount, pieces, scratch, kPieceCapacity, count);
 }
 
 void CDirtyRectFrame::RecordOutsideCover(const CRect& rect, bool current)

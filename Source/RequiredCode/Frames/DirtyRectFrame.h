@@ -88,9 +88,19 @@ public:
     // rectangle, the owner's own place for what it draws anew every picture, restores and the
     // drawing after the owner's call leave the area kept. A picture that ends (the copy to the
     // screen) without the owner's call restores the area then and sends it.
-    void                KeepArea(const CRect& area, const CRect& exempt);
+    // Kept in parts, what reaches the area before the owner's call releases only the part it
+    // reaches: that part alone is restored and sent, the rest stays kept (IsAreaKept still says
+    // so), and the owner draws again exactly the released parts, its drawing clipped to each and
+    // in the persistent mode (sent, and kept with the rest rather than restored), before its
+    // call. Past kReleasedCapacity parts the whole area is released. After the call, what
+    // reaches it enters the restore set, and so is released in the next picture, part by part.
+    static constexpr uint32_t kReleasedCapacity = 32;
+    void                KeepArea(const CRect& area, const CRect& exempt, bool inParts = false);
     bool                IsAreaKept(const CRect& area, const CRect& exempt) const;
     void                ReleaseKeptArea();
+    // The parts released since the owner's last call, disjoint, inside the kept area.
+    uint32_t            GetReleasedPartCount() const            { return m_ReleasedCount; }
+    const CRect&        GetReleasedPart(uint32_t index) const   { return m_Released[index]; }
     // The current buffer's set only: pixels the screen must get that need no restore.
     void                RecordForScreenOnly(const CRect& rect);
 
@@ -150,10 +160,17 @@ private:
     // Repaints the set's areas from the frame (null: the clear colour) as RestoreDirtyAreas does.
     void                RestoreRuns(const CDirtyRects& set, CFrameInterface* frame);
     void                RestoreRect(const CRect& rect, CFrameInterface* frame);
+    void                RestorePixels(const CRect& rect, CFrameInterface* frame);  // RestoreRect's pixels only
+    CFrameInterface*    GetPictureRestoreFrame() const
+    {
+        return m_pPictureRestoreFrame ? m_pPictureRestoreFrame : m_pBackground;
+    }
     void                FlushNotedRestore();        // the noted restore in full, if one is noted
     // What is about to change the rectangle (a restore, or anything else) releases the kept area
     // it reaches, as KeepArea says.
     void                TouchKeptArea(const CRect& rect, bool restoring);
+    // The kept area, but for its released parts (which hold this picture's pixels), from the frame.
+    void                RestoreKeptRest(CFrameInterface* frame);
     // A transformed blit's reach: generously (the picture at any turn and its smoothing), then,
     // when that reaches the kept area, the box it will cover.
     void                TouchKeptAreaForBlitX(const CBlitXParams& params);
@@ -190,6 +207,9 @@ private:
     CRect               m_KeptArea;             // meaningful while m_AreaKept
     CRect               m_KeptExempt;
     bool                m_AreaKept;             // the owner's pixels lie in m_KeptArea, unrestored
+    bool                m_KeptInParts;          // what reaches the kept area releases only that part
+    CRect               m_Released[kReleasedCapacity];  // the first m_ReleasedCount: restored, to draw again
+    uint32_t            m_ReleasedCount;
     bool                m_KeptThisPicture;      // the owner kept it in the picture being drawn
     bool                m_PictureCopied;        // the copy to the screen ended the picture
     CFrameInterface*    m_pPictureRestoreFrame; // not owned; what this picture restores from (null: the background)

@@ -805,3 +805,109 @@ TEST_F(HudTest, KeptInPlaceEveryPictureHoldsWhatAFullDrawingGives)
         picture("everything restored");
     }
 }
+
+// A fish crossing the display's kept box at each of its edges and corners, inside it, beside its
+// parts and over all of it, with the parts at full and at half strength (where a part drawn twice
+// shows): in the game's cycle with one to three buffers, every picture on the back buffer and on
+// its screen holds the bytes of a full drawing over the same scene; the box stays kept, drawn
+// again only where the fish reached; and a fish far from the menu button leaves the button's
+// place unsent.
+TEST_F(HudTest, AFishCrossingTheKeptBoxDrawsItAgainOnlyWhereItReaches)
+{
+    GoLive();
+    CFrame scene;
+    scene.Create(800, 600, 32);
+    PaintScene(scene);
+    CBlitType* normal = GetNormalBlitType();
+    ASSERT_NE(nullptr, normal);
+    // The background and the time display at the origin (600, 520), the scale down to 550, the
+    // menu button 60 x 20 at (470, 570).
+    const CRect box{ 470, 520, 640, 590 };
+    const CPixelColor fishColor(40, 160, 220, 255);
+    struct SCase
+    {
+        const char*     m_What;
+        CRect           m_Fish;
+        int32_t         m_StepX, m_StepY;
+        bool            m_FarFromButton;
+    };
+    const SCase cases[] = {
+        { "across the top edge over the scale", CRect{ 605, 514, 617, 524 }, 2, 0, true },
+        { "across the top edge beside the parts", CRect{ 540, 515, 552, 525 }, 3, 0, true },
+        { "across the left edge at the button", CRect{ 464, 575, 476, 585 }, 0, 1, false },
+        { "across the right edge", CRect{ 634, 530, 646, 540 }, 0, 2, true },
+        { "across the bottom edge under the button", CRect{ 500, 584, 512, 596 }, 1, 0, false },
+        { "on the top-left corner", CRect{ 464, 514, 476, 526 }, 1, 1, true },
+        { "on the top-right corner", CRect{ 634, 514, 646, 526 }, -1, 1, true },
+        { "on the bottom-left corner", CRect{ 464, 584, 476, 596 }, 1, -1, false },
+        { "on the bottom-right corner", CRect{ 634, 584, 646, 596 }, -1, -1, true },
+        { "inside, over the icon", CRect{ 610, 530, 622, 540 }, 1, 1, true },
+        { "over all of it", CRect{ 460, 510, 650, 600 }, 1, 1, false },
+    };
+    for (const float strength : { 1.0f, 0.5f })
+        for (uint32_t buffers = 1; buffers <= 3; ++buffers) {
+            SCOPED_TRACE("strength " + std::to_string(strength) + ", buffers " + std::to_string(buffers));
+            CBlitTrans::SInstance().SetAlpha(strength);
+            CDirtyRectFrame back;
+            back.Create(800, 600, 32);
+            back.SetBackBufferCount(buffers);
+            back.SetBackgroundFrame(&scene);
+            std::vector<CFrame> screens(buffers);
+            for (CFrame& screen : screens)
+                screen.Create(800, 600, 32);
+            CRect fish;
+            bool farFromButton = false;
+            auto picture = [&](const std::string& what) {
+                SCOPED_TRACE(what);
+                const uint32_t buffer = back.GetCurrentBuffer();
+                const bool shown = fish.right > fish.left;
+                back.BeginMarkedRestore(&scene);
+                if (shown)
+                    back.FillRect(fish, fishColor);
+                back.EndMarkedRestore();
+                if (shown)
+                    back.FillRect(fish, fishColor);
+                Hud()->Draw(&back);
+                EXPECT_TRUE(back.IsAreaKept(box, CRect()));
+                if (farFromButton) {
+                    EXPECT_FALSE(DrawnWithin(back.GetDrawnSet(buffer), Hud()->GetMenuButton()->GetRect()))
+                        << "the button's place sent for a fish far from it";
+                }
+                back.CopyDirtyToScreen(&screens[buffer], normal);
+                back.NextBuffer();
+
+                m_Frame.BlitAt(&scene, 0, 0, normal);
+                if (shown)
+                    m_Frame.FillRect(fish, fishColor);
+                Hud()->Draw(&m_Frame);
+                ASSERT_TRUE(SamePixels(back, m_Frame, "the back buffer"));
+                ASSERT_TRUE(SamePixels(screens[buffer], m_Frame, "the screen"));
+            };
+            // Drawn, then put back and kept, and every buffer of the ring given the box.
+            fish = CRect();
+            for (uint32_t i = 0; i < buffers + 2; ++i) {
+                SCOPED_TRACE("settling");
+                const uint32_t buffer = back.GetCurrentBuffer();
+                back.BeginMarkedRestore(&scene);
+                back.EndMarkedRestore();
+                Hud()->Draw(&back);
+                back.CopyDirtyToScreen(&screens[buffer], normal);
+                back.NextBuffer();
+            }
+            for (const SCase& c : cases) {
+                SCOPED_TRACE(c.m_What);
+                fish = c.m_Fish;
+                farFromButton = c.m_FarFromButton;
+                for (int step = 0; step < 4; ++step) {
+                    picture("step " + std::to_string(step));
+                    fish.Set(fish.left + c.m_StepX, fish.top + c.m_StepY, fish.right + c.m_StepX,
+                             fish.bottom + c.m_StepY);
+                }
+                fish = CRect();
+                farFromButton = false;
+                for (uint32_t i = 0; i < buffers + 1; ++i)
+                    picture("the fish gone");
+            }
+        }
+    CBlitTrans::SInstance().SetAlpha(1.0f);
+}

@@ -5,6 +5,7 @@
 
 #include "BlitType.h"
 #include "ClassInfoList.h"
+#include "ClippedProxyFrame.h"
 #include "ColorTables.h"
 #include "ProxyTestSupport.h"
 #include "SanitizerSupport.h"
@@ -1077,4 +1078,157 @@ TEST_F(DirtyRectFrameTest, ACoveredCycleGivesThePicturesAndScreensOfAnUncoveredO
                 sent[i] += screen.m_Sent;
         EXPECT_LT(sent[0], sent[1]);
     }
+}
+
+// ---- an area kept in parts --------------------------------------------------------------------
+
+// Pictures of a game's cycle with one, two and three buffers, an owner drawing a translucent
+// picture over its area (so that a part drawn twice, or drawn over stale pixels, shows) and
+// pictures moving across the area's edges and corners, inside it, over all of it, beside it,
+// marked and drawn before the owner or drawn after it. Kept in parts, with the owner drawing
+// again only the parts the back buffer lists, every picture and every screen holds the bytes of
+// an owner that draws its whole area every picture; the parts are disjoint and inside the area;
+// and a picture crossing an edge sends less than the whole area.
+TEST_F(DirtyRectFrameTest, AnAreaKeptInPartsGivesThePicturesAndScreensOfAFullRedraw)
+{
+    CBlitType* mask = CBlitTypeList::Get().GetValue(BLIT_TYPE_TRANSPARENT_MASK);
+    ASSERT_NE(nullptr, mask);
+    const CRect area = Rect(40, 30, 104, 70);
+    CFrame scene, layer, owner, fish, big, speck;
+    DrawTranslucentPattern(layer, 90, 60);
+    DrawTranslucentPattern(owner, 64, 40);
+    DrawTranslucentPattern(fish, 12, 10);
+    DrawTranslucentPattern(big, 84, 56);
+    DrawTranslucentPattern(speck, 2, 2);
+    // The scene the restore reads holds the static layer, which the underlay mode paints again
+    // where moving things were marked.
+    DrawPattern(scene, kWidth, kHeight);
+    scene.BlitAt(&layer, 30, 20, mask);
+
+    struct SSprite
+    {
+        CFrame*     m_Picture;
+        float       m_X, m_Y;           // in the first picture that shows it
+        float       m_StepX, m_StepY;   // on from picture to picture
+        bool        m_AfterOwner;       // drawn over the owner's drawing, as a pointer is
+    };
+    struct SCase
+    {
+        const char*             m_What;
+        std::vector<SSprite>    m_Sprites;
+        bool                    m_OwnerSkipsOne;    // no owner in the second picture with the sprites
+        bool                    m_SendsLess;        // than the owner drawing its whole area
+    };
+    std::vector<SSprite> specks;
+    for (int i = 0; i < 48; ++i)
+        specks.push_back({ &speck, float(42 + (i % 12) * 5), float(32 + (i / 12) * 9), 0.0f, 1.0f, false });
+    const SCase cases[] = {
+        { "across the top edge", { { &fish, 60.0f, 24.0f, 3.0f, 0.0f, false } }, false, true },
+        { "across the bottom edge, smoothed", { { &fish, 70.5f, 64.25f, 2.5f, 0.5f, false } }, false, true },
+        { "across the left edge", { { &fish, 34.0f, 45.0f, 0.0f, 3.0f, false } }, false, true },
+        { "across the right edge", { { &fish, 98.0f, 40.0f, 0.0f, -3.0f, false } }, false, true },
+        { "on the top-left corner", { { &fish, 34.0f, 24.0f, 1.0f, 1.0f, false } }, false, true },
+        { "on the top-right corner", { { &fish, 98.0f, 24.0f, -1.0f, 1.0f, false } }, false, true },
+        { "on the bottom-left corner", { { &fish, 34.0f, 64.0f, 1.0f, -1.0f, false } }, false, true },
+        { "on the bottom-right corner", { { &fish, 98.0f, 64.0f, -1.0f, -1.0f, false } }, false, true },
+        { "moving in from the corner", { { &fish, 30.0f, 22.0f, 6.0f, 4.0f, false } }, false, true },
+        { "inside", { { &fish, 60.0f, 45.0f, 2.0f, 1.0f, false } }, false, true },
+        { "beside it", { { &fish, 28.0f, 40.0f, 0.0f, 2.0f, false } }, false, true },
+        { "over all of it", { { &big, 30.0f, 22.0f, 1.0f, 1.0f, false } }, false, false },
+        { "two across the top edge, one over the other",
+          { { &fish, 60.0f, 24.0f, 3.0f, 0.0f, false }, { &fish, 64.0f, 26.0f, -2.0f, 0.0f, false } }, false, true },
+        { "a pointer after the owner across the left edge", { { &fish, 34.0f, 50.0f, 2.0f, 0.0f, true } }, false,
+          true },
+        { "a fish before and a pointer after",
+          { { &fish, 90.0f, 26.0f, 0.0f, 1.0f, false }, { &fish, 50.0f, 62.0f, 1.0f, 0.0f, true } }, false, true },
+        { "the owner missing for a picture", { { &fish, 60.0f, 24.0f, 3.0f, 0.0f, false } }, true, false },
+        { "more parts than it holds", specks, false, false },
+    };
+    // Every buffer of the ring sends the whole first picture twice: the sprites come later, in
+    // pictures kFirst to kFirst + 4.
+    const int kFirst = 7, kPictures = kFirst + 7;
+    for (const SCase& c : cases)
+        for (uint32_t buffers = 1; buffers <= 3; ++buffers) {
+            SCOPED_TRACE(std::string(c.m_What) + ", " + std::to_string(buffers) + " buffers");
+            // 0: kept in parts; 1: drawn whole every picture.
+            CDirtyRectFrame frames[2];
+            CCountingFrame screens[2][3];
+            for (int i = 0; i < 2; ++i) {
+                frames[i].Create(kWidth, kHeight, 32);
+                frames[i].SetBackgroundFrame(&m_Background);
+                frames[i].SetBackBufferCount(buffers);
+                frames[i].InvalidateAll();
+                for (CCountingFrame& screen : screens[i])
+                    screen.Create(kWidth, kHeight, 32);
+            }
+            size_t sentWithSprites[2] = { 0, 0 };
+            for (int step = 0; step < kPictures; ++step) {
+                const bool shown = step >= kFirst && step < kFirst + 5;
+                const bool ownerDraws = !(c.m_OwnerSkipsOne && step == kFirst + 1);
+                for (int i = 0; i < 2; ++i) {
+                    CDirtyRectFrame& frame = frames[i];
+                    const auto sprites = [&](bool afterOwner) {
+                        if (!shown)
+                            return;
+                        for (const SSprite& sprite : c.m_Sprites) {
+                            if (sprite.m_AfterOwner != afterOwner)
+                                continue;
+                            CBlitXParams params(sprite.m_Picture, sprite.m_X + sprite.m_StepX * float(step - kFirst),
+                                                sprite.m_Y + sprite.m_StepY * float(step - kFirst), 0.0f, 1.0f, 1.0f,
+                                                CPixelColor(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
+                            frame.BlitX(params);
+                        }
+                    };
+                    frame.BeginMarkedRestore(&scene);
+                    sprites(false);
+                    frame.EndMarkedRestore();
+                    frame.SetDirtyMode(DirtyModeUnderlay);
+                    frame.BlitAt(&layer, 30, 20, mask);
+                    frame.SetDirtyMode(DirtyModeNormal);
+                    sprites(false);
+                    if (ownerDraws && i == 0 && frame.IsAreaKept(area, CRect())) {
+                        const uint32_t count = frame.GetReleasedPartCount();
+                        std::vector<CRect> parts;
+                        for (uint32_t p = 0; p < count; ++p) {
+                            const CRect& part = frame.GetReleasedPart(p);
+                            EXPECT_TRUE(part.left >= area.left && part.top >= area.top && part.right <= area.right &&
+                                        part.bottom <= area.bottom && part.left < part.right &&
+                                        part.top < part.bottom)
+                                << Text(part);
+                            for (const CRect& other : parts)
+                                EXPECT_FALSE(part.Intersects(other)) << Text(part) << " " << Text(other);
+                            parts.push_back(part);
+                        }
+                        // Drawn again to stay, as the rest of the area does: the restore
+                        // set does not take it.
+                        CClippedProxyFrame clipped(&frame);
+                        frame.SetDirtyMode(DirtyModePersistent);
+                        for (const CRect& part : parts) {
+                            clipped.SetClipRect(part);
+                            clipped.BlitAt(&owner, area.left, area.top, mask);
+                        }
+                        frame.SetDirtyMode(DirtyModeNormal);
+                        frame.KeepArea(area, CRect(), true);
+                    } else if (ownerDraws) {
+                        frame.BlitAt(&owner, area.left, area.top, mask);
+                        if (i == 0)
+                            frame.KeepArea(area, CRect(), true);
+                    }
+                    sprites(true);
+                    CCountingFrame& screen = screens[i][frame.GetCurrentBuffer()];
+                    const size_t sentBefore = screen.m_Sent;
+                    frame.CopyDirtyToScreen(&screen, m_Normal);
+                    if (shown && step > kFirst)
+                        sentWithSprites[i] += screen.m_Sent - sentBefore;
+                    frame.NextBuffer();
+                }
+                ASSERT_EQ(Snapshot(frames[1]), Snapshot(frames[0])) << "picture " << step;
+                for (uint32_t buffer = 0; buffer < buffers; ++buffer)
+                    ASSERT_EQ(Snapshot(screens[1][buffer]), Snapshot(screens[0][buffer]))
+                        << "picture " << step << ", screen " << buffer;
+            }
+            if (c.m_SendsLess) {
+                EXPECT_LT(sentWithSprites[0], sentWithSprites[1]);
+            }
+        }
 }

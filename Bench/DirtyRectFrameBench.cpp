@@ -10,6 +10,7 @@
 #include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "BlitType.h"
+#include "ClippedProxyFrame.h"
 #include "DirtyRectFrame.h"
 
 #include <benchmark/benchmark.h>
@@ -216,6 +217,68 @@ void BM_DirtyRectFrame_PairedMarkedRestore(benchmark::State& state)
 }
 BENCHMARK(BM_DirtyRectFrame_PairedMarkedRestore);
 
+// A kept area the size of the game's display (146 x 154, a translucent picture drawn over the
+// scene) with a 12 x 10 sprite drifting along its top edge, marked and drawn every picture, the
+// changes copied to a screen: kept in parts (the part the sprite reaches restored, the owner's
+// picture drawn again clipped to it) against kept whole (the whole area restored, drawn again
+// and sent whenever the sprite reaches it). The two pictures must match.
+void BM_DirtyRectFrame_PairedKeptInParts(benchmark::State& state)
+{
+    CScene& scene = GetScene();
+    if (!scene.m_Normal || !scene.m_Mask) {
+        state.SkipWithError("blit types not registered");
+        return;
+    }
+    CFrame sceneLayer, owner, sprite;
+    DrawPattern(sceneLayer, kWidth, kHeight, 255);
+    DrawPattern(owner, 146, 154, 160);
+    DrawPattern(sprite, 12, 10, 200);
+    CRect area;
+    area.Set(652, 440, 798, 594);
+    CDirtyRectFrame parts, whole;
+    CFrame screens[2];
+    for (CDirtyRectFrame* back : { &parts, &whole }) {
+        back->Create(kWidth, kHeight, 32);
+        back->SetBackBufferCount(1);
+        back->SetBackgroundFrame(&scene.m_Background);
+        back->Clear();
+    }
+    for (CFrame& screen : screens)
+        screen.Create(kWidth, kHeight, 32);
+    int pictures[2] = { 0, 0 };
+    auto picture = [&](CDirtyRectFrame& back, bool inParts) {
+        const int t = pictures[inParts ? 0 : 1]++;
+        const int x = 640 + (t * 3) % 170, y = 434 + (t / 7) % 4;
+        back.BeginMarkedRestore(&sceneLayer);
+        back.BlitAt(&sprite, x, y, scene.m_Mask);
+        back.EndMarkedRestore();
+        back.BlitAt(&sprite, x, y, scene.m_Mask);
+        // The owner's drawing stays from picture to picture: the persistent mode.
+        back.SetDirtyMode(DirtyModePersistent);
+        if (!back.IsAreaKept(area, CRect())) {
+            back.BlitAt(&owner, area.left, area.top, scene.m_Mask);
+        } else if (back.GetReleasedPartCount()) {
+            CRect released[CDirtyRectFrame::kReleasedCapacity];
+            const uint32_t count = back.GetReleasedPartCount();
+            for (uint32_t i = 0; i < count; ++i)
+                released[i] = back.GetReleasedPart(i);
+            CClippedProxyFrame clipped(&back);
+            for (uint32_t i = 0; i < count; ++i) {
+                clipped.SetClipRect(released[i]);
+                clipped.BlitAt(&owner, area.left, area.top, scene.m_Mask);
+            }
+        }
+        back.SetDirtyMode(DirtyModeNormal);
+        back.KeepArea(area, CRect(), inParts);
+        back.CopyDirtyToScreen(&screens[inParts ? 0 : 1], scene.m_Normal);
+    };
+    BenchPaired::Run(state, [&] { picture(parts, true); }, [&] { picture(whole, false); });
+    if (memcmp(parts.GetPixels(), whole.GetPixels(), size_t(kWidth) * kHeight * 4) != 0 ||
+        memcmp(screens[0].GetPixels(), screens[1].GetPixels(), size_t(kWidth) * kHeight * 4) != 0)
+        state.SkipWithError("the two ways of keeping gave different pictures");
+}
+BENCHMARK(BM_DirtyRectFrame_PairedKeptInParts);
+
 void BM_DirtyRectFrame_WholeFrameMemcpy(benchmark::State& state)
 {
     CScene& scene = GetScene();
@@ -239,3 +302,6 @@ BENCH_TIME_RATIO("back buffer copy of 30 sprites' areas to the screen vs whole-f
 BENCH_PAIRED_RATIO("back buffer picture, 30 soft sprites: the marked restore vs the restore from the scene then the "
                    "background (paired)",
                    "BM_DirtyRectFrame_PairedMarkedRestore", 1.0);
+BENCH_PAIRED_RATIO("back buffer picture, a sprite drifting along the top edge of a kept 146x154 area: kept in parts vs "
+                   "kept whole (paired)",
+                   "BM_DirtyRectFrame_PairedKeptInParts", 1.0);

@@ -1085,10 +1085,11 @@ TEST_F(DirtyRectFrameTest, ACoveredCycleGivesThePicturesAndScreensOfAnUncoveredO
 // Pictures of a game's cycle with one, two and three buffers, an owner drawing a translucent
 // picture over its area (so that a part drawn twice, or drawn over stale pixels, shows) and
 // pictures moving across the area's edges and corners, inside it, over all of it, beside it,
-// marked and drawn before the owner or drawn after it. Kept in parts, with the owner drawing
-// again only the parts the back buffer lists, every picture and every screen holds the bytes of
-// an owner that draws its whole area every picture; the parts are disjoint and inside the area;
-// and a picture crossing an edge sends less than the whole area.
+// marked and drawn before the owner, drawn before it unmarked (over its pixels) or drawn after
+// it. Kept in parts, with the owner drawing again only the parts the back buffer lists, every
+// picture and every screen holds the bytes of an owner that draws its whole area every picture;
+// the parts are disjoint and inside the area; and a picture crossing an edge sends less than the
+// whole area.
 TEST_F(DirtyRectFrameTest, AnAreaKeptInPartsGivesThePicturesAndScreensOfAFullRedraw)
 {
     CBlitType* mask = CBlitTypeList::Get().GetValue(BLIT_TYPE_TRANSPARENT_MASK);
@@ -1111,6 +1112,7 @@ TEST_F(DirtyRectFrameTest, AnAreaKeptInPartsGivesThePicturesAndScreensOfAFullRed
         float       m_X, m_Y;           // in the first picture that shows it
         float       m_StepX, m_StepY;   // on from picture to picture
         bool        m_AfterOwner;       // drawn over the owner's drawing, as a pointer is
+        bool        m_Unmarked = false; // drawn before the owner without a mark (over its pixels)
     };
     struct SCase
     {
@@ -1138,6 +1140,9 @@ TEST_F(DirtyRectFrameTest, AnAreaKeptInPartsGivesThePicturesAndScreensOfAFullRed
         { "two across the top edge, one over the other",
           { { &fish, 60.0f, 24.0f, 3.0f, 0.0f, false }, { &fish, 64.0f, 26.0f, -2.0f, 0.0f, false } }, false, true },
         { "a pointer after the owner across the left edge", { { &fish, 34.0f, 50.0f, 2.0f, 0.0f, true } }, false,
+          true },
+        { "unmarked across the top edge", { { &fish, 60.0f, 24.0f, 3.0f, 0.0f, false, true } }, false, true },
+        { "unmarked on the bottom-right corner", { { &fish, 98.5f, 64.5f, -1.0f, -1.0f, false, true } }, false,
           true },
         { "a fish before and a pointer after",
           { { &fish, 90.0f, 26.0f, 0.0f, 1.0f, false }, { &fish, 50.0f, 62.0f, 1.0f, 0.0f, true } }, false, true },
@@ -1167,11 +1172,11 @@ TEST_F(DirtyRectFrameTest, AnAreaKeptInPartsGivesThePicturesAndScreensOfAFullRed
                 const bool ownerDraws = !(c.m_OwnerSkipsOne && step == kFirst + 1);
                 for (int i = 0; i < 2; ++i) {
                     CDirtyRectFrame& frame = frames[i];
-                    const auto sprites = [&](bool afterOwner) {
+                    const auto sprites = [&](bool afterOwner, bool marking) {
                         if (!shown)
                             return;
                         for (const SSprite& sprite : c.m_Sprites) {
-                            if (sprite.m_AfterOwner != afterOwner)
+                            if (sprite.m_AfterOwner != afterOwner || (marking && sprite.m_Unmarked))
                                 continue;
                             CBlitXParams params(sprite.m_Picture, sprite.m_X + sprite.m_StepX * float(step - kFirst),
                                                 sprite.m_Y + sprite.m_StepY * float(step - kFirst), 0.0f, 1.0f, 1.0f,
@@ -1180,12 +1185,12 @@ TEST_F(DirtyRectFrameTest, AnAreaKeptInPartsGivesThePicturesAndScreensOfAFullRed
                         }
                     };
                     frame.BeginMarkedRestore(&scene);
-                    sprites(false);
+                    sprites(false, true);
                     frame.EndMarkedRestore();
                     frame.SetDirtyMode(DirtyModeUnderlay);
                     frame.BlitAt(&layer, 30, 20, mask);
                     frame.SetDirtyMode(DirtyModeNormal);
-                    sprites(false);
+                    sprites(false, false);
                     if (ownerDraws && i == 0 && frame.IsAreaKept(area, CRect())) {
                         const uint32_t count = frame.GetReleasedPartCount();
                         std::vector<CRect> parts;
@@ -1214,7 +1219,7 @@ TEST_F(DirtyRectFrameTest, AnAreaKeptInPartsGivesThePicturesAndScreensOfAFullRed
                         if (i == 0)
                             frame.KeepArea(area, CRect(), true);
                     }
-                    sprites(true);
+                    sprites(true, false);
                     CCountingFrame& screen = screens[i][frame.GetCurrentBuffer()];
                     const size_t sentBefore = screen.m_Sent;
                     frame.CopyDirtyToScreen(&screen, m_Normal);

@@ -44,6 +44,8 @@ uint32_t g_IconToggles = 0;
 constexpr uint32_t kShortcutTipToggle = 4;
 // The time display fills in this many seconds after the display has opened.
 constexpr float kTimerFillSeconds = 3.0f;
+// The back buffer's slot for the display's kept box (the hover mark keeps its own in slot 1).
+constexpr uint32_t kHudKeptSlot = 0;
 // The scale is clipped only below; these edges never cut anything.
 constexpr int32_t kFarEdge = 9999;
 
@@ -310,14 +312,14 @@ void CHud::Draw(CFrameInterface* target)
     const bool sameSize = m_pAreaFrame && m_pAreaFrame->GetWidth() == backBuffer->GetWidth() &&
                           m_pAreaFrame->GetHeight() == backBuffer->GetHeight();
     const bool sameLook = m_LookShown && sameSize && look == m_ShownLook;
-    if (sameLook && backBuffer->IsAreaKept(m_ShownBox, CRect())) {
+    if (sameLook && backBuffer->IsAreaKept(m_ShownBox, CRect(), kHudKeptSlot)) {
         // The box holds the pixels after the last drawing, but for the parts something reached
         // since (a fish crossing its edge), which hold the scene again: the display is drawn
         // again there alone.
         CRect released[CDirtyRectFrame::kReleasedCapacity];
-        const uint32_t releasedCount = backBuffer->GetReleasedPartCount();
+        const uint32_t releasedCount = backBuffer->GetReleasedPartCount(kHudKeptSlot);
         for (uint32_t i = 0; i < releasedCount; ++i)
-            released[i] = backBuffer->GetReleasedPart(i);
+            released[i] = backBuffer->GetReleasedPart(i, kHudKeptSlot);
         if (releasedCount) {
             // Drawn to stay, as the rest of the box: sent, but not restored with the next picture.
             CClippedProxyFrame clipped(backBuffer);
@@ -332,15 +334,15 @@ void CHud::Draw(CFrameInterface* target)
             backBuffer->RecordForScreenOnly(m_ShownBox);
             ++m_KeptPictures;
         }
-        backBuffer->KeepArea(m_ShownBox, CRect(), true);
+        backBuffer->KeepArea(m_ShownBox, CRect(), true, kHudKeptSlot);
         return;
     }
-    backBuffer->ReleaseKeptArea();
+    backBuffer->ReleaseKeptArea(kHudKeptSlot);
     if (sameLook && IsBelowAsBefore(backBuffer, m_Opacity)) {
         PasteBox(backBuffer, m_ShownBox, m_PixelsAfter, m_ShownBox);
         RecordArea(backBuffer, m_ShownArea);
         m_KeptPictures = 1;
-        backBuffer->KeepArea(m_ShownBox, CRect(), true);
+        backBuffer->KeepArea(m_ShownBox, CRect(), true, kHudKeptSlot);
         return;
     }
     if (!m_LookShown || !sameSize || !(look == m_ShownLook))

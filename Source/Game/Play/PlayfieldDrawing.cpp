@@ -11,6 +11,7 @@
 #include "BoardLayout.h"
 #include "BoardSet.h"
 #include "CheckedCast.h"
+#include "ClippedProxyFrame.h"
 #include "DirtyRectFrame.h"
 #include "FishAI.h"
 #include "FlocktapRules.h"
@@ -184,6 +185,60 @@ void Blit(CFrameInterface* frame, CFrameInterface* picture, int32_t x, int32_t y
 {
     if (picture)
         frame->BlitAt(picture, x, y, &CBlitTrans::SInstance());
+}
+
+// The back buffer's slot for the hover mark's kept area (the display keeps its own in slot 0).
+constexpr uint32_t kHoverKeptSlot = 1;
+
+// The hover mark last kept on a back buffer, with what its look depends on beside its place.
+struct SKeptHover
+{
+    const CDirtyRectFrame*  m_pFrame = nullptr;
+    const CFrameInterface*  m_pPicture = nullptr;
+    float                   m_Alpha = 0.0f;
+};
+SKeptHover g_KeptHover;
+
+// The hover mark. On the game's back buffer it is kept (CDirtyRectFrame::KeepArea, in parts)
+// while its picture, place and strength stay the same: the resting pointer's mark is neither
+// restored nor drawn again, but where something reached it (the pointer drawn over it, a fish
+// under it), and only there.
+void DrawHoverMark(CFrameInterface* frame, CFrameInterface* picture, int32_t x, int32_t y)
+{
+    if (!picture)
+        return;
+    CDirtyRectFrame* back = frame->IsKindOf(CDirtyRectFrame::SGetClassInfo()) ? static_cast<CDirtyRectFrame*>(frame)
+                                                                               : nullptr;
+    CRect bounds, area;
+    picture->GetBounds(bounds);
+    if (!back || back->GetDirtyMode() != DirtyModeNormal || !CFrameInterface::SMoveRect(bounds, x, y, area)) {
+        Blit(frame, picture, x, y);
+        return;
+    }
+    const float alpha = CBlitTrans::SInstance().GetAlpha();
+    const bool same = g_KeptHover.m_pFrame == back && g_KeptHover.m_pPicture == picture &&
+                      g_KeptHover.m_Alpha == alpha && back->IsAreaKept(area, CRect(), kHoverKeptSlot);
+    // Drawn to stay: sent, not restored with the next picture.
+    back->SetDirtyMode(DirtyModePersistent);
+    if (same) {
+        CRect released[CDirtyRectFrame::kReleasedCapacity];
+        const uint32_t count = back->GetReleasedPartCount(kHoverKeptSlot);
+        for (uint32_t i = 0; i < count; ++i)
+            released[i] = back->GetReleasedPart(i, kHoverKeptSlot);
+        CClippedProxyFrame clipped(back);
+        for (uint32_t i = 0; i < count; ++i) {
+            clipped.SetClipRect(released[i]);
+            Blit(&clipped, picture, x, y);
+        }
+    } else {
+        back->ReleaseKeptArea(kHoverKeptSlot);
+        Blit(back, picture, x, y);
+    }
+    back->SetDirtyMode(DirtyModeNormal);
+    back->KeepArea(area, CRect(), true, kHoverKeptSlot);
+    g_KeptHover.m_pFrame = back;
+    g_KeptHover.m_pPicture = picture;
+    g_KeptHover.m_Alpha = alpha;
 }
 
 // The frame-list index of the box a cell's state calls for.
@@ -462,9 +517,14 @@ void CBrinewickPlayfield::DrawBoardAndOverlays(CFrameInterface* frame)
             CPoint cell;
             if (!ScreenToCell(CPoint { player->m_CursorX, player->m_CursorY }, cell))
                 continue;
-            if (m_pBoard->GetTile(cell.x, cell.y)->IsPlayable())
-                Blit(frame, FramePicture(GetBoardEffects()->m_TileHover), origin.x + PLAYFIELD_CELL_SIZE * cell.x,
-                     origin.y + PLAYFIELD_CELL_SIZE * cell.y);
+            if (!m_pBoard->GetTile(cell.x, cell.y)->IsPlayable())
+                continue;
+            const int32_t x = origin.x + PLAYFIELD_CELL_SIZE * cell.x, y = origin.y + PLAYFIELD_CELL_SIZE * cell.y;
+            // One pointer's mark is kept; with more, each is drawn every picture.
+            if (m_Players.GetCount() == 1 && !editorOpen)
+                DrawHoverMark(frame, FramePicture(GetBoardEffects()->m_TileHover), x, y);
+            else
+                Blit(frame, FramePicture(GetBoardEffects()->m_TileHover), x, y);
         }
     }
 

@@ -150,8 +150,7 @@ DirtyRectScreenBrightnessQuery GetDirtyRectScreenBrightnessQuery()
 CDirtyRectFrame::CDirtyRectFrame()
     : m_ClearColor(0, 0, 0, 255), m_pBackground(nullptr), m_CurrentBuffer(0), m_BufferCount(0),
       m_pDrawnSets(nullptr), m_pPreviousSets(nullptr), m_pLastBrightness(nullptr), m_pBoundsOverride(nullptr),
-      m_DirtyMode(DirtyModeNormal), m_pNotedFrame(nullptr), m_RestoreNoted(false), m_AreaKept(false),
-      m_KeptInParts(false), m_ReleasedCount(0), m_KeptThisPicture(false), m_PictureCopied(false),
+      m_DirtyMode(DirtyModeNormal), m_pNotedFrame(nullptr), m_RestoreNoted(false), m_PictureCopied(false),
       m_pPictureRestoreFrame(nullptr), m_CoverCount(0), m_pCoverSaved(nullptr), m_CoverSavedSize(0), m_KeepingCover(false)
 {
     SetBackBufferCount(3);
@@ -182,8 +181,10 @@ void CDirtyRectFrame::Create(uint32_t width, uint32_t height, uint32_t depth)
     m_RestoreSet.Resize(GetWidth(), GetHeight());
     m_NotedSet.Resize(GetWidth(), GetHeight());
     m_RestoreNoted = false;     // new pixels, all of them dirty
-    m_AreaKept = false;
-    m_ReleasedCount = 0;
+    for (SKept& kept : m_Kept) {
+        kept.m_Kept = false;
+        kept.m_ReleasedCount = 0;
+    }
     EndCover();
     InvalidateAll();
 }
@@ -427,9 +428,11 @@ void CDirtyRectFrame::CopyDirtyToScreen(CFrameInterface* target, CBlitType* blit
 {
     FlushNotedRestore();
     // Not kept in this picture: what lies under it shows from this picture on.
-    if (m_AreaKept && !m_KeptThisPicture)
-        ReleaseKeptArea();
-    m_KeptThisPicture = false;
+    for (uint32_t slot = 0; slot < kKeptSlots; ++slot) {
+        if (m_Kept[slot].m_Kept && !m_Kept[slot].m_ThisPicture)
+            ReleaseKeptArea(slot);
+        m_Kept[slot].m_ThisPicture = false;
+    }
     m_PictureCopied = true;
     EndCover();
     CDirtyRects& drawn = GetCurrentDrawnSet();
@@ -466,41 +469,53 @@ void CDirtyRectFrame::CopyDirtyToScreen(CFrameInterface* target, CBlitType* blit
 // The kept area
 // ---------------------------------------------------------------------------------------------
 
-void CDirtyRectFrame::KeepArea(const CRect& area, const CRect& exempt, bool inParts)
+void CDirtyRectFrame::KeepArea(const CRect& area, const CRect& exempt, bool inParts, uint32_t slot)
 {
-    m_KeptArea = area;
-    m_KeptExempt = exempt;
-    m_AreaKept = area.left < area.right && area.top < area.bottom;
-    m_KeptThisPicture = m_AreaKept;
-    m_KeptInParts = inParts;
-    m_ReleasedCount = 0;
+    assert(slot < kKeptSlots);
+    SKept& kept = m_Kept[slot];
+    kept.m_Area = area;
+    kept.m_Exempt = exempt;
+    kept.m_Kept = area.left < area.right && area.top < area.bottom;
+    kept.m_ThisPicture = kept.m_Kept;
+    kept.m_InParts = inParts;
+    kept.m_ReleasedCount = 0;
 }
 
-bool CDirtyRectFrame::IsAreaKept(const CRect& area, const CRect& exempt) const
+bool CDirtyRectFrame::IsAreaKept(const CRect& area, const CRect& exempt, uint32_t slot) const
 {
-    return m_AreaKept && m_KeptArea == area && m_KeptExempt == exempt;
+    assert(slot < kKeptSlots);
+    const SKept& kept = m_Kept[slot];
+    return kept.m_Kept && kept.m_Area == area && kept.m_Exempt == exempt;
 }
 
 void CDirtyRectFrame::ReleaseKeptArea()
 {
-    if (!m_AreaKept)
-        return;
-    m_AreaKept = false;
-    // The owner's pixels of this picture stay and are restored with the next one; older ones
-    // give way now to what lies under them.
-    if (m_KeptThisPicture)
-        m_RestoreSet.AddRect(m_KeptArea);
-    else
-        RestoreKeptRest(GetPictureRestoreFrame());
-    // Every buffer of the ring last got the area while it was kept.
-    RecordAll(m_KeptArea);
-    m_ReleasedCount = 0;
+    for (uint32_t slot = 0; slot < kKeptSlots; ++slot)
+        ReleaseKeptArea(slot);
 }
 
-void CDirtyRectFrame::RestoreKeptRest(CFrameInterface* frame)
+void CDirtyRectFrame::ReleaseKeptArea(uint32_t slot)
 {
-    const CRect& area = m_KeptArea;
-    if (m_ReleasedCount == 0) {
+    assert(slot < kKeptSlots);
+    SKept& kept = m_Kept[slot];
+    if (!kept.m_Kept)
+        return;
+    kept.m_Kept = false;
+    // The owner's pixels of this picture stay and are restored with the next one; older ones
+    // give way now to what lies under them.
+    if (kept.m_ThisPicture)
+        m_RestoreSet.AddRect(kept.m_Area);
+    else
+        RestoreKeptRest(kept, GetPictureRestoreFrame());
+    // Every buffer of the ring last got the area while it was kept.
+    RecordAll(kept.m_Area);
+    kept.m_ReleasedCount = 0;
+}
+
+void CDirtyRectFrame::RestoreKeptRest(const SKept& kept, CFrameInterface* frame)
+{
+    const CRect& area = kept.m_Area;
+    if (kept.m_ReleasedCount == 0) {
         RestorePixels(area, frame);
         return;
     }
@@ -510,9 +525,9 @@ void CDirtyRectFrame::RestoreKeptRest(CFrameInterface* frame)
     uint32_t edgeCount = 0;
     edges[edgeCount++] = area.top;
     edges[edgeCount++] = area.bottom;
-    for (uint32_t i = 0; i < m_ReleasedCount; ++i) {
-        edges[edgeCount++] = m_Released[i].top;
-        edges[edgeCount++] = m_Released[i].bottom;
+    for (uint32_t i = 0; i < kept.m_ReleasedCount; ++i) {
+        edges[edgeCount++] = kept.m_Released[i].top;
+        edges[edgeCount++] = kept.m_Released[i].bottom;
     }
     std::sort(edges, edges + edgeCount);
     for (uint32_t e = 0; e + 1 < edgeCount; ++e) {
@@ -521,9 +536,9 @@ void CDirtyRectFrame::RestoreKeptRest(CFrameInterface* frame)
             continue;
         CRect crossing[kReleasedCapacity];
         uint32_t crossingCount = 0;
-        for (uint32_t i = 0; i < m_ReleasedCount; ++i)
-            if (m_Released[i].top <= top && m_Released[i].bottom >= bottom)
-                crossing[crossingCount++] = m_Released[i];
+        for (uint32_t i = 0; i < kept.m_ReleasedCount; ++i)
+            if (kept.m_Released[i].top <= top && kept.m_Released[i].bottom >= bottom)
+                crossing[crossingCount++] = kept.m_Released[i];
         std::sort(crossing, crossing + crossingCount,
                   [](const CRect& a, const CRect& b) { return a.left < b.left; });
         int32_t x = area.left;
@@ -542,20 +557,26 @@ void CDirtyRectFrame::RestoreKeptRest(CFrameInterface* frame)
 
 void CDirtyRectFrame::TouchKeptArea(const CRect& rect, bool restoring)
 {
-    if (!m_AreaKept || !rect.Intersects(m_KeptArea))
+    for (uint32_t slot = 0; slot < kKeptSlots; ++slot)
+        if (m_Kept[slot].m_Kept && rect.Intersects(m_Kept[slot].m_Area))
+            TouchKeptSlot(slot, rect, restoring);
+}
+
+void CDirtyRectFrame::TouchKeptSlot(uint32_t slot, const CRect& rect, bool restoring)
+{
+    SKept& kept = m_Kept[slot];
+    const bool exempt = rect.left >= kept.m_Exempt.left && rect.top >= kept.m_Exempt.top &&
+                        rect.right <= kept.m_Exempt.right && rect.bottom <= kept.m_Exempt.bottom;
+    if (exempt && (restoring || kept.m_ThisPicture))
         return;
-    const bool exempt = rect.left >= m_KeptExempt.left && rect.top >= m_KeptExempt.top &&
-                        rect.right <= m_KeptExempt.right && rect.bottom <= m_KeptExempt.bottom;
-    if (exempt && (restoring || m_KeptThisPicture))
-        return;
-    if (!m_KeptInParts) {
-        ReleaseKeptArea();
+    if (!kept.m_InParts) {
+        ReleaseKeptArea(slot);
         return;
     }
     CRect part;
-    part.Set(std::max(rect.left, m_KeptArea.left), std::max(rect.top, m_KeptArea.top),
-             std::min(rect.right, m_KeptArea.right), std::min(rect.bottom, m_KeptArea.bottom));
-    if (m_KeptThisPicture) {
+    part.Set(std::max(rect.left, kept.m_Area.left), std::max(rect.top, kept.m_Area.top),
+             std::min(rect.right, kept.m_Area.right), std::min(rect.bottom, kept.m_Area.bottom));
+    if (kept.m_ThisPicture) {
         // The owner's pixels of this picture stay; the part is restored with the next one, and
         // released then.
         m_RestoreSet.AddRect(part);
@@ -564,16 +585,16 @@ void CDirtyRectFrame::TouchKeptArea(const CRect& rect, bool restoring)
     }
     CRect pieces[kReleasedCapacity], scratch[kReleasedCapacity];
     uint32_t count;
-    if (!CutRect(part, m_Released, m_ReleasedCount, pieces, scratch, kReleasedCapacity, count) ||
-        count > kReleasedCapacity - m_ReleasedCount) {
-        ReleaseKeptArea();
+    if (!CutRect(part, kept.m_Released, kept.m_ReleasedCount, pieces, scratch, kReleasedCapacity, count) ||
+        count > kReleasedCapacity - kept.m_ReleasedCount) {
+        ReleaseKeptArea(slot);
         return;
     }
     // What lies under the owner's drawing comes back in the new parts alone, and every buffer of
     // the ring gets them.
     CFrameInterface* frame = GetPictureRestoreFrame();
     for (uint32_t i = 0; i < count; ++i) {
-        m_Released[m_ReleasedCount++] = pieces[i];
+        kept.m_Released[kept.m_ReleasedCount++] = pieces[i];
         RestorePixels(pieces[i], frame);
         RecordAll(pieces[i]);
     }
@@ -581,7 +602,10 @@ void CDirtyRectFrame::TouchKeptArea(const CRect& rect, bool restoring)
 
 void CDirtyRectFrame::TouchKeptAreaForBlitX(const CBlitXParams& params)
 {
-    if (!m_AreaKept || !params.m_Source)
+    bool anyKept = false;
+    for (const SKept& kept : m_Kept)
+        anyKept = anyKept || kept.m_Kept;
+    if (!anyKept || !params.m_Source)
         return;
     // No pixel of the picture lies farther from the point its origin lands on than the sum of
     // the distances across and down (at any turn), times the larger scale; the smoothing and the
@@ -593,13 +617,18 @@ void CDirtyRectFrame::TouchKeptAreaForBlitX(const CBlitXParams& params)
     const float reach = (across + down) * scale + 4.0f + float(abs(GetXOffset()) + abs(GetYOffset()));
     const float limit = 1073741824.0f;
     if (!(fabsf(params.m_X) < limit && fabsf(params.m_Y) < limit && reach < limit)) {
-        TouchKeptArea(m_KeptArea, false);
+        for (uint32_t slot = 0; slot < kKeptSlots; ++slot)
+            if (m_Kept[slot].m_Kept)
+                TouchKeptSlot(slot, m_Kept[slot].m_Area, false);
         return;
     }
     CRect reached;
     reached.Set(ToPixel(floorf(params.m_X - reach)), ToPixel(floorf(params.m_Y - reach)),
                 ToPixel(ceilf(params.m_X + reach)) + 1, ToPixel(ceilf(params.m_Y + reach)) + 1);
-    if (!reached.Intersects(m_KeptArea))
+    bool near = false;
+    for (const SKept& kept : m_Kept)
+        near = near || (kept.m_Kept && reached.Intersects(kept.m_Area));
+    if (!near)
         return;
     // Near the area: the box the drawing will cover, found without drawing as a mark finds it,
     // so that a picture beside the area (a fish swimming by its edge) leaves it kept. A picture
@@ -615,9 +644,11 @@ void CDirtyRectFrame::StartPicture(CFrameInterface* restoreFrame)
 {
     m_pPictureRestoreFrame = restoreFrame;
     // The last picture was not copied (the copy answers for a kept area its owner left).
-    if (!m_PictureCopied && m_AreaKept && !m_KeptThisPicture)
-        ReleaseKeptArea();
-    m_KeptThisPicture = false;
+    for (uint32_t slot = 0; slot < kKeptSlots; ++slot) {
+        if (!m_PictureCopied && m_Kept[slot].m_Kept && !m_Kept[slot].m_ThisPicture)
+            ReleaseKeptArea(slot);
+        m_Kept[slot].m_ThisPicture = false;
+    }
     m_PictureCopied = false;
 }
 

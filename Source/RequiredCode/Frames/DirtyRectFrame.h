@@ -94,13 +94,20 @@ public:
     // in the persistent mode (sent, and kept with the rest rather than restored), before its
     // call. Past kReleasedCapacity parts the whole area is released. After the call, what
     // reaches it enters the restore set, and so is released in the next picture, part by part.
+    // Each of kKeptSlots owners keeps its own area in its own slot, by the same rules; the areas
+    // may overlap (one owner's drawing reaches the other's area as anything else does).
     static constexpr uint32_t kReleasedCapacity = 32;
-    void                KeepArea(const CRect& area, const CRect& exempt, bool inParts = false);
-    bool                IsAreaKept(const CRect& area, const CRect& exempt) const;
-    void                ReleaseKeptArea();
+    static constexpr uint32_t kKeptSlots = 2;
+    void                KeepArea(const CRect& area, const CRect& exempt, bool inParts = false, uint32_t slot = 0);
+    bool                IsAreaKept(const CRect& area, const CRect& exempt, uint32_t slot = 0) const;
+    void                ReleaseKeptArea();                  // every slot's
+    void                ReleaseKeptArea(uint32_t slot);
     // The parts released since the owner's last call, disjoint, inside the kept area.
-    uint32_t            GetReleasedPartCount() const            { return m_ReleasedCount; }
-    const CRect&        GetReleasedPart(uint32_t index) const   { return m_Released[index]; }
+    uint32_t            GetReleasedPartCount(uint32_t slot = 0) const   { return m_Kept[slot].m_ReleasedCount; }
+    const CRect&        GetReleasedPart(uint32_t index, uint32_t slot = 0) const
+    {
+        return m_Kept[slot].m_Released[index];
+    }
     // The current buffer's set only: pixels the screen must get that need no restore.
     void                RecordForScreenOnly(const CRect& rect);
 
@@ -169,8 +176,19 @@ private:
     // What is about to change the rectangle (a restore, or anything else) releases the kept area
     // it reaches, as KeepArea says.
     void                TouchKeptArea(const CRect& rect, bool restoring);
+    struct SKept
+    {
+        CRect           m_Area;
+        CRect           m_Exempt;
+        bool            m_Kept = false;         // the owner's pixels lie in m_Area, unrestored
+        bool            m_ThisPicture = false;  // the owner kept it in the picture being drawn
+        bool            m_InParts = false;      // what reaches the area releases only that part
+        CRect           m_Released[kReleasedCapacity];  // the first m_ReleasedCount: restored, to draw again
+        uint32_t        m_ReleasedCount = 0;
+    };
+    void                TouchKeptSlot(uint32_t slot, const CRect& rect, bool restoring);
     // The kept area, but for its released parts (which hold this picture's pixels), from the frame.
-    void                RestoreKeptRest(CFrameInterface* frame);
+    void                RestoreKeptRest(const SKept& kept, CFrameInterface* frame);
     // A transformed blit's reach: generously (the picture at any turn and its smoothing), then,
     // when that reaches the kept area, the box it will cover.
     void                TouchKeptAreaForBlitX(const CBlitXParams& params);
@@ -204,13 +222,7 @@ private:
     CDirtyRects         m_NotedSet;             // BeginMarkedRestore's restore set, still to restore
     CFrameInterface*    m_pNotedFrame;          // not owned; what the noted set is restored from
     bool                m_RestoreNoted;         // the noted set waits for its restore
-    CRect               m_KeptArea;             // meaningful while m_AreaKept
-    CRect               m_KeptExempt;
-    bool                m_AreaKept;             // the owner's pixels lie in m_KeptArea, unrestored
-    bool                m_KeptInParts;          // what reaches the kept area releases only that part
-    CRect               m_Released[kReleasedCapacity];  // the first m_ReleasedCount: restored, to draw again
-    uint32_t            m_ReleasedCount;
-    bool                m_KeptThisPicture;      // the owner kept it in the picture being drawn
+    SKept               m_Kept[kKeptSlots];
     bool                m_PictureCopied;        // the copy to the screen ended the picture
     CFrameInterface*    m_pPictureRestoreFrame; // not owned; what this picture restores from (null: the background)
     static constexpr uint32_t kPieceCapacity = 96;

@@ -441,8 +441,10 @@ bool SamePicture(CFrame& a, CFrame& b)
 // The game's own cycle on its back buffer, with one, two and three buffers of the screen: the
 // board's opaque boxes cover what lies wholly beneath them, the scene's pictures are blended only
 // where they are not clear, while fish swim behind the board and one in front of it, a box fades and comes back, tiles fall, two tiles swap and a box is
-// completed (its broken picture has a hole, so it leaves the cover for good). Every picture, on
-// the back buffer and on the screen that takes it, holds the bytes of a full drawing.
+// completed (its broken picture has a hole, so it leaves the cover for good), and the pointer's
+// half-clear hover mark, kept while the pointer rests, stands on the fading box, on the swapping
+// tiles, in the front fish's way, off the board and back. Every picture, on the back buffer and
+// on the screen that takes it, holds the bytes of a full drawing.
 TEST_F(PlayfieldDrawingTest, UnderTheBoardsCoverEveryPictureHoldsWhatAFullDrawingGives)
 {
     SPlayfieldLinks links = GetPlayfieldLinks();
@@ -466,6 +468,9 @@ TEST_F(PlayfieldDrawingTest, UnderTheBoardsCoverEveryPictureHoldsWhatAFullDrawin
     const uint32_t scene = definitions->AddEntry(definition, "Cover Test Scene");
     CBlitType* normal = GetNormalBlitType();
     ASSERT_NE(nullptr, normal);
+    // Half clear: a mark drawn twice, or over what it should not be, shows.
+    GetBoardEffects()->m_TileHover =
+        int32_t(frames->AddEntry(Picture(CPixelColor(0, 255, 255, 120), true), "Cover Test Hover"));
 
     for (uint32_t buffers = 1; buffers <= 3; ++buffers) {
         SCOPED_TRACE(std::to_string(buffers) + " buffers");
@@ -505,7 +510,7 @@ TEST_F(PlayfieldDrawingTest, UnderTheBoardsCoverEveryPictureHoldsWhatAFullDrawin
         full.Create(800, 600, 32);
         CPlayfieldPlayer* player = m_Playfield->GetPlayer(0);
         bool fadedLeft = false, completedLeft = false;
-        int coveredSteps = 0;
+        int coveredSteps = 0, keptSteps = 0;
 
         for (int step = 0; step < 48; ++step) {
             SCOPED_TRACE("picture " + std::to_string(step));
@@ -544,6 +549,14 @@ TEST_F(PlayfieldDrawingTest, UnderTheBoardsCoverEveryPictureHoldsWhatAFullDrawin
             back->SetPosition(255.0f + 7.37f * float(step), 228.3f + 1.13f * float(step));
             middle->SetPosition(505.0f - 6.71f * float(step), 300.6f - 0.93f * float(step));
             front->SetPosition(290.0f + 5.13f * float(step), 341.5f);
+            // The pointer on cell (1, 1), (0, 3), (3, 3), off the board, then on (4, 2).
+            const CPoint pointer = step < 16   ? CPoint{ 350, 270 }
+                                   : step < 30 ? CPoint{ 310, 350 }
+                                   : step < 38 ? CPoint{ 430, 350 }
+                                   : step < 42 ? CPoint{ 100, 100 }
+                                               : CPoint{ 470, 310 };
+            player->m_CursorX = pointer.x;
+            player->m_CursorY = pointer.y;
 
             // The game's picture, as the game draws it.
             const uint32_t buffer = frame.GetCurrentBuffer();
@@ -556,6 +569,10 @@ TEST_F(PlayfieldDrawingTest, UnderTheBoardsCoverEveryPictureHoldsWhatAFullDrawin
             composition.EndRestorePass(false);
             m_Playfield->Draw(&frame);
             EXPECT_FALSE(frame.HasCover()) << "the static pass ends the cover";
+            CRect hoverCell;
+            hoverCell.Set(300 + (pointer.x - 300) / 40 * 40, 220 + (pointer.y - 220) / 40 * 40, 0, 0);
+            hoverCell.Set(hoverCell.left, hoverCell.top, hoverCell.left + 40, hoverCell.top + 40);
+            keptSteps += frame.IsAreaKept(hoverCell, CRect(), 1);
             composition.CopyToScreen(&screens[buffer], normal);
             composition.NextBuffer();
 
@@ -577,6 +594,7 @@ TEST_F(PlayfieldDrawingTest, UnderTheBoardsCoverEveryPictureHoldsWhatAFullDrawin
         EXPECT_TRUE(fadedLeft);
         EXPECT_TRUE(completedLeft);
         EXPECT_LT(40, coveredSteps);
+        EXPECT_LT(36, keptSteps) << "the hover mark kept";
     }
     definitions->GetCount();
     definitions->RemoveAll();

@@ -1086,16 +1086,17 @@ TEST_F(DirtyRectFrameTest, ACoveredCycleGivesThePicturesAndScreensOfAnUncoveredO
 // picture over its area (so that a part drawn twice, or drawn over stale pixels, shows) and
 // pictures moving across the area's edges and corners, inside it, over all of it, beside it,
 // marked and drawn before the owner, drawn before it unmarked (over its pixels) or drawn after
-// it. Kept in parts, with the owner drawing again only the parts the back buffer lists, every
-// picture and every screen holds the bytes of an owner that draws its whole area every picture;
-// the parts are disjoint and inside the area; and a picture crossing an edge sends less than the
-// whole area.
+// it; and a second owner keeping an area over a corner of the first in the second slot. Kept in
+// parts, with each owner drawing again only the parts the back buffer lists, every picture and
+// every screen holds the bytes of owners that draw their whole areas every picture; the parts are
+// disjoint and inside the area; and a picture crossing an edge sends less than the whole area.
 TEST_F(DirtyRectFrameTest, AnAreaKeptInPartsGivesThePicturesAndScreensOfAFullRedraw)
 {
     CBlitType* mask = CBlitTypeList::Get().GetValue(BLIT_TYPE_TRANSPARENT_MASK);
     ASSERT_NE(nullptr, mask);
-    const CRect area = Rect(40, 30, 104, 70);
-    CFrame scene, layer, owner, fish, big, speck;
+    const CRect area = Rect(40, 30, 104, 70), secondArea = Rect(90, 50, 130, 80);
+    CFrame scene, layer, owner, second, fish, big, speck;
+    DrawTranslucentPattern(second, 40, 30);
     DrawTranslucentPattern(layer, 90, 60);
     DrawTranslucentPattern(owner, 64, 40);
     DrawTranslucentPattern(fish, 12, 10);
@@ -1120,6 +1121,7 @@ TEST_F(DirtyRectFrameTest, AnAreaKeptInPartsGivesThePicturesAndScreensOfAFullRed
         std::vector<SSprite>    m_Sprites;
         bool                    m_OwnerSkipsOne;    // no owner in the second picture with the sprites
         bool                    m_SendsLess;        // than the owner drawing its whole area
+        bool                    m_SecondOwner = false;  // one more, in the second slot, drawn first
     };
     std::vector<SSprite> specks;
     for (int i = 0; i < 48; ++i)
@@ -1148,6 +1150,12 @@ TEST_F(DirtyRectFrameTest, AnAreaKeptInPartsGivesThePicturesAndScreensOfAFullRed
           { { &fish, 90.0f, 26.0f, 0.0f, 1.0f, false }, { &fish, 50.0f, 62.0f, 1.0f, 0.0f, true } }, false, true },
         { "the owner missing for a picture", { { &fish, 60.0f, 24.0f, 3.0f, 0.0f, false } }, true, false },
         { "more parts than it holds", specks, false, false },
+        { "a second owner's area over a corner, a fish across both",
+          { { &fish, 86.0f, 46.0f, 2.0f, 1.0f, false } }, false, true, true },
+        { "a second owner, a pointer across its edge", { { &fish, 124.0f, 60.0f, 1.0f, 0.0f, true } }, false, true,
+          true },
+        { "a second owner, both missing for a picture", { { &fish, 60.0f, 24.0f, 3.0f, 0.0f, false } }, true, false,
+          true },
     };
     // Every buffer of the ring sends the whole first picture twice: the sprites come later, in
     // pictures kFirst to kFirst + 4.
@@ -1191,34 +1199,43 @@ TEST_F(DirtyRectFrameTest, AnAreaKeptInPartsGivesThePicturesAndScreensOfAFullRed
                     frame.BlitAt(&layer, 30, 20, mask);
                     frame.SetDirtyMode(DirtyModeNormal);
                     sprites(false, false);
-                    if (ownerDraws && i == 0 && frame.IsAreaKept(area, CRect())) {
-                        const uint32_t count = frame.GetReleasedPartCount();
+                    // An owner of a slot: its area drawn whole, or kept and drawn again in the
+                    // parts the back buffer lists.
+                    const auto ownerDraw = [&](CFrame& picture, const CRect& place, uint32_t slot) {
+                        if (!ownerDraws)
+                            return;
+                        if (i == 1 || !frame.IsAreaKept(place, CRect(), slot)) {
+                            frame.BlitAt(&picture, place.left, place.top, mask);
+                            if (i == 0)
+                                frame.KeepArea(place, CRect(), true, slot);
+                            return;
+                        }
+                        const uint32_t count = frame.GetReleasedPartCount(slot);
                         std::vector<CRect> parts;
                         for (uint32_t p = 0; p < count; ++p) {
-                            const CRect& part = frame.GetReleasedPart(p);
-                            EXPECT_TRUE(part.left >= area.left && part.top >= area.top && part.right <= area.right &&
-                                        part.bottom <= area.bottom && part.left < part.right &&
-                                        part.top < part.bottom)
+                            const CRect& part = frame.GetReleasedPart(p, slot);
+                            EXPECT_TRUE(part.left >= place.left && part.top >= place.top &&
+                                        part.right <= place.right && part.bottom <= place.bottom &&
+                                        part.left < part.right && part.top < part.bottom)
                                 << Text(part);
                             for (const CRect& other : parts)
                                 EXPECT_FALSE(part.Intersects(other)) << Text(part) << " " << Text(other);
                             parts.push_back(part);
                         }
-                        // Drawn again to stay, as the rest of the area does: the restore
-                        // set does not take it.
+                        // Drawn again to stay, as the rest of the area does: the restore set
+                        // does not take it.
                         CClippedProxyFrame clipped(&frame);
                         frame.SetDirtyMode(DirtyModePersistent);
                         for (const CRect& part : parts) {
                             clipped.SetClipRect(part);
-                            clipped.BlitAt(&owner, area.left, area.top, mask);
+                            clipped.BlitAt(&picture, place.left, place.top, mask);
                         }
                         frame.SetDirtyMode(DirtyModeNormal);
-                        frame.KeepArea(area, CRect(), true);
-                    } else if (ownerDraws) {
-                        frame.BlitAt(&owner, area.left, area.top, mask);
-                        if (i == 0)
-                            frame.KeepArea(area, CRect(), true);
-                    }
+                        frame.KeepArea(place, CRect(), true, slot);
+                    };
+                    if (c.m_SecondOwner)
+                        ownerDraw(second, secondArea, 1);
+                    ownerDraw(owner, area, 0);
                     sprites(true, false);
                     CCountingFrame& screen = screens[i][frame.GetCurrentBuffer()];
                     const size_t sentBefore = screen.m_Sent;

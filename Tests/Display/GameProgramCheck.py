@@ -59,8 +59,9 @@ SCENE_BLUE = (16, 58, 96)   # the first scene behind the boards
 
 
 def light_text(shot):
-    """The welcome line's light text in the band (300..500, 20..45)."""
-    return sum(1 for py in range(20, 45) for px in range(300, 500) if min(shot.at(px, py)) > 200) > 40
+    """The welcome line's light text in the band (300..500, 104..132) under the title: more white
+    than a passing silver fish brings."""
+    return sum(1 for py in range(104, 132) for px in range(300, 500) if min(shot.at(px, py)) > 200) > 120
 
 
 def panel(shot):
@@ -142,7 +143,7 @@ QUESTIONS = {
     "loading": lambda s: near(s.at(20, 20), (153, 191, 222), 12),
     # the main menu's panel caption at (320, 310)
     "menu": lambda s: near(s.at(320, 310), BEIGE),
-    # the welcome line above the scene
+    # the welcome line under the title
     "welcome": light_text,
     # the shipped first board's top-left cell at (270, 170), not the scene's blue
     "board": lambda s: not near(s.at(270, 170), SCENE_BLUE, 4),

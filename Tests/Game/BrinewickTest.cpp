@@ -846,18 +846,17 @@ TEST(BrinewickServicesTest, ScreenShotsAreNumberedPerExtensionAndOnlyAWrittenOne
         ASSERT_NE(nullptr, box->GetLabel());
         char folder[PATH_MAX];
         ASSERT_NE(nullptr, getcwd(folder, sizeof(folder)));
-        // The box breaks the text into lines; a line broken inside the long folder name can leave
-        // the next one starting with the blank that followed it, so blanks are read as one.
-        std::string text;
-        for (const char* c = box->GetLabel()->GetTextCString(); *c; ++c) {
-            const char blank = (*c == '\n') ? ' ' : *c;
-            if (!(blank == ' ' && !text.empty() && text.back() == ' '))
-                text += blank;
-        }
+        // The box breaks the text into lines, at a blank or, in the long folder name, anywhere,
+        // so the text is compared without its blanks and line breaks.
+        auto withoutBlanks = [](std::string text) {
+            text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }),
+                       text.end());
+            return text;
+        };
         EXPECT_STREQ("Screen Shots", box->GetTextCString());
-        EXPECT_EQ(std::string("A screen shot could not be saved in the folder \"") + folder +
-                      "\": the folder cannot be written or the disk is full.",
-                  text);
+        EXPECT_EQ(withoutBlanks(std::string("A screen shot could not be saved in the folder \"") + folder +
+                                "\": the folder cannot be written or the disk is full."),
+                  withoutBlanks(box->GetLabel()->GetTextCString()));
         EXPECT_TRUE(box->IsModal());
         delete box;
         StandardErrorOf([&] { EXPECT_FALSE(game->SaveScreenShot("Screen Shot %02d.jpg", &empty)); });

@@ -670,6 +670,17 @@ bool DrawnWithin(const CDirtyRects& set, const CRect& rect)
     return false;
 }
 
+
+// The game's back buffer over the scene, with a ring of as many buffers as there are screens.
+void MakeBackBufferOverScene(CFrame& scene, CDirtyRectFrame& back, std::vector<CFrame>& screens)
+{
+    back.Create(800, 600, 32);
+    back.SetBackBufferCount(uint32_t(screens.size()));
+    back.SetBackgroundFrame(&scene);
+    for (CFrame& screen : screens)
+        screen.Create(800, 600, 32);
+}
+
 } // namespace
 
 // On the game's back buffer in the game's own cycle (the restore from the scene where the last
@@ -693,12 +704,8 @@ TEST_F(HudTest, KeptInPlaceEveryPictureHoldsWhatAFullDrawingGives)
     for (uint32_t buffers = 1; buffers <= 3; ++buffers) {
         SCOPED_TRACE("buffers " + std::to_string(buffers));
         CDirtyRectFrame back;
-        back.Create(800, 600, 32);
-        back.SetBackBufferCount(buffers);
-        back.SetBackgroundFrame(&scene);
         std::vector<CFrame> screens(buffers);
-        for (CFrame& screen : screens)
-            screen.Create(800, 600, 32);
+        MakeBackBufferOverScene(scene, back, screens);
         CRect fish, pointer, inButton;
         bool shown = true;
         bool check = true;
@@ -849,12 +856,8 @@ TEST_F(HudTest, AFishCrossingTheKeptBoxDrawsItAgainOnlyWhereItReaches)
             SCOPED_TRACE("strength " + std::to_string(strength) + ", buffers " + std::to_string(buffers));
             CBlitTrans::SInstance().SetAlpha(strength);
             CDirtyRectFrame back;
-            back.Create(800, 600, 32);
-            back.SetBackBufferCount(buffers);
-            back.SetBackgroundFrame(&scene);
             std::vector<CFrame> screens(buffers);
-            for (CFrame& screen : screens)
-                screen.Create(800, 600, 32);
+            MakeBackBufferOverScene(scene, back, screens);
             CRect fish;
             bool farFromButton = false;
             auto picture = [&](const std::string& what) {

@@ -886,6 +886,21 @@ public:
     size_t m_Sent = 0;
 };
 
+// Two back buffers over the background, each with a screen for every buffer of its ring: one
+// drawn the way under test, the other the plain way it must match.
+void MakeComparedPair(CFrame& background, int width, int height, uint32_t buffers, CDirtyRectFrame (&frames)[2],
+                      CCountingFrame (&screens)[2][3])
+{
+    for (int i = 0; i < 2; ++i) {
+        frames[i].Create(width, height, 32);
+        frames[i].SetBackgroundFrame(&background);
+        frames[i].SetBackBufferCount(buffers);
+        frames[i].InvalidateAll();
+        for (CCountingFrame& screen : screens[i])
+            screen.Create(width, height, 32);
+    }
+}
+
 } // namespace
 
 // Every drawing call, in the modes that draw or mark, on a back buffer with a cover (two
@@ -1040,14 +1055,7 @@ TEST_F(DirtyRectFrameTest, ACoveredCycleGivesThePicturesAndScreensOfAnUncoveredO
         SCOPED_TRACE(std::to_string(buffers) + " buffers");
         CDirtyRectFrame frames[2];
         CCountingFrame screens[2][3];
-        for (int i = 0; i < 2; ++i) {
-            frames[i].Create(kWidth, kHeight, 32);
-            frames[i].SetBackgroundFrame(&m_Background);
-            frames[i].SetBackBufferCount(buffers);
-            frames[i].InvalidateAll();
-            for (CCountingFrame& screen : screens[i])
-                screen.Create(kWidth, kHeight, 32);
-        }
+        MakeComparedPair(m_Background, kWidth, kHeight, buffers, frames, screens);
         for (int step = 0; step < 40; ++step) {
             const float x = -40.0f + 5.3f * float(step), y = 20.0f + 1.7f * float(step % 11);
             for (int i = 0; i < 2; ++i) {
@@ -1166,14 +1174,7 @@ TEST_F(DirtyRectFrameTest, AnAreaKeptInPartsGivesThePicturesAndScreensOfAFullRed
             // 0: kept in parts; 1: drawn whole every picture.
             CDirtyRectFrame frames[2];
             CCountingFrame screens[2][3];
-            for (int i = 0; i < 2; ++i) {
-                frames[i].Create(kWidth, kHeight, 32);
-                frames[i].SetBackgroundFrame(&m_Background);
-                frames[i].SetBackBufferCount(buffers);
-                frames[i].InvalidateAll();
-                for (CCountingFrame& screen : screens[i])
-                    screen.Create(kWidth, kHeight, 32);
-            }
+            MakeComparedPair(m_Background, kWidth, kHeight, buffers, frames, screens);
             size_t sentWithSprites[2] = { 0, 0 };
             for (int step = 0; step < kPictures; ++step) {
                 const bool shown = step >= kFirst && step < kFirst + 5;

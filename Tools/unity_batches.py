@@ -20,6 +20,10 @@ from collections import OrderedDict, defaultdict
 
 MACRO_CALL = re.compile(r"^[A-Z][A-Z0-9_]*$")
 IDENT = re.compile(r"[A-Za-z_]\w*")
+# Xlib declares short global names (Font, Window, Display, Cursor, Status, None...) that a file
+# which never sees it may declare for itself: a file that reaches an X11 header shares a batch
+# only with files that reach one too.
+X11 = "<X11>"
 KEYWORDS = {
     "const", "constexpr", "static", "inline", "extern", "volatile", "mutable", "thread_local",
     "unsigned", "signed", "int", "char", "short", "long", "bool", "float", "double", "void",
@@ -210,9 +214,15 @@ def file_names(path, by_namespace=None, internal_names=None):
 
 
 def included_headers(path):
+    """The test headers a file includes, and "<X11>" when it includes an X11 header itself
+    (SDL_syswm.h includes Xlib)."""
     with open(path, encoding="utf-8", errors="replace") as f:
-        return [os.path.basename(m.group(1))
-                for m in re.finditer(r'^\s*#\s*include\s*"([^"]+)"', f.read(), re.M)]
+        text = f.read()
+    headers = [os.path.basename(m.group(1))
+               for m in re.finditer(r'^\s*#\s*include\s*"([^"]+)"', text, re.M)]
+    if re.search(r"^\s*#\s*include\s*<(?:X11/|SDL_syswm\.h)", text, re.M):
+        headers.append(X11)
+    return headers
 
 
 def main():
@@ -269,23 +279,27 @@ def main():
             # from those headers: the same header in two files is one declaration.
             seen = set()
             pending = list(included_headers(source))
+            x11 = X11 in pending
             while pending:
                 header = pending.pop()
+                x11 = x11 or header == X11
                 if header in seen or header not in includes_of:
                     continue
                 seen.add(header)
                 usings.add("#" + header)
                 pending.extend(includes_of[header])
+            # In a fixed order: the batches must not change from one configuration to the next.
             imported = {}       # name -> the namespace it comes from
-            for namespace in usings:
-                for name in by_namespace.get(namespace, ()):
+            for namespace in sorted(usings):
+                for name in sorted(by_namespace.get(namespace, ())):
                     imported.setdefault(name, namespace)
             used = used | set(imported)
             # A local name of one file must not even be used by another (a helper of the same
             # name from a header would meet it in overload resolution), and a name brought in by
             # a using-directive may meet only the same name from the same namespace.
             for batch in batches:
-                if len(batch["files"]) >= size or local & batch["used"] or used & batch["local"]:
+                if len(batch["files"]) >= size or batch["x11"] != x11 or local & batch["used"] \
+                        or used & batch["local"]:
                     continue
                 # (A test header's global name is a declaration everywhere it is included: it
                 # meets only the locals above and the same name from elsewhere.)
@@ -299,7 +313,8 @@ def main():
                     continue
                 break
             else:
-                batch = {"files": [], "local": set(), "used": set(), "imported": defaultdict(set)}
+                batch = {"files": [], "local": set(), "used": set(), "imported": defaultdict(set),
+                         "x11": x11}
                 batches.append(batch)
             batch["files"].append(source)
             batch["local"] |= local

@@ -1241,7 +1241,9 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
         for (int i = 0; middleFull && i < 16; ++i)
             middleFull = covers[1][x + i] == 255;
         CAcrossSums upper = { clearSums, clearSums, 0 }, lower = upper;
-        auto drawRow = [&](int row, __m512i down) MW_TARGET_AVX512 {
+        // Draws a row from the upper and lower sums onto d, the covers given (none: every lane
+        // fully covered).
+        auto drawPixels = [&](uint8_t* d, __m512i down, const uint8_t* rowCovers) MW_TARGET_AVX512 {
             if (!(upper.m_Seen | lower.m_Seen))
                 return;
             auto eightDown = [&](__m512i above, __m512i below) MW_TARGET_AVX512 {
@@ -1253,15 +1255,17 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
             const __m512i second = eightDown(upper.m_Second, lower.m_Second);
             const __m512i pixels = _mm512_xor_si512(
                 Moved ? _mm512_mask_blend_epi32(0xCCCC, first, second) : _mm512_mask_blend_epi64(0xF0, first, second), flip);
+            if (rowCovers)
+                BlendSixteenNormal(d, pixels, rowCovers, lanes);
+            else
+                BlendSixteenNormal<true>(d, pixels, nullptr, lanes);
+        };
+        auto drawRow = [&](int row, __m512i down) MW_TARGET_AVX512 {
             uint8_t* d = rows.m_Destination->row_ptr(row) + 4 * (origin + x);
-            if (row != firstRow && row != lastRow) {
-                if (middleFull)
-                    BlendSixteenNormal<true>(d, pixels, nullptr, lanes);
-                else
-                    BlendSixteenNormal(d, pixels, covers[1] + x, lanes);
-                return;
-            }
-            BlendSixteenNormal(d, pixels, covers[row == firstRow ? 0 : 2] + x, lanes);
+            if (row != firstRow && row != lastRow)
+                drawPixels(d, down, middleFull ? nullptr : covers[1] + x);
+            else
+                drawPixels(d, down, covers[row == firstRow ? 0 : 2] + x);
         };
         auto downWeights = [&](int sample) MW_TARGET_AVX512 {
             const uint32_t fy = uint32_t(sample & 255);
@@ -1276,10 +1280,36 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
             const __m512i down = downWeights(samples[0]);
             int sourceRow = firstUpper + (begin - firstRow);
             sumsAcross(sourceRow, lower);
-            for (int row = begin; row <= end; ++row, ++sourceRow) {
+            // The destination's rows a stride apart, the block's pixels from d.
+            const intptr_t stride = rows.m_Destination->stride();
+            uint8_t* d = rows.m_Destination->row_ptr(begin) + 4 * (origin + x);
+            auto next = [&]() MW_TARGET_AVX512 {
                 upper = lower;
-                sumsAcross(sourceRow + 1, lower);
-                drawRow(row, down);
+                sumsAcross(++sourceRow, lower);
+            };
+            int row = begin;
+            // The top row at its own covers, then the rows between at theirs (when fully covered,
+            // none read), then the bottom row at its own.
+            if (row == firstRow && row <= end) {
+                next();
+                drawPixels(d, down, covers[0] + x);
+                ++row, d += stride;
+            }
+            const int middleEnd = std::min(end, lastRow - 1);
+            if (middleFull) {
+                for (; row <= middleEnd; ++row, d += stride) {
+                    next();
+                    drawPixels(d, down, nullptr);
+                }
+            } else {
+                for (; row <= middleEnd; ++row, d += stride) {
+                    next();
+                    drawPixels(d, down, covers[1] + x);
+                }
+            }
+            if (row <= end) {
+                next();
+                drawPixels(d, down, covers[2] + x);
             }
             continue;
         }

@@ -1197,14 +1197,17 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
         const __m512i secondPicks = Moved ? firstPicks : _mm512_load_si512(halves.m_Picks[half + 1]);
         const __m512i firstWeights = _mm512_load_si512(halves.m_Weights[Moved ? 0 : half]);
         const __m512i secondWeights = Moved ? firstWeights : _mm512_load_si512(halves.m_Weights[half + 1]);
+        // The source's rows a stride apart, as addresses, not pointers: a load may start left
+        // of a row, where it reads nothing, and a row outside the source is never read.
+        const uintptr_t sourceTop = reinterpret_cast<uintptr_t>(rows.m_Source->row_ptr(0));
+        const intptr_t sourceStride = rows.m_Source->stride();
         auto sumsAcross = [&](int sourceRow, CAcrossSums& sums) MW_TARGET_AVX512 {
             if (sourceRow < 0 || sourceRow >= height) {
                 sums.m_First = sums.m_Second = clearSums;
                 sums.m_Seen = 0;
                 return;
             }
-            // As addresses, not pointers: a load may start left of the row, where it reads nothing.
-            const uintptr_t row = reinterpret_cast<uintptr_t>(rows.m_Source->row_ptr(sourceRow));
+            const uintptr_t row = sourceTop + uintptr_t(intptr_t(sourceRow) * sourceStride);
             auto load = [&](uint64_t inside, int at) MW_TARGET_AVX512 {
                 return _mm512_maskz_loadu_epi8(inside, reinterpret_cast<const void*>(row + uintptr_t(4 * at)));
             };
@@ -1236,6 +1239,8 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
                 sums.m_Seen = seen(first, second);
             }
         };
+        // The destination's rows a stride apart.
+        const intptr_t stride = rows.m_Destination->stride();
         // The rows between the top and bottom ones cover the whole block but at the edge cells.
         bool middleFull = lanes == 0xFFFF && lastRow > firstRow + 1;
         for (int i = 0; middleFull && i < 16; ++i)
@@ -1260,13 +1265,6 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
             else
                 BlendSixteenNormal<true>(d, pixels, nullptr, lanes);
         };
-        auto drawRow = [&](int row, __m512i down) MW_TARGET_AVX512 {
-            uint8_t* d = rows.m_Destination->row_ptr(row) + 4 * (origin + x);
-            if (row != firstRow && row != lastRow)
-                drawPixels(d, down, middleFull ? nullptr : covers[1] + x);
-            else
-                drawPixels(d, down, covers[row == firstRow ? 0 : 2] + x);
-        };
         auto downWeights = [&](int sample) MW_TARGET_AVX512 {
             const uint32_t fy = uint32_t(sample & 255);
             return _mm512_set1_epi32(int32_t((256 - fy) | (fy << 16)));
@@ -1280,8 +1278,6 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
             const __m512i down = downWeights(samples[0]);
             int sourceRow = firstUpper + (begin - firstRow);
             sumsAcross(sourceRow, lower);
-            // The destination's rows a stride apart, the block's pixels from d.
-            const intptr_t stride = rows.m_Destination->stride();
             uint8_t* d = rows.m_Destination->row_ptr(begin) + 4 * (origin + x);
             auto next = [&]() MW_TARGET_AVX512 {
                 upper = lower;
@@ -1313,22 +1309,34 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
             }
             continue;
         }
+        // Each row's source rows from its sample: the same as the row before's, one further
+        // (its lower row becomes the upper one) or others.
         int upperRow = INT_MIN;
-        for (int row = firstRow; row <= lastRow; ++row) {
-            const int sample = samples[row - firstRow], sourceRow = sample >> 8;
-            // Both source rows outside: every sample clear.
-            if (sourceRow < -1 || sourceRow >= height)
-                continue;
-            if (sourceRow == upperRow + 1) {
-                upper = lower;
-                sumsAcross(sourceRow + 1, lower);
-            } else if (sourceRow != upperRow) {
-                sumsAcross(sourceRow, upper);
-                sumsAcross(sourceRow + 1, lower);
+        auto drawRows = [&](int from, int to, const uint8_t* rowCovers) MW_TARGET_AVX512 {
+            uint8_t* d = rows.m_Destination->row_ptr(from) + 4 * (origin + x);
+            for (int row = from; row <= to; ++row, d += stride) {
+                const int sample = samples[row - firstRow], sourceRow = sample >> 8;
+                // Both source rows outside: every sample clear.
+                if (sourceRow < -1 || sourceRow >= height)
+                    continue;
+                if (sourceRow == upperRow + 1) {
+                    upper = lower;
+                    sumsAcross(sourceRow + 1, lower);
+                } else if (sourceRow != upperRow) {
+                    sumsAcross(sourceRow, upper);
+                    sumsAcross(sourceRow + 1, lower);
+                }
+                upperRow = sourceRow;
+                drawPixels(d, downWeights(sample), rowCovers);
             }
-            upperRow = sourceRow;
-            drawRow(row, downWeights(sample));
-        }
+        };
+        drawRows(firstRow, firstRow, covers[0] + x);
+        if (middleFull)
+            drawRows(firstRow + 1, lastRow - 1, nullptr);
+        else
+            drawRows(firstRow + 1, lastRow - 1, covers[1] + x);
+        if (lastRow > firstRow)
+            drawRows(lastRow, lastRow, covers[2] + x);
     }
 }
 

@@ -36,6 +36,7 @@
 #include <limits.h>
 #include <string.h>
 
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -1125,7 +1126,11 @@ struct CAcrossSums
 {
     __m512i  m_First, m_Second;
     uint64_t m_Seen;
+    bool     m_Ready;   // lazily summed rows: the sums worked out (else first and second hold the loads)
 };
+
+// The widest block the moved columns sum lazily.
+const int kLazyColumnsMax = 4;
 
 // The byte lanes of sixteen columns from the one given that lie inside the source (four a
 // column); the others load as clear pixels.
@@ -1185,7 +1190,11 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
     const __m512i bytePicks = SampleBytePicks(Moved);
     const int count = rows.m_Inside, origin = rows.m_First + rows.m_SkipLeft;
 
-    for (int x = 0; x < count; x += 16) {
+    // The block of columns from x. Lazy: a source row's sums wait until a row drawn reads them,
+    // and a row with nothing seen above or below it never sums them (the few pixels right of the
+    // last whole block of a moved picture, mostly clear).
+    auto column = [&](int x, auto lazy) MW_TARGET_AVX512 {
+        constexpr bool Lazy = decltype(lazy)::value;
         const int half = x / 8;
         const __mmask16 lanes = count - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (count - x)) - 1);
         const int firstColumn = halves.m_Column[half], secondColumn = halves.m_Column[half + 1];
@@ -1197,6 +1206,14 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
         const __m512i secondPicks = Moved ? firstPicks : _mm512_load_si512(halves.m_Picks[half + 1]);
         const __m512i firstWeights = _mm512_load_si512(halves.m_Weights[Moved ? 0 : half]);
         const __m512i secondWeights = Moved ? firstWeights : _mm512_load_si512(halves.m_Weights[half + 1]);
+        // A moved row's sums: the left and right pixels' bytes paired by unpacking, pixels 4k and
+        // 4k + 1 in the first, 4k + 2 and 4k + 3 in the second.
+        auto sumMoved = [&](CAcrossSums& sums, __m512i left, __m512i right) MW_TARGET_AVX512 {
+            sums.m_First = _mm512_add_epi16(
+                _mm512_maddubs_epi16(firstWeights, _mm512_xor_si512(_mm512_unpacklo_epi8(left, right), flip)), rounding);
+            sums.m_Second = _mm512_add_epi16(
+                _mm512_maddubs_epi16(firstWeights, _mm512_xor_si512(_mm512_unpackhi_epi8(left, right), flip)), rounding);
+        };
         // The source's rows a stride apart, as addresses, not pointers: a load may start left
         // of a row, where it reads nothing, and a row outside the source is never read.
         const uintptr_t sourceTop = reinterpret_cast<uintptr_t>(rows.m_Source->row_ptr(0));
@@ -1205,6 +1222,7 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
             if (sourceRow < 0 || sourceRow >= height) {
                 sums.m_First = sums.m_Second = clearSums;
                 sums.m_Seen = 0;
+                sums.m_Ready = true;
                 return;
             }
             const uintptr_t row = sourceTop + uintptr_t(intptr_t(sourceRow) * sourceStride);
@@ -1223,15 +1241,16 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
                                                    _mm512_set1_epi8(4));
             };
             if (Moved) {
-                // The left and right pixels' bytes paired by unpacking loads one column apart
-                // (the same column under fx 0): pixels 4k and 4k + 1 in the first, 4k + 2 and
-                // 4k + 3 in the second.
+                // The left and right pixels, loads one column apart (the same column under fx 0).
                 const __m512i left = load(firstInside, firstColumn), right = load(rightInside, firstColumn + rightStep);
-                sums.m_First = _mm512_add_epi16(
-                    _mm512_maddubs_epi16(firstWeights, _mm512_xor_si512(_mm512_unpacklo_epi8(left, right), flip)), rounding);
-                sums.m_Second = _mm512_add_epi16(
-                    _mm512_maddubs_epi16(firstWeights, _mm512_xor_si512(_mm512_unpackhi_epi8(left, right), flip)), rounding);
                 sums.m_Seen = seen(left, right);
+                if (Lazy) {
+                    sums.m_First = left;
+                    sums.m_Second = right;
+                    sums.m_Ready = false;
+                } else {
+                    sumMoved(sums, left, right);
+                }
             } else {
                 const __m512i first = load(firstInside, firstColumn), second = load(secondInside, secondColumn);
                 sums.m_First = eight(first, firstPicks, firstWeights);
@@ -1239,18 +1258,27 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
                 sums.m_Seen = seen(first, second);
             }
         };
+        // The lazy rows' sums from the loads they hold.
+        auto ready = [&](CAcrossSums& sums) MW_TARGET_AVX512 {
+            if (!Lazy || sums.m_Ready)
+                return;
+            sumMoved(sums, sums.m_First, sums.m_Second);
+            sums.m_Ready = true;
+        };
         // The destination's rows a stride apart.
         const intptr_t stride = rows.m_Destination->stride();
         // The rows between the top and bottom ones cover the whole block but at the edge cells.
         bool middleFull = lanes == 0xFFFF && lastRow > firstRow + 1;
         for (int i = 0; middleFull && i < 16; ++i)
             middleFull = covers[1][x + i] == 255;
-        CAcrossSums upper = { clearSums, clearSums, 0 }, lower = upper;
+        CAcrossSums upper = { clearSums, clearSums, 0, true }, lower = upper;
         // Draws a row from the upper and lower sums onto d, the covers given (none: every lane
         // fully covered).
         auto drawPixels = [&](uint8_t* d, __m512i down, const uint8_t* rowCovers) MW_TARGET_AVX512 {
             if (!(upper.m_Seen | lower.m_Seen))
                 return;
+            ready(upper);
+            ready(lower);
             auto eightDown = [&](__m512i above, __m512i below) MW_TARGET_AVX512 {
                 return _mm512_permutex2var_epi8(_mm512_madd_epi16(_mm512_unpacklo_epi16(above, below), down),
                                                 bytePicks,
@@ -1307,7 +1335,7 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
                 next();
                 drawPixels(d, down, covers[2] + x);
             }
-            continue;
+            return;
         }
         // Each row's source rows from its sample: the same as the row before's, one further
         // (its lower row becomes the upper one) or others.
@@ -1337,6 +1365,12 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
             drawRows(firstRow + 1, lastRow - 1, covers[1] + x);
         if (lastRow > firstRow)
             drawRows(lastRow, lastRow, covers[2] + x);
+    };
+    for (int x = 0; x < count; x += 16) {
+        if (Moved && count - x <= kLazyColumnsMax)
+            column(x, std::true_type());
+        else
+            column(x, std::false_type());
     }
 }
 

@@ -636,4 +636,49 @@ TEST_F(CMovedFixture, SmoothedRowsAtTheEndsOfTheirWeightsAndStepsAcrossTheFrame)
     }
 }
 
+// Smoothed moved pictures whose last block of columns is a few pixels wide (1 to 5, and none),
+// where a source row is summed only once a row drawn reads it: the last five columns hold runs of
+// one, two and three clear rows (alphas 0 to 4, colours kept, so that a clear row's colours
+// missing from a seen neighbour's sample shows) between seen rows, and a lone seen pixel in the
+// last column; at fractions across and down at the weights' ends, inside the frame and cut by
+// each of its sides: the rasterised path's bytes.
+TEST_F(CMovedFixture, SmoothedMovedNarrowLastBlocksOverClearAndSeenRows)
+{
+    const uint32_t widths[] = { 1, 3, 4, 15, 16, 17, 18, 19, 20, 31, 35, 36, 48 };
+    const float fractions[] = { 0.0f, 1.0f / 256.0f, 0.37f, 255.0f / 256.0f };
+    const float places[][2] = { { 6.0f, 3.0f }, { -3.0f, 4.0f }, { 50.0f, 2.0f }, { 4.0f, -3.0f }, { 5.0f, 14.0f } };
+    // Per source row of the last columns: seen (1) or clear (0).
+    static const uint8_t seenRows[] = { 1, 0, 1, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 1 };
+    const uint32_t height = sizeof(seenRows);
+    std::mt19937 random(1190);
+    CFrame background;
+    background.Create(60, 24, 32);
+    FillWithNoise(background, random);
+    g_BlitXSmoothing = 1;
+    for (uint32_t width : widths) {
+        CFrame picture;
+        picture.Create(width, height, 32);
+        uint8_t* p = picture.GetPixels();
+        for (size_t i = 0; i < FrameBytes(picture); ++i)
+            p[i] = uint8_t(random());
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const bool last = x + 5 >= width;
+                const bool seen = last ? seenRows[y] && (x + 1 == width || y % 3 != 0) : random() % 4 != 0;
+                p[4 * (size_t(picture.GetStride()) * y + x) + 3] =
+                    uint8_t(seen ? 5 + random() % 251 : random() % 5);
+            }
+        for (float fractionX : fractions)
+            for (float fractionY : fractions)
+                for (const auto& place : places) {
+                    if (fractionX == 0.0f && fractionY == 0.0f)
+                        continue;
+                    ExpectSameBytes(picture, background, place[0] + fractionX, place[1] + fractionY,
+                                    CPixelColor(255, 255, 255, 255), "narrow last block");
+                    if (HasFatalFailure())
+                        return;
+                }
+    }
+}
+
 } // namespace

@@ -1641,20 +1641,54 @@ __attribute__((target("avx2"))) void ScaledBilinearColoursAvx2(const CScaledColu
 #endif
 
 #if defined(MW_AVX512_ROWS)
-// The halves of the scaled rows from the sampler's positions along them: false when a half's
-// pixels reach past sixteen columns from its first (pictures shrunk to about half their size).
-bool SetScaledHalves(const CScaledColumns& columns, CSmoothedHalves& halves)
+// The halves of the scaled rows from the sampler's positions along them, eight pixels at once:
+// false when a half's pixels reach past sixteen columns from its first (pictures shrunk to about
+// half their size).
+MW_TARGET_AVX512 bool SetScaledHalves(const CScaledColumns& columns, CSmoothedHalves& halves)
 {
+    // Each pixel's 16-bit word (the low one of its 32-bit lane) over the four words of its
+    // 64-bit lane, for its picks and its weights as SetPixel lays them out.
+    struct CSpread
+    {
+        alignas(64) uint16_t m_Words[32];
+        CSpread()
+        {
+            for (int i = 0; i < 32; ++i)
+                m_Words[i] = uint16_t(2 * (i / 4));
+        }
+    };
+    static const CSpread s_Spread;
+    const __m512i spread = _mm512_load_si512(s_Spread.m_Words);
+    const __m512i channels = _mm512_set1_epi64(0x0303020201010000ll);
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
     const int length = columns.m_Length;
     for (int half = 0; 8 * half < length; ++half) {
-        const int first = 8 * half, last = std::min(first + 7, length - 1);
+        const int first = 8 * half, count = std::min(8, length - first);
+        const __mmask16 inside = __mmask16((1u << count) - 1);
         const int column = columns.m_Columns[first];
         halves.m_Column[half] = columns.m_FirstColumn + column;
-        for (int pixel = 0; pixel < 8; ++pixel) {
-            const int j = std::min(first + pixel, last);
-            if (!halves.SetPixel(half, pixel, columns.m_Columns[j] - column, int(uint32_t(columns.m_Weights[j]) >> 16)))
-                return false;
-        }
+        // The half's eight pixels in the low eight 32-bit lanes; those past the row's last (and
+        // the upper lanes) take the last one's place.
+        const __m512i columnsRead = _mm512_mask_loadu_epi32(_mm512_set1_epi32(columns.m_Columns[first + count - 1]),
+                                                            inside, columns.m_Columns + first);
+        const __m512i weightsRead = _mm512_mask_loadu_epi32(_mm512_set1_epi32(columns.m_Weights[first + count - 1]),
+                                                            inside, columns.m_Weights + first);
+        const __m512i left = _mm512_sub_epi32(columnsRead, _mm512_set1_epi32(column));
+        const __m512i fx = _mm512_maskz_srli_epi32(0xFFFF, weightsRead, 16);
+        // The right neighbours one column further, the same one under fx 0.
+        const __mmask16 between = _mm512_cmpneq_epi32_mask(fx, zero);
+        const __m512i right = _mm512_mask_add_epi32(left, between, left, one);
+        if (_mm512_cmplt_epi32_mask(left, zero) || _mm512_cmpgt_epi32_mask(right, _mm512_set1_epi32(15)))
+            return false;
+        // Per pixel the word 4 x left | 4 x right << 8, and (256 - fx) | fx << 8 (255 | 1 << 8
+        // under fx 0).
+        const __m512i picks =
+            _mm512_or_si512(_mm512_maskz_slli_epi32(0xFFFF, left, 2), _mm512_maskz_slli_epi32(0xFFFF, right, 10));
+        const __m512i weights = _mm512_mask_blend_epi32(
+            between, _mm512_set1_epi32(255 | (1 << 8)),
+            _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), fx), _mm512_maskz_slli_epi32(0xFFFF, fx, 8)));
+        _mm512_store_si512(halves.m_Picks[half], _mm512_add_epi8(_mm512_permutexvar_epi16(spread, picks), channels));
+        _mm512_store_si512(halves.m_Weights[half], _mm512_permutexvar_epi16(spread, weights));
     }
     return true;
 }

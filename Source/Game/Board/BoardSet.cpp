@@ -465,6 +465,16 @@ CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CO
     return nullptr;
 }
 
+bool CBoardSetArray::IsFileNameInUse(const CJString& fileName, int32_t except)
+{
+    for (uint32_t i = 0; i < GetCount(); ++i) {
+        const char* name = GetName(i);
+        if (name && int32_t(i) != except && !IsSetGone(i) && fileName.CompareNoCase(GetFileNamePart(name)) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool CBoardSetArray::IsSetEditable(uint32_t index)
 {
     CJString path;

@@ -404,15 +404,19 @@ void CSelectBoardSetMenu::DeleteSelectedSet()
         return;
     }
     boardSet->SetDeleted(true);
-    // Kept at its index, which records and lists refer to; a set made again under its name is
-    // found by that name, never this one.
+    // Kept at its index, which lists refer to; a set made again under its name is found by that
+    // name, never this one.
+    const CJString fileName(GetFileNamePart(listName));
     sets->WithdrawEntry(uint32_t(set));
+    // The players' progress in it goes with it, as its levels do: kept under its name, it would
+    // be a new set's of that name, won before it is played. A set still listed under the same
+    // name (a copy of a shipped set put among the player's own) keeps the records it shares.
+    // Every player who had chosen it, not only the current one, plays "Standard" next.
     CStats& stats = GetStats();
-    if (stats.GetCurrentPlayer() && stats.GetSelectedBoardSet() == set) {
-        const int32_t standard = sets->FindIndex(kStandardBoardSetName, -1);
-        if (standard >= 0)
-            stats.SetSelectedBoardSet(standard);
-    }
+    if (!sets->IsFileNameInUse(fileName))
+        stats.ForgetBoardSetRecords(fileName);
+    stats.SelectStandardInsteadOf(set);
+    SaveStats(&stats);
     FillList();
     SelectPlayersSetRow();
 }
@@ -499,7 +503,11 @@ bool CNewBoardSetDialog::OnSave()
     CJString filePath(entryPath);
     filePath += ".";
     filePath += CBoardSet::GetFileExtensions();
-    if (name.IsNotEmpty() && CanOpenFile(filePath.GetText(), GetAbsolutePathFlags(filePath.GetText()))) {
+    // A shipped set of that name counts too: records and summaries are found by the file's name
+    // alone, so the new set would share the other's progress (a new "Standard" completed every
+    // level of the real one, and unlocked every fish).
+    if (name.IsNotEmpty() && (CanOpenFile(filePath.GetText(), GetAbsolutePathFlags(filePath.GetText())) ||
+                              GetBoardSetArray()->IsFileNameInUse(bytes))) {
         ShowError(s_FileExistsText.GetString());
         return false;
     }
@@ -556,11 +564,16 @@ bool CNewBoardSetDialog::CreateBoardSet(const CJString& entryPath)
         return false;
     }
 
+    // Records still kept under the name are a set's gone before (deleted by hand, or while the
+    // records could not be saved): the new set starts with none of them.
     CStats& stats = GetStats();
+    const bool forgotten = stats.ForgetBoardSetRecords(CJString(GetFileNamePart(entryPath.GetText()))) > 0;
     if (CPlayerStats* player = stats.GetCurrentPlayer()) {
         CPlayerStatsForBoardSet* record = player->GetBoardSetStats(int32_t(index));
         record->RecordLevelCompleted(kAllLevelsCompleted);
         record->SetLevelToPlayNext(0);
+        SaveStats(&stats);
+    } else if (forgotten) {
         SaveStats(&stats);
     }
     return true;

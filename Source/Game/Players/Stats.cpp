@@ -260,6 +260,33 @@ CPlayerStatsForBoardSet* CStats::GetCurrentBoardSetStats()
     return player ? player->GetBoardSetStats(-1) : nullptr;
 }
 
+// ---- level sets deleted for good ------------------------------------------------------------------
+
+uint32_t CStats::ForgetBoardSetRecords(const CJString& fileName)
+{
+    uint32_t removed = 0;
+    for (uint32_t i = 0; i < m_Players.GetCount(); ++i) {
+        CArrayPOD<CPlayerStatsForBoardSet*>& records = m_Players[i]->m_StatsForBoardSets;
+        for (uint32_t n = records.GetCount(); n-- > 0;) {
+            if (records[n]->m_BoardSetName.CompareNoCase(fileName) != 0)
+                continue;
+            records.DeleteAt(n);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void CStats::SelectStandardInsteadOf(int32_t boardSet)
+{
+    const int32_t standard = GetBoardSetArray()->FindIndex(kStandardBoardSetName, -1);
+    if (standard < 0)
+        return;
+    for (uint32_t i = 0; i < m_Players.GetCount(); ++i)
+        if (m_Players[i]->m_SelectedBoardSet == boardSet)
+            m_Players[i]->m_SelectedBoardSet = standard;
+}
+
 // ---- level records over all players -----------------------------------------------------------
 
 uint32_t CStats::GetBestScoreForLevel(uint32_t level, CJString* holder)

@@ -54,6 +54,15 @@ public:
     void                SetSelectedBoardSet(int32_t boardSet);          // no save
     CPlayerStatsForBoardSet* GetCurrentBoardSetStats();     // null without players
 
+    // ---- level sets deleted for good ---------------------------------------------------------------
+    // Every player's record kept under that file-name part of a set (ignoring case) goes, with
+    // its progress, level records, archived games, win totals and suspended game: the records
+    // are found by that name, and a set made later under it must not take them for its own. The
+    // number of records removed; no save.
+    uint32_t            ForgetBoardSetRecords(const CJString& fileName);
+    // Every player who selected the set selects "Standard" instead (when the list has it); no save.
+    void                SelectStandardInsteadOf(int32_t boardSet);
+
     // ---- level records over all players, in the selected set --------------------------------------
     // The highest "BestScored" among the players who completed the level (0: none); the earlier
     // player keeps a tie. The holder's name goes to *holder when the pointer is given and a

@@ -5,7 +5,10 @@
 #include "MenuTestSupport.h"
 
 #include "BoardSet.h"
+#include "BoardSetInfoCache.h"
 #include "Command.h"
+#include "FileListList.h"
+#include "GameStats.h"
 #include "HalUnix.h"
 #include "JButton.h"
 #include "JEdit.h"
@@ -15,6 +18,7 @@
 #include "LevelSelectMenu.h"
 #include "PlayerStats.h"
 #include "Stats.h"
+#include "SuspendedGameStats.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace MenuTestSupport;
@@ -703,4 +708,244 @@ TEST_F(BoardSetMenuUserSetsTest, TheFirstEntryIsTheShippedNoneAndEveryUserSetIsL
     ASSERT_TRUE(SelectRow(menu, "./Levels/!!First"));
     menu->GetSelectButton()->Click();
     EXPECT_EQ(SetIndex("./Levels/!!First"), GetStats().GetSelectedBoardSet());
+}
+
+// Players' progress is kept under a set's file name. These sets' names: "./Levels/Mine" of the
+// player's own, and "./Levels/Zed", a copy of the shipped "Zed" put among the player's own sets,
+// which shares the shipped set's records.
+class BoardSetProgressTest : public BoardSetMenuTest
+{
+protected:
+    void WriteFilesBeforeStart() override
+    {
+        BoardSetMenuTest::WriteFilesBeforeStart();
+        WriteBoardsSet("Levels/Zed.QZT", 10, "Sort Rank=1\r\n");
+    }
+
+    void SetUp() override
+    {
+        BoardSetMenuTest::SetUp();
+        GetStats().AddPlayer(StatsTestSupport::NewPlayer("Ben"));
+        SelectPlayer("Ann");
+    }
+
+    void SelectPlayer(const char* name)
+    {
+        CStats& stats = GetStats();
+        for (uint32_t i = 0; i < stats.GetPlayerCount(); ++i)
+            if (stats.GetPlayer(i)->m_Name.Compare(name) == 0)
+                stats.SetCurrentPlayer(i);
+        ASSERT_STREQ(name, stats.GetCurrentPlayer()->m_Name.GetText());
+    }
+
+    CPlayerStats* Player(const char* name)
+    {
+        CStats& stats = GetStats();
+        for (uint32_t i = 0; i < stats.GetPlayerCount(); ++i)
+            if (stats.GetPlayer(i)->m_Name.Compare(name) == 0)
+                return stats.GetPlayer(i);
+        return nullptr;
+    }
+
+    // Two levels won, a level record, an archived game, the totals of a win and a suspended game,
+    // in the player's record under that file name.
+    static void GiveProgress(CPlayerStats* player, const char* fileName, uint32_t bestScore)
+    {
+        CPlayerStatsForBoardSet* record = nullptr;
+        for (uint32_t i = 0; i < player->m_StatsForBoardSets.GetCount(); ++i)
+            if (player->m_StatsForBoardSets[i]->m_BoardSetName.CompareNoCase(fileName) == 0)
+                record = player->m_StatsForBoardSets[i];
+        if (!record) {
+            record = new (__FILE__, __LINE__) CPlayerStatsForBoardSet;
+            record->m_BoardSetName = fileName;
+            player->m_StatsForBoardSets.Add(record);
+        }
+        record->m_HighestBoardCompleted = 2;
+        record->m_LevelToPlayNext = 1;
+        record->GetLevelStats(0)->m_BestScored = bestScore;
+        record->GetLevelStats(0)->m_FastestTime = 12.5f;
+        CGameStats* game = new (__FILE__, __LINE__) CGameStats;
+        game->m_PointsScored = bestScore;
+        record->m_AllGamesPlayed.Add(game);
+        record->m_pWinTotals = new (__FILE__, __LINE__) CGameStats;
+        record->m_pSuspendedGame = new (__FILE__, __LINE__) CSuspendedGameStats;
+    }
+
+    // What the player's record under that file name holds, without making one.
+    static std::string Progress(CPlayerStats* player, const char* fileName)
+    {
+        for (uint32_t i = 0; i < player->m_StatsForBoardSets.GetCount(); ++i) {
+            const CPlayerStatsForBoardSet* record = player->m_StatsForBoardSets[i];
+            if (record->m_BoardSetName.CompareNoCase(fileName) != 0)
+                continue;
+            uint32_t best = 0;
+            for (uint32_t level = 0; level < record->m_LevelStats.GetCount(); ++level)
+                best = std::max(best, record->m_LevelStats[level]->m_BestScored);
+            return "completed " + std::to_string(record->m_HighestBoardCompleted) + ", next " +
+                   std::to_string(record->m_LevelToPlayNext) + ", best " + std::to_string(best) + ", games " +
+                   std::to_string(record->m_AllGamesPlayed.GetCount()) + (record->m_pWinTotals ? ", won" : "") +
+                   (record->m_pSuspendedGame ? ", suspended" : "");
+        }
+        return "none";
+    }
+
+    // A refused name leaves the dialog open under its error box.
+    bool Make(const char* name, CNewBoardSetDialog** left = nullptr)
+    {
+        int runs = 0;
+        CNewBoardSetDialog* dialog = OpenDialog(&runs);
+        dialog->GetNameField()->SetText(CJString(name));
+        const bool made = dialog->OnSave();
+        if (left)
+            *left = made ? nullptr : dialog;
+        return made;
+    }
+
+    void Delete(CSelectBoardSetMenu* menu, const char* set)
+    {
+        menu->FillList();
+        ASSERT_TRUE(SelectRow(menu, set));
+        const int32_t index = SetIndex(set);
+        menu->GetDeleteButton()->Click();
+        BoxButton(FrontBox(), "Delete")->Click();
+        UpdateRoot();
+        ASSERT_TRUE(GetBoardSetArray()->IsSetGone(uint32_t(index)));
+    }
+
+    // No record, or one as listing the set makes it for a player who never played it.
+    static bool HasNoProgress(CPlayerStats* player, const char* fileName)
+    {
+        const std::string progress = Progress(player, fileName);
+        return progress == "none" || progress == "completed 0, next 0, best 0, games 0";
+    }
+
+    // The game ends and starts again: the records from "Stats.dat", the sets listed afresh.
+    void Restart()
+    {
+        SaveStats(&GetStats());
+        DiscardStats();
+        DiscardBoardSetInfoCache();
+        ForgetStandardBoardSetIndex();
+        CBoardSetArray* sets = GetBoardSetArray();
+        CFileListListItem* registration = GetFileListList()->FindItem(sets);
+        ASSERT_NE(nullptr, registration);
+        sets->SetFolder(nullptr, registration->m_Folder.GetText(), 0);
+        ASSERT_STREQ("Ann", GetStats().GetPlayer(1)->m_Name.GetText()) << "read back";
+    }
+
+    std::string SavedText()
+    {
+        return StatsTestSupport::UnpackedText(StatsTestSupport::ReadBytes(kStatsFileName));
+    }
+};
+
+// A set made under the name of one deleted starts empty for every player: nothing won, no level
+// records, high scores, win totals or suspended game of the deleted set, whether it is made in the
+// run that deleted the other or after a restart, and after a restart that follows its making.
+TEST_F(BoardSetProgressTest, ASetMadeUnderADeletedSetsNameStartsWithoutItsProgress)
+{
+    CSelectBoardSetMenu* menu = Open(true);
+    const int32_t mine = SetIndex("./Levels/Mine");
+    GiveProgress(Player("Ann"), "Mine", 500);
+    GiveProgress(Player("Ben"), "Mine", 900);
+    Player("Ben")->m_SelectedBoardSet = mine;
+    GetStats().SetSelectedBoardSet(mine);
+    ASSERT_TRUE(SaveStats(&GetStats()));
+    ASSERT_EQ("completed 2, next 1, best 900, games 1, won, suspended", Progress(Player("Ben"), "Mine"));
+
+    Delete(menu, "./Levels/Mine");
+    for (const char* player : { "Ann", "Ben" }) {
+        SCOPED_TRACE(player);
+        EXPECT_EQ("none", Progress(Player(player), "Mine"));
+        EXPECT_EQ(SetIndex(kStandardBoardSetName), Player(player)->m_SelectedBoardSet) << "every chooser of it";
+    }
+    EXPECT_EQ(std::string::npos, SavedText().find("Board Set Name=Mine")) << "saved at once";
+
+    // Made again in the same run, by Ann: open to its maker, who starts it at level 1, and new to Ben.
+    ASSERT_TRUE(Make("Mine"));
+    const auto checkNewMine = [&]() {
+        EXPECT_EQ("completed 1000, next 0, best 0, games 0", Progress(Player("Ann"), "Mine"));
+        EXPECT_TRUE(HasNoProgress(Player("Ben"), "Mine")) << Progress(Player("Ben"), "Mine");
+        SelectPlayer("Ann");
+        GetStats().SetSelectedBoardSet(SetIndex("./Levels/Mine"));
+        EXPECT_EQ(nullptr, GetStats().GetSuspendedGame());
+        EXPECT_EQ(nullptr, GetStats().GetWinTotals(-1));
+        EXPECT_EQ(0u, GetStats().CountGamesScoringAbove(0)) << "no high scores";
+        EXPECT_EQ(0u, GetStats().GetBestScoreForLevel(0, nullptr));
+        EXPECT_EQ(0.0, GetStats().GetBestTimeForLevel(0, nullptr));
+        const auto hasRow = [](const std::string& rows, const std::string& row) {
+            return ("|" + rows + "|").find("|" + row + "|") != std::string::npos;
+        };
+        menu->FillList();
+        EXPECT_TRUE(hasRow(Shown(menu), "Mine,10,10")) << Shown(menu);
+        SelectPlayer("Ben");
+        menu->FillList();
+        EXPECT_TRUE(hasRow(Shown(menu), "Mine,10,0")) << Shown(menu);
+        SelectPlayer("Ann");
+    };
+    {
+        SCOPED_TRACE("made in the run of the deletion");
+        checkNewMine();
+    }
+    delete menu;
+    Restart();
+    menu = Open(true);
+    {
+        SCOPED_TRACE("after a restart");
+        checkNewMine();
+    }
+
+    // Ben plays the new set, it is deleted, the game restarts, and Ann makes it once more.
+    GiveProgress(Player("Ben"), "Mine", 700);
+    Delete(menu, "./Levels/Mine");
+    delete menu;
+    Restart();
+    menu = Open(true);
+    EXPECT_TRUE(HasNoProgress(Player("Ben"), "Mine")) << Progress(Player("Ben"), "Mine");
+    ASSERT_TRUE(Make("Mine"));
+    {
+        SCOPED_TRACE("deleted before a restart, made after it");
+        checkNewMine();
+    }
+}
+
+// Records kept under a name whose set is gone, deleted by hand while the game was not running,
+// are not a new set's; a name that a listed set goes by, shipped or the player's own, is refused,
+// as its records and summary would be shared; and deleting a set whose name another listed set
+// shares keeps the records of that one.
+TEST_F(BoardSetProgressTest, RecordsAreNeverSharedWithANewSet)
+{
+    // "Gone" was played, then its file removed by hand while the game was not running.
+    GiveProgress(Player("Ben"), "Gone", 300);
+    GiveProgress(Player("Ann"), "Gone", 400);
+    GiveProgress(Player("Ann"), "Zed", 600);
+    GiveProgress(Player("Ann"), kStandardBoardSetName, 800);
+    Restart();
+    ASSERT_EQ("completed 2, next 1, best 300, games 1, won, suspended", Progress(Player("Ben"), "Gone"));
+
+    CSelectBoardSetMenu* menu = Open(true);
+    ASSERT_TRUE(Make("Gone"));
+    EXPECT_EQ("completed 1000, next 0, best 0, games 0", Progress(Player("Ann"), "Gone"));
+    EXPECT_TRUE(HasNoProgress(Player("Ben"), "Gone")) << Progress(Player("Ben"), "Gone");
+    EXPECT_EQ(std::string::npos, SavedText().find("BestScored=300")) << "saved at once";
+
+    const uint32_t count = GetBoardSetArray()->GetCount();
+    for (const char* name : { "standard", "STANDARD", "Alpha", "zed", "Locked", "!None" }) {
+        SCOPED_TRACE(name);
+        CNewBoardSetDialog* dialog = nullptr;
+        EXPECT_FALSE(Make(name, &dialog));
+        EXPECT_EQ("Error|Can not create file.  File with same name already exists.|[OK]", Describe(FrontBox()));
+        delete FrontBox();
+        delete dialog;
+        EXPECT_EQ(count, GetBoardSetArray()->GetCount());
+    }
+    EXPECT_FALSE(StatsTestSupport::Exists("Levels/standard.QZT"));
+    EXPECT_EQ("completed 2, next 1, best 800, games 1, won, suspended", Progress(Player("Ann"), "Standard"));
+
+    // The player's copy of "Zed" goes; the shipped "Zed" keeps its records.
+    Delete(menu, "./Levels/Zed");
+    EXPECT_GE(SetIndex("Zed"), 0);
+    EXPECT_EQ("completed 2, next 1, best 600, games 1, won, suspended", Progress(Player("Ann"), "Zed"));
+    menu->FillList();
+    EXPECT_NE(std::string::npos, Shown(menu).find("Zed,10,2")) << Shown(menu);
 }

@@ -9,6 +9,7 @@
 #include "Debug.h"
 #include "FileNameText.h"
 #include "FileSystem.h"
+#include "Font.h"
 #include "HalUnix.h"
 #include "JButton.h"
 #include "JEdit.h"
@@ -66,6 +67,8 @@ const char kNameTooLongText[] = "That name is too long for a file name.";
 const char kSaveFailedText[] = "The level set \"%s\" could not be saved in the folder \"%s\": %s.";
 const char kFolderNotWrittenText[] = "it cannot be written or the disk is full";
 const char kAddressFailedText[] = "The web page \"%s\" could not be opened.";
+// Ends a name shortened to fit its column.
+const char kShortenedMark[] = "...";
 
 const int kHeaderWidth = 500;
 const int kHeaderScrollBarAllowance = 18;
@@ -95,6 +98,10 @@ public:
     {
         m_Sortable = 1;
         Sort();
+    }
+    void DrawRow(COffsetClippedProxyFrame* frame, int x, int y, const CJString& text) override
+    {
+        CJListBox::DrawRow(frame, x, y, FitBoardSetRowToNameColumn(this, text, x));
     }
 };
 
@@ -147,6 +154,33 @@ bool GetBoardSetSummary(uint32_t index, CBoardSetSummary& summary)
     summary.m_BoardCount = item->m_TotalBoardsInSet;
     summary.m_SetRequiredToUnlock = item->m_SetRequiredToUnlock;
     return true;
+}
+
+CJString FitBoardSetRowToNameColumn(CJListBox* list, const CJString& row, int x)
+{
+    CFont* font = list ? list->GetFont() : nullptr;
+    CJHeader* header = list ? list->GetHeader() : nullptr;
+    if (!font || !header || header->GetColumnCount() < 2)
+        return row;
+    const int tab = row.Find(uint16_t('\t'));
+    const unsigned end = tab >= 0 ? unsigned(tab) : row.GetLength();
+    // The name starts a text margin into the column, whose clip ends the cell.
+    const int room = header->GetColumnWidth(0) - x - header->GetTextMargin();
+    if (font->GetTextWidth(row, int32_t(end)) <= room)
+        return row;
+    const CJString mark(kShortenedMark);
+    const int left = room - font->GetTextWidth(mark);
+    unsigned keep = 0;
+    for (int used = 0; keep < end; ++keep) {
+        used += font->GetCharWidth(row.GetAtUnchecked(keep));
+        if (used > left)
+            break;
+    }
+    CJString shown = LeftWholeCharacters(row, keep);
+    shown.TrimRight();
+    shown += mark;
+    shown += row.Mid(end);
+    return shown;
 }
 
 // ---- the menu ---------------------------------------------------------------------------------------

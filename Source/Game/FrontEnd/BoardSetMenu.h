@@ -32,6 +32,12 @@ struct CBoardSetSummary
 // list, a set set aside as damaged, or a set met for the first time that does not load.
 bool                    GetBoardSetSummary(uint32_t index, CBoardSetSummary& summary);
 
+// A row of the menu's list as it is drawn with its text starting at x: a name wider than the Name
+// column is shortened to end in "..." inside the column, rather than cut through a letter at its
+// edge; the other fields stay. The row itself keeps the whole name, which hovering shows and by
+// which the list sorts and finds rows as the player types.
+CJString                FitBoardSetRowToNameColumn(CJListBox* list, const CJString& row, int x);
+
 class CSelectBoardSetMenu : public CMenuWindow
 {
 public:

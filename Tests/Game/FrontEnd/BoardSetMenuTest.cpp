@@ -949,3 +949,97 @@ TEST_F(BoardSetProgressTest, RecordsAreNeverSharedWithANewSet)
     menu->FillList();
     EXPECT_NE(std::string::npos, Shown(menu).find("Zed,10,2")) << Shown(menu);
 }
+
+// A set whose display name is far wider than the Name column, beside the others.
+class BoardSetLongNameTest : public BoardSetMenuTest
+{
+protected:
+    void WriteFilesBeforeStart() override
+    {
+        BoardSetMenuTest::WriteFilesBeforeStart();
+        WriteBoardsSet("Levels/Long.QZT", 4, "Display Name=" + std::string(60, 'W') + "\r\n");
+    }
+
+    // The columns that differ from the list's background anywhere in the row's band, from
+    // `left` to `right` of the list.
+    static std::string InkColumns(CFrame& canvas, CJListBox* list, int32_t row, int left, int right)
+    {
+        CPoint at;
+        list->GetRowPosition(row, at);
+        const CRect& place = list->GetAbsoluteRect();
+        const uint32_t background = canvas.GetPixel(place.left + list->GetWidth() / 2, place.bottom - 3);
+        std::string ink;
+        for (int x = left; x < right; ++x) {
+            bool marked = false;
+            for (int y = at.y; y < at.y + list->GetRowHeight(); ++y)
+                marked = marked || canvas.GetPixel(place.left + x, place.top + y) != background;
+            ink += marked ? '#' : '.';
+        }
+        return ink;
+    }
+};
+
+// A name wider than the Name column is drawn shortened, ending in "..." inside the column, where
+// it was cut through a letter at the column's edge; the row keeps the whole name, which the list's
+// tip shows on hovering and which sorting and typing use. A name that fits is drawn as it is.
+TEST_F(BoardSetLongNameTest, ANameWiderThanItsColumnEndsInDotsInsideIt)
+{
+    CSelectBoardSetMenu* menu = Open();
+    CJListBox* list = menu->GetList();
+    CJHeader* header = menu->GetHeader();
+    CFont* font = list->GetFont();
+    ASSERT_NE(nullptr, font);
+    const int x = list->GetInset();         // where a row's text starts in a flat list
+    const int room = header->GetColumnWidth(0) - x - header->GetTextMargin();
+
+    EXPECT_EQ("Mine\t2\t0", std::string(FitBoardSetRowToNameColumn(list, CJString("Mine\t2\t0"), x).GetText()));
+    struct Case { const char* m_What; CJString m_Name; };
+    const Case cases[] = {
+        { "wide letters", CJString(std::string(60, 'W').c_str()) },
+        { "words", CJString("The longest level set that anybody ever made for a rainy afternoon at sea") },
+        // Letters beyond the 16-bit plane are two units each; none is cut in half.
+        { "pairs", CJString(u"\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F"
+                            u"\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F"
+                            u"\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F"
+                            u"\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F\U0001F41F") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        ASSERT_GT(font->GetTextWidth(c.m_Name), room) << "the case must not fit";
+        CJString row(c.m_Name);
+        row += "\t4\t0";
+        const CJString shown = FitBoardSetRowToNameColumn(list, row, x);
+        const int tab = shown.Find(uint16_t('\t'));
+        ASSERT_GE(tab, 3);
+        EXPECT_EQ(0, shown.Mid(unsigned(tab)).Compare("\t4\t0"));
+        const CJString name = shown.Mid(0, unsigned(tab));
+        const CJString kept = name.Mid(0, name.GetLength() - 3);
+        EXPECT_EQ(0, name.Mid(name.GetLength() - 3).Compare("..."));
+        EXPECT_LE(font->GetTextWidth(name), room) << "inside the column";
+        EXPECT_EQ(0, kept.Compare(c.m_Name.Mid(0, kept.GetLength()))) << "the name's own beginning";
+        EXPECT_NE(' ', kept.GetAt(kept.GetLength() - 1)) << "no blank before the dots";
+        const uint16_t last = kept.GetAt(kept.GetLength() - 1);
+        EXPECT_FALSE(last >= 0xD800 && last <= 0xDBFF) << "no half of a pair";
+        // As much of the name as fits: one letter more would not.
+        const unsigned more = kept.GetLength() + (c.m_Name.GetAt(kept.GetLength()) >= 0xD800 ? 2 : 1);
+        CJString longer = c.m_Name.Mid(0, more);
+        longer += "...";
+        if (c.m_Name.GetAt(kept.GetLength()) != ' ') {
+            EXPECT_GT(font->GetTextWidth(longer), room);
+        }
+    }
+
+    // Drawn: the long name's row has no ink at the Name column's edge, while its dots stand just
+    // before it (the name cut at the edge inked it).
+    uint32_t offset = 0;
+    const int32_t row = list->FindRowContaining(CJString("WWWW"), offset);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(std::string(60, 'W') + "\t4\t0", std::string(list->GetRowText(row).GetText())) << "kept whole";
+    CFrame canvas;
+    canvas.Create(800, 600, 32);
+    COffsetClippedProxyFrame proxy(&canvas);
+    menu->Draw(&proxy);
+    const int edge = header->GetColumnWidth(0);
+    EXPECT_EQ("..", InkColumns(canvas, list, row, edge - 2, edge));
+    EXPECT_NE(std::string::npos, InkColumns(canvas, list, row, edge - 16, edge).find('#')) << "the dots";
+}

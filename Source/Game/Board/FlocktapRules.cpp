@@ -165,8 +165,10 @@ CSequence* CFlocktapRules::GetPlayerCursor(uint32_t slot) const
 bool CFlocktapRules::IsCompetitiveMode()
 {
     if (!m_CompetitiveModeRead) {
-        m_CompetitiveMode =
-            ReadSettingInt(COptionsFile::GetConfigIniPath().GetText(), kOptionsSection, kCompetitiveModeKey, 1) != 0;
+        // The store holds "0" or "1"; anything else (a hand edit, a damaged value) is said and read
+        // as the default, competitive, rather than taken as whatever number its first digits make.
+        const COptionsFile store(COptionsFile::GetConfigIniPath().GetText(), kOptionsSection);
+        m_CompetitiveMode = store.ReadCheckedInt(kCompetitiveModeKey, 1, 0, 1) != 0;
         m_CompetitiveModeRead = 1;
     }
     return m_CompetitiveMode != 0;

@@ -265,6 +265,28 @@ TEST_F(FlocktapRulesTest, TheGameModeIsKeptInTheSettings)
     EXPECT_EQ("0", StoredCompetitiveMode());
 }
 
+// A stored value other than "0" and "1" is said on standard error and read as competitive, the
+// default: "7" or "1x" made the first digits the mode, "0x" or "abc" co-operative play.
+TEST_F(FlocktapRulesTest, AStoredModeOtherThanZeroOrOneIsTheDefault)
+{
+    struct Case { const char* m_Stored; bool m_Competitive; bool m_Said; };
+    const Case cases[] = {
+        { "0", false, false }, { "1", true, false }, { " 0 ", false, false },
+        { "7", true, true }, { "-1", true, true }, { "0x", true, true }, { "abc", true, true },
+        { "99999999999", true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("stored \"") + c.m_Stored + "\"");
+        ASSERT_TRUE(WriteSettingString("./Config.INI", "Options", "Competitive Mode", c.m_Stored));
+        CFlocktapRules* rules = UseFlocktapRules();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.m_Competitive, rules->IsCompetitiveMode());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.m_Said, said.find("Competitive Mode") != std::string::npos) << said;
+        EXPECT_EQ(std::string(c.m_Stored), StoredCompetitiveMode()) << "the store is left as it is";
+    }
+}
+
 // A mode the settings cannot store is said on standard error and holds for the run.
 TEST_F(FlocktapRulesTest, AModeTheSettingsCannotStoreHoldsForTheRun)
 {

@@ -22,10 +22,12 @@
 #include "ValueProperties.h"
 
 #include <assert.h>
+#include <dirent.h>
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -355,13 +357,52 @@ CJString CBoardSetArray::GetUserFolderPath(CJString* whyUnlisted)
     return onDisk;
 }
 
+// A folder under a set's file name ("Mine.QZT", made by hand or by a restore gone wrong) is no
+// set the listing finds: the set it stands for was gone without a word, and no set could be made
+// or installed under its name. It is set aside and said as a damaged set file is.
+void CBoardSetArray::SetAsideFoldersUnderSetNames()
+{
+    CJString onDisk(GetSecondFolder());
+    while (onDisk.GetLength() > 1 && onDisk.GetAt(onDisk.GetLength() - 1) == '/')
+        onDisk = onDisk.Mid(0, onDisk.GetLength() - 1);
+    ResolvePathCase(onDisk);
+    DIR* listing = opendir(onDisk.GetText());
+    if (!listing)
+        return;
+    CArray<CJString> found;
+    CJString extension(".");
+    extension += CBoardSet::GetFileExtensions();
+    while (struct dirent* entry = readdir(listing)) {
+        CJString name(entry->d_name);
+        if (name.GetLength() <= extension.GetLength() ||
+            name.Mid(name.GetLength() - extension.GetLength()).CompareNoCase(extension) != 0)
+            continue;
+        CJString path;
+        path.MakePath(onDisk.GetText(), entry->d_name);
+        struct stat status;
+        if (stat(path.GetText(), &status) == 0 && S_ISDIR(status.st_mode))
+            found.Add(path);
+    }
+    closedir(listing);
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+        CJString what;
+        what.Format("The level set \"%s\"", found[i].GetText());
+        CJString setAside;
+        SetAsideDamagedUserFile(found[i].GetText(), what.GetText(), WhyUserFileIsUnreadable(found[i].GetText()),
+                                "the other level sets are still there", &setAside);
+        NoteDamagedSet(GetFileNamePart(found[i].GetText()), setAside);
+    }
+}
+
 void CBoardSetArray::OnSecondFolderSearched(const char* folder)
 {
     (void)folder;                       // GetSecondFolder
     CJString reason;
     const CJString shown = GetUserFolderPath(&reason);
-    if (reason.IsEmpty())
+    if (reason.IsEmpty()) {
+        SetAsideFoldersUnderSetNames();
         return;
+    }
     m_UnreadableFolder = shown;
     fprintf(stderr, "The folder of the player's own level sets \"%s\" cannot be read: %s. Its sets are left out of "
                     "the lists, and nothing in it is changed.\n",

@@ -170,6 +170,7 @@ protected:
 
 private:
     void                NoteDamagedSet(const char* file, const CJString& setAside);
+    void                SetAsideFoldersUnderSetNames();
 
     bool                m_LoadFoundSetGone = false;     // the set file being read is damaged or missing
     CArray<CJString>    m_UntoldFiles;                  // set-aside files the player was not told of yet

@@ -467,6 +467,34 @@ TEST_F(BoardSets, APerUserSetThatIsNoFileToReadIsSetAsideUnread)
     }
 }
 
+// A folder under a set's file name in the per-user folder is set aside when the sets are listed,
+// with what it holds, and said as a damaged set is; before, the set it stood for was gone without
+// a word and no set could be made under its name. Other folders there are left alone.
+TEST_F(BoardSets, AFolderUnderASetsNameIsSetAsideAndSaid)
+{
+    ASSERT_EQ(0, mkdir("Levels/Gone.qzt", 0700));
+    WriteTextFile("Levels/Gone.qzt/inside", "the user's own");
+    ASSERT_EQ(0, mkdir("Levels/Pictures", 0700));
+    WriteSet("Levels/Good.QZT", "CBoardSetUserMade", "Display Name=good\r\n");
+    testing::internal::CaptureStderr();
+    StartGameLists();
+    CBoardSetArray* sets = GetBoardSetArray();
+    ASSERT_EQ(1u, sets->GetCount());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("it is a folder, not a file")) << said;
+    EXPECT_NE(std::string::npos, said.find("Levels/Gone.qzt.damaged")) << said;
+    EXPECT_FALSE(FileExists("Levels/Gone.qzt"));
+    EXPECT_EQ("the user's own", ReadTextFile("Levels/Gone.qzt.damaged/inside")) << "moved whole";
+    EXPECT_TRUE(FileExists("Levels/Pictures")) << "a folder of another name stays";
+    CArray<CJString> files, setAsideNames;
+    ASSERT_TRUE(sets->TakeDamagedSetsNotice(files, setAsideNames));
+    ASSERT_EQ(1u, files.GetCount());
+    EXPECT_STREQ("Gone.qzt", files[0].GetText());
+    EXPECT_STREQ("Gone.qzt.damaged", setAsideNames[0].GetText());
+    ASSERT_NE(nullptr, sets->GetItem(0));
+    EXPECT_STREQ("good", sets->GetItem(0)->GetDisplayName().GetText());
+}
+
 // A set damaged again after an earlier one was set aside goes beside it: the earlier copy keeps
 // its bytes, and the message and the notice name the copy made now.
 TEST_F(BoardSets, AnEarlierSetAsideSetIsKept)

@@ -654,8 +654,32 @@ void CheckCaptionContrast(const std::vector<SZipEntry>& entries, std::vector<std
     }
 }
 
+// A tool tip of a window in a theme of the alpha kind is its general font's ink on a box filled
+// with the theme's "Background Color" (the windows' text colour): it must read there.
+void CheckToolTipContrast(std::vector<std::string>& problems)
+{
+    CSkinThemeList* themes = GetSkinThemeList();
+    for (uint32_t i = 0; i < themes->GetCount(); ++i) {
+        auto* theme = dynamic_cast<CJWindowAlphaTheme*>(themes->GetItem(i));
+        CAlphaSkinData* data = theme ? theme->GetOptions() : nullptr;
+        CFont* font = data ? data->GetGeneralFont() : nullptr;
+        if (!font)
+            continue;
+        const CPixelColor& ink = font->GetColor();
+        const CPixelColor& fill = data->m_BackgroundColor;
+        const double text = Luminance(ink.m_Red, ink.m_Green, ink.m_Blue);
+        const double box = Luminance(fill.m_Red, fill.m_Green, fill.m_Blue);
+        const double ratio = (std::max(text, box) + 0.05) / (std::min(text, box) + 0.05);
+        if (ratio < kWindowTextContrast)
+            problems.push_back(std::string("the skin theme \"") + themes->GetNameString(i).GetText() +
+                               "\": its tool tips' text has a contrast ratio of only " + std::to_string(ratio) +
+                               " on their box");
+    }
+}
+
 void CheckWindowFontContrast(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
 {
+    CheckToolTipContrast(problems);
     CheckFontContrastOnWindowTexture(entries, "Small Blue", "window font", problems);
     CheckCaptionContrast(entries, problems);
 }

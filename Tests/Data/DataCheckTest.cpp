@@ -278,6 +278,12 @@ TEST(DataArchiveTest, EveryKindOfDamageIsCaughtAndNamed)
               RepaintPicture(Find(e, "Resources/Editor UI/Textures/Inactive Window Title Tile.TGA"), Flat(100, 120, 130));
           },
           "on the caption band Resources/Editor UI/Textures/Inactive Window Title Tile.TGA" },
+        { "tool tips filled as dark as their text",
+          [](std::vector<SZipEntry>& e) {
+              ReplaceText(Find(e, "Resources/Brinewick.JWindowSkin"), "Background Color=250,244,220",
+                          "Background Color=20,60,80");
+          },
+          "the skin theme \"Brinewick\": its tool tips' text has a contrast ratio of only" },
         { "a window font too pale for its panel",
           [](std::vector<SZipEntry>& e) {
               ReplaceText(Find(e, "Resources/Fonts/Small Blue.FONT.TXT"), "Generated Color=22,52,104", "Generated Color=140,170,190");

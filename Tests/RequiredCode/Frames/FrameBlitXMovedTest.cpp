@@ -443,9 +443,8 @@ TEST_F(CMovedFixture, SmoothedRowsOverClearMarginsAndLoneSeenPixels)
     for (const CCase& c : cases) {
         CFrame picture;
         picture.Create(uint32_t(c.m_Width), uint32_t(c.m_Height), 32);
+        FillWithNoise(picture, random);
         uint8_t* p = picture.GetPixels();
-        for (size_t i = 0; i < FrameBytes(picture); ++i)
-            p[i] = uint8_t(random());
         for (int y = 0; y < c.m_Height; ++y) {
             int first, last;
             c.m_Span(y, c.m_Width, c.m_Height, first, last);
@@ -523,9 +522,8 @@ TEST_F(CMovedFixture, SmoothedFullyCoveredBlocksBetweenTheTopAndBottomRows)
         for (uint32_t height = 1; height <= 4; ++height) {
             CFrame picture;
             picture.Create(width, height, 32);
+            FillWithNoise(picture, random);
             uint8_t* p = picture.GetPixels();
-            for (size_t i = 0; i < FrameBytes(picture); ++i)
-                p[i] = uint8_t(random());
             for (uint32_t y = 0; y < height; ++y)
                 for (uint32_t x = 0; x < width; ++x)
                     p[4 * (size_t(picture.GetStride()) * y + x) + 3] = random() % 9 ? 255 : alphas[random() % 4];
@@ -609,9 +607,8 @@ TEST_F(CMovedFixture, SmoothedRowsAtTheEndsOfTheirWeightsAndStepsAcrossTheFrame)
     for (uint32_t width : widths) {
         CFrame picture;
         picture.Create(width, 9, 32);
+        FillWithNoise(picture, random);
         uint8_t* p = picture.GetPixels();
-        for (size_t i = 0; i < FrameBytes(picture); ++i)
-            p[i] = uint8_t(random());
         // Soft edges: translucent and barely seen alphas on the outer pixels, opaque ones inside.
         for (uint32_t y = 0; y < 9; ++y)
             for (uint32_t x = 0; x < width; ++x) {
@@ -658,9 +655,8 @@ TEST_F(CMovedFixture, SmoothedMovedNarrowLastBlocksOverClearAndSeenRows)
     for (uint32_t width : widths) {
         CFrame picture;
         picture.Create(width, height, 32);
+        FillWithNoise(picture, random);
         uint8_t* p = picture.GetPixels();
-        for (size_t i = 0; i < FrameBytes(picture); ++i)
-            p[i] = uint8_t(random());
         for (uint32_t y = 0; y < height; ++y)
             for (uint32_t x = 0; x < width; ++x) {
                 const bool last = x + 5 >= width;

@@ -278,12 +278,21 @@ void CBrinewickPlayfield::DrawLayer(CFrameInterface* frame, int32_t layer)
             frame->BlitAt(back, 0, 0, &CBlitNormal::SInstance());
         CFrame* middle = layer == 1 ? CBackgroundDefinition::SGetPicture(scene->m_MidGroundImage) : nullptr;
         CFrame* front = layer == 1 ? CBackgroundDefinition::SGetPicture(scene->m_ForegroundImage) : nullptr;
+        if (layer == 1)
+            m_StillProps.DrawBaked(m_pBackSprites, frame);
         if (middle)
             frame->BlitAt(middle, 0, 0, &CBlitTrans::SInstance());
+        if (layer == 1)
+            m_StillProps.DrawBaked(m_pMiddleSprites, frame);
         if (front)
             frame->BlitAt(front, 0, 0, &CBlitTrans::SInstance());
     }
     if (layer == 1) {
+        // The still props stand on the scene's pictures; without them shown, on nothing.
+        if (!m_pBackgroundDefinition || !PlayfieldLinks::IsBackgroundImageShown()) {
+            m_StillProps.DrawBaked(m_pBackSprites, frame);
+            m_StillProps.DrawBaked(m_pMiddleSprites, frame);
+        }
         // The static pass, with the main menu's overlay while the menu exists.
         DrawBoardCells(frame, false, true, true);
         DrawTiles(frame);
@@ -318,6 +327,7 @@ void CBrinewickPlayfield::UpdateSpriteLists()
         DistributeNewSprites(m_pMiddleSprites, m_pFrontSprites, 0, m_pBackSprites, 2, 2);
         DistributeNewSprites(m_pBackSprites, m_pFrontSprites, 0, m_pMiddleSprites, 1, 3);
     }
+    m_StillProps.Update(m_pBackSprites, m_pMiddleSprites, PlayfieldLinks::AreBackgroundFishShown());
 }
 
 void CBrinewickPlayfield::GetBoardOrigin(CPoint& origin) const

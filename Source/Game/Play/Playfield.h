@@ -9,6 +9,7 @@
 #include "Object.h"
 #include "Point.h"
 #include "RandomGenerator.h"
+#include "StillProps.h"
 
 #include <stdint.h>
 
@@ -157,6 +158,7 @@ public:
     CGameStats*         GetEndGameArchivedGame() const      { return m_pEndGameArchivedGame; }
     CSpriteList*        GetBackSprites() const              { return m_pBackSprites; }
     CSpriteList*        GetMiddleSprites() const            { return m_pMiddleSprites; }
+    const CStillSceneProps& GetStillProps() const           { return m_StillProps; }
     CSpriteList*        GetFrontSprites() const             { return m_pFrontSprites; }
     CRandomGenerator&   GetTileGenerator()                  { return m_TileGenerator; }
 
@@ -326,6 +328,8 @@ public:
     // picture's restore; the static pass ends it as it begins.
     void                DeclareBoardCover(CFrameInterface* frame);
     // The back, then the middle sprite list, when the background fish are shown.
+    // On the back buffer's marking pass, still props drawn into the scene layer are left out but
+    // where the marks reach them.
     void                DrawBackgroundSprites(CFrameInterface* frame);
     void                DrawSpriteList(CSpriteList* list, CFrameInterface* frame);
     // The scene's layers, back to front.
@@ -591,6 +595,7 @@ private:
     CSpriteList*        m_pBackSprites;         // owned; depth layer 2, drawn first
     CSpriteList*        m_pMiddleSprites;       // owned; depth layer 1
     CSpriteList*        m_pFrontSprites;        // owned; new sprites and effects, above the board
+    CStillSceneProps    m_StillProps;           // the still props of the back and middle lists
     CBackgroundDefinition* m_pBackgroundDefinition; // the scene in use; null: none
     CArrayPOD<CPlayfieldPlayer*> m_Players;     // owned; never empty
     uint32_t            m_LastBoxPlayer;        // record credited with the box completed last

@@ -441,6 +441,7 @@ void CBrinewickPlayfield::SForgetWholeCells()
 void CBrinewickPlayfield::Draw(CFrameInterface* frame)
 {
     DrawScene(frame);
+    m_StillProps.EndPicture();
     if (m_pBoard || m_pHud->GetPhase() == kHudEndOfLevel)
         m_pHud->Draw(frame);
 }
@@ -449,14 +450,30 @@ void CBrinewickPlayfield::DrawBackgroundSprites(CFrameInterface* frame)
 {
     if (!PlayfieldLinks::AreBackgroundFishShown())
         return;
-    DrawSpriteList(m_pBackSprites, frame);
-    DrawSpriteList(m_pMiddleSprites, frame);
+    CDirtyRectFrame* back = frame->IsKindOf(CDirtyRectFrame::SGetClassInfo()) ? static_cast<CDirtyRectFrame*>(frame)
+                                                                               : nullptr;
+    if (!back || back->GetDirtyMode() != DirtyModeMarkOnly) {
+        DrawSpriteList(m_pBackSprites, frame);
+        DrawSpriteList(m_pMiddleSprites, frame);
+        return;
+    }
+    // The marks of every sprite but the baked props; then each of those is marked whole where
+    // the marks reach it, and left out of the picture where they do not.
+    m_StillProps.EndPicture();
+    for (CSpriteList* list : { m_pBackSprites, m_pMiddleSprites })
+        for (CSprite* sprite = list->GetHead(); sprite; sprite = sprite->GetNext()) {
+            CRect area;
+            if (!m_StillProps.GetBakedArea(sprite, area))
+                sprite->Draw(frame);
+        }
+    m_StillProps.EndMarkPass(back);
 }
 
 void CBrinewickPlayfield::DrawSpriteList(CSpriteList* list, CFrameInterface* frame)
 {
     for (CSprite* sprite = list->GetHead(); sprite; sprite = sprite->GetNext())
-        sprite->Draw(frame);
+        if (!m_StillProps.IsLeftOut(sprite, frame))
+            sprite->Draw(frame);
 }
 
 void CBrinewickPlayfield::DrawScene(CFrameInterface* frame)

@@ -359,6 +359,7 @@ void CBrinewickPlayfield::EmptySpriteLists()
     m_pBackSprites->DeleteAll();
     m_pMiddleSprites->DeleteAll();
     m_pFrontSprites->DeleteAll();
+    m_StillProps.Forget();
     GetFishStyleSheetArray()->ResetLiveCounts();
 }
 

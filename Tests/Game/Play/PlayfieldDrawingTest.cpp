@@ -2,7 +2,11 @@
 // which pass, with which alpha, and which cells the dirty tracking makes dirty; the players' mice.
 #include "PlayfieldTestSupport.h"
 
+#include "AnimateAtInterval.h"
 #include "BlitTrans.h"
+#include "LayeredSprite.h"
+#include "Sequence.h"
+#include "SequenceList.h"
 #include "BackgroundDefinition.h"
 #include "ObjectFile.h"
 #include "BlitTablesTestSupport.h"
@@ -597,6 +601,144 @@ TEST_F(PlayfieldDrawingTest, UnderTheBoardsCoverEveryPictureHoldsWhatAFullDrawin
         EXPECT_LT(36, keptSteps) << "the hover mark kept";
     }
     definitions->GetCount();
+    definitions->RemoveAll();
+}
+
+// Two timed props of the scene, one in the back list and one in the middle list, stand still
+// between their plays and are drawn into the scene layer; fish swim under and over them, one
+// behind the back prop in its own list, one in front of it from the middle list, one across the
+// middle prop, and the front list's over both, while the props play again now and then. The
+// props' pictures are translucent, so a prop drawn twice, left out where it shows, or drawn
+// over what should cover it shows. Every picture, on the back buffer and on the screen, holds
+// the bytes of a full drawing; the props are left out of most pictures and drawn in some.
+TEST_F(PlayfieldDrawingTest, StillPropsInTheSceneLayerLeaveEveryPictureAsAFullDrawingGivesIt)
+{
+    SPlayfieldLinks links = GetPlayfieldLinks();
+    links.m_AreBackgroundFishShown = [] { return true; };
+    links.m_IsBackgroundImageShown = [] { return true; };
+    SetPlayfieldLinks(links);
+    CBlitType::SInitTables();
+    CFrameList* frames = GetFramesList();
+    frames->AddEntry(SceneLayer(0, 20), "Prop Test Back");
+    frames->AddEntry(SceneLayer(200, 90, 181), "Prop Test Middle");
+    frames->AddEntry(SceneLayer(330, 160, 97), "Prop Test Front");
+    const std::string text = "CBackgroundDefinition\r\n{\r\nBackground Image=Prop Test Back\r\n"
+                             "Mid Ground Image=Prop Test Middle\r\nForeground Image=Prop Test Front\r\n}\r\n";
+    CObject* definition = CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
+    ASSERT_NE(nullptr, definition);
+    CBackgroundDefinitionList* definitions = GetBackgroundDefinitionList();
+    const uint32_t scene = definitions->AddEntry(definition, "Prop Test Scene");
+    // Two translucent frames, played at 30 a second: a play takes four updates.
+    CSequence* sequence = new (__FILE__, __LINE__) CSequence;
+    sequence->ResetToDefaults();
+    for (uint8_t shade : { 40, 220 }) {
+        CFrame* picture = new (__FILE__, __LINE__) CFrame;
+        picture->Create(46, 31, 32);
+        for (int32_t y = 0; y < 31; ++y)
+            for (int32_t x = 0; x < 46; ++x)
+                picture->SetPixel(x, y, CPixelColor(shade, x * 5, y * 8, 40 + (x * 7 + y * 11) % 200));
+        picture->SetOffset(-23, -15);
+        sequence->AddFrame(picture, false, false);
+    }
+    sequence->SetFramesPerSecond(30.0f);
+    const int32_t sequenceIndex = int32_t(GetSequenceList()->AddEntry(sequence, "Prop Test Sequence"));
+    CBlitType* normal = GetNormalBlitType();
+    ASSERT_NE(nullptr, normal);
+
+    for (uint32_t buffers = 1; buffers <= 3; ++buffers) {
+        SCOPED_TRACE(std::to_string(buffers) + " buffers");
+        Play();
+        m_Playfield->SetupBackground(scene, 1);
+        const auto prop = [&](int32_t x, int32_t y, float rest) {
+            CAnimateAtInterval* behaviour = new (__FILE__, __LINE__) CAnimateAtInterval;
+            behaviour->m_Sequence = sequenceIndex;
+            behaviour->m_Position.x = x;
+            behaviour->m_Position.y = y;
+            behaviour->m_TimeBetweenAnimations = rest;
+            behaviour->m_TimeVariation = 0.0f;
+            CLayeredSprite* sprite = new (__FILE__, __LINE__) CLayeredSprite;
+            sprite->SetFlags(kSceneSpriteFlag);
+            sprite->AddAI(behaviour);
+            sprite->SetVisible(true);
+            return sprite;
+        };
+        CLayeredSprite* backProp = prop(150, 450, 1.2f);
+        CLayeredSprite* middleProp = prop(620, 120, 0.9f);
+        // The back list: the fish behind the prop first, drawn under it.
+        m_Playfield->GetBackSprites()->AddToFront(backProp);
+        CSmoothSceneSprite* under = new (__FILE__, __LINE__) CSmoothSceneSprite(40, 20, 30);
+        m_Playfield->GetBackSprites()->AddToFront(under);
+        CSmoothSceneSprite* over = new (__FILE__, __LINE__) CSmoothSceneSprite(35, 25, 130);
+        m_Playfield->GetMiddleSprites()->AddToFront(middleProp);
+        m_Playfield->GetMiddleSprites()->AddToFront(over);
+        CSmoothSceneSprite* front = new (__FILE__, __LINE__) CSmoothSceneSprite(30, 20, 230);
+        m_Playfield->GetFrontSprites()->AddToFront(front);
+
+        CGameComposition composition;
+        composition.Create(800, 600, 32, buffers);
+        composition.SetLayerDrawer(DrawPlayfieldLayer, m_Playfield);
+        struct SLinksBack
+        {
+            SPlayfieldLinks m_Links;
+            ~SLinksBack() { SetPlayfieldLinks(m_Links); }
+        } linksBack { links };
+        SPlayfieldLinks own = links;
+        static CGameComposition* s_Composition;
+        s_Composition = &composition;
+        own.m_InvalidateScreen = [] { s_Composition->InvalidateScreen(); };
+        own.m_InvalidateRect = [](int32_t l, int32_t t, int32_t r, int32_t b) { s_Composition->InvalidateRect(l, t, r, b); };
+        SetPlayfieldLinks(own);
+        composition.InvalidateScreen();
+        CDirtyRectFrame& frame = composition.GetCompositionFrame();
+        std::vector<CFrame> screens(buffers);
+        for (CFrame& screen : screens)
+            screen.Create(800, 600, 32);
+        CFrame full;
+        full.Create(800, 600, 32);
+        int leftOut[2] = { 0, 0 }, drawnWhileBaked[2] = { 0, 0 };
+
+        for (int step = 0; step < 220; ++step) {
+            SCOPED_TRACE("picture " + std::to_string(step));
+            m_Playfield->UpdateSpriteLists();
+            // The fish under the back prop passes it slowly, rests behind it, and leaves; the
+            // middle list's fish crosses it from above, then the middle prop; the front fish
+            // goes through both at the end.
+            const float t = float(step);
+            under->SetPosition(step < 60 ? 40.0f + 1.9f * t : step < 90 ? 150.0f : 150.0f + 3.3f * (t - 90.0f),
+                               step < 60 ? 445.0f : 452.5f);
+            over->SetPosition(step < 130 ? 120.0f + 0.61f * t : 200.0f + 4.4f * (t - 130.0f),
+                              step < 130 ? 420.0f + 0.37f * t : 468.1f - 3.9f * (t - 130.0f));
+            front->SetPosition(step < 180 ? -60.0f : -60.0f + 13.7f * (t - 180.0f), 130.0f + 8.0f * float(step % 40));
+
+            const uint32_t buffer = frame.GetCurrentBuffer();
+            composition.FlushPendingRedraw();
+            m_Playfield->DeclareBoardCover(&frame);
+            composition.BeginFrame(false);
+            m_Playfield->DrawBackgroundSprites(&frame);
+            composition.EndRestorePass(false);
+            const CSprite* const props[2] = { backProp, middleProp };
+            for (int i = 0; i < 2; ++i) {
+                CRect area;
+                const bool baked = m_Playfield->GetStillProps().GetBakedArea(props[i], area);
+                const bool out = m_Playfield->GetStillProps().IsLeftOut(props[i], &frame);
+                leftOut[i] += out;
+                drawnWhileBaked[i] += baked && !out;
+            }
+            m_Playfield->Draw(&frame);
+            composition.CopyToScreen(&screens[buffer], normal);
+            composition.NextBuffer();
+
+            m_Playfield->DrawLayer(&full, 0);
+            m_Playfield->Draw(&full);
+            ASSERT_TRUE(SamePicture(frame, full)) << "the back buffer";
+            ASSERT_TRUE(SamePicture(screens[buffer], full)) << "the screen";
+        }
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i ? "the middle prop" : "the back prop");
+            EXPECT_LT(60, leftOut[i]);
+            EXPECT_LT(2, drawnWhileBaked[i]) << "reached while baked";
+        }
+    }
     definitions->RemoveAll();
 }
 

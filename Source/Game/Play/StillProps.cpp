@@ -2,13 +2,13 @@
 
 #include "AnimateAtInterval.h"
 #include "BlitNormal.h"
-#include "CheckedCast.h"
 #include "ClippedProxyFrame.h"
 #include "DirtyRectFrame.h"
 #include "Frame.h"
 #include "LayeredSprite.h"
 #include "PlayfieldLinks.h"
 #include "Sprite.h"
+#include "SpriteAI.h"
 #include "SpriteList.h"
 
 #include <algorithm>
@@ -103,7 +103,10 @@ bool CStillSceneProps::SLook::operator==(const SLook& other) const
 
 bool CStillSceneProps::SLookOf(CSprite* sprite, SLook& look, CRect& area)
 {
-    if (!CheckedCastOrNull<CAnimateAtInterval>(sprite->GetAI()))
+    // Asked of every scene sprite at every update: the behaviour's own class first, the cheapest
+    // answer for the fish, plankton and debris that are no props.
+    const CSpriteAI* behaviour = sprite->GetAI();
+    if (!behaviour || behaviour->GetClassInfo() != CAnimateAtInterval::SGetClassInfo())
         return false;
     CLayeredSprite* layered = dynamic_cast<CLayeredSprite*>(sprite);
     if (!layered || layered->GetLayerCount() != 1 || !(sprite->GetFlags() & SPRITE_VISIBLE) ||

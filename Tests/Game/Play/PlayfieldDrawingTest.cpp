@@ -645,8 +645,12 @@ TEST_F(PlayfieldDrawingTest, StillPropsInTheSceneLayerLeaveEveryPictureAsAFullDr
     CBlitType* normal = GetNormalBlitType();
     ASSERT_NE(nullptr, normal);
 
-    for (uint32_t buffers = 1; buffers <= 3; ++buffers) {
-        SCOPED_TRACE(std::to_string(buffers) + " buffers");
+    // One, two and three buffers with the scene's pictures, then two without them (the props
+    // stand on black).
+    for (uint32_t run = 0; run < 4; ++run) {
+        const uint32_t buffers = run < 3 ? run + 1 : 2;
+        const bool scenePictures = run < 3;
+        SCOPED_TRACE(std::to_string(buffers) + (scenePictures ? " buffers" : " buffers without the scene's pictures"));
         Play();
         m_Playfield->SetupBackground(scene, 1);
         const auto prop = [&](int32_t x, int32_t y, float rest) {
@@ -687,6 +691,9 @@ TEST_F(PlayfieldDrawingTest, StillPropsInTheSceneLayerLeaveEveryPictureAsAFullDr
         s_Composition = &composition;
         own.m_InvalidateScreen = [] { s_Composition->InvalidateScreen(); };
         own.m_InvalidateRect = [](int32_t l, int32_t t, int32_t r, int32_t b) { s_Composition->InvalidateRect(l, t, r, b); };
+        if (!scenePictures)
+            own.m_IsBackgroundImageShown = [] { return false; };
+        composition.SetBackgroundImageShown(scenePictures);
         SetPlayfieldLinks(own);
         composition.InvalidateScreen();
         CDirtyRectFrame& frame = composition.GetCompositionFrame();
@@ -728,6 +735,7 @@ TEST_F(PlayfieldDrawingTest, StillPropsInTheSceneLayerLeaveEveryPictureAsAFullDr
             composition.CopyToScreen(&screens[buffer], normal);
             composition.NextBuffer();
 
+            full.Fill(CPixelColor(0, 0, 0, 255));
             m_Playfield->DrawLayer(&full, 0);
             m_Playfield->Draw(&full);
             ASSERT_TRUE(SamePicture(frame, full)) << "the back buffer";

@@ -7,12 +7,15 @@
 // front ones) with 10 fish swimming in its three depth lists, the sub-pixel switch on: the
 // playfield's update, the layers re-rendered where cells changed, the restore with the fish
 // marked, the scene, the board and the HUD drawn, the changed areas copied. And the same board at
-// rest, untouched, before the same scene with its fish swimming, as a player leaves a level.
+// rest, untouched, before the same scene with its fish swimming, as a player leaves a level; and
+// that again with a timed prop of the scene (76 x 52, behind the middle and front pictures)
+// resting between two of its plays, as the first level's scene has one.
 #include "BenchBoardData.h"
 #include "BenchPaired.h"
 #include "BenchRatio.h"
 #include "BenchScreen.h"
 #include "BenchScene.h"
+#include "AnimateAtInterval.h"
 #include "BackgroundDefinition.h"
 #include "BlitType.h"
 #include "FishAI.h"
@@ -153,7 +156,32 @@ struct CPlayScene
         UseLinks();
         m_pPlayfield->SetupBackground(index, 0);
         AddBenchFish(m_pPlayfield, kFish, fishLeft, fishRight);
+        CSequence* prop = new (__FILE__, __LINE__) CSequence;
+        prop->ResetToDefaults();
+        prop->AddFrame(ScenePicture(76, 52, 0, 200), false, false);
+        prop->SetFramesPerSecond(12.0f);
+        m_PropSequence = int32_t(sequences->AddEntry(prop, "Play Bench Prop"));
         m_Ready = true;
+    }
+
+    // The prop in the back list, or out of it.
+    void ShowProp(bool shown)
+    {
+        CSpriteList* back = m_pPlayfield->GetBackSprites();
+        if (shown && !m_pProp) {
+            CAnimateAtInterval* behaviour = new (__FILE__, __LINE__) CAnimateAtInterval;
+            behaviour->m_Sequence = m_PropSequence;
+            behaviour->m_Position.x = 96;
+            behaviour->m_Position.y = 532;
+            behaviour->m_TimeBetweenAnimations = 1000000.0f;
+            m_pProp = new (__FILE__, __LINE__) CLayeredSprite;
+            m_pProp->AddAI(behaviour);
+            m_pProp->SetVisible(true);
+            back->AddToFront(m_pProp);
+        } else if (!shown && m_pProp) {
+            back->RemoveAndDelete(m_pProp);
+            m_pProp = nullptr;
+        }
     }
 
     // The playfield's links to this composition; other benchmarks set links of their own.
@@ -219,6 +247,8 @@ struct CPlayScene
     CBlitType*           m_Normal = nullptr;
     CBoardLayout*        m_pBoard = nullptr;       // the playfield's; both live for the whole run
     CBrinewickPlayfield* m_pPlayfield = nullptr;
+    CLayeredSprite*      m_pProp = nullptr;         // in the back list while shown
+    int32_t              m_PropSequence = 0;
     int                  m_Step = 0;
     bool                 m_Cascading = true;
     bool                 m_Cover = true;            // the board's boxes cover what lies beneath
@@ -228,7 +258,7 @@ struct CPlayScene
 CGameComposition* CPlayScene::s_pComposition = nullptr;
 
 // The cascade running, or the board settled and left at rest.
-void RunPlayfieldFrames(benchmark::State& state, bool cascading, bool cover = true)
+void RunPlayfieldFrames(benchmark::State& state, bool cascading, bool cover = true, bool prop = false)
 {
     static CPlayScene s_Scene;
     if (!s_Scene.m_Ready) {
@@ -236,12 +266,13 @@ void RunPlayfieldFrames(benchmark::State& state, bool cascading, bool cover = tr
         return;
     }
     s_Scene.UseLinks();
+    s_Scene.ShowProp(prop);
     s_Scene.m_Cascading = cascading;
     s_Scene.m_Cover = cover;
     if (!cascading)
         s_Scene.Settle();
     // The fish shown by the depth lists, then the whole screen once.
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 40; ++i)
         s_Scene.Frame();
     s_Scene.m_Composition.InvalidateScreen();
     s_Scene.Frame();
@@ -265,6 +296,12 @@ void BM_PairedPlayfieldFrameAtRest(benchmark::State& state)
     RunPlayfieldFrames(state, false);
 }
 BENCHMARK(BM_PairedPlayfieldFrameAtRest);
+
+void BM_PairedPlayfieldFrameAtRestWithProp(benchmark::State& state)
+{
+    RunPlayfieldFrames(state, false, true, true);
+}
+BENCHMARK(BM_PairedPlayfieldFrameAtRestWithProp);
 
 // The same two without the board's cover: everything under the boxes restored, drawn and sent.
 void BM_PairedPlayfieldFrameUncovered(benchmark::State& state)

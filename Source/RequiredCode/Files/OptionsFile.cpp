@@ -193,6 +193,24 @@ bool BuildRegistryValuePath(char* path, const char* key, const char* valueName)
     return Append(path, length, "/") && AppendEscaped(path, length, valueName);
 }
 
+// Notes the first damaged setting of the run for the player: its name as the program knows it
+// (the last component of its value path, unescaped) and where what was damaged now lies.
+void NoteDamagedSetting(const char* valuePath, bool moved, const CJString& setAside)
+{
+    if (g_DamagedSetting.IsNotEmpty())
+        return;
+    const char* slash = strrchr(valuePath, '/');
+    char name[kPathSize];
+    if (!UnescapeSettingName(slash ? slash + 1 : valuePath, name, sizeof(name)))
+        snprintf(name, sizeof(name), "%s", slash ? slash + 1 : valuePath);
+    g_DamagedSetting = name;
+    if (moved) {
+        // Shown to the player: the "./" of the program's file name says nothing there.
+        g_DamagedSettingSetAside = setAside;
+        g_DamagedSettingSetAside.ReplaceAll("/./", "/");
+    }
+}
+
 // A value's place (spelt as on disk) that holds what cannot be read as its file -- a folder, a
 // pipe, a link to nothing, a file the user may not read -- is set aside under a free name, never
 // deleted: it may hold the user's own data. Reads then give the default and the next write stores
@@ -222,15 +240,79 @@ bool SetAsideUnreadableValue(const char* onDisk)
         fprintf(stderr, "The setting \"%s\" is damaged and was not read: %s. \"%s\" could not be renamed (%s); "
                         "its default is used and it cannot be saved.\n",
                 shownName.GetText(), reason.GetText(), shownPath.GetText(), strerror(moveError));
-    if (g_DamagedSetting.IsEmpty()) {
-        g_DamagedSetting = name;
-        if (moved) {
-            // Shown to the player: the "./" of the program's file name says nothing there.
-            g_DamagedSettingSetAside = setAside;
-            g_DamagedSettingSetAside.ReplaceAll("/./", "/");
-        }
-    }
+    NoteDamagedSetting(onDisk, moved, setAside);
     return moved;
+}
+
+// A file (or anything else but a folder) standing where one of the store's folders should be --
+// "INI" or "Registry" itself, a settings file's folder, a section, a registry key -- hides every
+// value below it: reads give defaults and every write fails, which the player would take for a
+// folder that cannot be written or a full disk. It is set aside under a free name, never deleted
+// (it may be the user's own), so that the folders can be made again; said on standard error and
+// to the player once a run as a damaged setting (the one whose read or write met it). `folder` is
+// the folder the value at `valuePath` lives in. True when something in the way was moved.
+bool SetAsideWhatStandsForAFolder(const char* folder, const char* valuePath)
+{
+    const char* user = GetUserDataFolder();
+    const size_t userLength = strlen(user);
+    char walked[kPathSize];
+    if (!*user || strlen(folder) >= sizeof(walked) || strncmp(folder, user, userLength) != 0 ||
+        folder[userLength] != '/')
+        return false;
+    strcpy(walked, folder);
+    ResolvePathCase(walked);                    // the spelling on disk of what is there
+    const bool registry = strncmp(walked + userLength, "/Registry", 9) == 0;
+    for (size_t i = userLength + 1;; ++i) {
+        if (walked[i] != '/' && walked[i] != 0)
+            continue;
+        const char end = walked[i];
+        walked[i] = 0;
+        const char* component = strrchr(walked, '/') + 1;
+        struct stat status, target;
+        if (strcmp(component, ".") != 0) {
+            if (lstat(walked, &status) != 0)
+                return false;                   // nothing there: nothing in the way below either
+            const bool folderThere = S_ISDIR(status.st_mode) ||
+                                     (S_ISLNK(status.st_mode) && stat(walked, &target) == 0 &&
+                                      S_ISDIR(target.st_mode));
+            if (!folderThere) {
+                CJString reason = S_ISREG(status.st_mode) ? CJString("it is a file, not a folder")
+                                                          : WhyPathIsNoOrdinaryFile(walked);
+                if (reason.IsEmpty())
+                    reason = "it is not a folder";
+                CJString setAside;
+                const bool moved = SetAsideDamagedFile(walked, setAside);
+                const int moveError = errno;
+                CJString shownPath(walked), shownAside(setAside);
+                shownPath.ReplaceAll("/./", "/");
+                shownAside.ReplaceAll("/./", "/");
+                const char* kind = registry ? "registry" : "settings";
+                if (moved)
+                    fprintf(stderr, "The %s folder \"%s\" is damaged and was not read: %s. It was renamed \"%s\"; "
+                                    "the %s below it are back to their defaults and are saved afresh.\n",
+                            kind, PrintableText(shownPath).GetText(), reason.GetText(),
+                            PrintableText(shownAside).GetText(), registry ? "values" : "settings");
+                else
+                    fprintf(stderr, "The %s folder \"%s\" is damaged and was not read: %s. It could not be renamed "
+                                    "(%s); the %s below it keep their defaults and cannot be saved.\n",
+                            kind, PrintableText(shownPath).GetText(), reason.GetText(), strerror(moveError),
+                            registry ? "values" : "settings");
+                NoteDamagedSetting(valuePath, moved, setAside);
+                return moved;
+            }
+        }
+        if (end == 0)
+            return false;
+        walked[i] = end;
+    }
+}
+
+// The folder part of a value's path, into folder (kPathSize bytes).
+void FolderOfValue(const char* path, char* folder)
+{
+    strcpy(folder, path);
+    if (char* slash = strrchr(folder, '/'))
+        *slash = 0;
 }
 
 // Reads at most `size` bytes of the value file; -1 when it cannot be opened.
@@ -242,6 +324,11 @@ int ReadValueFile(const char* path, char* buffer, uint32_t size)
     if (!SetAsideUnreadableValue(resolved))
         return -1;
     FILE* f = fopen(resolved, "rb");
+    if (!f && errno == ENOTDIR) {
+        char folder[kPathSize];
+        FolderOfValue(resolved, folder);
+        SetAsideWhatStandsForAFolder(folder, resolved);
+    }
     if (!f)
         return -1;
     size_t got = fread(buffer, 1, size, f);
@@ -284,7 +371,8 @@ bool StoreValue(const char* folder, const char* path, const char* data, size_t c
 {
     char resolvedFolder[kPathSize];
     strcpy(resolvedFolder, folder);
-    if (!CreateFolderPath(resolvedFolder))
+    if (!CreateFolderPath(resolvedFolder) &&
+        (!SetAsideWhatStandsForAFolder(folder, path) || !CreateFolderPath(resolvedFolder)))
         return false;
     ResolvePathCase(resolvedFolder);
     return ReplaceValueFile(resolvedFolder, path, data, count);
@@ -751,6 +839,11 @@ CJString RegistryReadString(const char* key, const char* valueName, bool* ok)
     if (!SetAsideUnreadableValue(path))
         return value;
     FILE* f = fopen(path, "rb");
+    if (!f && errno == ENOTDIR) {
+        char folder[kPathSize];
+        FolderOfValue(path, folder);
+        SetAsideWhatStandsForAFolder(folder, path);
+    }
     if (!f)
         return value;
     struct stat st;

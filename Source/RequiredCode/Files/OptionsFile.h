@@ -18,7 +18,9 @@
 // writes replace the value file through a temporary file and answer whether it was stored. What
 // cannot be read as a value file under a value's name (a folder, a pipe, a link to nothing, a file
 // the user may not read) is set aside as "<key>.damaged" by the read or write that meets it, and
-// said (TakeSettingDamagedNotice).
+// said (TakeSettingDamagedNotice); so is a file standing where one of the store's folders should
+// be ("INI" itself, a file's folder, a section: "INI.damaged", ...), and the same holds for the
+// registry's folders below.
 // ---------------------------------------------------------------------------------------------
 
 int         ReadSettingInt(const char* file, const char* section, const char* key, int defaultValue);

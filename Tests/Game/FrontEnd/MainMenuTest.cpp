@@ -30,7 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -490,26 +492,29 @@ std::string OptionsSectionFolder()
     return std::string(GetUserDataFolder()) + "/INI/" + options.GetFile() + "/" + options.GetSection();
 }
 
-// A file where the folder of the program's options should be, so that no option can be written;
-// the folder is put back when the test ends.
+// A disk that takes no more bytes, as a full one does, while the test runs: no option can be
+// written. (A file in the options folder's place is set aside and the folder made again, and a
+// folder the user may not write binds no test run as root.)
 class CBlockedOptions
 {
 public:
-    CBlockedOptions() : m_Section(OptionsSectionFolder())
+    CBlockedOptions()
     {
-        rename(m_Section.c_str(), (m_Section + ".kept").c_str());
-        const std::string parent = m_Section.substr(0, m_Section.rfind('/'));
-        EXPECT_TRUE(CreateFolderPath(parent.c_str()));
-        BoardTestSupport::WriteTextFile(m_Section, "");
+        EXPECT_EQ(0, getrlimit(RLIMIT_FSIZE, &m_Limit));
+        m_Signal = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit none = m_Limit;
+        none.rlim_cur = 0;
+        EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &none));
     }
     ~CBlockedOptions()
     {
-        unlink(m_Section.c_str());
-        rename((m_Section + ".kept").c_str(), m_Section.c_str());
+        setrlimit(RLIMIT_FSIZE, &m_Limit);
+        signal(SIGXFSZ, m_Signal);
     }
 
 private:
-    std::string m_Section;
+    struct rlimit m_Limit;
+    void        (*m_Signal)(int);
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,16 @@ void PlaceValue(const char* file, const char* section, const char* key, const st
     std::string folder = UserPath(std::string("INI/") + file + "/" + section);
     ASSERT_TRUE(CreateFolderPath(folder.c_str()));
     WriteDiskFile(folder + "/" + key, text);
+}
+
+// A section name as long as a file name may be: "<it>.damaged" cannot be made.
+const std::string kLongSection(NAME_MAX - 2, 'S');
+
+// A file in the place of the section's folder that the store cannot move out of the way.
+void BlockSectionForGood(const char* file, const std::string& section)
+{
+    ASSERT_TRUE(CreateFolderPath(UserPath(std::string("INI/") + file).c_str()));
+    WriteDiskFile(UserPath(std::string("INI/") + file + "/" + section), "");
 }
 
 std::vector<std::string> FolderEntries(const std::string& path)
@@ -171,11 +182,11 @@ TEST(SettingsStore, WriteLeavesNoTemporaryFiles)
 TEST(SettingsStore, FailedWriteIsReportedAndKeepsTheOldValue)
 {
     EXPECT_TRUE(WriteSettingInt("F", "S", "Key", 5));
-    // A file where the section folder should be: nothing can be written below it.
-    ASSERT_TRUE(CreateFolderPath(UserPath("INI/Blocked").c_str()));
-    WriteDiskFile(UserPath("INI/Blocked/S"), "");
-    EXPECT_FALSE(WriteSettingInt("Blocked", "S", "Key", 1));
-    EXPECT_EQ(ReadSettingInt("Blocked", "S", "Key", -1), -1);
+    // A file where the section folder should be, which cannot be set aside: its ".damaged" name
+    // would be longer than a name may be. Nothing can be written below it.
+    BlockSectionForGood("Blocked", kLongSection);
+    EXPECT_FALSE(WriteSettingInt("Blocked", kLongSection.c_str(), "Key", 1));
+    EXPECT_EQ(ReadSettingInt("Blocked", kLongSection.c_str(), "Key", -1), -1);
     EXPECT_EQ(ReadSettingInt("F", "S", "Key", 0), 5);
 }
 
@@ -187,48 +198,104 @@ TEST(SettingsStore, AFailedWriteIsToldOnceARun)
     EXPECT_TRUE(WriteSettingInt("F", "S", "Key", 5));
     EXPECT_FALSE(WriteSettingInt("../Out", "S", "Key", 5));
     EXPECT_FALSE(TakeSettingsSaveFailedNotice());
-    // A file where the section folder should be: nothing can be written below it.
-    ASSERT_TRUE(CreateFolderPath(UserPath("INI/Blocked").c_str()));
-    WriteDiskFile(UserPath("INI/Blocked/S"), "");
-    EXPECT_FALSE(WriteSettingInt("Blocked", "S", "Key", 1));
+    // A file where the section folder should be, which cannot be set aside: its ".damaged" name
+    // would be longer than a name may be. Nothing can be written below it.
+    BlockSectionForGood("Blocked", kLongSection);
+    EXPECT_FALSE(WriteSettingInt("Blocked", kLongSection.c_str(), "Key", 1));
     EXPECT_TRUE(TakeSettingsSaveFailedNotice());
     EXPECT_FALSE(TakeSettingsSaveFailedNotice());
-    EXPECT_FALSE(WriteSettingString("Blocked", "S", "Key", "again"));
+    EXPECT_FALSE(WriteSettingString("Blocked", kLongSection.c_str(), "Key", "again"));
     EXPECT_FALSE(TakeSettingsSaveFailedNotice()) << "told once a run";
     ForgetSettingsSaveFailure();
 }
 
-// A file where a folder of the store should be ("INI" itself, a settings file's folder, a section)
-// holds no value of its own: every setting below reads its default without a word, and the writes
-// fail and are told once, as a folder that cannot be written. Before, every setting below was
-// called damaged and "could not be set aside", one line each on standard error, and the player was
-// told of the first one as if its own file were spoilt.
-TEST(SettingsStore, AFileWhereAFolderOfTheStoreShouldBeHidesNoDamagedValue)
+// A file where a folder of the store should be ("INI" itself, a settings file's folder, a section,
+// the registry's folder or a key) hides every value below it: reads give defaults and every write
+// fails. It is set aside whole under a free name, said once on standard error as what it is, and
+// told to the player as the damaged place of the setting that met it; the next write makes the
+// folders again. Before, the player was told that the settings' folder could not be written or
+// the disk was full, and the registry said nothing at all.
+TEST(SettingsStore, AFileWhereAFolderOfTheStoreShouldBeIsSetAsideAndTold)
 {
-    const char* const blockers[] = { "INI", "INI/Blocked", "INI/Blocked/S" };
-    for (const char* blocker : blockers) {
-        SCOPED_TRACE(blocker);
+    struct CCase
+    {
+        const char* m_Blocker;      // under the user folder
+        const char* m_Kind;         // "settings" or "registry"
+        bool        m_Registry;
+        bool        m_ReadFirst;    // met by a read, else by a write
+    };
+    const CCase cases[] = {
+        { "INI", "settings", false, true },
+        { "INI", "settings", false, false },
+        { "INI/Blocked", "settings", false, true },
+        { "INI/Blocked/S", "settings", false, false },
+        { "Registry", "registry", true, false },
+        { "Registry", "registry", true, true },
+        { "Registry/K", "registry", true, false },
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(std::string(test.m_Blocker) + (test.m_ReadFirst ? ", read first" : ", written first"));
         ForgetSettingsSaveFailure();
-        const std::string path = UserPath(blocker);
+        std::filesystem::remove_all(UserPath("INI"));
+        std::filesystem::remove_all(UserPath("Registry"));
+        const std::string path = UserPath(test.m_Blocker);
         ASSERT_TRUE(CreateFolderPath(path.substr(0, path.rfind('/')).c_str()));
-        const std::string kept = path + ".kept";
-        rename(path.c_str(), kept.c_str());
         WriteDiskFile(path, "the user's own");
+
         testing::internal::CaptureStderr();
-        EXPECT_EQ(7, ReadSettingInt("Blocked", "S", "Key", 7));
-        char text[16] = "default";
-        ReadSettingString("Blocked", "S", "Key", text, sizeof(text));
-        EXPECT_STREQ("default", text);
-        EXPECT_FALSE(WriteSettingInt("Blocked", "S", "Key", 3));
+        if (test.m_ReadFirst) {
+            if (test.m_Registry) {
+                bool ok = true;
+                EXPECT_TRUE(RegistryReadString("K", "Key", &ok).IsEmpty());
+                EXPECT_FALSE(ok);
+            } else {
+                EXPECT_EQ(7, ReadSettingInt("Blocked", "S", "Key", 7));
+            }
+        }
+        if (test.m_Registry)
+            EXPECT_TRUE(RegistryWriteString("K", "Key", "3"));
+        else
+            EXPECT_TRUE(WriteSettingInt("Blocked", "S", "Key", 3));
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::string::npos, said.find("damaged")) << said;
-        CJString setting, setAside;
-        EXPECT_FALSE(TakeSettingDamagedNotice(setting, setAside)) << setting.GetText();
-        EXPECT_TRUE(TakeSettingsSaveFailedNotice());
-        EXPECT_EQ("the user's own", ReadDiskFile(path)) << "the file in the way is left as it is";
-        unlink(path.c_str());
-        rename(kept.c_str(), path.c_str());
+        if (test.m_Registry)
+            EXPECT_STREQ("3", RegistryReadString("K", "Key").GetText()) << "its folders are made again";
+        else
+            EXPECT_EQ(3, ReadSettingInt("Blocked", "S", "Key", 7)) << "its folders are made again";
+
+        const std::string setAside = path + ".damaged";
+        EXPECT_NE(std::string::npos, said.find(std::string("The ") + test.m_Kind + " folder \"" + path +
+                                               "\" is damaged and was not read: it is a file, not a folder. "
+                                               "It was renamed \"" + setAside + "\"")) << said;
+        EXPECT_EQ(1u, std::count(said.begin(), said.end(), '\n')) << "said once: " << said;
+        EXPECT_EQ("the user's own", ReadDiskFile(setAside)) << "set aside, not deleted";
+
+        CJString setting, shownAside;
+        ASSERT_TRUE(TakeSettingDamagedNotice(setting, shownAside));
+        EXPECT_STREQ("Key", setting.GetText());
+        EXPECT_EQ(setAside, shownAside.GetText());
+        EXPECT_FALSE(TakeSettingsSaveFailedNotice()) << "no save failed";
+        unlink(setAside.c_str());
     }
+    ForgetSettingsSaveFailure();
+}
+
+// The settings file's folder is named "./<name>.CFG" by the program: the player is shown the
+// path without the "./".
+TEST(SettingsStore, AFileForTheFolderOfTheProgramsSettingsFileIsShownWithoutTheDot)
+{
+    ForgetSettingsSaveFailure();
+    ASSERT_TRUE(CreateFolderPath(UserPath("INI").c_str()));
+    WriteDiskFile(UserPath("INI/Marlowind.CFG"), "the user's own");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, ReadSettingInt("./Marlowind.CFG", "Options", "Full Screen", 1));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("renamed \"" + UserPath("INI/Marlowind.CFG.damaged") + "\"")) << said;
+    CJString setting, setAside;
+    ASSERT_TRUE(TakeSettingDamagedNotice(setting, setAside));
+    EXPECT_STREQ("Full Screen", setting.GetText());
+    EXPECT_EQ(UserPath("INI/Marlowind.CFG.damaged"), setAside.GetText());
+    EXPECT_TRUE(WriteSettingInt("./Marlowind.CFG", "Options", "Full Screen", 0));
+    EXPECT_EQ(0, ReadSettingInt("./Marlowind.CFG", "Options", "Full Screen", 1));
     ForgetSettingsSaveFailure();
 }
 

@@ -259,7 +259,9 @@ CGameBase::CGameBase(float minimumStep, float fixedStep, float maximumStep, CSli
     m_RealTime = 1;
     m_UpdateCount = 0;
     m_DrawCount = 0;
-    m_DisplayFPS = GetOptionsFile().ReadInt("Display FPS", 0) != 0;
+    // Only 0 and 1 are ever stored; anything else is a hand edit or a damaged store, said on
+    // standard error rather than read as whatever number its first characters make.
+    m_DisplayFPS = GetOptionsFile().ReadCheckedInt("Display FPS", 0, 0, 1) != 0;
 
     ResumeFileOpenHook();
 }

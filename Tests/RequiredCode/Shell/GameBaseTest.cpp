@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <string>
@@ -133,6 +134,44 @@ TEST(GameBaseTest, StartsTheEngineAndSetsTheGlobalGameUntilDeleted)
         EXPECT_TRUE(IsGameShuttingDown());
         EXPECT_EQ(1, services.m_WindowDeletes) << "the root window is the game's";
     });
+}
+
+// A stored "Display FPS" other than 0 or 1 (a hand edit, a damaged store) turns the line off and
+// is said on standard error, as the other checked settings are; the store keeps what it holds.
+// Before, "1x" switched the line on and "yes" switched it off, both without a word.
+TEST(GameBaseTest, AnUnusableDisplayFpsIsSaidAndReadAsOff)
+{
+    const char* const stored[] = { "1x", "2", "yes", "-1" };
+    for (const char* text : stored) {
+        SCOPED_TRACE(text);
+        InChild([text] {
+            CFakeServices services;
+            SetGameBaseServices(&services);
+            WriteSettingString("./Marlowind.CFG", "Options", "Display FPS", text);
+            // The child's standard error is the death test's: it is read through a file here.
+            fflush(stderr);
+            FILE* log = tmpfile();
+            const int saved = dup(2);
+            dup2(fileno(log), 2);
+            CTestGame* game = new (__FILE__, __LINE__) CTestGame;
+            fflush(stderr);
+            dup2(saved, 2);
+            close(saved);
+            std::string said;
+            rewind(log);
+            for (int c; (c = fgetc(log)) != EOF;)
+                said += char(c);
+            fclose(log);
+            EXPECT_FALSE(game->GetDisplayFPS());
+            EXPECT_NE(std::string::npos,
+                      said.find(std::string("The setting \"Display FPS\" holds \"") + text +
+                                "\", which cannot be used; 0 is used instead.")) << said;
+            char kept[16] = "";
+            ReadSettingString("./Marlowind.CFG", "Options", "Display FPS", kept, sizeof(kept));
+            EXPECT_STREQ(text, kept) << "the store is left as it is";
+            delete game;
+        });
+    }
 }
 
 TEST(GameBaseTest, ATickTurnsElapsedTimeIntoWholeFixedStepsWithinTheCap)

@@ -5,10 +5,12 @@
 #include "ArrayProperty.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
+#include "Debug.h"
 #include "EmbeddedObjectProperty.h"
 #include "EventPump.h"
 #include "FileFlags.h"
 #include "HalUnix.h"
+#include "LevelSetInstaller.h"
 #include "LocalizedString.h"
 #include "ObjectFile.h"
 #include "ObjectPointerProperty.h"
@@ -191,6 +193,23 @@ CStats::CStats()
     ResetToDefaults();
 }
 
+namespace {
+
+// True when a listed set that is not the player's own goes by the file name.
+bool IsShippedSetName(const CJString& fileName)
+{
+    CBoardSetArray* sets = GetBoardSetArray();
+    for (uint32_t i = 0; i < sets->GetCount(); ++i) {
+        const char* name = sets->GetName(i);
+        if (name && !sets->IsSetGone(i) && fileName.CompareNoCase(GetFileNamePart(name)) == 0 &&
+            !sets->IsSetEditable(i))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool CStats::Load()
 {
     CJString setAside;
@@ -200,6 +219,17 @@ bool CStats::Load()
         ClearImpossibleTimes(this);
         CutOverlongNames(this);
     }
+    // Sets installed from the command line this run: records still kept under such a name are a
+    // set's deleted before, and the new set starts with none of them, as one made in the game does.
+    CArray<CJString> installed;
+    TakeInstalledLevelSetNames(installed);
+    // A shipped set of the same name keeps its records: they are its own, and shared with the new one.
+    uint32_t forgotten = 0;
+    for (uint32_t i = 0; i < installed.GetCount(); ++i)
+        if (!IsShippedSetName(installed[i]))
+            forgotten += ForgetBoardSetRecords(installed[i]);
+    if (forgotten > 0)
+        SaveStats(this);
     if (result == USER_FILE_DAMAGED) {
         g_DamagedNoticePending = true;
         g_DamagedSetAsideName = setAside;

@@ -12,6 +12,10 @@
 
 namespace {
 
+// The names of the sets installed since the start (file names without ".qzt", as the players'
+// records know a set) that the game has not taken yet.
+CArray<CJString> g_InstalledNames;
+
 // Replaces every "%20" by a space, again until none is left ("%2%200" gives one space).
 void DecodeSpaces(char* name)
 {
@@ -153,4 +157,13 @@ void InstallLevelSet(const char* path)
         ShowMessageAlert("Copy of \"%s\" to \"%s\" failed!", path, destination);
     else
         ShowMessageAlert("The level set \"%s\" has been installed.", displayName);
+    if (copied)
+        g_InstalledNames.Add(CJString(displayName));
+}
+
+void TakeInstalledLevelSetNames(CArray<CJString>& names)
+{
+    for (uint32_t i = 0; i < g_InstalledNames.GetCount(); ++i)
+        names.Add(g_InstalledNames[i]);
+    g_InstalledNames.FreeMemory();
 }

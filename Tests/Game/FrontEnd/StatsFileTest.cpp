@@ -2,7 +2,9 @@
 // that fail, saves killed half-way, and the exits that save.
 #include "StatsTestSupport.h"
 
+#include "Alerts.h"
 #include "FileFlags.h"
+#include "LevelSetInstaller.h"
 #include "PrintableText.h"
 #include "ObjectFile.h"
 #include "SuspendedGameStats.h"
@@ -224,6 +226,50 @@ TEST(StatsFile, AnEarlierSetAsideCopyIsKept)
     EXPECT_TRUE(TakeStatsDamagedNotice(&setAside));
     EXPECT_STREQ("Stats.dat.damaged.1", setAside.GetText());
     EXPECT_FALSE(TakeStatsDamagedNotice(&setAside));
+}
+
+// A set installed from the command line (before the game reads the players' records) starts
+// unplayed: progress still kept under its name was a set's deleted before. The names are taken
+// once, so progress made in the new set stays.
+TEST(StatsFile, SetsInstalledBeforeTheStartDropTheProgressKeptUnderTheirNames)
+{
+    CArray<CJString> earlier;
+    TakeInstalledLevelSetNames(earlier);
+    auto giveProgress = [](const char* setName) {
+        CPlayerStatsForBoardSet* record = new (__FILE__, __LINE__) CPlayerStatsForBoardSet;
+        record->m_BoardSetName = setName;
+        record->m_HighestBoardCompleted = 2;
+        GetStats().GetCurrentPlayer()->m_StatsForBoardSets.Add(record);
+    };
+    auto recordNames = [] {
+        std::string names;
+        const CPlayerStats* player = GetStats().GetCurrentPlayer();
+        for (uint32_t i = 0; i < player->m_StatsForBoardSets.GetCount(); ++i)
+            names += std::string(i ? "," : "") + player->m_StatsForBoardSets[i]->m_BoardSetName.GetText();
+        return names;
+    };
+    GetStats().AddPlayer(NewPlayer("Ann"));
+    for (const char* name : { "Gone", "Kept", kStandardBoardSetName })
+        giveProgress(name);
+    ASSERT_TRUE(SaveStats(&GetStats()));
+    DiscardStats();
+
+    WriteBytes("GONE.qzt", "QZT");
+    FILE* shown = tmpfile();
+    SetAlertStreams(nullptr, false, shown);
+    SetAlertsAnswerYes(true);
+    InstallLevelSet("GONE.qzt");
+    SetAlertsAnswerYes(false);
+    SetAlertStreams(nullptr, false, nullptr);
+    fclose(shown);
+
+    EXPECT_EQ("Kept,Standard", recordNames());
+    EXPECT_EQ(std::string::npos, UnpackedText(ReadBytes("Stats.dat")).find("Board Set Name=Gone")) << "saved at once";
+
+    giveProgress("GONE");
+    ASSERT_TRUE(SaveStats(&GetStats()));
+    DiscardStats();
+    EXPECT_EQ("Kept,Standard,GONE", recordNames()) << "the new set's own progress stays";
 }
 
 // Level numbers come from the file and from play: records are never grown to a number no level

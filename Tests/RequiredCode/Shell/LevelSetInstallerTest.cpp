@@ -30,6 +30,17 @@ void WriteWhole(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The names the game is handed of the sets installed since the last call, joined by ",".
+std::string Installed()
+{
+    CArray<CJString> names;
+    TakeInstalledLevelSetNames(names);
+    std::string joined;
+    for (uint32_t i = 0; i < names.GetCount(); ++i)
+        joined += (i ? "," : "") + std::string(names[i].GetText());
+    return joined;
+}
+
 class LevelSetInstallerTest : public ::testing::Test
 {
 protected:
@@ -38,6 +49,7 @@ protected:
         static const bool s_Registered = TestIsolation::AddReset([] {
             SetAlertStreams(nullptr, false, nullptr);
             SetAlertsAnswerYes(false);
+            Installed();
         });
         (void)s_Registered;
         m_Output = tmpfile();
@@ -114,6 +126,8 @@ TEST_F(LevelSetInstallerTest, AYesCopiesByteForByteUnderTheDecodedName)
     EXPECT_EQ("Marlowind\nWould you like to install the level set \"My Levels\"?\n[Y/n] "
               "Marlowind\nThe level set \"My Levels\" has been installed.\n",
               Shown());
+    EXPECT_EQ("My Levels", Installed()) << "the game drops progress kept under the name";
+    EXPECT_EQ("", Installed()) << "handed out once";
 
     // Offered again (another case of the same name): no question.
     fclose(m_Input);
@@ -125,6 +139,7 @@ TEST_F(LevelSetInstallerTest, AYesCopiesByteForByteUnderTheDecodedName)
     InstallLevelSet("MY LEVELS.qzt");
     EXPECT_EQ("Marlowind\nThe level set \"MY LEVELS\" is already installed.\n", Shown());
     EXPECT_EQ(bytes, ReadWhole(m_Levels + "/My Levels.qzt"));
+    EXPECT_EQ("", Installed()) << "a set already there keeps its players' progress";
 }
 
 TEST_F(LevelSetInstallerTest, AnswersOtherThanYesInstallNothingAndSayNothingMore)
@@ -193,6 +208,7 @@ TEST_F(LevelSetInstallerTest, AFailedCopyIsReportedAndLeavesNoFile)
     EXPECT_NE(std::string::npos, shown.find("Copy of \"Folder.qzt\" to \"" + m_Levels + "/Folder.qzt\" failed!"))
         << shown;
     EXPECT_TRUE(LevelFiles().empty());
+    EXPECT_EQ("", Installed()) << "nothing was installed";
 }
 
 TEST_F(LevelSetInstallerTest, ADestinationThatCannotBeWrittenIsNamed)

@@ -5,6 +5,7 @@
 #include "Game/Play/PlayfieldTestSupport.h"
 
 #include "FatalReportTestSupport.h"
+#include "FullDisk.h"
 #include "ListChoiceProperty.h"
 #include "OptionsFile.h"
 #include "PlayfieldLinks.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -293,33 +293,26 @@ TEST_F(FlocktapRulesTest, AModeTheSettingsCannotStoreHoldsForTheRun)
     CFlocktapRules* rules = UseFlocktapRules();
     rules->SetCompetitiveMode(true);
     ASSERT_EQ("1", StoredCompetitiveMode());
-    // The folder of the value's file becomes a file: nothing can be written below it.
-    std::string stored;
-    std::vector<std::string> folders = { getenv("HOME") };
-    while (!folders.empty() && stored.empty()) {
-        const std::string folder = folders.back();
-        folders.pop_back();
-        DIR* listing = opendir(folder.c_str());
-        ASSERT_NE(nullptr, listing) << folder;
-        while (struct dirent* entry = readdir(listing)) {
-            const std::string name = entry->d_name;
-            if (name == "." || name == "..")
-                continue;
-            if (name == "Competitive Mode")
-                stored = folder + "/" + name;
-            else if (entry->d_type == DT_DIR)
-                folders.push_back(folder + "/" + name);
-        }
-        closedir(listing);
+    // The disk is full: nothing can be written. What is said goes through a pipe, which the
+    // size limit does not bind (gtest's capture writes a file).
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    fflush(stderr);
+    const int savedError = dup(2);
+    dup2(ends[1], 2);
+    {
+        const CFullDisk full;
+        rules->SetCompetitiveMode(false);
+        fflush(stderr);
     }
-    ASSERT_FALSE(stored.empty());
-    const std::string section = stored.substr(0, stored.rfind('/'));
-    ASSERT_EQ(0, rename(section.c_str(), (section + ".kept").c_str()));
-    WriteTextFile(section, "x");
-
-    testing::internal::CaptureStderr();
-    rules->SetCompetitiveMode(false);
-    const std::string message = testing::internal::GetCapturedStderr();
+    dup2(savedError, 2);
+    close(savedError);
+    close(ends[1]);
+    std::string message;
+    char buffer[4096];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof(buffer))) > 0;)
+        message.append(buffer, size_t(got));
+    close(ends[0]);
     EXPECT_NE(std::string::npos, message.find("\"Competitive Mode\" could not be stored")) << message;
     EXPECT_FALSE(rules->IsCompetitiveMode());
 }

@@ -1,6 +1,7 @@
 // The main menu: its build (buttons, placements, help texts, shortcut letters), the Play Game and
 // Relaxed Play paths into play, the Flocktap explanation without mice, the change-player area,
 // the version text and the channel logo, and the cross-fading hover text.
+#include "FullDisk.h"
 #include "MenuTestSupport.h"
 #include "StatsTestSupport.h"
 
@@ -30,9 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <limits.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -492,38 +491,13 @@ std::string OptionsSectionFolder()
     return std::string(GetUserDataFolder()) + "/INI/" + options.GetFile() + "/" + options.GetSection();
 }
 
-// A disk that takes no more bytes, as a full one does, while the test runs: no option can be
-// written. (A file in the options folder's place is set aside and the folder made again, and a
-// folder the user may not write binds no test run as root.)
-class CBlockedOptions
-{
-public:
-    CBlockedOptions()
-    {
-        EXPECT_EQ(0, getrlimit(RLIMIT_FSIZE, &m_Limit));
-        m_Signal = signal(SIGXFSZ, SIG_IGN);
-        struct rlimit none = m_Limit;
-        none.rlim_cur = 0;
-        EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &none));
-    }
-    ~CBlockedOptions()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_Limit);
-        signal(SIGXFSZ, m_Signal);
-    }
-
-private:
-    struct rlimit m_Limit;
-    void        (*m_Signal)(int);
-};
-
 } // namespace
 
 // A setting that could not be saved is said over the next menu, once a run.
 TEST_F(MainMenuTest, ASettingThatCouldNotBeSavedIsSaidOverTheNextMenuOnce)
 {
     ForgetSettingsSaveFailure();
-    CBlockedOptions blocked;
+    CFullDisk blocked;
     EXPECT_FALSE(GetOptionsFile().WriteInt("Background Image", 0));
     CMainMenu* menu = OpenMenu();
     ShowUserFileNotices(menu);
@@ -624,7 +598,7 @@ TEST_F(MainMenuTest, ASettingThatCannotBeSetAsideIsOneBox)
 TEST_F(MainMenuTest, ASettingThatFailsInOptionsIsSaidBackOnTheMainMenu)
 {
     ForgetSettingsSaveFailure();
-    CBlockedOptions blocked;
+    CFullDisk blocked;
     CMainMenu* menu = OpenMenu();
     UpdateRoot();
     menu->GetOptionsButton()->Click();

@@ -75,20 +75,14 @@ void DrawInsideClip(CSprite* sprite, CClippedProxyFrame* proxy, const CRect& are
     to.Set(0, 0, reach.GetWidth(), reach.GetHeight());
     saved.Blit(target, from, to, copy);
     sprite->Draw(target);
-    // The rows above and below the clip, then its columns left and right of it.
-    const int32_t top = std::max(reach.top, std::min(clip.top, reach.bottom));
-    const int32_t bottom = std::min(reach.bottom, std::max(clip.bottom, reach.top));
-    CRect strips[4];
-    strips[0].Set(reach.left, reach.top, reach.right, top);
-    strips[1].Set(reach.left, bottom, reach.right, reach.bottom);
-    strips[2].Set(reach.left, top, std::min(reach.right, clip.left), bottom);
-    strips[3].Set(std::max(reach.left, clip.right), top, reach.right, bottom);
-    for (const CRect& strip : strips) {
-        if (strip.left >= strip.right || strip.top >= strip.bottom)
-            continue;
-        CRect source, destination = strip;
-        source.Set(strip.left - reach.left, strip.top - reach.top, strip.right - reach.left, strip.bottom - reach.top);
-        target->Blit(&saved, source, destination, copy);
+    // What it changed outside the clip goes back.
+    CRect parts[4];
+    const int count = reach.SplitAround(clip, parts);
+    for (int i = 0; i < count; ++i) {
+        CRect source;
+        source.Set(parts[i].left - reach.left, parts[i].top - reach.top, parts[i].right - reach.left,
+                   parts[i].bottom - reach.top);
+        target->Blit(&saved, source, parts[i], copy);
     }
 }
 

@@ -57,4 +57,26 @@ struct CRect
                bottom == other.bottom;
     }
     bool    operator!=(const CRect& other) const { return !(*this == other); }
+
+    // The parts of this rectangle outside the hole, without overlap: its rows above and below
+    // the hole, then its columns left and right of the hole on the rows they share. Answers how
+    // many of the four have area; they fill parts from the front.
+    int     SplitAround(const CRect& hole, CRect parts[4]) const
+    {
+        auto least = [](int32_t a, int32_t b) { return a < b ? a : b; };
+        auto most = [](int32_t a, int32_t b) { return a > b ? a : b; };
+        // The band of rows the hole shares with this rectangle (empty when it shares none).
+        const int32_t t = most(top, least(hole.top, bottom));
+        const int32_t b = least(bottom, most(hole.bottom, top));
+        CRect all[4];
+        all[0].Set(left, top, right, t);
+        all[1].Set(left, b, right, bottom);
+        all[2].Set(left, t, least(right, hole.left), b);
+        all[3].Set(most(left, hole.right), t, right, b);
+        int count = 0;
+        for (const CRect& part : all)
+            if (part.left < part.right && part.top < part.bottom)
+                parts[count++] = part;
+        return count;
+    }
 };

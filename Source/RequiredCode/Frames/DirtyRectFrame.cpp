@@ -385,18 +385,11 @@ void CDirtyRectFrame::EndMarkedRestore()
                 CRect whole;
                 whole.Set(x, y, x + cellWidth, y + cellHeight);
                 m_NotedSet.ClearRect(whole);
-                // Rows of the old box above and below the new one, then its columns left and
-                // right of the new one on the rows they share.
-                const int32_t top = std::max(old.top, std::min(cover.top, old.bottom));
-                const int32_t bottom = std::min(old.bottom, std::max(cover.bottom, old.top));
-                CRect strips[4];
-                strips[0].Set(old.left, old.top, old.right, top);
-                strips[1].Set(old.left, bottom, old.right, old.bottom);
-                strips[2].Set(old.left, top, std::min(old.right, cover.left), bottom);
-                strips[3].Set(std::max(old.left, cover.right), top, old.right, bottom);
-                for (const CRect& strip : strips)
-                    if (strip.left < strip.right && strip.top < strip.bottom)
-                        RestoreRect(strip, m_pNotedFrame);
+                // The old box outside the new one.
+                CRect parts[4];
+                const int count = old.SplitAround(cover, parts);
+                for (int i = 0; i < count; ++i)
+                    RestoreRect(parts[i], m_pNotedFrame);
             }
     }
     FlushNotedRestore();

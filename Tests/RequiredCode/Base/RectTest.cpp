@@ -65,4 +65,45 @@ TEST(Rect, IntersectsTable)
     }
 }
 
+// The parts outside a hole cover every pixel of the rectangle the hole leaves, each once, and
+// none of the hole's: pixel by pixel over a table of holes inside, across, over an edge, over a
+// corner, covering, outside and empty.
+TEST(Rect, SplitAroundCoversWhatTheHoleLeavesOnce)
+{
+    struct Case
+    {
+        CRect hole;
+        int   count;
+    };
+    const CRect area = Make(2, 3, 12, 11);
+    const Case cases[] = {
+        {Make(5, 5, 8, 8), 4},        // inside
+        {Make(0, 5, 20, 7), 2},       // a band across
+        {Make(5, 0, 7, 20), 2},       // a column down
+        {Make(8, 0, 20, 6), 2},       // over the top right corner
+        {Make(0, 9, 4, 20), 2},       // over the bottom left corner
+        {Make(0, 0, 20, 20), 0},      // covering
+        {Make(2, 3, 12, 11), 0},      // the same
+        {Make(20, 3, 30, 11), 1},     // beside
+        {Make(2, 20, 12, 30), 1},     // below
+        {Make(12, 11, 13, 12), 1},    // touching the corner
+        {Make(6, 6, 6, 9), 4},        // no width: the whole rectangle, in four parts
+    };
+    for (const Case& c : cases) {
+        CRect parts[4];
+        const int count = area.SplitAround(c.hole, parts);
+        EXPECT_EQ(c.count, count) << c.hole.left << "," << c.hole.top << "," << c.hole.right << "," << c.hole.bottom;
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x) {
+                const CRect pixel = Make(x, y, x + 1, y + 1);
+                int covered = 0;
+                for (int i = 0; i < count; ++i)
+                    covered += parts[i].Intersects(pixel) ? 1 : 0;
+                const int expected = area.Intersects(pixel) && !c.hole.Intersects(pixel) ? 1 : 0;
+                ASSERT_EQ(expected, covered) << "pixel " << x << "," << y << " hole " << c.hole.left << ","
+                                             << c.hole.top << "," << c.hole.right << "," << c.hole.bottom;
+            }
+    }
+}
+
 } // namespace

@@ -388,6 +388,47 @@ TEST_F(PlayfieldDrawingTest, SceneSpritesDriftBehindTheBoard)
 
 namespace {
 
+// The game's composition of the playfield, the playfield's links pointed at it for as long as
+// it lives (they go back first, whatever ends a test's loop), the screens it copies to, one a
+// back buffer, and a frame for the full drawing each picture is held against.
+class CComposedPlayfield
+{
+public:
+    CComposedPlayfield(CBrinewickPlayfield* playfield, const SPlayfieldLinks& links, uint32_t buffers, bool scenePictures)
+        : m_Screens(buffers), m_Links(links)
+    {
+        m_Composition.Create(800, 600, 32, buffers);
+        m_Composition.SetLayerDrawer(DrawPlayfieldLayer, playfield);
+        m_Composition.SetBackgroundImageShown(scenePictures);
+        s_Composition = &m_Composition;
+        SPlayfieldLinks own = links;
+        own.m_InvalidateScreen = [] { s_Composition->InvalidateScreen(); };
+        own.m_InvalidateRect = [](int32_t l, int32_t t, int32_t r, int32_t b) { s_Composition->InvalidateRect(l, t, r, b); };
+        if (!scenePictures)
+            own.m_IsBackgroundImageShown = [] { return false; };
+        SetPlayfieldLinks(own);
+        m_Composition.InvalidateScreen();
+        for (CFrame& screen : m_Screens)
+            screen.Create(800, 600, 32);
+        m_Full.Create(800, 600, 32);
+    }
+    ~CComposedPlayfield()
+    {
+        SetPlayfieldLinks(m_Links);
+        s_Composition = nullptr;
+    }
+    CComposedPlayfield(const CComposedPlayfield&) = delete;
+    CComposedPlayfield& operator=(const CComposedPlayfield&) = delete;
+
+    CGameComposition    m_Composition;
+    std::vector<CFrame> m_Screens;
+    CFrame              m_Full;
+
+private:
+    static inline CGameComposition* s_Composition = nullptr;
+    SPlayfieldLinks m_Links;
+};
+
 // A scene sprite drawn as the game draws its fish with sub-pixel positions: a smoothed
 // transformed blit of a picture whose pixels range from clear to opaque.
 class CSmoothSceneSprite : public CSprite
@@ -490,28 +531,11 @@ TEST_F(PlayfieldDrawingTest, UnderTheBoardsCoverEveryPictureHoldsWhatAFullDrawin
         m_Playfield->GetMiddleSprites()->AddToFront(middle);
         m_Playfield->GetFrontSprites()->AddToFront(front);
 
-        CGameComposition composition;
-        composition.Create(800, 600, 32, buffers);
-        composition.SetLayerDrawer(DrawPlayfieldLayer, m_Playfield);
-        // The links go back before the composition goes, whatever ends the loop.
-        struct SLinksBack
-        {
-            SPlayfieldLinks m_Links;
-            ~SLinksBack() { SetPlayfieldLinks(m_Links); }
-        } linksBack { links };
-        SPlayfieldLinks own = links;
-        static CGameComposition* s_Composition;
-        s_Composition = &composition;
-        own.m_InvalidateScreen = [] { s_Composition->InvalidateScreen(); };
-        own.m_InvalidateRect = [](int32_t l, int32_t t, int32_t r, int32_t b) { s_Composition->InvalidateRect(l, t, r, b); };
-        SetPlayfieldLinks(own);
-        composition.InvalidateScreen();
+        CComposedPlayfield composed(m_Playfield, links, buffers, true);
+        CGameComposition& composition = composed.m_Composition;
         CDirtyRectFrame& frame = composition.GetCompositionFrame();
-        std::vector<CFrame> screens(buffers);
-        for (CFrame& screen : screens)
-            screen.Create(800, 600, 32);
-        CFrame full;
-        full.Create(800, 600, 32);
+        std::vector<CFrame>& screens = composed.m_Screens;
+        CFrame& full = composed.m_Full;
         CPlayfieldPlayer* player = m_Playfield->GetPlayer(0);
         bool fadedLeft = false, completedLeft = false;
         int coveredSteps = 0, keptSteps = 0;
@@ -678,30 +702,11 @@ TEST_F(PlayfieldDrawingTest, StillPropsInTheSceneLayerLeaveEveryPictureAsAFullDr
         CSmoothSceneSprite* front = new (__FILE__, __LINE__) CSmoothSceneSprite(30, 20, 230);
         m_Playfield->GetFrontSprites()->AddToFront(front);
 
-        CGameComposition composition;
-        composition.Create(800, 600, 32, buffers);
-        composition.SetLayerDrawer(DrawPlayfieldLayer, m_Playfield);
-        struct SLinksBack
-        {
-            SPlayfieldLinks m_Links;
-            ~SLinksBack() { SetPlayfieldLinks(m_Links); }
-        } linksBack { links };
-        SPlayfieldLinks own = links;
-        static CGameComposition* s_Composition;
-        s_Composition = &composition;
-        own.m_InvalidateScreen = [] { s_Composition->InvalidateScreen(); };
-        own.m_InvalidateRect = [](int32_t l, int32_t t, int32_t r, int32_t b) { s_Composition->InvalidateRect(l, t, r, b); };
-        if (!scenePictures)
-            own.m_IsBackgroundImageShown = [] { return false; };
-        composition.SetBackgroundImageShown(scenePictures);
-        SetPlayfieldLinks(own);
-        composition.InvalidateScreen();
+        CComposedPlayfield composed(m_Playfield, links, buffers, scenePictures);
+        CGameComposition& composition = composed.m_Composition;
         CDirtyRectFrame& frame = composition.GetCompositionFrame();
-        std::vector<CFrame> screens(buffers);
-        for (CFrame& screen : screens)
-            screen.Create(800, 600, 32);
-        CFrame full;
-        full.Create(800, 600, 32);
+        std::vector<CFrame>& screens = composed.m_Screens;
+        CFrame& full = composed.m_Full;
         int leftOut[2] = { 0, 0 }, drawnWhileBaked[2] = { 0, 0 };
 
         for (int step = 0; step < 220; ++step) {

@@ -154,13 +154,13 @@ void PairedCreature(benchmark::State& state, float scaleX, float scaleY, int row
 
 void BM_PairedCreatureMoved(benchmark::State& state)
 {
-    PairedCreature(state, 1.0f, 1.0f, 3);
+    PairedCreature(state, 1.0f, 1.0f, 4);
 }
 BENCHMARK(BM_PairedCreatureMoved);
 
 void BM_PairedCreatureScaled(benchmark::State& state)
 {
-    PairedCreature(state, 0.9f, 0.85f, 3);
+    PairedCreature(state, 0.9f, 0.85f, 4);
 }
 BENCHMARK(BM_PairedCreatureScaled);
 

@@ -6,7 +6,7 @@
 #include "TrackedAllocator.h"
 
 int g_BlitXSmoothing = 0;
-int g_BlitXMovedRows = 3;
+int g_BlitXMovedRows = 4;
 
 namespace {
 const char* const kSourcePlace = "Source/RequiredCode/Frames/AggRenderingBufferFrameProperty";

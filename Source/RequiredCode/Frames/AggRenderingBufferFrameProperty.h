@@ -21,8 +21,9 @@ class CFrameInterface;
 extern int g_BlitXSmoothing;
 // A picture that is only moved (not scaled, turned or mirrored) skips the rasteriser while this
 // is not 0: its coverage and samples are worked out directly, to the same bytes. The value is
-// the widest vector rows allowed, where the processor has them: 3 (the default) AVX-512, 2 AVX2,
-// 1 the baseline ones; tests set 0 to compare with the rasterised path.
+// the widest vector rows allowed, where the processor has them: 4 (the default) AVX-512, 3 AVX2
+// (a smoothed picture under the plain blend drawn a column of blocks at a time), 2 AVX2 rows, 1 the
+// baseline ones; tests set 0 to compare with the rasterised path.
 extern int g_BlitXMovedRows;
 
 // The "Agg Rendering Buffer Frame Property" value of a frame: a rendering buffer over the frame's

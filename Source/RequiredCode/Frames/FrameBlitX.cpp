@@ -1374,40 +1374,184 @@ MW_TARGET_AVX512 __attribute__((flatten)) void DrawSmoothedColumnsAvx512(const C
     }
 }
 
-// The smoothed moved picture under the plain blend: every pixel the same distance across from
-// its left neighbours, which lie in consecutive columns.
-bool DrawMovedBilinearNormalAvx512(const CMovedRows& rows)
+// The sampler's position down at the top row (1/256 pixel, less half a pixel) into first; false
+// unless every row's lies a whole number of pixels below it, as the column loops assume. The
+// position down is the row's plus the inverse's move: on a grid of 2^-30 pixel and within 2^20
+// pixels those sums are exact, rows a pixel apart are 256 apart once rounded unless a tie rounds
+// away from zero on both sides of it, and then the last row is off too; otherwise every row is
+// worked out and compared.
+bool MovedSamplesWholePixelsApart(const CMovedRows& rows, int& first)
 {
-    static thread_local CSmoothedHalves s_Halves;
-    const int count = rows.m_Inside, column = rows.m_SourceFirst + rows.m_SkipLeft;
-    for (int half = 0; 8 * half < count; ++half)
-        s_Halves.m_Column[half] = column + 8 * half;
-    for (int pixel = 0; pixel < 8; ++pixel)
-        s_Halves.SetPixel(0, pixel, pixel, rows.m_FractionX);
-    // The rows must be whole pixels apart. The position down is the row's plus the inverse's
-    // move: on a grid of 2^-30 pixel and within 2^20 pixels those sums are exact, rows a pixel
-    // apart are 256 apart once rounded unless a tie rounds away from zero on both sides of it,
-    // and then the last row is off too; otherwise every row is worked out and compared.
     const int firstRow = rows.m_Top >> 8, lastRow = (rows.m_Bottom - 1) >> 8;
     auto sampleAt = [&rows](int row) {
         double sampleX = rows.m_First + 0.5, sampleY = row + 0.5;
         rows.m_Inverse->transform(&sampleX, &sampleY);
         return RoundHalfAway(sampleY * 256.0) - 128;
     };
-    const int first = sampleAt(firstRow);
+    first = sampleAt(firstRow);
     const double move = rows.m_Inverse->ty, grid = ldexp(move, 30);
     const bool exact = fabs(move) < 1048576.0 && lastRow < 1048576 && grid == nearbyint(grid);
-    if (exact) {
-        if (sampleAt(lastRow) != first + 256 * (lastRow - firstRow))
+    if (exact)
+        return sampleAt(lastRow) == first + 256 * (lastRow - firstRow);
+    const std::vector<int>& samples = SmoothedSamples(rows);
+    for (size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i] != first + 256 * int(i))
             return false;
-    } else {
-        const std::vector<int>& samples = SmoothedSamples(rows);
-        for (size_t i = 1; i < samples.size(); ++i) {
-            if (samples[i] != first + 256 * int(i))
-                return false;
+    }
+    return true;
+}
+
+// The smoothed moved picture under the plain blend: every pixel the same distance across from
+// its left neighbours, which lie in consecutive columns.
+bool DrawMovedBilinearNormalAvx512(const CMovedRows& rows)
+{
+    int first;
+    if (!MovedSamplesWholePixelsApart(rows, first))
+        return false;
+    static thread_local CSmoothedHalves s_Halves;
+    const int count = rows.m_Inside, column = rows.m_SourceFirst + rows.m_SkipLeft;
+    for (int half = 0; 8 * half < count; ++half)
+        s_Halves.m_Column[half] = column + 8 * half;
+    for (int pixel = 0; pixel < 8; ++pixel)
+        s_Halves.SetPixel(0, pixel, pixel, rows.m_FractionX);
+    DrawSmoothedColumnsAvx512<true>(rows, s_Halves, &first);
+    return true;
+}
+
+// ---- smoothed moved rows under the plain blend, eight pixels a step ----------------------------
+// Without AVX-512 the moved picture is drawn the same way, across first and a column of blocks at
+// a time, each source row's sums worked out once for the two rows that read them, with AVX2: a
+// block is eight pixels, the lanes of a last block of fewer masked on its loads and stores.
+
+// A source row's sums across for a block's eight pixels, h + 128 - 32,768: pixels 0, 1 | 4, 5 in
+// first and 2, 3 | 6, 7 in second (unpacking works within each 128-bit half). Until a row drawn
+// reads them (ready), first and second hold the left and right pixels as loaded.
+struct CAcrossSumsAvx2
+{
+    __m256i m_First, m_Second;
+    bool    m_Seen;     // some pixel loaded has an alpha above 4
+    bool    m_Ready;
+};
+
+// The lanes of eight pixels from the column given that lie inside a row of width pixels.
+__attribute__((target("avx2"))) inline __m256i EightColumnsInside(int column, int width)
+{
+    const __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_and_si256(_mm256_cmpgt_epi32(index, _mm256_set1_epi32(-column - 1)),
+                            _mm256_cmpgt_epi32(_mm256_set1_epi32(width - column), index));
+}
+
+__attribute__((target("avx2"), flatten)) bool DrawMovedBilinearNormalColumnsAvx2(const CMovedRows& rows)
+{
+    int first;
+    if (!MovedSamplesWholePixelsApart(rows, first))
+        return false;
+    const int firstRow = rows.m_Top >> 8, lastRow = (rows.m_Bottom - 1) >> 8;
+    const int count = rows.m_Inside, origin = rows.m_First + rows.m_SkipLeft;
+    // The covers of the top row, the rows between and the bottom row; 0 past the drawn pixels,
+    // where a last block's spare lanes read them.
+    alignas(32) uint8_t covers[3][kMovedRowMax + 8];
+    SetMovedCovers(rows, MovedRowCovered(rows, firstRow), covers[0]);
+    if (lastRow > firstRow + 1)
+        SetMovedCovers(rows, 256, covers[1]);
+    if (lastRow > firstRow)
+        SetMovedCovers(rows, MovedRowCovered(rows, lastRow), covers[2]);
+    for (uint8_t* rowCovers : covers)
+        memset(rowCovers + count, 0, 8);
+
+    const int height = rows.m_SourceHeight, width = rows.m_SourceWidth;
+    // The weights across as unsigned bytes (under fx 0 the left pixel is taken twice, weighed 255
+    // and 1) and down as 16-bit pairs.
+    const int fx = rows.m_FractionX, fy = first & 255, rightStep = fx ? 1 : 0;
+    const __m256i across = _mm256_set1_epi16(int16_t(fx ? (256 - fx) | (fx << 8) : 255 | (1 << 8)));
+    const __m256i down = _mm256_set1_epi32(int32_t(uint32_t(256 - fy) | (uint32_t(fy) << 16)));
+    const __m256i flip = _mm256_set1_epi8(-128), rounding = _mm256_set1_epi16(128);
+    const __m256i clearSums = _mm256_set1_epi16(-32768 + 128), clearAbove = _mm256_set1_epi32(4);
+    // The source's rows a stride apart, as addresses: a load may start left of a row, where its
+    // lanes are masked, and a row outside the source is never read.
+    const uintptr_t sourceTop = reinterpret_cast<uintptr_t>(rows.m_Source->row_ptr(0));
+    const intptr_t sourceStride = rows.m_Source->stride(), stride = rows.m_Destination->stride();
+    // Each row's lower source row is the next one's upper row; the rows whose source rows both
+    // lie outside the source (above and below) are left out.
+    const int firstUpper = first >> 8;
+    const int begin = std::max(firstRow, firstRow - 1 - firstUpper);
+    const int end = std::min(lastRow, firstRow + height - 1 - firstUpper);
+    const int column = rows.m_SourceFirst + rows.m_SkipLeft;
+
+    for (int x = 0; x < count && begin <= end; x += 8) {
+        const bool whole = count - x >= 8;
+        const __m256i lanes = EightColumnsInside(0, count - x);
+        const int leftColumn = column + x;
+        const __m256i leftInside = EightColumnsInside(leftColumn, width);
+        const __m256i rightInside = EightColumnsInside(leftColumn + rightStep, width);
+        const bool leftWhole = leftColumn >= 0 && leftColumn + 8 <= width;
+        const bool rightWhole = leftColumn + rightStep >= 0 && leftColumn + rightStep + 8 <= width;
+        auto load = [&](int sourceRow, CAcrossSumsAvx2& sums) __attribute__((target("avx2"))) {
+            if (sourceRow < 0 || sourceRow >= height) {
+                sums = { clearSums, clearSums, false, true };
+                return;
+            }
+            const uintptr_t row = sourceTop + uintptr_t(intptr_t(sourceRow) * sourceStride);
+            const int* leftAt = reinterpret_cast<const int*>(row + uintptr_t(4 * leftColumn));
+            const int* rightAt = reinterpret_cast<const int*>(row + uintptr_t(4 * (leftColumn + rightStep)));
+            // Masked loads only at the source's sides: inside it plain loads are quicker.
+            const __m256i left = leftWhole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(leftAt))
+                                           : _mm256_maskload_epi32(leftAt, leftInside);
+            const __m256i right = rightWhole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rightAt))
+                                             : _mm256_maskload_epi32(rightAt, rightInside);
+            // Where no alpha is above 4 no sample's is, and every blend leaves such pixels alone.
+            const __m256i most = _mm256_srli_epi32(_mm256_max_epu8(left, right), 24);
+            sums = { left, right, _mm256_movemask_epi8(_mm256_cmpgt_epi32(most, clearAbove)) != 0, false };
+        };
+        auto ready = [&](CAcrossSumsAvx2& sums) __attribute__((target("avx2"))) {
+            if (sums.m_Ready)
+                return;
+            const __m256i left = sums.m_First, right = sums.m_Second;
+            sums.m_First = _mm256_add_epi16(
+                _mm256_maddubs_epi16(across, _mm256_xor_si256(_mm256_unpacklo_epi8(left, right), flip)), rounding);
+            sums.m_Second = _mm256_add_epi16(
+                _mm256_maddubs_epi16(across, _mm256_xor_si256(_mm256_unpackhi_epi8(left, right), flip)), rounding);
+            sums.m_Ready = true;
+        };
+        // A pixel's four sums down, each a 32-bit lane whose third byte is its sample's less 128.
+        auto downOne = [&](__m256i above, __m256i below) __attribute__((target("avx2"))) {
+            return _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(above, below), down), 16);
+        };
+        auto downOther = [&](__m256i above, __m256i below) __attribute__((target("avx2"))) {
+            return _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(above, below), down), 16);
+        };
+        CAcrossSumsAvx2 upper, lower;
+        int sourceRow = firstUpper + (begin - firstRow);
+        load(sourceRow, lower);
+        uint8_t* d = rows.m_Destination->row_ptr(begin) + 4 * (origin + x);
+        for (int row = begin; row <= end; ++row, d += stride) {
+            upper = lower;
+            load(++sourceRow, lower);
+            if (!upper.m_Seen && !lower.m_Seen)
+                continue;
+            ready(upper);
+            ready(lower);
+            // Pixels 0 | 4, 1 | 5, 2 | 6 and 3 | 7 down, packed back in order.
+            const __m256i pixels = _mm256_xor_si256(
+                _mm256_packs_epi16(_mm256_packs_epi32(downOne(upper.m_First, lower.m_First),
+                                                      downOther(upper.m_First, lower.m_First)),
+                                   _mm256_packs_epi32(downOne(upper.m_Second, lower.m_Second),
+                                                      downOther(upper.m_Second, lower.m_Second))),
+                flip);
+            const __m256i alphas = _mm256_srli_epi32(pixels, 24);
+            const __m256i notClear = _mm256_cmpgt_epi32(alphas, clearAbove);
+            if (_mm256_movemask_epi8(notClear) == 0)
+                continue;
+            const uint8_t* rowCovers = (row == firstRow ? covers[0] : row == lastRow ? covers[2] : covers[1]) + x;
+            if (whole) {
+                __m256i* at = reinterpret_cast<__m256i*>(d);
+                _mm256_storeu_si256(at, BlendEightMoved(_mm256_loadu_si256(at), pixels, alphas, notClear, rowCovers));
+            } else {
+                const __m256i destination = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), lanes);
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, BlendEightNormal(destination, pixels, rowCovers));
+            }
         }
     }
-    DrawSmoothedColumnsAvx512<true>(rows, s_Halves, &first);
     return true;
 }
 #endif
@@ -1487,8 +1631,11 @@ bool DrawMoved(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* so
     rows.m_SourceHeight = sourceHeight;
     rows.m_FractionX = (x1 - 128) & 255;
 #if defined(MW_AVX512_ROWS)
-    if (g_BlitXMovedRows >= 3 && bilinear && Blend == AGG_BLEND_SPAN_NORMAL && ProcessorHasAvx512() &&
+    if (g_BlitXMovedRows >= 4 && bilinear && Blend == AGG_BLEND_SPAN_NORMAL && ProcessorHasAvx512() &&
         DrawMovedBilinearNormalAvx512(rows))
+        return true;
+    if (g_BlitXMovedRows >= 3 && bilinear && Blend == AGG_BLEND_SPAN_NORMAL && ProcessorHasAvx2() &&
+        DrawMovedBilinearNormalColumnsAvx2(rows))
         return true;
 #endif
 #if defined(MW_AVX2_ROWS)
@@ -1725,7 +1872,7 @@ bool DrawScaled(CAggRenderingBufferFrameProperty::Buffer& destination, CFrame* s
     rows.m_SourceHeight = int(source->GetHeight());
     rows.m_FractionX = 0;
 #if defined(MW_AVX512_ROWS)
-    if (bilinear && Blend == AGG_BLEND_SPAN_NORMAL && g_BlitXMovedRows >= 3 && ProcessorHasAvx512()) {
+    if (bilinear && Blend == AGG_BLEND_SPAN_NORMAL && g_BlitXMovedRows >= 4 && ProcessorHasAvx512()) {
         static thread_local CSmoothedHalves s_Halves;
         if (SetScaledHalves(columns, s_Halves)) {
             DrawSmoothedColumnsAvx512<false>(rows, s_Halves, SmoothedSamples(rows).data());

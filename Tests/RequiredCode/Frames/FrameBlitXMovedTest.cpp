@@ -47,7 +47,7 @@ struct CMovedFixture : public ::testing::Test
 {
     void TearDown() override
     {
-        g_BlitXMovedRows = 3;
+        g_BlitXMovedRows = 4;
         g_BlitXSmoothing = 0;
     }
 
@@ -60,7 +60,7 @@ struct CMovedFixture : public ::testing::Test
                                 const char* what, uint32_t flags = 0, float scaleX = 1.0f, float scaleY = 1.0f,
                                 float originY = 0.0f)
     {
-        for (int rows = 3; rows >= 1; --rows)
+        for (int rows = 4; rows >= 1; --rows)
             ExpectRowsDrawTheRasterisedBytes(rows, source, background, x, y, tint, what, flags, scaleX, scaleY, originY);
     }
 
@@ -79,7 +79,7 @@ struct CMovedFixture : public ::testing::Test
         g_BlitXMovedRows = 0;
         g_BlitXAffineSpans = 0;
         rasterised.BlitX(rasterisedParams);
-        g_BlitXMovedRows = 3;
+        g_BlitXMovedRows = 4;
         g_BlitXAffineSpans = 2;
         EXPECT_EQ(rasterisedParams.m_DestRect.left, directParams.m_DestRect.left);
         EXPECT_EQ(rasterisedParams.m_DestRect.bottom, directParams.m_DestRect.bottom);

@@ -472,6 +472,27 @@ CFrame* SceneLayer(uint32_t opaqueFrom, uint8_t shade, int32_t top = 0)
     return picture;
 }
 
+// A scene of three such layers, the back one opaque, the middle and front ones striped, as the
+// frames "<name> Back", "<name> Middle" and "<name> Front" (the front one given, else a plain
+// one) and the scene "<name> Scene", with the blit tables its blends need; answers the scene's
+// index, or UINT32_MAX (a failure) when its definition does not read.
+uint32_t AddThreeLayerScene(const std::string& name, CFrame* front = nullptr)
+{
+    CBlitType::SInitTables();
+    CFrameList* frames = GetFramesList();
+    frames->AddEntry(SceneLayer(0, 20), (name + " Back").c_str());
+    frames->AddEntry(SceneLayer(200, 90, 181), (name + " Middle").c_str());
+    frames->AddEntry(front ? front : SceneLayer(330, 160, 97), (name + " Front").c_str());
+    const std::string text = "CBackgroundDefinition\r\n{\r\nBackground Image=" + name + " Back\r\nMid Ground Image=" +
+                             name + " Middle\r\nForeground Image=" + name + " Front\r\n}\r\n";
+    CObject* definition = CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
+    if (!definition) {
+        ADD_FAILURE() << "the definition of " << name << " does not read";
+        return UINT32_MAX;
+    }
+    return GetBackgroundDefinitionList()->AddEntry(definition, (name + " Scene").c_str());
+}
+
 bool SamePicture(CFrame& a, CFrame& b)
 {
     for (int32_t y = 0; y < a.GetHeight(); ++y)
@@ -496,21 +517,14 @@ TEST_F(PlayfieldDrawingTest, UnderTheBoardsCoverEveryPictureHoldsWhatAFullDrawin
     links.m_AreBackgroundFishShown = [] { return true; };
     links.m_IsBackgroundImageShown = [] { return true; };
     SetPlayfieldLinks(links);
-    CBlitType::SInitTables();
-    CFrameList* frames = GetFramesList();
-    frames->AddEntry(SceneLayer(0, 20), "Cover Test Back");
-    frames->AddEntry(SceneLayer(200, 90, 181), "Cover Test Middle");
     // The front is clear above its opaque rows but for a lone pixel on the back fish's way:
     // blended piece by piece where it is not clear, it must not leave that out.
     CFrame* frontLayer = SceneLayer(330, 160, 97);
     frontLayer->SetPixel(271, 241, CPixelColor(250, 10, 10, 200));
-    frames->AddEntry(frontLayer, "Cover Test Front");
-    const std::string text = "CBackgroundDefinition\r\n{\r\nBackground Image=Cover Test Back\r\n"
-                             "Mid Ground Image=Cover Test Middle\r\nForeground Image=Cover Test Front\r\n}\r\n";
-    CObject* definition = CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
-    ASSERT_NE(nullptr, definition);
+    const uint32_t scene = AddThreeLayerScene("Cover Test", frontLayer);
+    ASSERT_NE(UINT32_MAX, scene);
+    CFrameList* frames = GetFramesList();
     CBackgroundDefinitionList* definitions = GetBackgroundDefinitionList();
-    const uint32_t scene = definitions->AddEntry(definition, "Cover Test Scene");
     CBlitType* normal = GetNormalBlitType();
     ASSERT_NE(nullptr, normal);
     // Half clear: a mark drawn twice, or over what it should not be, shows.
@@ -641,17 +655,9 @@ TEST_F(PlayfieldDrawingTest, StillPropsInTheSceneLayerLeaveEveryPictureAsAFullDr
     links.m_AreBackgroundFishShown = [] { return true; };
     links.m_IsBackgroundImageShown = [] { return true; };
     SetPlayfieldLinks(links);
-    CBlitType::SInitTables();
-    CFrameList* frames = GetFramesList();
-    frames->AddEntry(SceneLayer(0, 20), "Prop Test Back");
-    frames->AddEntry(SceneLayer(200, 90, 181), "Prop Test Middle");
-    frames->AddEntry(SceneLayer(330, 160, 97), "Prop Test Front");
-    const std::string text = "CBackgroundDefinition\r\n{\r\nBackground Image=Prop Test Back\r\n"
-                             "Mid Ground Image=Prop Test Middle\r\nForeground Image=Prop Test Front\r\n}\r\n";
-    CObject* definition = CreateObjectFromMemory(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
-    ASSERT_NE(nullptr, definition);
+    const uint32_t scene = AddThreeLayerScene("Prop Test");
+    ASSERT_NE(UINT32_MAX, scene);
     CBackgroundDefinitionList* definitions = GetBackgroundDefinitionList();
-    const uint32_t scene = definitions->AddEntry(definition, "Prop Test Scene");
     // Two translucent frames, played at 30 a second: a play takes four updates.
     CSequence* sequence = new (__FILE__, __LINE__) CSequence;
     sequence->ResetToDefaults();

@@ -506,11 +506,12 @@ CObject* CBoardSetArray::LoadObjectFile(const char* folder, const char* file, CO
     return nullptr;
 }
 
-bool CBoardSetArray::IsFileNameInUse(const CJString& fileName, int32_t except)
+bool CBoardSetArray::IsFileNameInUse(const CJString& fileName, bool shippedOnly)
 {
     for (uint32_t i = 0; i < GetCount(); ++i) {
         const char* name = GetName(i);
-        if (name && int32_t(i) != except && !IsSetGone(i) && fileName.CompareNoCase(GetFileNamePart(name)) == 0)
+        if (name && !IsSetGone(i) && fileName.CompareNoCase(GetFileNamePart(name)) == 0 &&
+            !(shippedOnly && IsSetEditable(i)))
             return true;
     }
     return false;

@@ -148,10 +148,10 @@ public:
     // damaged (and set aside) or missing. It keeps its index and reads as absent; no name finds
     // it, so a set made again under its name is the new one.
     bool                IsSetGone(uint32_t index)               { return IsItemWithdrawn(index); }
-    // Whether a set other than `except`, and not gone for the run, goes by this file-name part
-    // (its list name without folder), ignoring case. Sets of one such name share the players'
-    // records and the kept summary, which are found by it.
-    bool                IsFileNameInUse(const CJString& fileName, int32_t except = -1);
+    // Whether a set not gone for the run (with shippedOnly, one that is not the player's own)
+    // goes by this file-name part (its list name without folder), ignoring case. Sets of one such
+    // name share the players' records and the kept summary, which are found by it.
+    bool                IsFileNameInUse(const CJString& fileName, bool shippedOnly = false);
     // The files of the per-user sets set aside since the last call, with the names they were
     // given (empty for one that could not be moved), each said once. False when there are none.
     bool                TakeDamagedSetsNotice(CArray<CJString>& files, CArray<CJString>& setAsideNames);

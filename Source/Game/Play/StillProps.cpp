@@ -137,10 +137,7 @@ bool CStillSceneProps::SLookOf(CSprite* sprite, SLook& look, CRect& area)
 
 CStillSceneProps::SProp* CStillSceneProps::Find(const CSprite* sprite)
 {
-    for (uint32_t i = 0; i < m_Count; ++i)
-        if (m_Props[i].m_pSprite == sprite)
-            return &m_Props[i];
-    return nullptr;
+    return const_cast<SProp*>(static_cast<const CStillSceneProps*>(this)->Find(sprite));
 }
 
 const CStillSceneProps::SProp* CStillSceneProps::Find(const CSprite* sprite) const

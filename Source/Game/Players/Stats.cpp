@@ -5,7 +5,6 @@
 #include "ArrayProperty.h"
 #include "BoardLayout.h"
 #include "BoardSet.h"
-#include "Debug.h"
 #include "EmbeddedObjectProperty.h"
 #include "EventPump.h"
 #include "FileFlags.h"
@@ -193,23 +192,6 @@ CStats::CStats()
     ResetToDefaults();
 }
 
-namespace {
-
-// True when a listed set that is not the player's own goes by the file name.
-bool IsShippedSetName(const CJString& fileName)
-{
-    CBoardSetArray* sets = GetBoardSetArray();
-    for (uint32_t i = 0; i < sets->GetCount(); ++i) {
-        const char* name = sets->GetName(i);
-        if (name && !sets->IsSetGone(i) && fileName.CompareNoCase(GetFileNamePart(name)) == 0 &&
-            !sets->IsSetEditable(i))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool CStats::Load()
 {
     CJString setAside;
@@ -226,7 +208,7 @@ bool CStats::Load()
     // A shipped set of the same name keeps its records: they are its own, and shared with the new one.
     uint32_t forgotten = 0;
     for (uint32_t i = 0; i < installed.GetCount(); ++i)
-        if (!IsShippedSetName(installed[i]))
+        if (!GetBoardSetArray()->IsFileNameInUse(installed[i], true))
             forgotten += ForgetBoardSetRecords(installed[i]);
     if (forgotten > 0)
         SaveStats(this);

@@ -1,5 +1,6 @@
 #include "BlitAsShadow.h"
 
+#include "BlitRowLoops.h"
 #include "ColorTables.h"
 
 #include <atomic>
@@ -577,8 +578,12 @@ __attribute__((target("avx2"))) void DarkenRows32Avx2(const uint8_t* source, int
                                                       const CShadowWeights& weights)
 {
     const __m256i scale = _mm256_set1_epi16(int16_t(weights.m_Scale));
-    for (int32_t y = 0; y < height; ++y, source += sourceStep, destination += destinationStep)
+    const bool ahead = PrefetchesNextRows(width * 4, height);
+    for (int32_t y = 0; y < height; ++y, source += sourceStep, destination += destinationStep) {
+        if (ahead)
+            PrefetchRow(destination + destinationStep, width * 4);
         DarkenRow32Avx2<By>(destination, source, width, weights, scale);
+    }
 }
 
 // The AVX2 rows of the rule the weights keep, or of their table.

@@ -106,6 +106,29 @@ inline void PrefetchRowsAhead(const void* s, const void* d)
 #endif
 }
 
+// Whether a blit's rows of rowBytes each ask for the next row's destination lines before they
+// draw one. A sprite's short rows lie a frame's stride apart, too few lines a row for the
+// hardware to see the pattern, so each row's first destination loads would wait on memory; a
+// long row's lines follow one another and the hardware fetches them unasked.
+inline bool PrefetchesNextRows(uint32_t rowBytes, int32_t height)
+{
+    return rowBytes <= 1024 && height > 1;
+}
+
+// Asks for every cache line of the rowBytes from row. Prefetches never fault, so the row may lie
+// past a frame's end.
+inline void PrefetchRow(const void* row, uint32_t rowBytes)
+{
+#if defined(__SSE__)
+    const uintptr_t first = uintptr_t(row) & ~uintptr_t(63), last = uintptr_t(row) + rowBytes - 1;
+    for (uintptr_t line = first; line <= last; line += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
+#else
+    (void)row;
+    (void)rowBytes;
+#endif
+}
+
 // How many of a row's first pixels a vector loop takes one at a time so that its steps store on
 // multiples of alignment bytes (a power of two) of the destination d: at most width, and 0 when
 // d is not a whole number of pixels away from such a multiple. A store that straddles two cache

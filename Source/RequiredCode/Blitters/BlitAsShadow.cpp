@@ -581,7 +581,7 @@ __attribute__((target("avx2"))) void DarkenRows32Avx2(const uint8_t* source, int
     const bool ahead = PrefetchesNextRows(width * 4, height);
     for (int32_t y = 0; y < height; ++y, source += sourceStep, destination += destinationStep) {
         if (ahead)
-            PrefetchRow(destination + destinationStep, width * 4);
+            PrefetchNextRow(destination, destinationStep, width * 4);
         DarkenRow32Avx2<By>(destination, source, width, weights, scale);
     }
 }

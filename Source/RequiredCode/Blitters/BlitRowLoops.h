@@ -115,16 +115,19 @@ inline bool PrefetchesNextRows(uint32_t rowBytes, int32_t height)
     return rowBytes <= 1024 && height > 1;
 }
 
-// Asks for every cache line of the rowBytes from row. Prefetches never fault, so the row may lie
-// past a frame's end.
-inline void PrefetchRow(const void* row, uint32_t rowBytes)
+// Asks for every cache line of the rowBytes that start step bytes from row (the next row's,
+// for a row and its frame's step). Prefetches never fault, so that row may lie past a frame's
+// end; its address is worked out as a number, never as a pointer past the frame.
+inline void PrefetchNextRow(const void* row, intptr_t step, uint32_t rowBytes)
 {
 #if defined(__SSE__)
-    const uintptr_t first = uintptr_t(row) & ~uintptr_t(63), last = uintptr_t(row) + rowBytes - 1;
+    const uintptr_t next = uintptr_t(row) + uintptr_t(step);
+    const uintptr_t first = next & ~uintptr_t(63), last = next + rowBytes - 1;
     for (uintptr_t line = first; line <= last; line += 64)
         _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
 #else
     (void)row;
+    (void)step;
     (void)rowBytes;
 #endif
 }

@@ -292,7 +292,7 @@ __attribute__((target("avx2"))) void Blend32To32RowsAvx2(const CPlainRows& rows,
     const bool ahead = PrefetchesNextRows(uint32_t(width) * 4, rows.m_Height);
     for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep) {
         if (ahead)
-            PrefetchRow(d + rows.m_DestinationStep, uint32_t(width) * 4);
+            PrefetchNextRow(d, rows.m_DestinationStep, uint32_t(width) * 4);
         if (width <= 8)
             BlendLastFewAvx2<FullAlpha>(s, d, width, row);
         else

@@ -151,15 +151,16 @@ void RunPixmanTint(benchmark::State& state, bool componentAlpha)
 void BM_TintPixmanOverSolidMaskSprite(benchmark::State& state)      { RunPixmanTint(state, false); }
 void BM_TintPixmanOverSolidMaskCASprite(benchmark::State& state)    { RunPixmanTint(state, true); }
 
-// The 16-bit goals again with ours and the yardstick timed in turn inside one benchmark, over the
-// same two frames, so that a slow phase of the shared machine falls on both sides alike.
-void RunPairedWithMemcpy(benchmark::State& state, CBlitType& type)
+// The goals again with ours and the yardstick timed in turn inside one benchmark, over the same
+// two frames of the depth given, so that a slow phase of the shared machine falls on both sides
+// alike (the whole-frame lines above move by a third between runs on a busy machine).
+void RunPairedWithMemcpy(benchmark::State& state, CBlitType& type, uint32_t depth = 16)
 {
-    CScreenPair pair(16, 16);
+    CScreenPair pair(depth, depth);
     BlitFunction function = type.GetBlitFunction(&pair.m_Source, &pair.m_Destination);
     CRect rect;
     rect.Set(0, 0, kWidth, kHeight);
-    const size_t bytes = size_t(kWidth) * kHeight * 2;
+    const size_t bytes = size_t(kWidth) * kHeight * (depth / 8);
     BenchPaired::Run(state, [&] { function(&pair.m_Source, rect, &pair.m_Destination, rect, &type); },
                      [&] { memcpy(pair.m_Destination.GetPixels(), pair.m_Source.GetPixels(), bytes); });
 }
@@ -172,6 +173,16 @@ void BM_PairedScreenDecreased16To16(benchmark::State& state)
 {
     CBlitNormalWithDecreasedGammaCorrection::SInstance().SetAmount(127);
     RunPairedWithMemcpy(state, CBlitNormalWithDecreasedGammaCorrection::SInstance());
+}
+void BM_PairedScreenIncreased32To32(benchmark::State& state)
+{
+    CBlitNormalWithIncreasedGammaCorrection::SInstance().SetAmount(64);
+    RunPairedWithMemcpy(state, CBlitNormalWithIncreasedGammaCorrection::SInstance(), 32);
+}
+void BM_PairedScreenDecreased32To32(benchmark::State& state)
+{
+    CBlitNormalWithDecreasedGammaCorrection::SInstance().SetAmount(127);
+    RunPairedWithMemcpy(state, CBlitNormalWithDecreasedGammaCorrection::SInstance(), 32);
 }
 void BM_PairedScreenNormalTo555(benchmark::State& state)
 {
@@ -255,6 +266,8 @@ BENCHMARK(BM_ScreenPixmanSrc565To555);
 BENCHMARK(BM_TintMult32To32Sprite);
 BENCHMARK(BM_TintPixmanOverSolidMaskSprite);
 BENCHMARK(BM_TintPixmanOverSolidMaskCASprite);
+BENCHMARK(BM_PairedScreenIncreased32To32);
+BENCHMARK(BM_PairedScreenDecreased32To32);
 BENCHMARK(BM_PairedScreenIncreased16To16);
 BENCHMARK(BM_PairedScreenDecreased16To16);
 BENCHMARK(BM_PairedScreenNormalTo555);
@@ -276,6 +289,8 @@ BENCH_THROUGHPUT_GAIN("tint: multiplied 32->32 sprite vs pixman OVER, solid mask
                       "BM_TintPixmanOverSolidMaskSprite", 1.0);
 BENCH_THROUGHPUT_GAIN("tint: multiplied 32->32 sprite vs pixman OVER, solid mask, component alpha",
                       "BM_TintMult32To32Sprite", "BM_TintPixmanOverSolidMaskCASprite", 1.0);
+BENCH_PAIRED_GAIN("screen: increased 32->32 vs memcpy (paired)", "BM_PairedScreenIncreased32To32", 0.8);
+BENCH_PAIRED_GAIN("screen: decreased 32->32 vs memcpy (paired)", "BM_PairedScreenDecreased32To32", 0.8);
 BENCH_PAIRED_GAIN("screen: increased 16->16 vs memcpy (paired)", "BM_PairedScreenIncreased16To16", 0.8);
 BENCH_PAIRED_GAIN("screen: decreased 16->16 vs memcpy (paired)", "BM_PairedScreenDecreased16To16", 0.8);
 BENCH_PAIRED_GAIN("screen: to 5-5-5 16->16 vs memcpy (paired)", "BM_PairedScreenNormalTo555", 0.8);

@@ -161,8 +161,10 @@ QUESTIONS = {
     "message-box": lambda s: all(min(s.at(px, 340)) > 170 for px in (150, 650)),
     # "New Player" with its name field's black frame across (380..470, 288), no box over it
     "name-field": lambda s: sum(1 for px in range(380, 470) if max(s.at(px, 288)) < 30) > 60,
-    # the box "You must enter a player name.": its pale glass either side of "New Player"
-    "name-box": lambda s: all(near(s.at(px, 285), (186, 221, 220), 24) for px in (298, 500)),
+    # the box "You must enter a player name.": its pale glass either side of "New Player", the
+    # water below it (a level's opening panel, as pale, reaches far lower)
+    "name-box": lambda s: all(near(s.at(px, 285), (186, 221, 220), 24) and not near(s.at(px, 420), (186, 221, 220), 40)
+                              for px in (298, 500)),
     # a message box's text whole below its title plate
     "title-clear": title_clear,
     # the "Out of Time" box: its pale body across the middle of the screen

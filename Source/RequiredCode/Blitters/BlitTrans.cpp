@@ -153,6 +153,18 @@ inline __m128i BlendFourFrom(__m128i source, __m128i destination, const uint8_t*
     return BlendFourPixels(source, destination, e, copy, skip);
 }
 
+// True when no pixel of the destination's rows lies among the source's: a store into a row then
+// changes no source pixel a later load reads, so a row's blocks may be loaded in any order.
+inline bool RowsLieApart(const CPlainRows& rows)
+{
+    auto extent = [&rows](const uint8_t* start, int32_t step) {
+        return uintptr_t(start) + size_t(rows.m_Height - 1) * size_t(step) + 4 * size_t(rows.m_Width);
+    };
+    return rows.m_SourceStep >= 0 && rows.m_DestinationStep >= 0 &&
+           (extent(rows.m_pSource, rows.m_SourceStep) <= uintptr_t(rows.m_pDestination) ||
+            extent(rows.m_pDestination, rows.m_DestinationStep) <= uintptr_t(rows.m_pSource));
+}
+
 // Eight pixels at a time: a block that is all copied or all left alone costs one test; the
 // rest blend through the weights. Four more when at least four are left; the last width % 4
 // pixels go through the plain row.
@@ -281,8 +293,95 @@ __attribute__((target("avx2"))) void Blend32To32Avx2Row(const uint8_t* s, uint8_
         BlendLastFewAvx2<FullAlpha>(s + 4 * x, d + 4 * x, width - x, row);
 }
 
+// The new values of eight loaded pixels: false when every one is left as it is.
+template <bool FullAlpha>
+__attribute__((target("avx2"))) inline bool BlendLoadedEight(__m256i source, __m256i destination,
+                                                              const uint32_t* row, __m256i& blended)
+{
+    const __m256i alphas = _mm256_srli_epi32(source, 24);
+    const __m256i e = FullAlpha ? alphas : _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), alphas, 4);
+    const __m256i skip = _mm256_cmpgt_epi32(_mm256_set1_epi32(8), e);
+    if (uint32_t(_mm256_movemask_epi8(skip)) == 0xFFFFFFFFu)
+        return false;
+    const __m256i copy = _mm256_cmpgt_epi32(e, _mm256_set1_epi32(247));
+    blended = uint32_t(_mm256_movemask_epi8(copy)) == 0xFFFFFFFFu ? source
+                                                                  : BlendEightPixels(source, destination, e, copy, skip);
+    return true;
+}
+
+// A row of 4 to 8 pixels as its first four and its last four, which may share pixels: both are
+// loaded before either is stored, and a shared pixel gets the same value from each.
+template <bool FullAlpha>
+__attribute__((target("avx2"))) inline void BlendNarrowRowAvx2(const uint8_t* s, uint8_t* d, int32_t width,
+                                                               const uint32_t* row)
+{
+    const int32_t last = 4 * (width - 4);
+    __m256i blended;
+    if (!BlendLoadedEight<FullAlpha>(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(s + last),
+                                                         reinterpret_cast<const __m128i*>(s)),
+                                     _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(d + last),
+                                                         reinterpret_cast<const __m128i*>(d)),
+                                     row, blended))
+        return;
+    _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(d + last), reinterpret_cast<__m128i*>(d), blended);
+}
+
+// A row of one to three pixels: a masked load, which is cheap, and plain stores of its pixels.
+template <bool FullAlpha>
+__attribute__((target("avx2"))) inline void BlendFewAvx2(const uint8_t* s, uint8_t* d, int32_t width,
+                                                         const uint32_t* row)
+{
+    const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(width), _mm_setr_epi32(0, 1, 2, 3));
+    __m256i blended;
+    if (!BlendLoadedEight<FullAlpha>(
+            _mm256_zextsi128_si256(_mm_maskload_epi32(reinterpret_cast<const int*>(s), lanes)),
+            _mm256_zextsi128_si256(_mm_maskload_epi32(reinterpret_cast<const int*>(d), lanes)), row, blended))
+        return;
+    const __m128i pixels = _mm256_castsi256_si128(blended);
+    if (width == 1) {
+        const int32_t pixel = _mm_cvtsi128_si32(pixels);
+        memcpy(d, &pixel, 4);
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), pixels);
+    if (width == 3) {
+        const int32_t pixel = _mm_extract_epi32(pixels, 2);
+        memcpy(d + 8, &pixel, 4);
+    }
+}
+
+// A row of more than eight pixels, not a multiple of eight: its whole blocks of eight, the last
+// of them loaded together with the row's last eight pixels, which it overlaps (as above).
+template <bool FullAlpha>
+__attribute__((target("avx2"))) inline void BlendOverlappedRowAvx2(const uint8_t* s, uint8_t* d, int32_t width,
+                                                                   const uint32_t* row)
+{
+    const int32_t lastWhole = (width & ~7) - 8;
+    int32_t x = 0;
+    for (; x + 16 <= lastWhole; x += 16) {
+        BlendEightAvx2<FullAlpha>(s + 4 * x, d + 4 * x, row);
+        BlendEightAvx2<FullAlpha>(s + 4 * x + 32, d + 4 * x + 32, row);
+    }
+    if (x < lastWhole)
+        BlendEightAvx2<FullAlpha>(s + 4 * x, d + 4 * x, row);
+    auto load = [](const uint8_t* at) { return reinterpret_cast<const __m256i*>(at); };
+    const int32_t tail = 4 * (width - 8), whole = 4 * lastWhole;
+    __m256i tailBlended, wholeBlended;
+    const bool storeTail = BlendLoadedEight<FullAlpha>(_mm256_loadu_si256(load(s + tail)),
+                                                       _mm256_loadu_si256(load(d + tail)), row, tailBlended);
+    if (BlendLoadedEight<FullAlpha>(_mm256_loadu_si256(load(s + whole)), _mm256_loadu_si256(load(d + whole)), row,
+                                    wholeBlended))
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + whole), wholeBlended);
+    if (storeTail)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + tail), tailBlended);
+}
+
 // Every row of the set-up through the AVX2 rows, the loop itself built for AVX2 so that no row
-// pays for a change between vector widths; rows of up to eight pixels are one masked block.
+// pays for a change between vector widths. Where the frames lie apart, a row's last pixels are
+// a block of eight (or four) overlapping the one before: masked stores cost several times a
+// plain one on some processors, and the glyphs and sprites drawn most are a few blocks wide.
+// Otherwise the last pixels are one masked block (rows of a multiple of eight pixels need none);
+// rows of fewer than four pixels are stored pixel by pixel.
 template <bool FullAlpha>
 __attribute__((target("avx2"))) void Blend32To32RowsAvx2(const CPlainRows& rows, const uint32_t* row)
 {
@@ -290,13 +389,22 @@ __attribute__((target("avx2"))) void Blend32To32RowsAvx2(const CPlainRows& rows,
     uint8_t* d = rows.m_pDestination;
     const int32_t width = rows.m_Width;
     const bool ahead = PrefetchesNextRows(uint32_t(width) * 4, rows.m_Height);
+    const bool overlap = width >= 4 && (width & 7) != 0 && RowsLieApart(rows);
     for (int32_t y = 0; y < rows.m_Height; ++y, s += rows.m_SourceStep, d += rows.m_DestinationStep) {
         if (ahead)
             PrefetchNextRow(d, rows.m_DestinationStep, uint32_t(width) * 4);
-        if (width <= 8)
+        if (width < 4) {
+            BlendFewAvx2<FullAlpha>(s, d, width, row);
+        } else if (overlap) {
+            if (width < 8)
+                BlendNarrowRowAvx2<FullAlpha>(s, d, width, row);
+            else
+                BlendOverlappedRowAvx2<FullAlpha>(s, d, width, row);
+        } else if (width < 8) {
             BlendLastFewAvx2<FullAlpha>(s, d, width, row);
-        else
+        } else {
             Blend32To32Avx2Row<FullAlpha>(s, d, width, row);
+        }
     }
 }
 #endif
@@ -318,13 +426,7 @@ void Blend32To32Rows(const CPlainRows& rows, const uint32_t* row)
     // last four, taken from the destination as it was before the row and stored after it: the
     // pixels it shares with the row's last whole block get the same values again. Only where the
     // two frames' rows lie apart, so that no store of the row changes a source pixel.
-    auto extent = [&rows](const uint8_t* start, int32_t step) {
-        return uintptr_t(start) + size_t(rows.m_Height - 1) * size_t(step) + 4 * size_t(rows.m_Width);
-    };
-    const bool apart = rows.m_SourceStep >= 0 && rows.m_DestinationStep >= 0 &&
-                       (extent(rows.m_pSource, rows.m_SourceStep) <= uintptr_t(rows.m_pDestination) ||
-                        extent(rows.m_pDestination, rows.m_DestinationStep) <= uintptr_t(rows.m_pSource));
-    const bool lastFour = Vector && apart && width > 4 && (width & 3) != 0;
+    const bool lastFour = Vector && RowsLieApart(rows) && width > 4 && (width & 3) != 0;
     const int32_t vectorWidth = lastFour ? (width & ~3) : width;
 #else
     const int32_t vectorWidth = rows.m_Width;

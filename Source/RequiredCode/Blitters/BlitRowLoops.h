@@ -109,10 +109,12 @@ inline void PrefetchRowsAhead(const void* s, const void* d)
 // Whether a blit's rows of rowBytes each ask for the next row's destination lines before they
 // draw one. A sprite's short rows lie a frame's stride apart, too few lines a row for the
 // hardware to see the pattern, so each row's first destination loads would wait on memory; a
-// long row's lines follow one another and the hardware fetches them unasked.
+// long row's lines follow one another and the hardware fetches them unasked. A row of a cache
+// line or less (a glyph's) is drawn in a few steps: the next row's loads follow too soon for a
+// prefetch to gain anything, and asking costs a tenth of such a row.
 inline bool PrefetchesNextRows(uint32_t rowBytes, int32_t height)
 {
-    return rowBytes <= 1024 && height > 1;
+    return rowBytes > 64 && rowBytes <= 1024 && height > 1;
 }
 
 // Asks for every cache line of the rowBytes that start step bytes from row (the next row's,

@@ -504,6 +504,16 @@ __attribute__((target("avx2"))) inline void DarkenLastFew32Avx2(uint8_t* destina
                                                                 uint32_t count, const CShadowWeights& weights,
                                                                 __m256i scale)
 {
+    if (count < 4) {
+        // A masked load is cheap, a masked store is not.
+        const __m128i few = _mm_cmpgt_epi32(_mm_set1_epi32(int32_t(count)), _mm_setr_epi32(0, 1, 2, 3));
+        const __m256i keep = KeepFactors8<By>(
+            _mm256_zextsi128_si256(_mm_maskload_epi32(reinterpret_cast<const int*>(source), few)), weights, scale);
+        const __m256i darkened = DarkenEight32(
+            _mm256_zextsi128_si256(_mm_maskload_epi32(reinterpret_cast<const int*>(destination), few)), keep);
+        StoreFirstPixels(destination, _mm256_castsi256_si128(darkened), int32_t(count));
+        return;
+    }
     const __m256i lanes =
         _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(count)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256i keep = KeepFactors8<By>(_mm256_maskload_epi32(reinterpret_cast<const int*>(source), lanes),
@@ -523,11 +533,35 @@ template <EWeightsBy By>
 __attribute__((target("avx2"), always_inline)) inline void DarkenRow32Avx2(uint8_t* destination,
                                                                            const uint8_t* source, uint32_t count,
                                                                            const CShadowWeights& weights,
-                                                                           __m256i scale)
+                                                                           __m256i scale, bool apart)
 {
+    auto load = [](const uint8_t* at) { return reinterpret_cast<const __m256i*>(at); };
+    if (count < 8 && count >= 4) {
+        // The first four pixels and the last four, which may share some: both darkened from the
+        // destination as it was, a shared pixel gets the same value from each.
+        const uint32_t last = 4 * (count - 4);
+        const __m256i keep = KeepFactors8<By>(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(source + last),
+                                                                  reinterpret_cast<const __m128i*>(source)),
+                                              weights, scale);
+        const __m256i darkened = DarkenEight32(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(destination + last),
+                                                                   reinterpret_cast<const __m128i*>(destination)),
+                                               keep);
+        _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(destination + last), reinterpret_cast<__m128i*>(destination),
+                             darkened);
+        return;
+    }
+    // Where the frames lie apart, the row's last eight pixels are darkened first, from the
+    // destination as it is before the row, and stored last: the pixels they share with the
+    // block before get the same values from both, and no masked store is needed.
+    const bool tailFirst = apart && count > 8 && (count & 7) != 0;
+    __m256i tail = _mm256_setzero_si256();
+    if (tailFirst)
+        tail = DarkenEight32(_mm256_loadu_si256(load(destination + 4 * (count - 8))),
+                             KeepFactors8<By>(_mm256_loadu_si256(load(source + 4 * (count - 8))), weights, scale));
+    const uint32_t end = tailFirst ? count & ~7u : count;
     const __m256i all = _mm256_set1_epi32(-1);
     uint32_t i = 0;
-    for (; i + 32 <= count; i += 32) {
+    for (; i + 32 <= end; i += 32) {
         __m256i p[4];
         for (int k = 0; k < 4; ++k)
             p[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 4 * i + 32 * k));
@@ -560,13 +594,14 @@ __attribute__((target("avx2"), always_inline)) inline void DarkenRow32Avx2(uint8
             _mm256_storeu_si256(at, DarkenEight32(_mm256_loadu_si256(at), keep[k]));
         }
     }
-    for (; i + 8 <= count; i += 8) {
-        const __m256i keep = KeepFactors8<By>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 4 * i)),
-                                              weights, scale);
+    for (; i + 8 <= end; i += 8) {
+        const __m256i keep = KeepFactors8<By>(_mm256_loadu_si256(load(source + 4 * i)), weights, scale);
         __m256i* at = reinterpret_cast<__m256i*>(destination + 4 * i);
         _mm256_storeu_si256(at, DarkenEight32(_mm256_loadu_si256(at), keep));
     }
-    if (i < count)
+    if (tailFirst)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + 4 * (count - 8)), tail);
+    else if (i < count)
         DarkenLastFew32Avx2<By>(destination + 4 * i, source + 4 * i, count - i, weights, scale);
 }
 
@@ -579,10 +614,11 @@ __attribute__((target("avx2"))) void DarkenRows32Avx2(const uint8_t* source, int
 {
     const __m256i scale = _mm256_set1_epi16(int16_t(weights.m_Scale));
     const bool ahead = PrefetchesNextRows(width * 4, height);
+    const bool apart = RowsLieApart(source, sourceStep, destination, destinationStep, width, height);
     for (int32_t y = 0; y < height; ++y, source += sourceStep, destination += destinationStep) {
         if (ahead)
             PrefetchNextRow(destination, destinationStep, width * 4);
-        DarkenRow32Avx2<By>(destination, source, width, weights, scale);
+        DarkenRow32Avx2<By>(destination, source, width, weights, scale, apart);
     }
 }
 

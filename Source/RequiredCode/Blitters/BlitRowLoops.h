@@ -11,6 +11,9 @@
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Calls loop(rows) when the rectangles leave anything to draw; always answers 0.
 template <typename Loop>
@@ -105,6 +108,44 @@ inline void PrefetchRowsAhead(const void* s, const void* d)
     (void)d;
 #endif
 }
+
+// True when no byte of the destination's rows lies among the source's (rows of 4-byte pixels):
+// a store into a row then changes no source pixel a later load reads, so a row's blocks may be
+// loaded in any order.
+inline bool RowsLieApart(const uint8_t* source, int32_t sourceStep, const uint8_t* destination,
+                         int32_t destinationStep, uint32_t width, int32_t height)
+{
+    auto extent = [width, height](const uint8_t* start, int32_t step) {
+        return uintptr_t(start) + size_t(height - 1) * size_t(step) + 4 * size_t(width);
+    };
+    return sourceStep >= 0 && destinationStep >= 0 &&
+           (extent(source, sourceStep) <= uintptr_t(destination) ||
+            extent(destination, destinationStep) <= uintptr_t(source));
+}
+
+inline bool RowsLieApart(const CPlainRows& rows)
+{
+    return RowsLieApart(rows.m_pSource, rows.m_SourceStep, rows.m_pDestination, rows.m_DestinationStep,
+                        uint32_t(rows.m_Width), rows.m_Height);
+}
+
+#if defined(__SSE2__)
+// The first count (1 to 3) of four 4-byte pixels stored with plain stores: a masked store costs
+// several plain ones on some processors.
+inline void StoreFirstPixels(uint8_t* d, __m128i pixels, int32_t count)
+{
+    if (count == 1) {
+        const int32_t pixel = _mm_cvtsi128_si32(pixels);
+        memcpy(d, &pixel, 4);
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), pixels);
+    if (count == 3) {
+        const int32_t pixel = _mm_cvtsi128_si32(_mm_srli_si128(pixels, 8));
+        memcpy(d + 8, &pixel, 4);
+    }
+}
+#endif
 
 // Whether a blit's rows of rowBytes each ask for the next row's destination lines before they
 // draw one. A sprite's short rows lie a frame's stride apart, too few lines a row for the

@@ -153,18 +153,6 @@ inline __m128i BlendFourFrom(__m128i source, __m128i destination, const uint8_t*
     return BlendFourPixels(source, destination, e, copy, skip);
 }
 
-// True when no pixel of the destination's rows lies among the source's: a store into a row then
-// changes no source pixel a later load reads, so a row's blocks may be loaded in any order.
-inline bool RowsLieApart(const CPlainRows& rows)
-{
-    auto extent = [&rows](const uint8_t* start, int32_t step) {
-        return uintptr_t(start) + size_t(rows.m_Height - 1) * size_t(step) + 4 * size_t(rows.m_Width);
-    };
-    return rows.m_SourceStep >= 0 && rows.m_DestinationStep >= 0 &&
-           (extent(rows.m_pSource, rows.m_SourceStep) <= uintptr_t(rows.m_pDestination) ||
-            extent(rows.m_pDestination, rows.m_DestinationStep) <= uintptr_t(rows.m_pSource));
-}
-
 // Eight pixels at a time: a block that is all copied or all left alone costs one test; the
 // rest blend through the weights. Four more when at least four are left; the last width % 4
 // pixels go through the plain row.
@@ -326,7 +314,7 @@ __attribute__((target("avx2"))) inline void BlendNarrowRowAvx2(const uint8_t* s,
     _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(d + last), reinterpret_cast<__m128i*>(d), blended);
 }
 
-// A row of one to three pixels: a masked load, which is cheap, and plain stores of its pixels.
+// A row of one to three pixels: a masked load, which is cheap, then plain stores.
 template <bool FullAlpha>
 __attribute__((target("avx2"))) inline void BlendFewAvx2(const uint8_t* s, uint8_t* d, int32_t width,
                                                          const uint32_t* row)
@@ -337,17 +325,7 @@ __attribute__((target("avx2"))) inline void BlendFewAvx2(const uint8_t* s, uint8
             _mm256_zextsi128_si256(_mm_maskload_epi32(reinterpret_cast<const int*>(s), lanes)),
             _mm256_zextsi128_si256(_mm_maskload_epi32(reinterpret_cast<const int*>(d), lanes)), row, blended))
         return;
-    const __m128i pixels = _mm256_castsi256_si128(blended);
-    if (width == 1) {
-        const int32_t pixel = _mm_cvtsi128_si32(pixels);
-        memcpy(d, &pixel, 4);
-        return;
-    }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), pixels);
-    if (width == 3) {
-        const int32_t pixel = _mm_extract_epi32(pixels, 2);
-        memcpy(d + 8, &pixel, 4);
-    }
+    StoreFirstPixels(d, _mm256_castsi256_si128(blended), width);
 }
 
 // A row of more than eight pixels, not a multiple of eight: its whole blocks of eight, the last

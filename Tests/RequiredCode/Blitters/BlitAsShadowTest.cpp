@@ -262,7 +262,8 @@ TEST_F(CShadowFixture, ThirtyTwoBitRowsDarkenByTheExactWeightAtEveryWidth)
     };
     // The long rows start one pixel into the destination row, so that rows long enough to be
     // brought onto whole cache lines first take the masked step that does it.
-    const int32_t widths[] = { 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 97, 255, 256, 257, 301 };
+    const int32_t widths[] = { 1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 97,
+                               255, 256, 257, 301 };
     const uint8_t before[4] = { 255, 1, 128, 77 };
     for (const auto& c : cases)
         for (int32_t width : widths)

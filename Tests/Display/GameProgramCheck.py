@@ -56,6 +56,7 @@ def near(c, e, t=14):
 
 BEIGE = (213, 188, 137)     # the main menu's panel caption in the shipped theme
 SCENE_BLUE = (16, 58, 96)   # the first scene behind the boards
+BOX_GLASS = (186, 221, 220) # a message box's pale body in the shipped theme
 
 
 def light_text(shot):
@@ -163,7 +164,7 @@ QUESTIONS = {
     "name-field": lambda s: sum(1 for px in range(380, 470) if max(s.at(px, 288)) < 30) > 60,
     # the box "You must enter a player name.": its pale glass either side of "New Player", the
     # water below it (a level's opening panel, as pale, reaches far lower)
-    "name-box": lambda s: all(near(s.at(px, 285), (186, 221, 220), 24) and not near(s.at(px, 420), (186, 221, 220), 40)
+    "name-box": lambda s: all(near(s.at(px, 285), BOX_GLASS, 24) and not near(s.at(px, 420), BOX_GLASS, 40)
                               for px in (298, 500)),
     # a message box's text whole below its title plate
     "title-clear": title_clear,

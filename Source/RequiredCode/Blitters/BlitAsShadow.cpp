@@ -535,8 +535,7 @@ __attribute__((target("avx2"), always_inline)) inline void DarkenRow32Avx2(uint8
                                                                            const CShadowWeights& weights,
                                                                            __m256i scale, bool apart)
 {
-    auto load = [](const uint8_t* at) { return reinterpret_cast<const __m256i*>(at); };
-    if (count < 8 && count >= 4) {
+    if (count >= 4 && count < 8) {
         // The first four pixels and the last four, which may share some: both darkened from the
         // destination as it was, a shared pixel gets the same value from each.
         const uint32_t last = 4 * (count - 4);
@@ -556,8 +555,8 @@ __attribute__((target("avx2"), always_inline)) inline void DarkenRow32Avx2(uint8
     const bool tailFirst = apart && count > 8 && (count & 7) != 0;
     __m256i tail = _mm256_setzero_si256();
     if (tailFirst)
-        tail = DarkenEight32(_mm256_loadu_si256(load(destination + 4 * (count - 8))),
-                             KeepFactors8<By>(_mm256_loadu_si256(load(source + 4 * (count - 8))), weights, scale));
+        tail = DarkenEight32(LoadEight(destination + 4 * (count - 8)),
+                             KeepFactors8<By>(LoadEight(source + 4 * (count - 8)), weights, scale));
     const uint32_t end = tailFirst ? count & ~7u : count;
     const __m256i all = _mm256_set1_epi32(-1);
     uint32_t i = 0;
@@ -595,7 +594,7 @@ __attribute__((target("avx2"), always_inline)) inline void DarkenRow32Avx2(uint8
         }
     }
     for (; i + 8 <= end; i += 8) {
-        const __m256i keep = KeepFactors8<By>(_mm256_loadu_si256(load(source + 4 * i)), weights, scale);
+        const __m256i keep = KeepFactors8<By>(LoadEight(source + 4 * i), weights, scale);
         __m256i* at = reinterpret_cast<__m256i*>(destination + 4 * i);
         _mm256_storeu_si256(at, DarkenEight32(_mm256_loadu_si256(at), keep));
     }

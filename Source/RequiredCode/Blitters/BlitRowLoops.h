@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 // Calls loop(rows) when the rectangles leave anything to draw; always answers 0.
 template <typename Loop>
@@ -144,6 +147,14 @@ inline void StoreFirstPixels(uint8_t* d, __m128i pixels, int32_t count)
         const int32_t pixel = _mm_cvtsi128_si32(_mm_srli_si128(pixels, 8));
         memcpy(d + 8, &pixel, 4);
     }
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight 4-byte pixels from any address.
+__attribute__((target("avx2"))) inline __m256i LoadEight(const uint8_t* at)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 #endif
 

@@ -222,25 +222,31 @@ __attribute__((target("avx2"))) inline __m256i BlendEightPixels(__m256i source, 
     return _mm256_packus_epi16(low, high);
 }
 
-// Eight pixels of a row: copied whole, left alone or blended.
+// The new values of eight loaded pixels, each copied whole, left alone or blended: false when
+// every one is left as it is. Lanes loaded as 0 are left alone (their alpha, weighed by any
+// blit alpha, stays 0).
+template <bool FullAlpha>
+__attribute__((target("avx2"))) inline bool BlendLoadedEight(__m256i source, __m256i destination,
+                                                              const uint32_t* row, __m256i& blended)
+{
+    const __m256i alphas = _mm256_srli_epi32(source, 24);
+    const __m256i e = FullAlpha ? alphas : _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), alphas, 4);
+    const __m256i skip = _mm256_cmpgt_epi32(_mm256_set1_epi32(8), e);
+    if (uint32_t(_mm256_movemask_epi8(skip)) == 0xFFFFFFFFu)
+        return false;
+    const __m256i copy = _mm256_cmpgt_epi32(e, _mm256_set1_epi32(247));
+    blended = uint32_t(_mm256_movemask_epi8(copy)) == 0xFFFFFFFFu ? source
+                                                                  : BlendEightPixels(source, destination, e, copy, skip);
+    return true;
+}
+
+// Eight pixels of a row.
 template <bool FullAlpha>
 __attribute__((target("avx2"))) inline void BlendEightAvx2(const uint8_t* S, uint8_t* D, const uint32_t* row)
 {
-    const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S));
-    const __m256i alphas = _mm256_srli_epi32(source, 24);
-    const __m256i e = FullAlpha ? alphas : _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), alphas, 4);
-    const __m256i copy = _mm256_cmpgt_epi32(e, _mm256_set1_epi32(247));
-    const uint32_t copyMask = uint32_t(_mm256_movemask_epi8(copy));
-    if (copyMask == 0xFFFFFFFFu) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(D), source);
-        return;
-    }
-    const __m256i skip = _mm256_cmpgt_epi32(_mm256_set1_epi32(8), e);
-    const uint32_t skipMask = uint32_t(_mm256_movemask_epi8(skip));
-    if (skipMask == 0xFFFFFFFFu)
-        return;
-    const __m256i destination = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(D), BlendEightPixels(source, destination, e, copy, skip));
+    __m256i blended;
+    if (BlendLoadedEight<FullAlpha>(LoadEight(S), LoadEight(D), row, blended))
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(D), blended);
 }
 
 // The last 1 to 7 pixels of a row as one block: loads and stores touch only the pixels of the
@@ -250,16 +256,10 @@ __attribute__((target("avx2"))) inline void BlendLastFewAvx2(const uint8_t* S, u
                                                              const uint32_t* row)
 {
     const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i source = _mm256_maskload_epi32(reinterpret_cast<const int*>(S), lanes);
-    const __m256i alphas = _mm256_srli_epi32(source, 24);
-    const __m256i e = FullAlpha ? alphas : _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), alphas, 4);
-    const __m256i skip = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(8), e),
-                                         _mm256_andnot_si256(lanes, _mm256_set1_epi32(-1)));
-    if (uint32_t(_mm256_movemask_epi8(skip)) == 0xFFFFFFFFu)
-        return;
-    const __m256i copy = _mm256_and_si256(_mm256_cmpgt_epi32(e, _mm256_set1_epi32(247)), lanes);
-    const __m256i destination = _mm256_maskload_epi32(reinterpret_cast<const int*>(D), lanes);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(D), lanes, BlendEightPixels(source, destination, e, copy, skip));
+    __m256i blended;
+    if (BlendLoadedEight<FullAlpha>(_mm256_maskload_epi32(reinterpret_cast<const int*>(S), lanes),
+                                    _mm256_maskload_epi32(reinterpret_cast<const int*>(D), lanes), row, blended))
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(D), lanes, blended);
 }
 
 // Sixteen pixels a step in two blocks of eight, then one more block of eight, then the last few
@@ -279,22 +279,6 @@ __attribute__((target("avx2"))) void Blend32To32Avx2Row(const uint8_t* s, uint8_
     }
     if (x < width)
         BlendLastFewAvx2<FullAlpha>(s + 4 * x, d + 4 * x, width - x, row);
-}
-
-// The new values of eight loaded pixels: false when every one is left as it is.
-template <bool FullAlpha>
-__attribute__((target("avx2"))) inline bool BlendLoadedEight(__m256i source, __m256i destination,
-                                                              const uint32_t* row, __m256i& blended)
-{
-    const __m256i alphas = _mm256_srli_epi32(source, 24);
-    const __m256i e = FullAlpha ? alphas : _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), alphas, 4);
-    const __m256i skip = _mm256_cmpgt_epi32(_mm256_set1_epi32(8), e);
-    if (uint32_t(_mm256_movemask_epi8(skip)) == 0xFFFFFFFFu)
-        return false;
-    const __m256i copy = _mm256_cmpgt_epi32(e, _mm256_set1_epi32(247));
-    blended = uint32_t(_mm256_movemask_epi8(copy)) == 0xFFFFFFFFu ? source
-                                                                  : BlendEightPixels(source, destination, e, copy, skip);
-    return true;
 }
 
 // A row of 4 to 8 pixels as its first four and its last four, which may share pixels: both are
@@ -342,13 +326,10 @@ __attribute__((target("avx2"))) inline void BlendOverlappedRowAvx2(const uint8_t
     }
     if (x < lastWhole)
         BlendEightAvx2<FullAlpha>(s + 4 * x, d + 4 * x, row);
-    auto load = [](const uint8_t* at) { return reinterpret_cast<const __m256i*>(at); };
     const int32_t tail = 4 * (width - 8), whole = 4 * lastWhole;
     __m256i tailBlended, wholeBlended;
-    const bool storeTail = BlendLoadedEight<FullAlpha>(_mm256_loadu_si256(load(s + tail)),
-                                                       _mm256_loadu_si256(load(d + tail)), row, tailBlended);
-    if (BlendLoadedEight<FullAlpha>(_mm256_loadu_si256(load(s + whole)), _mm256_loadu_si256(load(d + whole)), row,
-                                    wholeBlended))
+    const bool storeTail = BlendLoadedEight<FullAlpha>(LoadEight(s + tail), LoadEight(d + tail), row, tailBlended);
+    if (BlendLoadedEight<FullAlpha>(LoadEight(s + whole), LoadEight(d + whole), row, wholeBlended))
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + whole), wholeBlended);
     if (storeTail)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + tail), tailBlended);

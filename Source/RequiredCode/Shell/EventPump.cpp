@@ -2,6 +2,7 @@
 #include "EventPump.h"
 
 #include "Debug.h"
+#include "DisplayConnection.h"
 #include "GameBase.h"
 #include "GameShutdown.h"
 #include "HalUnix.h"
@@ -23,6 +24,10 @@ const int32_t kDoubleClickMilliseconds = 300;
 // The sleep of each pass while the program is in the background with a window open: about 20
 // passes a second keep the window alive without taking a core from the program in front.
 const uint32_t kBackgroundSleepMilliseconds = 50;
+// While the display is quiet SDL's own pump still runs this often, and on every pass for this
+// long after an event (see IsSDLPumpDue).
+const uint32_t kQuietPumpIntervalMilliseconds = 1000;
+const uint32_t kPumpAfterEventMilliseconds = 2000;
 
 // Constant-initialised, so hooks installed from static initialisers of other files are safe
 // whatever order the files initialise in.
@@ -32,6 +37,12 @@ ScreenStateHook         g_IsScreenFullScreen = nullptr;
 ScreenFullScreenSetter  g_SetScreenFullScreen = nullptr;
 InterfaceClock          g_InterfaceClock = GetTickCount;
 PumpSleeper             g_Sleeper = SDL_Delay;
+DisplayIdleQuery        g_IsDisplayIdle = IsDisplayConnectionIdle;
+DisplayPump             g_DisplayPump = SDL_PumpEvents;
+
+bool     g_DisplayQuiet = false;        // the main loop's last wait saw nothing arrive
+uint32_t g_LastSDLPump = 0;             // interface clock at SDL's last pump
+uint32_t g_LastEvent = 0;               // interface clock at the last event taken
 
 // A double-click series of one button.
 struct CClickSeries
@@ -221,6 +232,47 @@ void RunQuitHook(EQuitHook step)
 
 uint32_t g_InputActivity = 0;      // events and other input noted so far
 
+// SDL makes a held key's repeats in its pump.
+bool IsAnySDLKeyDown()
+{
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyState(&count);
+    for (int i = 0; keys && i < count; ++i)
+        if (keys[i])
+            return true;
+    return false;
+}
+
+// SDL's pump flushes Xlib, reads the connection and looks at it again: three system calls a
+// pass, although on most passes nothing came. It is left out, and only what the program queued
+// itself is taken, when the main loop's last wait saw the connection quiet, Xlib holds nothing
+// read or unsent for it, no key is down, no event came in the last two seconds and SDL's pump ran
+// less than a second ago. The pump does a few things on time rather than on input: it repeats a
+// held key, switches to full screen a while after a focus change, and keeps the screen saver away
+// every five seconds.
+bool IsSDLPumpDue()
+{
+    const bool quiet = g_DisplayQuiet;
+    g_DisplayQuiet = false;
+    const uint32_t now = g_InterfaceClock();
+    const bool due = !quiet || now - g_LastSDLPump >= kQuietPumpIntervalMilliseconds ||
+                     now - g_LastEvent < kPumpAfterEventMilliseconds || !g_IsDisplayIdle() || IsAnySDLKeyDown();
+    if (due)
+        g_LastSDLPump = now;
+    return due;
+}
+
+// As SDL_PollEvent, with the pump only where it is due.
+bool TakeEvent(SDL_Event& event, bool pump)
+{
+    if (pump)
+        g_DisplayPump();
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) <= 0)
+        return false;
+    g_LastEvent = g_InterfaceClock();
+    return true;
+}
+
 } // namespace
 
 void NoteInputActivity()
@@ -237,8 +289,9 @@ void PumpEvents()
 {
     GetMouseState()->BeginInput();
     ServiceX11Clipboard();
+    const bool pump = IsSDLPumpDue();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (TakeEvent(event, pump)) {
         NoteInputActivity();
         switch (event.type) {
         case SDL_ACTIVEEVENT:     HandleFocus(event.active); break;
@@ -329,4 +382,15 @@ void SetInterfaceClock(InterfaceClock clock)
 void SetPumpSleeper(PumpSleeper sleeper)
 {
     g_Sleeper = sleeper ? sleeper : SDL_Delay;
+}
+
+void NoteDisplayQuiet()
+{
+    g_DisplayQuiet = true;
+}
+
+void SetDisplayPumpHooks(DisplayIdleQuery isIdle, DisplayPump pump)
+{
+    g_IsDisplayIdle = isIdle ? isIdle : IsDisplayConnectionIdle;
+    g_DisplayPump = pump ? pump : SDL_PumpEvents;
 }

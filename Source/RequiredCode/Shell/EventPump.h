@@ -1,7 +1,9 @@
 // The SDL event pump: once per main-loop pass it empties SDL's queue into the keyboard and mouse
 // state, tells the game object of focus and screen-mode changes, handles the few global key
 // combinations and runs the quit path; it also answers other programs' requests of the X
-// clipboard. In the background with a window open it sleeps 50 ms a pass.
+// clipboard. In the background with a window open it sleeps 50 ms a pass. SDL's own pump, which
+// reads the display, is left out of a pass that follows a quiet wait (NoteDisplayQuiet) while
+// nothing else needs it.
 #pragma once
 
 #include <stdint.h>
@@ -12,6 +14,9 @@ struct SDL_KeyboardEvent;
 extern int g_bAppActive;
 
 void        PumpEvents();
+// The main loop's wait saw nothing arrive on the display connection: the next pass's pump may
+// take only what the program queued itself.
+void        NoteDisplayQuiet();
 // Counts input as it arrives: every event the pump takes from SDL, and what the other input
 // sources (joysticks, the mice read apart from SDL) note. A game that rests on a still picture
 // draws again at the first step after the count moves.
@@ -64,3 +69,9 @@ void        SetInterfaceClock(InterfaceClock clock);
 // restores SDL_Delay.
 typedef void (*PumpSleeper)(uint32_t milliseconds);
 void        SetPumpSleeper(PumpSleeper sleeper);
+
+// What tells the pump that Xlib holds nothing for SDL (null restores IsDisplayConnectionIdle) and
+// SDL's own pump (null restores SDL_PumpEvents). Tests count the pumps.
+typedef bool (*DisplayIdleQuery)();
+typedef void (*DisplayPump)();
+void        SetDisplayPumpHooks(DisplayIdleQuery isIdle, DisplayPump pump);

@@ -47,13 +47,12 @@ bool WaitForDisplayInputUntil(int64_t microseconds)
     // answers it.
     struct pollfd watch[2];
     nfds_t count = 0;
-    int clipboardWatch = -1;
+    int displayWatch = -1, clipboardWatch = -1;
     const int descriptors[] = {descriptor, GetX11ClipboardDescriptor()};
     for (int fd : descriptors) {
         if (fd < 0)
             continue;
-        if (fd == descriptors[1])
-            clipboardWatch = int(count);
+        (fd == descriptors[0] ? displayWatch : clipboardWatch) = int(count);
         watch[count].fd = fd;
         watch[count].events = POLLIN;
         watch[count].revents = 0;
@@ -69,9 +68,11 @@ bool WaitForDisplayInputUntil(int64_t microseconds)
         for (nfds_t i = 0; i < count; ++i)
             if (watch[i].revents & (POLLERR | POLLHUP | POLLNVAL))
                 return false;
-    // Nothing to read on the clipboard's connection: the pump need not look at it.
+    // Nothing to read on a connection: the pump need not look at it.
     if (ready >= 0 && clipboardWatch >= 0 && watch[clipboardWatch].revents == 0)
         NoteX11ClipboardQuiet();
+    if (ready >= 0 && displayWatch >= 0 && watch[displayWatch].revents == 0)
+        NoteDisplayQuiet();
     return true;
 }
 

@@ -554,3 +554,118 @@ TEST_F(ShellEventTest, QuitWithoutHooksStillEnds)
         testing::ExitedWithCode(0), "");
     EXPECT_FALSE(IsGameShuttingDown());     // the child's flag stayed in the child
 }
+
+namespace {
+
+// SDL's own pump, which reads the display, is left out of passes that follow a quiet wait, unless
+// something needs it: the hooks stand in for Xlib's state and count SDL's pumps.
+int  g_SDLPumps = 0;
+bool g_DisplayIdle = true;
+
+void CountSDLPump()
+{
+    ++g_SDLPumps;
+}
+
+bool IsTestDisplayIdle()
+{
+    return g_DisplayIdle;
+}
+
+class QuietDisplayPumpTest : public ShellEventTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellEventTest::SetUp();
+        g_SDLPumps = 0;
+        g_DisplayIdle = true;
+        SetDisplayPumpHooks(IsTestDisplayIdle, CountSDLPump);
+        // A pass after a wait that saw input: SDL's pump runs and its time is noted.
+        PumpEvents();
+        ASSERT_EQ(1, g_SDLPumps);
+    }
+    void TearDown() override
+    {
+        SetHeldKey(SDLK_a, false);
+        SetDisplayPumpHooks(nullptr, nullptr);
+        ShellEventTest::TearDown();
+    }
+    // One pass at the given time, after a wait that saw the display quiet or not: whether SDL's
+    // pump ran in it.
+    bool PumpsAt(uint32_t time, bool quiet)
+    {
+        g_TestNow = time;
+        if (quiet)
+            NoteDisplayQuiet();
+        const int before = g_SDLPumps;
+        PumpEvents();
+        return g_SDLPumps > before;
+    }
+    // SDL's record of the keys held down, which its pump reads to repeat them.
+    static void SetHeldKey(SDLKey key, bool down)
+    {
+        int count = 0;
+        Uint8* keys = SDL_GetKeyState(&count);
+        ASSERT_LT(int(key), count);
+        keys[key] = down ? 1 : 0;
+    }
+};
+
+} // namespace
+
+TEST_F(QuietDisplayPumpTest, AQuietPassTakesQueuedEventsWithoutSDLsPump)
+{
+    const uint32_t start = g_TestNow;
+    PushMotion(123, 45);
+    EXPECT_FALSE(PumpsAt(start + 100, true));
+    // What the program queued itself is still taken.
+    EXPECT_EQ(0, CountQueuedEvents());
+    int x = 0, y = 0;
+    GetMouseState()->GetPosition(x, y);
+    EXPECT_EQ(123, x);
+    EXPECT_EQ(45, y);
+    // The note of a quiet wait holds for one pass.
+    EXPECT_TRUE(PumpsAt(start + 200, false));
+}
+
+TEST_F(QuietDisplayPumpTest, SDLsPumpRunsWhereAQuietPassStillNeedsIt)
+{
+    const uint32_t start = g_TestNow;
+    struct Case
+    {
+        const char* what;
+        bool        idle;
+        bool        keyDown;
+        uint32_t    after;      // milliseconds after SDL's last pump
+        bool        pumps;
+    };
+    const Case cases[] = {
+        {"nothing needs it", true, false, 100, false},
+        {"Xlib holds an event or a request", false, false, 100, true},
+        {"a key is held (SDL repeats it)", true, true, 100, true},
+        {"a second since SDL's last pump", true, false, 1000, true},
+        {"just under a second", true, false, 999, false},
+    };
+    uint32_t now = start;
+    for (const Case& c : cases) {
+        // Each case starts right after a pump that a non-quiet wait called for.
+        now += 5000;
+        ASSERT_TRUE(PumpsAt(now, false));
+        g_DisplayIdle = c.idle;
+        SetHeldKey(SDLK_a, c.keyDown);
+        EXPECT_EQ(c.pumps, PumpsAt(now + c.after, true)) << c.what;
+        g_DisplayIdle = true;
+        SetHeldKey(SDLK_a, false);
+    }
+}
+
+TEST_F(QuietDisplayPumpTest, EveryPassPumpsForTwoSecondsAfterAnEvent)
+{
+    const uint32_t start = g_TestNow + 5000;
+    PushMotion(10, 10);
+    ASSERT_TRUE(PumpsAt(start, false));
+    for (uint32_t after = 400; after < 2000; after += 400)
+        EXPECT_TRUE(PumpsAt(start + after, true)) << after << " ms after the event";
+    EXPECT_FALSE(PumpsAt(start + 2000, true));
+}

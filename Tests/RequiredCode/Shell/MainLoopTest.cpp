@@ -369,13 +369,16 @@ TEST_F(MainLoopGameTest, APassSendsOnePictureAtMostAndOnlyAfterAStep)
 namespace {
 
 // Only SDL's X driver has a connection to wait on; asking the others leaves SDL's error alone.
+// Without one the display is never taken as idle, so SDL's pump always runs.
 TEST_F(ShellEventTest, OnlyTheXDriverHasADisplayConnection)
 {
     SDL_SetError("kept");
     EXPECT_EQ(-1, GetDisplayConnectionDescriptor());        // the dummy driver
+    EXPECT_FALSE(IsDisplayConnectionIdle());
     EXPECT_STREQ("kept", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     EXPECT_EQ(-1, GetDisplayConnectionDescriptor());        // no video at all
+    EXPECT_FALSE(IsDisplayConnectionIdle());
 }
 
 } // namespace

@@ -65,7 +65,7 @@ def main():
     game = subprocess.Popen([wp.game_with_data(build, folder)], env=environment, cwd=folder,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     screen = wp.Screen(display, game)
-    on_menu = lambda picture: wp.near(screen.at(picture, *wp.MENU_CAPTION), wp.MENU_BEIGE, 14)
+    on_menu = wp.on_menu(screen)
 
     def x_resources():
         if not shutil.which("xrestop"):

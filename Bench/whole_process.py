@@ -279,15 +279,27 @@ def near(colour, expected, tolerance):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
 
 
+def on_menu(screen):
+    return lambda picture: near(screen.at(picture, *MENU_CAPTION), MENU_BEIGE, 14)
+
+
+def reach_menu(screen):
+    """The main menu, reached on its own (the loading screen's slide show gives way to it), so that
+    the stretch measures the menu alone however short it is."""
+    screen.find_window()
+    if not screen.wait_for(on_menu(screen), 60):
+        fail("marlowind showed no main menu")
+    time.sleep(2)   # the menu fades in
+
+
 def reach_board(screen):
     """Past the loading screen with a key, "Play Game" on the main menu: the first level's board,
     faded in."""
     screen.find_window()
     time.sleep(2)
     screen.focus()
-    on_menu = lambda picture: near(screen.at(picture, *MENU_CAPTION), MENU_BEIGE, 14)
     for _ in range(30):
-        if screen.wait_for(on_menu, 1):
+        if screen.wait_for(on_menu(screen), 1):
             break
         screen.key("space")
     else:
@@ -357,8 +369,8 @@ def idle_run(build, seconds, sound_driver, scene):
     full-picture program, the one that shows nothing) and gweled's share of a core over the
     same stretch (None without it). Scene "paused": the game is driven to a paused level and its
     picture proven still before and after the stretch; "board": to the first level's board, left
-    in play; "menu": left on its own (the loading screen's slide show gives way to the animated
-    main menu)."""
+    in play; "menu": left on its own until the loading screen's slide show has given way to the
+    animated main menu."""
     yardstick = os.path.join(build, "Bench", "WholeProcess", "idle_yardstick")
     server, display = start_xvfb()
     processes = []
@@ -384,6 +396,8 @@ def idle_run(build, seconds, sound_driver, scene):
                 prove_still(screen, "before the stretch")
             elif scene == "board":
                 reach_board(screen)
+            else:
+                reach_menu(screen)
             for mode, log, slot in (("--fill", full_log, SLOTS[1]), ("--quiet", quiet_log, SLOTS[2])):
                 processes.append(subprocess.Popen([yardstick, mode, log],
                                                   env=dict(environment, SDL_VIDEO_WINDOW_POS="%d,%d" % slot),

@@ -506,11 +506,8 @@ __attribute__((target("avx2"))) inline void DarkenLastFew32Avx2(uint8_t* destina
 {
     if (count < 4) {
         // A masked load is cheap, a masked store is not.
-        const __m128i few = _mm_cmpgt_epi32(_mm_set1_epi32(int32_t(count)), _mm_setr_epi32(0, 1, 2, 3));
-        const __m256i keep = KeepFactors8<By>(
-            _mm256_zextsi128_si256(_mm_maskload_epi32(reinterpret_cast<const int*>(source), few)), weights, scale);
-        const __m256i darkened = DarkenEight32(
-            _mm256_zextsi128_si256(_mm_maskload_epi32(reinterpret_cast<const int*>(destination), few)), keep);
+        const __m256i keep = KeepFactors8<By>(LoadFirstPixels(source, int32_t(count)), weights, scale);
+        const __m256i darkened = DarkenEight32(LoadFirstPixels(destination, int32_t(count)), keep);
         StoreFirstPixels(destination, _mm256_castsi256_si128(darkened), int32_t(count));
         return;
     }
@@ -538,15 +535,9 @@ __attribute__((target("avx2"), always_inline)) inline void DarkenRow32Avx2(uint8
     if (count >= 4 && count < 8) {
         // The first four pixels and the last four, which may share some: both darkened from the
         // destination as it was, a shared pixel gets the same value from each.
-        const uint32_t last = 4 * (count - 4);
-        const __m256i keep = KeepFactors8<By>(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(source + last),
-                                                                  reinterpret_cast<const __m128i*>(source)),
-                                              weights, scale);
-        const __m256i darkened = DarkenEight32(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(destination + last),
-                                                                   reinterpret_cast<const __m128i*>(destination)),
-                                               keep);
-        _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(destination + last), reinterpret_cast<__m128i*>(destination),
-                             darkened);
+        const int32_t width = int32_t(count);
+        const __m256i keep = KeepFactors8<By>(LoadFirstAndLastFour(source, width), weights, scale);
+        StoreFirstAndLastFour(destination, width, DarkenEight32(LoadFirstAndLastFour(destination, width), keep));
         return;
     }
     // Where the frames lie apart, the row's last eight pixels are darkened first, from the

@@ -156,6 +156,28 @@ __attribute__((target("avx2"))) inline __m256i LoadEight(const uint8_t* at)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
+
+// The first count (1 to 3) 4-byte pixels from the address, the other lanes 0: a masked load is
+// cheap where a masked store is not (StoreFirstPixels writes them back).
+__attribute__((target("avx2"))) inline __m256i LoadFirstPixels(const uint8_t* at, int32_t count)
+{
+    const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(count), _mm_setr_epi32(0, 1, 2, 3));
+    return _mm256_zextsi128_si256(_mm_maskload_epi32(reinterpret_cast<const int*>(at), lanes));
+}
+
+// A row of 4 to 8 pixels as its first four (the low half) and its last four (the high half),
+// which share pixels when the row is shorter than eight: a row loaded whole this way is stored
+// back the same way, a shared pixel getting the same value from each half.
+__attribute__((target("avx2"))) inline __m256i LoadFirstAndLastFour(const uint8_t* row, int32_t width)
+{
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(row + 4 * (width - 4)),
+                               reinterpret_cast<const __m128i*>(row));
+}
+
+__attribute__((target("avx2"))) inline void StoreFirstAndLastFour(uint8_t* row, int32_t width, __m256i pixels)
+{
+    _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(row + 4 * (width - 4)), reinterpret_cast<__m128i*>(row), pixels);
+}
 #endif
 
 // Whether a blit's rows of rowBytes each ask for the next row's destination lines before they

@@ -287,15 +287,9 @@ template <bool FullAlpha>
 __attribute__((target("avx2"))) inline void BlendNarrowRowAvx2(const uint8_t* s, uint8_t* d, int32_t width,
                                                                const uint32_t* row)
 {
-    const int32_t last = 4 * (width - 4);
     __m256i blended;
-    if (!BlendLoadedEight<FullAlpha>(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(s + last),
-                                                         reinterpret_cast<const __m128i*>(s)),
-                                     _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(d + last),
-                                                         reinterpret_cast<const __m128i*>(d)),
-                                     row, blended))
-        return;
-    _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(d + last), reinterpret_cast<__m128i*>(d), blended);
+    if (BlendLoadedEight<FullAlpha>(LoadFirstAndLastFour(s, width), LoadFirstAndLastFour(d, width), row, blended))
+        StoreFirstAndLastFour(d, width, blended);
 }
 
 // A row of one to three pixels: a masked load, which is cheap, then plain stores.
@@ -303,13 +297,9 @@ template <bool FullAlpha>
 __attribute__((target("avx2"))) inline void BlendFewAvx2(const uint8_t* s, uint8_t* d, int32_t width,
                                                          const uint32_t* row)
 {
-    const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(width), _mm_setr_epi32(0, 1, 2, 3));
     __m256i blended;
-    if (!BlendLoadedEight<FullAlpha>(
-            _mm256_zextsi128_si256(_mm_maskload_epi32(reinterpret_cast<const int*>(s), lanes)),
-            _mm256_zextsi128_si256(_mm_maskload_epi32(reinterpret_cast<const int*>(d), lanes)), row, blended))
-        return;
-    StoreFirstPixels(d, _mm256_castsi256_si128(blended), width);
+    if (BlendLoadedEight<FullAlpha>(LoadFirstPixels(s, width), LoadFirstPixels(d, width), row, blended))
+        StoreFirstPixels(d, _mm256_castsi256_si128(blended), width);
 }
 
 // A row of more than eight pixels, not a multiple of eight: its whole blocks of eight, the last

@@ -52,7 +52,10 @@ bool WaitForDisplayInputUntil(int64_t microseconds)
     for (int fd : descriptors) {
         if (fd < 0)
             continue;
-        (fd == descriptors[0] ? displayWatch : clipboardWatch) = int(count);
+        if (fd == descriptors[0])
+            displayWatch = int(count);
+        else
+            clipboardWatch = int(count);
         watch[count].fd = fd;
         watch[count].events = POLLIN;
         watch[count].revents = 0;

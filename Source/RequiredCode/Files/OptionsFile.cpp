@@ -231,11 +231,15 @@ bool SetAsideUnreadableValue(const char* onDisk)
     const bool moved = SetAsideDamagedFile(onDisk, setAside);
     const int moveError = errno;
     const CJString shownName = PrintableText(CJString(name));
-    const CJString shownPath = PrintableText(CJString(onDisk));
+    // The "./" of the program's own settings file says nothing to whoever reads the line.
+    CJString shownPath(onDisk), shownAside(setAside);
+    shownPath.ReplaceAll("/./", "/");
+    shownAside.ReplaceAll("/./", "/");
+    shownPath = PrintableText(shownPath);
     if (moved)
         fprintf(stderr, "The setting \"%s\" is damaged and was not read: %s. \"%s\" was renamed \"%s\"; its "
                         "default is used.\n",
-                shownName.GetText(), reason.GetText(), shownPath.GetText(), PrintableText(setAside).GetText());
+                shownName.GetText(), reason.GetText(), shownPath.GetText(), PrintableText(shownAside).GetText());
     else
         fprintf(stderr, "The setting \"%s\" is damaged and was not read: %s. \"%s\" could not be renamed (%s); "
                         "its default is used and it cannot be saved.\n",

@@ -279,9 +279,10 @@ TEST(SettingsStore, AFileWhereAFolderOfTheStoreShouldBeIsSetAsideAndTold)
     ForgetSettingsSaveFailure();
 }
 
-// The settings file's folder is named "./<name>.CFG" by the program: the player is shown the
-// path without the "./".
-TEST(SettingsStore, AFileForTheFolderOfTheProgramsSettingsFileIsShownWithoutTheDot)
+// The settings file's folder is named "./<name>.CFG" by the program: the player and standard
+// error are shown its paths without the "./", for a file standing for its folder and for a value
+// that is no file.
+TEST(SettingsStore, PathsOfTheProgramsSettingsFileAreShownWithoutTheDot)
 {
     ForgetSettingsSaveFailure();
     ASSERT_TRUE(CreateFolderPath(UserPath("INI").c_str()));
@@ -296,6 +297,19 @@ TEST(SettingsStore, AFileForTheFolderOfTheProgramsSettingsFileIsShownWithoutTheD
     EXPECT_EQ(UserPath("INI/Marlowind.CFG.damaged"), setAside.GetText());
     EXPECT_TRUE(WriteSettingInt("./Marlowind.CFG", "Options", "Full Screen", 0));
     EXPECT_EQ(0, ReadSettingInt("./Marlowind.CFG", "Options", "Full Screen", 1));
+    ForgetSettingsSaveFailure();
+
+    // A value of that file that is no file to read: the same.
+    const std::string value = UserPath("INI/Marlowind.CFG/Options/Display FPS");
+    ASSERT_TRUE(CreateFolderPath(value.c_str()));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, ReadSettingInt("./Marlowind.CFG", "Options", "Display FPS", 0));
+    const std::string valueSaid = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, valueSaid.find("\"" + value + "\" was renamed \"" + value + ".damaged\"")) << valueSaid;
+    EXPECT_EQ(std::string::npos, valueSaid.find("/./")) << valueSaid;
+    ASSERT_TRUE(TakeSettingDamagedNotice(setting, setAside));
+    EXPECT_EQ(value + ".damaged", setAside.GetText());
+    rmdir((value + ".damaged").c_str());
     ForgetSettingsSaveFailure();
 }
 

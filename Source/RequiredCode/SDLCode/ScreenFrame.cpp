@@ -271,16 +271,33 @@ __attribute__((target("avx512f,avx512bw"))) void ConvertRowAvx512(const uint32_t
 }
 #endif
 
-void ConvertRow(const uint32_t* from, uint32_t* to, int width, const SChannelShifts& shifts)
+// The widest steps the processor and the row switches allow, asked once an area rather than
+// once a row: the areas are narrow and many.
+enum class ERowSteps { Portable, Avx2, Avx512 };
+
+ERowSteps ChooseRowSteps()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (BlitRowsHaveAvx512())
+        return ERowSteps::Avx512;
+    if (BlitRowsHaveAvx2())
+        return ERowSteps::Avx2;
+#endif
+    return ERowSteps::Portable;
+}
+
+void ConvertRow(const uint32_t* from, uint32_t* to, int width, const SChannelShifts& shifts, ERowSteps steps)
 {
     int x = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (BlitRowsHaveAvx512()) {
+    if (steps == ERowSteps::Avx512) {
         ConvertRowAvx512(from, to, width, shifts);
         return;
     }
-    if (BlitRowsHaveAvx2())
+    if (steps == ERowSteps::Avx2)
         x = ConvertRowAvx2(from, to, width, shifts);
+#else
+    (void)steps;
 #endif
 #if defined(__SSE2__)
     const __m128i byte = _mm_set1_epi32(0xFF);
@@ -320,9 +337,10 @@ bool ConvertToDisplay(SDL_Surface* from, SDL_Surface* to, const SDL_Rect& area)
         return false;
     const uint8_t* source = static_cast<const uint8_t*>(from->pixels);
     uint8_t* target = static_cast<uint8_t*>(to->pixels);
+    const ERowSteps steps = ChooseRowSteps();
     for (int y = top; y < bottom; ++y)
         ConvertRow(reinterpret_cast<const uint32_t*>(source + y * from->pitch) + left,
-                   reinterpret_cast<uint32_t*>(target + y * to->pitch) + left, right - left, shifts);
+                   reinterpret_cast<uint32_t*>(target + y * to->pitch) + left, right - left, shifts, steps);
     if (SDL_MUSTLOCK(to))
         SDL_UnlockSurface(to);
     return true;

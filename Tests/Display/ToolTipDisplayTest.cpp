@@ -31,6 +31,8 @@ TEST(ToolTipDisplayTest, TheTipShowsItsFillAndOutline)
     RegisterFontFiles();
     CFont* font = new (__FILE__, __LINE__) CFont;
     font->SetPointSize(12.0f);
+    // Dark ink, which reads on the pale fill below (a pale one would get a box it reads on).
+    font->SetColor(CPixelColor(20, 30, 60, 255));
 
     {
         CScreenWindow root(GetScreenFrame(), font);

@@ -440,6 +440,38 @@ TEST_F(ScreenToolTip, DrawnWithTheSourceColoursAndTheUnderline)
     EXPECT_NE(highlight, rgb(startX, y + 1));
 }
 
+// The box takes the window's text colour only where the font's ink reads on it: a navy font over
+// the black text colour of the editor's windows would be unreadable, and gets white instead; a
+// pale font over a pale text colour gets black.
+TEST_F(ScreenToolTip, TheBoxIsOneTheFontsInkReadsOn)
+{
+    struct CCase
+    {
+        const char* m_What;
+        CPixelColor m_Ink, m_TextColour;
+        std::vector<int> m_Fill;
+    };
+    const CCase cases[] = {
+        { "navy font, black text colour", CPixelColor(22, 52, 104, 255), CPixelColor(0, 0, 0, 255), { 255, 255, 255 } },
+        { "pale font, pale text colour", CPixelColor(230, 230, 230, 255), CPixelColor(250, 244, 220, 255), { 0, 0, 0 } },
+        { "pale font, dark text colour", CPixelColor(255, 255, 255, 255), CPixelColor(10, 20, 30, 255), { 10, 20, 30 } },
+        { "navy font, pale text colour", CPixelColor(22, 52, 104, 255), CPixelColor(250, 244, 220, 255),
+          { 250, 244, 220 } },
+    };
+    const CPixelColor ink = m_Font->GetColor();
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        m_Font->SetColor(c.m_Ink);
+        m_pSource->SetTextColorRecord(c.m_TextColour);
+        m_pSource->ShowToolTip(0, CJString(c.m_What), 100, 200);
+        m_pRoot->DrawTree();
+        const CRect r = Tip();
+        const uint8_t* p = Pixel(r.left - 1, r.top - 1);
+        EXPECT_EQ(c.m_Fill, (std::vector<int>{ p[0], p[1], p[2] }));
+    }
+    m_Font->SetColor(ink);
+}
+
 TEST_F(ScreenToolTip, MovingOverTheBareRootHidesTheTip)
 {
     m_pRoot->SetToolTip(0, m_pSource, "Tip", 10, 10);

@@ -21,6 +21,7 @@
 #include "OptionalListProperty.h"
 #include "ObjectFile.h"
 #include "ObjectPointerProperty.h"
+#include "PixelColor.h"
 #include "Sequence.h"
 #include "SequenceList.h"
 #include "TGAFileIO.h"
@@ -483,18 +484,9 @@ void CheckTGAs(const std::vector<SZipEntry>& entries, std::vector<std::string>& 
     }
 }
 
-double Luminance(int red, int green, int blue)
-{
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(red) + 0.7152 * channel(green) + 0.0722 * channel(blue);
-}
-
 // A font must read on every pixel of the window texture: a contrast ratio of at least 4.5 to 1
 // (the relative luminances of the two colours, each plus 0.05, divided).
-const double kWindowTextContrast = 4.5;
+const double kWindowTextContrast = kReadableTextContrast;
 
 // The lowest contrast ratio of the ink over the pixels of the picture's first rows (all of them
 // when rows is negative); a negative value when the archive holds no such readable picture (the
@@ -511,12 +503,12 @@ double WorstContrastOnPicture(const std::vector<SZipEntry>& entries, const char*
         !DecodeTGA(&frame, texture->m_Data.data(), uint32_t(texture->m_Data.size()), texture->m_Name.c_str(), nullptr, 32))
         return -1.0;
     const uint32_t height = rows < 0 ? uint32_t(frame.GetHeight()) : std::min(uint32_t(rows), uint32_t(frame.GetHeight()));
-    const double text = Luminance(ink.m_Red, ink.m_Green, ink.m_Blue);
+    const double text = RelativeLuminance(ink.m_Red, ink.m_Green, ink.m_Blue);
     double worst = 1e9;
     const uint8_t* p = frame.GetPixels();
     for (uint32_t i = 0; i < uint32_t(frame.GetWidth()) * height; ++i, p += 4) {
-        const double panel = Luminance(p[0], p[1], p[2]);
-        worst = std::min(worst, (std::max(text, panel) + 0.05) / (std::min(text, panel) + 0.05));
+        const double panel = RelativeLuminance(p[0], p[1], p[2]);
+        worst = std::min(worst, ContrastRatio(text, panel));
     }
     return worst;
 }
@@ -667,9 +659,9 @@ void CheckToolTipContrast(std::vector<std::string>& problems)
             continue;
         const CPixelColor& ink = font->GetColor();
         const CPixelColor& fill = data->m_BackgroundColor;
-        const double text = Luminance(ink.m_Red, ink.m_Green, ink.m_Blue);
-        const double box = Luminance(fill.m_Red, fill.m_Green, fill.m_Blue);
-        const double ratio = (std::max(text, box) + 0.05) / (std::min(text, box) + 0.05);
+        const double text = RelativeLuminance(ink.m_Red, ink.m_Green, ink.m_Blue);
+        const double box = RelativeLuminance(fill.m_Red, fill.m_Green, fill.m_Blue);
+        const double ratio = ContrastRatio(text, box);
         if (ratio < kWindowTextContrast)
             problems.push_back(std::string("the skin theme \"") + themes->GetNameString(i).GetText() +
                                "\": its tool tips' text has a contrast ratio of only " + std::to_string(ratio) +
@@ -1256,7 +1248,7 @@ void CheckLoadingScreen(const std::vector<SZipEntry>& entries, std::vector<std::
     for (int y = 559; y < 581; ++y)
         for (int x = 294; x < 506; ++x) {
             const uint8_t* p = frame.GetPixels() + (size_t(y) * 800 + size_t(x)) * 4;
-            const double l = Luminance(p[0], p[1], p[2]);
+            const double l = RelativeLuminance(p[0], p[1], p[2]);
             sum += l;
             squares += l * l;
             ++count;

@@ -4,6 +4,8 @@
 #include "ColorPacking.h"
 #include "Debug.h"
 
+#include <algorithm>
+#include <math.h>
 #include <string.h>
 
 CPixelColor::CPixelColor()
@@ -77,4 +79,18 @@ uint32_t CPixelColor::GetWord() const
     uint32_t word;
     memcpy(&word, &m_Red, 4);
     return word;
+}
+
+double RelativeLuminance(int red, int green, int blue)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(red) + 0.7152 * channel(green) + 0.0722 * channel(blue);
+}
+
+double ContrastRatio(double luminance, double other)
+{
+    return (std::max(luminance, other) + 0.05) / (std::min(luminance, other) + 0.05);
 }

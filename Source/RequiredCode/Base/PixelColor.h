@@ -52,3 +52,10 @@ public:
     mutable uint8_t  m_PaletteIndex;    // meaningful only while kPaletteIndexValid is set
     mutable uint32_t m_Flags;           // kPaletteIndexValid, kRGBValid; no other bit is used
 };
+
+// Relative luminance of red, green and blue (sRGB): 0 for black, 1 for white. The contrast ratio
+// of two luminances: 1 for the same, 21 for black against white; text reads from
+// kReadableTextContrast up.
+double      RelativeLuminance(int red, int green, int blue);
+double      ContrastRatio(double luminance, double other);
+const double kReadableTextContrast = 4.5;

@@ -193,22 +193,34 @@ bool BuildRegistryValuePath(char* path, const char* key, const char* valueName)
     return Append(path, length, "/") && AppendEscaped(path, length, valueName);
 }
 
-// Notes the first damaged setting of the run for the player: its name as the program knows it
-// (the last component of its value path, unescaped) and where what was damaged now lies.
+// A path as the player and standard error are shown it: without the "./" of the program's own
+// settings file's name, which says nothing to whoever reads it.
+CJString ShownPath(const CJString& path)
+{
+    CJString shown(path);
+    shown.ReplaceAll("/./", "/");
+    return shown;
+}
+
+// A setting's name as the program knows it: the last component of its value path, unescaped.
+void SettingNameOf(const char* valuePath, char (&name)[kPathSize])
+{
+    const char* slash = strrchr(valuePath, '/');
+    if (!UnescapeSettingName(slash ? slash + 1 : valuePath, name, sizeof(name)))
+        snprintf(name, sizeof(name), "%s", slash ? slash + 1 : valuePath);
+}
+
+// Notes the first damaged setting of the run for the player: its name and where what was damaged
+// now lies.
 void NoteDamagedSetting(const char* valuePath, bool moved, const CJString& setAside)
 {
     if (g_DamagedSetting.IsNotEmpty())
         return;
-    const char* slash = strrchr(valuePath, '/');
     char name[kPathSize];
-    if (!UnescapeSettingName(slash ? slash + 1 : valuePath, name, sizeof(name)))
-        snprintf(name, sizeof(name), "%s", slash ? slash + 1 : valuePath);
+    SettingNameOf(valuePath, name);
     g_DamagedSetting = name;
-    if (moved) {
-        // Shown to the player: the "./" of the program's file name says nothing there.
-        g_DamagedSettingSetAside = setAside;
-        g_DamagedSettingSetAside.ReplaceAll("/./", "/");
-    }
+    if (moved)
+        g_DamagedSettingSetAside = ShownPath(setAside);
 }
 
 // A value's place (spelt as on disk) that holds what cannot be read as its file -- a folder, a
@@ -223,23 +235,18 @@ bool SetAsideUnreadableValue(const char* onDisk)
         reason = WhyFileCannotBeRead(onDisk);
     if (reason.IsEmpty())
         return true;
-    const char* slash = strrchr(onDisk, '/');
     char name[kPathSize];
-    if (!UnescapeSettingName(slash ? slash + 1 : onDisk, name, sizeof(name)))
-        snprintf(name, sizeof(name), "%s", slash ? slash + 1 : onDisk);
+    SettingNameOf(onDisk, name);
     CJString setAside;
     const bool moved = SetAsideDamagedFile(onDisk, setAside);
     const int moveError = errno;
     const CJString shownName = PrintableText(CJString(name));
-    // The "./" of the program's own settings file says nothing to whoever reads the line.
-    CJString shownPath(onDisk), shownAside(setAside);
-    shownPath.ReplaceAll("/./", "/");
-    shownAside.ReplaceAll("/./", "/");
-    shownPath = PrintableText(shownPath);
+    const CJString shownPath = PrintableText(ShownPath(CJString(onDisk)));
     if (moved)
         fprintf(stderr, "The setting \"%s\" is damaged and was not read: %s. \"%s\" was renamed \"%s\"; its "
                         "default is used.\n",
-                shownName.GetText(), reason.GetText(), shownPath.GetText(), PrintableText(shownAside).GetText());
+                shownName.GetText(), reason.GetText(), shownPath.GetText(),
+                PrintableText(ShownPath(setAside)).GetText());
     else
         fprintf(stderr, "The setting \"%s\" is damaged and was not read: %s. \"%s\" could not be renamed (%s); "
                         "its default is used and it cannot be saved.\n",
@@ -287,9 +294,7 @@ bool SetAsideWhatStandsForAFolder(const char* folder, const char* valuePath)
                 CJString setAside;
                 const bool moved = SetAsideDamagedFile(walked, setAside);
                 const int moveError = errno;
-                CJString shownPath(walked), shownAside(setAside);
-                shownPath.ReplaceAll("/./", "/");
-                shownAside.ReplaceAll("/./", "/");
+                const CJString shownPath = ShownPath(CJString(walked)), shownAside = ShownPath(setAside);
                 const char* kind = registry ? "registry" : "settings";
                 if (moved)
                     fprintf(stderr, "The %s folder \"%s\" is damaged and was not read: %s. It was renamed \"%s\"; "

@@ -12,11 +12,9 @@
 #include "Message.h"
 #include "MouseState.h"
 #include "OffsetClippedProxyFrame.h"
+#include "PixelColor.h"
 #include "Sequence.h"
 #include "StandAloneFrame.h"
-
-#include <algorithm>
-#include <math.h>
 
 CScreenWindow* g_pScreenWindow = nullptr;
 
@@ -38,38 +36,25 @@ bool Inside(const CRect& r, const CPoint& p)
     return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
 }
 
-// Relative luminance of a colour (sRGB), and the contrast ratio of two: 1 for the same
-// luminance, 21 for black against white.
-double Luminance(const CPixelColor& colour)
+double ColourContrast(const CPixelColor& one, const CPixelColor& other)
 {
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.m_Red) + 0.7152 * channel(colour.m_Green) + 0.0722 * channel(colour.m_Blue);
-}
-
-double ContrastRatio(const CPixelColor& one, const CPixelColor& other)
-{
-    const double a = Luminance(one), b = Luminance(other);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return ContrastRatio(RelativeLuminance(one.m_Red, one.m_Green, one.m_Blue),
+                         RelativeLuminance(other.m_Red, other.m_Green, other.m_Blue));
 }
 
 // A tip's box takes its window's text colour, which reads under the fonts' own pale ink. A dark
 // font over a dark text colour -- the editor's windows: black under the classic theme, with a
 // navy font -- would leave the tip unreadable: its box is then white or black, whichever the
 // font's ink reads on best.
-const double kToolTipContrast = 4.5;
-
 CPixelColor ReadableToolTipFill(const CPixelColor& fill, const CFont* font)
 {
     if (!font || dynamic_cast<const CFontBitmap*>(font))
         return fill;        // a bitmap font's glyphs have colours of their own
     const CPixelColor& ink = font->GetColor();
-    if (ContrastRatio(fill, ink) >= kToolTipContrast)
+    if (ColourContrast(fill, ink) >= kReadableTextContrast)
         return fill;
     const CPixelColor white(255, 255, 255, 255), black(0, 0, 0, 255);
-    return ContrastRatio(white, ink) >= ContrastRatio(black, ink) ? white : black;
+    return ColourContrast(white, ink) >= ColourContrast(black, ink) ? white : black;
 }
 
 } // namespace

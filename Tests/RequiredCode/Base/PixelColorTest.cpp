@@ -77,4 +77,21 @@ TEST(PixelColorTest, SixteenBitFormRoundsTheChannels)
     EXPECT_EQ(0xFFFF, color.m_16Bit);
 }
 
+// Luminance and contrast as readability rules state them: black and white at the ends, green
+// far brighter than blue, and the ratio the same either way round.
+TEST(PixelColorTest, LuminanceAndContrastRatio)
+{
+    EXPECT_DOUBLE_EQ(0.0, RelativeLuminance(0, 0, 0));
+    EXPECT_NEAR(1.0, RelativeLuminance(255, 255, 255), 1e-12);
+    EXPECT_NEAR(0.2158605, RelativeLuminance(128, 128, 128), 1e-6);
+    EXPECT_GT(RelativeLuminance(0, 255, 0), 9.0 * RelativeLuminance(0, 0, 255));
+    EXPECT_NEAR(21.0, ContrastRatio(0.0, 1.0), 1e-12);
+    EXPECT_DOUBLE_EQ(ContrastRatio(0.2, 0.7), ContrastRatio(0.7, 0.2));
+    EXPECT_DOUBLE_EQ(1.0, ContrastRatio(0.4, 0.4));
+    // The navy of the editor's font reads on white and not on black.
+    const double navy = RelativeLuminance(22, 52, 104);
+    EXPECT_GE(ContrastRatio(navy, 1.0), kReadableTextContrast);
+    EXPECT_LT(ContrastRatio(navy, 0.0), kReadableTextContrast);
+}
+
 } // namespace

@@ -484,9 +484,8 @@ void CheckTGAs(const std::vector<SZipEntry>& entries, std::vector<std::string>& 
     }
 }
 
-// A font must read on every pixel of the window texture: a contrast ratio of at least 4.5 to 1
-// (the relative luminances of the two colours, each plus 0.05, divided).
-const double kWindowTextContrast = kReadableTextContrast;
+// A font must read on every pixel of the window texture: a contrast ratio of at least
+// kReadableTextContrast (4.5 to 1).
 
 // The lowest contrast ratio of the ink over the pixels of the picture's first rows (all of them
 // when rows is negative); a negative value when the archive holds no such readable picture (the
@@ -527,7 +526,7 @@ void CheckFontContrastOnWindowTexture(const std::vector<SZipEntry>& entries, con
     if (!font)
         return;     // missing items are reported by the table of names
     const double worst = WorstContrastOnWindowTexture(entries, font->GetColor());
-    if (worst >= 0.0 && worst < kWindowTextContrast)
+    if (worst >= 0.0 && worst < kReadableTextContrast)
         problems.push_back(std::string("the ") + what + " \"" + name + "\" has a contrast ratio of only " +
                            std::to_string(worst) + " on the window texture");
 }
@@ -611,7 +610,7 @@ void CheckPanelTextFonts(const std::vector<SZipEntry>& entries, std::vector<std:
                 return topLeft.x >= panel.left && topLeft.y >= panel.top && right <= panel.right && bottom <= panel.bottom;
             });
             const double worst = onPanel ? WorstContrastOnWindowTexture(entries, font->GetColor()) : -1.0;
-            if (worst < 0.0 || worst >= kWindowTextContrast)
+            if (worst < 0.0 || worst >= kReadableTextContrast)
                 continue;
             CJString fontName;
             int32_t list = -1, item = -1;
@@ -640,7 +639,7 @@ void CheckCaptionContrast(const std::vector<SZipEntry>& entries, std::vector<std
     for (const char* name : { "Resources/Editor UI/Textures/Window Title Tile.TGA",
                               "Resources/Editor UI/Textures/Inactive Window Title Tile.TGA" }) {
         const double worst = WorstContrastOnPicture(entries, name, font->GetColor(), band);
-        if (worst >= 0.0 && worst < kWindowTextContrast)
+        if (worst >= 0.0 && worst < kReadableTextContrast)
             problems.push_back(std::string("the window font \"Small Blue\" has a contrast ratio of only ") +
                                std::to_string(worst) + " on the caption band " + name);
     }
@@ -659,10 +658,8 @@ void CheckToolTipContrast(std::vector<std::string>& problems)
             continue;
         const CPixelColor& ink = font->GetColor();
         const CPixelColor& fill = data->m_BackgroundColor;
-        const double text = RelativeLuminance(ink.m_Red, ink.m_Green, ink.m_Blue);
-        const double box = RelativeLuminance(fill.m_Red, fill.m_Green, fill.m_Blue);
-        const double ratio = ContrastRatio(text, box);
-        if (ratio < kWindowTextContrast)
+        const double ratio = ContrastRatio(ink, fill);
+        if (ratio < kReadableTextContrast)
             problems.push_back(std::string("the skin theme \"") + themes->GetNameString(i).GetText() +
                                "\": its tool tips' text has a contrast ratio of only " + std::to_string(ratio) +
                                " on their box");

@@ -94,3 +94,9 @@ double ContrastRatio(double luminance, double other)
 {
     return (std::max(luminance, other) + 0.05) / (std::min(luminance, other) + 0.05);
 }
+
+double ContrastRatio(const CPixelColor& one, const CPixelColor& other)
+{
+    return ContrastRatio(RelativeLuminance(one.m_Red, one.m_Green, one.m_Blue),
+                         RelativeLuminance(other.m_Red, other.m_Green, other.m_Blue));
+}

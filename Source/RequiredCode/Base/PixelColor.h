@@ -58,4 +58,5 @@ public:
 // kReadableTextContrast up.
 double      RelativeLuminance(int red, int green, int blue);
 double      ContrastRatio(double luminance, double other);
+double      ContrastRatio(const CPixelColor& one, const CPixelColor& other);   // of the colours, alpha aside
 const double kReadableTextContrast = 4.5;

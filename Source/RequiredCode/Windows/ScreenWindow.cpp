@@ -36,12 +36,6 @@ bool Inside(const CRect& r, const CPoint& p)
     return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
 }
 
-double ColourContrast(const CPixelColor& one, const CPixelColor& other)
-{
-    return ContrastRatio(RelativeLuminance(one.m_Red, one.m_Green, one.m_Blue),
-                         RelativeLuminance(other.m_Red, other.m_Green, other.m_Blue));
-}
-
 // A tip's box takes its window's text colour, which reads under the fonts' own pale ink. A dark
 // font over a dark text colour -- the editor's windows: black under the classic theme, with a
 // navy font -- would leave the tip unreadable: its box is then white or black, whichever the
@@ -51,10 +45,10 @@ CPixelColor ReadableToolTipFill(const CPixelColor& fill, const CFont* font)
     if (!font || dynamic_cast<const CFontBitmap*>(font))
         return fill;        // a bitmap font's glyphs have colours of their own
     const CPixelColor& ink = font->GetColor();
-    if (ColourContrast(fill, ink) >= kReadableTextContrast)
+    if (ContrastRatio(fill, ink) >= kReadableTextContrast)
         return fill;
     const CPixelColor white(255, 255, 255, 255), black(0, 0, 0, 255);
-    return ColourContrast(white, ink) >= ColourContrast(black, ink) ? white : black;
+    return ContrastRatio(white, ink) >= ContrastRatio(black, ink) ? white : black;
 }
 
 } // namespace

@@ -92,6 +92,9 @@ TEST(PixelColorTest, LuminanceAndContrastRatio)
     const double navy = RelativeLuminance(22, 52, 104);
     EXPECT_GE(ContrastRatio(navy, 1.0), kReadableTextContrast);
     EXPECT_LT(ContrastRatio(navy, 0.0), kReadableTextContrast);
+    // Of two colours, their alpha aside.
+    EXPECT_NEAR(21.0, ContrastRatio(CPixelColor(0, 0, 0, 0), CPixelColor(255, 255, 255, 255)), 1e-12);
+    EXPECT_DOUBLE_EQ(ContrastRatio(navy, 1.0), ContrastRatio(CPixelColor(22, 52, 104, 7), CPixelColor(255, 255, 255, 255)));
 }
 
 } // namespace

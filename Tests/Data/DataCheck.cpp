@@ -12,6 +12,7 @@
 #include "BlitType.h"
 #include "FilterRLEColor0.h"
 #include "Font.h"
+#include "FontBitmap.h"
 #include "FontList.h"
 #include "Frame.h"
 #include "FrameList.h"
@@ -729,6 +730,105 @@ void CheckGlyphs(const std::vector<SZipEntry>& entries, std::vector<std::string>
         FT_Done_Face(face);
     }
     FT_Done_FreeType(library);
+}
+
+// The title font that the level editor writes at the top of every scene, over bright water and
+// dark alike, is the outline font's glyphs with a dark rim: each glyph keeps the outline glyph's
+// solid pixels in the font's colour at the outline glyph's rows (moved right by at most the
+// rim), and every pixel beside them that the glyph does not cover is an opaque rim that stands
+// apart from that colour as readable text does.
+bool DecodeArchivePicture(const std::vector<SZipEntry>& entries, const std::string& path, CFrame& picture);
+
+void CheckTitleFont(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    CFontList* fonts = GetFontList();
+    const int32_t index = fonts->FindIndex("BrinewickMenuTitle", -1);
+    CFontBitmap* title = index < 0 ? nullptr : CheckedCastOrNull<CFontBitmap>(fonts->GetItemVirtual(uint32_t(index)));
+    if (!title) {
+        problems.push_back("the font BrinewickMenuTitle is no bitmap font with a rim");
+        return;
+    }
+    // The glyphs at the game's screen depth: the checker's lists load their pictures at the depth
+    // they start with, so the font is cut again from its picture read at 32 bits (after its
+    // first glyph, which makes the cut of its own).
+    const uint32_t depth = GetFrameBitDepth();
+    SetFrameBitDepth(32);
+    CFrame decoded, picture;
+    if (!DecodeArchivePicture(entries, "Resources/BrinewickMenuTitle.TGA", decoded)) {
+        problems.push_back("the font BrinewickMenuTitle has no picture");
+        SetFrameBitDepth(depth);
+        return;
+    }
+    // The decoder's rows lie packed; the cut reads pixels through the frame's row table.
+    const uint32_t width = uint32_t(decoded.GetWidth()), height = uint32_t(decoded.GetHeight());
+    picture.Create(width, height, 32);
+    for (uint32_t y = 0; y < height; ++y)
+        memcpy(picture.GetPixels() + size_t(picture.GetPlane0RowOffsets()[y]) * 4,
+               decoded.GetPixels() + size_t(y) * width * 4, size_t(width) * 4);
+    title->GetGlyph('A');
+    title->CutGlyphs(&picture);
+    CFont outline;
+    outline.SetFontFamily(title->GetFontFamily());
+    outline.SetPointSize(title->GetPointSizeValue());
+    outline.SetColor(title->GetColor());
+    const CPixelColor colour = title->GetColor();
+    const int32_t kMostShift = 2;
+    for (uint32_t code = std::max(title->GetFirstCode(), 33u); code <= title->GetLastCode(); ++code) {
+        if (code >= 127 && code <= 160)
+            continue;       // no letters: the controls and the no-break space
+        CFrame* drawn = title->GetGlyph(code);
+        CFrame* plain = outline.GetGlyph(code);
+        char what[64];
+        snprintf(what, sizeof(what), "BrinewickMenuTitle U+%04X", code);
+        if (!drawn || !plain) {
+            problems.push_back(std::string(what) + ": no glyph");
+            continue;
+        }
+        // Pixels are asked for where the glyph draws them from the pen (the offsets included):
+        // the bitmap glyph's solid pixels lie where the outline glyph's do, moved right by the shift.
+        const int32_t left = int32_t(plain->GetXOffset()), top = int32_t(plain->GetYOffset());
+        const int32_t right = left + int32_t(plain->GetWidth()), bottom = top + int32_t(plain->GetHeight());
+        CPixelColor p;
+        const auto solid = [&](int32_t x, int32_t y) { return plain->GetPixelColor(x, y, p) && p.m_Alpha == 255; };
+        int32_t shift = -1;
+        for (int32_t s = 0; s <= kMostShift && shift < 0; ++s) {
+            bool same = true;
+            for (int32_t y = top; y < bottom && same; ++y)
+                for (int32_t x = left; x < right && same; ++x)
+                    if (solid(x, y)) {
+                        CPixelColor q;
+                        same = drawn->GetPixelColor(x + s, y, q) && q.m_Alpha == 255 && q.m_Red == colour.m_Red &&
+                               q.m_Green == colour.m_Green && q.m_Blue == colour.m_Blue;
+                    }
+            if (same)
+                shift = s;
+        }
+        if (shift < 0) {
+            problems.push_back(std::string(what) + ": not the outline glyph in the font's colour at its place");
+            continue;
+        }
+        // From each solid pixel outwards, the first pixel the outline glyph leaves uncovered.
+        double weakest = 1e9;
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = left; x < right; ++x) {
+                if (!solid(x, y))
+                    continue;
+                const int32_t around[4][2] = { { -1, 0 }, { 1, 0 }, { 0, -1 }, { 0, 1 } };
+                for (const auto& step : around) {
+                    int32_t nx = x, ny = y;
+                    CPixelColor coverage;
+                    do {
+                        nx += step[0], ny += step[1];
+                    } while (plain->GetPixelColor(nx, ny, coverage) && coverage.m_Alpha > 0);
+                    CPixelColor rim;
+                    drawn->GetPixelColor(nx + shift, ny, rim);
+                    weakest = std::min(weakest, rim.m_Alpha < 224 ? 1.0 : ContrastRatio(colour, rim));
+                }
+            }
+        if (weakest < kReadableTextContrast)
+            problems.push_back(std::string(what) + ": its rim is missing or too close to the glyph's colour");
+    }
+    SetFrameBitDepth(depth);
 }
 
 // A tile picture as the players tell the kinds apart: where it is opaque, and its mean hue.
@@ -2822,6 +2922,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckTGAs(entries, problems);
     CheckForbiddenFiles(entries, problems);
     CheckGlyphs(entries, problems);
+    CheckTitleFont(entries, problems);
     CheckWindowFontContrast(entries, problems);
     CheckPanelTextFonts(entries, problems);
     CheckTileKinds(entries, problems);

@@ -10,6 +10,7 @@
 // staging folder is packed into the stored archive. Any failure ends the tool with status 1; a
 // name the data lacks ends it with the engine's own not-found message.
 #include "DataLists.h"
+#include "FontPainter.h"
 #include "GamePalette.h"
 #include "PictureRecipe.h"
 #include "SoundPatch.h"
@@ -57,7 +58,7 @@
 
 namespace {
 
-// The outline fonts the data ships, from Debian's font packages, and their licence files.
+// The licence files of the outline fonts the data ships (kShippedFonts).
 struct SCopiedFile
 {
     const char* m_Source;
@@ -65,9 +66,6 @@ struct SCopiedFile
 };
 
 const SCopiedFile kCopiedFiles[] = {
-    { "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Resources/!default.ttf" },
-    { "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "Resources/DejaVuSans-Bold.ttf" },
-    { "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf", "Resources/Quicksand-Bold.ttf" },
     { "/usr/share/doc/fonts-dejavu-core/copyright", "Licences/DejaVu fonts.txt" },
     { "/usr/share/doc/fonts-quicksand/copyright", "Licences/Quicksand font.txt" },
 };
@@ -182,6 +180,8 @@ void PaintPictures(const std::string& source, const std::string& staging, CGameP
             c = char(tolower(static_cast<unsigned char>(c)));
         if (!IsSafeItemName(name) || !names.insert(lower).second)
             Fail("Pictures/" + file + ": the name \"" + name + "\" is empty, holds a \".\" or is given twice");
+        if (recipe->m_pPainter)
+            recipe->m_pPainter->ChooseSize(recipe->m_Size);
         if (recipe->m_Size.x < 1 || recipe->m_Size.y < 1 || recipe->m_Size.x > 4096 || recipe->m_Size.y > 4096 ||
             !recipe->m_pPainter || !recipe->m_pFrame)
             Fail("Pictures/" + file + ": no size, painter or frame");
@@ -542,6 +542,8 @@ int main(int argc, char** argv)
     CFilterRLEColor0::SSetGlobalOption(0);
     CBlitType::SInitTables();
 
+    for (const SShippedFont& font : kShippedFonts)
+        CopyFile(font.m_Source, std::string(absoluteStaging) + "/Resources/" + font.m_Name);
     for (const SCopiedFile& copy : kCopiedFiles)
         CopyFile(copy.m_Source, std::string(absoluteStaging) + "/" + copy.m_Target);
     // The credits in the archive also tell the game that its data is packed (no asset editing).

@@ -38,6 +38,9 @@ public:
     // Animated painters take the phase of the frame to paint next, 0 for a sequence's first
     // frame and 1 for its last, and answer true; the others answer false.
     virtual bool        SetAnimationPhase(float phase)      { (void)phase; return false; }
+    // A painter whose picture's size follows from what it draws sets it and answers true; the
+    // recipe's "Size" then stands for nothing. The others answer false.
+    virtual bool        ChooseSize(CPoint& size)            { (void)size; return false; }
 };
 
 // Every pixel transparent black: the placeholders.

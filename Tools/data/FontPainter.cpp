@@ -1,0 +1,229 @@
+// The bitmap font painter. Each glyph is rendered as the game's outline fonts render it (the same
+// face, size and FreeType calls, so the same coverage at the same place in the same frame), then
+// given a stroke: the coverage spread over a disc of the stroke's reach, anti-aliased at its rim,
+// under the glyph. The glyph's own pixels keep the font's colour exactly where its coverage is
+// whole, so that text set in the bitmap font looks like the outline font's with a rim around it.
+#include "FontPainter.h"
+
+#include "Frame.h"
+#include "PropertyTypes.h"
+#include "ValueProperties.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+
+const SShippedFont kShippedFonts[3] = {
+    { "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "!default.ttf" },
+    { "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "DejaVuSans-Bold.ttf" },
+    { "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf", "Quicksand-Bold.ttf" },
+};
+
+const char* ShippedFontSource(const char* name)
+{
+    for (const SShippedFont& font : kShippedFonts)
+        if (name && strcmp(font.m_Name, name) == 0)
+            return font.m_Source;
+    return nullptr;
+}
+
+IMPLEMENT_CLASS_INFO(CBitmapFontPainter, 1.0f)
+{
+    CLASS_PROPERTY(CJStringProperty, "Font Family", nullptr, m_FontFamily, PROPERTY_SHOWN, "DejaVuSans-Bold.ttf", nullptr);
+    CLASS_PROPERTY(CFloatProperty, "Point Size", nullptr, m_PointSize, PROPERTY_SHOWN, 12.0f, nullptr, 3.0f, 72.0f, 1.0f);
+    CLASS_PROPERTY(CColorProperty, "Color", nullptr, m_Color, PROPERTY_SHOWN, 255, 255, 255, 255, CColorProperty::Setter());
+    CLASS_PROPERTY(CColorProperty, "Stroke Color", nullptr, m_StrokeColor, PROPERTY_SHOWN, 0, 0, 0, 255,
+                   CColorProperty::Setter());
+    CLASS_PROPERTY(CFloatProperty, "Stroke", "Pixels", m_Stroke, PROPERTY_SHOWN, 2.0f, nullptr, 0.0f, 4.0f, 0.25f);
+    CLASS_PROPERTY(CUintProperty, "First Code", nullptr, m_FirstCode, PROPERTY_SHOWN, 32u, nullptr, 0u, 0u);
+    CLASS_PROPERTY(CUintProperty, "Last Code", nullptr, m_LastCode, PROPERTY_SHOWN, 125u, nullptr, 0u, 0u);
+}
+
+CBitmapFontPainter::CBitmapFontPainter()    { ResetToDefaults(); }
+CBitmapFontPainter::~CBitmapFontPainter()   { DestructOwnProperties(); }
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    fprintf(stderr, "marlowind_data: %s\n", message.c_str());
+    exit(1);
+}
+
+} // namespace
+
+// The stroke reaches a pixel less than its reach plus one from a covered one (see Paint).
+int32_t CBitmapFontPainter::GetMargin() const
+{
+    return int32_t(ceilf(m_Stroke + 1.0f)) - 1;
+}
+
+void CBitmapFontPainter::RenderGlyphs()
+{
+    if (m_Rendered)
+        return;
+    m_Rendered = true;
+    const char* source = ShippedFontSource(m_FontFamily.GetText());
+    if (!source)
+        Fail(std::string("a bitmap font names \"") + m_FontFamily.GetText() + "\", which the data does not ship");
+    if (m_FirstCode > m_LastCode || m_LastCode > 0xFFFF)
+        Fail("a bitmap font's codes must run upwards and stay below 65536");
+    FT_Library library;
+    FT_Face face;
+    if (FT_Init_FreeType(&library))
+        Fail("FreeType does not start");
+    if (FT_New_Face(library, source, 0, &face))
+        Fail(std::string("cannot read the font ") + source);
+    // As the game's faces: one point is one pixel, the size in 1/64 as the game cuts it.
+    const FT_F26Dot6 size = FT_F26Dot6(int(m_PointSize * 64.0f));
+    FT_Set_Char_Size(face, size, size, 72, 72);
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    m_Ascent = int32_t(face->size->metrics.ascender >> 6);
+    m_Descent = int32_t((-face->size->metrics.descender) >> 6);
+    const int32_t margin = GetMargin();
+
+    m_Glyphs.assign(m_LastCode - m_FirstCode + 1, SGlyph());
+    for (uint32_t code = m_FirstCode; code <= m_LastCode; ++code) {
+        SGlyph& glyph = m_Glyphs[code - m_FirstCode];
+        FT_Glyph outline = nullptr;
+        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_BITMAP) ||
+            FT_Get_Glyph(face->glyph, &outline) || !outline)
+            Fail("the font " + std::string(source) + " does not render code " + std::to_string(code));
+        const int32_t advance = int32_t(face->glyph->advance.x >> 6);
+        if (FT_Glyph_To_Bitmap(&outline, FT_RENDER_MODE_NORMAL, nullptr, 1))
+            Fail("the font " + std::string(source) + " does not render code " + std::to_string(code));
+        const FT_BitmapGlyph bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(outline);
+        const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.width > 0 && bitmap.rows > 0)
+            Fail("the font " + std::string(source) + " gives no grey coverage for code " + std::to_string(code));
+        // The frame of the outline glyph: as wide as the advance (at least the coverage), as tall as
+        // ascent and descent; the coverage at its bearing, cut to the frame's rows as a blit would.
+        const int32_t width = int32_t(bitmap.width), rows = int32_t(bitmap.rows);
+        glyph.m_Width = std::max({ 1, advance, width });
+        const int32_t height = std::max({ 1, rows, m_Ascent + m_Descent });
+        const int32_t left = bitmapGlyph->left, top = m_Ascent - bitmapGlyph->top;
+        const int32_t firstRow = std::max(0, -top), lastRow = std::min(rows, height - top);
+        const int32_t firstColumn = std::max(0, -left), lastColumn = std::min(width, glyph.m_Width - left);
+        if (firstRow < lastRow && firstColumn < lastColumn) {
+            glyph.m_InkLeft = left + firstColumn;
+            glyph.m_InkTop = top + firstRow;
+            glyph.m_InkWidth = lastColumn - firstColumn;
+            glyph.m_InkHeight = lastRow - firstRow;
+            glyph.m_Coverage.resize(size_t(glyph.m_InkWidth) * size_t(glyph.m_InkHeight));
+            for (int32_t y = firstRow; y < lastRow; ++y) {
+                const uint8_t* in = bitmap.pitch >= 0 ? bitmap.buffer + size_t(y) * size_t(bitmap.pitch)
+                                                      : bitmap.buffer + size_t(rows - 1 - y) * size_t(-bitmap.pitch);
+                memcpy(&glyph.m_Coverage[size_t(y - firstRow) * size_t(glyph.m_InkWidth)], in + firstColumn,
+                       size_t(glyph.m_InkWidth));
+            }
+        }
+        FT_Done_Glyph(outline);
+        // The cell holds the frame and the stroke around the coverage: the frame moves right where
+        // the stroke would reach left of it, and the cell widens where it would reach past it.
+        glyph.m_Shift = glyph.m_InkWidth > 0 ? std::max(0, margin - glyph.m_InkLeft) : 0;
+        const int32_t inkRight = glyph.m_InkWidth > 0 ? glyph.m_InkLeft + glyph.m_InkWidth + margin : 0;
+        glyph.m_CellWidth = glyph.m_Shift + std::max(glyph.m_Width, inkRight);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    // The cut finds the top guide only in the picture's upper half, and the baseline below it.
+    const int32_t top = margin + m_Descent - 1;
+    if (top < 0 || 2 * top > m_Ascent + m_Descent + 2 * margin || m_Ascent <= top)
+        Fail("a bitmap font's stroke and descent leave its guides where the cut cannot find them");
+}
+
+bool CBitmapFontPainter::ChooseSize(CPoint& size)
+{
+    RenderGlyphs();
+    // Column 0 for the guides, the cells side by side; the frame's rows with the stroke above and
+    // below, and the separators' row under them.
+    int32_t width = 1;
+    for (const SGlyph& glyph : m_Glyphs)
+        width += glyph.m_CellWidth;
+    size.x = width;
+    size.y = m_Ascent + m_Descent + 2 * GetMargin() + 1;
+    return true;
+}
+
+void CBitmapFontPainter::Paint(CFrame* frame, CPaintRandom&)
+{
+    RenderGlyphs();
+    const int32_t width = int32_t(frame->GetWidth()), height = int32_t(frame->GetHeight());
+    const int32_t margin = GetMargin();
+    uint8_t* pixels = frame->GetPixels();
+    const uint32_t* rowOffsets = frame->GetPlane0RowOffsets();
+    const auto at = [&](int32_t x, int32_t y) { return pixels + size_t(rowOffsets[y]) * 4 + size_t(x) * 4; };
+    for (int32_t y = 0; y < height; ++y)
+        memset(at(0, y), 0, size_t(width) * 4);
+    const auto mark = [&](int32_t x, int32_t y) {
+        uint8_t* p = at(x, y);
+        p[0] = p[1] = p[2] = 0;
+        p[3] = 255;
+    };
+    // The guides: the row that lands on the pen (the outline glyph's frame begins its descent less
+    // one pixel above the pen, and lies one margin below the picture's top), and the baseline at
+    // the ascent, the outline font's character height.
+    mark(0, margin + m_Descent - 1);
+    mark(0, m_Ascent);
+
+    // The distance of each offset. A pixel's stroke is the most, over the covered pixels near it,
+    // of the reach plus their coverage less their distance, within 0 to 1: whole at the reach
+    // from the glyph's solid pixels, fading over the next pixel, so that the rim is as thick
+    // beyond an edge however the edge's coverage falls.
+    const int32_t span = 2 * margin + 1;
+    std::vector<float> distance(size_t(span) * size_t(span));
+    for (int32_t dy = -margin; dy <= margin; ++dy)
+        for (int32_t dx = -margin; dx <= margin; ++dx)
+            distance[size_t(dy + margin) * size_t(span) + size_t(dx + margin)] = sqrtf(float(dx * dx + dy * dy));
+
+    const float red = m_Color.m_Red, green = m_Color.m_Green, blue = m_Color.m_Blue;
+    const float strokeRed = m_StrokeColor.m_Red, strokeGreen = m_StrokeColor.m_Green,
+                strokeBlue = m_StrokeColor.m_Blue;
+    int32_t cell = 1;
+    for (size_t index = 0; index < m_Glyphs.size(); ++index) {
+        const SGlyph& glyph = m_Glyphs[index];
+        if (index > 0)
+            mark(cell, height - 1);
+        const auto coverage = [&](int32_t x, int32_t y) -> float {
+            x -= glyph.m_InkLeft;
+            y -= glyph.m_InkTop;
+            if (x < 0 || y < 0 || x >= glyph.m_InkWidth || y >= glyph.m_InkHeight)
+                return 0.0f;
+            return glyph.m_Coverage[size_t(y) * size_t(glyph.m_InkWidth) + size_t(x)] / 255.0f;
+        };
+        // Picture pixel (cell + column, row) shows the outline glyph's frame at
+        // (column - shift, row - margin).
+        for (int32_t row = 0; row < height - 1; ++row)
+            for (int32_t column = 0; column < glyph.m_CellWidth; ++column) {
+                const int32_t x = column - glyph.m_Shift, y = row - margin;
+                const float ink = coverage(x, y);
+                float stroke = 0.0f;
+                for (int32_t dy = -margin; dy <= margin; ++dy)
+                    for (int32_t dx = -margin; dx <= margin; ++dx) {
+                        const float near = coverage(x + dx, y + dy);
+                        if (near > 0.0f)
+                            stroke = std::max(stroke, m_Stroke + near - distance[size_t(dy + margin) * size_t(span) +
+                                                                                 size_t(dx + margin)]);
+                    }
+                stroke = std::min(1.0f, std::max(0.0f, stroke));
+                // The glyph over its stroke, straight colours.
+                const float alpha = ink + stroke * (1.0f - ink);
+                if (alpha <= 0.0f)
+                    continue;
+                const float under = stroke * (1.0f - ink);
+                uint8_t* p = at(cell + column, row);
+                p[0] = uint8_t(lrintf((red * ink + strokeRed * under) / alpha));
+                p[1] = uint8_t(lrintf((green * ink + strokeGreen * under) / alpha));
+                p[2] = uint8_t(lrintf((blue * ink + strokeBlue * under) / alpha));
+                p[3] = uint8_t(lrintf(alpha * 255.0f));
+            }
+        cell += glyph.m_CellWidth;
+    }
+}

@@ -58,6 +58,7 @@
 #include "FlockingSimulationAI.h"
 #include "MyFishOptions.h"
 #include "PlanktonAI.h"
+#include "PointBalloon.h"
 #include "FlocktapTotem.h"
 #include "MainMenuOptions.h"
 
@@ -732,31 +733,21 @@ void CheckGlyphs(const std::vector<SZipEntry>& entries, std::vector<std::string>
     FT_Done_FreeType(library);
 }
 
-// The title font that the level editor writes at the top of every scene, over bright water and
-// dark alike, is the outline font's glyphs with a dark rim: each glyph keeps the outline glyph's
-// solid pixels in the font's colour at the outline glyph's rows (moved right by at most the
-// rim), and every pixel beside them that the glyph does not cover is an opaque rim that stands
-// apart from that colour as readable text does.
 bool DecodeArchivePicture(const std::vector<SZipEntry>& entries, const std::string& path, CFrame& picture);
 
-void CheckTitleFont(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+// One bitmap font of the data, as its painter draws it from an outline font: each glyph keeps the
+// outline glyph's solid pixels in the font's colour where the outline glyph has them (moved right
+// by at most the rim), and every pixel beyond them that the outline glyph leaves uncovered is an
+// opaque rim that stands apart from that colour as readable text does.
+void CheckRimmedFont(const std::vector<SZipEntry>& entries, const std::string& name, CFontBitmap* font,
+                     std::vector<std::string>& problems)
 {
-    CFontList* fonts = GetFontList();
-    const int32_t index = fonts->FindIndex("BrinewickMenuTitle", -1);
-    CFontBitmap* title = index < 0 ? nullptr : CheckedCastOrNull<CFontBitmap>(fonts->GetItemVirtual(uint32_t(index)));
-    if (!title) {
-        problems.push_back("the font BrinewickMenuTitle is no bitmap font with a rim");
-        return;
-    }
     // The glyphs at the game's screen depth: the checker's lists load their pictures at the depth
     // they start with, so the font is cut again from its picture read at 32 bits (after its
     // first glyph, which makes the cut of its own).
-    const uint32_t depth = GetFrameBitDepth();
-    SetFrameBitDepth(32);
     CFrame decoded, picture;
-    if (!DecodeArchivePicture(entries, "Resources/BrinewickMenuTitle.TGA", decoded)) {
-        problems.push_back("the font BrinewickMenuTitle has no picture");
-        SetFrameBitDepth(depth);
+    if (!DecodeArchivePicture(entries, "Resources/" + name + ".TGA", decoded)) {
+        problems.push_back("the bitmap font " + name + " has no picture");
         return;
     }
     // The decoder's rows lie packed; the cut reads pixels through the frame's row table.
@@ -765,23 +756,23 @@ void CheckTitleFont(const std::vector<SZipEntry>& entries, std::vector<std::stri
     for (uint32_t y = 0; y < height; ++y)
         memcpy(picture.GetPixels() + size_t(picture.GetPlane0RowOffsets()[y]) * 4,
                decoded.GetPixels() + size_t(y) * width * 4, size_t(width) * 4);
-    title->GetGlyph('A');
-    title->CutGlyphs(&picture);
+    font->GetGlyph('A');
+    font->CutGlyphs(&picture);
     CFont outline;
-    outline.SetFontFamily(title->GetFontFamily());
-    outline.SetPointSize(title->GetPointSizeValue());
-    outline.SetColor(title->GetColor());
-    const CPixelColor colour = title->GetColor();
+    outline.SetFontFamily(font->GetFontFamily());
+    outline.SetPointSize(font->GetPointSizeValue());
+    outline.SetColor(font->GetColor());
+    const CPixelColor colour = font->GetColor();
     const int32_t kMostShift = 2;
-    for (uint32_t code = std::max(title->GetFirstCode(), 33u); code <= title->GetLastCode(); ++code) {
+    for (uint32_t code = std::max(font->GetFirstCode(), 33u); code <= font->GetLastCode(); ++code) {
         if (code >= 127 && code <= 160)
             continue;       // no letters: the controls and the no-break space
-        CFrame* drawn = title->GetGlyph(code);
+        CFrame* drawn = font->GetGlyph(code);
         CFrame* plain = outline.GetGlyph(code);
-        char what[64];
-        snprintf(what, sizeof(what), "BrinewickMenuTitle U+%04X", code);
+        char what[16];
+        snprintf(what, sizeof(what), " U+%04X", code);
         if (!drawn || !plain) {
-            problems.push_back(std::string(what) + ": no glyph");
+            problems.push_back(name + what + ": no glyph");
             continue;
         }
         // Pixels are asked for where the glyph draws them from the pen (the offsets included):
@@ -804,7 +795,7 @@ void CheckTitleFont(const std::vector<SZipEntry>& entries, std::vector<std::stri
                 shift = s;
         }
         if (shift < 0) {
-            problems.push_back(std::string(what) + ": not the outline glyph in the font's colour at its place");
+            problems.push_back(name + what + ": not the outline glyph in the font's colour at its place");
             continue;
         }
         // From each solid pixel outwards, the first pixel the outline glyph leaves uncovered.
@@ -826,7 +817,26 @@ void CheckTitleFont(const std::vector<SZipEntry>& entries, std::vector<std::stri
                 }
             }
         if (weakest < kReadableTextContrast)
-            problems.push_back(std::string(what) + ": its rim is missing or too close to the glyph's colour");
+            problems.push_back(name + what + ": its rim is missing or too close to the glyph's colour");
+    }
+}
+
+// The fonts written straight over the scene: the level editor's title, over bright water and
+// dark alike, and the points that rise over the board. Each is a bitmap font with a rim.
+void CheckRimmedFonts(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    const uint32_t depth = GetFrameBitDepth();
+    SetFrameBitDepth(32);
+    CFontList* fonts = GetFontList();
+    const int32_t title = fonts->FindIndex("BrinewickMenuTitle", -1);
+    for (const int32_t index : { title, GetPointBalloonDisplayOptions()->m_FontToPrintWith }) {
+        // The list's own name of the font ("Fonts/..."), which its picture shares.
+        const std::string name = index < 0 ? "BrinewickMenuTitle" : fonts->GetNameString(uint32_t(index)).GetText();
+        CFontBitmap* font = index < 0 ? nullptr : CheckedCastOrNull<CFontBitmap>(fonts->GetItemVirtual(uint32_t(index)));
+        if (font)
+            CheckRimmedFont(entries, name, font, problems);
+        else
+            problems.push_back("the font " + name + " is no bitmap font with a rim");
     }
     SetFrameBitDepth(depth);
 }
@@ -2922,7 +2932,7 @@ void CheckDataArchive(const std::string& archive, const std::string& workFolder,
     CheckTGAs(entries, problems);
     CheckForbiddenFiles(entries, problems);
     CheckGlyphs(entries, problems);
-    CheckTitleFont(entries, problems);
+    CheckRimmedFonts(entries, problems);
     CheckWindowFontContrast(entries, problems);
     CheckPanelTextFonts(entries, problems);
     CheckTileKinds(entries, problems);

@@ -733,114 +733,6 @@ void CheckGlyphs(const std::vector<SZipEntry>& entries, std::vector<std::string>
     FT_Done_FreeType(library);
 }
 
-bool DecodeArchivePicture(const std::vector<SZipEntry>& entries, const std::string& path, CFrame& picture);
-
-// One bitmap font of the data, as its painter draws it from an outline font: each glyph keeps the
-// outline glyph's solid pixels in the font's colour where the outline glyph has them (moved right
-// by at most the rim), and every pixel beyond them that the outline glyph leaves uncovered is an
-// opaque rim that stands apart from that colour as readable text does.
-void CheckRimmedFont(const std::vector<SZipEntry>& entries, const std::string& name, CFontBitmap* font,
-                     std::vector<std::string>& problems)
-{
-    // The glyphs at the game's screen depth: the checker's lists load their pictures at the depth
-    // they start with, so the font is cut again from its picture read at 32 bits (after its
-    // first glyph, which makes the cut of its own).
-    CFrame decoded, picture;
-    if (!DecodeArchivePicture(entries, "Resources/" + name + ".TGA", decoded)) {
-        problems.push_back("the bitmap font " + name + " has no picture");
-        return;
-    }
-    // The decoder's rows lie packed; the cut reads pixels through the frame's row table.
-    const uint32_t width = uint32_t(decoded.GetWidth()), height = uint32_t(decoded.GetHeight());
-    picture.Create(width, height, 32);
-    for (uint32_t y = 0; y < height; ++y)
-        memcpy(picture.GetPixels() + size_t(picture.GetPlane0RowOffsets()[y]) * 4,
-               decoded.GetPixels() + size_t(y) * width * 4, size_t(width) * 4);
-    font->GetGlyph('A');
-    font->CutGlyphs(&picture);
-    CFont outline;
-    outline.SetFontFamily(font->GetFontFamily());
-    outline.SetPointSize(font->GetPointSizeValue());
-    outline.SetColor(font->GetColor());
-    const CPixelColor colour = font->GetColor();
-    const int32_t kMostShift = 2;
-    for (uint32_t code = std::max(font->GetFirstCode(), 33u); code <= font->GetLastCode(); ++code) {
-        if (code >= 127 && code <= 160)
-            continue;       // no letters: the controls and the no-break space
-        CFrame* drawn = font->GetGlyph(code);
-        CFrame* plain = outline.GetGlyph(code);
-        char what[16];
-        snprintf(what, sizeof(what), " U+%04X", code);
-        if (!drawn || !plain) {
-            problems.push_back(name + what + ": no glyph");
-            continue;
-        }
-        // Pixels are asked for where the glyph draws them from the pen (the offsets included):
-        // the bitmap glyph's solid pixels lie where the outline glyph's do, moved right by the shift.
-        const int32_t left = int32_t(plain->GetXOffset()), top = int32_t(plain->GetYOffset());
-        const int32_t right = left + int32_t(plain->GetWidth()), bottom = top + int32_t(plain->GetHeight());
-        CPixelColor p;
-        const auto solid = [&](int32_t x, int32_t y) { return plain->GetPixelColor(x, y, p) && p.m_Alpha == 255; };
-        int32_t shift = -1;
-        for (int32_t s = 0; s <= kMostShift && shift < 0; ++s) {
-            bool same = true;
-            for (int32_t y = top; y < bottom && same; ++y)
-                for (int32_t x = left; x < right && same; ++x)
-                    if (solid(x, y)) {
-                        CPixelColor q;
-                        same = drawn->GetPixelColor(x + s, y, q) && q.m_Alpha == 255 && q.m_Red == colour.m_Red &&
-                               q.m_Green == colour.m_Green && q.m_Blue == colour.m_Blue;
-                    }
-            if (same)
-                shift = s;
-        }
-        if (shift < 0) {
-            problems.push_back(name + what + ": not the outline glyph in the font's colour at its place");
-            continue;
-        }
-        // From each solid pixel outwards, the first pixel the outline glyph leaves uncovered.
-        double weakest = 1e9;
-        for (int32_t y = top; y < bottom; ++y)
-            for (int32_t x = left; x < right; ++x) {
-                if (!solid(x, y))
-                    continue;
-                const int32_t around[4][2] = { { -1, 0 }, { 1, 0 }, { 0, -1 }, { 0, 1 } };
-                for (const auto& step : around) {
-                    int32_t nx = x, ny = y;
-                    CPixelColor coverage;
-                    do {
-                        nx += step[0], ny += step[1];
-                    } while (plain->GetPixelColor(nx, ny, coverage) && coverage.m_Alpha > 0);
-                    CPixelColor rim;
-                    drawn->GetPixelColor(nx + shift, ny, rim);
-                    weakest = std::min(weakest, rim.m_Alpha < 224 ? 1.0 : ContrastRatio(colour, rim));
-                }
-            }
-        if (weakest < kReadableTextContrast)
-            problems.push_back(name + what + ": its rim is missing or too close to the glyph's colour");
-    }
-}
-
-// The fonts written straight over the scene: the level editor's title, over bright water and
-// dark alike, and the points that rise over the board. Each is a bitmap font with a rim.
-void CheckRimmedFonts(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
-{
-    const uint32_t depth = GetFrameBitDepth();
-    SetFrameBitDepth(32);
-    CFontList* fonts = GetFontList();
-    const int32_t title = fonts->FindIndex("BrinewickMenuTitle", -1);
-    for (const int32_t index : { title, GetPointBalloonDisplayOptions()->m_FontToPrintWith }) {
-        // The list's own name of the font ("Fonts/..."), which its picture shares.
-        const std::string name = index < 0 ? "BrinewickMenuTitle" : fonts->GetNameString(uint32_t(index)).GetText();
-        CFontBitmap* font = index < 0 ? nullptr : CheckedCastOrNull<CFontBitmap>(fonts->GetItemVirtual(uint32_t(index)));
-        if (font)
-            CheckRimmedFont(entries, name, font, problems);
-        else
-            problems.push_back("the font " + name + " is no bitmap font with a rim");
-    }
-    SetFrameBitDepth(depth);
-}
-
 // A tile picture as the players tell the kinds apart: where it is opaque, and its mean hue.
 struct STileLook
 {
@@ -1323,6 +1215,112 @@ bool DecodeArchivePicture(const std::vector<SZipEntry>& entries, const std::stri
         if (strcasecmp(entry.m_Name.c_str(), path.c_str()) == 0)
             return DecodeTGA(&picture, entry.m_Data.data(), uint32_t(entry.m_Data.size()), path.c_str(), nullptr, 32);
     return false;
+}
+
+// One bitmap font of the data, as its painter draws it from an outline font: each glyph keeps the
+// outline glyph's solid pixels in the font's colour where the outline glyph has them (moved right
+// by at most the rim), and every pixel beyond them that the outline glyph leaves uncovered is an
+// opaque rim that stands apart from that colour as readable text does.
+void CheckRimmedFont(const std::vector<SZipEntry>& entries, const std::string& name, CFontBitmap* font,
+                     std::vector<std::string>& problems)
+{
+    // The glyphs at the game's screen depth: the checker's lists load their pictures at the depth
+    // they start with, so the font is cut again from its picture read at 32 bits (after its
+    // first glyph, which makes the cut of its own).
+    CFrame decoded, picture;
+    if (!DecodeArchivePicture(entries, "Resources/" + name + ".TGA", decoded)) {
+        problems.push_back("the bitmap font " + name + " has no picture");
+        return;
+    }
+    // The decoder's rows lie packed; the cut reads pixels through the frame's row table.
+    const uint32_t width = uint32_t(decoded.GetWidth()), height = uint32_t(decoded.GetHeight());
+    picture.Create(width, height, 32);
+    for (uint32_t y = 0; y < height; ++y)
+        memcpy(picture.GetPixels() + size_t(picture.GetPlane0RowOffsets()[y]) * 4,
+               decoded.GetPixels() + size_t(y) * width * 4, size_t(width) * 4);
+    font->GetGlyph('A');
+    font->CutGlyphs(&picture);
+    CFont outline;
+    outline.SetFontFamily(font->GetFontFamily());
+    outline.SetPointSize(font->GetPointSizeValue());
+    outline.SetColor(font->GetColor());
+    const CPixelColor colour = font->GetColor();
+    const int32_t kMostShift = 2;
+    for (uint32_t code = std::max(font->GetFirstCode(), 33u); code <= font->GetLastCode(); ++code) {
+        if (code >= 127 && code <= 160)
+            continue;       // no letters: the controls and the no-break space
+        CFrame* drawn = font->GetGlyph(code);
+        CFrame* plain = outline.GetGlyph(code);
+        char what[16];
+        snprintf(what, sizeof(what), " U+%04X", code);
+        if (!drawn || !plain) {
+            problems.push_back(name + what + ": no glyph");
+            continue;
+        }
+        // Pixels are asked for where the glyph draws them from the pen (the offsets included):
+        // the bitmap glyph's solid pixels lie where the outline glyph's do, moved right by the shift.
+        const int32_t left = int32_t(plain->GetXOffset()), top = int32_t(plain->GetYOffset());
+        const int32_t right = left + int32_t(plain->GetWidth()), bottom = top + int32_t(plain->GetHeight());
+        CPixelColor p;
+        const auto solid = [&](int32_t x, int32_t y) { return plain->GetPixelColor(x, y, p) && p.m_Alpha == 255; };
+        int32_t shift = -1;
+        for (int32_t s = 0; s <= kMostShift && shift < 0; ++s) {
+            bool same = true;
+            for (int32_t y = top; y < bottom && same; ++y)
+                for (int32_t x = left; x < right && same; ++x)
+                    if (solid(x, y)) {
+                        CPixelColor q;
+                        same = drawn->GetPixelColor(x + s, y, q) && q.m_Alpha == 255 && q.m_Red == colour.m_Red &&
+                               q.m_Green == colour.m_Green && q.m_Blue == colour.m_Blue;
+                    }
+            if (same)
+                shift = s;
+        }
+        if (shift < 0) {
+            problems.push_back(name + what + ": not the outline glyph in the font's colour at its place");
+            continue;
+        }
+        // From each solid pixel outwards, the first pixel the outline glyph leaves uncovered.
+        double weakest = 1e9;
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = left; x < right; ++x) {
+                if (!solid(x, y))
+                    continue;
+                const int32_t around[4][2] = { { -1, 0 }, { 1, 0 }, { 0, -1 }, { 0, 1 } };
+                for (const auto& step : around) {
+                    int32_t nx = x, ny = y;
+                    CPixelColor coverage;
+                    do {
+                        nx += step[0], ny += step[1];
+                    } while (plain->GetPixelColor(nx, ny, coverage) && coverage.m_Alpha > 0);
+                    CPixelColor rim;
+                    drawn->GetPixelColor(nx + shift, ny, rim);
+                    weakest = std::min(weakest, rim.m_Alpha < 224 ? 1.0 : ContrastRatio(colour, rim));
+                }
+            }
+        if (weakest < kReadableTextContrast)
+            problems.push_back(name + what + ": its rim is missing or too close to the glyph's colour");
+    }
+}
+
+// The fonts written straight over the scene: the level editor's title, over bright water and
+// dark alike, and the points that rise over the board. Each is a bitmap font with a rim.
+void CheckRimmedFonts(const std::vector<SZipEntry>& entries, std::vector<std::string>& problems)
+{
+    const uint32_t depth = GetFrameBitDepth();
+    SetFrameBitDepth(32);
+    CFontList* fonts = GetFontList();
+    const int32_t title = fonts->FindIndex("BrinewickMenuTitle", -1);
+    for (const int32_t index : { title, GetPointBalloonDisplayOptions()->m_FontToPrintWith }) {
+        // The list's own name of the font ("Fonts/..."), which its picture shares.
+        const std::string name = index < 0 ? "BrinewickMenuTitle" : fonts->GetNameString(uint32_t(index)).GetText();
+        CFontBitmap* font = index < 0 ? nullptr : CheckedCastOrNull<CFontBitmap>(fonts->GetItemVirtual(uint32_t(index)));
+        if (font)
+            CheckRimmedFont(entries, name, font, problems);
+        else
+            problems.push_back("the font " + name + " is no bitmap font with a rim");
+    }
+    SetFrameBitDepth(depth);
 }
 
 // Where the data keeps picture n (from 1) of a sequence of the sequence list: in the sequence's

@@ -10,7 +10,6 @@
 // staging folder is packed into the stored archive. Any failure ends the tool with status 1; a
 // name the data lacks ends it with the engine's own not-found message.
 #include "DataLists.h"
-#include "FontPainter.h"
 #include "GamePalette.h"
 #include "PictureRecipe.h"
 #include "SoundPatch.h"
@@ -58,7 +57,7 @@
 
 namespace {
 
-// The licence files of the outline fonts the data ships (kShippedFonts).
+// The outline fonts the data ships, from Debian's font packages, and their licence files.
 struct SCopiedFile
 {
     const char* m_Source;
@@ -66,6 +65,9 @@ struct SCopiedFile
 };
 
 const SCopiedFile kCopiedFiles[] = {
+    { "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Resources/!default.ttf" },
+    { "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "Resources/DejaVuSans-Bold.ttf" },
+    { "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf", "Resources/Quicksand-Bold.ttf" },
     { "/usr/share/doc/fonts-dejavu-core/copyright", "Licences/DejaVu fonts.txt" },
     { "/usr/share/doc/fonts-quicksand/copyright", "Licences/Quicksand font.txt" },
 };
@@ -542,8 +544,6 @@ int main(int argc, char** argv)
     CFilterRLEColor0::SSetGlobalOption(0);
     CBlitType::SInitTables();
 
-    for (const SShippedFont& font : kShippedFonts)
-        CopyFile(font.m_Source, std::string(absoluteStaging) + "/Resources/" + font.m_Name);
     for (const SCopiedFile& copy : kCopiedFiles)
         CopyFile(copy.m_Source, std::string(absoluteStaging) + "/" + copy.m_Target);
     // The credits in the archive also tell the game that its data is packed (no asset editing).

@@ -1,17 +1,14 @@
-// The bitmap font painter. Each glyph is rendered as the game's outline fonts render it (the same
-// face, size and FreeType calls, so the same coverage at the same place in the same frame), then
-// given a stroke: the coverage spread over a disc of the stroke's reach, anti-aliased at its rim,
-// under the glyph. The glyph's own pixels keep the font's colour exactly where its coverage is
-// whole, so that text set in the bitmap font looks like the outline font's with a rim around it.
+// The bitmap font painter. Each glyph is rendered by the game's own font face (the same file, size
+// and colour, so the same coverage in the same frame at the same offset), then given a stroke
+// under it from that coverage. The glyph's own pixels keep the font's colour exactly where its
+// coverage is whole, so that text set in the bitmap font looks like the outline font's with a rim
+// around it.
 #include "FontPainter.h"
 
 #include "Frame.h"
+#include "FreeTypeFontFace.h"
 #include "PropertyTypes.h"
 #include "ValueProperties.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_GLYPH_H
 
 #include <math.h>
 #include <stdio.h>
@@ -19,20 +16,7 @@
 #include <string.h>
 
 #include <algorithm>
-
-const SShippedFont kShippedFonts[3] = {
-    { "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "!default.ttf" },
-    { "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "DejaVuSans-Bold.ttf" },
-    { "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf", "Quicksand-Bold.ttf" },
-};
-
-const char* ShippedFontSource(const char* name)
-{
-    for (const SShippedFont& font : kShippedFonts)
-        if (name && strcmp(font.m_Name, name) == 0)
-            return font.m_Source;
-    return nullptr;
-}
+#include <string>
 
 IMPLEMENT_CLASS_INFO(CBitmapFontPainter, 1.0f)
 {
@@ -70,72 +54,47 @@ void CBitmapFontPainter::RenderGlyphs()
     if (m_Rendered)
         return;
     m_Rendered = true;
-    const char* source = ShippedFontSource(m_FontFamily.GetText());
-    if (!source)
-        Fail(std::string("a bitmap font names \"") + m_FontFamily.GetText() + "\", which the data does not ship");
     if (m_FirstCode > m_LastCode || m_LastCode > 0xFFFF)
         Fail("a bitmap font's codes must run upwards and stay below 65536");
-    FT_Library library;
-    FT_Face face;
-    if (FT_Init_FreeType(&library))
-        Fail("FreeType does not start");
-    if (FT_New_Face(library, source, 0, &face))
-        Fail(std::string("cannot read the font ") + source);
-    // As the game's faces: one point is one pixel, the size in 1/64 as the game cuts it.
-    const FT_F26Dot6 size = FT_F26Dot6(int(m_PointSize * 64.0f));
-    FT_Set_Char_Size(face, size, size, 72, 72);
-    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-    m_Ascent = int32_t(face->size->metrics.ascender >> 6);
-    m_Descent = int32_t((-face->size->metrics.descender) >> 6);
+    // The face reads "Resources/" + the family below the data root, where the tool has copied the
+    // shipped fonts before it paints.
+    CFreeTypeFontFace face;
+    face.Open(m_FontFamily.GetText(), m_PointSize);
     const int32_t margin = GetMargin();
-
     m_Glyphs.assign(m_LastCode - m_FirstCode + 1, SGlyph());
     for (uint32_t code = m_FirstCode; code <= m_LastCode; ++code) {
         SGlyph& glyph = m_Glyphs[code - m_FirstCode];
-        FT_Glyph outline = nullptr;
-        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_NO_BITMAP) ||
-            FT_Get_Glyph(face->glyph, &outline) || !outline)
-            Fail("the font " + std::string(source) + " does not render code " + std::to_string(code));
-        const int32_t advance = int32_t(face->glyph->advance.x >> 6);
-        if (FT_Glyph_To_Bitmap(&outline, FT_RENDER_MODE_NORMAL, nullptr, 1))
-            Fail("the font " + std::string(source) + " does not render code " + std::to_string(code));
-        const FT_BitmapGlyph bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(outline);
-        const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.width > 0 && bitmap.rows > 0)
-            Fail("the font " + std::string(source) + " gives no grey coverage for code " + std::to_string(code));
-        // The frame of the outline glyph: as wide as the advance (at least the coverage), as tall as
-        // ascent and descent; the coverage at its bearing, cut to the frame's rows as a blit would.
-        const int32_t width = int32_t(bitmap.width), rows = int32_t(bitmap.rows);
-        glyph.m_Width = std::max({ 1, advance, width });
-        const int32_t height = std::max({ 1, rows, m_Ascent + m_Descent });
-        const int32_t left = bitmapGlyph->left, top = m_Ascent - bitmapGlyph->top;
-        const int32_t firstRow = std::max(0, -top), lastRow = std::min(rows, height - top);
-        const int32_t firstColumn = std::max(0, -left), lastColumn = std::min(width, glyph.m_Width - left);
-        if (firstRow < lastRow && firstColumn < lastColumn) {
-            glyph.m_InkLeft = left + firstColumn;
-            glyph.m_InkTop = top + firstRow;
-            glyph.m_InkWidth = lastColumn - firstColumn;
-            glyph.m_InkHeight = lastRow - firstRow;
-            glyph.m_Coverage.resize(size_t(glyph.m_InkWidth) * size_t(glyph.m_InkHeight));
-            for (int32_t y = firstRow; y < lastRow; ++y) {
-                const uint8_t* in = bitmap.pitch >= 0 ? bitmap.buffer + size_t(y) * size_t(bitmap.pitch)
-                                                      : bitmap.buffer + size_t(rows - 1 - y) * size_t(-bitmap.pitch);
-                memcpy(&glyph.m_Coverage[size_t(y - firstRow) * size_t(glyph.m_InkWidth)], in + firstColumn,
-                       size_t(glyph.m_InkWidth));
+        CFrame frame;
+        if (!face.RenderGlyph(&frame, uint16_t(code), m_Color))
+            Fail(std::string("the font ") + m_FontFamily.GetText() + " does not render code " + std::to_string(code));
+        // Every glyph frame of a face begins the same distance above the pen: its descent less one.
+        m_Descent = 1 - int32_t(frame.GetYOffset());
+        glyph.m_Width = int32_t(frame.GetWidth());
+        glyph.m_Height = int32_t(frame.GetHeight());
+        glyph.m_Coverage.resize(size_t(glyph.m_Width) * size_t(glyph.m_Height));
+        int32_t inkLeft = glyph.m_Width, inkRight = 0;
+        for (int32_t y = 0; y < glyph.m_Height; ++y) {
+            const uint8_t* row = frame.GetPixels() + size_t(frame.GetPlane0RowOffsets()[y]) * 4;
+            for (int32_t x = 0; x < glyph.m_Width; ++x) {
+                const uint8_t alpha = row[size_t(x) * 4 + 3];
+                glyph.m_Coverage[size_t(y) * size_t(glyph.m_Width) + size_t(x)] = alpha;
+                if (alpha) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x + 1);
+                }
             }
         }
-        FT_Done_Glyph(outline);
+        m_Height = std::max(m_Height, glyph.m_Height);
         // The cell holds the frame and the stroke around the coverage: the frame moves right where
         // the stroke would reach left of it, and the cell widens where it would reach past it.
-        glyph.m_Shift = glyph.m_InkWidth > 0 ? std::max(0, margin - glyph.m_InkLeft) : 0;
-        const int32_t inkRight = glyph.m_InkWidth > 0 ? glyph.m_InkLeft + glyph.m_InkWidth + margin : 0;
-        glyph.m_CellWidth = glyph.m_Shift + std::max(glyph.m_Width, inkRight);
+        const bool ink = inkLeft < inkRight;
+        glyph.m_Shift = ink ? std::max(0, margin - inkLeft) : 0;
+        glyph.m_CellWidth = glyph.m_Shift + std::max(glyph.m_Width, ink ? inkRight + margin : 0);
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
+    m_Ascent = face.GetHeight();
     // The cut finds the top guide only in the picture's upper half, and the baseline below it.
     const int32_t top = margin + m_Descent - 1;
-    if (top < 0 || 2 * top > m_Ascent + m_Descent + 2 * margin || m_Ascent <= top)
+    if (top < 0 || 2 * top > m_Height + 2 * margin || m_Ascent <= top)
         Fail("a bitmap font's stroke and descent leave its guides where the cut cannot find them");
 }
 
@@ -148,7 +107,7 @@ bool CBitmapFontPainter::ChooseSize(CPoint& size)
     for (const SGlyph& glyph : m_Glyphs)
         width += glyph.m_CellWidth;
     size.x = width;
-    size.y = m_Ascent + m_Descent + 2 * GetMargin() + 1;
+    size.y = m_Height + 2 * GetMargin() + 1;
     return true;
 }
 
@@ -192,11 +151,9 @@ void CBitmapFontPainter::Paint(CFrame* frame, CPaintRandom&)
         if (index > 0)
             mark(cell, height - 1);
         const auto coverage = [&](int32_t x, int32_t y) -> float {
-            x -= glyph.m_InkLeft;
-            y -= glyph.m_InkTop;
-            if (x < 0 || y < 0 || x >= glyph.m_InkWidth || y >= glyph.m_InkHeight)
+            if (x < 0 || y < 0 || x >= glyph.m_Width || y >= glyph.m_Height)
                 return 0.0f;
-            return glyph.m_Coverage[size_t(y) * size_t(glyph.m_InkWidth) + size_t(x)] / 255.0f;
+            return glyph.m_Coverage[size_t(y) * size_t(glyph.m_Width) + size_t(x)] / 255.0f;
         };
         // Picture pixel (cell + column, row) shows the outline glyph's frame at
         // (column - shift, row - margin).

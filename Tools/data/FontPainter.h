@@ -10,7 +10,6 @@
 
 #include <stdint.h>
 
-#include <string>
 #include <vector>
 
 class CFrame;
@@ -24,7 +23,7 @@ public:
     bool                ChooseSize(CPoint& size) override;
     void                Paint(CFrame* frame, CPaintRandom& random) override;
 
-    CJString            m_FontFamily;       // a font file the data ships, as a font names it
+    CJString            m_FontFamily;       // a font file below "Resources", as a font names it
     float               m_PointSize;
     CPixelColor         m_Color;            // the glyphs' own colour, as the font's "Generated Color"
     CPixelColor         m_StrokeColor;
@@ -33,15 +32,12 @@ public:
     uint32_t            m_LastCode;         // as its "Last ASCII"
 
 private:
-    // One code's glyph as the outline font draws it, and where the picture keeps it.
+    // One code's glyph as the game's font face draws it, and where the picture keeps it.
     struct SGlyph
     {
-        int32_t                 m_Width = 1;        // the outline glyph's frame: its advance at least
-        int32_t                 m_InkLeft = 0;      // the coverage's place and size in that frame
-        int32_t                 m_InkTop = 0;
-        int32_t                 m_InkWidth = 0;
-        int32_t                 m_InkHeight = 0;
-        std::vector<uint8_t>    m_Coverage;         // m_InkWidth x m_InkHeight
+        int32_t                 m_Width = 1;        // the face's glyph frame
+        int32_t                 m_Height = 1;
+        std::vector<uint8_t>    m_Coverage;         // its alpha, m_Width x m_Height
         int32_t                 m_Shift = 0;        // the frame's column 0 in the glyph's cell
         int32_t                 m_CellWidth = 1;
     };
@@ -51,19 +47,8 @@ private:
     void                RenderGlyphs();     // once; a font that cannot be read ends the tool
 
     std::vector<SGlyph> m_Glyphs;           // first to last code
-    int32_t             m_Ascent = 0;
+    int32_t             m_Ascent = 0;           // the face's: the font's character height
     int32_t             m_Descent = 0;
+    int32_t             m_Height = 0;           // the tallest glyph frame
     bool                m_Rendered = false;
 };
-
-// The outline fonts the data ships, from Debian's font packages: each file and the name it has
-// below "Resources" in the archive (the name a font's "Font Family" gives).
-struct SShippedFont
-{
-    const char*         m_Source;
-    const char*         m_Name;
-};
-extern const SShippedFont kShippedFonts[3];
-
-// The Debian file of a shipped font, by the name a font gives it; null for any other name.
-const char*             ShippedFontSource(const char* name);

@@ -20,6 +20,8 @@ int g_bAppActive = 1;
 
 namespace {
 
+bool g_AppShown = true;                 // no SDL_APPACTIVE loss since it last showed
+
 const int32_t kDoubleClickMilliseconds = 300;
 // The sleep of each pass while the program is in the background with a window open: about 20
 // passes a second keep the window alive without taking a core from the program in front.
@@ -70,8 +72,12 @@ bool IsScreenFullScreen()
 
 void HandleFocus(const SDL_ActiveEvent& event)
 {
+    if (event.state & SDL_APPACTIVE)
+        g_AppShown = event.gain != 0;
     if (!(event.state & SDL_APPINPUTFOCUS))
         return;
+    if (event.gain)
+        g_AppShown = true;
     int active = event.gain ? 1 : 0;
     if (IsScreenFullScreen())
         active = 1;
@@ -135,6 +141,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& event)
     } else if (key == SDLK_RETURN && (mod & KMOD_ALT)) {
         if (IsScreenReady() && g_SetScreenFullScreen) {
             g_SetScreenFullScreen(!IsScreenFullScreen());
+            g_AppShown = true;      // a new mode shows a new window
             if (g_pGame)
                 g_pGame->OnScreenModeChanged();
         }
@@ -275,6 +282,11 @@ bool TakeEvent(SDL_Event& event, bool pump)
 
 } // namespace
 
+bool IsAppShown()
+{
+    return g_AppShown || IsScreenFullScreen();
+}
+
 void NoteInputActivity()
 {
     ++g_InputActivity;
@@ -295,13 +307,13 @@ void PumpEvents()
         NoteInputActivity();
         switch (event.type) {
         case SDL_ACTIVEEVENT:     HandleFocus(event.active); break;
-        case SDL_KEYDOWN:         HandleKeyDown(event.key); break;
+        case SDL_KEYDOWN:         g_AppShown = true; HandleKeyDown(event.key); break;
         case SDL_KEYUP:           HandleKeyUp(event.key); break;
         case SDL_MOUSEMOTION:
             GetMouseState()->OnMouseMoved(event.motion.x, event.motion.y);
             GetMouseState()->HideSystemCursor();
             break;
-        case SDL_MOUSEBUTTONDOWN: HandleButtonDown(event.button); break;
+        case SDL_MOUSEBUTTONDOWN: g_AppShown = true; HandleButtonDown(event.button); break;
         case SDL_MOUSEBUTTONUP:   HandleButtonUp(event.button); break;
         case SDL_QUIT:            Quit();
         default:                  break;

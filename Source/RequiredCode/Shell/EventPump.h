@@ -13,6 +13,12 @@ struct SDL_KeyboardEvent;
 // The program has input focus; full screen always counts as focus.
 extern int g_bAppActive;
 
+// The program's window can be seen: false from the moment it is iconified, moved to another
+// desktop or otherwise unmapped until it shows again (or takes focus, a key or a button, which
+// only a window that shows can). Full screen always counts as shown. The game sends no pictures
+// while it is false.
+bool        IsAppShown();
+
 void        PumpEvents();
 // The main loop's wait saw nothing arrive on the display connection: the next pass's pump may
 // take only what the program queued itself.

@@ -556,6 +556,10 @@ float CGameBase::Tick()
 
 bool CGameBase::IsDrawDue()
 {
+    // Nobody sees a hidden window: the steps go on, and the first draw after it shows again
+    // brings the picture up to date, as after a rest.
+    if (!IsAppShown())
+        return false;
     if (m_StillDraws < kStillDrawsBeforeResting || m_DisplayFPS || IsDrawForced() ||
         GetInputActivityCount() != m_InputAtDraw) {
         m_RestingInterval = kRestingDrawInterval;

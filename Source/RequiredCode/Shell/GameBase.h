@@ -150,7 +150,7 @@ public:
     // finds a change that came without input (a timer, an animation starting). Each resting
     // draw that finds nothing doubles the wait for the next, up to kLongestRestingDrawInterval:
     // a screen left alone (a paused level) is looked at about twice a second, and input or a
-    // change brings the short wait back.
+    // change brings the short wait back. While the window is hidden (IsAppShown) nothing draws.
     bool                    IsDrawDue();
     // The game's own reasons to draw at every step, resting or not.
     virtual bool            IsDrawForced()                      { return false; }

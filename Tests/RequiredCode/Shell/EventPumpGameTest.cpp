@@ -165,6 +165,38 @@ TEST_F(EventPumpGameTest, AltReturnTellsTheGameAfterEverySwitch)
     });
 }
 
+TEST_F(EventPumpGameTest, AHiddenWindowGetsNoPicturesWhileTheStepsGoOn)
+{
+    GameBaseTestSupport::InChild([] {
+        class CCountingGame : public CPumpTestGame
+        {
+        public:
+            int Draw() override     { ++m_Draws; return CGameBase::Draw(); }
+            int m_Draws = 0;
+        };
+        CCountingGame game;
+        game.SetRealTime(0);
+        auto step = [&game](int steps) {
+            for (int i = 0; i < steps; ++i) {
+                PumpEvents();
+                g_Now += 16667;
+                game.Tick();
+            }
+        };
+        step(1);
+        ASSERT_EQ(1, game.m_Draws);
+
+        PushFocus(0, SDL_APPACTIVE | SDL_APPINPUTFOCUS);
+        step(100);
+        EXPECT_EQ(1, game.m_Draws) << "not even the resting draws";
+        EXPECT_EQ(101u, game.GetUpdateCount());
+
+        PushFocus(1, SDL_APPACTIVE);
+        step(1);
+        EXPECT_EQ(2, game.m_Draws) << "the step it shows again draws";
+    });
+}
+
 struct BackgroundCase
 {
     const char* m_Name;

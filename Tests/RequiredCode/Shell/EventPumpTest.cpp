@@ -271,6 +271,51 @@ TEST_F(ShellEventTest, FocusLossResetsTheKeyboardUnlessFullScreen)
     EXPECT_FALSE(keyboard->IsKeyDown('b'));
 }
 
+// Each case starts from a hidden window (SDL_APPACTIVE lost) and pumps one event.
+TEST_F(ShellEventTest, AHiddenWindowShowsAgainOnlyWhenSomethingOnlyAShownOneGets)
+{
+    struct SCase
+    {
+        const char* m_What;
+        void        (*m_Push)();
+        bool        m_Shown;
+    };
+    const SCase cases[] = {
+        { "shown again", [] { PushFocus(1, SDL_APPACTIVE); }, true },
+        { "input focus", [] { PushFocus(1, SDL_APPINPUTFOCUS); }, true },
+        { "a key", [] { PushKey(SDL_KEYDOWN, SDLK_a, KMOD_NONE, 'a'); }, true },
+        { "a button", [] { PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT); }, true },
+        { "the pointer coming in", [] { PushFocus(1, SDL_APPMOUSEFOCUS); }, false },
+        { "the pointer moving", [] { PushMotion(10, 10); }, false },
+        { "a key let go", [] { PushKey(SDL_KEYUP, SDLK_a, KMOD_NONE, 0); }, false },
+        { "input focus lost", [] { PushFocus(0, SDL_APPINPUTFOCUS); }, false },
+    };
+    for (const SCase& c : cases) {
+        PushFocus(1, SDL_APPACTIVE);
+        PumpEvents();
+        ASSERT_TRUE(IsAppShown());
+        // Iconifying takes the focus as well.
+        PushFocus(0, SDL_APPACTIVE | SDL_APPINPUTFOCUS);
+        PumpEvents();
+        ASSERT_FALSE(IsAppShown()) << c.m_What;
+        EXPECT_EQ(0, g_bAppActive);
+        c.m_Push();
+        PumpEvents();
+        EXPECT_EQ(c.m_Shown, IsAppShown()) << c.m_What;
+    }
+
+    // Full screen always counts as shown.
+    SetScreenModeHooks(IsTestScreenReady, IsTestScreenFullScreen, SetTestScreenFullScreen);
+    g_ScreenReady = true;
+    g_ScreenFullScreen = true;
+    EXPECT_TRUE(IsAppShown());
+    g_ScreenFullScreen = false;
+    EXPECT_FALSE(IsAppShown());
+    PushFocus(1, SDL_APPACTIVE);
+    PumpEvents();
+    EXPECT_TRUE(IsAppShown());
+}
+
 TEST_F(ShellEventTest, MotionMovesTheMouseAndHidesTheSystemCursor)
 {
     CMouseState* mouse = GetMouseState();

@@ -604,7 +604,7 @@ int CBrinewick::Draw()
 
 bool CBrinewick::IsDrawForced()
 {
-    return (m_pComposition && m_pComposition->IsRedrawPending()) || IsLevelEditorOpen() || g_ShowDirtyRectangles;
+    return (m_pComposition && m_pComposition->IsRedrawPending()) || g_ShowDirtyRectangles;
 }
 
 void CBrinewick::RenderDirtyCells(CFrame* layer, uint32_t layerNumber)

@@ -29,7 +29,8 @@ public:
     void                Update(float seconds) override;
     // One frame; 1 when the screen was flipped (every frame ends with a flip).
     int                 Draw() override;
-    // Invalidated cells, the level editor and the dirty-rectangle display draw every step.
+    // Invalidated cells and the dirty-rectangle display draw every step; the level editor rests
+    // on a still picture like every other screen.
     bool                IsDrawForced() override;
     void                OnScreenModeChanged() override;
     bool                SetActive(bool active) override;

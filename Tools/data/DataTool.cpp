@@ -72,12 +72,6 @@ const SCopiedFile kCopiedFiles[] = {
     { "/usr/share/doc/fonts-quicksand/copyright", "Licences/Quicksand font.txt" },
 };
 
-[[noreturn]] void Fail(const std::string& message)
-{
-    fprintf(stderr, "marlowind_data: %s\n", message.c_str());
-    exit(1);
-}
-
 bool EndsWithNoCase(const std::string& text, const char* suffix)
 {
     const size_t length = strlen(suffix);
@@ -125,11 +119,11 @@ void CopyFile(const std::string& from, const std::string& to)
 {
     FILE* in = fopen(from.c_str(), "rb");
     if (!in)
-        Fail("cannot read " + from + " (is its Debian package installed? see Tools/install-deps.sh)");
+        FailDataBuild("cannot read " + from + " (is its Debian package installed? see Tools/install-deps.sh)");
     MakeFolders(to);
     FILE* out = fopen(to.c_str(), "wb");
     if (!out)
-        Fail("cannot write " + to);
+        FailDataBuild("cannot write " + to);
     char block[65536];
     size_t count;
     bool ok = true;
@@ -137,7 +131,7 @@ void CopyFile(const std::string& from, const std::string& to)
         ok = ok && fwrite(block, 1, count, out) == count;
     fclose(in);
     if (fclose(out) != 0 || !ok)
-        Fail("cannot write " + to);
+        FailDataBuild("cannot write " + to);
 }
 
 std::string ReadText(const std::string& path)
@@ -145,7 +139,7 @@ std::string ReadText(const std::string& path)
     std::string text;
     FILE* in = fopen(path.c_str(), "rb");
     if (!in)
-        Fail("cannot read " + path);
+        FailDataBuild("cannot read " + path);
     char block[65536];
     size_t count;
     while ((count = fread(block, 1, sizeof(block), in)) > 0)
@@ -174,25 +168,25 @@ void PaintPictures(const std::string& source, const std::string& staging, CGameP
         const std::string path = source + "/Pictures/" + file;
         CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
         if (!object || !object->IsKindOf(CPictureRecipe::SGetClassInfo()))
-            Fail("Pictures/" + file + " is not a picture recipe");
+            FailDataBuild("Pictures/" + file + " is not a picture recipe");
         CPictureRecipe* recipe = static_cast<CPictureRecipe*>(object);
         const std::string name = recipe->m_Name.GetText();
         std::string lower = name;
         for (char& c : lower)
             c = char(tolower(static_cast<unsigned char>(c)));
         if (!IsSafeItemName(name) || !names.insert(lower).second)
-            Fail("Pictures/" + file + ": the name \"" + name + "\" is empty, holds a \".\" or is given twice");
+            FailDataBuild("Pictures/" + file + ": the name \"" + name + "\" is empty, holds a \".\" or is given twice");
         if (recipe->m_pPainter)
             recipe->m_pPainter->ChooseSize(recipe->m_Size);
         if (recipe->m_Size.x < 1 || recipe->m_Size.y < 1 || recipe->m_Size.x > 4096 || recipe->m_Size.y > 4096 ||
             !recipe->m_pPainter || !recipe->m_pFrame)
-            Fail("Pictures/" + file + ": no size, painter or frame");
+            FailDataBuild("Pictures/" + file + ": no size, painter or frame");
 
         // An animation: the sequence folder's frames, each painted from the same seed at its
         // own phase, so that what the noise places stays put from frame to frame.
         const uint32_t frames = recipe->m_Frames;
         if (frames > 0 && (!recipe->m_SequenceImage || !recipe->m_pPainter->SetAnimationPhase(0.0f)))
-            Fail("Pictures/" + file + ": \"Frames\" needs \"Sequence Image=1\" and a painter that animates");
+            FailDataBuild("Pictures/" + file + ": \"Frames\" needs \"Sequence Image=1\" and a painter that animates");
         for (uint32_t index = 0; index < std::max(frames, 1u); ++index) {
             if (frames > 1)
                 recipe->m_pPainter->SetAnimationPhase(float(index) / float(frames - 1));
@@ -213,9 +207,9 @@ void PaintPictures(const std::string& source, const std::string& staging, CGameP
             }
             MakeFolders(staging + "/" + item);
             if (!WriteTGA(&frame, (item + ".TGA").c_str(), 0))
-                Fail("cannot write " + item + ".TGA");
+                FailDataBuild("cannot write " + item + ".TGA");
             if (!recipe->m_SequenceImage && !SaveObjectToFile(recipe->m_pFrame, (item + ".txt").c_str(), 0))
-                Fail("cannot write " + item + ".txt");
+                FailDataBuild("cannot write " + item + ".txt");
         }
         delete recipe;
     }
@@ -239,20 +233,20 @@ void SynthesiseSounds(const std::string& source, const std::string& staging)
         const std::string path = source + "/Sounds/" + file;
         CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
         if (!object || !object->IsKindOf(CSoundPatch::SGetClassInfo()))
-            Fail("Sounds/" + file + " is not a sound patch");
+            FailDataBuild("Sounds/" + file + " is not a sound patch");
         CSoundPatch* patch = static_cast<CSoundPatch*>(object);
         const std::string name = patch->m_Name.GetText();
         std::string lower = name;
         for (char& c : lower)
             c = char(tolower(static_cast<unsigned char>(c)));
         if (!IsSafeSoundName(name) || !names.insert(lower).second)
-            Fail("Sounds/" + file + ": the name \"" + name + "\" is not a \".wav\" name or is given twice");
+            FailDataBuild("Sounds/" + file + ": the name \"" + name + "\" is not a \".wav\" name or is given twice");
         const std::vector<uint8_t> bytes = MakeWAV(patch->Render(), CSoundPatch::kSampleRate);
         const std::string target = staging + "/Resources/" + name;
         MakeFolders(target);
         FILE* out = fopen(target.c_str(), "wb");
         if (!out || fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || fclose(out) != 0)
-            Fail("cannot write " + target);
+            FailDataBuild("cannot write " + target);
         delete patch;
     }
 }
@@ -269,7 +263,7 @@ void RenderMusic(const std::string& source, const std::string& staging)
         const std::string path = source + "/Music/" + file;
         CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
         if (!object || !object->IsKindOf(CMusicPiece::SGetClassInfo()))
-            Fail("Music/" + file + " is not a piece of music");
+            FailDataBuild("Music/" + file + " is not a piece of music");
         CMusicPiece* piece = static_cast<CMusicPiece*>(object);
         const std::string name = piece->m_Name.GetText();
         std::string lower = name;
@@ -277,16 +271,16 @@ void RenderMusic(const std::string& source, const std::string& staging)
             c = char(tolower(static_cast<unsigned char>(c)));
         if (lower.compare(0, 6, "music/") != 0 || !EndsWithNoCase(name, ".ogg") || name.find('.') != name.size() - 4 ||
             name.find('/', 6) != std::string::npos || !names.insert(lower).second)
-            Fail("Music/" + file + ": the name \"" + name + "\" is not \"Music/<name>.ogg\" or is given twice");
+            FailDataBuild("Music/" + file + ": the name \"" + name + "\" is not \"Music/<name>.ogg\" or is given twice");
         std::vector<uint8_t> bytes;
         std::string error;
         if (!EncodeOggVorbis(piece->Render(), piece->m_Serial, bytes, error))
-            Fail("Music/" + file + ": " + error);
+            FailDataBuild("Music/" + file + ": " + error);
         const std::string target = staging + "/" + name;
         MakeFolders(target);
         FILE* out = fopen(target.c_str(), "wb");
         if (!out || fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || fclose(out) != 0)
-            Fail("cannot write " + target);
+            FailDataBuild("cannot write " + target);
         delete piece;
     }
 }
@@ -306,11 +300,11 @@ void GenerateBoards(const std::string& source, CEmbeddedBoards& embedded)
         const std::string path = source + "/Levels/" + file;
         CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
         if (!object || !object->IsKindOf(CLevelProgramme::SGetClassInfo()))
-            Fail("Levels/" + file + " is not a level programme");
+            FailDataBuild("Levels/" + file + " is not a level programme");
         CLevelProgramme* programme = static_cast<CLevelProgramme*>(object);
         const std::string set = programme->m_LevelSet.GetText();
         if (programme->m_BoardNames.IsEmpty() == set.empty())
-            Fail("Levels/" + file + ": give either \"Board Names\" or \"Level Set\"");
+            FailDataBuild("Levels/" + file + ": give either \"Board Names\" or \"Level Set\"");
         for (uint32_t level = 1; level <= programme->m_LevelCount; ++level) {
             CBoardLayout* board = programme->MakeBoard(level);
             if (!set.empty()) {
@@ -322,10 +316,10 @@ void GenerateBoards(const std::string& source, CEmbeddedBoards& embedded)
             for (char& c : lower)
                 c = char(tolower(static_cast<unsigned char>(c)));
             if (!IsSafeItemName(name) || name.find('/') != std::string::npos || !names.insert(lower).second)
-                Fail("Levels/" + file + ": the board name \"" + name + "\" is not a plain name or is given twice");
+                FailDataBuild("Levels/" + file + ": the board name \"" + name + "\" is not a plain name or is given twice");
             const std::string target = "Resources/Board Layouts/" + name + ".BoardLayout.txt";
             if (!SaveObjectToFile(board, target.c_str(), FILE_CREATE_FOLDERS))
-                Fail("cannot write " + target);
+                FailDataBuild("cannot write " + target);
             delete board;
         }
         delete programme;
@@ -382,7 +376,7 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
         const std::string path = source + "/Resources/" + file;
         CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
         if (!object)
-            Fail("Resources/" + file + " cannot be read as an object");
+            FailDataBuild("Resources/" + file + " cannot be read as an object");
         uint32_t flags = FILE_CREATE_FOLDERS;
         if (rank(file) == 5) {
             std::string name = file.substr(0, file.size() - 4);
@@ -391,7 +385,7 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
             if (boards != embedded.end()) {
                 CBoardSetUserMade* set = dynamic_cast<CBoardSetUserMade*>(object);
                 if (!set)
-                    Fail("Resources/" + file + ": boards are made for it, but it is not a CBoardSetUserMade");
+                    FailDataBuild("Resources/" + file + ": boards are made for it, but it is not a CBoardSetUserMade");
                 for (CBoardLayout* board : boards->second)
                     set->InsertBoard(set->GetBoardCount(), board);
                 embedded.erase(boards);
@@ -403,14 +397,14 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
         }
         const std::string target = "Resources/" + file;
         if (!SaveObjectToFile(object, target.c_str(), flags))
-            Fail("cannot write " + target);
+            FailDataBuild("cannot write " + target);
         delete object;
         // Every line of a source must reach the object: the engine's text of it names them all.
         // (The compressed level sets are written whole from what was read.)
         if (!(flags & FILE_COMPRESSED_IMAGE)) {
             const std::vector<std::string> unread = FindUnreadLines(ReadText(path), ReadText(staging + "/" + target));
             if (!unread.empty())
-                Fail("Resources/" + file + ": the engine does not read the line \"" + unread[0] +
+                FailDataBuild("Resources/" + file + ": the engine does not read the line \"" + unread[0] +
                      "=...\" (no property of that name; the editor's group before \"/\" is not part of it)");
         }
         // A font or a skin theme the next objects may name: the list finds it at its next
@@ -425,7 +419,7 @@ void WriteObjectTexts(const std::string& source, const std::string& staging)
     if (!boardsMade)
         GenerateBoards(source, embedded);
     if (!embedded.empty())
-        Fail("Levels/: boards are made for the level set \"" + embedded.begin()->first + "\", which Resources/ lacks");
+        FailDataBuild("Levels/: boards are made for the level set \"" + embedded.begin()->first + "\", which Resources/ lacks");
 }
 
 double SecondsNow()
@@ -464,7 +458,7 @@ void CompileInWorkers(CObjectFileArray& list, unsigned workers)
     for (unsigned worker = 0; worker < workers; ++worker) {
         const pid_t child = fork();
         if (child < 0)
-            Fail("cannot start a worker process");
+            FailDataBuild("cannot start a worker process");
         if (child == 0) {
             int status = 0;
             for (uint32_t i = worker; i < count; i += workers) {
@@ -487,7 +481,7 @@ void CompileInWorkers(CObjectFileArray& list, unsigned workers)
             failed = true;
     }
     if (failed)
-        Fail("a worker compiling the frames and sequences failed");
+        FailDataBuild("a worker compiling the frames and sequences failed");
 }
 
 // Loads every item of every list; the frame and sequence lists write their compiled files.
@@ -501,7 +495,7 @@ void LoadEverything()
             continue;       // sound files have no objects (and no device to decode them here)
         for (uint32_t i = 0; i < list->GetCount(); ++i)
             if (!list->GetItemVirtual(i))
-                Fail("the item \"" + std::string(list->GetNameString(i).GetText()) + "\" of the list \"" +
+                FailDataBuild("the item \"" + std::string(list->GetNameString(i).GetText()) + "\" of the list \"" +
                      lists->GetNameString(l).GetText() + "\" does not load");
     }
 }
@@ -516,7 +510,7 @@ int main(int argc, char** argv)
     }
     char resolved[PATH_MAX];
     if (!realpath(argv[1], resolved))
-        Fail(std::string("no source folder ") + argv[1]);
+        FailDataBuild(std::string("no source folder ") + argv[1]);
     const std::string source = resolved;
     std::string staging = argv[2];
     while (staging.size() > 1 && staging.back() == '/')
@@ -528,15 +522,15 @@ int main(int argc, char** argv)
     nftw(staging.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     MakeFolders(staging + "/");
     if (mkdir(staging.c_str(), 0755) != 0 && errno != EEXIST)
-        Fail("cannot create " + staging);
+        FailDataBuild("cannot create " + staging);
     const size_t slash = staging.rfind('/');
     const std::string parent = slash == std::string::npos ? "." : staging.substr(0, slash == 0 ? 1 : slash);
     const std::string root = slash == std::string::npos ? staging : staging.substr(slash + 1);
     if (chdir(parent.c_str()) != 0)
-        Fail("cannot enter " + parent);
+        FailDataBuild("cannot enter " + parent);
     char absoluteStaging[PATH_MAX];
     if (!realpath(root.c_str(), absoluteStaging))
-        Fail("cannot find " + staging);
+        FailDataBuild("cannot find " + staging);
 
     // The data root, as the game object sets it up, without archives: only the staging tree.
     InitFileSystem(root.c_str(), true, true);
@@ -552,7 +546,7 @@ int main(int argc, char** argv)
     PaintPictures(source, absoluteStaging, palette);
     std::string paletteError;
     if (!WriteGamePalette(palette.MakePalette(), absoluteStaging, paletteError))
-        Fail(paletteError);
+        FailDataBuild(paletteError);
     SynthesiseSounds(source, absoluteStaging);
     RenderMusic(source, absoluteStaging);
     RegisterDataLists();
@@ -568,7 +562,7 @@ int main(int argc, char** argv)
     std::vector<SZipEntry> entries;
     std::string error;
     if (!CollectZipEntries(absoluteStaging, entries, error) || !WriteStoredZip(entries, archive, error))
-        Fail(error);
+        FailDataBuild(error);
     printf("marlowind_data: frames and sequences compiled in %.1f s (%u process%s), data set built in %.1f s\n",
            compileSeconds, workers, workers == 1 ? "" : "es", SecondsNow() - start);
     return 0;

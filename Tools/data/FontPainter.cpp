@@ -11,8 +11,6 @@
 #include "ValueProperties.h"
 
 #include <math.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -33,16 +31,6 @@ IMPLEMENT_CLASS_INFO(CBitmapFontPainter, 1.0f)
 CBitmapFontPainter::CBitmapFontPainter()    { ResetToDefaults(); }
 CBitmapFontPainter::~CBitmapFontPainter()   { DestructOwnProperties(); }
 
-namespace {
-
-[[noreturn]] void Fail(const std::string& message)
-{
-    fprintf(stderr, "marlowind_data: %s\n", message.c_str());
-    exit(1);
-}
-
-} // namespace
-
 // The stroke reaches a pixel less than its reach plus one from a covered one (see Paint).
 int32_t CBitmapFontPainter::GetMargin() const
 {
@@ -55,7 +43,7 @@ void CBitmapFontPainter::RenderGlyphs()
         return;
     m_Rendered = true;
     if (m_FirstCode > m_LastCode || m_LastCode > 0xFFFF)
-        Fail("a bitmap font's codes must run upwards and stay below 65536");
+        FailDataBuild("a bitmap font's codes must run upwards and stay below 65536");
     // The face reads "Resources/" + the family below the data root, where the tool has copied the
     // shipped fonts before it paints.
     CFreeTypeFontFace face;
@@ -66,7 +54,7 @@ void CBitmapFontPainter::RenderGlyphs()
         SGlyph& glyph = m_Glyphs[code - m_FirstCode];
         CFrame frame;
         if (!face.RenderGlyph(&frame, uint16_t(code), m_Color))
-            Fail(std::string("the font ") + m_FontFamily.GetText() + " does not render code " + std::to_string(code));
+            FailDataBuild(std::string("the font ") + m_FontFamily.GetText() + " does not render code " + std::to_string(code));
         // Every glyph frame of a face begins the same distance above the pen: its descent less one.
         m_Descent = 1 - int32_t(frame.GetYOffset());
         glyph.m_Width = int32_t(frame.GetWidth());
@@ -95,10 +83,10 @@ void CBitmapFontPainter::RenderGlyphs()
     // The cut finds the top guide only in the picture's upper half, and the baseline below it.
     const int32_t top = margin + m_Descent - 1;
     if (top < 0 || 2 * top > m_Height + 2 * margin || m_Ascent <= top)
-        Fail("a bitmap font's stroke and descent leave its guides where the cut cannot find them");
+        FailDataBuild("a bitmap font's stroke and descent leave its guides where the cut cannot find them");
 }
 
-bool CBitmapFontPainter::ChooseSize(CPoint& size)
+void CBitmapFontPainter::ChooseSize(CPoint& size)
 {
     RenderGlyphs();
     // Column 0 for the guides, the cells side by side; the frame's rows with the stroke above and
@@ -108,7 +96,6 @@ bool CBitmapFontPainter::ChooseSize(CPoint& size)
         width += glyph.m_CellWidth;
     size.x = width;
     size.y = m_Height + 2 * GetMargin() + 1;
-    return true;
 }
 
 void CBitmapFontPainter::Paint(CFrame* frame, CPaintRandom&)

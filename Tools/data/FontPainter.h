@@ -20,7 +20,7 @@ class CBitmapFontPainter : public CPicturePainter
 public:
                         CBitmapFontPainter();
                         ~CBitmapFontPainter() override;
-    bool                ChooseSize(CPoint& size) override;
+    void                ChooseSize(CPoint& size) override;
     void                Paint(CFrame* frame, CPaintRandom& random) override;
 
     CJString            m_FontFamily;       // a font file below "Resources", as a font names it

@@ -13,10 +13,18 @@
 #include "ValueProperties.h"
 
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
 #include <vector>
+
+void FailDataBuild(const std::string& message)
+{
+    fprintf(stderr, "marlowind_data: %s\n", message.c_str());
+    exit(1);
+}
 
 using namespace paint;
 

@@ -11,6 +11,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 class CFrame;
 class CStandAloneFrame;
 
@@ -26,6 +28,10 @@ private:
     uint32_t            m_State;
 };
 
+// Ends the data tool with the message on standard error: the data cannot be built as its sources
+// stand.
+[[noreturn]] void FailDataBuild(const std::string& message);
+
 // The painters: each fills a 32-bit frame of the recipe's size with straight (not premultiplied)
 // red, green, blue and alpha.
 class CPicturePainter : public CObject
@@ -38,9 +44,9 @@ public:
     // Animated painters take the phase of the frame to paint next, 0 for a sequence's first
     // frame and 1 for its last, and answer true; the others answer false.
     virtual bool        SetAnimationPhase(float phase)      { (void)phase; return false; }
-    // A painter whose picture's size follows from what it draws sets it and answers true; the
-    // recipe's "Size" then stands for nothing. The others answer false.
-    virtual bool        ChooseSize(CPoint& size)            { (void)size; return false; }
+    // A painter whose picture's size follows from what it draws sets it here; the others leave
+    // the recipe's "Size" as it is.
+    virtual void        ChooseSize(CPoint& size)            { (void)size; }
 };
 
 // Every pixel transparent black: the placeholders.

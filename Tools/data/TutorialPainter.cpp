@@ -7,7 +7,6 @@
 #include "ValueProperties.h"
 
 #include <stdio.h>
-#include <stdlib.h>
 
 #include <map>
 #include <string>
@@ -49,12 +48,6 @@ struct SImage
     }
 };
 
-[[noreturn]] void Fail(const std::string& message)
-{
-    fprintf(stderr, "marlowind_data: %s\n", message.c_str());
-    exit(1);
-}
-
 // One of the game's pictures, painted from its recipe (at the phase given for an animation) exactly
 // as the data tool paints it for the game. Each is painted once per card.
 class CRecipeCache
@@ -67,12 +60,12 @@ public:
         if (found != m_Images.end())
             return found->second;
         if (g_SourceFolder.empty())
-            Fail("the card pictures need the folder of the picture recipes");
+            FailDataBuild("the card pictures need the folder of the picture recipes");
         const std::string path = g_SourceFolder + "/" + file + ".txt";
         CObject* object = LoadObjectFromFile(path.c_str(), FILE_ABSOLUTE_PATH_FLAGS, false, nullptr, false);
         if (!object || !object->IsKindOf(CPictureRecipe::SGetClassInfo())) {
             delete object;
-            Fail("a card picture shows \"" + file + "\", which is not a picture recipe of Pictures/");
+            FailDataBuild("a card picture shows \"" + file + "\", which is not a picture recipe of Pictures/");
         }
         CPictureRecipe* recipe = static_cast<CPictureRecipe*>(object);
         if (recipe->m_Frames > 0)

@@ -141,7 +141,6 @@ void HandleKeyDown(const SDL_KeyboardEvent& event)
     } else if (key == SDLK_RETURN && (mod & KMOD_ALT)) {
         if (IsScreenReady() && g_SetScreenFullScreen) {
             g_SetScreenFullScreen(!IsScreenFullScreen());
-            g_AppShown = true;      // a new mode shows a new window
             if (g_pGame)
                 g_pGame->OnScreenModeChanged();
         }

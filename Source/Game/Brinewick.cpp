@@ -572,7 +572,15 @@ int CBrinewick::Draw()
 
     const bool editorOpen = IsLevelEditorOpen();
     CDirtyRectFrame* composition = &m_pComposition->GetCompositionFrame();
-    // Before the restore: what lies wholly under the board's boxes is neither restored nor drawn.
+    // Before the restore: what lies wholly under the windows' opaque backgrounds is not drawn
+    // until the windows are, and what lies wholly under the board's boxes is neither restored
+    // nor drawn.
+    CScreenWindow* windows = GetScreenWindow();
+    CRect windowCover[CScreenWindow::kOpaqueCapacity];
+    uint32_t windowCoverCount = 0;
+    if (windows && !editorOpen && composition->GetBitsPerPixel() == 32)
+        windowCoverCount = windows->GetOpaqueAreas(windowCover, CScreenWindow::kOpaqueCapacity);
+    composition->SetLastingCover(windowCover, windowCoverCount);
     if (m_pPlayfield)
         DeclarePlayfieldCover(m_pPlayfield, composition);
     m_pComposition->BeginFrame(editorOpen);
@@ -588,7 +596,11 @@ int CBrinewick::Draw()
 
     if (m_pPlayfield)
         DrawPlayfield(m_pPlayfield, composition);
+    composition->EndAllCover();
     DrawWindows();
+    // A window that was to paint its place and did not leaves it unfinished: all is drawn anew.
+    if (windowCoverCount && !windows->WereOpaqueAreasDrawn())
+        InvalidateScreen();
     if (m_pPlayfield)
         DrawPlayfieldPlayerCursors(m_pPlayfield, composition);
 

@@ -151,7 +151,7 @@ CDirtyRectFrame::CDirtyRectFrame()
     : m_ClearColor(0, 0, 0, 255), m_pBackground(nullptr), m_CurrentBuffer(0), m_BufferCount(0),
       m_pDrawnSets(nullptr), m_pPreviousSets(nullptr), m_pLastBrightness(nullptr), m_pBoundsOverride(nullptr),
       m_DirtyMode(DirtyModeNormal), m_pNotedFrame(nullptr), m_RestoreNoted(false), m_PictureCopied(false),
-      m_pPictureRestoreFrame(nullptr), m_CoverCount(0), m_pCoverSaved(nullptr), m_CoverSavedSize(0), m_KeepingCover(false)
+      m_pPictureRestoreFrame(nullptr), m_CoverCount(0), m_LastingCount(0), m_pCoverSaved(nullptr), m_CoverSavedSize(0), m_KeepingCover(false)
 {
     SetBackBufferCount(3);
 }
@@ -185,7 +185,7 @@ void CDirtyRectFrame::Create(uint32_t width, uint32_t height, uint32_t depth)
         kept.m_Kept = false;
         kept.m_ReleasedCount = 0;
     }
-    EndCover();
+    EndAllCover();
     InvalidateAll();
 }
 
@@ -208,7 +208,7 @@ void CDirtyRectFrame::SetBackBufferCount(uint32_t count)
     m_NotedSet.Resize(GetWidth(), GetHeight());
     FlushNotedRestore();
     ReleaseKeptArea();
-    EndCover();
+    EndAllCover();
 }
 
 void CDirtyRectFrame::NextBuffer()
@@ -310,7 +310,16 @@ void CDirtyRectFrame::ClearCurrentBufferSets()
 void CDirtyRectFrame::RestoreRect(const CRect& rect, CFrameInterface* frame)
 {
     TouchKeptArea(rect, true);
-    RestorePixels(rect, frame);
+    // What the lasting cover's pass will paint over needs no background first.
+    CRect pieces[kPieceCapacity], scratch[kPieceCapacity];
+    uint32_t count;
+    if (m_LastingCount == 0 || !rect.Intersects(m_LastingBounds) ||
+        !CutRect(rect, m_Cover, m_LastingCount, pieces, scratch, kPieceCapacity, count)) {
+        RestorePixels(rect, frame);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        RestorePixels(pieces[i], frame);
 }
 
 void CDirtyRectFrame::RestorePixels(const CRect& rect, CFrameInterface* frame)
@@ -427,7 +436,7 @@ void CDirtyRectFrame::CopyDirtyToScreen(CFrameInterface* target, CBlitType* blit
         m_Kept[slot].m_ThisPicture = false;
     }
     m_PictureCopied = true;
-    EndCover();
+    EndAllCover();
     CDirtyRects& drawn = GetCurrentDrawnSet();
     CDirtyRects& previous = m_pPreviousSets[m_CurrentBuffer];
     if (g_ScreenFrameQuery && g_ScreenBrightnessQuery && target && target == g_ScreenFrameQuery()) {
@@ -649,17 +658,46 @@ void CDirtyRectFrame::StartPicture(CFrameInterface* restoreFrame)
 // The cover
 // ---------------------------------------------------------------------------------------------
 
-void CDirtyRectFrame::SetCover(const CRect* rects, uint32_t count)
+void CDirtyRectFrame::AppendCover(const CRect* rects, uint32_t count)
 {
-    m_CoverCount = 0;
-    m_CoverBounds.Set(0, 0, 0, 0);
     for (uint32_t i = 0; i < count && m_CoverCount < kCoverCapacity; ++i) {
         const CRect& rect = rects[i];
         if (rect.left >= rect.right || rect.top >= rect.bottom)
             continue;
+        if (m_CoverCount == 0)
+            m_CoverBounds = rect;
+        else
+            m_CoverBounds.Union(rect);
         m_Cover[m_CoverCount++] = rect;
-        m_CoverBounds.Union(rect);
     }
+}
+
+void CDirtyRectFrame::SetCover(const CRect* rects, uint32_t count)
+{
+    EndCover();
+    AppendCover(rects, count);
+}
+
+void CDirtyRectFrame::EndCover()
+{
+    m_CoverCount = m_LastingCount;
+    m_CoverBounds = m_LastingBounds;
+}
+
+void CDirtyRectFrame::SetLastingCover(const CRect* rects, uint32_t count)
+{
+    EndAllCover();
+    AppendCover(rects, count);
+    m_LastingCount = m_CoverCount;
+    m_LastingBounds = m_CoverBounds;
+}
+
+void CDirtyRectFrame::EndAllCover()
+{
+    m_CoverCount = 0;
+    m_LastingCount = 0;
+    m_CoverBounds.Set(0, 0, 0, 0);
+    m_LastingBounds.Set(0, 0, 0, 0);
 }
 
 bool CDirtyRectFrame::IsCovered(int32_t x, int32_t y) const

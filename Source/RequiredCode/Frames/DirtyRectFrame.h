@@ -124,9 +124,16 @@ public:
     // start of a picture, before the restore, and ends it as its opaque pass begins; the copy to
     // the screen ends it too. Rectangles past kCoverCapacity are left out (less cover is always
     // right), and so is the cover for a call it would cut into too many pieces.
+    // A lasting cover is the cover of an owner whose pass comes after the other owner's and
+    // paints every pixel of it whatever they hold: it is set first (it replaces any cover),
+    // outlasts the other owner's EndCover and SetCover, and ends with EndAllCover or the copy to
+    // the screen. While it lasts, restores leave its pixels as they are (the areas stay in the
+    // restore set all the same).
     static constexpr uint32_t kCoverCapacity = 64;
     void                SetCover(const CRect* rects, uint32_t count);
-    void                EndCover()                              { m_CoverCount = 0; }
+    void                EndCover();                 // all but the lasting cover
+    void                SetLastingCover(const CRect* rects, uint32_t count);
+    void                EndAllCover();
     bool                HasCover() const                        { return m_CoverCount != 0; }
     bool                IsCovered(int32_t x, int32_t y) const;     // the pixel lies under the cover
 
@@ -196,6 +203,7 @@ private:
     // The parts of rect outside the cover, disjoint, into pieces (kPieceCapacity); false when
     // there are more, and then the caller takes rect whole.
     bool                CutByCover(const CRect& rect, CRect* pieces, uint32_t& count) const;
+    void                AppendCover(const CRect* rects, uint32_t count);    // the empty ones left out
     bool                ReachesCover(const CRect& rect) const
     {
         return m_CoverCount != 0 && rect.Intersects(m_CoverBounds);
@@ -229,6 +237,8 @@ private:
     CRect               m_Cover[kCoverCapacity];    // the first m_CoverCount are the cover
     uint32_t            m_CoverCount;           // 0: no cover
     CRect               m_CoverBounds;          // the box of the cover's rectangles
+    uint32_t            m_LastingCount;         // the first m_LastingCount of the cover last
+    CRect               m_LastingBounds;        // the box of those
     uint8_t*            m_pCoverSaved;          // owned; pixels kept under the cover during one call
     size_t              m_CoverSavedSize;       // bytes m_pCoverSaved holds
     bool                m_KeepingCover;         // a DrawKeepingCover call is drawing

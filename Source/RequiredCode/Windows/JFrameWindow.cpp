@@ -60,6 +60,8 @@ void CJFrameWindow::Init()
     m_pResizeControl = nullptr;
     m_pTransparencyToggle = nullptr;
     m_pFrameSkin = nullptr;
+    // Not drawn in any picture yet.
+    m_BackgroundPicture = s_Picture - 1;
     if (m_pSkinTheme)
         m_pFrameSkin = m_pSkinTheme->CreateFrameWindowSkin(this);
 
@@ -93,10 +95,19 @@ void CJFrameWindow::Draw(COffsetClippedProxyFrame* frame)
     DrawSkinForeground(frame);
 }
 
+uint32_t CJFrameWindow::s_Picture = 0;
+
 void CJFrameWindow::DrawSkinBackground(CFrameInterface* frame)
 {
-    if (m_pFrameSkin)
-        m_pFrameSkin->DrawBackground(frame);
+    if (!m_pFrameSkin)
+        return;
+    m_pFrameSkin->DrawBackground(frame);
+    m_BackgroundPicture = s_Picture;
+}
+
+bool CJFrameWindow::GetOpaqueArea(CRect& area)
+{
+    return m_pFrameSkin && DrewBackgroundInPicture() && m_pFrameSkin->GetOpaqueArea(area);
 }
 
 void CJFrameWindow::DrawSkinForeground(CFrameInterface* frame)

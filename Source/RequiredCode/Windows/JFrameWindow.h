@@ -42,6 +42,14 @@ public:
     int                 GetClientOffsetY() override;
     CSequence*          GetCursor(const CPoint& point) override;
 
+    // What the skin's background painted whole in the last picture, when this window drew it
+    // there (through this class's DrawSkinBackground).
+    bool                GetOpaqueArea(CRect& area) override;
+    // The window tree's pictures, counted by the screen window as it starts drawing each.
+    static void         SStartPicture()                         { ++s_Picture; }
+    static uint32_t     SGetPicture()                           { return s_Picture; }
+    bool                DrewBackgroundInPicture() const         { return m_BackgroundPicture == s_Picture; }
+
     // ---- the operations frame windows add ------------------------------------------------------
     virtual void        DrawSkinBackground(CFrameInterface* frame);
     virtual void        DrawSkinForeground(CFrameInterface* frame);
@@ -84,4 +92,7 @@ protected:
     unsigned            m_MinimumWidth;
     unsigned            m_MinimumHeight;
     CFrameWindowSkin*   m_pFrameSkin;
+    uint32_t            m_BackgroundPicture;    // the picture in which the skin last drew the background
+
+    static uint32_t     s_Picture;
 };

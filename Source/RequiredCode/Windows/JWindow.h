@@ -185,6 +185,16 @@ public:
     virtual void        Show(bool visible, int activate);
     virtual bool        IsVisible();
     virtual bool        IsShown();
+    // The part of this window that its own drawing in the last picture painted whole and will
+    // paint whole in the next, over whatever lies beneath, in its drawing coordinates (as its
+    // Draw's frame has them); false when there is none.
+    virtual bool        GetOpaqueArea(CRect& area);
+    // Whether the parent's drawing draws this window (in one of its two layers).
+    bool                IsDrawnByParent() const
+    {
+        return m_Visible && m_VisibleRect.right > 0 && m_VisibleRect.bottom > 0 &&
+               (m_DrawLayer == 0 || m_DrawLayer == 1);
+    }
     virtual void        UpdateCommandStates();
     virtual bool        IsActive();
     virtual void        AddChild(CJWindow* child, int mode = ePlaceNone, CJWindow* reference = nullptr,

@@ -204,6 +204,14 @@ CFont* CJWindowAlphaFrameWindowSkin::GetCaptionFont()
     return options ? options->GetHeadingFont() : CFrameWindowSkin::GetCaptionFont();
 }
 
+bool CJWindowAlphaFrameWindowSkin::GetOpaqueArea(CRect& area)
+{
+    CAlphaSkinData* options = m_pTheme->GetOptions();
+    if (!options || m_pWindow->IsTransparent())
+        return false;
+    return CJWindowAlphaTheme::SGetOpaqueBackground(m_pWindow, WindowRect(m_pWindow), options->m_pWindowBorder, area);
+}
+
 int CJWindowAlphaFrameWindowSkin::GetCaptionHeight()
 {
     if (m_pWindow->GetText().IsEmpty())

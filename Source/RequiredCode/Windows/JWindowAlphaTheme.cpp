@@ -108,6 +108,43 @@ void BlitMoved(CFrameInterface* surface, CFrame* source, const CRect& sourceRect
     surface->Blit(source, from, to, blit);
 }
 
+// The corner pictures of an alpha border around a window of the size given, and the three bands
+// of texture between them, relative to the window's top-left corner: the middle one across the
+// whole width (and the side offsets beyond it) between the top and bottom corners, and the top
+// and bottom ones between the corners at each side (and the top and bottom offsets beyond them).
+struct CAlphaBands
+{
+    CAlphaBands(const CAlphaSkinBorder* alpha, int w, int h)
+        : m_TopLeft(OptionalFrame(alpha->m_TopLeftAlpha)), m_TopRight(OptionalFrame(alpha->m_TopRightAlpha)),
+          m_BottomLeft(OptionalFrame(alpha->m_BottomLeftAlpha)), m_BottomRight(OptionalFrame(alpha->m_BottomRightAlpha))
+    {
+        const CRect tl = BoundsOf(m_TopLeft), tr = BoundsOf(m_TopRight), bl = BoundsOf(m_BottomLeft);
+        const CRect br = BoundsOf(m_BottomRight);
+        int topBandEnd = 0;
+        if (m_TopLeft)
+            topBandEnd = std::max(topBandEnd, tl.bottom);
+        if (m_TopRight)
+            topBandEnd = std::max(topBandEnd, tr.bottom);
+        int bottomBandStart = h;
+        if (m_BottomLeft)
+            bottomBandStart = std::min(bottomBandStart, h + bl.top);
+        if (m_BottomRight)
+            bottomBandStart = std::min(bottomBandStart, h + br.top);
+        m_Middle.Set(-alpha->m_LeftSideOffset, topBandEnd, w + alpha->m_RightSideOffset, bottomBandStart);
+        m_Top.Set(m_TopLeft ? tl.right : 0, -alpha->m_TopSideOffset, m_TopRight ? w + tr.left : w, topBandEnd);
+        m_Bottom.Set(m_BottomLeft ? bl.right : 0, bottomBandStart, m_BottomRight ? w + br.left : w,
+                     h + alpha->m_BottomSideOffset);
+    }
+
+    CFrame*             m_TopLeft;
+    CFrame*             m_TopRight;
+    CFrame*             m_BottomLeft;
+    CFrame*             m_BottomRight;
+    CRect               m_Middle;
+    CRect               m_Top;
+    CRect               m_Bottom;
+};
+
 // While alive, the surface is clipped to the window's parent's area as the parent's scroll
 // position shows it; the clip the surface had is put back at the end.
 class CParentClip
@@ -238,45 +275,47 @@ void CJWindowAlphaTheme::DrawBorderBackground(CJWindow* window, CFrameInterface*
         surface->FillRect(rect, border->GetBackgroundColor());
         return;
     }
-    CFrame* topLeft = OptionalFrame(alpha->m_TopLeftAlpha);
-    CFrame* topRight = OptionalFrame(alpha->m_TopRightAlpha);
-    CFrame* bottomLeft = OptionalFrame(alpha->m_BottomLeftAlpha);
-    CFrame* bottomRight = OptionalFrame(alpha->m_BottomRightAlpha);
-    if (!topLeft && !topRight && !bottomLeft && !bottomRight) {
+    const CAlphaBands bands(alpha, w, h);
+    if (!bands.m_TopLeft && !bands.m_TopRight && !bands.m_BottomLeft && !bands.m_BottomRight) {
         BlitMoved(surface, texture, rect, 0, 0, wrap);
         return;
     }
-    if (topLeft)
-        DrawCornerMask(surface, topLeft, texture, rect.left, rect.top);
-    if (topRight)
-        DrawCornerMask(surface, topRight, texture, rect.right, rect.top);
-    if (bottomLeft)
-        DrawCornerMask(surface, bottomLeft, texture, rect.left, rect.bottom);
-    if (bottomRight)
-        DrawCornerMask(surface, bottomRight, texture, rect.right, rect.bottom);
+    if (bands.m_TopLeft)
+        DrawCornerMask(surface, bands.m_TopLeft, texture, rect.left, rect.top);
+    if (bands.m_TopRight)
+        DrawCornerMask(surface, bands.m_TopRight, texture, rect.right, rect.top);
+    if (bands.m_BottomLeft)
+        DrawCornerMask(surface, bands.m_BottomLeft, texture, rect.left, rect.bottom);
+    if (bands.m_BottomRight)
+        DrawCornerMask(surface, bands.m_BottomRight, texture, rect.right, rect.bottom);
+    BlitMoved(surface, texture, bands.m_Middle, rect.left, rect.top, wrap);
+    BlitMoved(surface, texture, bands.m_Top, rect.left, rect.top, wrap);
+    BlitMoved(surface, texture, bands.m_Bottom, rect.left, rect.top, wrap);
+}
 
-    const CRect tl = BoundsOf(topLeft), tr = BoundsOf(topRight), bl = BoundsOf(bottomLeft), br = BoundsOf(bottomRight);
-    int topBandEnd = 0;
-    if (topLeft)
-        topBandEnd = std::max(topBandEnd, tl.bottom);
-    if (topRight)
-        topBandEnd = std::max(topBandEnd, tr.bottom);
-    int bottomBandStart = h;
-    if (bottomLeft)
-        bottomBandStart = std::min(bottomBandStart, h + bl.top);
-    if (bottomRight)
-        bottomBandStart = std::min(bottomBandStart, h + br.top);
-
-    CRect middle;
-    middle.Set(-alpha->m_LeftSideOffset, topBandEnd, w + alpha->m_RightSideOffset, bottomBandStart);
-    BlitMoved(surface, texture, middle, rect.left, rect.top, wrap);
-    CRect top;
-    top.Set(topLeft ? tl.right : 0, -alpha->m_TopSideOffset, topRight ? w + tr.left : w, topBandEnd);
-    BlitMoved(surface, texture, top, rect.left, rect.top, wrap);
-    CRect bottom;
-    bottom.Set(bottomLeft ? bl.right : 0, bottomBandStart, bottomRight ? w + br.left : w,
-               h + alpha->m_BottomSideOffset);
-    BlitMoved(surface, texture, bottom, rect.left, rect.top, wrap);
+bool CJWindowAlphaTheme::SGetOpaqueBackground(CJWindow* window, const CRect& rect, CSkinBorder* border, CRect& area)
+{
+    if (!border || !border->IsKindOf(CAlphaSkinBorder::SGetClassInfo()))
+        return false;
+    // The wrapping copy writes every pixel of its rectangle from a plain picture; a run-length
+    // one would be retextured through its shape instead.
+    CFrame* texture = border->GetBackgroundTexture();
+    if (!texture || !texture->GetPixels() || texture->GetWidth() <= 0 || texture->GetHeight() <= 0 ||
+        (texture->GetFormat() & (FRAME_LAYOUT_RLE8 | FRAME_LAYOUT_RLE_ALPHA)))
+        return false;
+    CRect parent;
+    if (!SGetParentArea(window, parent))
+        return false;
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    const CAlphaBands bands(static_cast<CAlphaSkinBorder*>(border), w, h);
+    if (!bands.m_TopLeft && !bands.m_TopRight && !bands.m_BottomLeft && !bands.m_BottomRight)
+        area = rect;
+    else
+        area.Set(rect.left + bands.m_Middle.left, rect.top + bands.m_Middle.top, rect.left + bands.m_Middle.right,
+                 rect.top + bands.m_Middle.bottom);
+    area.Set(std::max(area.left, parent.left), std::max(area.top, parent.top), std::min(area.right, parent.right),
+             std::min(area.bottom, parent.bottom));
+    return !IsEmptyRect(area);
 }
 
 void CJWindowAlphaTheme::DrawBorderFrame(CJWindow* window, CFrameInterface* surface, const CRect& rect,

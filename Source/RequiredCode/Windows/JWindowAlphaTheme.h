@@ -37,6 +37,10 @@ public:
     // The window's parent's area as the parent's scroll position shows it, in the window's
     // coordinates: what the border's frame and a caption may cover. False without a parent.
     static bool         SGetParentArea(CJWindow* window, CRect& area);
+    // The part of DrawBorderBackground's drawing (a window's own, for its alpha border) in which
+    // the texture is copied over whatever lies beneath, in window coordinates and within the
+    // parent's area it is clipped to; false when there is none.
+    static bool         SGetOpaqueBackground(CJWindow* window, const CRect& rect, CSkinBorder* border, CRect& area);
 
 private:
     CAlphaSkinData*     m_pOptions;             // owned
@@ -76,6 +80,7 @@ public:
     void                DrawForeground(CFrameInterface* surface) override;
     CFont*              GetCaptionFont() override;
     int                 GetCaptionHeight() override;
+    bool                GetOpaqueArea(CRect& area) override;
 protected:
     CJWindowAlphaTheme* m_pTheme;
 };

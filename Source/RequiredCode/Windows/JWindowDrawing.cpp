@@ -158,7 +158,7 @@ void CJWindow::DrawChildren(COffsetClippedProxyFrame* frame, int layer)
             child->m_FirstDrawn = 1;
             child->OnChildNotify(nullptr, eNotifyFirstDrawn);
         }
-        if (!(child->m_VisibleRect.right > 0 && child->m_VisibleRect.bottom > 0) || !child->m_Visible)
+        if (!child->IsDrawnByParent())
             continue;
 
         CFrameInterface* target = frame->GetTarget();

@@ -8,6 +8,7 @@
 #include "FontBitmap.h"
 #include "Frame.h"
 #include "GamePlugIn.h"
+#include "JFrameWindow.h"
 #include "KeyboardState.h"
 #include "Message.h"
 #include "MouseState.h"
@@ -15,6 +16,8 @@
 #include "PixelColor.h"
 #include "Sequence.h"
 #include "StandAloneFrame.h"
+
+#include <algorithm>
 
 CScreenWindow* g_pScreenWindow = nullptr;
 
@@ -84,9 +87,9 @@ void ResetScreenWindowState()
 
 CScreenWindow::CScreenWindow(CFrame* drawingFrame, CFont* defaultFont)
     : CJWindow(nullptr, "~CScreenWindow"),
-      m_pProxyFrame(nullptr), m_pDrawingFrame(nullptr), m_InputEnabled(1), m_LastInputTime(0),
-      m_SavedCursorVisible(0), m_pToolTipFont(nullptr), m_ToolTipUnderline(0), m_UnderlineOffsetY(0),
-      m_UnderlineStartX(0), m_UnderlineEndX(0), m_pStatusWindow(nullptr), m_StatusWindowEnable(0),
+      m_pProxyFrame(nullptr), m_pDrawingFrame(nullptr), m_pOpaqueWindows(), m_OpaqueCount(0), m_InputEnabled(1),
+      m_LastInputTime(0), m_SavedCursorVisible(0), m_pToolTipFont(nullptr), m_ToolTipUnderline(0),
+      m_UnderlineOffsetY(0), m_UnderlineStartX(0), m_UnderlineEndX(0), m_pStatusWindow(nullptr), m_StatusWindowEnable(0),
       m_LastMouseX(0), m_LastMouseY(0), m_CurrentButton(0),
       m_pFrontAtPress(nullptr), m_PressSeen(0)
 {
@@ -491,8 +494,52 @@ void CScreenWindow::SetToolTip(int optional, CJWindow* source, int underlineStar
 
 void CScreenWindow::DrawTree()
 {
+    CJFrameWindow::SStartPicture();
     if (IsVisible())
         Draw(m_pProxyFrame);
+}
+
+uint32_t CScreenWindow::GetOpaqueAreas(CRect* areas, uint32_t capacity)
+{
+    m_OpaqueCount = 0;
+    if (!m_pDrawingFrame || !IsVisible())
+        return 0;
+    CRect bounds;
+    m_pDrawingFrame->GetBounds(bounds);
+    CollectOpaqueAreas(this, bounds, areas, capacity < kOpaqueCapacity ? capacity : kOpaqueCapacity);
+    return m_OpaqueCount;
+}
+
+void CScreenWindow::CollectOpaqueAreas(CJWindow* window, const CRect& bounds, CRect* areas, uint32_t capacity)
+{
+    for (CJWindow* child = window->GetLastChild(); child && m_OpaqueCount < capacity; child = child->GetPrevSibling()) {
+        // What a faded window draws, its children's drawing included, shows what lies beneath.
+        if (!child->IsDrawnByParent() || child->GetOpacity() != 1.0f)
+            continue;
+        CRect area;
+        CJFrameWindow* frameWindow = dynamic_cast<CJFrameWindow*>(child);
+        if (frameWindow && frameWindow->GetOpaqueArea(area)) {
+            // From the window's drawing coordinates to the drawing frame's, as the proxy
+            // frame's offset for the window maps them.
+            const CRect& place = child->GetAbsoluteRect();
+            const int dx = place.left - child->GetScrollX(), dy = place.top - child->GetScrollY();
+            area.Set(std::max(area.left + dx, bounds.left), std::max(area.top + dy, bounds.top),
+                     std::min(area.right + dx, bounds.right), std::min(area.bottom + dy, bounds.bottom));
+            if (area.left < area.right && area.top < area.bottom) {
+                areas[m_OpaqueCount] = area;
+                m_pOpaqueWindows[m_OpaqueCount++] = frameWindow;
+            }
+        }
+        CollectOpaqueAreas(child, bounds, areas, capacity);
+    }
+}
+
+bool CScreenWindow::WereOpaqueAreasDrawn() const
+{
+    for (uint32_t i = 0; i < m_OpaqueCount; ++i)
+        if (!m_pOpaqueWindows[i]->DrewBackgroundInPicture())
+            return false;
+    return true;
 }
 
 void CScreenWindow::Draw(COffsetClippedProxyFrame*)

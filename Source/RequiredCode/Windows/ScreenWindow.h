@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 class CFrame;
+class CJFrameWindow;
 
 enum : int
 {
@@ -32,8 +33,16 @@ public:
     void                GrowToFitChild(CJWindow* child, int margin) override;
     void                OnMouseHover(const CPoint& point) override;
     virtual void        DrawTree();
+    // Before DrawTree: the places on the drawing frame (up to capacity) that the tree's next
+    // picture paints whole, with pixels that do not depend on what lies beneath: the backgrounds
+    // of the frame windows that painted them so in the last picture and are drawn again at full
+    // opacity. After DrawTree: false when one of those windows did not paint its place after all.
+    uint32_t            GetOpaqueAreas(CRect* areas, uint32_t capacity);
+    bool                WereOpaqueAreasDrawn() const;
 
     static CScreenWindow* GetInstance();
+
+    static constexpr uint32_t kOpaqueCapacity = 16;
 
     void                SetDrawingFrame(CFrame* frame);
     CFrame*             GetDrawingFrame() const                     { return m_pDrawingFrame; }
@@ -83,9 +92,13 @@ private:
 
     void                ApplyCursor(CSequence* cursor);
     void                HandleTypedCharacters();
+    // GetOpaqueAreas through the window's children and theirs.
+    void                CollectOpaqueAreas(CJWindow* window, const CRect& bounds, CRect* areas, uint32_t capacity);
 
     COffsetClippedProxyFrame* m_pProxyFrame;    // owned
     CFrame*             m_pDrawingFrame;        // not owned
+    CJFrameWindow*      m_pOpaqueWindows[kOpaqueCapacity];  // not owned; those GetOpaqueAreas counted on
+    uint32_t            m_OpaqueCount;
     int                 m_InputEnabled;
     uint32_t            m_LastInputTime;
     int                 m_SavedCursorVisible;

@@ -14,3 +14,8 @@ CFont* CFrameWindowSkin::GetCaptionFont()
 {
     return m_pWindow ? m_pWindow->GetFont() : nullptr;
 }
+
+bool CFrameWindowSkin::GetOpaqueArea(CRect&)
+{
+    return false;
+}

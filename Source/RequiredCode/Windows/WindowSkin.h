@@ -12,6 +12,7 @@ class CJFrameWindow;
 class CJStatic;
 class CJWindow;
 class CMessage;
+struct CRect;
 
 class CWindowSkin : public CPooledClassBase
 {
@@ -58,6 +59,9 @@ public:
     virtual CFont*      GetCaptionFont();
     // Pixels reserved at the top for the caption; 0 without one.
     virtual int         GetCaptionHeight() = 0;
+    // The part of the window, in its drawing coordinates, that DrawBackground paints whole over
+    // whatever lies beneath; false when it paints none so (the default).
+    virtual bool        GetOpaqueArea(CRect& area);
     CJFrameWindow*      GetFrameWindow() const  { return m_pFrameWindow; }
 protected:
     CJFrameWindow*      m_pFrameWindow;

@@ -10,13 +10,17 @@
 #include "JStatic.h"
 #include "JWindowAlphaTheme.h"
 #include "Message.h"
+#include "ScreenWindow.h"
 #include "TestIsolation.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace WindowTestSupport;
 
@@ -818,6 +822,143 @@ TEST_F(JWindowAlphaSkinTest, ButtonSpacingBecomesTheDefaultForLaterWindows)
     EXPECT_EQ(5 * (12 / 5), button.GetTextSpacing());
     CProbeWindow after(nullptr, "after");
     EXPECT_EQ(10, after.GetTextSpacing());
+}
+
+} // namespace
+
+namespace {
+
+std::string Text(const CRect& r)
+{
+    return "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + "}";
+}
+
+// A frame window that can leave its skin's background out of a picture.
+class CSkippingFrameWindow : public CJFrameWindow
+{
+public:
+    using CJFrameWindow::CJFrameWindow;
+    void Draw(COffsetClippedProxyFrame* frame) override
+    {
+        if (m_Skip)
+            CJWindow::Draw(frame);
+        else
+            CJFrameWindow::Draw(frame);
+    }
+    bool m_Skip = false;
+};
+
+// What the screen window reports, before a picture, as painted whole by the tree: the middle
+// bands of the frame windows' alpha borders (and their side offsets), on the drawing frame and cut
+// to the parent, once a window has painted it in a picture, never for a faded, hidden or
+// transparent one or one inside a faded one. Drawn over two different scenes, the tree leaves the
+// same pixels there, and different ones just outside.
+TEST_F(JWindowAlphaSkinTest, OpaqueAreasAreWhatTheTreePaintsWholeOverAnyScene)
+{
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    const int32_t texture = AddFrame("Frames/Texture", 8, 8, CPixelColor(0, 0, 0, 255));
+    CFrame* pattern = GetFramesList()->GetItem(uint32_t(texture));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = pattern->GetPixels() + (size_t(pattern->GetPlane0RowOffsets()[y]) + size_t(x)) * 4;
+            p[0] = uint8_t(30 * x);
+            p[1] = uint8_t(30 * y);
+            p[2] = 90;
+        }
+    // Corner masks half transparent, so that the corners show what lies beneath.
+    AddFrame("Frames/TL", 12, 12, CPixelColor(9, 9, 9, 128), 0, 0);
+    AddFrame("Frames/TR", 12, 12, CPixelColor(9, 9, 9, 128), 12, 0);
+    AddFrame("Frames/BL", 12, 10, CPixelColor(9, 9, 9, 128), 0, 10);
+    AddFrame("Frames/BR", 12, 10, CPixelColor(9, 9, 9, 128), 12, 10);
+    CAlphaSkinBorder* border = static_cast<CAlphaSkinBorder*>(m_Alpha.GetOptions()->m_pWindowBorder);
+    border->SetPropertyFromText("Background Texture", CJString("Frames/Texture"), nullptr);
+    border->SetPropertyFromText("Top Left Alpha", CJString("Frames/TL"), nullptr);
+    border->SetPropertyFromText("Top Right Alpha", CJString("Frames/TR"), nullptr);
+    border->SetPropertyFromText("Bottom Left Alpha", CJString("Frames/BL"), nullptr);
+    border->SetPropertyFromText("Bottom Right Alpha", CJString("Frames/BR"), nullptr);
+    border->m_LeftSideOffset = 3;
+    border->m_RightSideOffset = 2;
+
+    CScreenWindow* screen = new (__FILE__, __LINE__) CScreenWindow(&m_Screen);
+    CSkippingFrameWindow* outer = new (__FILE__, __LINE__) CSkippingFrameWindow(screen, CJString("Outer"));
+    screen->AddChild(outer, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    outer->SetRectXYWH(100, 80, 300, 200);
+    CJFrameWindow* inner = new (__FILE__, __LINE__) CJFrameWindow(outer, CJString("Inner"));
+    outer->AddChild(inner, ePlaceNone, nullptr, kDefaultMargin, kDefaultMargin, ePlaceFlagNoGrow);
+    // Past the outer window's right edge: cut there.
+    inner->SetRectXYWH(250, 50, 100, 60);
+    screen->Update(0.0f);
+
+    CRect areas[CScreenWindow::kOpaqueCapacity];
+    const auto opaque = [&] {
+        std::string text;
+        const uint32_t count = screen->GetOpaqueAreas(areas, CScreenWindow::kOpaqueCapacity);
+        for (uint32_t i = 0; i < count; ++i)
+            text += (i ? " " : "") + Text(areas[i]);
+        return text;
+    };
+    EXPECT_EQ("", opaque()) << "nothing painted yet";
+    screen->DrawTree();
+    // The outer window's middle band {-3, 12, 302, 190} at (100, 80); the inner one's
+    // {-3, 12, 102, 50} at (350, 130), cut to the outer window's right edge at 400.
+    const std::string both = "{97,92,402,270} {347,142,400,180}";
+    ASSERT_EQ(both, opaque());
+
+    const uint32_t count = screen->GetOpaqueAreas(areas, CScreenWindow::kOpaqueCapacity);
+    std::vector<uint8_t> pictures[2];
+    for (int scene = 0; scene < 2; ++scene) {
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                uint8_t* p = m_Screen.GetPixels() + (size_t(m_Screen.GetPlane0RowOffsets()[y]) + size_t(x)) * 4;
+                p[0] = uint8_t(scene ? x * 7 : 200);
+                p[1] = uint8_t(scene ? y * 3 : 10);
+                p[2] = uint8_t(scene ? 40 : x + y);
+                p[3] = 255;
+            }
+        screen->DrawTree();
+        EXPECT_TRUE(screen->WereOpaqueAreasDrawn());
+        pictures[scene].assign(m_Screen.GetPixels(), m_Screen.GetPixels() + size_t(m_Screen.GetStride()) * 600 * 4);
+    }
+    const auto same = [&](int x, int y) {
+        const size_t at = (size_t(m_Screen.GetPlane0RowOffsets()[y]) + size_t(x)) * 4;
+        return memcmp(&pictures[0][at], &pictures[1][at], 4) == 0;
+    };
+    int differing = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        for (int y = areas[i].top; y < areas[i].bottom; ++y)
+            for (int x = areas[i].left; x < areas[i].right; ++x)
+                differing += !same(x, y);
+    EXPECT_EQ(0, differing);
+    EXPECT_FALSE(same(96, 150)) << "left of the outer band";
+    EXPECT_FALSE(same(101, 91)) << "the outer window's top-left corner";
+    EXPECT_FALSE(same(101, 275)) << "the outer window's bottom-left corner";
+
+    inner->Show(false, 0);
+    screen->Update(0.0f);
+    EXPECT_EQ("{97,92,402,270}", opaque()) << "a hidden window paints nothing";
+    inner->Show(true, 0);
+    screen->Update(0.0f);
+    inner->SetTransparent(1);
+    EXPECT_EQ("{97,92,402,270}", opaque()) << "a transparent window paints no background";
+    inner->SetTransparent(0);
+    inner->SetOpacity(0.5f);
+    EXPECT_EQ("{97,92,402,270}", opaque()) << "a faded window's background shows what lies beneath";
+    inner->SetOpacity(1.0f);
+    outer->SetOpacity(0.5f);
+    EXPECT_EQ("", opaque()) << "nor does anything inside a faded window";
+    outer->SetOpacity(1.0f);
+    ASSERT_EQ(both, opaque());
+    // A window that leaves its background out of a picture is caught, and gives no area until it
+    // paints it again.
+    outer->m_Skip = true;
+    screen->DrawTree();
+    EXPECT_FALSE(screen->WereOpaqueAreasDrawn());
+    EXPECT_EQ("{347,142,400,180}", opaque());
+    screen->DrawTree();
+    EXPECT_TRUE(screen->WereOpaqueAreasDrawn());
+    delete screen;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace

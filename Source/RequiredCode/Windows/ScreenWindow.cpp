@@ -157,6 +157,10 @@ void CScreenWindow::ForgetWindow(CJWindow* window)
             repeat.m_pTarget = nullptr;
     if (m_pStatusWindow == window)
         m_pStatusWindow = nullptr;
+    // A window gone before it painted its place has not painted it.
+    for (uint32_t i = 0; i < m_OpaqueCount; ++i)
+        if (m_pOpaqueWindows[i] && static_cast<CJWindow*>(m_pOpaqueWindows[i]) == window)
+            m_pOpaqueWindows[i] = nullptr;
 }
 
 // ---- input --------------------------------------------------------------------------------------
@@ -537,7 +541,7 @@ void CScreenWindow::CollectOpaqueAreas(CJWindow* window, const CRect& bounds, CR
 bool CScreenWindow::WereOpaqueAreasDrawn() const
 {
     for (uint32_t i = 0; i < m_OpaqueCount; ++i)
-        if (!m_pOpaqueWindows[i]->DrewBackgroundInPicture())
+        if (!m_pOpaqueWindows[i] || !m_pOpaqueWindows[i]->DrewBackgroundInPicture())
             return false;
     return true;
 }

@@ -78,7 +78,8 @@ public:
     void                DispatchMouseMove();
     void                RefreshCursor();
 
-    // A window that is being deleted leaves the repeat records and the status window.
+    // A window that is being deleted leaves the repeat records, the status window and the windows
+    // that GetOpaqueAreas counted on.
     void                ForgetWindow(CJWindow* window);
 
 private:

@@ -957,6 +957,13 @@ TEST_F(JWindowAlphaSkinTest, OpaqueAreasAreWhatTheTreePaintsWholeOverAnyScene)
     EXPECT_EQ("{347,142,400,180}", opaque());
     screen->DrawTree();
     EXPECT_TRUE(screen->WereOpaqueAreasDrawn());
+    // Nor has a window deleted before the picture.
+    outer->m_Skip = false;
+    screen->DrawTree();
+    ASSERT_EQ(both, opaque());
+    delete inner;
+    screen->DrawTree();
+    EXPECT_FALSE(screen->WereOpaqueAreasDrawn());
     delete screen;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -572,13 +572,12 @@ int CBrinewick::Draw()
 
     const bool editorOpen = IsLevelEditorOpen();
     CDirtyRectFrame* composition = &m_pComposition->GetCompositionFrame();
-    // Before the restore: what lies wholly under the windows' opaque backgrounds is not drawn
-    // until the windows are, and what lies wholly under the board's boxes is neither restored
-    // nor drawn.
+    // Before the restore: what lies wholly under the windows' opaque backgrounds or the board's
+    // boxes is neither restored nor drawn (the windows' only until they are drawn themselves).
     CScreenWindow* windows = GetScreenWindow();
     CRect windowCover[CScreenWindow::kOpaqueCapacity];
     uint32_t windowCoverCount = 0;
-    if (windows && !editorOpen && composition->GetBitsPerPixel() == 32)
+    if (windows && windows->GetDrawingFrame() == composition && !editorOpen && composition->GetBitsPerPixel() == 32)
         windowCoverCount = windows->GetOpaqueAreas(windowCover, CScreenWindow::kOpaqueCapacity);
     composition->SetLastingCover(windowCover, windowCoverCount);
     if (m_pPlayfield)

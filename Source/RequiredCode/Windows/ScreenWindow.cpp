@@ -87,8 +87,8 @@ void ResetScreenWindowState()
 
 CScreenWindow::CScreenWindow(CFrame* drawingFrame, CFont* defaultFont)
     : CJWindow(nullptr, "~CScreenWindow"),
-      m_pProxyFrame(nullptr), m_pDrawingFrame(nullptr), m_pOpaqueWindows(), m_OpaqueCount(0), m_InputEnabled(1),
-      m_LastInputTime(0), m_SavedCursorVisible(0), m_pToolTipFont(nullptr), m_ToolTipUnderline(0),
+      m_pProxyFrame(nullptr), m_pDrawingFrame(nullptr), m_pOpaqueWindows(), m_OpaqueCount(0), m_OpaquePicture(0),
+      m_InputEnabled(1), m_LastInputTime(0), m_SavedCursorVisible(0), m_pToolTipFont(nullptr), m_ToolTipUnderline(0),
       m_UnderlineOffsetY(0), m_UnderlineStartX(0), m_UnderlineEndX(0), m_pStatusWindow(nullptr), m_StatusWindowEnable(0),
       m_LastMouseX(0), m_LastMouseY(0), m_CurrentButton(0),
       m_pFrontAtPress(nullptr), m_PressSeen(0)
@@ -506,6 +506,7 @@ void CScreenWindow::DrawTree()
 uint32_t CScreenWindow::GetOpaqueAreas(CRect* areas, uint32_t capacity)
 {
     m_OpaqueCount = 0;
+    m_OpaquePicture = CJFrameWindow::SGetPicture();
     if (!m_pDrawingFrame || !IsVisible())
         return 0;
     CRect bounds;
@@ -540,6 +541,9 @@ void CScreenWindow::CollectOpaqueAreas(CJWindow* window, const CRect& bounds, CR
 
 bool CScreenWindow::WereOpaqueAreasDrawn() const
 {
+    // Drawn once since, neither skipped nor drawn twice.
+    if (m_OpaqueCount && CJFrameWindow::SGetPicture() != m_OpaquePicture + 1)
+        return false;
     for (uint32_t i = 0; i < m_OpaqueCount; ++i)
         if (!m_pOpaqueWindows[i] || !m_pOpaqueWindows[i]->DrewBackgroundInPicture())
             return false;

@@ -100,6 +100,7 @@ private:
     CFrame*             m_pDrawingFrame;        // not owned
     CJFrameWindow*      m_pOpaqueWindows[kOpaqueCapacity];  // not owned; those GetOpaqueAreas counted on
     uint32_t            m_OpaqueCount;
+    uint32_t            m_OpaquePicture;        // the tree's picture when they were counted
     int                 m_InputEnabled;
     uint32_t            m_LastInputTime;
     int                 m_SavedCursorVisible;

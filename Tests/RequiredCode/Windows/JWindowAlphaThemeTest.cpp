@@ -905,9 +905,11 @@ TEST_F(JWindowAlphaSkinTest, OpaqueAreasAreWhatTheTreePaintsWholeOverAnyScene)
     const std::string both = "{97,92,402,270} {347,142,400,180}";
     ASSERT_EQ(both, opaque());
 
-    const uint32_t count = screen->GetOpaqueAreas(areas, CScreenWindow::kOpaqueCapacity);
+    uint32_t count = 0;
     std::vector<uint8_t> pictures[2];
     for (int scene = 0; scene < 2; ++scene) {
+        count = screen->GetOpaqueAreas(areas, CScreenWindow::kOpaqueCapacity);
+        ASSERT_EQ(2u, count);
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x) {
                 uint8_t* p = m_Screen.GetPixels() + (size_t(m_Screen.GetPlane0RowOffsets()[y]) + size_t(x)) * 4;
@@ -957,9 +959,15 @@ TEST_F(JWindowAlphaSkinTest, OpaqueAreasAreWhatTheTreePaintsWholeOverAnyScene)
     EXPECT_EQ("{347,142,400,180}", opaque());
     screen->DrawTree();
     EXPECT_TRUE(screen->WereOpaqueAreasDrawn());
-    // Nor has a window deleted before the picture.
     outer->m_Skip = false;
     screen->DrawTree();
+    // Nor has a tree that was not drawn at all, or drawn twice.
+    ASSERT_EQ(both, opaque());
+    EXPECT_FALSE(screen->WereOpaqueAreasDrawn());
+    screen->DrawTree();
+    screen->DrawTree();
+    EXPECT_FALSE(screen->WereOpaqueAreasDrawn());
+    // Nor has a window deleted before the picture.
     ASSERT_EQ(both, opaque());
     delete inner;
     screen->DrawTree();

@@ -1039,41 +1039,68 @@ TEST_F(DirtyRectFrameTest, UnderACoverInvalidationsStayWholeAndTheCopyEndsIt)
 
 // Pictures of a game's cycle with one, two and three buffers: the noted restore, a moving
 // picture marked and drawn behind an opaque layer painted in the underlay mode, something drawn
-// over the layer after it, the copy. With the layer's place as the cover from the start of each
-// picture to the layer, every picture and every screen holds the same bytes as without it, and
-// the cover sends less.
-TEST_F(DirtyRectFrameTest, ACoveredCycleGivesThePicturesAndScreensOfAnUncoveredOne)
+// over the layer after it, the copy; with a window, also a window painted opaquely over everything
+// at the end of each picture, which moves now and then and overlaps the layer. The covered frame
+// of the pair has the layer's place as the cover from the start of each picture to the layer
+// and, with a window, the window's place as a lasting cover, set before the layer's, from the
+// start to the window. Every picture and every screen holds the bytes of the uncovered frame,
+// the restores leave the window's pixels alone, and the covers send less.
+void CheckCoveredCycle(CFrame& background, int width, int height, CBlitType* normal, bool withWindow)
 {
-    CFrame scene, fish, box;
-    DrawPattern(scene, kWidth, kHeight);
+    CFrame scene, fish, box, window;
+    DrawPattern(scene, uint32_t(width), uint32_t(height));
     DrawTranslucentPattern(fish, 45, 30);
     DrawPattern(box, 64, 40);                   // opaque
-    const CRect cover = Rect(40, 30, 104, 70);
+    DrawPattern(window, 70, 50);
+    const CRect board = Rect(40, 30, 104, 70);
     // The scene the restore reads holds the box, as the picture has it at rest.
-    scene.BlitAt(&box, 40, 30, m_Normal);
+    scene.BlitAt(&box, 40, 30, normal);
     for (uint32_t buffers = 1; buffers <= 3; ++buffers) {
         SCOPED_TRACE(std::to_string(buffers) + " buffers");
         CDirtyRectFrame frames[2];
         CCountingFrame screens[2][3];
-        MakeComparedPair(m_Background, kWidth, kHeight, buffers, frames, screens);
+        MakeComparedPair(background, width, height, buffers, frames, screens);
         for (int step = 0; step < 40; ++step) {
             const float x = -40.0f + 5.3f * float(step), y = 20.0f + 1.7f * float(step % 11);
+            const int windowX = step < 20 ? 70 : 20, windowY = step < 30 ? 20 : 40;
+            const CRect place = Rect(windowX, windowY, windowX + 70, windowY + 50);
             for (int i = 0; i < 2; ++i) {
                 CDirtyRectFrame& frame = frames[i];
-                if (i == 0)
-                    frame.SetCover(&cover, 1);
+                if (i == 0) {
+                    if (withWindow)
+                        frame.SetLastingCover(&place, 1);
+                    frame.SetCover(&board, 1);
+                }
                 frame.BeginMarkedRestore(&scene);
                 CBlitXParams mark(&fish, x, y, 0.0f, 1.0f, 1.0f, CPixelColor(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
                 frame.BlitX(mark);
                 frame.EndMarkedRestore();
+                if (i == 0 && withWindow && step == 5) {
+                    // The restore left the window's place as the last picture has it.
+                    CFrame last;
+                    last.Create(70, 50, 32);
+                    CRect from = place, to = Rect(0, 0, 70, 50);
+                    last.Blit(&frame, from, to, normal);
+                    EXPECT_EQ(Snapshot(window), Snapshot(last));
+                }
                 CBlitXParams draw = mark;
                 frame.BlitX(draw);
                 frame.SetDirtyMode(DirtyModeUnderlay);
                 frame.EndCover();
-                frame.BlitAt(&box, 40, 30, m_Normal);
+                if (i == 0 && withWindow) {
+                    EXPECT_TRUE(frame.HasCover()) << "the lasting cover outlasts the board's";
+                    // A pixel of the board's cover outside the window.
+                    EXPECT_FALSE(step < 20 ? frame.IsCovered(50, 65) : frame.IsCovered(95, 35)) << "the board's ended";
+                    EXPECT_TRUE(frame.IsCovered(windowX, windowY));
+                }
+                frame.BlitAt(&box, 40, 30, normal);
                 frame.SetDirtyMode(DirtyModeNormal);
                 frame.FillRect(Rect(30 + step * 3, 50, 40 + step * 3, 58), CPixelColor(250, 250, 0, 200));
-                frame.CopyDirtyToScreen(&screens[i][frame.GetCurrentBuffer()], m_Normal);
+                if (withWindow) {
+                    frame.EndAllCover();
+                    frame.BlitAt(&window, windowX, windowY, normal);
+                }
+                frame.CopyDirtyToScreen(&screens[i][frame.GetCurrentBuffer()], normal);
                 frame.NextBuffer();
             }
             ASSERT_EQ(Snapshot(frames[1]), Snapshot(frames[0])) << "picture " << step;
@@ -1088,75 +1115,14 @@ TEST_F(DirtyRectFrameTest, ACoveredCycleGivesThePicturesAndScreensOfAnUncoveredO
     }
 }
 
-// The same cycle with a second, lasting cover: a window painted opaquely over everything at the
-// end of each picture, set before the board's cover, kept through the board's SetCover and
-// EndCover, and ended just before the window is drawn; the window moves now and then, and the
-// board's cover and the window's overlap. Every picture and every screen holds the bytes of the
-// uncovered cycle; the restores leave the window's pixels alone, and less is sent.
+TEST_F(DirtyRectFrameTest, ACoveredCycleGivesThePicturesAndScreensOfAnUncoveredOne)
+{
+    CheckCoveredCycle(m_Background, kWidth, kHeight, m_Normal, false);
+}
+
 TEST_F(DirtyRectFrameTest, ALastingCoverOutlastsTheOtherAndGivesTheSamePictures)
 {
-    CFrame scene, fish, box, window;
-    DrawPattern(scene, kWidth, kHeight);
-    DrawTranslucentPattern(fish, 45, 30);
-    DrawPattern(box, 64, 40);
-    DrawPattern(window, 70, 50);
-    const CRect board = Rect(40, 30, 104, 70);
-    scene.BlitAt(&box, 40, 30, m_Normal);
-    for (uint32_t buffers = 1; buffers <= 3; ++buffers) {
-        SCOPED_TRACE(std::to_string(buffers) + " buffers");
-        CDirtyRectFrame frames[2];
-        CCountingFrame screens[2][3];
-        MakeComparedPair(m_Background, kWidth, kHeight, buffers, frames, screens);
-        for (int step = 0; step < 40; ++step) {
-            const float x = -40.0f + 5.3f * float(step), y = 20.0f + 1.7f * float(step % 11);
-            const int windowX = step < 20 ? 70 : 20, windowY = step < 30 ? 20 : 40;
-            const CRect place = Rect(windowX, windowY, windowX + 70, windowY + 50);
-            for (int i = 0; i < 2; ++i) {
-                CDirtyRectFrame& frame = frames[i];
-                if (i == 0) {
-                    frame.SetLastingCover(&place, 1);
-                    frame.SetCover(&board, 1);
-                }
-                frame.BeginMarkedRestore(&scene);
-                CBlitXParams mark(&fish, x, y, 0.0f, 1.0f, 1.0f, CPixelColor(255, 255, 255, 255), 0, 0.0f, 0.0f, 1);
-                frame.BlitX(mark);
-                frame.EndMarkedRestore();
-                if (i == 0 && step == 5) {
-                    // The restore left the window's place as the last picture has it.
-                    CFrame last;
-                    last.Create(70, 50, 32);
-                    CRect from = place, to = Rect(0, 0, 70, 50);
-                    last.Blit(&frame, from, to, m_Normal);
-                    EXPECT_EQ(Snapshot(window), Snapshot(last));
-                }
-                CBlitXParams draw = mark;
-                frame.BlitX(draw);
-                frame.SetDirtyMode(DirtyModeUnderlay);
-                frame.EndCover();
-                if (i == 0) {
-                    EXPECT_TRUE(frame.HasCover()) << "the lasting cover outlasts the board's";
-                    // A pixel of the board's cover outside the window.
-                    EXPECT_FALSE(step < 20 ? frame.IsCovered(50, 65) : frame.IsCovered(95, 35)) << "the board's ended";
-                    EXPECT_TRUE(frame.IsCovered(windowX, windowY));
-                }
-                frame.BlitAt(&box, 40, 30, m_Normal);
-                frame.SetDirtyMode(DirtyModeNormal);
-                frame.FillRect(Rect(30 + step * 3, 50, 40 + step * 3, 58), CPixelColor(250, 250, 0, 200));
-                frame.EndAllCover();
-                frame.BlitAt(&window, windowX, windowY, m_Normal);
-                frame.CopyDirtyToScreen(&screens[i][frame.GetCurrentBuffer()], m_Normal);
-                frame.NextBuffer();
-            }
-            ASSERT_EQ(Snapshot(frames[1]), Snapshot(frames[0])) << "picture " << step;
-            for (uint32_t buffer = 0; buffer < buffers; ++buffer)
-                ASSERT_EQ(Snapshot(screens[1][buffer]), Snapshot(screens[0][buffer])) << "picture " << step;
-        }
-        size_t sent[2] = { 0, 0 };
-        for (int i = 0; i < 2; ++i)
-            for (const CCountingFrame& screen : screens[i])
-                sent[i] += screen.m_Sent;
-        EXPECT_LT(sent[0], sent[1]);
-    }
+    CheckCoveredCycle(m_Background, kWidth, kHeight, m_Normal, true);
     // The copy to the screen ends the lasting cover too.
     MakeCleanBackBuffer(1);
     const CRect place = Rect(10, 10, 50, 50);

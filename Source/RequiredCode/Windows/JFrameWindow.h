@@ -42,9 +42,11 @@ public:
     int                 GetClientOffsetY() override;
     CSequence*          GetCursor(const CPoint& point) override;
 
-    // What the skin's background painted whole in the last picture, when this window drew it
-    // there (through this class's DrawSkinBackground).
-    bool                GetOpaqueArea(CRect& area) override;
+    // The part of this window that its skin's background painted whole in the last picture and
+    // paints whole in the next, over whatever lies beneath, in its drawing coordinates (as its
+    // Draw's frame has them); false when there is none or it did not draw the background then
+    // (through this class's DrawSkinBackground).
+    bool                GetOpaqueArea(CRect& area);
     // The window tree's pictures, counted by the screen window as it starts drawing each.
     static void         SStartPicture()                         { ++s_Picture; }
     static uint32_t     SGetPicture()                           { return s_Picture; }

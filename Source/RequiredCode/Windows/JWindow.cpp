@@ -294,11 +294,6 @@ bool CJWindow::IsVisible()
     return m_Visible != 0;
 }
 
-bool CJWindow::GetOpaqueArea(CRect&)
-{
-    return false;
-}
-
 bool CJWindow::IsShown()
 {
     return m_Visible && (!m_pParent || m_pParent->IsShown());

@@ -185,10 +185,6 @@ public:
     virtual void        Show(bool visible, int activate);
     virtual bool        IsVisible();
     virtual bool        IsShown();
-    // The part of this window that its own drawing in the last picture painted whole and will
-    // paint whole in the next, over whatever lies beneath, in its drawing coordinates (as its
-    // Draw's frame has them); false when there is none.
-    virtual bool        GetOpaqueArea(CRect& area);
     // Whether the parent's drawing draws this window (in one of its two layers).
     bool                IsDrawnByParent() const
     {

@@ -151,7 +151,8 @@ CDirtyRectFrame::CDirtyRectFrame()
     : m_ClearColor(0, 0, 0, 255), m_pBackground(nullptr), m_CurrentBuffer(0), m_BufferCount(0),
       m_pDrawnSets(nullptr), m_pPreviousSets(nullptr), m_pLastBrightness(nullptr), m_pBoundsOverride(nullptr),
       m_DirtyMode(DirtyModeNormal), m_pNotedFrame(nullptr), m_RestoreNoted(false), m_PictureCopied(false),
-      m_pPictureRestoreFrame(nullptr), m_CoverCount(0), m_LastingCount(0), m_pCoverSaved(nullptr), m_CoverSavedSize(0), m_KeepingCover(false)
+      m_pPictureRestoreFrame(nullptr), m_CoverCount(0), m_LastingCount(0), m_pCoverSaved(nullptr), m_CoverSavedSize(0),
+      m_KeepingCover(false)
 {
     SetBackBufferCount(3);
 }

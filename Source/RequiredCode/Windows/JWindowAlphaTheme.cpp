@@ -297,11 +297,11 @@ bool CJWindowAlphaTheme::SGetOpaqueBackground(CJWindow* window, const CRect& rec
 {
     if (!border || !border->IsKindOf(CAlphaSkinBorder::SGetClassInfo()))
         return false;
-    // The wrapping copy writes every pixel of its rectangle from a plain picture; a run-length
-    // one would be retextured through its shape instead.
+    // The wrapping copy writes every pixel of its rectangle from a plain 32-bit picture; a
+    // run-length one would be retextured through its shape instead.
     CFrame* texture = border->GetBackgroundTexture();
-    if (!texture || !texture->GetPixels() || texture->GetWidth() <= 0 || texture->GetHeight() <= 0 ||
-        (texture->GetFormat() & (FRAME_LAYOUT_RLE8 | FRAME_LAYOUT_RLE_ALPHA)))
+    if (!texture || !texture->GetPixels() || texture->GetBytesPerPixel() != 4 || texture->GetWidth() <= 0 ||
+        texture->GetHeight() <= 0 || (texture->GetFormat() & (FRAME_LAYOUT_RLE8 | FRAME_LAYOUT_RLE_ALPHA)))
         return false;
     CRect parent;
     if (!SGetParentArea(window, parent))

@@ -61,12 +61,10 @@ bool SetReaches(const CDirtyRects& set, const CRect& area)
 void DrawInsideClip(CSprite* sprite, CClippedProxyFrame* proxy, const CRect& area)
 {
     CFrameInterface* target = proxy->GetTarget();
-    CRect bounds, reach;
+    CRect bounds, reach = area;
     target->GetBounds(bounds);
-    reach.Set(std::max(area.left, bounds.left), std::max(area.top, bounds.top), std::min(area.right, bounds.right),
-              std::min(area.bottom, bounds.bottom));
     const CRect& clip = proxy->GetClipRect();
-    if (reach.left >= reach.right || reach.top >= reach.bottom || !reach.Intersects(clip))
+    if (!reach.Intersect(bounds) || !reach.Intersects(clip))
         return;
     CFrame saved;
     saved.Create(uint32_t(reach.GetWidth()), uint32_t(reach.GetHeight()), uint32_t(target->GetBitsPerPixel()));

@@ -41,6 +41,21 @@ struct CRect
             bottom = other.bottom;
     }
 
+    // Shrinks this rectangle to its overlap with the other; true when that has area (otherwise
+    // right <= left or bottom <= top).
+    bool    Intersect(const CRect& other)
+    {
+        if (other.left > left)
+            left = other.left;
+        if (other.top > top)
+            top = other.top;
+        if (other.right < right)
+            right = other.right;
+        if (other.bottom < bottom)
+            bottom = other.bottom;
+        return left < right && top < bottom;
+    }
+
     // True when the overlap has area; rectangles that only touch do not intersect.
     bool    Intersects(const CRect& other) const
     {

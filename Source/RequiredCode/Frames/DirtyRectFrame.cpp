@@ -576,9 +576,8 @@ void CDirtyRectFrame::TouchKeptSlot(uint32_t slot, const CRect& rect, bool resto
         ReleaseKeptArea(slot);
         return;
     }
-    CRect part;
-    part.Set(std::max(rect.left, kept.m_Area.left), std::max(rect.top, kept.m_Area.top),
-             std::min(rect.right, kept.m_Area.right), std::min(rect.bottom, kept.m_Area.bottom));
+    CRect part = rect;
+    part.Intersect(kept.m_Area);
     if (kept.m_ThisPicture) {
         // The owner's pixels of this picture stay; the part is restored with the next one, and
         // released then.

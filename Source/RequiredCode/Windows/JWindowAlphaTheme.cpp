@@ -313,9 +313,7 @@ bool CJWindowAlphaTheme::SGetOpaqueBackground(CJWindow* window, const CRect& rec
     else
         area.Set(rect.left + bands.m_Middle.left, rect.top + bands.m_Middle.top, rect.left + bands.m_Middle.right,
                  rect.top + bands.m_Middle.bottom);
-    area.Set(std::max(area.left, parent.left), std::max(area.top, parent.top), std::min(area.right, parent.right),
-             std::min(area.bottom, parent.bottom));
-    return !IsEmptyRect(area);
+    return area.Intersect(parent);
 }
 
 void CJWindowAlphaTheme::DrawBorderFrame(CJWindow* window, CFrameInterface* surface, const CRect& rect,

@@ -17,8 +17,6 @@
 #include "Sequence.h"
 #include "StandAloneFrame.h"
 
-#include <algorithm>
-
 CScreenWindow* g_pScreenWindow = nullptr;
 
 namespace {
@@ -528,9 +526,8 @@ void CScreenWindow::CollectOpaqueAreas(CJWindow* window, const CRect& bounds, CR
             // frame's offset for the window maps them.
             const CRect& place = child->GetAbsoluteRect();
             const int dx = place.left - child->GetScrollX(), dy = place.top - child->GetScrollY();
-            area.Set(std::max(area.left + dx, bounds.left), std::max(area.top + dy, bounds.top),
-                     std::min(area.right + dx, bounds.right), std::min(area.bottom + dy, bounds.bottom));
-            if (area.left < area.right && area.top < area.bottom) {
+            area.Set(area.left + dx, area.top + dy, area.right + dx, area.bottom + dy);
+            if (area.Intersect(bounds)) {
                 areas[m_OpaqueCount] = area;
                 m_pOpaqueWindows[m_OpaqueCount++] = frameWindow;
             }

@@ -62,6 +62,15 @@ TEST(Rect, IntersectsTable)
             << c.a.left << "," << c.a.top << "," << c.a.right << "," << c.a.bottom << " with "
             << c.b.left << "," << c.b.top << "," << c.b.right << "," << c.b.bottom;
         EXPECT_EQ(c.expected, c.b.Intersects(c.a));
+        // Intersect answers the same and leaves the overlap: every pixel inside both, no other.
+        CRect overlap = c.a;
+        EXPECT_EQ(c.expected, overlap.Intersect(c.b));
+        for (int y = -6; y < 32; ++y)
+            for (int x = -6; x < 32; ++x) {
+                const CRect pixel = Make(x, y, x + 1, y + 1);
+                const bool inBoth = c.a.Intersects(pixel) && c.b.Intersects(pixel);
+                ASSERT_EQ(inBoth, c.expected && overlap.Intersects(pixel)) << x << "," << y;
+            }
     }
 }
 
